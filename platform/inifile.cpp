@@ -1,0 +1,439 @@
+// Private-profile (INI) files. On Windows the system's own functions do the work; natively
+// this file re-creates their behaviour on the raw code page 932 bytes of the file.
+#include "platform/inifile.h"
+
+#include <cstring>
+
+#include "platform/file.h"
+#include "platform/mbcs.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+#endif
+
+namespace plat {
+namespace {
+
+// A longer path could not have come from the system's path fields, and Win32 would
+// silently cut it, so both builds refuse it.
+bool PathRefused(const char* path) { return !path || !*path || std::strlen(path) > kMaxPath; }
+
+// Copies the default as Win32 does: trailing blanks dropped, cut to the buffer.
+uint32_t CopyDefault(const char* def, char* out, uint32_t size) {
+  size_t n = def ? std::strlen(def) : 0;
+  while (n > 0 && def[n - 1] == ' ') --n;
+  if (n > size - 1) n = size - 1;
+  if (n) std::memcpy(out, def, n);
+  out[n] = '\0';
+  return static_cast<uint32_t>(n);
+}
+
+// What a refused path answers: the same as a missing file.
+uint32_t RefusedGetString(const char* section, const char* def, char* out, uint32_t size) {
+  if (!section) {
+    out[0] = '\0';
+    return 0;
+  }
+  return CopyDefault(def, out, size);
+}
+
+}  // namespace
+
+#ifdef _WIN32
+
+uint32_t IniGetString(const char* section, const char* key, const char* def, char* out, uint32_t size,
+                      const char* path) {
+  if (!out || size == 0) return 0;
+  if (PathRefused(path)) return RefusedGetString(section, def, out, size);
+  return GetPrivateProfileStringA(section, key, def, out, size, path);
+}
+
+uint32_t IniGetInt(const char* section, const char* key, int32_t def, const char* path) {
+  if (PathRefused(path)) return static_cast<uint32_t>(def);
+  return GetPrivateProfileIntA(section, key, def, path);
+}
+
+bool IniWriteString(const char* section, const char* key, const char* value, const char* path) {
+  if (PathRefused(path)) return false;
+  return WritePrivateProfileStringA(section, key, value, path) != FALSE;
+}
+
+#else  // native
+
+namespace {
+
+// Win32 counts ^Z (a DOS end-of-file mark) as a blank too.
+bool IsBlank(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x1A; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+size_t CharLength(std::string_view s, size_t i) {
+  return (IsLeadByte932(static_cast<uint8_t>(s[i])) && i + 1 < s.size()) ? 2 : 1;
+}
+
+// Names compare without ASCII case; a double-byte character compares exactly, because its
+// trail byte may look like a letter (0x8341 and 0x8361 are different characters).
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size();) {
+    size_t step = CharLength(a, i);
+    if (step == 2) {
+      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
+    } else {
+      auto fold = [](unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; };
+      if (fold(static_cast<unsigned char>(a[i])) != fold(static_cast<unsigned char>(b[i]))) return false;
+    }
+    i += step;
+  }
+  return true;
+}
+
+// ']' (0x5D) can be the trail byte of a double-byte character, so only whole characters count.
+size_t LastCloseBracket(std::string_view s) {
+  size_t last = std::string_view::npos;
+  for (size_t i = 0; i < s.size(); i += CharLength(s, i))
+    if (s[i] == ']') last = i;
+  return last;
+}
+
+enum class LineKind { kBlank, kComment, kSection, kKey };
+
+struct LineInfo {
+  LineKind kind = LineKind::kBlank;
+  std::string_view name;
+  std::string_view value;
+  bool has_value = false;  // a key line without '=' names nothing that can be read
+};
+
+LineInfo Classify(std::string_view raw) {
+  LineInfo info;
+  std::string_view t = Trim(raw);
+  if (t.empty()) return info;
+  if (t.front() == ';') {
+    info.kind = LineKind::kComment;
+    return info;
+  }
+  if (t.front() == '[') {
+    size_t close = LastCloseBracket(t);
+    if (close != std::string_view::npos) {
+      info.kind = LineKind::kSection;
+      info.name = Trim(t.substr(1, close - 1));
+      return info;
+    }
+    // Without its ']' the line reads as an ordinary key line.
+  }
+  info.kind = LineKind::kKey;
+  size_t eq = t.find('=');  // 0x3D is never a trail byte
+  if (eq == std::string_view::npos) {
+    info.name = t;
+    return info;
+  }
+  info.name = Trim(t.substr(0, eq));
+  info.value = Trim(t.substr(eq + 1));
+  info.has_value = true;
+  return info;
+}
+
+// A settings file is small; anything this large is not one, and reading it whole could
+// exhaust memory.
+constexpr off_t kLargestFile = 64 * 1024 * 1024;
+
+enum class ReadResult { kOk, kMissing, kFailed };
+
+ReadResult ReadWholeFile(const char* path, std::string& data) {
+  data.clear();
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? ReadResult::kMissing : ReadResult::kFailed;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLargestFile) {
+    ::close(fd);
+    return ReadResult::kFailed;
+  }
+  data.reserve(static_cast<size_t>(st.st_size));
+  char chunk[16384];
+  for (;;) {
+    ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 || data.size() + static_cast<size_t>(got) > static_cast<size_t>(kLargestFile)) {
+      ::close(fd);
+      return ReadResult::kFailed;
+    }
+    if (got == 0) break;
+    data.append(chunk, static_cast<size_t>(got));
+  }
+  ::close(fd);
+  return ReadResult::kOk;
+}
+
+// Lines without their terminator; CRLF and LF files read alike.
+std::vector<std::string> SplitLines(const std::string& data) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < data.size()) {
+    size_t nl = data.find('\n', start);
+    size_t end = nl == std::string::npos ? data.size() : nl;
+    size_t len = end - start;
+    if (len > 0 && data[end - 1] == '\r') --len;
+    lines.emplace_back(data, start, len);
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return lines;
+}
+
+struct SectionRange {
+  size_t header = 0;  // index of the "[name]" line
+  size_t end = 0;     // index of the next header, or the line count
+};
+
+// Only the first section of a name is ever looked at; Wine's Win32 does the same.
+std::optional<SectionRange> FindSection(const std::vector<std::string>& lines, std::string_view name) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    LineInfo info = Classify(lines[i]);
+    if (info.kind != LineKind::kSection || !SameName(info.name, name)) continue;
+    SectionRange range{i, lines.size()};
+    for (size_t j = i + 1; j < lines.size(); ++j)
+      if (Classify(lines[j]).kind == LineKind::kSection) {
+        range.end = j;
+        break;
+      }
+    return range;
+  }
+  return std::nullopt;
+}
+
+std::optional<size_t> FindKey(const std::vector<std::string>& lines, const SectionRange& range,
+                              std::string_view key) {
+  for (size_t i = range.header + 1; i < range.end; ++i) {
+    LineInfo info = Classify(lines[i]);
+    if (info.kind == LineKind::kKey && SameName(info.name, key)) return i;
+  }
+  return std::nullopt;
+}
+
+// A value wholly enclosed in a matching pair of quotes is read without them.
+std::string_view Unquote(std::string_view v) {
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    return v.substr(1, v.size() - 2);
+  return v;
+}
+
+uint32_t CopyValue(std::string_view v, char* out, uint32_t size) {
+  size_t n = v.size() < size - 1 ? v.size() : size - 1;
+  if (n) std::memcpy(out, v.data(), n);
+  out[n] = '\0';
+  return static_cast<uint32_t>(n);
+}
+
+// A list of names, each terminated, the whole ended by a second terminator. When it does
+// not fit, the last name is cut so that both terminators still fit, and the answer is
+// size - 2; a list that would fill the buffer exactly counts as cut, as on Windows.
+uint32_t CopyList(const std::vector<std::string_view>& names, char* out, uint32_t size) {
+  if (names.empty() || size < 2) {
+    out[0] = '\0';
+    return 0;
+  }
+  std::string list;
+  for (std::string_view n : names) {
+    list.append(n);
+    list.push_back('\0');
+  }
+  if (list.size() <= size - 2) {
+    std::memcpy(out, list.data(), list.size());
+    out[list.size()] = '\0';
+    return static_cast<uint32_t>(list.size());
+  }
+  std::memcpy(out, list.data(), size - 2);
+  out[size - 2] = '\0';
+  out[size - 1] = '\0';
+  return size - 2;
+}
+
+// The value as Win32 reads it, or nothing when the file, the section or the key is missing
+// (a key line without '=' counts as missing).
+std::optional<std::string> LookUp(const char* section, const char* key, const char* path) {
+  std::string data;
+  if (ReadWholeFile(path, data) != ReadResult::kOk) return std::nullopt;
+  std::vector<std::string> lines = SplitLines(data);
+  std::optional<SectionRange> range = FindSection(lines, Trim(section));
+  if (!range) return std::nullopt;
+  std::optional<size_t> at = FindKey(lines, *range, Trim(key));
+  if (!at) return std::nullopt;
+  LineInfo info = Classify(lines[*at]);
+  if (!info.has_value) return std::nullopt;
+  return std::string(Unquote(info.value));
+}
+
+// A failed save leaves the old file as it was.
+bool SaveWholeFile(const char* path, const std::string& data) {
+  SaveTransaction save(path);
+  return save.Write(data.data(), data.size()) && save.Commit();
+}
+
+// Read-modify-write of one file must not interleave with another thread's.
+std::mutex& WriteLock() {
+  static std::mutex m;
+  return m;
+}
+
+uint32_t GetStringNative(const char* section, const char* key, const char* def, char* out, uint32_t size,
+                         const char* path) {
+  if (section && key) {
+    std::optional<std::string> value = LookUp(section, key, path);
+    return value ? CopyValue(*value, out, size) : CopyDefault(def, out, size);
+  }
+
+  std::string data;
+  std::vector<std::string> lines;
+  if (ReadWholeFile(path, data) == ReadResult::kOk) lines = SplitLines(data);
+  std::vector<std::string_view> names;
+  if (!section) {
+    for (const std::string& line : lines) {
+      LineInfo info = Classify(line);
+      // An empty name would end the list early.
+      if (info.kind == LineKind::kSection && !info.name.empty()) names.push_back(info.name);
+    }
+    return CopyList(names, out, size);
+  }
+  if (std::optional<SectionRange> range = FindSection(lines, Trim(section))) {
+    for (size_t i = range->header + 1; i < range->end; ++i) {
+      LineInfo info = Classify(lines[i]);
+      if (info.kind == LineKind::kKey && info.has_value && !info.name.empty()) names.push_back(info.name);
+    }
+  }
+  // A missing section or one without keys answers the default, as Wine's Win32 does.
+  if (names.empty()) return CopyDefault(def, out, size);
+  return CopyList(names, out, size);
+}
+
+uint32_t GetIntNative(const char* section, const char* key, int32_t def, const char* path) {
+  std::optional<std::string> value = LookUp(section, key, path);
+  if (!value || value->empty()) return static_cast<uint32_t>(def);
+  // An optional sign and the leading decimal digits; "102abc" is 102, "abc" and "0x10" are 0.
+  // Out-of-range values wrap modulo 2^32 as on Windows.
+  std::string_view v = Trim(*value);
+  bool negative = false;
+  if (!v.empty() && (v.front() == '-' || v.front() == '+')) {
+    negative = v.front() == '-';
+    v.remove_prefix(1);
+  }
+  uint32_t n = 0;
+  for (char c : v) {
+    if (c < '0' || c > '9') break;
+    n = n * 10u + static_cast<uint32_t>(c - '0');
+  }
+  return negative ? 0u - n : n;
+}
+
+bool WriteNative(const char* section, const char* key, const char* value, const char* path) {
+  std::lock_guard<std::mutex> hold(WriteLock());
+
+  std::string data;
+  ReadResult read = ReadWholeFile(path, data);
+  if (read == ReadResult::kFailed) return false;
+  std::vector<std::string> lines = SplitLines(data);
+  const std::string_view sec = Trim(section);
+  std::optional<SectionRange> range = FindSection(lines, sec);
+  bool changed = false;
+
+  if (!key) {
+    if (range) {
+      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(range->header),
+                  lines.begin() + static_cast<std::ptrdiff_t>(range->end));
+      changed = true;
+    }
+  } else if (!value) {
+    if (range) {
+      if (std::optional<size_t> at = FindKey(lines, *range, Trim(key))) {
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*at));
+        changed = true;
+      }
+    }
+  } else if (range) {
+    if (std::optional<size_t> at = FindKey(lines, *range, Trim(key))) {
+      // The key keeps the spelling it has in the file.
+      std::string line = std::string(Classify(lines[*at]).name) + "=" + value;
+      if (line != lines[*at]) {
+        lines[*at] = std::move(line);
+        changed = true;
+      }
+    } else {
+      // A new key goes after the section's last non-blank line, ahead of any blank lines
+      // that separate it from the next section.
+      size_t after = range->header;
+      for (size_t i = range->header + 1; i < range->end; ++i)
+        if (Classify(lines[i]).kind != LineKind::kBlank) after = i;
+      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after + 1), std::string(Trim(key)) + "=" + value);
+      changed = true;
+    }
+  } else {
+    lines.push_back("[" + std::string(sec) + "]");
+    lines.push_back(std::string(Trim(key)) + "=" + value);
+    changed = true;
+  }
+
+  if (!changed) {
+    // Nothing to delete: the file stays as it is, but Windows leaves an empty file behind
+    // when there was none.
+    return read == ReadResult::kOk || SaveWholeFile(path, std::string());
+  }
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return SaveWholeFile(path, text);
+}
+
+}  // namespace
+
+// The callers are exported functions and window procedures, which no exception may cross:
+// running out of memory answers as a missing file (or a failed write) does.
+
+uint32_t IniGetString(const char* section, const char* key, const char* def, char* out, uint32_t size,
+                      const char* path) {
+  if (!out || size == 0) return 0;
+  if (PathRefused(path)) return RefusedGetString(section, def, out, size);
+  try {
+    return GetStringNative(section, key, def, out, size, path);
+  } catch (...) {
+    return RefusedGetString(section, def, out, size);
+  }
+}
+
+uint32_t IniGetInt(const char* section, const char* key, int32_t def, const char* path) {
+  if (PathRefused(path) || !section || !key) return static_cast<uint32_t>(def);
+  try {
+    return GetIntNative(section, key, def, path);
+  } catch (...) {
+    return static_cast<uint32_t>(def);
+  }
+}
+
+bool IniWriteString(const char* section, const char* key, const char* value, const char* path) {
+  if (PathRefused(path) || !section) return false;
+  try {
+    return WriteNative(section, key, value, path);
+  } catch (...) {
+    return false;
+  }
+}
+
+#endif
+
+}  // namespace plat

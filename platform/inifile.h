@@ -1,0 +1,31 @@
+// Private-profile (INI) files with the Win32 semantics.
+//
+// On Windows these call the Win32 functions themselves; natively they are our own
+// implementation held to the same behaviour by one table of cases run in both builds.
+// Names and values are code page 932 byte strings; names compare without ASCII case.
+// A path longer than 259 bytes (or none) is refused in both builds: reads answer as for a
+// missing file, writes answer false. Natively every write replaces the file whole, only
+// after the new text has been written completely, and writes it with CRLF line ends.
+#pragma once
+#include <cstdint>
+
+namespace plat {
+
+// GetPrivateProfileString: section == nullptr lists the section names, key == nullptr
+// lists the keys of the section, each terminated, the list ended by a second
+// terminator. Answers the number of characters copied, without the final terminator
+// (size - 1 when a value was cut, size - 2 when a list was cut). A missing file, section
+// or key copies def (nullptr reads as ""), without its trailing blanks. A value wholly
+// enclosed in a pair of matching quotes is copied without them. size 0 copies nothing.
+uint32_t IniGetString(const char* section, const char* key, const char* def, char* out, uint32_t size,
+                      const char* path);
+
+// GetPrivateProfileInt: the leading decimal number of the value, def when the key is
+// missing. Negative values answer their two's complement; no digits answer 0.
+uint32_t IniGetInt(const char* section, const char* key, int32_t def, const char* path);
+
+// WritePrivateProfileString: key == nullptr deletes the section, value == nullptr the key.
+// Creates the file and the section as needed. Answers false when the file cannot be written.
+bool IniWriteString(const char* section, const char* key, const char* value, const char* path);
+
+}  // namespace plat

@@ -1,0 +1,164 @@
+// Files, the atomic save, code page 932 helpers and the byte reader, in both builds.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/bytes.h"
+#include "platform/debugsink.h"
+#include "platform/file.h"
+#include "platform/mbcs.h"
+#include "platform/seams.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class PlatformFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("platform-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  fs::path dir_;
+};
+
+TEST_F(PlatformFiles, ReadWriteSeekAndShareBetweenHandles) {
+  std::string path = (dir_ / "a.bin").string();
+  plat::File w;
+  ASSERT_TRUE(w.Open(path.c_str(), plat::OpenMode::Create));
+  ASSERT_TRUE(w.Write("0123456789", 10));
+  // A second handle reads the file while the first one still has it open for writing.
+  plat::File r;
+  ASSERT_TRUE(r.Open(path.c_str(), plat::OpenMode::Read));
+  char buf[16] = {};
+  EXPECT_EQ(r.ReadUpTo(4, buf, sizeof buf), 6);
+  EXPECT_EQ(std::string(buf, 6), "456789");
+  ASSERT_TRUE(w.WriteAt(10, "AB", 2));
+  EXPECT_EQ(r.Size(), 12);
+  EXPECT_FALSE(r.ReadAt(11, buf, 2)) << "a short read is a failure";
+  EXPECT_EQ(r.ReadUpTo(20, buf, 4), 0);
+  EXPECT_FALSE(r.Write("x", 1)) << "read-only handle";
+  EXPECT_FALSE(r.Seek(-1));
+  w.Close();
+  EXPECT_FALSE(w.Write("x", 1));
+  EXPECT_EQ(w.Size(), -1);
+
+  plat::File missing;
+  EXPECT_FALSE(missing.Open((dir_ / "none.bin").string().c_str(), plat::OpenMode::ReadWrite));
+  std::string tooLong = (dir_ / std::string(260, 'n')).string();
+  EXPECT_FALSE(missing.Open(tooLong.c_str(), plat::OpenMode::Create));
+  EXPECT_TRUE(plat::FileExists(path.c_str()));
+  EXPECT_NE(plat::FileAttributes(path.c_str()), 0u);
+  EXPECT_FALSE(plat::FileExists((dir_ / "none.bin").string().c_str()));
+}
+
+TEST_F(PlatformFiles, SaveReplacesTheOldFileOnlyOnCommit) {
+  fs::path target = dir_ / "events.ref";
+  { std::ofstream(target, std::ios::binary) << "old contents"; }
+  {
+    plat::SaveTransaction t(target.string().c_str());
+    ASSERT_TRUE(t.ok());
+    t.Write("half", 4);
+    // No commit: the old file stays and the temporary is gone.
+  }
+  EXPECT_EQ(Slurp(target), "old contents");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+  {
+    plat::SaveTransaction t(target.string().c_str());
+    ASSERT_TRUE(t.Write("new ", 4));
+    ASSERT_TRUE(t.Write("contents", 8));
+    EXPECT_TRUE(fs::exists(t.temp_path()));
+    EXPECT_EQ(fs::path(t.temp_path()).parent_path(), dir_) << "the temporary lies beside the target";
+    ASSERT_TRUE(t.Commit());
+    EXPECT_FALSE(t.Commit());
+  }
+  EXPECT_EQ(Slurp(target), "new contents");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+
+  plat::SaveTransaction nowhere((dir_ / "no-such-folder" / "x.ref").string().c_str());
+  EXPECT_FALSE(nowhere.ok());
+  EXPECT_FALSE(nowhere.Write("x", 1));
+  EXPECT_FALSE(nowhere.Commit());
+}
+
+TEST(Mbcs932, PathsAndComparisonsStepOverDoubleByteCharacters) {
+  // "表" is 0x95 0x5C: its trail byte is a backslash, which is no separator.
+  const char* path = "C:\\data\\\x95\x5C.dat";
+  EXPECT_EQ(plat::LastPathSeparator(path), path + 7);
+  EXPECT_STREQ(plat::FindExtension(path), ".dat");
+  EXPECT_EQ(plat::FindExtension("C:\\dir.x\\name"), nullptr) << "a dot before the last separator";
+  EXPECT_STREQ(plat::FindExtension("a.b.EDF"), ".EDF");
+  EXPECT_EQ(plat::CompareNoCase932("night.edf", "NIGHT.EDF"), 0);
+  // Trail bytes are letters here ("ア" is 0x83 0x41): they must not fold.
+  EXPECT_NE(plat::CompareNoCase932("\x83\x41", "\x83\x61"), 0);
+  EXPECT_LT(plat::CompareNoCase932("abc", "abd"), 0);
+  EXPECT_GT(plat::CompareNoCase932("abcd", "abc"), 0);
+
+  char out[6];
+  EXPECT_EQ(plat::CopyText932(out, sizeof out, "abcd\x82\xa0xyz"), 4u) << "never half a character";
+  EXPECT_STREQ(out, "abcd");
+  EXPECT_EQ(plat::CopyText932(out, sizeof out, "ab"), 2u);
+  EXPECT_EQ(plat::BoundedLength932("\x82\xa0\x82\xa2", 3), 2u);
+  EXPECT_EQ(plat::CopyText932(out, 0, "ab"), 0u);
+}
+
+TEST(Bytes, BothOrdersAndShortBuffers) {
+  uint8_t buf[10];
+  for (auto order : {plat::ByteOrder::Little, plat::ByteOrder::Big}) {
+    plat::ByteWriter w(buf, sizeof buf, order);
+    w.U32(0x11223344), w.I16(-2), w.F32(1.5f);
+    EXPECT_TRUE(w.ok());
+    w.U16(1);
+    EXPECT_FALSE(w.ok()) << "past the end";
+    EXPECT_EQ(buf[0], order == plat::ByteOrder::Big ? 0x11 : 0x44);
+    plat::ByteReader r(buf, sizeof buf, order);
+    EXPECT_EQ(r.U32(), 0x11223344u);
+    EXPECT_EQ(r.I16(), -2);
+    EXPECT_EQ(r.F32(), 1.5f);
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.U32(), 0u);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.U8(), 0) << "stays failed";
+  }
+}
+
+uint32_t FixedTick() { return 4242; }
+int16_t ShiftDown(int vk) { return vk == 0x10 ? int16_t(0x8000) : 0; }
+plat::LocalTime FixedClock() { return {2038, 1, 19, 3, 14, 8, 0}; }
+
+TEST(Seams, TestsInjectTimeKeysAndDebugSink) {
+  plat::SetTickSource(FixedTick);
+  plat::SetKeyStateSource(ShiftDown);
+  plat::SetClockSource(FixedClock);
+  EXPECT_EQ(plat::TickCount(), 4242u);
+  EXPECT_LT(plat::KeyState(0x10), 0);
+  EXPECT_EQ(plat::KeyState(0x11), 0);
+  EXPECT_EQ(plat::NowLocal().year, 2038);
+  plat::SetTickSource(nullptr);
+  plat::SetKeyStateSource(nullptr);
+  plat::SetClockSource(nullptr);
+  EXPECT_GE(plat::NowLocal().year, 2024);
+
+  std::string seen;
+  plat::SetDebugSink([](const char* text, void* ctx) { *static_cast<std::string*>(ctx) += text; }, &seen);
+  plat::DebugText("page 3");
+  plat::SetDebugSink(nullptr, nullptr);
+  plat::DebugText("dropped");
+  EXPECT_EQ(seen, "page 3");
+}
+
+}  // namespace
