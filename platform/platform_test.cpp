@@ -9,6 +9,7 @@
 #include "platform/bytes.h"
 #include "platform/debugsink.h"
 #include "platform/file.h"
+#include "platform/library.h"
 #include "platform/mbcs.h"
 #include "platform/seams.h"
 
@@ -134,6 +135,27 @@ TEST(Bytes, BothOrdersAndShortBuffers) {
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.U8(), 0) << "stays failed";
   }
+}
+
+TEST(Library, LoadsByNameAndResolvesExports) {
+#ifdef _WIN32
+  // Our own DLLs sit beside the tests in the program folder and load by name.
+  plat::LibraryHandle lib = plat::LoadLibraryByName("SIGSTORE.dll");
+  ASSERT_NE(lib, nullptr);
+  void* byName = plat::ResolveExport(lib, "SIGSTOREGetErrorInfo");
+  EXPECT_NE(byName, nullptr);
+  EXPECT_EQ(plat::ResolveOrdinal(lib, 1), byName);
+  EXPECT_EQ(plat::ResolveOrdinal(lib, 2), nullptr);
+#else
+  plat::LibraryHandle lib = plat::LoadLibraryByName("libc.so.6");
+  ASSERT_NE(lib, nullptr);
+  EXPECT_NE(plat::ResolveExport(lib, "strlen"), nullptr);
+  EXPECT_EQ(plat::ResolveOrdinal(lib, 1), nullptr);
+#endif
+  EXPECT_EQ(plat::ResolveExport(lib, "NoSuchExport"), nullptr);
+  plat::FreeLibraryHandle(lib);
+  EXPECT_EQ(plat::LoadLibraryByName("NOSUCHLIBRARY.dll"), nullptr);
+  EXPECT_EQ(plat::LoadLibraryByName(""), nullptr);
 }
 
 uint32_t FixedTick() { return 4242; }
