@@ -32,10 +32,34 @@ inline void Store16(uint8_t* p, uint16_t v, ByteOrder o) {
   }
 }
 
-class ByteReader {
+// Position and failure state shared by the reader and the writer: once a field does
+// not fit, every later one fails too.
+class ByteCursor {
+ public:
+  size_t pos() const { return pos_; }
+  size_t remaining() const { return size_ - pos_; }
+  bool ok() const { return !failed_; }
+
+ protected:
+  explicit ByteCursor(size_t size) : size_(size) {}
+  bool Take(size_t n) {
+    if (failed_ || n > size_ - pos_) {
+      failed_ = true;
+      return false;
+    }
+    pos_ += n;
+    return true;
+  }
+
+  size_t size_;
+  size_t pos_ = 0;
+  bool failed_ = false;
+};
+
+class ByteReader : public ByteCursor {
  public:
   ByteReader(const void* data, size_t size, ByteOrder order)
-      : p_(static_cast<const uint8_t*>(data)), size_(size), order_(order) {}
+      : ByteCursor(size), p_(static_cast<const uint8_t*>(data)), order_(order) {}
 
   uint32_t U32() { return Take(4) ? Load32(p_ + pos_ - 4, order_) : 0; }
   int32_t I32() { return static_cast<int32_t>(U32()); }
@@ -59,30 +83,17 @@ class ByteReader {
     else pos_ = pos;
   }
 
-  size_t pos() const { return pos_; }
-  size_t remaining() const { return size_ - pos_; }
-  bool ok() const { return !failed_; }
   ByteOrder order() const { return order_; }
 
  private:
-  bool Take(size_t n) {
-    if (failed_ || n > size_ - pos_) {
-      failed_ = true;
-      return false;
-    }
-    pos_ += n;
-    return true;
-  }
   const uint8_t* p_;
-  size_t size_;
-  size_t pos_ = 0;
   ByteOrder order_;
-  bool failed_ = false;
 };
 
-class ByteWriter {
+class ByteWriter : public ByteCursor {
  public:
-  ByteWriter(void* data, size_t size, ByteOrder order) : p_(static_cast<uint8_t*>(data)), size_(size), order_(order) {}
+  ByteWriter(void* data, size_t size, ByteOrder order)
+      : ByteCursor(size), p_(static_cast<uint8_t*>(data)), order_(order) {}
 
   void U32(uint32_t v) {
     if (Take(4)) Store32(p_ + pos_ - 4, v, order_);
@@ -106,23 +117,10 @@ class ByteWriter {
   void Zeros(size_t n) {
     if (Take(n)) std::memset(p_ + pos_ - n, 0, n);
   }
-  size_t pos() const { return pos_; }
-  bool ok() const { return !failed_; }
 
  private:
-  bool Take(size_t n) {
-    if (failed_ || n > size_ - pos_) {
-      failed_ = true;
-      return false;
-    }
-    pos_ += n;
-    return true;
-  }
   uint8_t* p_;
-  size_t size_;
-  size_t pos_ = 0;
   ByteOrder order_;
-  bool failed_ = false;
 };
 
 }  // namespace plat
