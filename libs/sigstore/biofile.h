@@ -157,6 +157,8 @@ int32_t TotalFrames(int32_t samples, int32_t baseRate, int32_t frameLength);
 int32_t FilterReciprocal(int32_t value);
 // Copies at most max characters of text into out (terminated, out holds max + 1), answers the length.
 size_t CopyCut(char* out, const char* text, size_t max);
+// Writes at most max characters of text into a zeroed fixed field.
+void PutField(uint8_t* field, const char* text, size_t max);
 // The bytes of a fixed text field: at most max characters, trailing blanks removed.
 void TakeField(char* out, size_t outSize, const uint8_t* field, size_t max);
 

@@ -27,8 +27,8 @@ void FillElementEntry(const BioFile& f, const ChannelRecord& c, int index, uint8
   w.I32(c.item[6]), w.I32(c.item[7]), w.I32(c.item[9]), w.I32(c.item[8]), w.U32(0);
   w.I32((c.flags & 2) ? c.item[12] : c.item[11]);
   w.I32(c.item[13]);
-  std::strncpy(reinterpret_cast<char*>(entry + 72), c.label, 15);
-  std::strncpy(reinterpret_cast<char*>(entry + 88), c.unit, 15);
+  PutField(entry + 72, c.label, 15);
+  PutField(entry + 88, c.unit, 15);
   std::memset(entry + 108, ' ', 20);
 }
 
@@ -47,8 +47,8 @@ void FillMontageEntry(const BioFile& f, const ChannelRecord& c, int index, uint8
   w.I32(c.item[14]);
   w.I32(always ? 0 : c.item[16]);
   if (on) {
-    std::strncpy(reinterpret_cast<char*>(entry + 72), c.label, 15);
-    std::strncpy(reinterpret_cast<char*>(entry + 88), c.unit, 15);
+    PutField(entry + 72, c.label, 15);
+    PutField(entry + 88, c.unit, 15);
     ByteWriter tail(entry + 104, 24, f.order());
     for (int item : {21, 22, 25, 26, 27, 28}) tail.I32(c.item[item]);
   }

@@ -55,6 +55,10 @@ size_t CopyCut(char* out, const char* text, size_t max) {
   return n;
 }
 
+void PutField(uint8_t* field, const char* text, size_t max) {
+  std::memcpy(field, text, strnlen(text, max));
+}
+
 void TakeField(char* out, size_t outSize, const uint8_t* field, size_t max) {
   size_t n = 0;
   while (n < max && n + 1 < outSize && field[n]) ++n;
@@ -156,8 +160,8 @@ void FillChannelEntry(const BioFile& f, const ChannelRecord& c, int index, uint8
   w.I32(c.item[14]);
   w.U32(0);
   if (!off) {
-    std::strncpy(reinterpret_cast<char*>(entry + 72), c.label, 15);
-    std::strncpy(reinterpret_cast<char*>(entry + 88), c.unit, 15);
+    PutField(entry + 72, c.label, 15);
+    PutField(entry + 88, c.unit, 15);
   }
   if (f.elementFile()) {
     ByteWriter e(entry + 104, 8, f.order());
@@ -353,7 +357,7 @@ int32_t WINAPI PSGFILECreateWaveInfo(HBIOFILE handle) {
                 unsigned(s.wave[10]), unsigned(s.wave[13]), unsigned(s.wave[14]), unsigned(s.wave[15]));
   std::memcpy(b + 56, date, std::min<size_t>(std::strlen(date), 19));
   plat::Store32(b + 76, uint32_t(s.wave[22]), plat::ByteOrder::Little);  // always little-endian
-  std::strncpy(reinterpret_cast<char*>(b + 96), s.title, 31);
+  PutField(b + 96, s.title, 31);
   const uint32_t at = r.f->writeOffset;
   if (!AppendBlock(*r.f, b, sizeof b)) return 0;
   s.waveInfoOffset = at;
