@@ -120,6 +120,7 @@ struct BioFile {
   char path[plat::kMaxPath + 1] = {};
   std::array<std::unique_ptr<SectionRecord>, kMaxSections> sections;
   std::unique_ptr<ScoreTable> score;
+  std::vector<uint8_t> frameScratch;  // runs of frame records being read
 
   plat::ByteOrder order() const { return info[3] == 1 ? plat::ByteOrder::Big : plat::ByteOrder::Little; }
   int sectionCount() const { return info[5]; }

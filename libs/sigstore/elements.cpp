@@ -225,7 +225,7 @@ int32_t WINAPI PSGFILECreateFrameMontInfo(HBIOFILE handle, int32_t montage) {
   ByteWriter w(b.data(), 32, f.order());
   w.U32(uint32_t(m + 1) * 256), w.U32(PSGBLK_MONTAGE), w.U32(uint32_t(montage)), w.U32(0), w.U32(uint32_t(m)),
       w.U32(256);
-  std::strncpy(reinterpret_cast<char*>(b.data() + 32), s.montageTitle, 95);
+  PutField(b.data() + 32, s.montageTitle, 95);
   for (int i = 0; i < m; ++i) FillMontageEntry(f, s.montageChannels[i], i, b.data() + size_t(i + 1) * 256, false);
   if (!AppendBlock(f, b.data(), uint32_t(b.size()))) return 0;
   return int32_t(f.writeOffset);

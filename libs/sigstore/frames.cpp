@@ -2,6 +2,7 @@
 // buffers with their decimation and the event-code rule, the read window, the copy-out
 // calls and the in-place overwrite of one event code.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -15,6 +16,7 @@ using plat::ByteWriter;
 
 constexpr size_t kSlackSamples = 512;  // 1024 bytes behind every buffer
 constexpr int kEventQueue = 1024;
+constexpr size_t kReadRun = 1u << 20;  // bytes of frames read at once
 
 // The first frame record: item 8 points at the head while this handle writes the frames.
 int64_t FirstRecord(const SectionRecord& s) { return int64_t(uint32_t(s.wave[8])) + (s.framesCreated ? 32 : 0); }
@@ -90,37 +92,58 @@ int32_t PointWave(HBIOFILE handle, int32_t ratio, int32_t slot, int32_t frames, 
 }
 
 // Reads frames [first, first + count) of a section into the read buffers at frame
-// slot `slot`; frames outside the recorded ones read as silence.
+// slot `slot`; frames outside the recorded ones read as silence. The frames lie one
+// after the other in the file, so they are read in large runs.
 int64_t ReadFrames(BioFile& f, SectionRecord& s, int64_t first, int64_t count, int64_t slot,
-                   std::vector<uint8_t>& record) {
+                   std::vector<uint8_t>& scratch) {
   const int n = FrameRecordCount(f, s);
   auto& records = FrameRecords(f, s);
-  const uint32_t size = uint32_t(s.wave[5]);
+  const size_t size = size_t(s.wave[5]);
   const int64_t total = RecordedFrames(s);
-  const bool big = f.order() == plat::ByteOrder::Big;
-  for (int64_t k = 0; k < count; ++k, ++slot) {
-    if (slot >= s.bufferFrames) break;
+  const bool swap = (f.order() == plat::ByteOrder::Big) != (std::endian::native == std::endian::big);
+  count = std::min<int64_t>(count, s.bufferFrames - slot);
+  const int64_t run = std::max<int64_t>(1, int64_t((scratch.size() - size) / size));
+  for (int64_t k = 0; k < count;) {
     const int64_t frame = first + k;
-    std::fill(record.begin(), record.end(), 0);
+    int64_t m = std::min(run, count - k);
+    size_t got = 0;
     if (frame >= 0 && frame < total) {
-      int64_t got = f.file.ReadUpTo(FirstRecord(s) + frame * size, record.data(), size);
-      (void)got;  // a short read leaves zeros: frames past the end of the file are silence
+      m = std::min(m, total - frame);
+      int64_t r = f.file.ReadUpTo(FirstRecord(s) + frame * int64_t(size), scratch.data(), size_t(m) * size);
+      got = r > 0 ? size_t(r) : 0;
+    } else if (frame < 0) {
+      m = std::min(m, -frame);
     }
-    const uint8_t* p = record.data() + 24;
-    for (int i = 0; i < n; ++i) {
-      ChannelRecord& c = records[i];
-      const int64_t per = FrameSamples(s, c);
-      if (per == 0) continue;
-      int16_t* out = c.buffer.data() + per * slot;
-      if (big) {
-        for (int64_t j = 0; j < per; ++j) out[j] = int16_t(plat::Load16(p + 2 * j, plat::ByteOrder::Big));
-      } else {
-        for (int64_t j = 0; j < per; ++j) out[j] = int16_t(plat::Load16(p + 2 * j, plat::ByteOrder::Little));
+    // What the file does not hold (before the start, past the end, a short read) is silence.
+    std::memset(scratch.data() + got, 0, size_t(m) * size - got);
+    for (int64_t j = 0; j < m; ++j) {
+      const uint8_t* p = scratch.data() + size_t(j) * size + 24;
+      for (int i = 0; i < n; ++i) {
+        ChannelRecord& c = records[i];
+        const int64_t per = FrameSamples(s, c);
+        if (per == 0) continue;
+        int16_t* out = c.buffer.data() + per * (slot + k + j);
+        std::memcpy(out, p, size_t(per) * 2);
+        if (swap)
+          for (int64_t q = 0; q < per; ++q) out[q] = int16_t(uint16_t(out[q]) << 8 | uint16_t(out[q]) >> 8);
+        p += per * 2;
       }
-      p += per * 2;
     }
+    k += m;
   }
   return count;
+}
+
+// The handle's buffer for runs of frame records, kept between reads.
+std::vector<uint8_t>* Scratch(BioFile& f, SectionRecord& s) {
+  const size_t need = std::max<size_t>(size_t(s.wave[5]) * 2 + 256,
+                                       std::min<size_t>(kReadRun, size_t(s.wave[5]) * size_t(s.bufferFrames)) + size_t(s.wave[5]));
+  try {
+    if (f.frameScratch.size() < need) f.frameScratch.resize(need);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  return &f.frameScratch;
 }
 
 bool ReadReady(BioFile& f, SectionRecord& s) { return s.haveBuffers && s.readBuffers && LayoutValid(f, s); }
@@ -145,10 +168,11 @@ int32_t CopyOut(BioFile& f, SectionRecord& s, int32_t channel, int16_t* out, int
   if (count > INT32_MAX) return 0;
   const int64_t start = from * c.Rate();
   const int64_t valid = FrameSamples(s, c) * std::min<int64_t>(s.framesRead, s.bufferFrames);
-  for (int64_t k = 0; k < count; ++k) {
-    int64_t at = start + k;
-    out[k] = (at >= 0 && at < valid) ? c.buffer[size_t(at)] : 0;
-  }
+  const int64_t lo = std::clamp<int64_t>(-start, 0, count);          // outputs before the buffer
+  const int64_t hi = std::clamp<int64_t>(valid - start, lo, count);  // outputs inside it
+  std::fill_n(out, size_t(lo), int16_t(0));
+  if (hi > lo) std::memcpy(out + lo, c.buffer.data() + (start + lo), size_t(hi - lo) * 2);
+  std::fill_n(out + hi, size_t(count - hi), int16_t(0));
   return int32_t(count);
 }
 
@@ -321,12 +345,9 @@ int32_t WINAPI PSGFILEReadFrameWave(HBIOFILE handle, int32_t section, int32_t se
   BioFile& f = *r.f;
   SectionRecord& s = *r.s;
   if (!ReadReady(f, s)) return -1;
-  std::vector<uint8_t> record;
-  try {
-    record.resize(size_t(s.wave[5]) * 2 + 256);
-  } catch (const std::bad_alloc&) {
-    return -1;
-  }
+  std::vector<uint8_t>* scratch = Scratch(f, s);
+  if (!scratch) return -1;
+  std::vector<uint8_t>& record = *scratch;
   s.readPosition = seconds;
   // A position before the start reads silence for the frames before frame 0.
   const int64_t first = seconds >= 0 ? seconds / s.wave[3] : -((-int64_t(seconds) + s.wave[3] - 1) / s.wave[3]);
@@ -343,12 +364,9 @@ int32_t WINAPI PSGFILEReadFrameWaveEx(HBIOFILE handle, int32_t section, int32_t 
   BioFile& f = *r.f;
   SectionRecord& s = *r.s;
   if (!ReadReady(f, s)) return -1;
-  std::vector<uint8_t> record;
-  try {
-    record.resize(size_t(s.wave[5]) * 2 + 256);
-  } catch (const std::bad_alloc&) {
-    return -1;
-  }
+  std::vector<uint8_t>* scratch = Scratch(f, s);
+  if (!scratch) return -1;
+  std::vector<uint8_t>& record = *scratch;
   const int64_t len = s.wave[3];
   int64_t zeros = 0, first, end;
   if (!f.elementFile() && seconds < 0) {
