@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -815,6 +816,61 @@ TEST_F(Records, FreshHandlesHoldPresetRecords) {
   }
   EXPECT_EQ(PSGFILESetWaveInfo(h, 0, 2, 257), 0);
   EXPECT_EQ(PSGFILESetWaveInfo(h, 32, 2, 1), 0);
+  SIGSTORECloseBioFile(h);
+}
+
+// The demo night of the native build, read through this build's library: the record
+// and channel information the generator wrote, and samples that match the file's bytes.
+TEST(DemoNight, ReadsThroughTheExports) {
+  std::string path;
+  for (const char* p : {"demo-night.DAT", "../../demo-night.DAT"})
+    if (fs::exists(p)) path = p;
+  if (path.empty()) GTEST_SKIP() << "no demo night in this build";
+  HBIOFILE h = OpenForReading(path, 30);
+  ASSERT_NE(h, nullptr);
+  const char* labels[] = {"C3-A2", "C4-A1", "O1-A2", "O2-A1", "LOC-A2", "ROC-A1", "Chin EMG", "ECG", "Flow",
+                          "Nasal Pressure", "Thorax", "Abdomen", "SpO2", "Pulse", "Position", "Leg L", "Leg R",
+                          "Snore", "Event"};
+  const int rates[] = {200, 200, 200, 200, 200, 200, 200, 200, 50, 50, 50, 50, 10, 10, 10, 200, 200, 200, 200};
+  ASSERT_EQ(PSGFILEGetWaveInfo(h, 0, 2), 19);
+  EXPECT_EQ(PSGFILEGetWaveInfo(h, 0, 21), 200);
+  EXPECT_EQ(PSGFILEGetWaveInfo(h, 0, 3), 1);
+  for (int c = 0; c < 19; ++c) {
+    char label[80];
+    PSGFILEGetFrameChText(h, 0, 1, c, label);
+    EXPECT_STREQ(label, labels[c]);
+    EXPECT_EQ(PSGFILEGetFrameChInfo(h, 0, 4, c), rates[c]);
+    EXPECT_EQ(200 % rates[c], 0);
+  }
+  ASSERT_EQ(PSGFILEReadNonLinearInfo(h, 0, 15), 5);
+  char text[300];
+  int32_t a = 0, b = 0;
+  PSGFILEGetNonLinearInfo(h, 0, 2, 14, 2, &a, &b, text);
+  EXPECT_EQ(a, 6);
+  EXPECT_STREQ(text, "Supine");
+  EXPECT_GE(PSGFILEReadEventInfo(h, 0), 10);
+  ASSERT_GT(PSGFILEReadTextInfo(h, nullptr, 0, PSGBLK_TEXTINFO), 0);
+  SIGSTOREGetTextIDBuffer(h, nullptr, 11, text);
+  EXPECT_STREQ(text, "DEMO-0001");
+  const int32_t frames = PSGFILEGetWaveInfo(h, 0, 4);
+  const int32_t first = PSGFILEGetWaveInfo(h, 0, 8), size = PSGFILEGetWaveInfo(h, 0, 5);
+  ASSERT_GT(frames, 0);
+  std::ifstream raw(path, std::ios::binary);
+  std::vector<int16_t> out(200 * 30);
+  for (int32_t pos : {0, frames / 2, frames - 30}) {
+    ASSERT_GT(PSGFILEReadFrameWave(h, 0, pos), 0);
+    int64_t offset = 24;
+    for (int c = 0; c < 19; ++c) {
+      ASSERT_EQ(PSGFILEGetFrameWave(h, 0, c, out.data()), rates[c] * 30);
+      for (int k : {0, 29}) {
+        std::vector<int16_t> want(size_t(rates[c]));
+        raw.seekg(int64_t(first) + int64_t(pos + k) * size + offset);
+        raw.read(reinterpret_cast<char*>(want.data()), std::streamsize(want.size() * 2));
+        EXPECT_EQ(0, std::memcmp(want.data(), out.data() + size_t(k * rates[c]), want.size() * 2)) << labels[c];
+      }
+      offset += rates[c] * 2;
+    }
+  }
   SIGSTORECloseBioFile(h);
 }
 

@@ -113,15 +113,17 @@ std::vector<Stage> Hypnogram(Rng& rng, size_t epochs) {
     for (int i = 0, n = std::max(1, int(minutes * 2)); i < n; ++i) out.push_back(s);
   };
   add(W, rng.Range(10, 20));
+  // Cycles of about ninety minutes: deep sleep early in the night, longer REM late.
   for (int cycle = 0; out.size() < epochs; ++cycle) {
     add(S1, rng.Range(3, 6));
-    add(S2, rng.Range(12, 22));
+    add(S2, rng.Range(20, 30));
     if (cycle < 3) add(S3, cycle < 2 ? rng.Range(5, 9) : rng.Range(3, 6));
     if (cycle < 2) add(S4, cycle == 0 ? rng.Range(20, 30) : rng.Range(8, 14));
     if (cycle < 3) add(S3, rng.Range(2, 4));
-    add(S2, rng.Range(8, 15));
+    add(S2, rng.Range(12, 20));
+    if (cycle >= 2) add(S2, rng.Range(10, 15));
     if (rng.Chance(0.5)) add(MT, 0.5);
-    add(REM, 8 + 6 * cycle + rng.Range(0, 4));
+    add(REM, 10 + 5 * cycle + rng.Range(0, 4));
     if (rng.Chance(0.6)) add(W, rng.Range(1, 3));
   }
   out.resize(epochs);
