@@ -782,6 +782,44 @@ TEST_F(Records, CountsReadFromAFileAreBoundedByTheirBlock) {
   SIGSTORECloseBioFile(h);
 }
 
+// A rate of 0 first in the list has no rate to take: that channel carries no samples,
+// and the frames hold only the other channel.
+TEST_F(Records, AChannelWithoutARateCarriesNoSamples) {
+  sigstore_test::BioFileBuilder b('B');
+  b.Header().BeginSection(1);
+  b.Block(100, 0, 128, {1, 2, 2});
+  std::vector<uint32_t> head{2, 256};
+  b.Block(120, 0, 32 + 2 * 256, head);
+  // Entries: word 4 number, 5 flags, 6 type, 7 reserved, 8 rate.
+  const size_t list = b.size() - 2 * 256;
+  for (int c = 0; c < 2; ++c) {
+    const size_t e = list + size_t(c) * 256;
+    b.PutWord(e, 256), b.PutWord(e + 4, 125), b.PutWord(e + 8, uint32_t(c + 1));
+    b.PutWord(e + 16, uint32_t(c + 1)), b.PutWord(e + 20, 2), b.PutWord(e + 24, 4), b.PutWord(e + 28, 1);
+    b.PutWord(e + 32, c == 0 ? 0 : 100);
+  }
+  const uint32_t record = 24 + 200;
+  b.Block(140, 0, 32 + 2 * record, {1, record, 2});
+  const size_t frames = b.size() - 2 * record;
+  for (int k = 0; k < 100; ++k) b.PutWord(frames + 24 + size_t(k) * 2 / 4 * 4, 0x00070007u);
+  b.EndBlock().EndSection();
+  const std::string path = Path("norate.dat");
+  ASSERT_TRUE(b.Save(path));
+  HBIOFILE h = OpenForReading(path, 1);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(PSGFILEGetFrameChInfo(h, 0, 4, 0), 0);
+  EXPECT_EQ(PSGFILEGetFrameChInfo(h, 0, 5, 0), 0);
+  EXPECT_EQ(PSGFILEGetFrameChInfo(h, 0, 5, 1), 10000);
+  EXPECT_EQ(PSGFILEGetWaveInfo(h, 0, 21), 100);
+  ASSERT_GT(PSGFILEReadFrameWave(h, 0, 0), 0);
+  std::vector<int16_t> out(200, -1);
+  EXPECT_EQ(PSGFILEGetFrameWave(h, 0, 0, out.data()), 0);
+  EXPECT_EQ(PSGFILEGetFrameWave(h, 0, 1, out.data()), 100);
+  EXPECT_EQ(out[0], 7);
+  EXPECT_EQ(out[99], 7);
+  SIGSTORECloseBioFile(h);
+}
+
 TEST_F(Records, TextItemsWrittenInTheOtherOrderAreRecognised) {
   sigstore_test::BioFileBuilder b('L');
   b.Header().BeginSection(1);
