@@ -173,6 +173,8 @@ int32_t WINAPI PSGFILECreateFrameBuf(HBIOFILE handle, int32_t frames);          
 int32_t WINAPI PSGFILESetFramePointWave(HBIOFILE handle, int32_t slot, int32_t frames, int32_t channel,
                                         int32_t stride, const int16_t* samples);                    /* @44 */
 int32_t WINAPI PSGFILESaveFrameWave(HBIOFILE handle, int32_t frames);                               /* @46 */
+/* (handle, section) -> 1 when block 140 was found and its frame length is positive and, once the channels
+ * were read, its record size is 24 plus their frame sizes; else 0 */
 int32_t WINAPI PSGFILEReadFrameInfo(HBIOFILE handle, int32_t section);                              /* @52 */
 int32_t WINAPI PSGFILEReadFrameWave(HBIOFILE handle, int32_t section, int32_t seconds);             /* @53 */
 int32_t WINAPI PSGFILEGetFrameWave(HBIOFILE handle, int32_t section, int32_t channel, int16_t* out); /* @54 */
@@ -181,8 +183,12 @@ int32_t WINAPI PSGFILESetFramePointEvent(HBIOFILE handle, int32_t slot, int32_t 
                                          int32_t stride, int32_t step, const int16_t* samples);     /* @73 */
 int32_t WINAPI PSGFILESetFramePointWaveEx(HBIOFILE handle, int32_t kind, int32_t slot, int32_t frames,
                                           int32_t channel, int32_t stride, const int16_t* samples); /* @75 */
+/* (handle, section, 16-bit code, channel, frame, sample) -> file offset written; -1 for a bad handle, section or
+ * channel, a frame or sample outside the section's recorded frames, a read-only file or a failed write */
 int32_t WINAPI PSGFILEChangeEventData(HBIOFILE handle, int32_t section, int32_t code, int32_t channel,
                                       int32_t frame, int32_t sample);                               /* @77 */
+/* (handle, section, position in seconds (may be negative), span) -> 16-bit words read, -1 when the frame data
+ * is not readable; frames before the start or past the end read as silence */
 int32_t WINAPI PSGFILEReadFrameWaveEx(HBIOFILE handle, int32_t section, int32_t seconds, int32_t span); /* @120 */
 int32_t WINAPI PSGFILEGetFrameWaveEx(HBIOFILE handle, int32_t section, int32_t channel, int16_t* out,
                                      int32_t offset, int32_t seconds);                              /* @121 */
@@ -227,6 +233,8 @@ int32_t WINAPI PSGFILEUpdateTextInfo(HBIOFILE handle, int32_t section, int32_t i
 int32_t WINAPI PSGFILEUpdateScoreInfo(HBIOFILE handle, int32_t subId);                              /* @103 */
 int32_t WINAPI PSGFILECreateUserInfo(HBIOFILE handle, int32_t section, int32_t id, int32_t subId,
                                      const uint32_t* words, int32_t count);                         /* @104 */
+/* (handle, section, id, sub-id or 0, out or NULL) -> the stored word count, bounded by the block's own length;
+ * callers ask with NULL first and size their buffer; with out, the words in host order (0 on a short read) */
 int32_t WINAPI PSGFILEReadUserInfo(HBIOFILE handle, int32_t section, int32_t id, int32_t subId,
                                    uint32_t* out);                                                  /* @105 */
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/bytes.h"
 #include "platform/file.h"
@@ -23,19 +24,82 @@ constexpr int kMaxBlocksSearched = 1000;
 constexpr uint32_t kMaxFindHead = 2080;
 constexpr int32_t kMaxCopyOffset = 0x80000;
 
+constexpr int kNonLinearEntries = 16;
+constexpr int kMaxNonLinearCount = 15;
+constexpr int kMaxAvValues = 255;
+constexpr int kMaxSdPatterns = 32;
+constexpr int kSdPairs = 12;
+// Larger frame records than this are not taken from a file: 256 channels at 1000 Hz
+// over 60 s stay below it.
+constexpr uint32_t kMaxFrameRecord = 64u << 20;
+
+struct NonLinearEntry {
+  int32_t a = 0, b = 0;
+  char text[24] = {};
+};
+
 // One channel, montage-channel or element record of a section, preset as a fresh
-// handle holds it.
+// handle holds it. item[n] holds item n of FRAMECHINFO (1 = the flags).
 struct ChannelRecord {
   int32_t flags = 2;
   int16_t reserved = 1;
   int16_t nonLinearCount = 0;
+  int32_t item[30] = {};
+  char label[64] = {};
+  char unit[32] = {};
+  NonLinearEntry nonLinear[kNonLinearEntries];
+  std::vector<int16_t> buffer;  // frame buffer (write or read set)
+  int32_t Rate() const { return item[4] > 0 ? item[4] : 0; }
+};
+
+struct EventEntry {
+  uint32_t size = 0;  // entry size word as stored or preset
+  int32_t code = 0;
+  std::vector<char> label;  // label bytes
+};
+
+struct EventTable {
+  uint32_t subId = 0;
+  std::vector<EventEntry> entries;
+};
+
+struct SdPattern {
+  uint16_t a = 0, b = 0;
+  uint16_t w[kSdPairs] = {};
+  int32_t v[kSdPairs] = {};
 };
 
 // What a handle keeps per section besides the section's place in the file.
 struct SectionRecord {
+  int32_t wave[35] = {};  // WAVEINFO items by number
+  char title[64] = {};
+  char montageTitle[96] = {};
+  uint32_t waveInfoOffset = 0;  // block 100 as written or read, for the update
+  bool channelsRead = false;
+  // Frame data.
+  bool readBuffers = false;  // the channel buffers are a read set
+  bool framesCreated = false;  // item 8 is this handle's frame-data head, not its first record
+  bool haveBuffers = false;
+  int32_t framesWritten = 0;
+  int32_t readPosition = 0;
+  int32_t firstFrame = 0, endFrame = 0, framesRead = 0;
+  int32_t window = 0, bufferFrames = 0;
+  bool hasEvents = false;
+  EventTable events;
+  uint16_t avCount = 0;
+  int32_t av[kMaxAvValues + 1] = {};
+  uint16_t sdCount = 0;
+  SdPattern sd[kMaxSdPatterns];
   std::array<ChannelRecord, kMaxChannels> channels{};
   std::array<ChannelRecord, kMaxChannels> montageChannels{};
   std::array<ChannelRecord, kMaxChannels> elements{};
+};
+
+struct ScoreTable {
+  uint32_t w[16] = {};
+  char title[64] = {};
+  std::vector<uint32_t> epochs;
+  uint32_t capacity() const { return uint32_t(epochs.size()); }
 };
 
 struct BioFile {
@@ -55,12 +119,49 @@ struct BioFile {
   uint32_t sectionLength[kMaxSections] = {};
   char path[plat::kMaxPath + 1] = {};
   std::array<std::unique_ptr<SectionRecord>, kMaxSections> sections;
+  std::unique_ptr<ScoreTable> score;
+  std::vector<uint8_t> frameScratch;  // runs of frame records being read
 
   plat::ByteOrder order() const { return info[3] == 1 ? plat::ByteOrder::Big : plat::ByteOrder::Little; }
   int sectionCount() const { return info[5]; }
-  // The section's record, made on first use.
+  bool elementFile() const { return info[2] == 1; }
+  // The section's record, made on first use: every record of a section not yet used
+  // reads as preset.
   SectionRecord* Section(int index);
+  int lastSection() const { return sectionCount() > 0 ? sectionCount() - 1 : -1; }
 };
+
+// A call's handle and section record: nullptr for a dead handle or a section outside 0-31.
+struct SectionRef {
+  BioFile* f = nullptr;
+  SectionRecord* s = nullptr;
+  int index = -1;
+  explicit operator bool() const { return s != nullptr; }
+};
+SectionRef LockSection(HBIOFILE handle, int32_t section);
+// The last (written) section of the handle.
+SectionRef LockLastSection(HBIOFILE handle);
+
+// Records that carry the frames: the elements in element files, else the channels.
+inline std::array<ChannelRecord, kMaxChannels>& FrameRecords(BioFile& f, SectionRecord& s) {
+  return f.elementFile() ? s.elements : s.channels;
+}
+inline int FrameRecordCount(BioFile& f, SectionRecord& s) {
+  int n = f.elementFile() ? s.wave[6] : s.wave[2];
+  return n < 0 ? 0 : n > kMaxChannels ? kMaxChannels : n;
+}
+// 24 + the frame sizes of every frame-carrying record, in bytes (64-bit: a file may claim anything).
+int64_t FrameRecordSize(BioFile& f, SectionRecord& s);
+// Total frames as the writers compute them: ceil(samples / base rate) / frame length.
+int32_t TotalFrames(int32_t samples, int32_t baseRate, int32_t frameLength);
+// The reciprocal of a low-cut frequency or time constant, as the readers compute it.
+int32_t FilterReciprocal(int32_t value);
+// Copies at most max characters of text into out (terminated, out holds max + 1), answers the length.
+size_t CopyCut(char* out, const char* text, size_t max);
+// Writes at most max characters of text into a zeroed fixed field.
+void PutField(uint8_t* field, const char* text, size_t max);
+// The bytes of a fixed text field: at most max characters, trailing blanks removed.
+void TakeField(char* out, size_t outSize, const uint8_t* field, size_t max);
 
 // The library's module instance (for its string table), set when the DLL is attached.
 extern void* g_moduleInstance;
@@ -94,5 +195,22 @@ bool WriteFileHeaderCount(BioFile& f);
 // Appending to the last section: writes the bytes at the write offset; on success the
 // write offset and the last section's length grow by size.
 bool AppendBlock(BioFile& f, const void* data, uint32_t size);
+
+// Channel records and lists, shared by the channel and element-file operations.
+void SetChannelItem(ChannelRecord& c, int item, int32_t value);
+void TakeRate(ChannelRecord& c, int32_t stored, int32_t replacement);
+void TakeFilter(ChannelRecord& c, int32_t stored, int constantItem, int cutItem);
+uint32_t ChannelEntryId(const BioFile& f);
+void FillChannelEntry(const BioFile& f, const ChannelRecord& c, int index, uint8_t* entry);
+// A list head found in the file, with its entry count bounded by the block itself and by 256.
+struct ListHead {
+  uint32_t offset = 0, length = 0, count = 0, entrySize = 0;
+  uint32_t word6 = 0, word7 = 0;
+};
+bool FindList(BioFile& f, int section, uint32_t id, ListHead& list);
+// Entry i of a list in a zero-filled 256-byte buffer; false when the file ends first.
+bool ReadEntry(BioFile& f, const ListHead& list, uint32_t i, uint8_t* entry);
+bool ReadElementList(BioFile& f, SectionRecord& s, int section);
+int32_t RewriteElementFile(BioFile& f, SectionRecord& s, int section);
 
 }  // namespace sigstore

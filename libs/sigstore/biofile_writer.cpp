@@ -3,6 +3,10 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <cstdlib>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace sigstore_test {
 
@@ -75,6 +79,14 @@ bool SaveFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   return bool(out);
+}
+
+void FreeTextBufferForTest(void* buffer) {
+#ifdef _WIN32
+  GlobalFree(buffer);
+#else
+  std::free(buffer);
+#endif
 }
 
 }  // namespace sigstore_test

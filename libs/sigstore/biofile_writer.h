@@ -38,5 +38,7 @@ class BioFileBuilder {
 uint32_t ReadWord(const std::vector<uint8_t>& bytes, size_t at, char order);
 std::vector<uint8_t> LoadFile(const std::string& path);
 bool SaveFile(const std::string& path, const std::vector<uint8_t>& bytes);
+// Frees a text buffer the way its creator must.
+void FreeTextBufferForTest(void* buffer);
 
 }  // namespace sigstore_test

@@ -53,11 +53,9 @@ BioFile* NewHandle(int32_t frames) {
   return f;
 }
 
-bool PresetSections(BioFile& f) {
-  for (int k = 0; k < kMaxSections; ++k)
-    if (!f.Section(k)) return false;
-  return true;
-}
+// Section records are made on first use and come preset (flags 2, reserved half 1,
+// no non-linear entries), so a fresh handle holds no large tables.
+bool PresetSections(BioFile&) { return true; }
 
 HBIOFILE Open(const char* path, int32_t mode, int32_t frames, Kind kind) {
   if (mode < BIOFILE_READ || mode > BIOFILE_CREATE || !ValidPath(path)) return nullptr;
@@ -233,8 +231,20 @@ HBIOFILE WINAPI SIGSTORECopyNewBioFile(HBIOFILE source, const char* path, int32_
     f->info[5] = 1;
     f->sectionOffset[0] = src->sectionOffset[0];
     f->sectionLength[0] = frameData - src->sectionOffset[0];
-    *f->sections[0] = *src->Section(0);
+    SectionRecord* from = src->Section(0);
+    SectionRecord* to = f->Section(0);
+    ok = from && to;
+    if (ok) {
+      *to = *from;
+      // The copy starts its own frames: no buffers and no frame state travel with it.
+      for (auto* set : {&to->channels, &to->montageChannels, &to->elements})
+        for (ChannelRecord& c : *set) c.buffer = std::vector<int16_t>();
+      to->haveBuffers = to->readBuffers = false;
+      to->framesWritten = to->firstFrame = to->endFrame = to->framesRead = 0;
+    }
     f->writeOffset = frameData;
+  }
+  if (ok) {
     uint8_t sectionHead[16];
     plat::ByteWriter w(sectionHead, sizeof sectionHead, f->order());
     w.U32(kSectionHeadSize), w.U32(PSGBLK_SECTION), w.U32(1), w.U32(0);

@@ -1,0 +1,102 @@
+// Reads every sample of a recording through the frame-read exports and compares the
+// rate with reading the same file's bytes sequentially (the limit).
+//
+//   sigstore_read_bench [PATH.DAT] [window seconds]     (default build/native/demo-night.DAT, 30)
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "sigstore.h"
+
+namespace {
+
+double Now() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// Plain sequential reads of the whole file; answers the seconds taken.
+double PlainRead(const char* path, uint64_t& bytes, uint64_t& sum) {
+  FILE* f = std::fopen(path, "rb");
+  if (!f) return -1;
+  std::vector<unsigned char> buf(1 << 20);
+  const double t0 = Now();
+  bytes = 0;
+  size_t n;
+  while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
+    bytes += n;
+    sum += buf[n / 2];
+  }
+  const double t = Now() - t0;
+  std::fclose(f);
+  return t;
+}
+
+double ExportRead(const char* path, int window, uint64_t& samples, uint64_t& sum) {
+  HBIOFILE h = SIGSTOREOpenBioFile(path, BIOFILE_READ, 1);
+  if (!h) return -1;
+  const double t0 = Now();
+  if (!PSGFILEReadRecordInfo(h, 0) || !PSGFILEReadChannelInfo(h, 0) || !PSGFILEReadFrameInfo(h, 0)) {
+    SIGSTORECloseBioFile(h);
+    return -1;
+  }
+  const int channels = PSGFILEGetWaveInfo(h, 0, 2);
+  const int frames = PSGFILEGetWaveInfo(h, 0, 4);
+  const int length = PSGFILEGetWaveInfo(h, 0, 3);
+  int maxRate = 0;
+  for (int c = 0; c < channels; ++c) maxRate = std::max(maxRate, PSGFILEGetFrameChInfo(h, 0, 4, c));
+  PSGFILECreateReadFrameBuf(h, 0, window);
+  std::vector<int16_t> out(size_t(maxRate) * size_t(window) + 16);
+  samples = 0;
+  const int seconds = frames * length;
+  for (int pos = 0; pos < seconds; pos += window) {
+    PSGFILEReadFrameWave(h, 0, pos);
+    const int span = std::min(window, seconds - pos);
+    for (int c = 0; c < channels; ++c) {
+      PSGFILEGetFrameWave(h, 0, c, out.data());
+      const int rate = PSGFILEGetFrameChInfo(h, 0, 4, c);
+      samples += uint64_t(rate) * uint64_t(span);
+      sum += uint16_t(out[0]);
+    }
+  }
+  const double t = Now() - t0;
+  SIGSTORECloseBioFile(h);
+  return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* path = argc > 1 ? argv[1] : "build/native/demo-night.DAT";
+  const int window = argc > 2 ? std::max(1, std::atoi(argv[2])) : 30;
+  uint64_t bytes = 0, samples = 0, sum = 0;
+  // The first plain read warms the file cache for both measurements.
+  if (PlainRead(path, bytes, sum) < 0) {
+    std::fprintf(stderr, "cannot read %s\n", path);
+    return 1;
+  }
+  double plain = 1e9, exports = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    plain = std::min(plain, PlainRead(path, bytes, sum));
+    const double e = ExportRead(path, window, samples, sum);
+    if (e < 0) {
+      std::fprintf(stderr, "%s is not a readable recording\n", path);
+      return 1;
+    }
+    exports = std::min(exports, e);
+  }
+  const double plainRate = double(bytes) / 2 / plain;  // 16-bit values per second
+  const double exportRate = double(samples) / exports;
+  std::printf("file: %s, %.1f MB, window %d s (checksum %llu)\n", path, double(bytes) / 1e6, window,
+              static_cast<unsigned long long>(sum % 1000));
+  std::printf("plain sequential read: %.3f s, %.1f M values/s\n", plain, plainRate / 1e6);
+  std::printf("frame-read exports:    %.3f s, %.1f M samples/s (%llu samples)\n", exports, exportRate / 1e6,
+              static_cast<unsigned long long>(samples));
+  std::printf("ratio (exports time / plain time): %.2f (target: within 2.00)\n", exports / plain);
+  return 0;
+}

@@ -1,0 +1,432 @@
+// Frame data: the frame-data block (140) with its frame records (145), the write
+// buffers with their decimation and the event-code rule, the read window, the copy-out
+// calls and the in-place overwrite of one event code.
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <new>
+
+#include "biofile.h"
+
+namespace sigstore {
+namespace {
+
+using plat::ByteReader;
+using plat::ByteWriter;
+
+constexpr size_t kSlackSamples = 512;  // 1024 bytes behind every buffer
+constexpr int kEventQueue = 1024;
+constexpr size_t kReadRun = 1u << 20;  // bytes of frames read at once
+
+// The first frame record: item 8 points at the head while this handle writes the frames.
+int64_t FirstRecord(const SectionRecord& s) { return int64_t(uint32_t(s.wave[8])) + (s.framesCreated ? 32 : 0); }
+int64_t RecordedFrames(const SectionRecord& s) { return s.framesCreated ? std::max(s.wave[4], s.framesWritten) : s.wave[4]; }
+
+
+void FreeBuffers(BioFile& f, SectionRecord& s) {
+  for (ChannelRecord& c : FrameRecords(f, s)) std::vector<int16_t>().swap(c.buffer);
+  s.haveBuffers = s.readBuffers = false;
+}
+
+// Samples of one channel in one frame.
+int64_t FrameSamples(const SectionRecord& s, const ChannelRecord& c) { return int64_t(c.Rate()) * s.wave[3]; }
+
+// The frame layout of a section is usable when its record size is what its frame
+// sizes add up to and a frame lasts at least a second.
+bool LayoutValid(BioFile& f, SectionRecord& s) {
+  return s.wave[3] > 0 && s.wave[5] >= 24 && uint32_t(s.wave[5]) <= kMaxFrameRecord &&
+         FrameRecordSize(f, s) == s.wave[5];
+}
+
+bool MakeBuffers(BioFile& f, SectionRecord& s, int64_t frames, bool read) {
+  FreeBuffers(f, s);
+  const int n = FrameRecordCount(f, s);
+  auto& records = FrameRecords(f, s);
+  try {
+    for (int i = 0; i < n; ++i) {
+      int64_t samples = FrameSamples(s, records[i]) * frames;
+      if (samples > 0) records[i].buffer.assign(size_t(samples) + kSlackSamples, 0);
+    }
+  } catch (const std::bad_alloc&) {
+    FreeBuffers(f, s);
+    return false;
+  }
+  s.haveBuffers = true;
+  s.readBuffers = read;
+  return true;
+}
+
+// The write-side channel of a point call: a buffer of the write set and a rate.
+ChannelRecord* WriteChannel(BioFile& f, SectionRecord& s, int32_t channel, int32_t slot, int32_t frames) {
+  if (channel < 0 || channel >= FrameRecordCount(f, s) || !s.haveBuffers || s.readBuffers) return nullptr;
+  ChannelRecord& c = FrameRecords(f, s)[channel];
+  if (c.Rate() == 0 || c.buffer.empty()) return nullptr;
+  // Slots outside the buffer are refused rather than written past it.
+  if (slot < 0 || frames < 0 || int64_t(slot) + frames > int64_t(f.framesPerBuffer)) return nullptr;
+  return &c;
+}
+
+int16_t SourceSample(const uint8_t* base, int64_t byteOffset) {
+  int16_t v;
+  std::memcpy(&v, base + byteOffset, 2);
+  return v;
+}
+
+int32_t PointWave(HBIOFILE handle, int32_t ratio, int32_t slot, int32_t frames, int32_t channel, int32_t stride,
+                  const int16_t* samples, int kind) {
+  SectionRef r = LockLastSection(handle);
+  if (!r || !samples) return 0;
+  SectionRecord& s = *r.s;
+  ChannelRecord* c = WriteChannel(*r.f, s, channel, slot, frames);
+  if (!c) return 0;
+  if (kind == 0) ratio = std::max(1, s.wave[21] / c->Rate());
+  else if (kind == 2) ratio = c->item[15] == 0 ? 1 : std::max(1, c->item[15] / c->Rate());
+  else ratio = 1;
+  const int64_t perFrame = FrameSamples(s, *c);
+  const int64_t count = perFrame * frames;
+  int16_t* out = c->buffer.data() + perFrame * slot;
+  const auto* src = reinterpret_cast<const uint8_t*>(samples);
+  const int64_t step = int64_t(stride) * ratio;
+  for (int64_t k = 0; k < count; ++k) out[k] = SourceSample(src, k * step);
+  return uint16_t(frames);
+}
+
+// Reads frames [first, first + count) of a section into the read buffers at frame
+// slot `slot`; frames outside the recorded ones read as silence. The frames lie one
+// after the other in the file, so they are read in large runs.
+int64_t ReadFrames(BioFile& f, SectionRecord& s, int64_t first, int64_t count, int64_t slot,
+                   std::vector<uint8_t>& scratch) {
+  const int n = FrameRecordCount(f, s);
+  auto& records = FrameRecords(f, s);
+  const size_t size = size_t(s.wave[5]);
+  const int64_t total = RecordedFrames(s);
+  const bool swap = (f.order() == plat::ByteOrder::Big) != (std::endian::native == std::endian::big);
+  count = std::min<int64_t>(count, s.bufferFrames - slot);
+  const int64_t run = std::max<int64_t>(1, int64_t((scratch.size() - size) / size));
+  for (int64_t k = 0; k < count;) {
+    const int64_t frame = first + k;
+    int64_t m = std::min(run, count - k);
+    size_t got = 0;
+    if (frame >= 0 && frame < total) {
+      m = std::min(m, total - frame);
+      int64_t r = f.file.ReadUpTo(FirstRecord(s) + frame * int64_t(size), scratch.data(), size_t(m) * size);
+      got = r > 0 ? size_t(r) : 0;
+    } else if (frame < 0) {
+      m = std::min(m, -frame);
+    }
+    // What the file does not hold (before the start, past the end, a short read) is silence.
+    std::memset(scratch.data() + got, 0, size_t(m) * size - got);
+    for (int64_t j = 0; j < m; ++j) {
+      const uint8_t* p = scratch.data() + size_t(j) * size + 24;
+      for (int i = 0; i < n; ++i) {
+        ChannelRecord& c = records[i];
+        const int64_t per = FrameSamples(s, c);
+        if (per == 0) continue;
+        int16_t* out = c.buffer.data() + per * (slot + k + j);
+        std::memcpy(out, p, size_t(per) * 2);
+        if (swap)
+          for (int64_t q = 0; q < per; ++q) out[q] = int16_t(uint16_t(out[q]) << 8 | uint16_t(out[q]) >> 8);
+        p += per * 2;
+      }
+    }
+    k += m;
+  }
+  return count;
+}
+
+// The handle's buffer for runs of frame records, kept between reads.
+std::vector<uint8_t>* Scratch(BioFile& f, SectionRecord& s) {
+  const size_t need = std::max<size_t>(size_t(s.wave[5]) * 2 + 256,
+                                       std::min<size_t>(kReadRun, size_t(s.wave[5]) * size_t(s.bufferFrames)) + size_t(s.wave[5]));
+  try {
+    if (f.frameScratch.size() < need) f.frameScratch.resize(need);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  return &f.frameScratch;
+}
+
+bool ReadReady(BioFile& f, SectionRecord& s) { return s.haveBuffers && s.readBuffers && LayoutValid(f, s); }
+
+void ZeroSlots(BioFile& f, SectionRecord& s, int64_t slots) {
+  const int n = FrameRecordCount(f, s);
+  for (int i = 0; i < n; ++i) {
+    ChannelRecord& c = FrameRecords(f, s)[i];
+    int64_t per = FrameSamples(s, c);
+    int64_t m = std::min<int64_t>(slots, s.bufferFrames);
+    if (per && m > 0) std::fill_n(c.buffer.data(), size_t(per * m), int16_t(0));
+  }
+}
+
+// Copies seconds x rate samples from the window, starting `from` seconds into the
+// buffers; what lies outside the frames read is silence.
+int32_t CopyOut(BioFile& f, SectionRecord& s, int32_t channel, int16_t* out, int64_t from, int64_t seconds) {
+  if (!out || channel < 0 || channel >= FrameRecordCount(f, s) || !s.haveBuffers || !s.readBuffers) return 0;
+  ChannelRecord& c = FrameRecords(f, s)[channel];
+  if (c.Rate() == 0 || c.buffer.empty() || seconds <= 0) return 0;
+  const int64_t count = seconds * c.Rate();
+  if (count > INT32_MAX) return 0;
+  const int64_t start = from * c.Rate();
+  const int64_t valid = FrameSamples(s, c) * std::min<int64_t>(s.framesRead, s.bufferFrames);
+  const int64_t lo = std::clamp<int64_t>(-start, 0, count);          // outputs before the buffer
+  const int64_t hi = std::clamp<int64_t>(valid - start, lo, count);  // outputs inside it
+  std::fill_n(out, size_t(lo), int16_t(0));
+  if (hi > lo) std::memcpy(out + lo, c.buffer.data() + (start + lo), size_t(hi - lo) * 2);
+  std::fill_n(out + hi, size_t(count - hi), int16_t(0));
+  return int32_t(count);
+}
+
+void WriteFrameHead(BioFile& f, SectionRecord& s) {
+  uint8_t head[32];
+  ByteWriter w(head, sizeof head, f.order());
+  w.U32(uint32_t(int64_t(s.wave[5]) * s.framesWritten + 32)), w.U32(PSGBLK_FRAMEDATA), w.U32(0), w.U32(0);
+  w.I32(s.wave[3]), w.I32(s.wave[5]), w.I32(s.framesWritten), w.U32(0);
+  f.file.WriteAt(uint32_t(s.wave[8]), head, sizeof head);
+}
+
+}  // namespace
+}  // namespace sigstore
+
+using namespace sigstore;
+
+extern "C" {
+
+int32_t WINAPI PSGFILECreateFrameBuf(HBIOFILE handle, int32_t frames) {
+  SectionRef r = LockLastSection(handle);
+  if (!r) return 0;
+  BioFile& f = *r.f;
+  SectionRecord& s = *r.s;
+  if (uint16_t(frames) != 0) f.framesPerBuffer = uint16_t(frames);
+  const int64_t size = FrameRecordSize(f, s);
+  if (s.wave[3] <= 0 || size > kMaxFrameRecord) return 0;
+  if (!MakeBuffers(f, s, f.framesPerBuffer, false)) return 0;
+  s.framesWritten = 0;
+  s.wave[5] = int32_t(size);
+  const uint32_t at = f.writeOffset;
+  uint8_t head[32];
+  ByteWriter w(head, sizeof head, f.order());
+  w.U32(32), w.U32(PSGBLK_FRAMEDATA), w.U32(0), w.U32(0), w.I32(s.wave[3]), w.I32(s.wave[5]), w.U32(0), w.U32(0);
+  if (!AppendBlock(f, head, sizeof head)) return 0;
+  s.wave[8] = int32_t(at);
+  s.framesCreated = true;
+  return s.wave[5];
+}
+
+int32_t WINAPI PSGFILESetFramePointWave(HBIOFILE handle, int32_t slot, int32_t frames, int32_t channel, int32_t stride,
+                                        const int16_t* samples) {
+  return PointWave(handle, 0, slot, frames, channel, stride, samples, 0);
+}
+
+int32_t WINAPI PSGFILESetFramePointWaveEx(HBIOFILE handle, int32_t kind, int32_t slot, int32_t frames,
+                                          int32_t channel, int32_t stride, const int16_t* samples) {
+  return PointWave(handle, 0, slot, frames, channel, stride, samples, kind == 0 || kind == 2 ? kind : 1);
+}
+
+int32_t WINAPI PSGFILESetFramePointEvent(HBIOFILE handle, int32_t slot, int32_t frames, int32_t channel,
+                                         int32_t stride, int32_t step, const int16_t* samples) {
+  SectionRef r = LockLastSection(handle);
+  if (!r || !samples) return 0;
+  SectionRecord& s = *r.s;
+  ChannelRecord* c = WriteChannel(*r.f, s, channel, slot, frames);
+  if (!c) return 0;
+  const int64_t perSource = std::max<int64_t>(1, int64_t(step) * s.wave[21] / c->Rate());
+  const int64_t perFrame = FrameSamples(s, *c);
+  const int64_t count = perFrame * frames;
+  int16_t* out = c->buffer.data() + perFrame * slot;
+  const auto* src = reinterpret_cast<const uint8_t*>(samples);
+  // A queue keeps every code of a short burst, so decimation loses none of them.
+  int16_t queue[kEventQueue];
+  int head = 0, size = 0;
+  int64_t source = 0;
+  for (int64_t k = 0; k < count; ++k) {
+    for (int64_t j = 0; j < perSource; ++j, ++source) {
+      int16_t v = SourceSample(src, source * stride);
+      if (v != 0 && size < kEventQueue) queue[(head + size++) % kEventQueue] = v;
+    }
+    if (size > 0) {
+      out[k] = queue[head];
+      head = (head + 1) % kEventQueue;
+      --size;
+    } else {
+      out[k] = 0;
+    }
+  }
+  return uint16_t(frames);
+}
+
+int32_t WINAPI PSGFILESaveFrameWave(HBIOFILE handle, int32_t frames) {
+  SectionRef r = LockLastSection(handle);
+  if (!r) return 0;
+  BioFile& f = *r.f;
+  SectionRecord& s = *r.s;
+  if (!s.haveBuffers || s.readBuffers || frames <= 0 || uint32_t(frames) > f.framesPerBuffer || s.wave[8] == 0 ||
+      !LayoutValid(f, s))
+    return 0;
+  const uint32_t size = uint32_t(s.wave[5]);
+  std::vector<uint8_t> record;
+  try {
+    record.resize(size + 64);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  const int n = FrameRecordCount(f, s);
+  auto& records = FrameRecords(f, s);
+  int64_t seconds = int64_t(s.wave[13]) * 3600 + int64_t(s.wave[14]) * 60 + s.wave[15] +
+                    int64_t(s.framesWritten) * s.wave[3];
+  bool last = false;
+  for (int k = 0; k < frames; ++k) {
+    // The clock wraps at midnight however many days the recording runs.
+    const int64_t clock = seconds % 86400;
+    ByteWriter w(record.data(), size, f.order());
+    w.U32(size), w.U32(PSGBLK_FRAME), w.U32(uint32_t(s.framesWritten + 1)), w.U32(0);
+    w.U16(uint16_t(clock / 3600)), w.U16(uint16_t(clock % 3600 / 60)), w.U16(uint16_t(clock % 60)), w.U16(0);
+    for (int i = 0; i < n; ++i) {
+      const ChannelRecord& c = records[i];
+      const int64_t per = FrameSamples(s, c);
+      const int16_t* in = c.buffer.data() + per * k;
+      for (int64_t j = 0; j < per; ++j) w.I16(in[j]);
+    }
+    last = AppendBlock(f, record.data(), size);
+    if (last) ++s.framesWritten;
+    seconds += s.wave[3];
+  }
+  WriteFrameHead(f, s);
+  return last ? uint16_t(frames) : 0;
+}
+
+int32_t WINAPI PSGFILEReadFrameInfo(HBIOFILE handle, int32_t section) {
+  SectionRef r = LockSection(handle, section);
+  if (!r) return 0;
+  uint8_t head[32];
+  uint32_t at = FindBlock(*r.f, section, PSGBLK_FRAMEDATA, 0, sizeof head, head, nullptr);
+  if (!at) return 0;
+  ByteReader rd(head, sizeof head, r.f->order());
+  const uint32_t length = rd.U32();
+  rd.Skip(12);
+  const int32_t frameLength = rd.I32(), recordSize = rd.I32(), written = rd.I32();
+  if (frameLength <= 0 || recordSize < 24 || uint32_t(recordSize) > kMaxFrameRecord) return 0;
+  SectionRecord& s = *r.s;
+  const int32_t oldLength = s.wave[3];
+  s.wave[3] = frameLength;
+  // Once the channels are known, the stored record size must be what they add up to.
+  if (s.channelsRead && FrameRecordSize(*r.f, s) != recordSize) {
+    s.wave[3] = oldLength;
+    return 0;
+  }
+  s.wave[5] = recordSize;
+  // No more frames than the block holds.
+  const int64_t held = (int64_t(length) - 32) / recordSize;
+  s.wave[4] = int32_t(std::clamp<int64_t>(written, 0, std::max<int64_t>(held, 0)));
+  s.wave[8] = int32_t(at + 32);
+  s.framesCreated = false;
+  return 1;
+}
+
+int32_t WINAPI PSGFILECreateReadFrameBuf(HBIOFILE handle, int32_t section, int32_t seconds) {
+  SectionRef r = LockSection(handle, section);
+  if (!r) return 0;
+  BioFile& f = *r.f;
+  SectionRecord& s = *r.s;
+  FreeBuffers(f, s);
+  s.firstFrame = s.endFrame = s.framesRead = 0;
+  if (s.wave[3] <= 0) return 0;
+  if (seconds < 0) seconds = 0;
+  const int64_t frames = std::max<int64_t>(seconds, 2 * int64_t(s.wave[3])) / s.wave[3] + 2;
+  if (frames > INT32_MAX || !MakeBuffers(f, s, frames, true)) return 0;
+  s.bufferFrames = int32_t(frames);
+  f.framesPerBuffer = uint32_t(frames);
+  s.window = seconds;
+  return 0;
+}
+
+int32_t WINAPI PSGFILEReadFrameWave(HBIOFILE handle, int32_t section, int32_t seconds) {
+  SectionRef r = LockSection(handle, section);
+  if (!r) return -1;
+  BioFile& f = *r.f;
+  SectionRecord& s = *r.s;
+  if (!ReadReady(f, s)) return -1;
+  std::vector<uint8_t>* scratch = Scratch(f, s);
+  if (!scratch) return -1;
+  std::vector<uint8_t>& record = *scratch;
+  s.readPosition = seconds;
+  // A position before the start reads silence for the frames before frame 0.
+  const int64_t first = seconds >= 0 ? seconds / s.wave[3] : -((-int64_t(seconds) + s.wave[3] - 1) / s.wave[3]);
+  s.firstFrame = int32_t(first);
+  s.endFrame = int32_t(first + s.bufferFrames);
+  s.framesRead = int32_t(ReadFrames(f, s, first, s.bufferFrames, 0, record));
+  if (seconds < 0) s.readPosition = int32_t(seconds - first * s.wave[3]);
+  return int32_t(int64_t(s.framesRead) * s.wave[5] / 2);
+}
+
+int32_t WINAPI PSGFILEReadFrameWaveEx(HBIOFILE handle, int32_t section, int32_t seconds, int32_t span) {
+  SectionRef r = LockSection(handle, section);
+  if (!r) return -1;
+  BioFile& f = *r.f;
+  SectionRecord& s = *r.s;
+  if (!ReadReady(f, s)) return -1;
+  std::vector<uint8_t>* scratch = Scratch(f, s);
+  if (!scratch) return -1;
+  std::vector<uint8_t>& record = *scratch;
+  const int64_t len = s.wave[3];
+  int64_t zeros = 0, first, end;
+  if (!f.elementFile() && seconds < 0) {
+    zeros = -(int64_t(seconds) / len);
+    ZeroSlots(f, s, zeros);
+    s.readPosition = 0;
+    first = 0;
+    end = std::max<int64_t>((int64_t(seconds) + len + span - 1) / len, 1);
+  } else {
+    const int64_t p = f.elementFile() ? int64_t(uint32_t(seconds)) : seconds;
+    s.readPosition = int32_t(p);
+    first = p / len;
+    end = std::max(first + (int64_t(span) + len - 1) / len, first + 1);
+  }
+  zeros = std::min<int64_t>(zeros, s.bufferFrames);
+  const int64_t count = std::min<int64_t>(end - first, s.bufferFrames - zeros);
+  s.firstFrame = int32_t(first);
+  s.endFrame = int32_t(end);
+  const int64_t read = count > 0 ? ReadFrames(f, s, first, count, zeros, record) : 0;
+  s.framesRead = int32_t(zeros + read);
+  return int32_t(int64_t(s.framesRead) * s.wave[5] / 2);
+}
+
+int32_t WINAPI PSGFILEGetFrameWave(HBIOFILE handle, int32_t section, int32_t channel, int16_t* out) {
+  SectionRef r = LockSection(handle, section);
+  if (!r || r.s->wave[3] <= 0) return 0;
+  SectionRecord& s = *r.s;
+  const int64_t from = ((s.readPosition % s.wave[3]) + s.wave[3]) % s.wave[3];
+  return CopyOut(*r.f, s, channel, out, from, s.window);
+}
+
+int32_t WINAPI PSGFILEGetFrameWaveEx(HBIOFILE handle, int32_t section, int32_t channel, int16_t* out, int32_t offset,
+                                     int32_t seconds) {
+  SectionRef r = LockSection(handle, section);
+  if (!r || r.s->wave[3] <= 0) return 0;
+  SectionRecord& s = *r.s;
+  const int64_t from = int64_t(offset) + ((s.readPosition % s.wave[3]) + s.wave[3]) % s.wave[3];
+  return CopyOut(*r.f, s, channel, out, from, seconds);
+}
+
+int32_t WINAPI PSGFILEChangeEventData(HBIOFILE handle, int32_t section, int32_t code, int32_t channel, int32_t frame,
+                                      int32_t sample) {
+  SectionRef r = LockSection(handle, section);
+  if (!r || section >= r.f->sectionCount() || r.f->readOnly) return -1;
+  BioFile& f = *r.f;
+  SectionRecord& s = *r.s;
+  if (channel < 0 || channel >= FrameRecordCount(f, s) || !LayoutValid(f, s) || s.wave[8] <= 0) return -1;
+  auto& records = FrameRecords(f, s);
+  const int64_t per = FrameSamples(s, records[channel]);
+  // Only a sample of a recorded frame is overwritten.
+  const int64_t frames = RecordedFrames(s);
+  if (frame < 0 || frame >= frames || sample < 0 || sample >= per) return -1;
+  int64_t offset = FirstRecord(s) + int64_t(frame) * s.wave[5] + 24;
+  for (int i = 0; i < channel; ++i) offset += FrameSamples(s, records[i]) * 2;
+  offset += int64_t(sample) * 2;
+  if (offset > INT32_MAX) return -1;
+  uint8_t v[2];
+  plat::Store16(v, uint16_t(code), f.order());
+  if (!f.file.WriteAt(offset, v, 2)) return -1;
+  return int32_t(offset);
+}
+
+}  // extern "C"

@@ -1,0 +1,67 @@
+// A synthetic night of polysomnography, deterministic from a seed: the hypnogram and
+// scored events (the ground truth) and the signals that follow them.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace demonight {
+
+enum Stage : uint8_t { W, REM, S1, S2, S3, S4, MT };
+const char* StageName(Stage s);
+
+struct Event {
+  std::string kind;  // obstructive, central, mixed, hypopnea, desaturation, arousal, leg_movement, position
+  double start = 0, duration = 0;
+  std::string detail;
+  int code = 0;  // code written on the event channel at the start
+};
+
+struct Channel {
+  const char* label;
+  int32_t rate;
+  int type;  // SIGNALTYPE
+  const char* unit;
+  int32_t calPhysical, calDigital;  // item 6 and item 7: physical units per converter units
+  int32_t lowCutMilliHz, highCutHz;
+};
+
+// The channels of the demo night, in file order; the event channel is last.
+const std::vector<Channel>& Channels();
+constexpr int kBaseRate = 200;
+constexpr int kEpoch = 30;
+
+// Body positions as the position channel codes them, with their value-label class.
+struct Position {
+  int32_t code, cls;
+  const char* label;
+};
+const std::vector<Position>& Positions();
+
+// Event-type table of the recording: (code, label).
+struct EventType {
+  int code;
+  const char* label;
+};
+const std::vector<EventType>& EventTypes();
+
+class Night {
+ public:
+  Night(uint64_t seed, int64_t seconds);
+  int64_t seconds() const { return seconds_; }
+  const std::vector<Stage>& stages() const { return stages_; }
+  const std::vector<Event>& events() const { return events_; }
+  // Generates the next `count` seconds of every channel at its own rate, in converter
+  // units: out[c] gets count x rate samples. Seconds are produced in order from 0.
+  void Next(int count, std::vector<std::vector<int16_t>>& out);
+
+ private:
+  struct Impl;
+  std::shared_ptr<Impl> impl_;
+  int64_t seconds_;
+  std::vector<Stage> stages_;
+  std::vector<Event> events_;
+};
+
+}  // namespace demonight
