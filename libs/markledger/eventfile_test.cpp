@@ -2,6 +2,7 @@
 // from the file layouts (ledger_fixtures.cpp), in both builds.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -34,7 +35,7 @@ class EventFile : public ::testing::Test {
   void TearDown() override {
     MARKLEDGERDeleteInfo(h_);
     std::error_code ec;
-    fs::permissions(dir_, fs::perms::owner_all, ec);
+    for (auto& e : fs::directory_iterator(dir_, ec)) fs::permissions(e.path(), fs::perms::owner_all, ec);
     fs::remove_all(dir_, ec);
   }
   std::string Path(const char* name) const { return (dir_ / name).string(); }
@@ -255,14 +256,15 @@ TEST_F(EventFile, SaveWithoutPathNeedsAReadWriteFile) {
   ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
 #else
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-  if (geteuid() == 0) GTEST_SKIP() << "root opens read-only files for writing";
 #endif
+  // Wine maps the attribute to the file's mode, which root opens for writing all the same.
+  if (FILE* f = std::fopen(path.c_str(), "r+b")) {
+    std::fclose(f);
+    GTEST_SKIP() << "this user opens read-only files for writing";
+  }
   EXPECT_EQ(MARKLEDGERLoadEventFile(h_, path.c_str()), 1);
   EXPECT_EQ(Info(MLINFO_FILE_STATE), MLFILE_READONLY);
   EXPECT_EQ(MARKLEDGERSaveEventFile(h_, nullptr), -1);
-#ifdef _WIN32
-  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-#endif
 }
 
 TEST_F(EventFile, ExtensionDecidesTheReader) {
