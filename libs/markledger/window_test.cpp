@@ -100,6 +100,43 @@ class LogWindow : public ::testing::Test {
   HMARKLEDGER list_ = nullptr;
 };
 
+// Reads the texts of the popup menu that the window opens on the test thread, then closes it.
+struct MenuWatch {
+  HWND owner;
+  std::vector<std::string> texts;
+  bool seen = false;
+};
+
+DWORD WINAPI WatchMenu(void* arg) {
+  auto* watch = static_cast<MenuWatch*>(arg);
+  for (int tries = 0; tries < 200 && !watch->seen; ++tries) {
+    Sleep(10);
+    HWND menuWnd = FindWindowA("#32768", nullptr);
+    if (!menuWnd || !IsWindowVisible(menuWnd)) continue;
+    auto menu = reinterpret_cast<HMENU>(SendMessageA(menuWnd, MN_GETHMENU, 0, 0));
+    if (!menu) continue;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      char text[64] = {};
+      GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+      watch->texts.push_back(std::to_string(GetMenuItemID(menu, i)) + ":" + text);
+    }
+    watch->seen = true;
+  }
+  // Closing the menu cancels it: no command is chosen.
+  PostMessageA(watch->owner, WM_CANCELMODE, 0, 0);
+  PostMessageA(watch->owner, WM_KEYDOWN, VK_ESCAPE, 0);
+  return 0;
+}
+
+std::vector<std::string> OpenMenuAndRead(HWND w, POINT at) {
+  MenuWatch watch{w, {}};
+  HANDLE t = CreateThread(nullptr, 0, WatchMenu, &watch, 0, nullptr);
+  SendMessageA(w, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+  WaitForSingleObject(t, 5000);
+  CloseHandle(t);
+  return watch.texts;
+}
+
 }  // namespace
 
 TEST_F(LogWindow, ClassesAreRegisteredWhenTheLibraryLoads) {
@@ -326,4 +363,50 @@ TEST_F(LogWindow, AnalysisLogRowsFieldsAndValueRules) {
   EXPECT_EQ(MARKLEDGERGetInfo(list_, MLINFO_SELECTED_ROW, 0), 0) << "the event log's row is its own";
   Pump();
   EXPECT_EQ(g_notes.size(), 3u) << "one code 20 per command";
+}
+
+TEST_F(LogWindow, RightButtonOpensTheMenuOfTheSelectedColumn) {
+  Add(3, 20, "manual");
+  HWND e = Create(MARKLEDGER_EVENTLOG_CLASS);
+  Attach(e);
+  EXPECT_EQ(OpenMenuAndRead(e, RowPoint(e, 1, 200)),
+            (std::vector<std::string>{"1100:Copy Log Text Data", "1101:Copy Log Text Data(msec)"}));
+  HWND a = Create(MARKLEDGER_ANALYLOG_CLASS);
+  Attach(a);
+  Send(a, ANLOGM_SETFIELD, MAKEWPARAM(ANFIELD_TOPBOTTOM, 0), 1);
+  Click(a, RowPoint(a, 1, 140));
+  EXPECT_EQ(OpenMenuAndRead(a, RowPoint(a, 1, 140)),
+            (std::vector<std::string>{"1200: OFF ", "1201: ON  ", "1202: TOP  ", "1203: BTM  "}));
+  Click(a, RowPoint(a, 1, 270));
+  Send(a, ANLOGM_SETFIELD, MAKEWPARAM(ANFIELD_ANALYSIS_MODE, 0), 1);
+  EXPECT_EQ(OpenMenuAndRead(a, RowPoint(a, 1, 270)), (std::vector<std::string>{"1250:  1 "}));
+  Pump();
+  for (const Note& n : g_notes) EXPECT_NE(n.code, ANLOGN_VALUE) << "a cancelled menu chooses nothing";
+  EXPECT_EQ(Send(a, ANLOGM_GETFIELD, ANFIELD_COUNT, 0), 0);
+}
+
+TEST_F(LogWindow, PaintingColoursTheCells) {
+  Add(3, 20, "manual");
+  Add(1, 30, "channel");
+  HWND e = Create(MARKLEDGER_EVENTLOG_CLASS);
+  Attach(e);
+  Send(e, EVLOGM_SELECTTIME, 0, 25);  // row 1, Time column
+  InvalidateRect(e, nullptr, TRUE);
+  UpdateWindow(e);
+  HDC dc = GetDC(e);
+  struct Probe {
+    int x, y;
+    COLORREF color;
+  };
+  const Probe probes[] = {
+      {20, 3, 0xF0C8A0},                        // header band
+      {2, RowPoint(e, 1, 0).y, 0xF0C8A0},       // No cell
+      {42, RowPoint(e, 1, 0).y, 0x00FFFF},      // selected Time cell
+      {42, RowPoint(e, 2, 0).y, 0xFFFFFF},      // Time cell
+      {kWidth - 30, RowPoint(e, 1, 0).y, 0xFFFFFF},  // manual event
+      {kWidth - 30, RowPoint(e, 2, 0).y, 0xC0DCC0},  // other event
+      {120, RowPoint(e, 1, 0).y, 0x000000},     // the gap between Time and Event
+  };
+  for (const Probe& p : probes) EXPECT_EQ(GetPixel(dc, p.x, p.y), p.color) << p.x << "," << p.y;
+  ReleaseDC(e, dc);
 }
