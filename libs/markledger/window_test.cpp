@@ -410,3 +410,27 @@ TEST_F(LogWindow, PaintingColoursTheCells) {
   for (const Probe& p : probes) EXPECT_EQ(GetPixel(dc, p.x, p.y), p.color) << p.x << "," << p.y;
   ReleaseDC(e, dc);
 }
+
+TEST_F(LogWindow, RowHeightFollowsTheFontGiven) {
+  for (int i = 0; i < 40; ++i) Add(3, i, "row");
+  HWND w = Create(MARKLEDGER_EVENTLOG_CLASS);
+  HFONT font = PaneUtilCreateFont(24, "Arial", 400, 0);
+  ASSERT_NE(font, nullptr);
+  Send(w, WM_SETFONT, WPARAM(font), 0);
+  Attach(w);
+  HDC dc = GetDC(w);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICA tm;
+  ASSERT_TRUE(GetTextMetricsA(dc, &tm));
+  SelectObject(dc, old);
+  ReleaseDC(w, dc);
+  int lo, hi;
+  GetScrollRange(w, SB_VERT, &lo, &hi);
+  EXPECT_EQ(hi, 40 - (kHeight + 1) / (tm.tmHeight + 6));
+  // A new size changes the rows per page, not the rows.
+  MoveWindow(w, 0, 0, kWidth, 2 * kHeight, TRUE);
+  GetScrollRange(w, SB_VERT, &lo, &hi);
+  EXPECT_EQ(hi, 40 - (2 * kHeight + 1) / (tm.tmHeight + 6));
+  DestroyWindow(w);
+  DeleteObject(font);
+}
