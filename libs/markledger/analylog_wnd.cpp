@@ -1,0 +1,68 @@
+// MARKLEDGERANALYLOG: the manual events with their analysis values, set from popup lists.
+#include <cstring>
+
+#include "logwindow.h"
+
+namespace markledger::win {
+
+namespace {
+
+void OpenValueMenu(HWND w, const List& l) {
+  std::vector<MenuEntry> entries = AnalysisMenu(l.analysisLog.view.selColumn, l.topBottom != 0, l.analysisMode != 0);
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return;
+  for (const MenuEntry& e : entries) AppendMenuA(menu, MF_STRING, UINT_PTR(e.id), e.text);
+  POINT pt;
+  GetCursorPos(&pt);
+  TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, 0, w, nullptr);
+  DestroyMenu(menu);
+}
+
+LRESULT AnalysisMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  bool handled;
+  LRESULT r = CommonMessage(w, msg, wp, lp, LogKind::Analysis, handled);
+  if (handled) return r;
+  List* l = AttachedList(w);
+  switch (msg) {
+    case ANLOGM_GETCOUNT: return l ? l->analysisLog.rows : 0;
+    case ANLOGM_SETFIELD:
+      if (l) SetAnalysisField(*l, LOWORD(wp), HIWORD(wp), int32_t(lp));
+      return 0;
+    case ANLOGM_GETFIELD: return l ? GetAnalysisField(*l, int(wp), int32_t(lp)) : 0;
+    case ANLOGM_GETTEXT: {
+      auto* buffer = reinterpret_cast<char*>(lp);
+      if (!buffer) return 0;
+      buffer[0] = 0;
+      int32_t row = int32_t(wp);
+      int32_t index = l && row >= 0 ? l->analysisLog.ItemOfRow(row + 1) : -1;
+      if (index < 0) return 0;
+      const char* text = l->items[size_t(index)].text;
+      size_t n = strnlen(text, kTextSize - 1);
+      std::memcpy(buffer, text, n);
+      buffer[n] = 0;
+      return LRESULT(n);
+    }
+    case WM_RBUTTONDOWN:
+      if (l) OpenValueMenu(w, *l);
+      return 0;
+    case WM_COMMAND:
+      if (l && ApplyAnalysisCommand(*l, LOWORD(wp))) {
+        InvalidateRect(w, nullptr, FALSE);
+        NotifyParent(w, ANLOGN_VALUE);
+      }
+      return 0;
+  }
+  return DefWindowProcA(w, msg, wp, lp);
+}
+
+}  // namespace
+
+LRESULT CALLBACK AnalysisLogWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  try {
+    return AnalysisMessage(w, msg, wp, lp);
+  } catch (...) {
+    return 0;
+  }
+}
+
+}  // namespace markledger::win

@@ -1,0 +1,75 @@
+// MARKLEDGEREVENTLOG: the event log list window (No / Time / Event) with its copy menu.
+#include <cstring>
+
+#include "logwindow.h"
+
+namespace markledger::win {
+
+namespace {
+
+// A movable block with the text and its terminator, owned by whoever receives it.
+HGLOBAL TextBlock(const std::string& text) {
+  if (text.empty()) return nullptr;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, text.size() + 1);
+  if (!block) return nullptr;
+  if (void* p = GlobalLock(block)) {
+    std::memcpy(p, text.data(), text.size());
+    GlobalUnlock(block);
+    return block;
+  }
+  GlobalFree(block);
+  return nullptr;
+}
+
+void CopyToClipboard(HWND w, const List& l, bool milliseconds) {
+  HGLOBAL block = TextBlock(BuildEventLogText(l, milliseconds, 2));
+  if (!block) return;
+  if (!OpenClipboard(w)) {
+    GlobalFree(block);
+    return;
+  }
+  EmptyClipboard();
+  if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
+  CloseClipboard();
+}
+
+void OpenCopyMenu(HWND w) {
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return;
+  for (const MenuEntry& e : EventLogMenu()) AppendMenuA(menu, MF_STRING, UINT_PTR(e.id), e.text);
+  POINT pt;
+  GetCursorPos(&pt);
+  TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, 0, w, nullptr);
+  DestroyMenu(menu);
+}
+
+LRESULT EventLogMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  bool handled;
+  LRESULT r = CommonMessage(w, msg, wp, lp, LogKind::Event, handled);
+  if (handled) return r;
+  List* l = AttachedList(w);
+  switch (msg) {
+    case EVLOGM_COPYTEXT:
+      return l ? reinterpret_cast<LRESULT>(TextBlock(BuildEventLogText(*l, wp == 1, LOWORD(lp)))) : 0;
+    case WM_RBUTTONDOWN:
+      if (l) OpenCopyMenu(w);
+      return 0;
+    case WM_COMMAND:
+      if (l && (LOWORD(wp) == EVLOG_CMD_COPY || LOWORD(wp) == EVLOG_CMD_COPY_MS))
+        CopyToClipboard(w, *l, LOWORD(wp) == EVLOG_CMD_COPY_MS);
+      return 0;
+  }
+  return DefWindowProcA(w, msg, wp, lp);
+}
+
+}  // namespace
+
+LRESULT CALLBACK EventLogWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  try {
+    return EventLogMessage(w, msg, wp, lp);
+  } catch (...) {
+    return 0;
+  }
+}
+
+}  // namespace markledger::win
