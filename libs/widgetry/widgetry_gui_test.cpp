@@ -277,8 +277,9 @@ TEST_F(Gui, CrystalFaceIsRoundedOverTheBackground) {
   SendMessageA(b, CBTN_SETFACECOLOR, 0, RGB(200, 0, 0));
   Picture p = Render(b);
   EXPECT_EQ(p.At(30, 15), RGB(200, 0, 0));
-  EXPECT_EQ(p.At(3, 3), GetSysColor(COLOR_3DLIGHT) == 0 ? RGB(0xC0, 0xC0, 0xC0) : RGB(0xC0, 0xC0, 0xC0))
-      << "corners show the light grey class background";
+  EXPECT_EQ(p.At(3, 3), RGB(0xC0, 0xC0, 0xC0)) << "corners show the light grey class background";
+  EXPECT_EQ(p.At(30, 1), RGB(0xC0, 0xC0, 0xC0)) << "the face keeps clear of the frame (width + 1)";
+  EXPECT_EQ(p.At(30, 0), kWhite) << "raised frame";
   DestroyWindow(b);
 }
 
@@ -696,7 +697,7 @@ TEST_F(Gui, ListComboSelectsOrAddsTheRowText) {
   EXPECT_EQ(SelectCustomListCombo(combo, own, -1, 1, 0), 1);
   EXPECT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 3) << "the missing 'beta' is added";
   EXPECT_TRUE(IsWindowVisible(combo));
-  SendMessageA(combo, CB_SETCURSEL, 1, 0);  // "one" (sorted? no: insertion order)
+  SendMessageA(combo, CB_SETCURSEL, 1, 0);
   char chosen[32];
   SendMessageA(combo, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(chosen));
   UpdateCustomListCombo(combo, own, 1);
@@ -754,7 +755,7 @@ TEST_F(Gui, StaticComboAddsMissingTextAndAlwaysNotifies) {
   g_notes.clear();
   UpdateCustomStaticCombo(combo, own);
   EXPECT_TRUE(g_notes.empty());
-  // Enter hands VK_RIGHT to the static.
+  // The loss of focus commits the chosen item.
   SelectCustomStaticCombo(combo, own, 0);
   SendMessageA(combo, CB_SETCURSEL, 0, 0);
   SendMessageA(combo, WM_KILLFOCUS, 0, 0);
