@@ -830,3 +830,51 @@ TEST_F(Gui, DialogTemplatesNameEveryClass) {
     DestroyWindow(dlg);
   }
 }
+
+TEST_F(Gui, ShiftChoosesThePreviousTabItemAndTheListForUpDown) {
+  HWND before = Make("BUTTON", WS_TABSTOP | BS_PUSHBUTTON, "before", 10, 10, 60, 20, 80);
+  HWND list = Make("LISTBOX", WS_BORDER | WS_TABSTOP, "", 10, 40, 150, 80, 81);
+  Make("BUTTON", WS_TABSTOP | BS_PUSHBUTTON, "after", 10, 130, 60, 20, 82);
+  for (const char* s : {"a", "b", "c"}) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  g_listKeys.clear();
+  g_listOwn = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListSpy)));
+  WIDGETRYWNDPROC own = nullptr;
+  HWND combo = CreateCustomListCombo(GetModuleHandleA(nullptr), list, 0, 3, &own);
+  ASSERT_NE(combo, nullptr);
+  SelectCustomListCombo(combo, own, -1, 1, 0);
+  ASSERT_EQ(GetFocus(), combo);
+
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = 0x80;
+  SetKeyboardState(keys);
+  Key(combo, VK_UP);  // with Shift: the list's
+  Key(combo, VK_TAB);
+  keys[VK_SHIFT] = 0;
+  SetKeyboardState(keys);
+  Pump();
+  EXPECT_EQ(g_listKeys, (std::vector<WPARAM>{VK_UP}));
+  EXPECT_EQ(GetFocus(), before) << "Shift+Tab goes to the item before the list";
+  EXPECT_EQ(WidgetryTestEditingFlag(1), 0);
+  EXPECT_TRUE(IsWindowVisible(combo)) << "the list editors leave the commit to the caller";
+  UpdateCustomListCombo(combo, own, 1);
+  EXPECT_FALSE(IsWindowVisible(combo));
+}
+
+TEST_F(Gui, MultilineTextButtonCentresItsLines) {
+  HWND b = Make(WIDGETRY_TEXTBTN, CWS_MULTILINE | CWS_VCENTER | CWS_CENTER, "A\nB", 10, 10, 60, 80);
+  SendMessageA(b, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(SYSTEM_FONT)), 0);
+  SendMessageA(b, CBTN_SETTEXTCOLOR, 0, RGB(255, 0, 0));
+  Picture p = Render(b);
+  int top = -1, bottom = -1;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      if (p.At(x, y) == RGB(255, 0, 0)) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+  ASSERT_GE(top, 0) << "the text is drawn";
+  EXPECT_GT(top, 10) << "moved down from the top";
+  EXPECT_LT(bottom, 70) << "and not to the bottom";
+  EXPECT_NEAR(top + bottom, 80, 12) << "about centred";
+}
