@@ -1,0 +1,208 @@
+// WIDGETRYCRYSTALBTN32 (rounded face) and WIDGETRYTEXTBTN32 (flat face): one window data
+// layout, one mouse machine, two painters.
+#include <windowsx.h>
+
+#include <new>
+
+#include "libs/widgetry/button_machine.h"
+#include "libs/widgetry/frame.h"
+#include "widgetry.h"
+
+namespace widgetry {
+
+namespace {
+
+ButtonColours* ColoursOf(HWND w) { return reinterpret_cast<ButtonColours*>(GetWindowLongPtrA(w, CBTN_COLORS)); }
+
+CustomButtonWords ReadWords(HWND w) {
+  CustomButtonWords b;
+  b.kind = GetWindowWord(w, CBTN_KIND);
+  b.state = GetWindowWord(w, CBTN_STATE);
+  b.pressState = GetWindowWord(w, CBTN_PRESSSTATE);
+  b.trackState = GetWindowWord(w, CBTN_TRACKSTATE);
+  return b;
+}
+
+void WriteWords(HWND w, const CustomButtonWords& b) {
+  SetWindowWord(w, CBTN_STATE, b.state);
+  SetWindowWord(w, CBTN_PRESSSTATE, b.pressState);
+  SetWindowWord(w, CBTN_TRACKSTATE, b.trackState);
+}
+
+void Paint(HWND w, HDC dc, CustomButtonClass cls) {
+  RECT rc;
+  GetClientRect(w, &rc);
+  uint32_t style = StyleOf(w);
+  bool disabled = (style & WS_DISABLED) != 0;
+  uint16_t state = GetWindowWord(w, CBTN_STATE);
+  int cs = ButtonColourState(state, disabled);
+  int pair = ButtonColourPair(cs, GetWindowWord(w, CBTN_HIGHLIGHT) != 0);
+  ButtonColours fallback = DefaultButtonColours();
+  const ButtonColours* colours = ColoursOf(w);
+  if (!colours) colours = &fallback;
+  COLORREF face = Resolve(colours->face[pair]);
+  int width = static_cast<int>(BorderWidth(style));
+  FramePens pens = ButtonFramePens(cs);
+
+  if (cls == CustomButtonClass::Crystal) {
+    HBRUSH brush = CreateSolidBrush(face);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    RECT f = ToRECT(Shrink(FromRECT(rc), width + 1, width + 1));
+    RoundRect(dc, f.left, f.top, f.right, f.bottom, (f.right - f.left) / 2, (f.bottom - f.top) / 2);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(brush);
+    DrawFrameLines(dc, rc, width, pens);
+  } else {
+    HBRUSH brush = CreateSolidBrush(GetNearestColor(dc, face));
+    FillRect(dc, &rc, brush);
+    DeleteObject(brush);
+  }
+
+  RECT tr = ToRECT(Shrink(FromRECT(rc), width, width));
+  if (cs == 1) OffsetRect(&tr, 1, 1);
+  char text[128];
+  int len = WindowText(w, text, 127);
+  HFONT font = reinterpret_cast<HFONT>(GetWindowLongPtrA(w, CBTN_FONT));
+  HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
+  int oldMode = SetBkMode(dc, TRANSPARENT);
+  COLORREF oldText = SetTextColor(dc, Resolve(colours->text[pair]));
+  UINT flags = TextFlags(style, cls == CustomButtonClass::Crystal ? TextLayout::CrystalButton : TextLayout::TextButton);
+  if ((style & CWS_MULTILINE) && cls == CustomButtonClass::Text) {
+    RECT m = tr;
+    int h = DrawTextA(dc, text, len, &m, flags | DT_CALCRECT);
+    tr.top = MultilineTop(FromRECT(tr), h, style);
+  }
+  DrawTextA(dc, text, len, &tr, flags);
+  SetTextColor(dc, oldText);
+  SetBkMode(dc, oldMode);
+  if (oldFont) SelectObject(dc, oldFont);
+
+  if (cls == CustomButtonClass::Text) DrawFrameLines(dc, rc, width, pens);
+}
+
+bool& HeldFlag(CustomButtonClass cls) { return cls == CustomButtonClass::Crystal ? g_crystalHeld : g_textHeld; }
+
+void Apply(HWND w, const ButtonOutcome& out, CustomButtonWords& b) {
+  if (out.capture) {
+    SetCapture(w);
+    if (GetFocus() != w) SetFocus(w);
+  }
+  if (out.releaseCapture) ReleaseCapture();
+  WriteWords(w, b);
+  if (out.notify >= 0) CustomNotifyParent(w, out.notify);
+  if (out.resetAfterNotify && IsWindow(w)) {
+    b.state = 0;
+    SetWindowWord(w, CBTN_STATE, 0);
+  }
+  if (IsWindow(w)) RepaintNow(w, out.repaint);
+}
+
+bool Inside(HWND w, LPARAM lp) {
+  RECT rc;
+  GetClientRect(w, &rc);
+  POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+  return PtInRect(&rc, p) != 0;
+}
+
+LRESULT ButtonProc(CustomButtonClass cls, HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  bool disabled = (StyleOf(w) & WS_DISABLED) != 0;
+  switch (m) {
+    case WM_CREATE: {
+      // Without its colour block the button could not paint or keep user data: refuse it.
+      if (!AllocationAllowed()) return -1;
+      auto* colours = new (std::nothrow) ButtonColours(DefaultButtonColours());
+      if (!colours) return -1;
+      SetWindowLongPtrA(w, CBTN_COLORS, reinterpret_cast<LONG_PTR>(colours));
+      SetWindowWord(w, CBTN_KIND, static_cast<WORD>(StyleOf(w) & CWS_KINDMASK));
+      SetWindowWord(w, CBTN_STATE, 0);
+      if (HFONT f = reinterpret_cast<HFONT>(SendMessageA(w, WM_GETFONT, 0, 0)))
+        SetWindowLongPtrA(w, CBTN_FONT, reinterpret_cast<LONG_PTR>(f));
+      HeldFlag(cls) = false;
+      return 0;
+    }
+    case WM_DESTROY:
+      delete ColoursOf(w);
+      SetWindowLongPtrA(w, CBTN_COLORS, 0);
+      return 0;
+    case WM_ENABLE:
+      InvalidateRect(w, nullptr, FALSE);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(w, &ps);
+      Paint(w, dc, cls);
+      EndPaint(w, &ps);
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      Paint(w, reinterpret_cast<HDC>(wp), cls);
+      return 0;
+    case WM_SETFONT:
+      SetWindowLongPtrA(w, CBTN_FONT, static_cast<LONG_PTR>(wp));
+      if (lp) InvalidateRect(w, nullptr, TRUE);
+      return 0;
+    case WM_GETDLGCODE:
+      return DLGC_STATIC;
+    case BM_GETCHECK:
+      return GetWindowWord(w, CBTN_STATE);
+    case BM_SETCHECK:
+      SetWindowWord(w, CBTN_STATE, static_cast<WORD>(wp));
+      InvalidateRect(w, nullptr, TRUE);
+      return 0;
+    case WM_LBUTTONDOWN: {
+      CustomButtonWords b = ReadWords(w);
+      ButtonOutcome out = CustomButtonPress(b, HeldFlag(cls), disabled);
+      Apply(w, out, b);
+      return 0;
+    }
+    case WM_MOUSEMOVE: {
+      CustomButtonWords b = ReadWords(w);
+      ButtonOutcome out = CustomButtonMove(b, HeldFlag(cls), Inside(w, lp));
+      Apply(w, out, b);
+      return 0;
+    }
+    case WM_LBUTTONUP: {
+      CustomButtonWords b = ReadWords(w);
+      ButtonOutcome out = CustomButtonRelease(b, HeldFlag(cls), disabled, cls);
+      Apply(w, out, b);
+      return 0;
+    }
+    case WM_RBUTTONDOWN:
+      if (cls == CustomButtonClass::Text) {
+        CustomButtonWords b = ReadWords(w);
+        ButtonOutcome out = TextButtonRightPress(b, HeldFlag(cls), disabled, StyleOf(w));
+        Apply(w, out, b);
+        return 0;
+      }
+      break;
+    case CBTN_SETFACECOLOR:
+    case CBTN_SETTEXTCOLOR:
+      if (ButtonColours* c = ColoursOf(w); c && wp <= 4) {
+        (m == CBTN_SETFACECOLOR ? c->face : c->text)[wp] = Colour::Rgb(static_cast<uint32_t>(lp));
+      }
+      return 0;
+    case CBTN_SETUSERDATA:
+      if (ButtonColours* c = ColoursOf(w)) c->user = lp;
+      return 0;
+    case CBTN_GETUSERDATA:
+      if (ButtonColours* c = ColoursOf(w)) return c->user;
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcA(w, m, wp, lp);
+}
+
+}  // namespace
+
+LRESULT CALLBACK CrystalBtnWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return Guarded(w, m, wp, lp, [&] { return ButtonProc(CustomButtonClass::Crystal, w, m, wp, lp); });
+}
+
+LRESULT CALLBACK TextBtnWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return Guarded(w, m, wp, lp, [&] { return ButtonProc(CustomButtonClass::Text, w, m, wp, lp); });
+}
+
+}  // namespace widgetry

@@ -1,0 +1,53 @@
+// What the window classes of the library share: the module instance, the notification
+// path, GDI helpers for the frame plans and the process-wide held flags.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+#include "libs/widgetry/button_machine.h"
+#include "libs/widgetry/paint_plan.h"
+
+namespace widgetry {
+
+extern HINSTANCE g_instance;
+
+// Process-wide left-button-held flags, one per button class.
+extern bool g_crystalHeld;
+extern bool g_textHeld;
+extern bool g_bmapHeld;
+
+LRESULT CALLBACK CrystalBtnWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK TextBtnWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK BmapButtonWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK CustomStaticWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK CustomColorWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK SetupTipWndProc(HWND, UINT, WPARAM, LPARAM);
+
+// WM_COMMAND to the parent, MAKEWPARAM(id, code), lParam = the control; sent.
+void CustomNotifyParent(HWND control, int code);
+
+COLORREF Resolve(const Colour& c);
+RECT ToRECT(const Rect& r);
+Rect FromRECT(const RECT& r);
+// The frame lines of BorderLines with solid one-pixel pens made for the call.
+void DrawFrameLines(HDC dc, const RECT& client, int width, const FramePens& pens);
+uint32_t StyleOf(HWND w);
+void RepaintNow(HWND w, Repaint how);
+// A window's text, at most max bytes, never cut inside a double-byte character.
+int WindowText(HWND w, char* buf, int max);
+
+// Allocations of window data go through here so tests can make them fail.
+bool AllocationAllowed();
+
+// Runs a window procedure body with no exception escaping to the system.
+template <class F>
+LRESULT Guarded(HWND w, UINT m, WPARAM wp, LPARAM lp, F&& body) {
+  try {
+    return body();
+  } catch (...) {
+    return DefWindowProcA(w, m, wp, lp);
+  }
+}
+
+}  // namespace widgetry
