@@ -12,10 +12,14 @@
 #include "platform/inifile.h"
 #include "platform/seams.h"
 #include "recordhub.h"
+#include "testpath.h"
 
 using namespace recordhub;
 
 namespace {
+
+const std::string kEdf = Here("rh_night.EDF"), kInf = Here("rh_night.INF"), kRec = Here("rh_night.rec"),
+                  kDat = Here("rh_rec.dat"), kRef = Here("rh_rec.REF");
 
 bool g_shift = false;
 int16_t FakeKeys(int key) { return (key == 0x10 && g_shift) ? static_cast<int16_t>(0x8000) : 0; }
@@ -49,7 +53,7 @@ class Open : public ::testing::Test {
     fake::Install();
     g_shift = false;
     plat::SetKeyStateSource(FakeKeys);
-    Touch("rh_rec.dat");
+    Touch(kDat.c_str());
     h = RECORDHUBCreateInfo(nullptr);
   }
   void TearDown() override {
@@ -64,7 +68,7 @@ class Open : public ::testing::Test {
 
 TEST_F(Open, NativeChannelTypesWithAndWithoutShift) {
   fake::g_native.sections = {Section({1, 4, 5, 0, 6}, 10)};
-  ASSERT_EQ(RECORDHUBOpenPSGFile(h, "rh_rec.dat"), 1);
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, kDat.c_str()), 1);
   EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_CHANNEL_COUNT, 0), 5);
   EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_EVENT_CHANNEL, 0), 1);
   struct {
@@ -95,7 +99,7 @@ TEST_F(Open, NativeChannelItemsComeFromTheirOwnItems) {
   fake::g_native.sections[0].channels[0].labelsA = {1, 2};
   fake::g_native.sections[0].channels[0].labelsB = {11, 12};
   fake::g_native.sections[0].channels[0].labelTexts = {"Up", "Down"};
-  ASSERT_EQ(RECORDHUBOpenPSGFile(h, "rh_rec.dat"), 1);
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, kDat.c_str()), 1);
   const Channel& ch = I()->channels[0];
   EXPECT_EQ(ch.source, 0);
   EXPECT_EQ(ch.rate, 200);
@@ -137,7 +141,7 @@ TEST_F(Open, DisplayCutOffsFollowAutoFilterSet) {
     I()->typeDefaults[4].lowCut = 300;
     I()->typeDefaults[4].highCut = 35000;
     I()->channels[0].dispLowCut = I()->channels[0].dispHighCut = 9;
-    ASSERT_EQ(RECORDHUBOpenPSGFile(h, "rh_rec.dat"), 1);
+    ASSERT_EQ(RECORDHUBOpenPSGFile(h, kDat.c_str()), 1);
     EXPECT_EQ(I()->channels[0].dispLowCut, c.low) << c.autoFilter << c.userChannels;
     EXPECT_EQ(I()->channels[0].dispHighCut, c.high);
     RECORDHUBClosePSGFile(h);
@@ -154,7 +158,7 @@ TEST_F(Open, SectionWithMostFramesWins) {
   for (const auto& c : cases) {
     fake::g_native.sections = {Section({4}, c.framesA), Section({4, 5}, c.framesB)};
     fake::g_native.sections[0].channelInfo = c.completeA;
-    ASSERT_EQ(RECORDHUBOpenPSGFile(h, "rh_rec.dat"), 1);
+    ASSERT_EQ(RECORDHUBOpenPSGFile(h, kDat.c_str()), 1);
     EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_SECTION, 0), c.section) << c.framesA << "/" << c.framesB;
     EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_SECTION_COUNT, 0), 2);
     RECORDHUBClosePSGFile(h);
@@ -164,7 +168,7 @@ TEST_F(Open, SectionWithMostFramesWins) {
 TEST_F(Open, ReadOnlyFileOpensInModeTwo) {
   fake::g_native.sections = {Section({4}, 10)};
   fake::g_native.writable = false;
-  ASSERT_EQ(RECORDHUBOpenPSGFile(h, "rh_rec.dat"), 1);
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, kDat.c_str()), 1);
   EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_OPEN_MODE, 0), 2);
   EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_READ_ONLY, 0), 1);
   EXPECT_EQ(RECORDHUBUpdatePatientInfo(h, 0), 0);
@@ -182,7 +186,7 @@ TEST_F(Open, IncompleteFilesStayOpenUntilClosed) {
     fake::g_native.subVersion = 1;
     fake::g_native.sections = {Section({4}, 10)};
     fake::g_native.sections[0].frameInfo = false;
-    EXPECT_EQ(RECORDHUBOpenPSGFile(h, "rh_rec.dat"), 0);
+    EXPECT_EQ(RECORDHUBOpenPSGFile(h, kDat.c_str()), 0);
     EXPECT_EQ(fake::g_native.openHandles, 1);
     EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_FILE_SUBVERSION, 0), accepted ? 1 : 0);
     EXPECT_EQ(RECORDHUBClosePSGFile(h), 1);
@@ -192,8 +196,8 @@ TEST_F(Open, IncompleteFilesStayOpenUntilClosed) {
 
 TEST_F(Open, OpeningOverAnOpenRecordingClosesItFirst) {
   fake::g_native.sections = {Section({4}, 10)};
-  ASSERT_EQ(RECORDHUBOpenPSGFile(h, "rh_rec.dat"), 1);
-  ASSERT_EQ(RECORDHUBOpenPSGFile(h, "rh_rec.dat"), 1);
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, kDat.c_str()), 1);
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, kDat.c_str()), 1);
   EXPECT_EQ(fake::g_native.opens, 2);
   EXPECT_EQ(fake::g_native.openHandles, 1);
 }
@@ -201,8 +205,8 @@ TEST_F(Open, OpeningOverAnOpenRecordingClosesItFirst) {
 TEST_F(Open, MissingFileOrUnknownKindFails) {
   EXPECT_EQ(RECORDHUBOpenPSGFile(h, "rh_absent.dat"), 0);
   EXPECT_TRUE(fake::g_native.openModes.empty());
-  Touch("rh_night.EDF");
-  EXPECT_EQ(RECORDHUBOpenPSGFile(h, "rh_night.EDF"), 0);  // EXCHANGER not bound
+  Touch(kEdf.c_str());
+  EXPECT_EQ(RECORDHUBOpenPSGFile(h, kEdf.c_str()), 0);  // EXCHANGER not bound
   EXPECT_EQ(fake::g_edf.openCount, 0);
   EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_OPEN_MODE, 0), 0);
 }
@@ -212,14 +216,14 @@ TEST_F(Open, EventFileBesideTheRecordingIsLoaded) {
   fake::g_events.exists = true;
   fake::g_events.loadResult = 3;
   fake::g_events.fileState = 2;
-  ASSERT_EQ(RECORDHUBOpenPSGFile(h, "rh_rec.dat"), 1);
-  EXPECT_EQ(fake::g_events.loadedPath, "rh_rec.REF");
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, kDat.c_str()), 1);
+  EXPECT_EQ(fake::g_events.loadedPath, kRef);
   EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_EVENT_FILE_STATE, 0), 2);
   RECORDHUBClosePSGFile(h);
   EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_EVENT_FILE_STATE, 0), 0);
 
   fake::g_events.exists = false;
-  ASSERT_EQ(RECORDHUBOpenPSGFile(h, "rh_rec.dat"), 1);
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, kDat.c_str()), 1);
   EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_EVENT_FILE_STATE, 0), 0);
 }
 
@@ -227,7 +231,7 @@ TEST_F(Open, EventTypesAndPatientTexts) {
   fake::g_native.sections = {Section({4}, 10)};
   fake::g_native.sections[0].eventTypes = {{101, "Apnoea"}, {102, "Arousal"}};
   fake::g_native.texts = {{11, "P-1"}, {13, "Yamada"}, {24, "1705"}, {25, "62500"}, {301, "first"}};
-  ASSERT_EQ(RECORDHUBOpenPSGFile(h, "rh_rec.dat"), 1);
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, kDat.c_str()), 1);
   EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_EVENT_TYPE_COUNT, 0), 2);
   EXPECT_STREQ(I()->eventTypes[1].label, "Arousal");
   struct {
@@ -252,7 +256,7 @@ TEST_F(Open, EventTypesAndPatientTexts) {
 
 TEST_F(Open, MissingHeightAndWeightReadAsZero) {
   fake::g_native.sections = {Section({4}, 10)};
-  ASSERT_EQ(RECORDHUBOpenPSGFile(h, "rh_rec.dat"), 1);
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, kDat.c_str()), 1);
   char text[256];
   RECORDHUBGetPatientText(h, RHPAT_HEIGHT, text);
   EXPECT_STREQ(text, "0.0");
@@ -264,7 +268,7 @@ TEST_F(Open, PatientUpdateThatDoesNotFitReportsFailure) {
   fake::g_native.sections = {Section({4}, 10)};
   fake::g_native.texts = {{11, "P-1"}, {13, "Yamada"}};
   fake::g_native.textRoom = {{13, 8}};
-  ASSERT_EQ(RECORDHUBOpenPSGFile(h, "rh_rec.dat"), 1);
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, kDat.c_str()), 1);
   RECORDHUBSetPatientText(h, RHPAT_NAME1, "Suzuki");
   EXPECT_EQ(RECORDHUBUpdatePatientInfo(h, 0), 1);
   EXPECT_EQ(fake::g_native.updatedTexts[13], "Suzuki");
@@ -275,7 +279,7 @@ TEST_F(Open, PatientUpdateThatDoesNotFitReportsFailure) {
 
 TEST_F(Open, RecordInformationIsWrittenBackPerSourceChannel) {
   fake::g_native.sections = {Section({1, 4}, 10)};
-  ASSERT_EQ(RECORDHUBOpenPSGFile(h, "rh_rec.dat"), 1);
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, kDat.c_str()), 1);
   I()->channels[1].calEU = 75;
   CopyField(I()->channels[1].label, 32, "Fp1");
   EXPECT_EQ(RECORDHUBUpdateRecordInformation(h, 0), 1);
@@ -287,7 +291,7 @@ TEST_F(Open, RecordInformationIsWrittenBackPerSourceChannel) {
 TEST_F(Open, GrowingFileRescan) {
   fake::g_native.sections = {Section({4}, 10)};
   fake::g_native.sections[0].wave[3] = 2;
-  ASSERT_EQ(RECORDHUBOpenPSGFile(h, "rh_rec.dat"), 1);
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, kDat.c_str()), 1);
   EXPECT_EQ(RECORDHUBUpdateTotalFrame(h, 0), 1);
   EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_FRAME_COUNT, 0), 15);
   EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_TOTAL_SECONDS, 0), 30);
@@ -296,7 +300,7 @@ TEST_F(Open, GrowingFileRescan) {
 
 TEST_F(Open, CloseResetsTheChannelRecords) {
   fake::g_native.sections = {Section({4, 5}, 10)};
-  ASSERT_EQ(RECORDHUBOpenPSGFile(h, "rh_rec.dat"), 1);
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, kDat.c_str()), 1);
   ASSERT_NE(RECORDHUBGetFileHandle(h), nullptr);
   I()->channels[0].polarity = -1;
   EXPECT_EQ(RECORDHUBClosePSGFile(h), 1);
@@ -312,7 +316,7 @@ TEST_F(Open, CloseResetsTheChannelRecords) {
   EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_READER_KIND, 0), 1);  // survives the close
   char path[260];
   RECORDHUBGetTextInfo(h, RHTEXT_RECORDING_PATH, 0, path);
-  EXPECT_STREQ(path, "rh_rec.dat");
+  EXPECT_STREQ(path, kDat.c_str());
   EXPECT_EQ(RECORDHUBReadRecordInformation(h, 0), 0);
 }
 
@@ -320,7 +324,7 @@ TEST_F(Open, ManyFileChannelsFillAtMost128Records) {
   fake::g_native.sections = {Section({}, 10)};
   for (int i = 0; i < 200; ++i) fake::g_native.sections[0].channels.push_back(Chan(4));
   I()->channelSlots = 128;
-  ASSERT_EQ(RECORDHUBOpenPSGFile(h, "rh_rec.dat"), 1);
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, kDat.c_str()), 1);
   EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_CHANNEL_COUNT, 0), 128);
   EXPECT_EQ(I()->channels[127].source, 127);
 }
@@ -332,8 +336,8 @@ class Edf : public Open {
   void SetUp() override {
     Open::SetUp();
     ASSERT_EQ(BindEDFLibrary(0), 0);
-    Touch("rh_night.EDF");
-    plat::RemoveFile("rh_night.INF");
+    Touch(kEdf.c_str());
+    plat::RemoveFile(kInf.c_str());
     fake::g_edf.rate = 200;
     fake::g_edf.totalSamples = 8 * 3600 * 200;
     fake::g_edf.signals = {{4, 200, 0, 0, 0, 0, 0, "C3-A2", "uV"}, {8, 25, 10, 20, 1, 0, 5, "Flow", "mV"},
@@ -342,7 +346,7 @@ class Edf : public Open {
 };
 
 TEST_F(Edf, EightHourRecording) {
-  ASSERT_EQ(RECORDHUBOpenPSGFile(h, "rh_night.EDF"), 1);
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, kEdf.c_str()), 1);
   EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_TOTAL_SECONDS, 0), 28800);
   EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_OPEN_MODE, 0), 1);
   EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_READ_ONLY, 0), 0);
@@ -350,7 +354,7 @@ TEST_F(Edf, EightHourRecording) {
   EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_CHANNEL_COUNT, 0), 3);
   EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_SECTION_COUNT, 0), 1);
   EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_START_TIME, 0), 2026);
-  EXPECT_STREQ(I()->sidePath, "rh_night.INF");
+  EXPECT_EQ(std::string(I()->sidePath), kInf);
   const Channel& c0 = I()->channels[0];
   EXPECT_EQ(c0.calEU, 500);  // 0 in the file
   EXPECT_EQ(c0.calVU, 256);
@@ -367,7 +371,7 @@ TEST_F(Edf, EightHourRecording) {
 
 TEST_F(Edf, BaseRateZeroIsNeverDividedBy) {
   fake::g_edf.rate = 0;
-  ASSERT_EQ(RECORDHUBOpenPSGFile(h, "rh_night.EDF"), 1);
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, kEdf.c_str()), 1);
   EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_TOTAL_SECONDS, 0), 0);
 }
 
@@ -380,7 +384,7 @@ TEST_F(Edf, PositionLabelsAreCheckedAgainstTheRecords) {
   for (const auto& c : cases) {
     fake::g_edf.positionSignal = c.signal;
     fake::g_edf.positionLabels = c.labels;
-    ASSERT_EQ(RECORDHUBOpenPSGFile(h, "rh_night.EDF"), 1);
+    ASSERT_EQ(RECORDHUBOpenPSGFile(h, kEdf.c_str()), 1);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(I()->channels[k].labelCount, k == c.record ? c.count : 0) << c.signal;
     if (c.record >= 0) {
       EXPECT_EQ(I()->channels[c.record].labelA[1], 11);
@@ -394,7 +398,7 @@ TEST_F(Edf, PositionLabelsAreCheckedAgainstTheRecords) {
 TEST_F(Edf, MoreSignalsThanRecordsAreClamped) {
   fake::g_edf.signals.assign(384, fake::EdfSignal{});
   I()->channelSlots = 128;
-  ASSERT_EQ(RECORDHUBOpenPSGFile(h, "rh_night.EDF"), 1);
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, kEdf.c_str()), 1);
   EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_CHANNEL_COUNT, 0), 128);
   EXPECT_EQ(I()->channels[127].source, 127);
   I()->sidePath[0] = 0;  // 128 CHMONT sections are not this test's concern; keep the close quick
@@ -403,18 +407,18 @@ TEST_F(Edf, MoreSignalsThanRecordsAreClamped) {
 TEST_F(Edf, CreatorDialogOncePerOpenWhenUnknown) {
   fake::g_edf.creator = 0;
   fake::g_creatorAnswer = 50;
-  ASSERT_EQ(RECORDHUBOpenPSGFile(h, "rh_night.EDF"), 1);
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, kEdf.c_str()), 1);
   EXPECT_EQ(fake::g_creatorAsks, 1);
   EXPECT_EQ(I()->creatorCode, 50);
   RECORDHUBClosePSGFile(h);
   fake::g_creatorAnswer = 0;  // closed with the close box: the code stays 0
-  ASSERT_EQ(RECORDHUBOpenPSGFile(h, "rh_night.EDF"), 1);
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, kEdf.c_str()), 1);
   EXPECT_EQ(fake::g_creatorAsks, 2);
   EXPECT_EQ(I()->creatorCode, 0);
 }
 
 TEST_F(Edf, SideFileRoundTrip) {
-  const char* side = "rh_night.INF";
+  const char* side = kInf.c_str();
   plat::IniWriteString("PATIENTINFO", "ID", "E-7", side);
   plat::IniWriteString("PATIENTINFO", "Departmemt", "Neuro", side);
   plat::IniWriteString("PATIENTINFO", "Height", "1650", side);
@@ -423,7 +427,7 @@ TEST_F(Edf, SideFileRoundTrip) {
   plat::IniWriteString("CHMONT2", "EUOff", "0", side);  // 0 keeps the file's offset
   plat::IniWriteString("CHMONT2", "Label", "Nasal", side);
   plat::IniWriteString("CHMONT3", "Show", "0", side);
-  ASSERT_EQ(RECORDHUBOpenPSGFile(h, "rh_night.EDF"), 1);
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, kEdf.c_str()), 1);
   char text[256];
   RECORDHUBGetPatientText(h, RHPAT_ID, text);
   EXPECT_STREQ(text, "E-7");
@@ -456,7 +460,7 @@ TEST_F(Edf, SideFileRoundTrip) {
 
   // A side file written from nothing has its CHMONT sections before PATIENTINFO.
   plat::RemoveFile(side);
-  ASSERT_EQ(RECORDHUBOpenPSGFile(h, "rh_night.EDF"), 1);
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, kEdf.c_str()), 1);
   ASSERT_EQ(RECORDHUBClosePSGFile(h), 1);
   plat::File f;
   ASSERT_TRUE(f.Open(side, plat::OpenMode::Read));
@@ -466,11 +470,11 @@ TEST_F(Edf, SideFileRoundTrip) {
 }
 
 TEST_F(Edf, OpenCloseCyclesKeepHeightAndWeight) {
-  const char* side = "rh_night.INF";
+  const char* side = kInf.c_str();
   plat::IniWriteString("PATIENTINFO", "Height", "1705", side);
   plat::IniWriteString("PATIENTINFO", "Weight", "62500", side);
   for (int cycle = 0; cycle < 3; ++cycle) {
-    ASSERT_EQ(RECORDHUBOpenPSGFile(h, "rh_night.EDF"), 1);
+    ASSERT_EQ(RECORDHUBOpenPSGFile(h, kEdf.c_str()), 1);
     char text[256];
     RECORDHUBGetPatientText(h, RHPAT_HEIGHT, text);
     EXPECT_STREQ(text, "170.5") << cycle;
@@ -479,14 +483,14 @@ TEST_F(Edf, OpenCloseCyclesKeepHeightAndWeight) {
     ASSERT_EQ(RECORDHUBClosePSGFile(h), 1);
   }
   // A height the viewer sets back in stored form is what the file keeps.
-  ASSERT_EQ(RECORDHUBOpenPSGFile(h, "rh_night.EDF"), 1);
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, kEdf.c_str()), 1);
   RECORDHUBSetPatientText(h, RHPAT_HEIGHT, "1800");
   EXPECT_EQ(RECORDHUBUpdatePatientInfo(h, 0), 1);
   char v[32];
   plat::IniGetString("PATIENTINFO", "Height", "", v, sizeof v, side);
   EXPECT_STREQ(v, "1800");
   ASSERT_EQ(RECORDHUBClosePSGFile(h), 1);
-  ASSERT_EQ(RECORDHUBOpenPSGFile(h, "rh_night.EDF"), 1);
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, kEdf.c_str()), 1);
   char text[256];
   RECORDHUBGetPatientText(h, RHPAT_HEIGHT, text);
   EXPECT_STREQ(text, "180.0");
@@ -497,17 +501,17 @@ TEST_F(Edf, IncompleteExchangerKeepsEdfClosedWhileNativeOpens) {
   UnbindEDFLibrary();
   fake::g_missingEntry = "EXCHANGERGetFrameWave";
   EXPECT_EQ(BindEDFLibrary(0), 14);
-  EXPECT_EQ(RECORDHUBOpenPSGFile(h, "rh_night.EDF"), 0);
+  EXPECT_EQ(RECORDHUBOpenPSGFile(h, kEdf.c_str()), 0);
   EXPECT_EQ(fake::g_edf.openCount, 0);
   fake::g_native.sections = {Section({4}, 10)};
-  EXPECT_EQ(RECORDHUBOpenPSGFile(h, "rh_rec.dat"), 1);
+  EXPECT_EQ(RECORDHUBOpenPSGFile(h, kDat.c_str()), 1);
 }
 
 TEST_F(Edf, LowerCaseRecExtensionOpensThroughTheReader) {
-  Touch("rh_night.rec");
-  ASSERT_EQ(RECORDHUBOpenPSGFile(h, "rh_night.rec"), 1);
+  Touch(kRec.c_str());
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, kRec.c_str()), 1);
   EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_READER_KIND, 0), 2);
-  EXPECT_STREQ(I()->sidePath, "rh_night.INF");
+  EXPECT_EQ(std::string(I()->sidePath), kInf);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/file.h"
 #include "platform/inifile.h"
 #include "recordhub.h"
+#include "testpath.h"
 
 using namespace recordhub;
 
@@ -186,8 +187,9 @@ TEST_F(Hub, TextItemsAreCutToTheirFields) {
 }
 
 TEST_F(Hub, MissingBaseSettingsGiveTheirDefaults) {
-  plat::RemoveFile("rh_missing.inf");
-  h = RECORDHUBCreateInfo("rh_missing.inf");
+  std::string missing = Here("rh_missing.inf");
+  plat::RemoveFile(missing.c_str());
+  h = RECORDHUBCreateInfo(missing.c_str());
   ASSERT_NE(h, nullptr);
   Info* info = Lookup(h);
   EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_PRELOAD_SECONDS, 0), 2);
@@ -204,11 +206,12 @@ TEST_F(Hub, MissingBaseSettingsGiveTheirDefaults) {
   }
   char path[260];
   RECORDHUBGetTextInfo(h, RHTEXT_BASE_FILE, 0, path);
-  EXPECT_STREQ(path, "rh_missing.inf");
+  EXPECT_EQ(path, missing);
 }
 
 TEST_F(Hub, BaseSettingsRoundTrip) {
-  const char* path = "rh_base.inf";
+  std::string basePath = Here("rh_base.inf");
+  const char* path = basePath.c_str();
   WriteFile(path,
             "[RECORDHUB]\r\nAutoFilterSet=2\r\nDigitalFilterSw=1\r\nNotchQ=150\r\nTCInitType=2\r\nMaxMarkN=40\r\n"
             "PreLoadTime=5\r\nPolChgSw=1\r\nColorChgSw=1\r\nUnitChgSw=1\r\nDelayEnableSw=1\r\n"
@@ -233,7 +236,8 @@ TEST_F(Hub, BaseSettingsRoundTrip) {
   RECORDHUBGetTextInfo(h, RHTEXT_HOSPITAL, 0, text);
   EXPECT_STREQ(text, "North Clinic");
 
-  const char* out = "rh_base_out.inf";
+  std::string outPath = Here("rh_base_out.inf");
+  const char* out = outPath.c_str();
   plat::RemoveFile(out);
   RECORDHUBSetInfo(h, RHINFO_MAX_MARKS, 0, 77);
   ASSERT_EQ(RECORDHUBSaveBaseInfo(h, out), 1);
@@ -277,7 +281,8 @@ TEST_F(Hub, BaseSettingsRoundTrip) {
 TEST_F(Hub, SaveWithoutPathDoesNothingAndLoadUsesStoredPath) {
   h = RECORDHUBCreateInfo(nullptr);
   EXPECT_EQ(RECORDHUBSaveBaseInfo(h, nullptr), 1);
-  const char* path = "rh_stored.inf";
+  std::string storedPath = Here("rh_stored.inf");
+  const char* path = storedPath.c_str();
   WriteFile(path, "[RECORDHUB]\r\nMaxMarkN=12\r\n");
   RECORDHUBSetTextInfo(h, RHTEXT_BASE_FILE, 0, path);
   EXPECT_EQ(RECORDHUBLoadBaseInfo(h, nullptr), 1);
