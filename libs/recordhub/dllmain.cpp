@@ -44,7 +44,7 @@ HINSTANCE g_module = nullptr;
 
 }  // namespace
 
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) {
     g_module = instance;
     recordhub::SetCreatorModule(instance);
@@ -53,7 +53,9 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     s.askCreator = recordhub::AskEDFCreator;
     RegisterRecordHubClasses(instance);
   } else if (reason == DLL_PROCESS_DETACH) {
-    recordhub::UnbindEDFLibrary();
+    // At process exit the system unloads every library itself; freeing one from here then
+    // could touch a library already gone.
+    if (!reserved) recordhub::UnbindEDFLibrary();
     UnregisterRecordHubClasses(g_module);
   }
   return TRUE;

@@ -196,10 +196,9 @@ int32_t ReadNativeRecord(Info& info, int32_t section) {
       return 1;
     }
     info.eventTypeCount = types;
-    static char label[4096];  // the file's label bytes; the entry keeps 127 characters
     for (int j = 0; j < types; ++j) {
       int32_t code = 0;
-      label[0] = 0;
+      char label[512] = {};  // the file library hands out at most the label bytes a read entry keeps
       n.getEventTableInfo(f, section, j + 1, &code, label);
       label[sizeof label - 1] = 0;
       info.eventTypes[j].code = code;
