@@ -24,9 +24,10 @@ void* Field(Info& i, uint16_t) {
   return &(i.*Member);
 }
 
-int32_t Div(int32_t a, int32_t b) { return b == 0 ? 0 : a / b; }
+// Derived items compute in 64 bits, so that no value a caller or a file sets can overflow them.
+int32_t Div(int64_t a, int64_t b) { return b == 0 ? 0 : static_cast<int32_t>(a / b); }
 
-int32_t StartSeconds(const Info& i) {
+int64_t StartSeconds(const Info& i) {
   return i.startTime[5] + 60 * i.startTime[4] + 3600 * i.startTime[3];
 }
 
@@ -55,12 +56,12 @@ const ItemRow kItems[] = {
     {RHINFO_SAMPLE_RATE, Width::k32, true, 0, Field<&Info::baseRate>, nullptr, 0},
     {RHINFO_EPOCH_COUNT, Width::kComputed, false, 0, nullptr,
      [](const Info& i, uint16_t) -> int32_t {
-       return i.epochSeconds == 0 ? 0 : (i.totalSeconds - 1) / i.epochSeconds + 1;
+       return i.epochSeconds == 0 ? 0 : Div(int64_t{i.totalSeconds} - 1, i.epochSeconds) + 1;
      }, 0},
     {RHINFO_EPOCH_OFFSET, Width::k32, true, 0, Field<&Info::epochOffset>, nullptr, 0},
     {RHINFO_EPOCHS_AFTER_OFFSET, Width::kComputed, false, 0, nullptr,
      [](const Info& i, uint16_t) -> int32_t {
-       return i.epochSeconds == 0 ? 0 : (i.totalSeconds - i.epochOffset - 1) / i.epochSeconds + 1;
+       return i.epochSeconds == 0 ? 0 : Div(int64_t{i.totalSeconds} - i.epochOffset - 1, i.epochSeconds) + 1;
      }, 0},
     {RHINFO_EVENT_TYPE_COUNT, Width::k32, false, 0, Field<&Info::eventTypeCount>, nullptr, 0},
     {RHINFO_EVENT_FILE_STATE, Width::k16, false, 0, Field<&Info::eventFileState>, nullptr, 0},
@@ -69,20 +70,20 @@ const ItemRow kItems[] = {
     {RHINFO_EPOCH_SECONDS, Width::k32, true, 0, Field<&Info::epochSeconds>, nullptr, 0},
     {RHINFO_POSITION_CLOCK, Width::kComputed, false, 0, nullptr,
      [](const Info& i, uint16_t n) -> int32_t {
-       int32_t s = i.position + StartSeconds(i);
+       int64_t s = i.position + StartSeconds(i);
        switch (n) {
-         case 0: return (s / 3600) % 24;
-         case 1: return (s % 3600) / 60;
-         case 2: return s % 60;
+         case 0: return static_cast<int32_t>((s / 3600) % 24);
+         case 1: return static_cast<int32_t>((s % 3600) / 60);
+         case 2: return static_cast<int32_t>(s % 60);
          default: return 0;
        }
      }, 0},
     {RHINFO_EPOCH_NUMBER, Width::kComputed, false, 0, nullptr,
-     [](const Info& i, uint16_t) -> int32_t { return i.epochSeconds == 0 ? 0 : i.position / i.epochSeconds + 1; }, 0},
+     [](const Info& i, uint16_t) -> int32_t { return i.epochSeconds == 0 ? 0 : Div(i.position, i.epochSeconds) + 1; }, 0},
     {RHINFO_EPOCH_INDEX, Width::kComputed, false, 0, nullptr,
-     [](const Info& i, uint16_t) -> int32_t { return Div(i.position - i.epochOffset, i.epochSeconds); }, 0},
+     [](const Info& i, uint16_t) -> int32_t { return Div(int64_t{i.position} - i.epochOffset, i.epochSeconds); }, 0},
     {RHINFO_POSITION_POINT, Width::kComputed, false, 0, nullptr,
-     [](const Info& i, uint16_t) -> int32_t { return i.position * i.baseRate; }, 0},
+     [](const Info& i, uint16_t) -> int32_t { return static_cast<int32_t>(int64_t{i.position} * i.baseRate); }, 0},
     {RHINFO_POSITION_ELAPSED, Width::kComputed, false, 0, nullptr,
      [](const Info& i, uint16_t n) -> int32_t {
        switch (n) {

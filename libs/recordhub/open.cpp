@@ -30,6 +30,9 @@ int ClampChannels(int32_t count) { return std::clamp<int32_t>(count, 0, kChannel
 
 void CopyCut(char* field, size_t size, const char* text) { CopyField(field, size, text); }
 
+// Frame counts and lengths come from the file: their product keeps 32 bits without overflowing.
+int32_t Product(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(int64_t{a} * b)); }
+
 // ---- native recordings ---------------------------------------------------------------------
 
 void ReadNativePatientTexts(Info& info) {
@@ -61,7 +64,7 @@ int32_t ReadNativeRecord(Info& info, int32_t section) {
   info.frameCount = n.getWaveInfo(f, section, 4);
   info.baseRate = n.getWaveInfo(f, section, 21);
   info.mainsFrequency = n.getWaveInfo(f, section, 22);
-  info.totalSeconds = info.frameSeconds * info.frameCount;
+  info.totalSeconds = Product(info.frameSeconds, info.frameCount);
   for (int w = 0; w < 6; ++w) info.startTime[w] = static_cast<uint16_t>(n.getWaveInfo(f, section, 10 + w));
   char text[kPathSize] = {};
   n.getWaveText(f, section, 1, text);
@@ -488,7 +491,7 @@ int32_t WINAPI RECORDHUBUpdateTotalFrame(HRECORDHUB h, int32_t section) {
   int32_t frames = Native().readUpdateTotalFrame(info->file, section);
   if (frames < 0) return 0;  // a failed rescan keeps the frame count it had
   info->frameCount = frames;
-  info->totalSeconds = frames * info->frameSeconds;
+  info->totalSeconds = Product(frames, info->frameSeconds);
   return 1;
 }
 

@@ -150,6 +150,9 @@ TEST_F(Hub, DerivedItemsFollowPositionAndEpochs) {
       {3600, 20, 10, 45, 200, {0, 0, 0}, RHINFO_EPOCH_INDEX, 0, 1},
       {3600, 0, 10, 45, 200, {0, 0, 0}, RHINFO_EPOCH_INDEX, 0, 0},
       {3600, 20, 0, 45, 200, {0, 0, 0}, RHINFO_POSITION_POINT, 0, 9000},
+      // Wraps to 32 bits like the product it stands for, without overflowing on the way.
+      {3600, 20, 0, 0x7FFFFFFF, 200, {0, 0, 0}, RHINFO_POSITION_POINT, 0, -200},
+      {3600, 20, 0, 0x7FFFFFFF, 200, {23, 59, 59}, RHINFO_POSITION_CLOCK, 2, (0x7FFFFFFF + 86399LL) % 60},
   };
   for (const auto& c : cases) {
     RECORDHUBSetInfo(h, RHINFO_TOTAL_SECONDS, 0, c.total);
