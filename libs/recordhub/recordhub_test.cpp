@@ -11,6 +11,7 @@
 #include "notify.h"
 #include "platform/file.h"
 #include "platform/inifile.h"
+#include "sidefile.h"
 #include "recordhub.h"
 #include "testpath.h"
 
@@ -368,6 +369,28 @@ TEST_F(Hub, RecordingTypeFollowsTheExactExtension) {
   }
   EXPECT_EQ(CheckEDFFileType("."), -1);  // a directory is no recording
   EXPECT_EQ(CheckEDFFileType(nullptr), -1);
+}
+
+TEST_F(Hub, SiblingFilesReplaceOnlyTheNamesExtension) {
+  struct {
+    const char* recording;
+    const char* expect;
+  } const cases[] = {
+      {"C:\\data\\night.DAT", "C:\\data\\night.REF"},
+      {"C:\\data.v2\\night", "C:\\data.v2\\night.REF"},  // a '.' in a folder is no extension
+      {"night.edf.DAT", "night.edf.REF"},
+      {"C:\\dir.x\x95\\name", "C:\\dir.REF"},  // the trail byte 0x5C of a character is no separator
+  };
+  for (const auto& c : cases) {
+    char out[260];
+    EXPECT_TRUE(SiblingPath(c.recording, "REF", out, sizeof out)) << c.recording;
+    EXPECT_STREQ(out, c.expect);
+  }
+  std::string longName(256, 'a');
+  char out[260] = "x";
+  EXPECT_FALSE(SiblingPath((longName + ".DAT").c_str(), "REF", out, sizeof out));  // 260 bytes: refused
+  EXPECT_STREQ(out, "");
+  EXPECT_TRUE(SiblingPath((longName.substr(0, 255) + ".DAT").c_str(), "REF", out, sizeof out));
 }
 
 }  // namespace
