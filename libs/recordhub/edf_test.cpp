@@ -16,7 +16,7 @@
 namespace {
 
 // A plain EDF file: fixed-width ASCII fields, then the data records.
-struct EdfSignalSpec {
+struct EdfSignalLayout {
   const char* label;
   int samplesPerRecord;
 };
@@ -27,7 +27,7 @@ void Field(std::string& out, const std::string& text, size_t width) {
   out += f;
 }
 
-bool WriteEdf(const std::string& path, int records, int recordSeconds, const std::vector<EdfSignalSpec>& signals) {
+bool WriteEdf(const std::string& path, int records, int recordSeconds, const std::vector<EdfSignalLayout>& signals) {
   std::string h;
   const size_t ns = signals.size();
   Field(h, "0", 8);
