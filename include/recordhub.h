@@ -1,0 +1,215 @@
+/* RECORDHUB: the recording control library, the viewer's one gateway to an open recording.
+ *
+ * One instance (HRECORDHUB) holds the open recording's record information, its 128 channel
+ * records, patient texts, type defaults and base settings. Every export keeps the ordinal of
+ * libs/recordhub/recordhub.def and takes the instance first; a NULL or dead instance answers
+ * the call's failure result (0, NULL, -1 or -2 as noted) and changes nothing. Item codes and
+ * indexes are taken as unsigned 16-bit values. Texts are code page 932 byte strings.
+ * Native recordings are read through SIGSTORE, EDF/EDF+ (*.edf) and Sandman (*.rec) files
+ * through EXCHANGER.dll, which the version export binds by name. */
+#ifndef RECORDHUB_H
+#define RECORDHUB_H
+
+#include "sysabi.h"
+
+struct RECORDHUB__;
+typedef struct RECORDHUB__* HRECORDHUB;
+
+#define RECORDHUB_CHANNELS 128     /* channel records and calibration rows per instance */
+#define RECORDHUB_EVENT_ITEMS 16384 /* capacity of the instance's event list */
+#define RECORDHUB_TYPES 24         /* SIGNALTYPE codes 0-23 with type defaults */
+#define RECORDHUB_BPF_PRESETS 16
+#define RECORDHUB_PATH_SIZE 260
+
+/* RHINFO_ items of RECORDHUBSetInfo / RECORDHUBGetInfo ("get" = get only) */
+#define RHINFO_CHANNEL_SLOTS 1       /* 16; 0..128 */
+#define RHINFO_CHANNEL_COUNT 2       /* 16; 0..128 */
+#define RHINFO_FILE_SUBVERSION 3     /* 16; get */
+#define RHINFO_FILE_VERSION 4        /* 16; get */
+#define RHINFO_MAX_MARKS 5           /* 16 */
+#define RHINFO_EVENT_CHANNEL 6       /* 16; 1 when channel record 0 is the event channel */
+#define RHINFO_PRELOAD_SECONDS 7     /* 32 */
+#define RHINFO_READ_ONLY 8           /* get: 1 unless the open mode is 1 (also while closed) */
+#define RHINFO_READER_KIND 9         /* 16; get: 0 none, 1 SIGSTORE, 2 EXCHANGER */
+#define RHINFO_START_TIME 10         /* 16, index 0-7: year, month, day, hour, minute, second, spare */
+#define RHINFO_SECTION_COUNT 11      /* 16 */
+#define RHINFO_AUTO_FILTER_SET 12    /* 16 */
+#define RHINFO_DIGITAL_FILTER 13     /* 16 */
+#define RHINFO_MAINS_FREQUENCY 15    /* 32, Hz */
+#define RHINFO_SHOW_TC 16            /* 16 */
+#define RHINFO_TC_INIT_TYPE 17       /* 16: 0 from the file, 1 frequency, 2 time constant */
+#define RHINFO_LANGUAGE 18           /* 16: 0 English, other Japanese */
+#define RHINFO_FRAME_SECONDS 20      /* 32 */
+#define RHINFO_FRAME_COUNT 21        /* 32 */
+#define RHINFO_TOTAL_SECONDS 22      /* 32 */
+#define RHINFO_SAMPLE_RATE 23        /* 32: samples per second of a point */
+#define RHINFO_EPOCH_COUNT 24        /* get: (total - 1) / epoch + 1; 0 while the epoch length is 0 */
+#define RHINFO_EPOCH_OFFSET 25       /* 32, seconds from the recording start to epoch 1 */
+#define RHINFO_EPOCHS_AFTER_OFFSET 26 /* get: (total - offset - 1) / epoch + 1 */
+#define RHINFO_EVENT_TYPE_COUNT 27   /* 32; get */
+#define RHINFO_EVENT_FILE_STATE 28   /* 16; get */
+#define RHINFO_POSITION 30           /* 32, page start in seconds from the recording start */
+#define RHINFO_PAGE_SECONDS 31       /* 32 */
+#define RHINFO_EPOCH_SECONDS 32      /* 32 */
+#define RHINFO_POSITION_CLOCK 33     /* get, index 0-2: clock hour, minute, second of the page */
+#define RHINFO_EPOCH_NUMBER 34       /* get: position / epoch + 1 */
+#define RHINFO_EPOCH_INDEX 35        /* get: (position - offset) / epoch */
+#define RHINFO_POSITION_POINT 36     /* get: position x base rate */
+#define RHINFO_POSITION_ELAPSED 37   /* get, index 0-2: elapsed hours (not wrapped), minutes, seconds */
+#define RHINFO_DEFAULT_MAINS 38      /* 32 */
+#define RHINFO_OPEN_MODE 40          /* 16; get: 0 closed, 1 read/write, 2 read-only */
+#define RHINFO_CALTABLE_COLUMN 50    /* 32; get (kept by the calibration table window) */
+#define RHINFO_POLARITY_SWITCH 52    /* 16 */
+#define RHINFO_COLOR_SWITCH 53       /* 16 */
+#define RHINFO_UNIT_SWITCH 55        /* 16 */
+#define RHINFO_TYPE_LOWCUT 60        /* 32, index 0-23: display low cut of the type, 0.001 Hz */
+#define RHINFO_TYPE_HIGHCUT 61       /* 32, index 0-23: display high cut of the type, 0.001 Hz */
+#define RHINFO_SECTION 81            /* 16; get: the section chosen at open */
+
+/* RHTEXT_ items of RECORDHUBSetTextInfo / RECORDHUBGetTextInfo (field sizes with the terminator) */
+#define RHTEXT_BASE_FILE 1      /* 260 */
+#define RHTEXT_RECORDING_PATH 2 /* 260 */
+#define RHTEXT_HOSPITAL 3       /* 128 */
+#define RHTEXT_DEPARTMENT 4     /* 128 */
+
+/* RHPAT_ items of RECORDHUBGetPatientText / RECORDHUBSetPatientText (texts up to 255 characters) */
+#define RHPAT_ID 11
+#define RHPAT_NAME1 13
+#define RHPAT_NAME2 14
+#define RHPAT_SEX 21
+#define RHPAT_BIRTH 22
+#define RHPAT_AGE 23
+#define RHPAT_HEIGHT 24 /* read as "%3.1f" of the stored 0.1 units; set back as the stored number */
+#define RHPAT_WEIGHT 25 /* read as "%3.1f" of the stored 0.001 units; set back as the stored number */
+#define RHPAT_HOSPITAL 101
+#define RHPAT_DEPARTMENT 104
+#define RHPAT_REQ_DOCTOR 105
+#define RHPAT_TECHNICIAN 106
+#define RHPAT_READER_DOCTOR 107
+#define RHPAT_MEDICATION 201
+#define RHPAT_COMMENT1 301 /* 301-310: comments 1-10; 306-310 are kept in memory only */
+
+/* Notification codes, posted as (notify message, MAKEWPARAM(0, code), 0) */
+#define RHN_EVENTS_RELABELLED 11
+#define RHN_EVENT_ADDED 60
+#define RHN_EVENT_CHANGED 61
+#define RHN_EVENT_DELETED 62
+
+/* EDFCREATOR codes offered by the creator dialog EDFSELSETUP */
+#define RHCREATOR_ALICE 10
+#define RHCREATOR_SANDMAN 50
+#define RHCREATOR_SANDMAN_DIGITAL 51
+#define RHCREATOR_SOMNOSTAR_PRO 40
+#define RHCREATOR_SOMNOSTAR 41
+#define RHCREATOR_SLEEP_WATCHER 30
+#define RHCREATOR_REMBRANDT 70
+#define RHCREATOR_AURORA 20
+#define RHCREATOR_PSG60 60
+#define RHCREATOR_OTHERS 0 /* 0-4: "Others", "Others1" ... "Others4" */
+
+/* Window classes registered when the library loads */
+#define RECORDHUB_TABLE_CLASS "RECORDHUBTABLE"
+#define RECORDHUB_CALTABLE_CLASS "RECORDHUBCALTABLE"
+#define RECORDHUB_EVENTTABLE_CLASS "RECORDHUBEVENTTABLE"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- instance, items, base settings -------------------------------------------------- */
+
+/* @1  (base settings path or NULL) -> new instance with its defaults (and the base settings
+ *     read from the path); NULL when it cannot be made. */
+HRECORDHUB WINAPI RECORDHUBCreateInfo(const char* baseFile);
+/* @2  (h) -> NULL always. Frees the instance, its event list and buffers; does not close. */
+HRECORDHUB WINAPI RECORDHUBDeleteInfo(HRECORDHUB h);
+/* @3  (h, RHINFO_*, index, value) -> 1 set; 0 for an item it does not set or an index out of range.
+ *     16-bit items keep the low 16 bits. */
+int32_t WINAPI RECORDHUBSetInfo(HRECORDHUB h, int32_t item, int32_t index, int32_t value);
+/* @4  (h, RHINFO_*, index) -> the value (16-bit items zero-extended); 0 for items it does not serve. */
+int32_t WINAPI RECORDHUBGetInfo(HRECORDHUB h, int32_t item, int32_t index);
+/* @5  (h, RHTEXT_*, ignored, text) -> 1 stored (cut to the field); 0. */
+int32_t WINAPI RECORDHUBSetTextInfo(HRECORDHUB h, int32_t item, int32_t ignored, const char* text);
+/* @6  (h, RHTEXT_*, ignored, buffer of the field's size) -> length; 0 with the buffer emptied. */
+int32_t WINAPI RECORDHUBGetTextInfo(HRECORDHUB h, int32_t item, int32_t ignored, char* buffer);
+/* @7  (h, path or NULL = the stored base settings path) -> 1; 0 for a dead instance. */
+int32_t WINAPI RECORDHUBLoadBaseInfo(HRECORDHUB h, const char* path);
+/* @8  (h, path or NULL = the stored path) -> 1 written (nothing to do without a path); 0 when
+ *     the instance is dead or the file could not be written. */
+int32_t WINAPI RECORDHUBSaveBaseInfo(HRECORDHUB h, const char* path);
+
+/* ---- opening and closing -------------------------------------------------------------- */
+
+/* @11 (h, path) -> 1 when the recording was opened and read, else 0. A recording still open
+ *     is closed first. */
+int32_t WINAPI RECORDHUBOpenPSGFile(HRECORDHUB h, const char* path);
+/* @12 (h) -> 1 when a recording was open (and is now closed), else 0. */
+int32_t WINAPI RECORDHUBClosePSGFile(HRECORDHUB h);
+/* @13 (h) -> the HBIOFILE or HRECORDFILE of the open recording; NULL while none is open. */
+void* WINAPI RECORDHUBGetFileHandle(HRECORDHUB h);
+/* @14 (h, section) -> 1 after reading record, channel, patient and event-type information;
+ *     0 when nothing is open or the section is not below the section count. */
+int32_t WINAPI RECORDHUBReadRecordInformation(HRECORDHUB h, int32_t section);
+/* @17 (h, section) -> native: PSGFILEUpdateFrameChInfo's answer; EDF: 1 after rewriting the
+ *     side file's CHMONT sections; 0 unless open read/write with the section below the count. */
+int16_t WINAPI RECORDHUBUpdateRecordInformation(HRECORDHUB h, int32_t section);
+/* @22 (h, RHPAT_*, buffer of 256) -> length; 0 with the buffer emptied. */
+int32_t WINAPI RECORDHUBGetPatientText(HRECORDHUB h, int32_t item, char* buffer);
+/* @28 (h, RHPAT_*, text) -> 0; texts of 256 characters or more are ignored. */
+int32_t WINAPI RECORDHUBSetPatientText(HRECORDHUB h, int32_t item, const char* text);
+/* @45 (h, section) -> 1 after writing every patient text back (native file or side file);
+ *     0 when not open read/write, or when a text could not be written (it did not fit). */
+int32_t WINAPI RECORDHUBUpdatePatientInfo(HRECORDHUB h, int32_t section);
+/* @46 (h, section) -> 1 after rescanning a growing native file's frame count; 0. */
+int32_t WINAPI RECORDHUBUpdateTotalFrame(HRECORDHUB h, int32_t section);
+
+/* ---- notifications and version ---------------------------------------------------------- */
+
+/* @60 (h, window, message number); notifications are posted only while both are non-zero. */
+void WINAPI RECORDHUBSetMsgWnd(HRECORDHUB h, HWND window, uint32_t message);
+/* @99 () -> 100; binds EXCHANGER.dll by name first (a missing or incomplete one only keeps
+ *     EDF and REC recordings from opening). */
+int16_t WINAPI RECORDHUBGetVersion(void);
+
+/* ---- channel records, paging and events: these answer their failure result until they are
+ *      built out (out records are opaque here). ---------------------------------------------- */
+
+int32_t WINAPI RECORDHUBCreateWaveBuffer(HRECORDHUB h, int32_t section, int32_t readFlag); /* @15 -> 0 */
+void* WINAPI RECORDHUBGetWaveBufHandle(HRECORDHUB h, int32_t channel, int32_t kind);      /* @16 -> NULL */
+int16_t WINAPI RECORDHUBUpdateEventTableInfo(HRECORDHUB h, int32_t section);             /* @18 -> 0 */
+/* @19 (h) -> the instance's event list (HMARKLEDGER), lent, never freed by the caller; NULL. */
+void* WINAPI RECORDHUBGetEventLogHandle(HRECORDHUB h);
+int32_t WINAPI RECORDHUBGetChInfo(HRECORDHUB h, int32_t item, int32_t channel);                    /* @20 -> 0 */
+int32_t WINAPI RECORDHUBGetChText(HRECORDHUB h, int32_t item, int32_t channel, char* buffer);      /* @21 -> 0 */
+int32_t WINAPI RECORDHUBGetTimeToEpoch(HRECORDHUB h, int32_t seconds, void* timeOut);              /* @23 -> 0 */
+int32_t WINAPI RECORDHUBGetEventInfo(HRECORDHUB h, int32_t index, int32_t* code, char* label);     /* @24 -> 0 */
+int16_t WINAPI RECORDHUBFindEventInfo(HRECORDHUB h, int32_t code, char* label);                    /* @25 -> 0 */
+int32_t WINAPI RECORDHUBSetChInfo(HRECORDHUB h, int32_t item, int32_t channel, int32_t value);     /* @26 -> 0 */
+int32_t WINAPI RECORDHUBChangeSignalShowChannel(HRECORDHUB h, int32_t mask);                       /* @27 -> 0 */
+int32_t WINAPI RECORDHUBGetTimeToEpochEx(HRECORDHUB h, int32_t elapsed, int32_t seconds, void* timeOut); /* @29 -> 0 */
+int32_t WINAPI RECORDHUBPageControl(HRECORDHUB h, int32_t code);                                   /* @30 -> 0 */
+int32_t WINAPI RECORDHUBJumpTimeControl(HRECORDHUB h, int32_t seconds);                            /* @31 -> 0 */
+int32_t WINAPI RECORDHUBJumpEpochControl(HRECORDHUB h, int32_t epoch);                             /* @32 -> 0 */
+int32_t WINAPI RECORDHUBGetPointToTime(HRECORDHUB h, int32_t point, void* pointTimeOut);           /* @33 -> -1 */
+int32_t WINAPI RECORDHUBGetPointToFrameTime(HRECORDHUB h, int32_t point, int32_t* offsetOut);      /* @34 -> -1 */
+void* WINAPI RECORDHUBCretaeDiffWaveHandle(HRECORDHUB h, int32_t kind, int32_t channelA, int32_t channelB,
+                                           int32_t* countOut);                                    /* @35 -> NULL */
+int32_t WINAPI RECORDHUBGetChInfoEx(HRECORDHUB h, int32_t item, int32_t channel, int32_t index);    /* @36 -> 0 */
+int32_t WINAPI RECORDHUBGetChTextEx(HRECORDHUB h, int32_t item, int32_t channel, int32_t index,
+                                    char* buffer);                                                 /* @37 -> 0 */
+int32_t WINAPI RECORDHUBClearWaveMarkInfo(HRECORDHUB h, int32_t channel);                          /* @40 -> 0 */
+int32_t WINAPI RECORDHUBSetWaveMarkInfo(HRECORDHUB h, int32_t channel, int32_t index, const void* mark); /* @41 -> -1 */
+void* WINAPI RECORDHUBGetWaveMarkHandle(HRECORDHUB h, int32_t channel, int16_t* countOut);         /* @42 -> NULL */
+int32_t WINAPI RECORDHUBSaveCalCondition(HRECORDHUB h, const char* path);                          /* @43 -> 0 */
+int32_t WINAPI RECORDHUBLoadCalCondition(HRECORDHUB h, const char* path);                          /* @44 -> 0 */
+int32_t WINAPI RECORDHUBAddManualEvent(HRECORDHUB h, int32_t code, int32_t time);                  /* @61 -> 0 */
+int32_t WINAPI RECORDHUBChangeManualEvent(HRECORDHUB h, int32_t code, int32_t index);              /* @62 -> 0 */
+int32_t WINAPI RECORDHUBDeleteManualEvent(HRECORDHUB h, int32_t index);                            /* @63 -> 0 */
+int32_t WINAPI RECORDHUBMakeEventLogFile(HRECORDHUB h);                                            /* @64 -> 0 */
+int32_t WINAPI RECORDHUBFindManualEventID(HRECORDHUB h, int32_t time, int32_t tolerance);          /* @65 -> -2 */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

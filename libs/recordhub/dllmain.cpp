@@ -1,0 +1,62 @@
+// Library load and unload: the module handle, the three table window classes, the window
+// system's services behind the core's seams, and freeing EXCHANGER at the end.
+#include <windows.h>
+
+#include "binding.h"
+#include "creator_dialog.h"
+#include "recordhub.h"
+#include "seams.h"
+
+namespace {
+
+// The table windows keep their state in the instance the host attaches; until they are
+// built out they behave as plain windows.
+LRESULT CALLBACK TableWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+const char* const kClasses[] = {RECORDHUB_TABLE_CLASS, RECORDHUB_CALTABLE_CLASS, RECORDHUB_EVENTTABLE_CLASS};
+
+void RegisterRecordHubClasses(HINSTANCE module) {
+  for (int i = 0; i < 3; ++i) {
+    WNDCLASSA wc{};
+    wc.style = CS_GLOBALCLASS | CS_OWNDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = TableWindowProc;
+    wc.cbWndExtra = 14;
+    wc.hInstance = module;
+    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    wc.hbrBackground = i == 2 ? static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))
+                              : reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+    wc.lpszClassName = kClasses[i];
+    RegisterClassA(&wc);
+  }
+}
+
+void UnregisterRecordHubClasses(HINSTANCE module) {
+  for (const char* name : kClasses) UnregisterClassA(name, module);
+}
+
+void PostToWindow(HWND window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  PostMessageA(window, message, wParam, lParam);
+}
+
+HINSTANCE g_module = nullptr;
+
+}  // namespace
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    g_module = instance;
+    recordhub::SetCreatorModule(instance);
+    recordhub::Services& s = recordhub::CurrentServices();
+    s.post = PostToWindow;
+    s.askCreator = recordhub::AskEDFCreator;
+    RegisterRecordHubClasses(instance);
+  } else if (reason == DLL_PROCESS_DETACH) {
+    // At process exit the system unloads every library itself; freeing one from here then
+    // could touch a library already gone.
+    if (!reserved) recordhub::UnbindEDFLibrary();
+    UnregisterRecordHubClasses(g_module);
+  }
+  return TRUE;
+}

@@ -1,0 +1,173 @@
+// The recording control instance: RECORDHUBINFO, its channel records and the live-handle table.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "recordhub.h"
+
+namespace recordhub {
+
+constexpr int kChannels = RECORDHUB_CHANNELS;
+constexpr int kTypes = RECORDHUB_TYPES;
+constexpr int kBpfPresets = RECORDHUB_BPF_PRESETS;
+constexpr int kPatientTexts = 24;
+constexpr int kValueLabels = 8;
+constexpr int kPathSize = RECORDHUB_PATH_SIZE;
+constexpr int kPatientTextMax = 255;
+
+enum OpenMode : uint16_t { kClosed = 0, kReadWrite = 1, kReadOnly = 2 };
+enum ReaderKind : uint16_t { kNoReader = 0, kNativeReader = 1, kEdfReader = 2 };
+
+struct TypeDefault {
+  int32_t lowCut;   // 0.001 Hz
+  int32_t highCut;  // 0.001 Hz
+  int32_t notch;
+  int32_t bpFreq;
+  int32_t bpfWidth;
+  char label[32];
+};
+
+struct BpfPreset {
+  char name[32];
+  int32_t bpFreq;
+  int32_t bpfWidth;
+};
+
+// One calibration-table row per channel record; its accessors come with the channel items.
+struct CalRow {
+  int32_t signalType, rate, sensitivity, calEU, calVU, offsetCal, offsetAD, delay;
+  int16_t calMode, extra;
+  char label[32];
+  char unit[16];
+};
+
+struct EventType {
+  int32_t code;  // compared on its low 16 bits
+  char label[128];
+};
+
+struct Channel {
+  int32_t recordSize;
+  int32_t fileFlags;  // FRAMECHINFO item 1 of the source channel (native), 0 (EDF)
+  int16_t calMode;
+  int16_t calExtra;
+  int32_t source;  // channel number in the file, -1 = record not in use
+  int32_t signalType;
+  int32_t rate;
+  int32_t calEU;
+  int32_t calVU;
+  int32_t euOffset;
+  int32_t vuOffset;
+  int32_t sensitivity;
+  int32_t recTC;   // time constant, ms
+  int32_t recLFF;  // low cut, 0.001 Hz
+  int32_t recHFF;  // high cut, Hz
+  int32_t recNotch;
+  int32_t colour;
+  int32_t delay;  // read delay, ms
+  int16_t show;
+  int16_t viewValue;
+  int32_t polarity;
+  int16_t markCount;
+  std::vector<int16_t> rawBuffer;
+  std::vector<int16_t> filteredBuffer;
+  std::vector<uint8_t> markBuffer;
+  int32_t bufferSamples;
+  int16_t labelTableFlag;
+  int16_t labelCount;
+  int32_t labelA[kValueLabels];
+  int32_t labelB[kValueLabels];
+  char labelText[kValueLabels][32];
+  int32_t dispLowCut;   // 0.001 Hz
+  int32_t dispHighCut;  // 0.001 Hz
+  int32_t dispNotch;
+  int16_t spare30, spare31;
+  char label[32];
+  char unit[16];
+};
+
+struct Info {
+  uint32_t sizeWord;
+  HWND notifyWindow;
+  uint32_t notifyMessage;
+  uint16_t language;
+  uint16_t openSection;
+  uint16_t channelSlots;
+  uint16_t channelCount;
+  uint16_t signalChannelCount;
+  uint16_t eventChannelFlag;
+  uint16_t maxMarks;
+  uint16_t autoFilterSet;
+  uint16_t digitalFilter;
+  uint16_t tcInitType;
+  uint16_t showTC;
+  uint16_t colorSwitch;
+  uint16_t polaritySwitch;
+  uint16_t unitSwitch;
+  uint16_t userChannelFlag;
+  uint16_t delayEnable;
+  uint16_t startTime[8];
+  void* file;  // HBIOFILE or HRECORDFILE
+  uint16_t openMode;
+  uint16_t fileVersion;
+  uint16_t readerKind;
+  uint16_t fileSubVersion;
+  uint16_t creatorCode;
+  uint16_t sectionCount;
+  uint16_t readSection;
+  int32_t frameSeconds;
+  int32_t frameCount;
+  int32_t totalSeconds;
+  int32_t baseRate;
+  int32_t mainsFrequency;
+  int32_t defaultMains;
+  int32_t eventChannelIndex;
+  int32_t eventChannelRate;
+  float notchQ;
+  int32_t eventTypeCount;
+  char recordTitle[32];
+  void* eventList;  // HMARKLEDGER, owned
+  std::vector<EventType> eventTypes;
+  uint16_t eventFileState;
+  int32_t epochOffset;
+  int32_t epochSeconds;
+  int32_t pageSeconds;
+  int32_t preloadSeconds;
+  int32_t position;
+  TypeDefault typeDefaults[kTypes];
+  uint16_t useBpf;
+  BpfPreset bpf[kBpfPresets];
+  char recordingPath[kPathSize];
+  char sidePath[kPathSize];
+  char baseFile[kPathSize];
+  char hospital[128];
+  char department[128];
+  char patient[kPatientTexts][kPathSize];
+  // EDF height and weight exactly as the side file stores them, so that a close writes back
+  // what was read instead of the display form; a text the viewer sets replaces them.
+  char storedHeight[kPathSize];
+  char storedWeight[kPathSize];
+  // Table windows' view state.
+  int32_t tableTopRow;
+  int32_t tableSelection;
+  int32_t calTableColumn;
+  CalRow calRows[kChannels];
+  Channel channels[kChannels];
+};
+
+// The live instance behind a handle, nullptr for NULL or a handle this library did not make.
+Info* Lookup(HRECORDHUB h);
+HRECORDHUB Register(Info* info);
+void Unregister(Info* info);
+
+void ResetChannelRecord(Channel& ch);  // the create-time defaults
+
+// The RHINFO_ table (items.cpp).
+bool SetInfoItem(Info& info, uint16_t item, uint16_t index, int32_t value);
+int32_t GetInfoItem(Info& info, uint16_t item, uint16_t index);
+size_t InfoItemCodes(uint16_t* out, size_t cap);
+
+int32_t CloseRecording(Info& info);  // open.cpp; 0 when nothing was open
+
+}  // namespace recordhub
