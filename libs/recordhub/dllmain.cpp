@@ -7,6 +7,10 @@
 #include "recordhub.h"
 #include "seams.h"
 
+namespace recordhub {
+void SetEventDialogModule(HINSTANCE module);
+}
+
 namespace {
 
 // The table windows keep their state in the instance the host attaches; until they are
@@ -48,6 +52,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) {
     g_module = instance;
     recordhub::SetCreatorModule(instance);
+    recordhub::SetEventDialogModule(instance);
     recordhub::Services& s = recordhub::CurrentServices();
     s.post = PostToWindow;
     s.askCreator = recordhub::AskEDFCreator;

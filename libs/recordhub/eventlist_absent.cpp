@@ -11,6 +11,17 @@ const EventListApi kAbsent = {
     [](void*) { return int32_t{-1}; },
     [](void*, const char*) { return int32_t{-1}; },
     [](void*, int16_t, uint16_t) { return int32_t{0}; },
+    [](void*, int16_t, uint16_t, int32_t) { return int32_t{-1}; },
+    [](void*, int16_t, const char*) { return int32_t{0}; },
+    [](void*) { return int32_t{0}; },
+    [](void*, int16_t, int16_t, int32_t, const char*) { return int32_t{-1}; },
+    [](void*, int16_t, int16_t, int32_t, const char*) { return int32_t{-1}; },
+    [](void*, int32_t) { return int32_t{-1}; },
+    [](void*, int32_t, int16_t, int32_t) { return int32_t{-1}; },
+    [](void*, int32_t, int16_t) { return int32_t{0}; },
+    [](void*, int32_t, const char*) { return int32_t{-1}; },
+    [](void*, int32_t, int32_t) { return int32_t{-1}; },
+    [](void*, const char*) { return int32_t{-1}; },
 };
 
 }  // namespace

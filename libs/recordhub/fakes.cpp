@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "binding.h"
+#include "events.h"
+#include <algorithm>
 
 namespace recordhub::fake {
 
@@ -13,6 +15,7 @@ std::string g_missingEntry;
 bool g_libraryPresent = true;
 int g_libraryLoads = 0, g_libraryFrees = 0;
 std::vector<Posted> g_posted;
+Dialogs g_dialogs;
 int g_creatorAsks = 0;
 uint16_t g_creatorAnswer = 0;
 
@@ -36,6 +39,19 @@ NativeChannel* Chan(int32_t s, int32_t c) {
 int32_t Item(const std::map<int, int32_t>& m, int key) {
   auto it = m.find(key);
   return it == m.end() ? 0 : it->second;
+}
+
+// The reader's copy: seconds x rate samples from the read position plus the offset.
+int32_t CopySamples(int32_t s, int32_t c, int16_t* out, int32_t offset, int32_t seconds) {
+  NativeChannel* ch = Chan(s, c);
+  if (!ch || !out || seconds <= 0) return 0;
+  const int64_t rate = Item(ch->items, 4);
+  const int64_t start = (int64_t{g_native.readPosition} + offset) * rate;
+  for (int64_t i = 0; i < seconds * rate; ++i) {
+    const int64_t at = start + i;
+    out[i] = (at >= 0 && at < static_cast<int64_t>(ch->samples.size())) ? ch->samples[size_t(at)] : 0;
+  }
+  return static_cast<int32_t>(seconds * rate);
 }
 
 const NativeFileApi kNative = {
@@ -140,6 +156,39 @@ const NativeFileApi kNative = {
       Put(label, sec->eventTypes[entry - 1].second);
       return 1;
     },
+    [](void*, int32_t, int32_t seconds) -> int32_t {
+      g_native.window = seconds;
+      return 0;
+    },
+    [](void*, int32_t s, int32_t seconds) -> int32_t {
+      g_native.readPosition = seconds;
+      g_native.reads.push_back({seconds, -1});
+      return Sec(s) ? 1 : -1;
+    },
+    [](void*, int32_t s, int32_t c, int16_t* out) -> int32_t { return CopySamples(s, c, out, 0, g_native.window); },
+    [](void*, int32_t s, int32_t seconds, int32_t span) -> int32_t {
+      g_native.readPosition = seconds;
+      g_native.reads.push_back({seconds, span});
+      return Sec(s) ? 1 : -1;
+    },
+    [](void*, int32_t s, int32_t c, int16_t* out, int32_t offset, int32_t seconds) -> int32_t {
+      return CopySamples(s, c, out, offset, seconds);
+    },
+    [](void*, int32_t s, int32_t code, int32_t c, int32_t frame, int32_t sample) -> int32_t {
+      NativeChannel* ch = Chan(s, c);
+      if (!ch || frame < 0 || frame >= Item(Sec(s)->wave, 4)) return -1;
+      const int64_t per = int64_t{Item(ch->items, 4)} * Item(Sec(s)->wave, 3);
+      if (sample < 0 || sample >= per) return -1;
+      g_native.eventWrites.push_back({s, code, c, frame, sample});
+      size_t at = size_t(frame * per + sample);
+      if (at < ch->samples.size()) ch->samples[at] = static_cast<int16_t>(code);
+      return 1024 + static_cast<int32_t>(at) * 2;
+    },
+    [](void*, int32_t, int32_t entry, int32_t code, const char* label) -> int32_t {
+      g_native.tableWrites.push_back(std::to_string(entry) + " " + std::to_string(code) + " " + label);
+      return 1;
+    },
+    [](void*, int32_t) -> int32_t { return ++g_native.eventTableUpdates; },
 };
 
 // ---- the EDF reader library's entries -----------------------------------------------------
@@ -201,9 +250,27 @@ int32_t WINAPI ExGetChText(void*, int32_t, int32_t item, int32_t signal, char* t
   Put(text, t);
   return static_cast<int32_t>(t.size());
 }
-int32_t WINAPI ExCreateReadFrameBuf(void*, int32_t, int32_t) { return 0; }
-int32_t WINAPI ExReadFrameWave(void*, int32_t, int32_t) { return -1; }
-int32_t WINAPI ExGetFrameWave(void*, int32_t, int32_t, int16_t*) { return 0; }
+int32_t WINAPI ExCreateReadFrameBuf(void*, int32_t, int32_t window) {
+  g_edf.window = window;
+  return 0;
+}
+int32_t WINAPI ExReadFrameWave(void*, int32_t, int32_t position) {
+  g_edf.readPosition = position;
+  g_edf.reads.push_back(position);
+  return 1;
+}
+// As the reader does: the whole window from the read position, rate x window samples.
+int32_t WINAPI ExGetFrameWave(void*, int32_t, int32_t signal, int16_t* out) {
+  if (signal < 0 || signal >= static_cast<int32_t>(g_edf.signals.size())) return 0;
+  const EdfSignal& sig = g_edf.signals[signal];
+  const int64_t count = int64_t{sig.rate} * g_edf.window;
+  const int64_t start = int64_t{g_edf.readPosition} * sig.rate;
+  for (int64_t i = 0; i < count; ++i) {
+    const int64_t at = start + i;
+    out[i] = (at >= 0 && at < static_cast<int64_t>(sig.samples.size())) ? sig.samples[size_t(at)] : 0;
+  }
+  return static_cast<int32_t>(count);
+}
 
 void* EntryByName(const char* name) {
   static const std::map<std::string, void*> entries = {
@@ -257,8 +324,94 @@ const EventListApi kEvents = {
       g_events.loadedPath = path;
       return g_events.exists ? g_events.loadResult : -1;
     },
-    [](void*, int16_t item, uint16_t) -> int32_t { return item == kEventListFileState ? g_events.fileState : 0; },
+    [](void*, int16_t item, uint16_t index) -> int32_t {
+      if (item == kEventListFileState) return g_events.fileState;
+      auto it = g_events.info.find({item, index});
+      return it == g_events.info.end() ? 0 : it->second;
+    },
+    [](void*, int16_t item, uint16_t index, int32_t v) -> int32_t {
+      g_events.info[{item, index}] = v;
+      return 1;
+    },
+    [](void*, int16_t item, const char* text) -> int32_t {
+      if (item != 1 || !text) return 0;
+      g_events.path = text;
+      return 1;
+    },
+    [](void*) -> int32_t { return static_cast<int32_t>(g_events.items.size()); },
+    [](void*, int16_t type, int16_t code, int32_t time, const char* text) -> int32_t {
+      if (g_events.items.size() >= g_events.capacity) return -1;
+      g_events.items.push_back({type, code, time, text ? text : ""});
+      return static_cast<int32_t>(g_events.items.size());
+    },
+    [](void*, int16_t type, int16_t code, int32_t time, const char* text) -> int32_t {
+      if (g_events.items.size() >= g_events.capacity) return -1;
+      auto at = std::upper_bound(g_events.items.begin(), g_events.items.end(), time,
+                                 [](int32_t t, const EventItem& e) { return t < e.time; });
+      at = g_events.items.insert(at, {type, code, time, text ? text : ""});
+      return static_cast<int32_t>(at - g_events.items.begin());
+    },
+    [](void*, int32_t index) -> int32_t {
+      if (index < 0 || index >= static_cast<int32_t>(g_events.items.size())) return -1;
+      g_events.items.erase(g_events.items.begin() + index);
+      return static_cast<int32_t>(g_events.items.size());
+    },
+    [](void*, int32_t index, int16_t field, int32_t v) -> int32_t {
+      if (index < 0 || index >= static_cast<int32_t>(g_events.items.size())) return -1;
+      EventItem& e = g_events.items[size_t(index)];
+      if (field == kItemType) e.type = static_cast<int16_t>(v);
+      else if (field == kItemCode) e.code = static_cast<int16_t>(v);
+      else if (field == kItemTime) e.time = v;
+      return index;
+    },
+    [](void*, int32_t index, int16_t field) -> int32_t {
+      if (index < 0 || index >= static_cast<int32_t>(g_events.items.size())) return 0;
+      const EventItem& e = g_events.items[size_t(index)];
+      return field == kItemType ? uint16_t(e.type) : field == kItemCode ? uint16_t(e.code) : field == kItemTime ? e.time : 0;
+    },
+    [](void*, int32_t index, const char* text) -> int32_t {
+      if (!text || index < 0 || index >= static_cast<int32_t>(g_events.items.size())) return -1;
+      g_events.items[size_t(index)].text = text;
+      return index;
+    },
+    [](void*, int32_t time, int32_t tol) -> int32_t {
+      const int64_t lo = std::max<int64_t>(0, int64_t{time} - tol), hi = int64_t{time} + tol;
+      for (size_t i = 0; i < g_events.items.size(); ++i)
+        if (g_events.items[i].time >= lo && g_events.items[i].time <= hi) return static_cast<int32_t>(i);
+      return -1;
+    },
+    [](void*, const char* path) -> int32_t {
+      if (path) g_events.path = path;
+      g_events.saves.push_back(g_events.path);
+      return static_cast<int32_t>(g_events.items.size());
+    },
 };
+
+int32_t FakeSelect(const Info&, bool change, uint16_t* code, char* label) {
+  g_dialogs.selectKinds.push_back(change);
+  if (g_dialogs.selectResult != 1) return g_dialogs.selectResult;
+  *code = g_dialogs.selectCode;
+  std::strcpy(label, g_dialogs.selectLabel.c_str());
+  return 1;
+}
+int32_t FakeConfirm(const Info&, int32_t id) {
+  g_dialogs.confirmIds.push_back(id);
+  return g_dialogs.confirmResult;
+}
+// As the timer would drive the dialog: ticks until the rebuild stops (or the user cancels).
+int32_t FakeRebuild(EventLogRebuild& r) {
+  RebuildBegin(r);
+  int ticks = 0;
+  bool more = true;
+  while (more) {
+    if (g_dialogs.cancelAfterTicks >= 0 && ticks == g_dialogs.cancelAfterTicks) return RebuildEnd(r, 2);
+    more = RebuildTick(r);
+    ++ticks;
+    g_dialogs.progress.push_back(r.progress);
+  }
+  return RebuildEnd(r, r.full ? 2 : g_dialogs.rebuildButton);
+}
+const EventDialogs kDialogs = {FakeSelect, FakeConfirm, FakeRebuild};
 
 void RecordPost(HWND window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   g_posted.push_back({window, message, wParam, lParam});
@@ -285,6 +438,7 @@ void Install() {
   g_posted.clear();
   g_creatorAsks = 0;
   g_creatorAnswer = 0;
+  g_dialogs = Dialogs{};
   UnbindEDFLibrary();
   SetLibraryLoader(&kLoader);
   Services& s = CurrentServices();
@@ -292,6 +446,7 @@ void Install() {
   s.eventList = &kEvents;
   s.post = RecordPost;
   s.askCreator = AskCreator;
+  s.dialogs = &kDialogs;
 }
 
 void Uninstall() {

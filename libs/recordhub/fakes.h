@@ -14,6 +14,7 @@ struct NativeChannel {
   std::string label, unit;
   std::vector<int32_t> labelsA, labelsB;
   std::vector<std::string> labelTexts;
+  std::vector<int16_t> samples;  // the whole signal at its rate (item 4)
 };
 
 struct NativeSection {
@@ -37,6 +38,16 @@ struct NativeFile {
   std::vector<int32_t> openModes;
   std::map<int32_t, std::string> updatedTexts;
   std::vector<std::string> setCalls;
+  // Frame reading: the window, the last read's start, and every read as (start, span; span -1
+  // for a read of the whole window).
+  int32_t window = 0, readPosition = 0;
+  std::vector<std::pair<int32_t, int32_t>> reads;
+  struct EventWrite {
+    int32_t section, code, channel, frame, sample;
+  };
+  std::vector<EventWrite> eventWrites;
+  std::vector<std::string> tableWrites;
+  int eventTableUpdates = 0;
 };
 
 extern NativeFile g_native;
@@ -45,6 +56,7 @@ const NativeFileApi* NativeApi();
 struct EdfSignal {
   int32_t type = 4, rate = 200, physSpan = 0, digSpan = 0, physOffset = 0, digCentre = 0, sensitivity = 0;
   std::string label = "EEG", unit = "uV";
+  std::vector<int16_t> samples;
 };
 
 struct EdfFile {
@@ -56,6 +68,8 @@ struct EdfFile {
   int32_t positionLabels = 0;
   std::vector<EdfSignal> signals;
   int openCount = 0, closeCount = 0;
+  int32_t window = 0, readPosition = 0;
+  std::vector<int32_t> reads;
 };
 
 extern EdfFile g_edf;
@@ -65,12 +79,23 @@ extern std::string g_missingEntry;
 extern bool g_libraryPresent;
 extern int g_libraryLoads, g_libraryFrees;
 
+struct EventItem {
+  int16_t type, code;
+  int32_t time;
+  std::string text;
+};
+
 struct EventList {
   bool exists = false;
   int32_t loadResult = -1;
   int32_t fileState = 2;
   std::string loadedPath;
   int clears = 0, creates = 0, deletes = 0;
+  size_t capacity = 16384;
+  std::vector<EventItem> items;
+  std::map<std::pair<int, int>, int32_t> info;  // (item, index) -> value
+  std::string path;
+  std::vector<std::string> saves;  // the path of every save
 };
 extern EventList g_events;
 const EventListApi* EventApi();
@@ -85,6 +110,20 @@ struct Posted {
 extern std::vector<Posted> g_posted;
 extern int g_creatorAsks;
 extern uint16_t g_creatorAnswer;
+
+// Scripted dialogs: the selection's answer, the confirmation's, and what a rebuild showed.
+struct Dialogs {
+  int32_t selectResult = 2;
+  uint16_t selectCode = 0;
+  std::string selectLabel;
+  std::vector<bool> selectKinds;  // true for the change dialog
+  int32_t confirmResult = 2;
+  std::vector<int32_t> confirmIds;
+  int32_t rebuildButton = 1;  // the button that ends a rebuild once its ticks are done
+  int32_t cancelAfterTicks = -1;
+  std::vector<std::string> progress;
+};
+extern Dialogs g_dialogs;
 
 void Install();  // resets every model and installs the fakes
 void Uninstall();

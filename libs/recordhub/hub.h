@@ -39,12 +39,23 @@ struct CalRow {
   int32_t signalType, rate, sensitivity, calEU, calVU, offsetCal, offsetAD, delay;
   int16_t calMode, extra;
   char label[32];
-  char unit[16];
+  char unit[20];
 };
 
 struct EventType {
   int32_t code;  // compared on its low 16 bits
   char label[128];
+};
+
+// A channel's display filters: first-order high-pass, second-order low-pass and notch, with
+// the states that carry from one page to the next.
+struct DisplayFilter {
+  int32_t highPassOn;
+  double highPassCut, a, g, s;
+  int32_t lowPassOn;
+  double lowPassCut, a1, a2, b0, b1, b2, l1, l2;
+  int32_t notchOn;
+  double notchFrequency, c1, c2, k0, k1, k2, m1, m2;
 };
 
 struct Channel {
@@ -74,6 +85,9 @@ struct Channel {
   std::vector<int16_t> filteredBuffer;
   std::vector<uint8_t> markBuffer;
   int32_t bufferSamples;
+  int32_t markCapacity;  // marks the wave-mark buffer holds (MaxMarkN + 16 when it was made)
+  int32_t readRate;      // samples per second the reader writes for the source, as the buffers were made
+  DisplayFilter filter;
   int16_t labelTableFlag;
   int16_t labelCount;
   int32_t labelA[kValueLabels];
@@ -148,6 +162,11 @@ struct Info {
   // what was read instead of the display form; a text the viewer sets replaces them.
   char storedHeight[kPathSize];
   char storedWeight[kPathSize];
+  // The page reader's state: the window the reader was sized for, one channel's share of an
+  // EDF read window, and the second at which the display filter states end (-1: not at a page end).
+  int32_t readWindow;
+  std::vector<int16_t> edfScratch;
+  int64_t filterStateEnd;
   // Table windows' view state.
   int32_t tableTopRow;
   int32_t tableSelection;

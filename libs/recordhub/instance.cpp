@@ -22,7 +22,7 @@ uint16_t NoCreatorDialog(uint16_t current) { return current; }
 }  // namespace
 
 Services DefaultServices() {
-  return Services{SigstoreApi(), MarkledgerApi(), nullptr, NoCreatorDialog};
+  return Services{SigstoreApi(), MarkledgerApi(), nullptr, NoCreatorDialog, ProductEventDialogs()};
 }
 
 Services& CurrentServices() {

@@ -40,6 +40,20 @@ const NativeFileApi kSigstore = {
     [](void* f, int32_t s, int32_t entry, int32_t* code, char* label) {
       return PSGFILEGetEventTableInfo(B(f), s, entry, code, label);
     },
+    [](void* f, int32_t s, int32_t seconds) { return PSGFILECreateReadFrameBuf(B(f), s, seconds); },
+    [](void* f, int32_t s, int32_t seconds) { return PSGFILEReadFrameWave(B(f), s, seconds); },
+    [](void* f, int32_t s, int32_t ch, int16_t* out) { return PSGFILEGetFrameWave(B(f), s, ch, out); },
+    [](void* f, int32_t s, int32_t seconds, int32_t span) { return PSGFILEReadFrameWaveEx(B(f), s, seconds, span); },
+    [](void* f, int32_t s, int32_t ch, int16_t* out, int32_t offset, int32_t seconds) {
+      return PSGFILEGetFrameWaveEx(B(f), s, ch, out, offset, seconds);
+    },
+    [](void* f, int32_t s, int32_t code, int32_t ch, int32_t frame, int32_t sample) {
+      return PSGFILEChangeEventData(B(f), s, code, ch, frame, sample);
+    },
+    [](void* f, int32_t s, int32_t entry, int32_t code, const char* label) {
+      return PSGFILESetEventTableInfo(B(f), s, entry, code, label);
+    },
+    [](void* f, int32_t s) { return PSGFILEUpdateEventInfo(B(f), s); },
 };
 
 }  // namespace

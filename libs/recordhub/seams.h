@@ -35,6 +35,17 @@ struct NativeFileApi {
   int32_t (*readUpdateTotalFrame)(void* file, int32_t section);
   int32_t (*readEventInfo)(void* file, int32_t section);
   int32_t (*getEventTableInfo)(void* file, int32_t section, int32_t entry, int32_t* code, char* label);
+  // Frame data: the read window, filling it, and copying one channel's samples out of it.
+  int32_t (*createReadFrameBuf)(void* file, int32_t section, int32_t seconds);
+  int32_t (*readFrameWave)(void* file, int32_t section, int32_t seconds);
+  int32_t (*getFrameWave)(void* file, int32_t section, int32_t channel, int16_t* out);
+  int32_t (*readFrameWaveEx)(void* file, int32_t section, int32_t seconds, int32_t span);
+  int32_t (*getFrameWaveEx)(void* file, int32_t section, int32_t channel, int16_t* out, int32_t offset,
+                            int32_t seconds);
+  int32_t (*changeEventData)(void* file, int32_t section, int32_t code, int32_t channel, int32_t frame,
+                             int32_t sample);
+  int32_t (*setEventTableInfo)(void* file, int32_t section, int32_t entry, int32_t code, const char* label);
+  int32_t (*updateEventInfo)(void* file, int32_t section);
 };
 
 // MARKLEDGER's event list (eventlist_markledger.cpp fills it from markledger.h).
@@ -44,8 +55,24 @@ struct EventListApi {
   int32_t (*clear)(void* list);
   int32_t (*loadFile)(void* list, const char* path);  // item count, below 0 on failure
   int32_t (*getInfo)(void* list, int16_t item, uint16_t index);
+  int32_t (*setInfo)(void* list, int16_t item, uint16_t index, int32_t value);
+  int32_t (*setTextInfo)(void* list, int16_t item, const char* text);
+  int32_t (*count)(void* list);
+  // (list, type, code, time, text): add appends (new count), insert keeps time order (index); -1.
+  int32_t (*add)(void* list, int16_t type, int16_t code, int32_t time, const char* text);
+  int32_t (*insert)(void* list, int16_t type, int16_t code, int32_t time, const char* text);
+  int32_t (*remove)(void* list, int32_t index);
+  int32_t (*setItem)(void* list, int32_t index, int16_t field, int32_t value);
+  int32_t (*getItem)(void* list, int32_t index, int16_t field);
+  int32_t (*setItemText)(void* list, int32_t index, const char* text);
+  int32_t (*find)(void* list, int32_t time, int32_t tolerance);
+  int32_t (*save)(void* list, const char* path);  // item count, -1
 };
 constexpr int16_t kEventListFileState = 4;  // MLINFO_FILE_STATE
+constexpr int16_t kEventListStartTime = 5;  // MLINFO_START_TIME
+constexpr int16_t kEventListSampleRate = 6; // MLINFO_SAMPLE_RATE
+constexpr int16_t kItemType = 1, kItemCode = 2, kItemTime = 4;  // MLITEM_*
+constexpr int16_t kManualEvent = 3, kChannelEvent = 1;         // MLTYPE_*
 
 // Loading a library by file name (plat:: in the product).
 struct LibraryLoader {
@@ -60,11 +87,27 @@ using NotifyPoster = void (*)(HWND window, uint32_t message, uintptr_t wParam, i
 // code chosen, or the current code when the dialog was closed.
 using CreatorAsker = uint16_t (*)(uint16_t current);
 
+struct Info;
+struct EventLogRebuild;
+
+// The dialogs of manual events and of the event-log rebuild (the DLL's own dialogs; tests
+// answer them from a script).
+struct EventDialogs {
+  // ADDEVENTSETUP (change false) or CHANGEEVENTSETUP (true): 1 with the chosen code and its
+  // label (128 bytes) when the dialog ended with its first button, else 2.
+  int32_t (*selectEvent)(const Info& info, bool change, uint16_t* code, char* label);
+  // The delete confirmation, PANEUTIL's numbered dialog 531 or 532: 1 for OK.
+  int32_t (*confirmDelete)(const Info& info, int32_t dialogId);
+  // Runs the rebuild dialog over the prepared rebuild to its end: the dialog's result.
+  int32_t (*runRebuild)(EventLogRebuild& rebuild);
+};
+
 struct Services {
   const NativeFileApi* native;
   const EventListApi* eventList;
   NotifyPoster post;
   CreatorAsker askCreator;
+  const EventDialogs* dialogs;
 };
 
 Services& CurrentServices();
@@ -74,5 +117,6 @@ Services DefaultServices();
 const NativeFileApi* SigstoreApi();     // nativefile.cpp
 const EventListApi* MarkledgerApi();    // eventlist_*.cpp; a table that fails every call when absent
 const LibraryLoader* PlatformLoader();  // binding.cpp
+const EventDialogs* ProductEventDialogs();  // event_dialogs.cpp in the DLL, events_nodialogs.cpp in the core
 
 }  // namespace recordhub

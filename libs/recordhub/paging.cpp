@@ -1,0 +1,478 @@
+// Page buffers, reading a page (with pre-roll and delays), the page codes, jumps and the
+// display filter chain.
+//
+// The display filter runs over exactly one page. Its states carry to the next page only when
+// that page starts where the filtered one ended; every other move resets them and pre-rolls
+// the filter over the seconds before the page (from the recording start when the page is
+// nearer to it than the preload), so that a page looks as it would in one filter run over
+// the whole signal.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "binding.h"
+#include "hub.h"
+#include "paging.h"
+#include "seams.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace recordhub {
+namespace {
+
+constexpr int32_t kMaxDelaySeconds = 30;
+constexpr int64_t kMaxBufferSamples = int64_t{1} << 27;  // 256 MiB of samples per buffer
+
+const NativeFileApi& Native() { return *CurrentServices().native; }
+
+bool IsMarkType(int32_t t) { return t >= 1 && t <= 3; }
+
+int ChannelEnd(const Info& info) { return std::clamp<int>(info.channelCount, 0, kChannels); }
+
+bool IsOpen(const Info& info) {
+  return info.openMode != kClosed && (info.readerKind == kNativeReader || info.readerKind == kEdfReader);
+}
+
+int32_t Preload(const Info& info) { return std::max<int32_t>(info.preloadSeconds, 0); }
+int32_t Page(const Info& info) { return std::max<int32_t>(info.pageSeconds, 0); }
+
+// Samples per page rounded up to whole frames.
+int64_t Capacity(const Info& info, const Channel& ch) {
+  const int64_t f = info.frameSeconds, p = info.pageSeconds;
+  if (f <= 0 || ch.rate <= 0) return 0;
+  const int64_t frames = std::max<int64_t>((f + p - 1) / f, 1);
+  return int64_t{ch.rate} * f * frames;
+}
+
+// The delay of the whole read (largest channel delay, whole seconds, at most 30).
+int32_t ReadDelay(const Info& info) {
+  if (!info.delayEnable) return 0;
+  int32_t d = 0;
+  for (int k = 0; k < ChannelEnd(info); ++k) d = std::max(d, info.channels[k].delay);
+  return std::clamp(d / 1000, 0, kMaxDelaySeconds);
+}
+
+int32_t OwnDelay(const Channel& ch, int32_t readDelay) { return std::clamp(ch.delay / 1000, 0, readDelay); }
+
+int16_t Clip(double y) {
+  const double t = std::trunc(y);
+  if (!(t > -32768.0)) return -32768;  // NaN clips low as well
+  if (t >= 32767.0) return 32767;
+  return static_cast<int16_t>(t);
+}
+
+int16_t Invert(int16_t x, int32_t polarity) {
+  const int64_t v = int64_t{x} * polarity;
+  return static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767));
+}
+
+bool HasBuffers(const Channel& ch) { return ch.source != -1 && !ch.rawBuffer.empty(); }
+
+// Copies that the reader answered short of leave no stale samples behind.
+void ZeroFrom(std::vector<int16_t>& buf, int64_t from) {
+  from = std::clamp<int64_t>(from, 0, static_cast<int64_t>(buf.size()));
+  std::fill(buf.begin() + from, buf.end(), int16_t{0});
+}
+
+// ---- reading one page --------------------------------------------------------------------
+
+void ReadNativePage(Info& info, int32_t start, int32_t preroll, int32_t delay) {
+  const NativeFileApi& n = Native();
+  void* f = info.file;
+  const int32_t s = info.readSection;
+  const int32_t P = Page(info);
+  if (preroll > 0 || delay > 0) n.readFrameWaveEx(f, s, start, preroll + P + delay);
+  else n.readFrameWave(f, s, start);
+  const int end = ChannelEnd(info);
+  if (preroll > 0) {
+    for (int k = 0; k < end; ++k) {
+      Channel& ch = info.channels[k];
+      if (!HasBuffers(ch)) continue;
+      int32_t got = n.getFrameWaveEx(f, s, ch.source, ch.rawBuffer.data(), OwnDelay(ch, delay), preroll);
+      ZeroFrom(ch.rawBuffer, std::max(got, 0));
+      PrerollChannelFilter(info, k, ch.rawBuffer.data(), size_t(int64_t{ch.readRate} * preroll));
+    }
+  }
+  for (int k = 0; k < end; ++k) {
+    Channel& ch = info.channels[k];
+    if (!HasBuffers(ch)) continue;
+    int32_t got = n.getFrameWaveEx(f, s, ch.source, ch.rawBuffer.data(), OwnDelay(ch, delay) + preroll, P);
+    ZeroFrom(ch.rawBuffer, std::max(got, 0));
+  }
+}
+
+void ReadEdfPage(Info& info, int32_t start, int32_t preroll, int32_t delay) {
+  void* f = info.file;
+  const int32_t s = info.readSection;
+  const int32_t P = Page(info);
+  CallEdfReadFrameWave(f, s, start);
+  std::vector<int16_t>& scratch = info.edfScratch;
+  for (int k = 0; k < ChannelEnd(info); ++k) {
+    Channel& ch = info.channels[k];
+    if (!HasBuffers(ch) || scratch.empty()) continue;
+    // The reader copies its whole window; the scratch was sized for it, and only the
+    // samples it answered are taken, each copy bounded by the buffer it goes to.
+    int64_t got = std::clamp<int64_t>(CallEdfGetFrameWave(f, s, ch.source, scratch.data()), 0,
+                                      static_cast<int64_t>(scratch.size()));
+    const int64_t r = ch.readRate;
+    const int64_t own = int64_t{OwnDelay(ch, delay)} * r;
+    if (preroll > 0) {
+      int64_t from = std::min(own, got), count = std::clamp<int64_t>(got - from, 0, r * preroll);
+      PrerollChannelFilter(info, k, scratch.data() + from, size_t(count));
+    }
+    int64_t from = std::min(own + r * preroll, got);
+    int64_t count = std::min({got - from, r * P, static_cast<int64_t>(ch.rawBuffer.size())});
+    std::copy_n(scratch.data() + from, size_t(count), ch.rawBuffer.data());
+    ZeroFrom(ch.rawBuffer, count);
+  }
+}
+
+// Reads the page at the position. The states carry when they end where the page starts;
+// otherwise (and always when carry is false) they are reset and the filter pre-rolls.
+void ReadPage(Info& info, bool carry) {
+  const int32_t p = info.position;
+  const bool filtering = info.digitalFilter != 0;
+  if (!carry || !filtering || info.filterStateEnd != p) ResetFilterStates(info);
+  int32_t preroll = 0;
+  if (filtering && info.filterStateEnd != p) preroll = std::clamp(Preload(info), 0, std::max(p, 0));
+  const int32_t delay = ReadDelay(info);
+  const int32_t start = p - preroll;
+  if (info.readerKind == kNativeReader) ReadNativePage(info, start, preroll, delay);
+  else ReadEdfPage(info, start, preroll, delay);
+  for (int k = 0; k < ChannelEnd(info); ++k)
+    if (HasBuffers(info.channels[k])) FilterChannelPage(info, filtering, k);
+  info.filterStateEnd = filtering ? int64_t{p} + Page(info) : -1;
+}
+
+// ---- the filter chain --------------------------------------------------------------------
+
+template <bool kStore>
+void Chain(DisplayFilter& f, int32_t polarity, const int16_t* in, int16_t* out, size_t count) {
+  double s = f.s, l1 = f.l1, l2 = f.l2, m1 = f.m1, m2 = f.m2;
+  const bool hp = f.highPassOn, lp = f.lowPassOn, nt = f.notchOn;
+  for (size_t i = 0; i < count; ++i) {
+    double y = static_cast<double>(int64_t{in[i]} * polarity);
+    if (hp) {
+      const double t = y + f.a * s;
+      y = f.g * (t - s);
+      s = t;
+    }
+    if (lp) {
+      const double u = y + f.a1 * l1 + f.a2 * l2;
+      y = f.b0 * u + f.b1 * l1 + f.b2 * l2;
+      l2 = l1;
+      l1 = u;
+    }
+    if (nt) {
+      const double u = y + f.c1 * m1 + f.c2 * m2;
+      y = f.k0 * u + f.k1 * m1 + f.k2 * m2;
+      m2 = m1;
+      m1 = u;
+    }
+    if constexpr (kStore) out[i] = Clip(y);
+  }
+  f.s = s, f.l1 = l1, f.l2 = l2, f.m1 = m1, f.m2 = m2;
+}
+
+}  // namespace
+
+void RunDisplayFilter(DisplayFilter& f, int32_t polarity, const int16_t* in, int16_t* out, size_t count) {
+  if (out) Chain<true>(f, polarity, in, out, count);
+  else Chain<false>(f, polarity, in, nullptr, count);
+}
+
+size_t WaveBufferSamples(const Channel& ch) { return ch.rawBuffer.size(); }
+
+size_t PageSamples(const Info& info, const Channel& ch) {
+  const int64_t n = int64_t{Page(info)} * std::max(ch.rate, 0);
+  return size_t(std::min<int64_t>(n, static_cast<int64_t>(ch.rawBuffer.size())));
+}
+
+void FilterChannelPage(Info& info, bool digitalFilter, int record) {
+  Channel& ch = info.channels[record];
+  if (!HasBuffers(ch)) return;
+  const size_t capacity = std::min<size_t>(size_t(std::max(ch.bufferSamples, 0)), ch.rawBuffer.size());
+  const int16_t* raw = ch.rawBuffer.data();
+  int16_t* out = ch.filteredBuffer.data();
+  if (IsMarkType(ch.signalType) || !digitalFilter) {
+    for (size_t i = 0; i < capacity; ++i) out[i] = Invert(raw[i], ch.polarity);
+    return;
+  }
+  // The page carries the states on; the rest of the buffer is filtered on from a copy of them.
+  const size_t page = std::min(PageSamples(info, ch), capacity);
+  Chain<true>(ch.filter, ch.polarity, raw, out, page);
+  DisplayFilter rest = ch.filter;
+  Chain<true>(rest, ch.polarity, raw + page, out + page, capacity - page);
+}
+
+void PrerollChannelFilter(Info& info, int record, const int16_t* samples, size_t count) {
+  Channel& ch = info.channels[record];
+  if (IsMarkType(ch.signalType)) return;
+  Chain<false>(ch.filter, ch.polarity, samples, nullptr, count);
+}
+
+void FilterAllChannels(Info& info) {
+  if (!IsOpen(info)) return;
+  for (int k = 0; k < ChannelEnd(info); ++k)
+    if (HasBuffers(info.channels[k])) FilterChannelPage(info, info.digitalFilter != 0, k);
+}
+
+void ResetFilterStates(Info& info) {
+  for (int k = 0; k < ChannelEnd(info); ++k) {
+    DisplayFilter& f = info.channels[k].filter;
+    f.s = f.l1 = f.l2 = f.m1 = f.m2 = 0.0;
+  }
+  info.filterStateEnd = 0;  // zero states are those of a run from the recording start
+}
+
+void FreeChannelBuffers(Channel& ch) {
+  std::vector<int16_t>().swap(ch.rawBuffer);
+  std::vector<int16_t>().swap(ch.filteredBuffer);
+  std::vector<uint8_t>().swap(ch.markBuffer);
+  ch.markCount = 0;
+  ch.markCapacity = 0;
+  ch.bufferSamples = 0;
+}
+
+void* AllocateMovable(size_t bytes) {
+#ifdef _WIN32
+  return GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, bytes);
+#else
+  return std::calloc(1, bytes);
+#endif
+}
+
+void FreeMovable(void* block) {
+  if (!block) return;
+#ifdef _WIN32
+  GlobalFree(block);
+#else
+  std::free(block);
+#endif
+}
+
+namespace {
+
+int32_t PageControl(Info& info, int32_t code) {
+  const int64_t p = info.position, P = info.pageSeconds, total = info.totalSeconds;
+  const int64_t offset = info.epochOffset;
+  int64_t next = p;
+  switch (code) {
+    case 0: return 1;
+    case 1:
+      if (Preload(info) <= 0 || p < Preload(info) || info.digitalFilter == 0) return 1;
+      ReadPage(info, false);
+      return 1;
+    case 2: ReadPage(info, false); return 1;
+    case 3:
+      if (p + P >= total) return 0;
+      next = p + P;
+      break;
+    case 4:
+      if (p - P < -P) return 0;
+      next = std::max(p - P, offset);
+      break;
+    case 5:
+      if (p + 1 >= total) return 0;
+      next = p + 1;
+      break;
+    case 6:
+      if (p - 1 < -P) return 0;
+      next = std::max(p - 1, offset);
+      break;
+    case 8: next = offset; break;
+    case 9:
+      if (p + P / 2 >= total) return 0;
+      next = p + P / 2;
+      break;
+    case 10:
+      if (p - P / 2 < -P) return 0;
+      next = std::max(p - P / 2, offset);
+      break;
+    default: return 0;
+  }
+  info.position = static_cast<int32_t>(std::clamp<int64_t>(next, INT32_MIN, INT32_MAX));
+  ReadPage(info, true);
+  return 1;
+}
+
+bool SizeBuffers(Info& info) {
+  const int32_t L = Preload(info), P = Page(info);
+  for (int k = 0; k < ChannelEnd(info); ++k) {
+    Channel& ch = info.channels[k];
+    if (ch.source == -1) continue;
+    const int64_t capacity = Capacity(info, ch);
+    if (capacity <= 0) continue;
+    int32_t fileRate = info.readerKind == kNativeReader
+                           ? Native().getFrameChInfo(info.file, info.readSection, 4, ch.source)
+                           : CallEdfGetChInfo(info.file, info.readSection, 4, ch.source);
+    ch.readRate = std::max(ch.rate, fileRate);
+    // Room for the page and for a pre-roll read into the same buffer, at the rate the reader
+    // writes (a rate set on the record later does not change what the reader writes).
+    const int64_t samples = std::max(2 * capacity + 128, int64_t{ch.readRate} * std::max(L, P));
+    if (samples > kMaxBufferSamples) return false;
+    ch.bufferSamples = static_cast<int32_t>(capacity);
+    ch.rawBuffer.assign(size_t(samples), 0);
+    ch.filteredBuffer.assign(size_t(samples), 0);
+    ch.markCapacity = info.maxMarks + 16;
+    ch.markBuffer.assign(size_t(ch.markCapacity) * 16, 0);
+    ch.markCount = 0;
+  }
+  return true;
+}
+
+int32_t CreateWaveBuffer(Info& info, HRECORDHUB h, int32_t section, int32_t readFlag) {
+  for (Channel& ch : info.channels) FreeChannelBuffers(ch);
+  std::vector<int16_t>().swap(info.edfScratch);
+  info.readSection = static_cast<uint16_t>(section);
+  if (!SizeBuffers(info)) {
+    for (Channel& ch : info.channels) FreeChannelBuffers(ch);
+    return 0;
+  }
+  if (readFlag) {
+    const int32_t window = Preload(info) + Page(info) + (info.delayEnable ? kMaxDelaySeconds : 0);
+    info.readWindow = window;
+    if (info.readerKind == kNativeReader) {
+      Native().createReadFrameBuf(info.file, section, window);
+    } else {
+      CallEdfCreateReadFrameBuf(info.file, section, window);
+      int64_t rate = 0;
+      for (int k = 0; k < ChannelEnd(info); ++k) rate = std::max<int64_t>(rate, info.channels[k].readRate);
+      const int64_t samples = rate * window + 1024;
+      if (samples > kMaxBufferSamples) return 0;
+      info.edfScratch.assign(size_t(samples), 0);
+    }
+    RECORDHUBPageControl(h, 2);
+  }
+  return 1;
+}
+
+struct TimeOut {
+  int16_t hour, minute, second;
+};
+struct PointTimeOut {
+  int16_t hour, minute, second, samples;
+};
+
+int64_t StartSeconds(const Info& i) {
+  return int64_t{i.startTime[3]} * 3600 + int64_t{i.startTime[4]} * 60 + i.startTime[5];
+}
+
+}  // namespace
+
+}  // namespace recordhub
+
+using namespace recordhub;
+
+extern "C" {
+
+int32_t WINAPI RECORDHUBCreateWaveBuffer(HRECORDHUB h, int32_t section, int32_t readFlag) {
+  Info* info = Lookup(h);
+  if (!info || !IsOpen(*info) || section < 0 || section >= info->sectionCount) return 0;
+  try {
+    return CreateWaveBuffer(*info, h, section, readFlag);
+  } catch (...) {
+    for (Channel& ch : info->channels) FreeChannelBuffers(ch);
+    return 0;
+  }
+}
+
+void* WINAPI RECORDHUBGetWaveBufHandle(HRECORDHUB h, int32_t channel, int32_t kind) {
+  Info* info = Lookup(h);
+  if (!info || !IsOpen(*info) || channel < 0 || channel >= ChannelEnd(*info)) return nullptr;
+  Channel& ch = info->channels[channel];
+  if (ch.rawBuffer.empty()) return nullptr;
+  switch (static_cast<uint16_t>(kind)) {
+    case 0: return IsMarkType(ch.signalType) ? ch.rawBuffer.data() : ch.filteredBuffer.data();
+    case 1: return ch.rawBuffer.data();
+    case 2: return ch.filteredBuffer.data();
+    default: return nullptr;
+  }
+}
+
+int32_t WINAPI RECORDHUBPageControl(HRECORDHUB h, int32_t code) {
+  Info* info = Lookup(h);
+  if (!info || !IsOpen(*info)) return 0;
+  try {
+    return PageControl(*info, code);
+  } catch (...) {
+    return 0;
+  }
+}
+
+int32_t WINAPI RECORDHUBJumpTimeControl(HRECORDHUB h, int32_t seconds) {
+  Info* info = Lookup(h);
+  if (!info || !IsOpen(*info) || seconds < 0 || seconds >= info->totalSeconds) return 0;
+  try {
+    ResetFilterStates(*info);
+    info->position = seconds;
+    ReadPage(*info, true);  // zero states carry only to the recording start
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+int32_t WINAPI RECORDHUBJumpEpochControl(HRECORDHUB h, int32_t epoch) {
+  Info* info = Lookup(h);
+  if (!info || !IsOpen(*info)) return 0;
+  const int64_t t = int64_t{info->epochOffset} + int64_t{epoch} * info->epochSeconds;
+  if (t < 0 || t > INT32_MAX) return 0;
+  return RECORDHUBJumpTimeControl(h, static_cast<int32_t>(t));
+}
+
+int32_t WINAPI RECORDHUBGetTimeToEpoch(HRECORDHUB h, int32_t seconds, void* timeOut) {
+  Info* info = Lookup(h);
+  if (!info) return 0;
+  const int64_t t = int64_t{seconds} + StartSeconds(*info) + info->epochOffset;
+  if (timeOut) {
+    TimeOut out{static_cast<int16_t>(t / 3600 - (t / 86400) * 24), static_cast<int16_t>((t % 3600) / 60),
+                static_cast<int16_t>(t % 60)};
+    std::memcpy(timeOut, &out, sizeof out);
+  }
+  return info->epochSeconds > 0 ? seconds / info->epochSeconds + 1 : 0;
+}
+
+int32_t WINAPI RECORDHUBGetTimeToEpochEx(HRECORDHUB h, int32_t elapsed, int32_t seconds, void* timeOut) {
+  Info* info = Lookup(h);
+  if (!info) return 0;
+  const bool flag = static_cast<uint16_t>(elapsed) != 0;
+  const int64_t t = int64_t{seconds} + info->epochOffset + (flag ? 0 : StartSeconds(*info));
+  if (timeOut) {
+    TimeOut out{static_cast<int16_t>(flag ? t / 3600 : (t / 3600) % 24), static_cast<int16_t>((t % 3600) / 60),
+                static_cast<int16_t>(t % 60)};
+    std::memcpy(timeOut, &out, sizeof out);
+  }
+  return info->epochSeconds > 0 ? seconds / info->epochSeconds + 1 : 0;
+}
+
+int32_t WINAPI RECORDHUBGetPointToTime(HRECORDHUB h, int32_t point, void* pointTimeOut) {
+  Info* info = Lookup(h);
+  if (!info || !pointTimeOut || info->baseRate <= 0) return -1;
+  const int64_t r = info->baseRate;
+  int64_t c = point + r * StartSeconds(*info);
+  const int64_t d = c / (r * 3600);
+  PointTimeOut out{};
+  out.hour = static_cast<int16_t>(d % 24);
+  c -= r * d * 3600;
+  out.minute = static_cast<int16_t>(c / (r * 60));
+  c -= r * 60 * out.minute;
+  out.second = static_cast<int16_t>(c / r);
+  out.samples = static_cast<int16_t>(c % r);
+  std::memcpy(pointTimeOut, &out, sizeof out);
+  return static_cast<int32_t>(point / r);
+}
+
+int32_t WINAPI RECORDHUBGetPointToFrameTime(HRECORDHUB h, int32_t point, int32_t* offsetOut) {
+  Info* info = Lookup(h);
+  if (!info || !offsetOut || info->baseRate <= 0 || info->frameSeconds <= 0) return -1;
+  const int64_t f = int64_t{info->frameSeconds} * (point / info->baseRate / info->frameSeconds);
+  *offsetOut = static_cast<int32_t>(point - int64_t{info->baseRate} * f);
+  return static_cast<int32_t>(f);
+}
+
+}  // extern "C"
