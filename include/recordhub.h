@@ -66,6 +66,63 @@ typedef struct RECORDHUB__* HRECORDHUB;
 #define RHINFO_TYPE_HIGHCUT 61       /* 32, index 0-23: display high cut of the type, 0.001 Hz */
 #define RHINFO_SECTION 81            /* 16; get: the section chosen at open */
 
+/* RHCH_ items of RECORDHUBSetChInfo / RECORDHUBGetChInfo ("get" = get only) */
+#define RHCH_SOURCE 1
+#define RHCH_SIGNAL_TYPE 2
+#define RHCH_SAMPLE_RATE 3
+#define RHCH_CAL_EU 4
+#define RHCH_CAL_VU 5
+#define RHCH_VU_OFFSET 6         /* get: negated while the polarity is negative */
+#define RHCH_EU_OFFSET 7         /* get: negated while the polarity is negative */
+#define RHCH_REC_TC 8
+#define RHCH_REC_LFF 9
+#define RHCH_REC_HFF 10
+#define RHCH_SENSITIVITY 11
+#define RHCH_REC_NOTCH 12
+#define RHCH_DISP_LOWCUT 13      /* 0.001 Hz; stored only */
+#define RHCH_DISP_HIGHCUT 14     /* 0.001 Hz; stored only */
+#define RHCH_SHOW 15             /* 16 */
+#define RHCH_DISP_NOTCH 17       /* set: the switch, then the display filter is designed again */
+#define RHCH_VIEW_VALUE 18       /* 16 */
+#define RHCH_POLARITY 19         /* set: factor (+1, -1); get: -1 while negative, else 1 */
+#define RHCH_PAGE_SAMPLES 20     /* get: page seconds x rate */
+#define RHCH_LABEL_COUNT 21      /* 16; get */
+#define RHCH_LABEL_A 22          /* RECORDHUBGetChInfoEx, index: value A of a value label */
+#define RHCH_LABEL_B 23          /* RECORDHUBGetChInfoEx, index: value B of a value label */
+#define RHCH_SPARE30 30          /* 16 */
+#define RHCH_SPARE31 31          /* 16 */
+#define RHCH_COLOR 32            /* get: the colour while RHINFO_COLOR_SWITCH is set and it is positive, else 1 */
+#define RHCH_CALROW_EU 44
+#define RHCH_CALROW_VU 45
+#define RHCH_CALROW_AD_OFFSET 46 /* get: negated while the polarity is negative */
+#define RHCH_CALROW_CAL_OFFSET 47 /* get: negated while the polarity is negative */
+#define RHCH_CALROW_MODE 48      /* 16 */
+#define RHCH_CALROW_EXTRA 49     /* 16; get */
+
+/* Text items of RECORDHUBGetChText / RECORDHUBGetChTextEx */
+#define RHCHTEXT_LABEL 1
+#define RHCHTEXT_UNIT 2
+#define RHCHTEXT_CALROW_LABEL 11
+#define RHCHTEXT_CALROW_UNIT 12
+#define RHCHTEXT_VALUE_LABEL 20  /* RECORDHUBGetChTextEx, index */
+
+/* Page-control codes of RECORDHUBPageControl */
+#define RHPAGE_NONE 0
+#define RHPAGE_REFILTER 1
+#define RHPAGE_RELOAD 2
+#define RHPAGE_NEXT 3
+#define RHPAGE_PREV 4
+#define RHPAGE_NEXT_SECOND 5
+#define RHPAGE_PREV_SECOND 6
+#define RHPAGE_FIRST 8
+#define RHPAGE_HALF_NEXT 9
+#define RHPAGE_HALF_PREV 10
+
+/* Wave buffer kinds of RECORDHUBGetWaveBufHandle */
+#define RHWAVE_PAGE 0     /* raw for event and mark channels (types 1-3), else filtered */
+#define RHWAVE_RAW 1
+#define RHWAVE_FILTERED 2
+
 /* RHTEXT_ items of RECORDHUBSetTextInfo / RECORDHUBGetTextInfo (field sizes with the terminator) */
 #define RHTEXT_BASE_FILE 1      /* 260 */
 #define RHTEXT_RECORDING_PATH 2 /* 260 */

@@ -318,6 +318,7 @@ const EventListApi kEvents = {
     },
     [](void*) -> int32_t {
       ++g_events.clears;
+      g_events.items.clear();
       return 0;
     },
     [](void*, const char* path) -> int32_t {
