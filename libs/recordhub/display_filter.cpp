@@ -3,7 +3,7 @@
 // same signal filtered there agree.
 #include <cmath>
 
-#include "design.h"
+#include "libs/wavesieve/design.h"
 #include "hub.h"
 #include "paging.h"
 
