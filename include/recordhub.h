@@ -228,42 +228,93 @@ void WINAPI RECORDHUBSetMsgWnd(HRECORDHUB h, HWND window, uint32_t message);
  *     EDF and REC recordings from opening). */
 int16_t WINAPI RECORDHUBGetVersion(void);
 
-/* ---- channel records, paging and events: these answer their failure result until they are
- *      built out (out records are opaque here). ---------------------------------------------- */
+/* ---- channel records -------------------------------------------------------------------
+ * Channels are records 0 .. RHINFO_CHANNEL_COUNT - 1; any other channel answers the failure
+ * result and changes nothing. */
 
-int32_t WINAPI RECORDHUBCreateWaveBuffer(HRECORDHUB h, int32_t section, int32_t readFlag); /* @15 -> 0 */
-void* WINAPI RECORDHUBGetWaveBufHandle(HRECORDHUB h, int32_t channel, int32_t kind);      /* @16 -> NULL */
-int16_t WINAPI RECORDHUBUpdateEventTableInfo(HRECORDHUB h, int32_t section);             /* @18 -> 0 */
+/* @26 (h, RHCH_*, channel, value) -> 1 set (16-bit items keep the low 16 bits); 0 for an item it
+ *     does not set. RHCH_DISP_NOTCH designs the channel's display filters again. */
+int32_t WINAPI RECORDHUBSetChInfo(HRECORDHUB h, int32_t item, int32_t channel, int32_t value);
+/* @20 (h, RHCH_*, channel) -> the value; 0. */
+int32_t WINAPI RECORDHUBGetChInfo(HRECORDHUB h, int32_t item, int32_t channel);
+/* @36 (h, RHCH_*, channel, index) -> RHCH_LABEL_A/B of value label index (0 past the count),
+ *     other items as @20. */
+int32_t WINAPI RECORDHUBGetChInfoEx(HRECORDHUB h, int32_t item, int32_t channel, int32_t index);
+/* @21 (h, RHCHTEXT_*, channel, buffer of 33) -> length; 0 with the buffer emptied. */
+int32_t WINAPI RECORDHUBGetChText(HRECORDHUB h, int32_t item, int32_t channel, char* buffer);
+/* @37 (h, RHCHTEXT_*, channel, index, buffer of 33) -> RHCHTEXT_VALUE_LABEL: the text of value
+ *     label index; other items as @21. */
+int32_t WINAPI RECORDHUBGetChTextEx(HRECORDHUB h, int32_t item, int32_t channel, int32_t index,
+                                    char* buffer);
+/* @27 (h, mask) -> 1: signal channels of types 2-15 and 20 are shown while bit (1 << type) is set. */
+int32_t WINAPI RECORDHUBChangeSignalShowChannel(HRECORDHUB h, int32_t mask);
+/* @40 (h, channel) -> 1 after emptying the channel's wave marks; 0. */
+int32_t WINAPI RECORDHUBClearWaveMarkInfo(HRECORDHUB h, int32_t channel);
+/* @41 (h, channel, index (below 0 appends), four 32-bit values) -> -1 always. Indexes not below
+ *     RHINFO_MAX_MARKS, or past the buffer as it was made, are ignored. */
+int32_t WINAPI RECORDHUBSetWaveMarkInfo(HRECORDHUB h, int32_t channel, int32_t index, const void* mark);
+/* @42 (h, channel, 16-bit count out) -> the channel's wave-mark buffer (owned by the instance); NULL. */
+void* WINAPI RECORDHUBGetWaveMarkHandle(HRECORDHUB h, int32_t channel, int16_t* countOut);
+/* @35 (h, RHWAVE_* kind, channel A, channel B, count out) -> new zero-filled block of 2n + 64
+ *     bytes holding A[i] - B[i] for the n page samples, which the caller frees (GlobalFree);
+ *     NULL (count 0) for channels without buffers or with different page samples. */
+void* WINAPI RECORDHUBCretaeDiffWaveHandle(HRECORDHUB h, int32_t kind, int32_t channelA, int32_t channelB,
+                                           int32_t* countOut);
+/* @43 (h, path) -> 1 after saving the calibration table (the old file is kept when it fails: 0). */
+int32_t WINAPI RECORDHUBSaveCalCondition(HRECORDHUB h, const char* path);
+/* @44 (h, path) -> 1 when the file (a SaveTime of 5 or more characters, a positive CH) was taken; 0. */
+int32_t WINAPI RECORDHUBLoadCalCondition(HRECORDHUB h, const char* path);
+
+/* ---- paging and wave buffers ----------------------------------------------------------- */
+
+/* @15 (h, section, read flag) -> 1 after making every channel's page buffers (and, with the
+ *     flag, sizing the reader's window and reading the page); 0 while closed or for another section. */
+int32_t WINAPI RECORDHUBCreateWaveBuffer(HRECORDHUB h, int32_t section, int32_t readFlag);
+/* @16 (h, channel, RHWAVE_* kind) -> the page buffer of signed 16-bit samples (owned by the
+ *     instance; read it during the call that uses it); NULL. */
+void* WINAPI RECORDHUBGetWaveBufHandle(HRECORDHUB h, int32_t channel, int32_t kind);
+/* @30 (h, RHPAGE_*) -> 1 moved and read; 0 while closed, for a move beyond the recording
+ *     (position and pages kept) or an unknown code. */
+int32_t WINAPI RECORDHUBPageControl(HRECORDHUB h, int32_t code);
+/* @31 (h, seconds) -> 1 after reading the page at 0 <= seconds < total; 0. */
+int32_t WINAPI RECORDHUBJumpTimeControl(HRECORDHUB h, int32_t seconds);
+/* @32 (h, n) -> @31 at epoch offset + n x epoch seconds; 0. */
+int32_t WINAPI RECORDHUBJumpEpochControl(HRECORDHUB h, int32_t epoch);
+/* @23 (h, seconds, RECORDHUBTIME out: hour, minute, second as int16) -> epoch number; 0. */
+int32_t WINAPI RECORDHUBGetTimeToEpoch(HRECORDHUB h, int32_t seconds, void* timeOut);
+/* @29 (h, elapsed flag, seconds, RECORDHUBTIME out) -> epoch number; 0. With the flag the hours
+ *     count from the recording start and are not wrapped. */
+int32_t WINAPI RECORDHUBGetTimeToEpochEx(HRECORDHUB h, int32_t elapsed, int32_t seconds, void* timeOut);
+/* @33 (h, point, RECORDHUBPOINTTIME out: hour, minute, second, samples as int16) -> seconds from
+ *     the start; -1 (also for a NULL out or a base rate of 0). */
+int32_t WINAPI RECORDHUBGetPointToTime(HRECORDHUB h, int32_t point, void* pointTimeOut);
+/* @34 (h, point, offset out) -> first second of the frame holding the point (the offset is the
+ *     point's samples into it); -1. */
+int32_t WINAPI RECORDHUBGetPointToFrameTime(HRECORDHUB h, int32_t point, int32_t* offsetOut);
+
+/* ---- events of a recording --------------------------------------------------------------- */
+
 /* @19 (h) -> the instance's event list (HMARKLEDGER), lent, never freed by the caller; NULL. */
 void* WINAPI RECORDHUBGetEventLogHandle(HRECORDHUB h);
-int32_t WINAPI RECORDHUBGetChInfo(HRECORDHUB h, int32_t item, int32_t channel);                    /* @20 -> 0 */
-int32_t WINAPI RECORDHUBGetChText(HRECORDHUB h, int32_t item, int32_t channel, char* buffer);      /* @21 -> 0 */
-int32_t WINAPI RECORDHUBGetTimeToEpoch(HRECORDHUB h, int32_t seconds, void* timeOut);              /* @23 -> 0 */
-int32_t WINAPI RECORDHUBGetEventInfo(HRECORDHUB h, int32_t index, int32_t* code, char* label);     /* @24 -> 0 */
-int16_t WINAPI RECORDHUBFindEventInfo(HRECORDHUB h, int32_t code, char* label);                    /* @25 -> 0 */
-int32_t WINAPI RECORDHUBSetChInfo(HRECORDHUB h, int32_t item, int32_t channel, int32_t value);     /* @26 -> 0 */
-int32_t WINAPI RECORDHUBChangeSignalShowChannel(HRECORDHUB h, int32_t mask);                       /* @27 -> 0 */
-int32_t WINAPI RECORDHUBGetTimeToEpochEx(HRECORDHUB h, int32_t elapsed, int32_t seconds, void* timeOut); /* @29 -> 0 */
-int32_t WINAPI RECORDHUBPageControl(HRECORDHUB h, int32_t code);                                   /* @30 -> 0 */
-int32_t WINAPI RECORDHUBJumpTimeControl(HRECORDHUB h, int32_t seconds);                            /* @31 -> 0 */
-int32_t WINAPI RECORDHUBJumpEpochControl(HRECORDHUB h, int32_t epoch);                             /* @32 -> 0 */
-int32_t WINAPI RECORDHUBGetPointToTime(HRECORDHUB h, int32_t point, void* pointTimeOut);           /* @33 -> -1 */
-int32_t WINAPI RECORDHUBGetPointToFrameTime(HRECORDHUB h, int32_t point, int32_t* offsetOut);      /* @34 -> -1 */
-void* WINAPI RECORDHUBCretaeDiffWaveHandle(HRECORDHUB h, int32_t kind, int32_t channelA, int32_t channelB,
-                                           int32_t* countOut);                                    /* @35 -> NULL */
-int32_t WINAPI RECORDHUBGetChInfoEx(HRECORDHUB h, int32_t item, int32_t channel, int32_t index);    /* @36 -> 0 */
-int32_t WINAPI RECORDHUBGetChTextEx(HRECORDHUB h, int32_t item, int32_t channel, int32_t index,
-                                    char* buffer);                                                 /* @37 -> 0 */
-int32_t WINAPI RECORDHUBClearWaveMarkInfo(HRECORDHUB h, int32_t channel);                          /* @40 -> 0 */
-int32_t WINAPI RECORDHUBSetWaveMarkInfo(HRECORDHUB h, int32_t channel, int32_t index, const void* mark); /* @41 -> -1 */
-void* WINAPI RECORDHUBGetWaveMarkHandle(HRECORDHUB h, int32_t channel, int16_t* countOut);         /* @42 -> NULL */
-int32_t WINAPI RECORDHUBSaveCalCondition(HRECORDHUB h, const char* path);                          /* @43 -> 0 */
-int32_t WINAPI RECORDHUBLoadCalCondition(HRECORDHUB h, const char* path);                          /* @44 -> 0 */
-int32_t WINAPI RECORDHUBAddManualEvent(HRECORDHUB h, int32_t code, int32_t time);                  /* @61 -> 0 */
-int32_t WINAPI RECORDHUBChangeManualEvent(HRECORDHUB h, int32_t code, int32_t index);              /* @62 -> 0 */
-int32_t WINAPI RECORDHUBDeleteManualEvent(HRECORDHUB h, int32_t index);                            /* @63 -> 0 */
-int32_t WINAPI RECORDHUBMakeEventLogFile(HRECORDHUB h);                                            /* @64 -> 0 */
-int32_t WINAPI RECORDHUBFindManualEventID(HRECORDHUB h, int32_t time, int32_t tolerance);          /* @65 -> -2 */
+/* @24 (h, index, code out, label out of 128) -> 1 for an entry of the event-type table; 0. */
+int32_t WINAPI RECORDHUBGetEventInfo(HRECORDHUB h, int32_t index, int32_t* code, char* label);
+/* @25 (h, code, label out of 128 or NULL) -> the code when the table knows its low 16 bits; 0. */
+int16_t WINAPI RECORDHUBFindEventInfo(HRECORDHUB h, int32_t code, char* label);
+/* @18 (h, section) -> the file library's answer after writing the event-type table back; 0. */
+int16_t WINAPI RECORDHUBUpdateEventTableInfo(HRECORDHUB h, int32_t section);
+/* @61 (h, code or 0 = ask with ADDEVENTSETUP, point) -> 0. Inserts a manual event, writes it
+ *     into the event channel, saves the event file and posts RHN_EVENT_ADDED. */
+int32_t WINAPI RECORDHUBAddManualEvent(HRECORDHUB h, int32_t code, int32_t time);
+/* @62 (h, code or 0 = ask with CHANGEEVENTSETUP, index) -> 0; posts RHN_EVENT_CHANGED. */
+int32_t WINAPI RECORDHUBChangeManualEvent(HRECORDHUB h, int32_t code, int32_t index);
+/* @63 (h, index) -> 0; after PANEUTIL's confirmation (531, or 532 in English) posts RHN_EVENT_DELETED. */
+int32_t WINAPI RECORDHUBDeleteManualEvent(HRECORDHUB h, int32_t index);
+/* @64 (h) -> 1 list rebuilt from the event channel and saved, 2 cancelled; 0 without an event
+ *     channel or when the list ran full. */
+int32_t WINAPI RECORDHUBMakeEventLogFile(HRECORDHUB h);
+/* @65 (h, point, tolerance) -> index of the first event within the tolerance, -1 none; -2 while
+ *     manual events are disabled. */
+int32_t WINAPI RECORDHUBFindManualEventID(HRECORDHUB h, int32_t time, int32_t tolerance);
 
 #ifdef __cplusplus
 }

@@ -6,6 +6,7 @@
 #include "baseinfo.h"
 #include "hub.h"
 #include "paging.h"
+#include "platform/mbcs.h"
 
 namespace recordhub {
 namespace {
@@ -85,8 +86,12 @@ Info* ChannelOf(HRECORDHUB h, int32_t channel) {
   return info;
 }
 
-size_t CopyOut(char* buffer, const char* text, size_t size) {
-  return CopyField(buffer, size, text);
+// A field may be full without a terminator: the copy reads no further than the field.
+size_t CopyOut(char* buffer, const char* field, size_t size) {
+  const size_t n = plat::BoundedLength932(field, size);
+  std::memcpy(buffer, field, n);
+  buffer[n] = 0;
+  return n;
 }
 
 }  // namespace
