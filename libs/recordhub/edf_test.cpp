@@ -27,6 +27,9 @@ void Field(std::string& out, const std::string& text, size_t width) {
   out += f;
 }
 
+// The digital value of sample i of a signal in the test files: a slow saw within +-1000.
+int16_t SampleValue(size_t signal, int64_t i) { return static_cast<int16_t>((i * 7 + int64_t(signal) * 300) % 2000 - 1000); }
+
 bool WriteEdf(const std::string& path, int records, int recordSeconds, const std::vector<EdfSignalLayout>& signals) {
   std::string h;
   const size_t ns = signals.size();
@@ -55,8 +58,17 @@ bool WriteEdf(const std::string& path, int records, int recordSeconds, const std
   size_t perRecord = 0;
   for (const auto& s : signals) perRecord += 2 * static_cast<size_t>(s.samplesPerRecord);
   std::vector<char> record(perRecord, 0);
-  for (int r = 0; r < records; ++r)
+  for (int r = 0; r < records; ++r) {
+    size_t at = 0;
+    for (size_t k = 0; k < ns; ++k) {
+      for (int i = 0; i < signals[k].samplesPerRecord; ++i, at += 2) {
+        const auto v = static_cast<uint16_t>(SampleValue(k, int64_t(r) * signals[k].samplesPerRecord + i));
+        record[at] = static_cast<char>(v & 0xFF);
+        record[at + 1] = static_cast<char>(v >> 8);
+      }
+    }
     if (!f.Write(record.data(), record.size())) return false;
+  }
   return true;
 }
 
@@ -90,6 +102,37 @@ TEST(RecordHubEdf, EightHourRecordingThroughTheReaderLibrary) {
   GetPrivateProfileStringA("CHMONT2", "Label", "", text, sizeof text, side.c_str());
   EXPECT_STRNE(text, "");
   RECORDHUBDeleteInfo(h);
+}
+
+// Pages of an EDF recording read through the reader library, 20-second pages over 30-second
+// records: one after another they give each signal's samples in order, as the reader maps
+// them (an affine map of the stored values for the types it scales).
+TEST(RecordHubEdf, PagesFollowOneAnotherThroughTheReaderLibrary) {
+  ASSERT_EQ(RECORDHUBGetVersion(), 100);
+  std::string edf = Here("rh_edf_pages.EDF");
+  ASSERT_TRUE(WriteEdf(edf, 20, 30, {{"EEG C3-A2", 6000}, {"Resp Flow", 750}}));
+  HRECORDHUB h = RECORDHUBCreateInfo(nullptr);
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, edf.c_str()), 1);
+  for (int k = 0; k < 2; ++k) {
+    const int rate = RECORDHUBGetChInfo(h, RHCH_SAMPLE_RATE, k);
+    ASSERT_EQ(rate, k == 0 ? 200 : 25);
+    std::vector<int16_t> pages;
+    ASSERT_EQ(RECORDHUBJumpTimeControl(h, 0), 1);
+    do {
+      auto* raw = static_cast<const int16_t*>(RECORDHUBGetWaveBufHandle(h, k, RHWAVE_RAW));
+      ASSERT_NE(raw, nullptr);
+      pages.insert(pages.end(), raw, raw + RECORDHUBGetChInfo(h, RHCH_PAGE_SAMPLES, k));
+    } while (RECORDHUBPageControl(h, RHPAGE_NEXT) == 1);
+    ASSERT_EQ(pages.size(), size_t(600 * rate));
+    // y = a x + b, fitted on two samples, holds for every one.
+    const int64_t x0 = SampleValue(k, 0), x1 = SampleValue(k, 1);
+    const int64_t a = (pages[1] - pages[0]) / (x1 - x0), b = pages[0] - a * x0;
+    for (size_t i = 0; i < pages.size(); ++i)
+      ASSERT_EQ(pages[i], static_cast<int16_t>(a * SampleValue(k, int64_t(i)) + b)) << "signal " << k << " sample " << i;
+  }
+  RECORDHUBClosePSGFile(h);
+  RECORDHUBDeleteInfo(h);
+  DeleteFileA(edf.c_str());
 }
 
 }  // namespace
