@@ -333,19 +333,21 @@ int32_t CreateWaveBuffer(Info& info, HRECORDHUB h, int32_t section, int32_t read
     for (Channel& ch : info.channels) FreeChannelBuffers(ch);
     return 0;
   }
+  const int32_t window = Preload(info) + Page(info) + (info.delayEnable ? kMaxDelaySeconds : 0);
   if (readFlag) {
-    const int32_t window = Preload(info) + Page(info) + (info.delayEnable ? kMaxDelaySeconds : 0);
+    if (info.readerKind == kNativeReader) Native().createReadFrameBuf(info.file, section, window);
+    else CallEdfCreateReadFrameBuf(info.file, section, window);
     info.readWindow = window;
-    if (info.readerKind == kNativeReader) {
-      Native().createReadFrameBuf(info.file, section, window);
-    } else {
-      CallEdfCreateReadFrameBuf(info.file, section, window);
-      int64_t rate = 0;
-      for (int k = 0; k < ChannelEnd(info); ++k) rate = std::max<int64_t>(rate, info.channels[k].readRate);
-      const int64_t samples = rate * window + 1024;
-      if (samples > kMaxBufferSamples) return 0;
-      info.edfScratch.assign(size_t(samples), 0);
-    }
+  }
+  if (info.readerKind == kEdfReader) {
+    // The reader hands out its whole window, as it was last sized, whatever this page needs.
+    int64_t rate = 0;
+    for (int k = 0; k < ChannelEnd(info); ++k) rate = std::max<int64_t>(rate, info.channels[k].readRate);
+    const int64_t samples = rate * std::max(window, info.readWindow) + 1024;
+    if (samples > kMaxBufferSamples) return 0;
+    info.edfScratch.assign(size_t(samples), 0);
+  }
+  if (readFlag) {
     RECORDHUBPageControl(h, 2);
   }
   return 1;

@@ -156,6 +156,33 @@ TEST_F(Paging, DelaysAreClampedAndPreRollsSizedIntoTheBuffers) {
   EXPECT_TRUE(std::equal(file.begin() + 130 * 200, file.begin() + 150 * 200, Buf(1, 1)));
 }
 
+// The EDF reader copies its whole window as it was last sized: buffers made later for a
+// smaller window still take the copy (ASan watches the native run).
+TEST_F(Paging, EdfCopiesStayInsideTheirBuffers) {
+  fake::g_edf.duration = 1;
+  fake::g_edf.records = 200;
+  fake::g_edf.totalSamples = 200 * 200;
+  fake::EdfSignal eeg;
+  eeg.samples = TestSignal(200 * 200, 200, 3);
+  fake::g_edf.signals = {eeg, eeg};
+  const std::string edf = Here("rh_copy.edf");
+  {
+    plat::File f;
+    ASSERT_TRUE(f.Open(edf.c_str(), plat::OpenMode::Create));
+    ASSERT_TRUE(f.Write("x", 1));
+  }
+  RECORDHUBGetVersion();
+  RECORDHUBSetInfo(h, RHINFO_PRELOAD_SECONDS, 0, 50);
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, edf.c_str()), 1);
+  EXPECT_EQ(fake::g_edf.window, 70);
+  RECORDHUBSetInfo(h, RHINFO_PRELOAD_SECONDS, 0, 0);
+  RECORDHUBSetInfo(h, RHINFO_PAGE_SECONDS, 0, 5);
+  ASSERT_EQ(RECORDHUBCreateWaveBuffer(h, 0, 0), 1);
+  ASSERT_EQ(RECORDHUBJumpTimeControl(h, 100), 1);
+  EXPECT_TRUE(std::equal(eeg.samples.begin() + 100 * 200, eeg.samples.begin() + 105 * 200, Buf(1, 1)));
+  std::remove(edf.c_str());
+}
+
 TEST_F(Paging, WaveMarksStayInsideTheBufferTheyWereMadeWith) {
   OpenSignals(40);
   RECORDHUBSetInfo(h, RHINFO_MAX_MARKS, 0, 4);
