@@ -121,6 +121,9 @@ int32_t WINAPI RECORDHUBSetChInfo(HRECORDHUB h, int32_t item, int32_t channel, i
   if (row->width == Width::k16) *static_cast<int16_t*>(p) = static_cast<int16_t>(value);
   else *static_cast<int32_t*>(p) = value;
   if (row->item == 17) SetupDisplayFilter(*info, channel);
+  // States built with other coefficients or polarity do not continue the new filter: the
+  // next page pre-rolls instead of carrying them.
+  if (row->item == 17 || row->item == 19) info->filterStateEnd = -1;
   return 1;
 }
 
