@@ -44,6 +44,23 @@ void CALLBACK PickFirst(HWND, UINT, UINT_PTR id, DWORD) {
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 }
 
+BOOL CALLBACK CloseDialogs(HWND window, LPARAM closed) {
+  char cls[16] = {};
+  GetClassNameA(window, cls, sizeof cls);
+  if (std::string(cls) == "#32770" && IsWindowVisible(window)) {
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    *reinterpret_cast<bool*>(closed) = true;
+  }
+  return TRUE;
+}
+
+// Closes the rebuild dialog's window before its first tick.
+void CALLBACK CloseRebuild(HWND, UINT, UINT_PTR id, DWORD) {
+  bool closed = false;
+  EnumThreadWindows(GetCurrentThreadId(), CloseDialogs, reinterpret_cast<LPARAM>(&closed));
+  if (closed) KillTimer(nullptr, id);
+}
+
 class EventsDll : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -128,6 +145,18 @@ TEST_F(EventsDll, RebuildDialogRunsToTheEndOnItsTimer) {
   HMARKLEDGER saved = MARKLEDGERCreateInfo(RECORDHUB_EVENT_ITEMS);
   EXPECT_EQ(MARKLEDGERLoadEventFile(saved, ref.c_str()), n);
   MARKLEDGERDeleteInfo(saved);
+}
+
+TEST_F(EventsDll, ClosingTheRebuildWindowCleansUpAsCancel) {
+  RECORDHUBAddManualEvent(h, 8, 2000);
+  SetTimer(nullptr, 0, 10, CloseRebuild);
+  EXPECT_EQ(RECORDHUBMakeEventLogFile(h), 2);
+  EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_EVENT_FILE_STATE, 0), 0);  // manual events off until reopened
+  EXPECT_EQ(RECORDHUBFindManualEventID(h, 2000, 0), -2);
+  // The page window is back: pages read as before.
+  ASSERT_EQ(RECORDHUBJumpTimeControl(h, 10), 1);
+  EXPECT_EQ(static_cast<const uint16_t*>(RECORDHUBGetWaveBufHandle(h, 0, RHWAVE_PAGE))[0], 8);
+  EXPECT_EQ(RECORDHUBPageControl(h, RHPAGE_NEXT), 1);
 }
 
 }  // namespace
