@@ -1,0 +1,165 @@
+// The per-sample sections, the sample readers and writers, and the one block loop that
+// every filter export runs. Sections copy their coefficients and states into locals for
+// the block and write the states back once at its end.
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+#include "element.h"
+
+namespace wavesieve::kernel {
+
+// ---- conversions ---------------------------------------------------------------------
+
+// Truncated toward zero and saturated to 16 bits; NaN (only from a runaway state) gives 0.
+inline int16_t ToShort(double y) {
+  y = (y == y) ? y : 0.0;
+  y = y < 32767.0 ? y : 32767.0;
+  y = y > -32768.0 ? y : -32768.0;
+  return int16_t(int32_t(y));
+}
+
+// Truncated toward zero without saturation; a value beyond 32 bits answers INT32_MIN, as
+// the processor's own conversion does, instead of being undefined.
+inline int32_t ToLong(double y) {
+  return (y > -2147483649.0 && y < 2147483648.0) ? int32_t(y) : INT32_MIN;
+}
+
+// 32-bit integer subtraction, wrapping as the hardware does.
+inline int32_t Subtract(int32_t x, int32_t offset) { return int32_t(uint32_t(x) - uint32_t(offset)); }
+
+// ---- readers and writers -------------------------------------------------------------
+
+template <class T>
+struct Contiguous {
+  T* p;
+  T& at(int32_t i) const { return p[i]; }
+};
+
+// A byte stride (uint64_t for the unsigned strides, int64_t for the signed ones); the
+// address is formed only for the element used.
+template <class T, class Stride>
+struct Strided {
+  T* p;
+  Stride stride;
+  T& at(int32_t i) const {
+    return *reinterpret_cast<T*>(reinterpret_cast<uintptr_t>(p) + uintptr_t(Stride(i) * stride));
+  }
+};
+
+// An unsigned stride rounded down to a multiple of the sample size.
+inline uint64_t UnsignedStride(int32_t stride, uint32_t size) { return uint32_t(stride) & ~(size - 1u); }
+// A signed stride rounded toward zero to a multiple of the sample size.
+inline int64_t SignedStride(int32_t stride, int32_t size) { return int64_t(stride) - int64_t(stride) % size; }
+
+template <class Access>
+struct ReadValue {
+  Access a;
+  double operator()(int32_t i) const { return double(a.at(i)); }
+};
+
+template <class Access>
+struct ReadMinusOffset {
+  Access a;
+  int32_t offset;
+  double operator()(int32_t i) const { return double(Subtract(a.at(i), offset)); }
+};
+
+template <class Access>
+struct WriteShort {
+  Access a;
+  void operator()(int32_t i, double y) const { a.at(i) = ToShort(y); }
+};
+
+template <class Access>
+struct WriteScaledShort {
+  Access a;
+  double reciprocal;
+  void operator()(int32_t i, double y) const { a.at(i) = ToShort(y * reciprocal); }
+};
+
+template <class Access>
+struct WriteLong {
+  Access a;
+  void operator()(int32_t i, double y) const { a.at(i) = ToLong(y); }
+};
+
+template <class Access>
+struct WriteFloat {
+  Access a;
+  void operator()(int32_t i, double y) const { a.at(i) = float(y); }
+};
+
+inline double Reciprocal(int32_t divisor) { return 1.0 / double(divisor < 1 ? 1 : divisor); }
+
+// ---- sections --------------------------------------------------------------------------
+
+struct PassThrough {
+  double operator()(double x) { return x; }
+};
+
+struct FirstOrder {
+  double a, b, s;
+  explicit FirstOrder(const FirstOrderSection& f) : a(f.a), b(f.b), s(f.w) {}
+  void Store(FirstOrderSection& f) const { f.w = s; }
+  double operator()(double x) {
+    const double w = x + a * s;
+    const double y = b * (w - s);
+    s = w;
+    return y;
+  }
+};
+
+// Direct form II. The term of the older state is added first, so that only one multiply
+// and one add lie between one sample's state and the next.
+struct SecondOrder {
+  double c1, c2, b0, b1, b2, w1, w2;
+  explicit SecondOrder(const SecondOrderSection& s)
+      : c1(s.c1), c2(s.c2), b0(s.b0), b1(s.b1), b2(s.b2), w1(s.w1), w2(s.w2) {}
+  SecondOrder(const SectionCoefficients& c, double s1, double s2)
+      : c1(c.c1), c2(c.c2), b0(c.b0), b1(c.b1), b2(c.b2), w1(s1), w2(s2) {}
+  void Store(SecondOrderSection& s) const { s.w1 = w1, s.w2 = w2; }
+  double operator()(double x) {
+    const double w = (x + c2 * w2) + c1 * w1;
+    const double y = (b0 * w + b2 * w2) + b1 * w1;
+    w2 = w1;
+    w1 = w;
+    return y;
+  }
+};
+
+// The band-pass leaves out the b1 term, whose coefficient is 0.
+struct BandPass : SecondOrder {
+  using SecondOrder::SecondOrder;
+  double operator()(double x) {
+    const double w = (x + c2 * w2) + c1 * w1;
+    const double y = b0 * w + b2 * w2;
+    w2 = w1;
+    w1 = w;
+    return y;
+  }
+};
+
+struct TwoFirstOrder {
+  FirstOrder one, two;
+  TwoFirstOrder(const FilterElement& e) : one(e.lff), two(e.lff2) {}
+  void Store(FilterElement& e) const { one.Store(e.lff), two.Store(e.lff2); }
+  double operator()(double x) { return two(one(x)); }
+};
+
+struct Rapid {
+  SecondOrder one, two;
+  explicit Rapid(const RapidSection& r) : one(r.stage[0], r.w[0], r.w[1]), two(r.stage[1], r.w[2], r.w[3]) {}
+  void Store(RapidSection& r) const { r.w[0] = one.w1, r.w[1] = one.w2, r.w[2] = two.w1, r.w[3] = two.w2; }
+  double operator()(double x) { return two(one(x)); }
+};
+
+// ---- the block loop ----------------------------------------------------------------------
+
+// Each sample is read before its output is written, so in and out may be one buffer.
+template <class Read, class Write, class Section>
+inline void Run(const Read& read, const Write& write, int32_t count, Section& section) {
+  for (int32_t i = 0; i < count; ++i) write(i, section(read(i)));
+}
+
+}  // namespace wavesieve::kernel
