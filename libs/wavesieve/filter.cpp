@@ -1,6 +1,8 @@
 // The filter exports: six families (LFF, HFF, notch, band-pass, Rapid, Multi) over the
 // sample types, the pre-charge and the min/max calls.
 #include <algorithm>
+#include <array>
+#include <tuple>
 #include <cstring>
 
 #include "element.h"
@@ -109,50 +111,71 @@ int32_t LongShortCall(FilterInfoHandle h, int32_t sw, int32_t channel, const int
 }
 
 // The Multi cascade: LFF first stage, the extra notches (only where the call runs them),
-// HFF, notch; a section whose bit is clear or that is off is skipped.
-class Multi {
- public:
-  Multi(FilterElement& e, int32_t mask, bool extraNotches)
-      : mask_(unsigned(Low16(mask))), lff_(e.lff), hff_(e.hff), notch_(e.notch),
-        ext_{SecondOrder(e.extNotch[0]), SecondOrder(e.extNotch[1]), SecondOrder(e.extNotch[2]),
-             SecondOrder(e.extNotch[3])} {
-    if (!e.lff.enable) mask_ &= ~unsigned(WSMULTI_LFF);
-    if (!e.hff.enable) mask_ &= ~unsigned(WSMULTI_HFF);
-    if (!e.notch.enable) mask_ &= ~unsigned(WSMULTI_NOTCH);
-    if (extraNotches)
-      for (int k = 0; k < e.ExtraNotchesInUse(); ++k)
-        if (e.extNotch[k].enable) extOn_[extCount_++] = k;
-  }
-  void Store(FilterElement& e) const {
-    lff_.Store(e.lff);
-    hff_.Store(e.hff);
-    notch_.Store(e.notch);
-    for (int k = 0; k < kExtraNotches; ++k) ext_[k].Store(e.extNotch[k]);
-  }
-  double operator()(double x) {
-    if (mask_ & WSMULTI_LFF) x = lff_(x);
-    for (int k = 0; k < extCount_; ++k) x = ext_[extOn_[k]](x);
-    if (mask_ & WSMULTI_HFF) x = hff_(x);
-    if (mask_ & WSMULTI_NOTCH) x = notch_(x);
-    return x;
-  }
+// HFF, notch; a section whose bit is clear or that is off is skipped. The section set is a
+// template argument, so that every state of the cascade stays in a register.
+template <bool On, class Section, class Host>
+auto Optional(const Host& host) {
+  if constexpr (On)
+    return std::tuple<Section>(Section(host));
+  else
+    return std::tuple<>();
+}
 
- private:
-  unsigned mask_;
-  FirstOrder lff_;
-  SecondOrder hff_, notch_;
-  SecondOrder ext_[kExtraNotches];
-  int extOn_[kExtraNotches] = {};
-  int extCount_ = 0;
-};
+template <unsigned Mask, int Extra, class Read, class Write>
+void RunMulti(FilterElement& e, const int* extra, const Read& read, const Write& write, int32_t count) {
+  constexpr bool lff = (Mask & WSMULTI_LFF) != 0, hff = (Mask & WSMULTI_HFF) != 0, notch = (Mask & WSMULTI_NOTCH) != 0;
+  std::array<SecondOrder, Extra> ext;
+  for (int k = 0; k < Extra; ++k) ext[k] = SecondOrder(e.extNotch[extra[k]]);
+  auto cascade = std::tuple_cat(Optional<lff, FirstOrder>(e.lff), ext, Optional<hff, SecondOrder>(e.hff),
+                                Optional<notch, SecondOrder>(e.notch));
+  RunCascade(read, write, count, cascade);
+  constexpr size_t first = lff ? 1 : 0;
+  if constexpr (lff) std::get<0>(cascade).Store(e.lff);
+  [&]<size_t... K>(std::index_sequence<K...>) {
+    (std::get<first + K>(cascade).Store(e.extNotch[extra[K]]), ...);
+  }(std::make_index_sequence<Extra>{});
+  if constexpr (hff) std::get<first + Extra>(cascade).Store(e.hff);
+  if constexpr (notch) std::get<first + Extra + (hff ? 1 : 0)>(cascade).Store(e.notch);
+}
 
-template <class Read, class Write>
+template <unsigned Mask, bool WithExtra, class Read, class Write>
+void RunMultiExtra(FilterElement& e, const int* extra, int extraCount, const Read& read, const Write& write,
+                   int32_t count) {
+  if constexpr (WithExtra) {
+    switch (extraCount) {
+      case 1: return RunMulti<Mask, 1>(e, extra, read, write, count);
+      case 2: return RunMulti<Mask, 2>(e, extra, read, write, count);
+      case 3: return RunMulti<Mask, 3>(e, extra, read, write, count);
+      case 4: return RunMulti<Mask, 4>(e, extra, read, write, count);
+      default: break;
+    }
+  }
+  RunMulti<Mask, 0>(e, extra, read, write, count);
+}
+
+template <bool WithExtra, class Read, class Write>
 int32_t MultiCall(FilterInfoHandle h, int32_t mask, int32_t channel, const void* in, const void* out, int32_t count,
-                  const Read& read, const Write& write, bool extraNotches) {
+                  const Read& read, const Write& write) {
   return OnChannel(h, channel, in, out, count, [&](FilterElement& e) {
-    Multi cascade(e, mask, extraNotches);
-    Run(read, write, count, cascade);
-    cascade.Store(e);
+    unsigned m = Low16(mask) & unsigned(WSMULTI_LFF | WSMULTI_HFF | WSMULTI_NOTCH);
+    if (!e.lff.enable) m &= ~unsigned(WSMULTI_LFF);
+    if (!e.hff.enable) m &= ~unsigned(WSMULTI_HFF);
+    if (!e.notch.enable) m &= ~unsigned(WSMULTI_NOTCH);
+    int extra[kExtraNotches] = {};
+    int extraCount = 0;
+    if (WithExtra)
+      for (int k = 0; k < e.ExtraNotchesInUse(); ++k)
+        if (e.extNotch[k].enable) extra[extraCount++] = k;
+    switch (m) {
+      case 0: return RunMultiExtra<0, WithExtra>(e, extra, extraCount, read, write, count);
+      case 1: return RunMultiExtra<1, WithExtra>(e, extra, extraCount, read, write, count);
+      case 2: return RunMultiExtra<2, WithExtra>(e, extra, extraCount, read, write, count);
+      case 3: return RunMultiExtra<3, WithExtra>(e, extra, extraCount, read, write, count);
+      case 4: return RunMultiExtra<4, WithExtra>(e, extra, extraCount, read, write, count);
+      case 5: return RunMultiExtra<5, WithExtra>(e, extra, extraCount, read, write, count);
+      case 6: return RunMultiExtra<6, WithExtra>(e, extra, extraCount, read, write, count);
+      default: return RunMultiExtra<7, WithExtra>(e, extra, extraCount, read, write, count);
+    }
   });
 }
 
@@ -246,32 +269,31 @@ int32_t WINAPI WAVESIEVERapidLongShortData(FilterInfoHandle h, int32_t sw, int32
 int32_t WINAPI WAVESIEVEMultiShortData(FilterInfoHandle h, int32_t mask, int32_t ch, const int16_t* in, int16_t* out,
                                        int32_t n, int32_t stride) {
   const uint64_t s = UnsignedStride(stride, 2);
-  return MultiCall(h, mask, ch, in, out, n, ReadValue<Strided<const int16_t, uint64_t>>{{in, s}},
-                   WriteShort<Strided<int16_t, uint64_t>>{{out, s}}, false);
+  return MultiCall<false>(h, mask, ch, in, out, n, ReadValue<Strided<const int16_t, uint64_t>>{{in, s}},
+                   WriteShort<Strided<int16_t, uint64_t>>{{out, s}});
 }
 int32_t WINAPI WAVESIEVEMultiFloatData(FilterInfoHandle h, int32_t mask, int32_t ch, const float* in, float* out, int32_t n,
                                        int32_t stride) {
   const uint64_t s = UnsignedStride(stride, 4);
-  return MultiCall(h, mask, ch, in, out, n, ReadValue<Strided<const float, uint64_t>>{{in, s}},
-                   WriteFloat<Strided<float, uint64_t>>{{out, s}}, false);
+  return MultiCall<false>(h, mask, ch, in, out, n, ReadValue<Strided<const float, uint64_t>>{{in, s}},
+                   WriteFloat<Strided<float, uint64_t>>{{out, s}});
 }
 int32_t WINAPI WAVESIEVEMultiLongData(FilterInfoHandle h, int32_t mask, int32_t ch, const int32_t* in, int32_t* out,
                                       int32_t n, int32_t inStride, int32_t outStride) {
-  return MultiCall(h, mask, ch, in, out, n, ReadValue<Strided<const int32_t, uint64_t>>{{in, UnsignedStride(inStride, 4)}},
-                   WriteLong<Strided<int32_t, uint64_t>>{{out, UnsignedStride(outStride, 4)}}, false);
+  return MultiCall<false>(h, mask, ch, in, out, n, ReadValue<Strided<const int32_t, uint64_t>>{{in, UnsignedStride(inStride, 4)}},
+                   WriteLong<Strided<int32_t, uint64_t>>{{out, UnsignedStride(outStride, 4)}});
 }
 int32_t WINAPI WAVESIEVEMultiLongDataEx(FilterInfoHandle h, int32_t mask, int32_t ch, const int32_t* in, int32_t* out,
                                         int32_t n, int32_t inStride, int32_t outStride, int32_t offset) {
-  return MultiCall(h, mask, ch, in, out, n,
+  return MultiCall<false>(h, mask, ch, in, out, n,
                    ReadMinusOffset<Strided<const int32_t, uint64_t>>{{in, UnsignedStride(inStride, 4)}, offset},
-                   WriteLong<Strided<int32_t, uint64_t>>{{out, UnsignedStride(outStride, 4)}}, false);
+                   WriteLong<Strided<int32_t, uint64_t>>{{out, UnsignedStride(outStride, 4)}});
 }
 int32_t WINAPI WAVESIEVEMultiLongShortData(FilterInfoHandle h, int32_t mask, int32_t ch, const int32_t* in, int16_t* out,
                                            int32_t n, int32_t inStride, int32_t outStride, int32_t divisor, int32_t offset) {
-  return MultiCall(h, mask, ch, in, out, n,
+  return MultiCall<true>(h, mask, ch, in, out, n,
                    ReadMinusOffset<Strided<const int32_t, uint64_t>>{{in, UnsignedStride(inStride, 4)}, offset},
-                   WriteScaledShort<Strided<int16_t, uint64_t>>{{out, UnsignedStride(outStride, 2)}, Reciprocal(divisor)},
-                   true);
+                   WriteScaledShort<Strided<int16_t, uint64_t>>{{out, UnsignedStride(outStride, 2)}, Reciprocal(divisor)});
 }
 
 int32_t WINAPI WAVESIEVERepeatElementChData(FilterInfoHandle h, int32_t channel, int32_t value, int32_t count) {

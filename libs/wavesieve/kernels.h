@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 #include "element.h"
 
@@ -113,7 +115,8 @@ struct FirstOrder {
 // Direct form II. The term of the older state is added first, so that only one multiply
 // and one add lie between one sample's state and the next.
 struct SecondOrder {
-  double c1, c2, b0, b1, b2, w1, w2;
+  double c1 = 0, c2 = 0, b0 = 1, b1 = 0, b2 = 0, w1 = 0, w2 = 0;
+  SecondOrder() = default;
   explicit SecondOrder(const SecondOrderSection& s)
       : c1(s.c1), c2(s.c2), b0(s.b0), b1(s.b1), b2(s.b2), w1(s.w1), w2(s.w2) {}
   SecondOrder(const SectionCoefficients& c, double s1, double s2)
@@ -140,6 +143,47 @@ struct BandPass : SecondOrder {
   }
 };
 
+// ---- the block loops -----------------------------------------------------------------------
+
+// Each sample is read before its output is written, so in and out may be one buffer.
+template <class Read, class Write, class Section>
+inline void Run(const Read& read, const Write& write, int32_t count, Section& section) {
+  for (int32_t i = 0; i < count; ++i) write(i, section(read(i)));
+}
+
+constexpr int kTile = 128;
+
+// The Multi cascade over tiles of samples: in step j section k works on sample j - k of
+// the tile, so that the sections of one step do not wait for each other and overlap; run
+// sample by sample, a long cascade keeps more samples in flight than the processor can
+// overlap. Every sample still passes every section in order with the same arithmetic, so
+// the results are those of running the sections one after the other, sample by sample.
+template <class Read, class Write, class... Sections>
+void RunCascade(const Read& read, const Write& write, int32_t count, std::tuple<Sections...>& sections) {
+  constexpr int K = int(sizeof...(Sections));
+  if constexpr (K == 0) {
+    PassThrough identity;
+    Run(read, write, count, identity);
+  } else if constexpr (K == 1) {
+    Run(read, write, count, std::get<0>(sections));
+  } else {
+    double tile[K + 1][kTile];
+    for (int32_t base = 0; base < count; base += kTile) {
+      const int n = count - base < kTile ? int(count - base) : kTile;
+      for (int i = 0; i < n; ++i) tile[0][i] = read(base + i);
+      for (int j = 0; j < n + K - 1; ++j) {
+        [&]<size_t... I>(std::index_sequence<I...>) {
+          ((unsigned(j - int(I)) < unsigned(n) ? void(tile[I + 1][j - I] = std::get<I>(sections)(tile[I][j - I]))
+                                                : void()),
+           ...);
+        }(std::index_sequence_for<Sections...>{});
+      }
+      for (int i = 0; i < n; ++i) write(base + i, tile[K][i]);
+    }
+  }
+}
+
+// Two stages run sample by sample: few enough for the processor to overlap them.
 struct TwoFirstOrder {
   FirstOrder one, two;
   TwoFirstOrder(const FilterElement& e) : one(e.lff), two(e.lff2) {}
@@ -153,13 +197,5 @@ struct Rapid {
   void Store(RapidSection& r) const { r.w[0] = one.w1, r.w[1] = one.w2, r.w[2] = two.w1, r.w[3] = two.w2; }
   double operator()(double x) { return two(one(x)); }
 };
-
-// ---- the block loop ----------------------------------------------------------------------
-
-// Each sample is read before its output is written, so in and out may be one buffer.
-template <class Read, class Write, class Section>
-inline void Run(const Read& read, const Write& write, int32_t count, Section& section) {
-  for (int32_t i = 0; i < count; ++i) write(i, section(read(i)));
-}
 
 }  // namespace wavesieve::kernel

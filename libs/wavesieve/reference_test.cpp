@@ -40,6 +40,8 @@ struct RefCase {
 
 #include "reference_fixture.inc"
 
+constexpr double kExactPi = 3.14159265358979323846;
+
 using wavesieve::FilterElement;
 using wavesieve::SectionCoefficients;
 
@@ -141,7 +143,7 @@ TEST(WaveSieveReference, RapidCascadeIsFourthOrderButterworth) {
 }
 
 std::complex<double> Response(const Coefficients& c, double f, double fs) {
-  const std::complex<double> z1 = std::polar(1.0, -2.0 * M_PI * f / fs);
+  const std::complex<double> z1 = std::polar(1.0, -2.0 * kExactPi * f / fs);
   return (c.b[0] + c.b[1] * z1 + c.b[2] * z1 * z1) / (1.0 + c.a[0] * z1 + c.a[1] * z1 * z1);
 }
 
@@ -375,7 +377,7 @@ TEST(WaveSieveReference, SineAtCutoffThroughKernels) {
   } rows[] = {{WAVESIEVEHFFFloatData, 30.0}, {WAVESIEVERapidFloatData, 20.0}};
   for (const Row& r : rows) {
     std::vector<float> x(n), y(n);
-    for (int i = 0; i < n; ++i) x[i] = float(1000.0 * std::sin(2.0 * M_PI * r.f * i / rate));
+    for (int i = 0; i < n; ++i) x[i] = float(1000.0 * std::sin(2.0 * kExactPi * r.f * i / rate));
     ASSERT_EQ(WAVESIEVEClearElement(h), 1);
     ASSERT_EQ(r.call(h, 1, 0, x.data(), y.data(), n), 1);
     // over whole periods the RMS of a sampled sine is its amplitude / sqrt(2)
