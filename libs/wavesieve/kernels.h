@@ -153,7 +153,7 @@ inline void Run(const Read& read, const Write& write, int32_t count, Section& se
 
 constexpr int kTile = 128;
 
-// The Multi cascade over tiles of samples: in step j section k works on sample j - k of
+// The Multi cascade. A long one runs over tiles of samples: in step j section k works on sample j - k of
 // the tile, so that the sections of one step do not wait for each other and overlap; run
 // sample by sample, a long cascade keeps more samples in flight than the processor can
 // overlap. Every sample still passes every section in order with the same arithmetic, so
@@ -164,8 +164,15 @@ void RunCascade(const Read& read, const Write& write, int32_t count, std::tuple<
   if constexpr (K == 0) {
     PassThrough identity;
     Run(read, write, count, identity);
-  } else if constexpr (K == 1) {
-    Run(read, write, count, std::get<0>(sections));
+  } else if constexpr (K <= 3) {
+    // a short cascade sample by sample, its states in locals for the block
+    std::tuple<Sections...> local = sections;
+    auto cascade = [&local](double x) {
+      std::apply([&x](auto&... section) { ((x = section(x)), ...); }, local);
+      return x;
+    };
+    Run(read, write, count, cascade);
+    sections = local;
   } else {
     double tile[K + 1][kTile];
     for (int32_t base = 0; base < count; base += kTile) {
