@@ -1,30 +1,54 @@
-// The per-sample sections, the sample readers and writers, and the one block loop that
-// every filter export runs. Sections copy their coefficients and states into locals for
-// the block and write the states back once at its end.
+// The per-sample sections, the sample readers and writers, and the block loops that every
+// filter call runs. Sections copy their coefficients and states into locals for the block
+// and write the states back once at its end. Included by filter_impl.h only, once per
+// instruction set (WS_ISA, WS_FUSED).
 #pragma once
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <tuple>
 #include <utility>
 
 #include "element.h"
 
-namespace wavesieve::kernel {
+namespace wavesieve::WS_ISA::kernel {
+
+// a * b + c; in the fused build with one rounding, which halves the time from one sample's
+// state to the next.
+inline double MulAdd(double a, double b, double c) {
+#if WS_FUSED
+  return __builtin_fma(a, b, c);
+#else
+  return a * b + c;
+#endif
+}
 
 // ---- conversions ---------------------------------------------------------------------
 
-// Truncated toward zero and saturated to 16 bits; NaN (only from a runaway state) gives 0.
+// Truncated toward zero and saturated to 16 bits, without branches (a minimum and a maximum
+// instruction); a NaN, which no designed section produces, gives 32767.
 inline int16_t ToShort(double y) {
-  y = (y == y) ? y : 0.0;
-  y = y < 32767.0 ? y : 32767.0;
+#if defined(__SSE2__)
+  __m128d v = _mm_min_sd(_mm_set_sd(y), _mm_set_sd(32767.0));
+  v = _mm_max_sd(v, _mm_set_sd(-32768.0));
+  return int16_t(_mm_cvttsd_si32(v));
+#else
+  y = (y < 32767.0 || y != y) ? (y == y ? y : 32767.0) : 32767.0;
   y = y > -32768.0 ? y : -32768.0;
   return int16_t(int32_t(y));
+#endif
 }
 
-// Truncated toward zero without saturation; a value beyond 32 bits answers INT32_MIN, as
-// the processor's own conversion does, instead of being undefined.
+// Truncated toward zero without saturation; a value beyond 32 bits (or a NaN) answers
+// INT32_MIN, as the processor's own conversion does, instead of being undefined.
 inline int32_t ToLong(double y) {
+#if defined(__SSE2__)
+  return _mm_cvttsd_si32(_mm_set_sd(y));
+#else
   return (y > -2147483649.0 && y < 2147483648.0) ? int32_t(y) : INT32_MIN;
+#endif
 }
 
 // 32-bit integer subtraction, wrapping as the hardware does.
@@ -105,7 +129,7 @@ struct FirstOrder {
   explicit FirstOrder(const FirstOrderSection& f) : a(f.a), b(f.b), s(f.w) {}
   void Store(FirstOrderSection& f) const { f.w = s; }
   double operator()(double x) {
-    const double w = x + a * s;
+    const double w = MulAdd(a, s, x);
     const double y = b * (w - s);
     s = w;
     return y;
@@ -123,8 +147,8 @@ struct SecondOrder {
       : c1(c.c1), c2(c.c2), b0(c.b0), b1(c.b1), b2(c.b2), w1(s1), w2(s2) {}
   void Store(SecondOrderSection& s) const { s.w1 = w1, s.w2 = w2; }
   double operator()(double x) {
-    const double w = (x + c2 * w2) + c1 * w1;
-    const double y = (b0 * w + b2 * w2) + b1 * w1;
+    const double w = MulAdd(c1, w1, MulAdd(c2, w2, x));
+    const double y = MulAdd(b1, w1, MulAdd(b2, w2, b0 * w));
     w2 = w1;
     w1 = w;
     return y;
@@ -135,8 +159,8 @@ struct SecondOrder {
 struct BandPass : SecondOrder {
   using SecondOrder::SecondOrder;
   double operator()(double x) {
-    const double w = (x + c2 * w2) + c1 * w1;
-    const double y = b0 * w + b2 * w2;
+    const double w = MulAdd(c1, w1, MulAdd(c2, w2, x));
+    const double y = MulAdd(b2, w2, b0 * w);
     w2 = w1;
     w1 = w;
     return y;
@@ -205,4 +229,4 @@ struct Rapid {
   double operator()(double x) { return two(one(x)); }
 };
 
-}  // namespace wavesieve::kernel
+}  // namespace wavesieve::WS_ISA::kernel

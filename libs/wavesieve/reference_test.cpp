@@ -10,6 +10,9 @@
 
 #include "design.h"
 #include "element.h"
+#ifndef _WIN32
+#include "filter_isa.h"
+#endif
 #include "wavesieve.h"
 
 namespace {
@@ -281,7 +284,7 @@ void CheckLong(const std::vector<int32_t>& out, const double* ref, int step, con
   for (int i = 0; i < N; ++i) ExpectConverted(out[size_t(i) * step], ref[i], RefLong, what, i);
 }
 
-TEST(WaveSieveReference, SingleSectionOutputsMatchScipy) {
+void SingleSectionOutputs() {
   int cases = 0;
   for (const RefCase& c : kRefCases) {
     if (c.family == RefFamily::Multi) continue;
@@ -324,7 +327,7 @@ TEST(WaveSieveReference, SingleSectionOutputsMatchScipy) {
   EXPECT_EQ(cases, 9);
 }
 
-TEST(WaveSieveReference, MultiCascadeOutputsMatchScipy) {
+void MultiCascadeOutputs() {
   int cases = 0;
   for (const RefCase& c : kRefCases) {
     if (c.family != RefFamily::Multi) continue;
@@ -362,6 +365,25 @@ TEST(WaveSieveReference, MultiCascadeOutputsMatchScipy) {
   }
   EXPECT_EQ(cases, 3);
 }
+
+// The fused build where the processor runs it; natively the build for every processor too.
+template <class Check>
+void ForEachBuild(Check check) {
+#ifndef _WIN32
+  const bool fused = wavesieve::FusedKernels();
+  for (bool use : {false, true}) {
+    SCOPED_TRACE(use ? "fused build" : "base build");
+    wavesieve::UseFusedKernels(use);
+    check();
+  }
+  wavesieve::UseFusedKernels(fused);
+#else
+  check();
+#endif
+}
+
+TEST(WaveSieveReference, SingleSectionOutputsMatchScipy) { ForEachBuild(SingleSectionOutputs); }
+TEST(WaveSieveReference, MultiCascadeOutputsMatchScipy) { ForEachBuild(MultiCascadeOutputs); }
 
 // A sine at the cut-off comes out of the float kernels with 1/sqrt(2) of its amplitude.
 TEST(WaveSieveReference, SineAtCutoffThroughKernels) {

@@ -9,6 +9,9 @@
 
 #include "design.h"
 #include "element.h"
+#ifndef _WIN32
+#include "filter_isa.h"
+#endif
 #include "wavesieve.h"
 
 namespace {
@@ -433,7 +436,7 @@ std::vector<uint8_t> RunSplit(const Kernel& k, const std::vector<uint8_t>& in, i
   return out;
 }
 
-TEST(WaveSieveKernels, OneCallEqualsPieces) {
+void CheckPieces() {
   const int n = 1000;
   for (const Kernel& k : kKernels) {
     SCOPED_TRACE(k.name);
@@ -448,7 +451,7 @@ TEST(WaveSieveKernels, OneCallEqualsPieces) {
   }
 }
 
-TEST(WaveSieveKernels, InPlace) {
+void CheckInPlace() {
   const int n = 600;
   for (const Kernel& k : kKernels) {
     if (SizeOf(k.in) != SizeOf(k.out) || k.inStep != k.outStep) continue;
@@ -465,6 +468,37 @@ TEST(WaveSieveKernels, InPlace) {
           << i;
   }
 }
+
+TEST(WaveSieveKernels, OneCallEqualsPieces) { CheckPieces(); }
+TEST(WaveSieveKernels, InPlace) { CheckInPlace(); }
+
+#ifndef _WIN32
+// Natively both builds of the filter calls are at hand: the one for every processor holds
+// to the same rules, and the fused one differs from it in the last bits only.
+TEST(WaveSieveKernels, BothInstructionSetBuilds) {
+  const bool fused = wavesieve::FusedKernels();
+  wavesieve::UseFusedKernels(false);
+  CheckPieces();
+  CheckInPlace();
+  const int n = 1000;
+  for (const Kernel& k : kKernels) {
+    if (k.out != T::F32) continue;
+    SCOPED_TRACE(k.name);
+    const std::vector<uint8_t> in = Input(k, n);
+    wavesieve::UseFusedKernels(false);
+    const std::vector<uint8_t> a = RunSplit(k, in, n, {});
+    wavesieve::UseFusedKernels(true);
+    const std::vector<uint8_t> b = RunSplit(k, in, n, {});
+    for (int i = 0; i < n; ++i) {
+      float x, y;
+      std::memcpy(&x, a.data() + size_t(i) * k.outStep, 4);
+      std::memcpy(&y, b.data() + size_t(i) * k.outStep, 4);
+      EXPECT_NEAR(x, y, 1e-5 * (1 + std::fabs(x))) << i;
+    }
+  }
+  wavesieve::UseFusedKernels(fused);
+}
+#endif
 
 TEST(WaveSieveKernels, HffShortInPlace) {
   Handle a(1), b(1);
