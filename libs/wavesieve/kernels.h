@@ -137,7 +137,8 @@ struct FirstOrder {
 };
 
 // Direct form II. The term of the older state is added first, so that only one multiply
-// and one add lie between one sample's state and the next.
+// and one add lie between one sample's state and the next; the output adds the new state's
+// term last, so that a following section gets its input soon.
 struct SecondOrder {
   double c1 = 0, c2 = 0, b0 = 1, b1 = 0, b2 = 0, w1 = 0, w2 = 0;
   SecondOrder() = default;
@@ -148,7 +149,7 @@ struct SecondOrder {
   void Store(SecondOrderSection& s) const { s.w1 = w1, s.w2 = w2; }
   double operator()(double x) {
     const double w = MulAdd(c1, w1, MulAdd(c2, w2, x));
-    const double y = MulAdd(b1, w1, MulAdd(b2, w2, b0 * w));
+    const double y = MulAdd(b0, w, MulAdd(b1, w1, b2 * w2));
     w2 = w1;
     w1 = w;
     return y;
@@ -160,7 +161,7 @@ struct BandPass : SecondOrder {
   using SecondOrder::SecondOrder;
   double operator()(double x) {
     const double w = MulAdd(c1, w1, MulAdd(c2, w2, x));
-    const double y = MulAdd(b2, w2, b0 * w);
+    const double y = MulAdd(b0, w, b2 * w2);
     w2 = w1;
     w1 = w;
     return y;
