@@ -176,21 +176,44 @@ inline void Run(const Read& read, const Write& write, int32_t count, Section& se
   for (int32_t i = 0; i < count; ++i) write(i, section(read(i)));
 }
 
-constexpr int kTile = 128;
+// Sections First .. First + Count - 1 of a cascade over a tile, sample by sample, their
+// states in locals for the tile.
+template <size_t First, size_t... I, class Tuple>
+inline void RunGroup(double* tile, int n, Tuple& sections, std::index_sequence<I...>) {
+  auto local = std::make_tuple(std::get<First + I>(sections)...);
+  for (int i = 0; i < n; ++i) {
+    double x = tile[i];
+    ((x = std::get<I>(local)(x)), ...);
+    tile[i] = x;
+  }
+  ((std::get<First + I>(sections) = std::get<I>(local)), ...);
+}
 
-// The Multi cascade. A long one runs over tiles of samples: in step j section k works on sample j - k of
-// the tile, so that the sections of one step do not wait for each other and overlap; run
-// sample by sample, a long cascade keeps more samples in flight than the processor can
-// overlap. Every sample still passes every section in order with the same arithmetic, so
-// the results are those of running the sections one after the other, sample by sample.
+constexpr size_t kGroup = 3;
+
+template <size_t First, class Tuple>
+inline void RunGroups(double* tile, int n, Tuple& sections) {
+  constexpr size_t K = std::tuple_size_v<Tuple>;
+  if constexpr (First < K) {
+    constexpr size_t count = K - First < kGroup ? K - First : kGroup;
+    RunGroup<First>(tile, n, sections, std::make_index_sequence<count>{});
+    RunGroups<First + count>(tile, n, sections);
+  }
+}
+
+constexpr int kTile = 256;
+
+// The Multi cascade. Up to three sections run sample by sample; a longer cascade keeps
+// more samples in flight than the processor can overlap, so it runs in groups of three
+// sections over tiles of samples. Every sample still passes every section in order with the
+// same arithmetic, so the results are those of the sections one after the other.
 template <class Read, class Write, class... Sections>
 void RunCascade(const Read& read, const Write& write, int32_t count, std::tuple<Sections...>& sections) {
-  constexpr int K = int(sizeof...(Sections));
+  constexpr size_t K = sizeof...(Sections);
   if constexpr (K == 0) {
     PassThrough identity;
     Run(read, write, count, identity);
-  } else if constexpr (K <= 3) {
-    // a short cascade sample by sample, its states in locals for the block
+  } else if constexpr (K <= kGroup) {
     std::tuple<Sections...> local = sections;
     auto cascade = [&local](double x) {
       std::apply([&x](auto&... section) { ((x = section(x)), ...); }, local);
@@ -199,18 +222,12 @@ void RunCascade(const Read& read, const Write& write, int32_t count, std::tuple<
     Run(read, write, count, cascade);
     sections = local;
   } else {
-    double tile[K + 1][kTile];
+    double tile[kTile];
     for (int32_t base = 0; base < count; base += kTile) {
       const int n = count - base < kTile ? int(count - base) : kTile;
-      for (int i = 0; i < n; ++i) tile[0][i] = read(base + i);
-      for (int j = 0; j < n + K - 1; ++j) {
-        [&]<size_t... I>(std::index_sequence<I...>) {
-          ((unsigned(j - int(I)) < unsigned(n) ? void(tile[I + 1][j - I] = std::get<I>(sections)(tile[I][j - I]))
-                                                : void()),
-           ...);
-        }(std::index_sequence_for<Sections...>{});
-      }
-      for (int i = 0; i < n; ++i) write(base + i, tile[K][i]);
+      for (int i = 0; i < n; ++i) tile[i] = read(base + i);
+      RunGroups<0>(tile, n, sections);
+      for (int i = 0; i < n; ++i) write(base + i, tile[i]);
     }
   }
 }
