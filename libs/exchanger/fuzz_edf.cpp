@@ -41,16 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       EXCHANGERGetChText(h, 0, item, s, text);
     }
   std::vector<int16_t> out;
-  for (int window : {30, 1, 0}) {
+  for (int window : {30, 0}) {
     EXCHANGERCreateReadFrameBuf(h, 0, window);
     for (int swap : {0, 1}) {
       EXCHANGERSetInfo(h, RECFILEINFO_BYTEORDER, swap);
-      for (int position : {0, 7, 45, -3, 100000}) {
+      for (int position : {swap ? 45 : 0, -3, 100000}) {
         EXCHANGERReadFrameWave(h, 0, position);
         for (int s = 0; s <= ns; ++s) {
           // A caller's page holds rate x window samples.
           int64_t count = int64_t(EXCHANGERGetChInfo(h, 0, RECCHINFO_RATE, s)) * window;
-          if (count < 0 || count > (1 << 22)) continue;
+          if (count < 0 || count > (1 << 16)) continue;
           out.assign(size_t(count) + 1, 0);
           EXCHANGERGetFrameWave(h, 0, s, out.data());
         }

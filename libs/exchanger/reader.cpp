@@ -268,40 +268,52 @@ extern "C" int32_t WINAPI EXCHANGERReadFrameWave(HRECORDFILE h, int32_t section,
     s->position = position;
     s->firstRecord = int32_t(first);
     const int64_t perRecord = s->readerBytesPerRecord;
-    std::vector<uint8_t> record;
-    try {
-      record.assign(size_t(2 * perRecord + 1024), 0);
-    } catch (const std::bad_alloc&) {
-      return -1;
-    }
     int64_t end = first + s->recordsPerWindow;
     if (end <= first) end = first + 1;
     s->endRecord = int32_t(end);
-    int64_t offset = int64_t(f->headerSize) + first * perRecord;
+    // Records are read in chunks of whole records, so that a window of many small records
+    // costs a few reads instead of one per record.
+    const int64_t perChunk = std::max<int64_t>(1, (int64_t(1) << 18) / std::max<int64_t>(perRecord, 1));
+    std::vector<uint8_t> chunk;
+    try {
+      chunk.assign(size_t(std::min(perChunk, end - first) * perRecord + 1024), 0);
+    } catch (const std::bad_alloc&) {
+      return -1;
+    }
+    const int64_t offset = int64_t(f->headerSize) + first * perRecord;
     bool readable = first >= 0 && f->file.Seek(offset);
     int64_t words = 0;
-    for (int64_t r = first, k = 0; r < end; ++r, ++k) {
-      std::fill(record.begin(), record.end(), 0);
-      if (readable) {
-        int64_t got = 0;
-        while (got < perRecord) {
-          int64_t n = f->file.Read(record.data() + got, size_t(perRecord - got));
-          if (n <= 0) break;
-          got += n;
+    for (int64_t r = first, k = 0; r < end;) {
+      const int64_t n = std::min(perChunk, end - r);
+      const int64_t want = n * perRecord;
+      // A short read is completed with zeros: the rest of the window lies past the end.
+      int64_t got = 0;
+      while (readable && got < want) {
+        int64_t m = f->file.Read(chunk.data() + got, size_t(want - got));
+        if (m <= 0) break;
+        got += m;
+      }
+      if (got < want) {
+        readable = false;
+        std::memset(chunk.data() + got, 0, size_t(want - got));
+      }
+      if (f->info[RECFILEINFO_BYTEORDER] == 1) {
+        uint8_t* p = chunk.data();
+        const int64_t swapped = std::min(want, got + (got & 1));  // zeros stay zeros
+        for (int64_t b = 0; b + 1 < swapped; b += 2) std::swap(p[b], p[b + 1]);
+      }
+      for (int64_t j = 0; j < n; ++j, ++k, ++r) {
+        const uint8_t* record = chunk.data() + j * perRecord;
+        size_t at = 0;
+        for (int i = 0; i < s->signalCount; ++i) {
+          Signal& g = s->signals[i];
+          const size_t part = size_t(g.bytesPerRecord);
+          const size_t dst = size_t(k) * part;
+          if (dst + part <= g.buffer.size()) std::memcpy(g.buffer.data() + dst, record + at, part);
+          at += part;
         }
-        if (got < perRecord) readable = false;  // the rest of the window lies past the end
+        words += perRecord / 2;
       }
-      if (f->info[RECFILEINFO_BYTEORDER] == 1)
-        for (int64_t b = 0; b + 1 < perRecord; b += 2) std::swap(record[size_t(b)], record[size_t(b + 1)]);
-      size_t at = 0;
-      for (int i = 0; i < s->signalCount; ++i) {
-        Signal& g = s->signals[i];
-        const size_t part = size_t(g.bytesPerRecord);
-        const size_t dst = size_t(k) * part;
-        if (dst + part <= g.buffer.size()) std::memcpy(g.buffer.data() + dst, record.data() + at, part);
-        at += part;
-      }
-      words += perRecord / 2;
     }
     return SatInt32(words);
   });

@@ -198,6 +198,7 @@ extern "C" int32_t WINAPI EXCHANGERSetFramePointWave(HRECORDFILE h, int32_t kind
 }
 
 extern "C" int32_t WINAPI EXCHANGERSetFrameAnnotation(HRECORDFILE h, int32_t record, int32_t signal) {
+  return Guarded<int32_t>(0, [&]() -> int32_t {
   RecordFile* f = Live(h);
   if (!f) return 0;
   Section* s = WrittenSection(*f);
@@ -236,6 +237,7 @@ extern "C" int32_t WINAPI EXCHANGERSetFrameAnnotation(HRECORDFILE h, int32_t rec
   }
   std::memcpy(g->buffer.data(), tal.data(), tal.size());
   return 1;
+  });
 }
 
 extern "C" int32_t WINAPI EXCHANGERSaveFrameWave(HRECORDFILE h, int32_t records) {
