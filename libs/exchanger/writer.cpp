@@ -84,8 +84,7 @@ extern "C" int32_t WINAPI EXCHANGERSetEventItem(HRECORDFILE h, int32_t code, int
 
 extern "C" int32_t WINAPI EXCHANGERGetEventItem(HRECORDFILE h, int32_t index, int32_t* time, char* text) {
   RecordFile* f = Live(h);
-  if (!f || !f->hasEventTable || !f->info[RECFILEINFO_ANNOTATIONS] || index < 0 || index >= f->eventCount)
-    return 0;
+  if (!f || !f->hasEventTable || !f->info[RECFILEINFO_ANNOTATIONS] || index < 0 || index >= f->eventCount) return 0;
   const EventItem& e = f->events[size_t(index)];
   if (time) *time = e.time;
   if (text) std::memcpy(text, e.text, std::strlen(e.text) + 1);
@@ -183,8 +182,10 @@ extern "C" int32_t WINAPI EXCHANGERSetFramePointWave(HRECORDFILE h, int32_t kind
   const int64_t frames = std::max(f->recordsPerWindow, 1);
   if (slot < 0 || records < 0 || int64_t(slot) + records > frames) return 0;
   uint32_t ratio = 1;
-  if (kind == 0 && g->rate > 0) ratio = uint32_t(s->highestRate) / uint32_t(g->rate);
-  else if (kind == 2 && g->sourceRate > 0 && g->rate > 0) ratio = uint32_t(g->sourceRate) / uint32_t(g->rate);
+  if (kind == 0 && g->rate > 0)
+    ratio = uint32_t(s->highestRate) / uint32_t(g->rate);
+  else if (kind == 2 && g->sourceRate > 0 && g->rate > 0)
+    ratio = uint32_t(g->sourceRate) / uint32_t(g->rate);
   if (ratio == 0) ratio = 1;
   const int64_t step = int64_t(ratio) * stride / 2;
   const int64_t count = int64_t(records) * g->samplesPerRecord;
@@ -199,44 +200,44 @@ extern "C" int32_t WINAPI EXCHANGERSetFramePointWave(HRECORDFILE h, int32_t kind
 
 extern "C" int32_t WINAPI EXCHANGERSetFrameAnnotation(HRECORDFILE h, int32_t record, int32_t signal) {
   return Guarded<int32_t>(0, [&]() -> int32_t {
-  RecordFile* f = Live(h);
-  if (!f) return 0;
-  Section* s = WrittenSection(*f);
-  Signal* g = s ? WrittenSignal(*s, signal) : nullptr;
-  if (!g) return 0;
-  const size_t room = size_t(g->bytesPerRecord);
-  std::memset(g->buffer.data(), 0, room);
+    RecordFile* f = Live(h);
+    if (!f) return 0;
+    Section* s = WrittenSection(*f);
+    Signal* g = s ? WrittenSignal(*s, signal) : nullptr;
+    if (!g) return 0;
+    const size_t room = size_t(g->bytesPerRecord);
+    std::memset(g->buffer.data(), 0, room);
 
-  char onset[40];
-  std::snprintf(onset, sizeof onset, "%+lld", static_cast<long long>(int64_t(record) * s->durationSeconds));
-  std::string tal = onset;
-  tal += "\x14\x14";
-  tal += '\0';
-  // The record's own time must fit, or the record would carry no time at all.
-  if (tal.size() > room) return 0;
+    char onset[40];
+    std::snprintf(onset, sizeof onset, "%+lld", static_cast<long long>(int64_t(record) * s->durationSeconds));
+    std::string tal = onset;
+    tal += "\x14\x14";
+    tal += '\0';
+    // The record's own time must fit, or the record would carry no time at all.
+    if (tal.size() > room) return 0;
 
-  if (f->hasEventTable && f->eventsWritten < f->eventCount) {
-    const EventItem& e = f->events[size_t(f->eventsWritten)];
-    if (e.text[0] == 0) {
-      ++f->eventsWritten;
-    } else {
-      char at[48];
-      std::snprintf(at, sizeof at, "%+.3f", s->highestRate > 0 ? double(e.time) / s->highestRate : 0.0);
-      const size_t fixedPart = std::strlen(at) + 3;  // 20, the text's closing 20 and the zero
-      // A text longer than the annotation signal holds is cut; an event that finds no room
-      // at all waits for the next record.
-      if (tal.size() + fixedPart < room) {
-        tal += at;
-        tal += '\x14';
-        PutAnnotationText(tal, e.text, room - tal.size() - 2);
-        tal += '\x14';
-        tal += '\0';
+    if (f->hasEventTable && f->eventsWritten < f->eventCount) {
+      const EventItem& e = f->events[size_t(f->eventsWritten)];
+      if (e.text[0] == 0) {
         ++f->eventsWritten;
+      } else {
+        char at[48];
+        std::snprintf(at, sizeof at, "%+.3f", s->highestRate > 0 ? double(e.time) / s->highestRate : 0.0);
+        const size_t fixedPart = std::strlen(at) + 3;  // 20, the text's closing 20 and the zero
+        // A text longer than the annotation signal holds is cut; an event that finds no room
+        // at all waits for the next record.
+        if (tal.size() + fixedPart < room) {
+          tal += at;
+          tal += '\x14';
+          PutAnnotationText(tal, e.text, room - tal.size() - 2);
+          tal += '\x14';
+          tal += '\0';
+          ++f->eventsWritten;
+        }
       }
     }
-  }
-  std::memcpy(g->buffer.data(), tal.data(), tal.size());
-  return 1;
+    std::memcpy(g->buffer.data(), tal.data(), tal.size());
+    return 1;
   });
 }
 
