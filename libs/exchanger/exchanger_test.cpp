@@ -175,7 +175,8 @@ TEST_F(Exchanger, CreatorFromRecordingIdentification) {
     SCOPED_TRACE(c.recording);
     EdfSpec spec;
     spec.recording = c.recording;
-    HRECORDFILE h = Open(spec);
+    // Sandman's *.REC files are EDF files under another extension.
+    HRECORDFILE h = Open(spec, c.creator == 50 ? "night.REC" : "rec.edf");
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(EXCHANGERGetInfo(h, RECFILEINFO_CREATOR), c.creator);
     EXPECT_EQ(EXCHANGERGetInfo(h, RECFILEINFO_SENSORMEDICS), c.sensorMedics);
@@ -288,6 +289,8 @@ TEST_F(Exchanger, SignalTypesAndLabelWords) {
       {"Chan2", "Thermistor-Flow", 20, "Chan2", "Thermistor"},
       {"PulseRate", "", 13, "PulseRate", "PulseRate"},
       {"EDF Annotations", "", 1, "Annotations", "EDF Annotations"},
+      // Double-byte characters after the first word are passed over whole, never split.
+      {"EEG \x82\xa0\x83\x41", "", 4, "EEG", "EEG \x82\xa0\x83\x41"},
   };
   EdfSpec spec;
   spec.signals.clear();
