@@ -364,8 +364,9 @@ bool ReadEDFHeader(RecordFile& f) {
     // The physical value at digital 0, so that physical = sample x span ratio + offset holds
     // for every digital range, not only for ranges that start at 0.
     {
+      // Rounded: the value is a real number, and the nearest whole one keeps the error below half a unit.
       double atZero = double(g.physMin) - double(g.digMin) * double(int64_t(g.physMax) - g.physMin) / g.digSpan;
-      g.physOffset = SatInt32(atZero);
+      g.physOffset = SatInt32(std::round(atZero));
     }
 
     const int64_t span1000 = int64_t(g.physSpan) * 1000;

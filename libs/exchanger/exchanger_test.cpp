@@ -359,6 +359,8 @@ TEST_F(Exchanger, RangesOffsetsAndSensitivities) {
       // Ranges that start elsewhere than at digital 0 still give the physical value at 0.
       {"SaO2", "%", "0", "100", "-32768", "32767", 100, 65535, 50, 5000},
       {"Pulse", "bpm", "0", "250", "1000", "3500", 250, 2500, -100, 250000},
+      {"Pulse", "bpm", "40", "140", "1", "1001", 100, 1000, 40, 100000},
+      {"Flow", "uV", "-100", "100", "-2047", "2048", 200, 4095, 0, 40000},
   };
   EdfSpec spec;
   spec.signals.clear();
