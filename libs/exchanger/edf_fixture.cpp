@@ -15,32 +15,32 @@ void Put(std::vector<uint8_t>& out, const std::string& text, size_t width) {
 
 int16_t Pattern(int s, int64_t n) { return int16_t((s + 1) * 1000 + (n * 37 + s * 11) % 2001 - 1000); }
 
-std::vector<uint8_t> BuildEdf(const EdfSpec& spec) {
-  const size_t ns = spec.signals.size();
+std::vector<uint8_t> BuildEdf(const EdfLayout& layout) {
+  const size_t ns = layout.signals.size();
   std::vector<uint8_t> out;
-  Put(out, spec.version, 8);
-  Put(out, spec.patient, 80);
-  Put(out, spec.recording, 80);
-  Put(out, spec.date, 8);
-  Put(out, spec.time, 8);
-  Put(out, spec.headerBytes.empty() ? std::to_string(256 * (ns + 1)) : spec.headerBytes, 8);
-  Put(out, spec.reserved, 44);
-  Put(out, spec.records, 8);
-  Put(out, spec.duration, 8);
-  Put(out, spec.signalCount.empty() ? std::to_string(ns) : spec.signalCount, 4);
-  for (const auto& g : spec.signals) Put(out, g.label, 16);
-  for (const auto& g : spec.signals) Put(out, g.transducer, 80);
-  for (const auto& g : spec.signals) Put(out, g.unit, 8);
-  for (const auto& g : spec.signals) Put(out, g.physMin, 8);
-  for (const auto& g : spec.signals) Put(out, g.physMax, 8);
-  for (const auto& g : spec.signals) Put(out, g.digMin, 8);
-  for (const auto& g : spec.signals) Put(out, g.digMax, 8);
-  for (const auto& g : spec.signals) Put(out, g.prefilter, 80);
-  for (const auto& g : spec.signals) Put(out, g.samples, 8);
+  Put(out, layout.version, 8);
+  Put(out, layout.patient, 80);
+  Put(out, layout.recording, 80);
+  Put(out, layout.date, 8);
+  Put(out, layout.time, 8);
+  Put(out, layout.headerBytes.empty() ? std::to_string(256 * (ns + 1)) : layout.headerBytes, 8);
+  Put(out, layout.reserved, 44);
+  Put(out, layout.records, 8);
+  Put(out, layout.duration, 8);
+  Put(out, layout.signalCount.empty() ? std::to_string(ns) : layout.signalCount, 4);
+  for (const auto& g : layout.signals) Put(out, g.label, 16);
+  for (const auto& g : layout.signals) Put(out, g.transducer, 80);
+  for (const auto& g : layout.signals) Put(out, g.unit, 8);
+  for (const auto& g : layout.signals) Put(out, g.physMin, 8);
+  for (const auto& g : layout.signals) Put(out, g.physMax, 8);
+  for (const auto& g : layout.signals) Put(out, g.digMin, 8);
+  for (const auto& g : layout.signals) Put(out, g.digMax, 8);
+  for (const auto& g : layout.signals) Put(out, g.prefilter, 80);
+  for (const auto& g : layout.signals) Put(out, g.samples, 8);
   for (size_t i = 0; i < ns; ++i) Put(out, "", 32);
-  for (int r = 0; r < spec.dataRecords; ++r) {
+  for (int r = 0; r < layout.dataRecords; ++r) {
     for (size_t s = 0; s < ns; ++s) {
-      const int64_t spr = std::atoi(spec.signals[s].samples.c_str());
+      const int64_t spr = std::atoi(layout.signals[s].samples.c_str());
       for (int64_t k = 0; k < spr; ++k) {
         const uint16_t v = uint16_t(Pattern(int(s), r * spr + k));
         out.push_back(uint8_t(v));
@@ -48,7 +48,7 @@ std::vector<uint8_t> BuildEdf(const EdfSpec& spec) {
       }
     }
   }
-  for (int i = 0; i < spec.extraBytes; ++i) out.push_back(0x55);
+  for (int i = 0; i < layout.extraBytes; ++i) out.push_back(0x55);
   return out;
 }
 

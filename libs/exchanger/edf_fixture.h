@@ -7,7 +7,7 @@
 
 namespace exchanger_test {
 
-struct EdfSignalSpec {
+struct EdfSignalLayout {
   std::string label = "EEG Fpz-Cz";
   std::string transducer = "AgAgCl electrode";
   std::string unit = "uV";
@@ -17,7 +17,7 @@ struct EdfSignalSpec {
   std::string samples = "100";
 };
 
-struct EdfSpec {
+struct EdfLayout {
   std::string version = "0";
   std::string patient = "X X X X";
   std::string recording = "Startdate 05-JUL-2019 X X X";
@@ -27,7 +27,7 @@ struct EdfSpec {
   std::string records = "-1";
   std::string duration = "1";
   std::string signalCount;  // empty: the number of signals
-  std::vector<EdfSignalSpec> signals{EdfSignalSpec{}};
+  std::vector<EdfSignalLayout> signals{EdfSignalLayout{}};
   int dataRecords = 4;      // records of data actually written
   int extraBytes = 0;       // a trailing partial record
 };
@@ -35,7 +35,7 @@ struct EdfSpec {
 // The digital sample n (counted over the whole recording) of signal s.
 int16_t Pattern(int s, int64_t n);
 
-std::vector<uint8_t> BuildEdf(const EdfSpec& spec);
+std::vector<uint8_t> BuildEdf(const EdfLayout& layout);
 bool SaveFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> LoadFile(const std::string& path);
 

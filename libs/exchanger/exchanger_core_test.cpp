@@ -17,12 +17,12 @@ namespace {
 void Collect(const char* text, void* context) { static_cast<std::vector<std::string>*>(context)->push_back(text); }
 
 TEST(ExchangerCore, TraceLinesOfAHeader) {
-  exchanger_test::EdfSpec spec;
-  spec.signals = {exchanger_test::EdfSignalSpec{}, exchanger_test::EdfSignalSpec{}};
-  spec.signals[1].label = "EDF Annotations";
-  spec.signals[1].samples = "30";
+  exchanger_test::EdfLayout layout;
+  layout.signals = {exchanger_test::EdfSignalLayout{}, exchanger_test::EdfSignalLayout{}};
+  layout.signals[1].label = "EDF Annotations";
+  layout.signals[1].samples = "30";
   std::string path = (std::filesystem::temp_directory_path() / "exchanger-core-trace.edf").string();
-  ASSERT_TRUE(exchanger_test::SaveFile(path, exchanger_test::BuildEdf(spec)));
+  ASSERT_TRUE(exchanger_test::SaveFile(path, exchanger_test::BuildEdf(layout)));
   std::vector<std::string> lines;
   plat::SetDebugSink(Collect, &lines);
   HRECORDFILE h = EXCHANGEROpenFile(path.c_str(), RECFILE_READ, 1);

@@ -199,11 +199,11 @@ TEST(EdflibInterop, EdfPlusWrittenByEdflibReadsTheSame) {
 // EDFlib writes EDF+ only; a plain EDF file of ours (no annotation signal, digital ranges
 // from 0 and away from 0) is read by both.
 TEST(EdflibInterop, PlainEdfReadsTheSameInBoth) {
-  exchanger_test::EdfSpec spec;
-  spec.duration = "0.5";
-  spec.dataRecords = 60;
-  spec.records = "60";
-  spec.signals.assign(4, exchanger_test::EdfSignalSpec{});
+  exchanger_test::EdfLayout layout;
+  layout.duration = "0.5";
+  layout.dataRecords = 60;
+  layout.records = "60";
+  layout.signals.assign(4, exchanger_test::EdfSignalLayout{});
   const char* labels[] = {"EEG C4-A1", "Flow", "SaO2", "Pulse"};
   const char* samples[] = {"100", "25", "5", "5"};
   const char* digMins[] = {"0", "-32768", "0", "1000"};
@@ -211,15 +211,15 @@ TEST(EdflibInterop, PlainEdfReadsTheSameInBoth) {
   const char* physMins[] = {"-200", "-100", "0", "0"};
   const char* physMaxs[] = {"200", "100", "100", "250"};
   for (int i = 0; i < 4; ++i) {
-    spec.signals[size_t(i)].label = labels[i];
-    spec.signals[size_t(i)].samples = samples[i];
-    spec.signals[size_t(i)].digMin = digMins[i];
-    spec.signals[size_t(i)].digMax = digMaxs[i];
-    spec.signals[size_t(i)].physMin = physMins[i];
-    spec.signals[size_t(i)].physMax = physMaxs[i];
+    layout.signals[size_t(i)].label = labels[i];
+    layout.signals[size_t(i)].samples = samples[i];
+    layout.signals[size_t(i)].digMin = digMins[i];
+    layout.signals[size_t(i)].digMax = digMaxs[i];
+    layout.signals[size_t(i)].physMin = physMins[i];
+    layout.signals[size_t(i)].physMax = physMaxs[i];
   }
   std::string path = TempPath("plain.edf");
-  ASSERT_TRUE(exchanger_test::SaveFile(path, exchanger_test::BuildEdf(spec)));
+  ASSERT_TRUE(exchanger_test::SaveFile(path, exchanger_test::BuildEdf(layout)));
   CompareWithEdflib(path, 10, false, {});
   fs::remove(path);
 }

@@ -13,8 +13,8 @@
 
 namespace fs = std::filesystem;
 using exchanger_test::BuildEdf;
-using exchanger_test::EdfSignalSpec;
-using exchanger_test::EdfSpec;
+using exchanger_test::EdfSignalLayout;
+using exchanger_test::EdfLayout;
 using exchanger_test::LoadFile;
 using exchanger_test::Pattern;
 using exchanger_test::SaveFile;
@@ -34,18 +34,18 @@ class Exchanger : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  // Writes the spec and opens it for reading.
-  HRECORDFILE Open(const EdfSpec& spec, const std::string& name = "rec.edf", int frames = 0) {
+  // Writes the layout and opens it for reading.
+  HRECORDFILE Open(const EdfLayout& layout, const std::string& name = "rec.edf", int frames = 0) {
     std::string p = Path(name);
-    EXPECT_TRUE(SaveFile(p, BuildEdf(spec)));
+    EXPECT_TRUE(SaveFile(p, BuildEdf(layout)));
     return EXCHANGEROpenFile(p.c_str(), RECFILE_READ, frames);
   }
 
   fs::path dir_;
 };
 
-EdfSignalSpec Sig(const char* label, const char* samples = "100", const char* transducer = "") {
-  EdfSignalSpec g;
+EdfSignalLayout Sig(const char* label, const char* samples = "100", const char* transducer = "") {
+  EdfSignalLayout g;
   g.label = label;
   g.samples = samples;
   g.transducer = transducer;
@@ -69,7 +69,7 @@ TEST_F(Exchanger, VersionAndEmptyErrorRing) {
 TEST_F(Exchanger, OpenModes) {
   std::string missing = Path("missing.edf");
   for (int mode : {1, 2, 3}) EXPECT_EQ(EXCHANGEROpenFile(missing.c_str(), mode, 1), nullptr) << mode;
-  ASSERT_TRUE(SaveFile(Path("a.edf"), BuildEdf(EdfSpec{})));
+  ASSERT_TRUE(SaveFile(Path("a.edf"), BuildEdf(EdfLayout{})));
   for (int mode : {0, 5, -1}) EXPECT_EQ(EXCHANGEROpenFile(Path("a.edf").c_str(), mode, 1), nullptr) << mode;
   for (int mode : {1, 2, 3}) {
     HRECORDFILE h = EXCHANGEROpenFile(Path("a.edf").c_str(), mode, 0);
@@ -88,7 +88,7 @@ TEST_F(Exchanger, OpenModes) {
 }
 
 TEST_F(Exchanger, DeadAndNullHandlesAnswerFailure) {
-  HRECORDFILE h = Open(EdfSpec{});
+  HRECORDFILE h = Open(EdfLayout{});
   ASSERT_NE(h, nullptr);
   EXCHANGERCloseFile(h);
   int16_t out[16];
@@ -117,49 +117,49 @@ TEST_F(Exchanger, DeadAndNullHandlesAnswerFailure) {
 TEST_F(Exchanger, BadHeadersAreRefused) {
   struct Case {
     const char* what;
-    void (*breakIt)(EdfSpec&);
+    void (*breakIt)(EdfLayout&);
   };
   const Case cases[] = {
-      {"no signals", [](EdfSpec& s) { s.signalCount = "0"; }},
-      {"signal count not a number", [](EdfSpec& s) { s.signalCount = "ab"; }},
-      {"more signals than records", [](EdfSpec& s) { s.signalCount = "385"; }},
-      {"header size too small", [](EdfSpec& s) { s.headerBytes = "256"; }},
-      {"header size too large", [](EdfSpec& s) { s.headerBytes = "1024"; }},
-      {"negative header size", [](EdfSpec& s) { s.headerBytes = "-512"; }},
-      {"duration 0", [](EdfSpec& s) { s.duration = "0"; }},
-      {"negative duration", [](EdfSpec& s) { s.duration = "-1"; }},
-      {"duration not a number", [](EdfSpec& s) { s.duration = "abc"; }},
-      {"duration nan", [](EdfSpec& s) { s.duration = "nan"; }},
-      {"duration of nanoseconds", [](EdfSpec& s) { s.duration = "1e-9"; }},
-      {"negative samples per record", [](EdfSpec& s) { s.signals[0].samples = "-5"; }},
-      {"no samples in any signal", [](EdfSpec& s) { s.signals[0].samples = s.signals[1].samples = "0"; s.dataRecords = 0; }},
-      {"record of 200 MB", [](EdfSpec& s) { s.signals[0].samples = "99999999"; s.dataRecords = 0; }},
-      {"digital maximum below minimum", [](EdfSpec& s) { s.signals[0].digMin = "100"; s.signals[0].digMax = "50"; }},
-      {"digital range empty", [](EdfSpec& s) { s.signals[0].digMin = "0"; s.signals[0].digMax = "0"; }},
-      {"digital minimum beyond 16 bits", [](EdfSpec& s) { s.signals[0].digMin = "-40000"; }},
-      {"digital maximum beyond 16 bits", [](EdfSpec& s) { s.signals[0].digMax = "40000"; }},
-      {"physical minimum nan", [](EdfSpec& s) { s.signals[0].physMin = "nan"; }},
-      {"physical maximum infinite", [](EdfSpec& s) { s.signals[0].physMax = "inf"; }},
+      {"no signals", [](EdfLayout& s) { s.signalCount = "0"; }},
+      {"signal count not a number", [](EdfLayout& s) { s.signalCount = "ab"; }},
+      {"more signals than records", [](EdfLayout& s) { s.signalCount = "385"; }},
+      {"header size too small", [](EdfLayout& s) { s.headerBytes = "256"; }},
+      {"header size too large", [](EdfLayout& s) { s.headerBytes = "1024"; }},
+      {"negative header size", [](EdfLayout& s) { s.headerBytes = "-512"; }},
+      {"duration 0", [](EdfLayout& s) { s.duration = "0"; }},
+      {"negative duration", [](EdfLayout& s) { s.duration = "-1"; }},
+      {"duration not a number", [](EdfLayout& s) { s.duration = "abc"; }},
+      {"duration nan", [](EdfLayout& s) { s.duration = "nan"; }},
+      {"duration of nanoseconds", [](EdfLayout& s) { s.duration = "1e-9"; }},
+      {"negative samples per record", [](EdfLayout& s) { s.signals[0].samples = "-5"; }},
+      {"no samples in any signal", [](EdfLayout& s) { s.signals[0].samples = s.signals[1].samples = "0"; s.dataRecords = 0; }},
+      {"record of 200 MB", [](EdfLayout& s) { s.signals[0].samples = "99999999"; s.dataRecords = 0; }},
+      {"digital maximum below minimum", [](EdfLayout& s) { s.signals[0].digMin = "100"; s.signals[0].digMax = "50"; }},
+      {"digital range empty", [](EdfLayout& s) { s.signals[0].digMin = "0"; s.signals[0].digMax = "0"; }},
+      {"digital minimum beyond 16 bits", [](EdfLayout& s) { s.signals[0].digMin = "-40000"; }},
+      {"digital maximum beyond 16 bits", [](EdfLayout& s) { s.signals[0].digMax = "40000"; }},
+      {"physical minimum nan", [](EdfLayout& s) { s.signals[0].physMin = "nan"; }},
+      {"physical maximum infinite", [](EdfLayout& s) { s.signals[0].physMax = "inf"; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EdfSpec spec;
-    spec.signals.push_back(Sig("Flow"));
-    c.breakIt(spec);
-    HRECORDFILE h = Open(spec);
+    EdfLayout layout;
+    layout.signals.push_back(Sig("Flow"));
+    c.breakIt(layout);
+    HRECORDFILE h = Open(layout);
     EXPECT_EQ(h, nullptr);
     if (h) EXCHANGERCloseFile(h);
     EXPECT_EQ(EXCHANGERGetErrorInfo(1, nullptr), 0);
   }
   // Files cut inside the header.
-  std::vector<uint8_t> whole = BuildEdf(EdfSpec{});
+  std::vector<uint8_t> whole = BuildEdf(EdfLayout{});
   for (size_t size : {size_t(0), size_t(10), size_t(255), size_t(256), size_t(300), size_t(511)}) {
     SCOPED_TRACE(size);
     ASSERT_TRUE(SaveFile(Path("cut.edf"), std::vector<uint8_t>(whole.begin(), whole.begin() + long(size))));
     EXPECT_EQ(EXCHANGEROpenFile(Path("cut.edf").c_str(), RECFILE_READ, 1), nullptr);
   }
   // The whole file opens, so the cases above fail on their field alone.
-  HRECORDFILE h = Open(EdfSpec{});
+  HRECORDFILE h = Open(EdfLayout{});
   ASSERT_NE(h, nullptr);
   EXCHANGERCloseFile(h);
 }
@@ -173,10 +173,10 @@ TEST_F(Exchanger, CreatorFromRecordingIdentification) {
                         {"alice 5", 0, 0}, {"Startdate 05-JUL-2019 X X X", 0, 0}, {"SANDMAN", 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.recording);
-    EdfSpec spec;
-    spec.recording = c.recording;
+    EdfLayout layout;
+    layout.recording = c.recording;
     // Sandman's *.REC files are EDF files under another extension.
-    HRECORDFILE h = Open(spec, c.creator == 50 ? "night.REC" : "rec.edf");
+    HRECORDFILE h = Open(layout, c.creator == 50 ? "night.REC" : "rec.edf");
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(EXCHANGERGetInfo(h, RECFILEINFO_CREATOR), c.creator);
     EXPECT_EQ(EXCHANGERGetInfo(h, RECFILEINFO_SENSORMEDICS), c.sensorMedics);
@@ -196,11 +196,11 @@ TEST_F(Exchanger, FixedHeaderFields) {
                         {"01.01.50", "12.30.00", 1950, 1, 1, 12, 30, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.date);
-    EdfSpec spec;
-    spec.date = c.date;
-    spec.time = c.time;
-    spec.version = "0";
-    HRECORDFILE h = Open(spec, "d.edf");
+    EdfLayout layout;
+    layout.date = c.date;
+    layout.time = c.time;
+    layout.version = "0";
+    HRECORDFILE h = Open(layout, "d.edf");
     ASSERT_NE(h, nullptr);
     const int expected[6] = {c.year, c.month, c.day, c.hour, c.minute, c.second};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(EXCHANGERGetWaveInfo(h, 0, RECWAVEINFO_YEAR + i, 0), expected[i]) << i;
@@ -224,12 +224,12 @@ TEST_F(Exchanger, RecordCountFromFileSize) {
   const Case cases[] = {{"-1", 10, 0, 10}, {"999", 10, 0, 10}, {"3", 10, 0, 10}, {"10", 10, 399, 10}, {"0", 0, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.header);
-    EdfSpec spec;
-    spec.signals = {Sig("EEG C3-A2", "200"), Sig("SaO2", "1")};
-    spec.records = c.header;
-    spec.dataRecords = c.dataRecords;
-    spec.extraBytes = c.extraBytes;
-    HRECORDFILE h = Open(spec);
+    EdfLayout layout;
+    layout.signals = {Sig("EEG C3-A2", "200"), Sig("SaO2", "1")};
+    layout.records = c.header;
+    layout.dataRecords = c.dataRecords;
+    layout.extraBytes = c.extraBytes;
+    HRECORDFILE h = Open(layout);
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(EXCHANGERGetWaveInfo(h, 0, RECWAVEINFO_RECORDS, 0), c.expected);
     EXPECT_EQ(EXCHANGERGetWaveInfo(h, 0, RECWAVEINFO_HIGHESTRATE, 0), 200);
@@ -249,10 +249,10 @@ TEST_F(Exchanger, RatesFromDurationAndSamples) {
                         {"2", "1", 1, 2, 2000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.duration) + "/" + c.samples);
-    EdfSpec spec;
-    spec.duration = c.duration;
-    spec.signals = {Sig("Flow", c.samples)};
-    HRECORDFILE h = Open(spec);
+    EdfLayout layout;
+    layout.duration = c.duration;
+    layout.signals = {Sig("Flow", c.samples)};
+    HRECORDFILE h = Open(layout);
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(EXCHANGERGetChInfo(h, 0, RECCHINFO_RATE, 0), c.rate);
     EXPECT_EQ(EXCHANGERGetWaveInfo(h, 0, RECWAVEINFO_DURATION, 0), c.seconds);
@@ -292,10 +292,10 @@ TEST_F(Exchanger, SignalTypesAndLabelWords) {
       // Double-byte characters after the first word are passed over whole, never split.
       {"EEG \x82\xa0\x83\x41", "", 4, "EEG", "EEG \x82\xa0\x83\x41"},
   };
-  EdfSpec spec;
-  spec.signals.clear();
-  for (const Case& c : cases) spec.signals.push_back(Sig(c.label, "10", c.transducer));
-  HRECORDFILE h = Open(spec);
+  EdfLayout layout;
+  layout.signals.clear();
+  for (const Case& c : cases) layout.signals.push_back(Sig(c.label, "10", c.transducer));
+  HRECORDFILE h = Open(layout);
   ASSERT_NE(h, nullptr);
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].label);
@@ -316,10 +316,10 @@ TEST_F(Exchanger, SignalTypesAndLabelWords) {
 }
 
 TEST_F(Exchanger, LongLabelsAndTexts) {
-  EdfSpec spec;
-  spec.signals = {Sig("ABCDEFGHIJKLMNOP"), Sig("EEG")};
-  spec.signals[0].unit = "uV";
-  HRECORDFILE h = Open(spec);
+  EdfLayout layout;
+  layout.signals = {Sig("ABCDEFGHIJKLMNOP"), Sig("EEG")};
+  layout.signals[0].unit = "uV";
+  HRECORDFILE h = Open(layout);
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(ChText(h, RECCHTEXT_WHOLELABEL, 0), "ABCDEFGHIJKLMNOP");
   EXPECT_EQ(ChText(h, RECCHTEXT_LABEL, 1), "EEG");
@@ -362,18 +362,18 @@ TEST_F(Exchanger, RangesOffsetsAndSensitivities) {
       {"Pulse", "bpm", "40", "140", "1", "1001", 100, 1000, 40, 100000},
       {"Flow", "uV", "-100", "100", "-2047", "2048", 200, 4095, 0, 40000},
   };
-  EdfSpec spec;
-  spec.signals.clear();
+  EdfLayout layout;
+  layout.signals.clear();
   for (const Case& c : cases) {
-    EdfSignalSpec g = Sig(c.label, "10");
+    EdfSignalLayout g = Sig(c.label, "10");
     g.unit = c.unit;
     g.physMin = c.physMin;
     g.physMax = c.physMax;
     g.digMin = c.digMin;
     g.digMax = c.digMax;
-    spec.signals.push_back(g);
+    layout.signals.push_back(g);
   }
-  HRECORDFILE h = Open(spec);
+  HRECORDFILE h = Open(layout);
   ASSERT_NE(h, nullptr);
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(std::to_string(i) + " " + cases[i].label);
@@ -388,14 +388,14 @@ TEST_F(Exchanger, RangesOffsetsAndSensitivities) {
 }
 
 TEST_F(Exchanger, AliceRecordingsDoubleBiosignalsAndLabelPositions) {
-  EdfSpec spec;
-  spec.recording = "Alice 4 night";
-  spec.signals = {Sig("EEG C3-A2"), Sig("Body position")};
-  spec.signals[0].physMin = "-0.2";
-  spec.signals[0].physMax = "0.2";
-  spec.signals[0].digMin = "0";
-  spec.signals[0].digMax = "4095";
-  HRECORDFILE h = Open(spec);
+  EdfLayout layout;
+  layout.recording = "Alice 4 night";
+  layout.signals = {Sig("EEG C3-A2"), Sig("Body position")};
+  layout.signals[0].physMin = "-0.2";
+  layout.signals[0].physMax = "0.2";
+  layout.signals[0].digMin = "0";
+  layout.signals[0].digMax = "4095";
+  HRECORDFILE h = Open(layout);
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(EXCHANGERGetInfo(h, RECFILEINFO_CREATOR), 10);
   // -0.2..0.2 are taken in thousandths (-200..200), then doubled for Alice with digital minimum 0.
@@ -418,7 +418,7 @@ TEST_F(Exchanger, AliceRecordingsDoubleBiosignalsAndLabelPositions) {
 }
 
 TEST_F(Exchanger, ItemsThatCallersSet) {
-  HRECORDFILE h = Open(EdfSpec{});
+  HRECORDFILE h = Open(EdfLayout{});
   ASSERT_NE(h, nullptr);
   for (int item : {1, 2, 3, 4, 5, 6, 8}) EXPECT_EQ(EXCHANGERSetInfo(h, item, 0x10007), 1) << item;
   for (int item : {0, 7, 9}) EXPECT_EQ(EXCHANGERSetInfo(h, item, 3), 0) << item;
@@ -460,11 +460,11 @@ TEST_F(Exchanger, ItemsThatCallersSet) {
 // A page: the window's records are read from the position's record on, and each signal's
 // page starts at the position inside its first record.
 TEST_F(Exchanger, PagesFromRecordsOfThirtySeconds) {
-  EdfSpec spec;
-  spec.duration = "30";
-  spec.signals = {Sig("Flow", "300"), Sig("SaO2", "30")};  // 10 Hz and 1 Hz
-  spec.dataRecords = 6;
-  HRECORDFILE h = Open(spec);
+  EdfLayout layout;
+  layout.duration = "30";
+  layout.signals = {Sig("Flow", "300"), Sig("SaO2", "30")};  // 10 Hz and 1 Hz
+  layout.dataRecords = 6;
+  HRECORDFILE h = Open(layout);
   ASSERT_NE(h, nullptr);
   int16_t out[1000];
   EXPECT_EQ(EXCHANGERGetFrameWave(h, 0, 0, out), 0);  // no window yet
@@ -488,11 +488,11 @@ TEST_F(Exchanger, PagesFromRecordsOfThirtySeconds) {
 }
 
 TEST_F(Exchanger, PagesFromHalfSecondRecords) {
-  EdfSpec spec;
-  spec.duration = "0.5";
-  spec.signals = {Sig("Flow", "100"), Sig("SaO2", "5")};  // 200 Hz and 10 Hz
-  spec.dataRecords = 40;
-  HRECORDFILE h = Open(spec);
+  EdfLayout layout;
+  layout.duration = "0.5";
+  layout.signals = {Sig("Flow", "100"), Sig("SaO2", "5")};  // 200 Hz and 10 Hz
+  layout.dataRecords = 40;
+  HRECORDFILE h = Open(layout);
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(EXCHANGERGetChInfo(h, 0, RECCHINFO_RATE, 0), 200);
   EXPECT_EQ(EXCHANGERGetChInfo(h, 0, RECCHINFO_RATE, 1), 10);
@@ -511,12 +511,12 @@ TEST_F(Exchanger, PagesFromHalfSecondRecords) {
 }
 
 TEST_F(Exchanger, ByteOrderAndCentredBiosignals) {
-  EdfSpec spec;
-  spec.signals = {Sig("Flow", "50"), Sig("EEG C4-A1", "50")};
-  spec.signals[1].digMin = "0";
-  spec.signals[1].digMax = "4095";
-  spec.dataRecords = 3;
-  HRECORDFILE h = Open(spec);
+  EdfLayout layout;
+  layout.signals = {Sig("Flow", "50"), Sig("EEG C4-A1", "50")};
+  layout.signals[1].digMin = "0";
+  layout.signals[1].digMax = "4095";
+  layout.dataRecords = 3;
+  HRECORDFILE h = Open(layout);
   ASSERT_NE(h, nullptr);
   EXCHANGERCreateReadFrameBuf(h, 0, 1);
   EXCHANGERReadFrameWave(h, 0, 1);
