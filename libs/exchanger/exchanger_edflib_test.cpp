@@ -4,9 +4,12 @@
 #include <edflib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -307,6 +310,48 @@ TEST(EdflibInterop, OurEdfPlusOpensInEdflib) {
   CompareWithEdflib(path, 30, true, {{3.0, -1, "Arousal"}, {12.5, -1, "Obstructive apnea"}, {30.25, -1, "Desaturation 4%"},
                                      {45, -1, "Lights off"}, {119.995, -1, "Stage N2"}});
   fs::remove(path);
+}
+
+// The demo night's EDF+ copy, written by the generator in this build: EDFlib and our
+// reader agree on every sample, and its annotations are the night's events.
+TEST(EdflibInterop, DemoNightAgreesWithEdflib) {
+  const std::string path = DEMO_NIGHT_EDF;
+  std::ifstream truth(std::string(DEMO_NIGHT_EVENTS));
+  ASSERT_TRUE(fs::exists(path) && truth) << path;
+  std::vector<std::string> texts;
+  std::vector<double> onsets;
+  std::string line;
+  std::getline(truth, line);  // kind,start,duration,detail
+  while (std::getline(truth, line)) {
+    std::vector<std::string> f;
+    std::stringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, ',');) f.push_back(cell);
+    ASSERT_GE(f.size(), 3u) << line;
+    onsets.push_back(std::stod(f[1]));
+    texts.push_back(f.size() > 3 && !f[3].empty() ? f[0] + " " + f[3] : f[0]);
+  }
+  ASSERT_GT(texts.size(), 100u) << "a night of events";
+  std::vector<EdflibAnnotation> annotations;
+  for (size_t i = 0; i < texts.size(); ++i) annotations.push_back({onsets[i], -1, texts[i].c_str()});
+
+  edf_hdr_struct hdr;
+  ASSERT_EQ(edfopen_file_readonly(path.c_str(), &hdr, EDFLIB_READ_ALL_ANNOTATIONS), 0);
+  EXPECT_EQ(hdr.filetype, EDFLIB_FILETYPE_EDFPLUS);
+  EXPECT_EQ(hdr.datarecords_in_file, 8 * 3600);
+  ASSERT_EQ(hdr.annotations_in_file, int64_t(texts.size()));
+  // Each annotation is one event of the truth: the same text at the same onset.
+  std::vector<bool> used(texts.size());
+  for (int i = 0; i < int(texts.size()); ++i) {
+    edf_annotation_struct an;
+    ASSERT_EQ(edf_get_annotation(hdr.handle, i, &an), 0);
+    const double onset = double(an.onset) / EDFLIB_TIME_DIMENSION;
+    size_t k = 0;
+    while (k < texts.size() && (used[k] || texts[k] != an.annotation || std::fabs(onsets[k] - onset) > 0.06)) ++k;
+    ASSERT_LT(k, texts.size()) << an.annotation << " at " << onset;
+    used[k] = true;
+  }
+  edfclose_file(hdr.handle);
+  CompareWithEdflib(path, 60, true, annotations);
 }
 
 }  // namespace
