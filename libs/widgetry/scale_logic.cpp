@@ -185,9 +185,10 @@ namespace {
 
 enum class Half : uint8_t { None, First, Second };
 
-// Left / right halves of a vertical scale, with the 6-pixel gap around mid.
-Half VerticalHalf(const Rect& inner, int x, int y) {
-  if (y < inner.top || y > inner.bottom) return Half::None;
+// Left / right halves of a vertical scale, with the 6-pixel gap around mid. Only the
+// across coordinate decides: a value at an end of the range has its thumb on the inner
+// rectangle's edge, and a press beyond it (on the border) is still "above" or "below".
+Half VerticalHalf(const Rect& inner, int x, int) {
   int mid = Mid(inner.left, inner.right);
   if (x >= inner.left && x < mid - 3) return Half::First;
   if (x >= mid + 3 && x <= inner.right) return Half::Second;
@@ -195,8 +196,7 @@ Half VerticalHalf(const Rect& inner, int x, int y) {
 }
 
 // Upper / lower halves of a horizontal scale.
-Half HorizontalHalf(const Rect& inner, int x, int y) {
-  if (x < inner.left || x > inner.right) return Half::None;
+Half HorizontalHalf(const Rect& inner, int, int y) {
   int mid = Mid(inner.top, inner.bottom);
   if (y >= inner.top && y < mid - 3) return Half::First;
   if (y >= mid + 3 && y <= inner.bottom) return Half::Second;
