@@ -305,6 +305,9 @@ int32_t WINAPI WidgetryTestFailAllocations(int32_t n);
 int32_t WINAPI WidgetryTestEditingFlag(int32_t family);
 /* Tests only: ghost lines of the splitter bars now on the screen (0 after every drag). */
 int32_t WINAPI WidgetryTestGhostLines(void);
+/* Tests only: the bars draw their ghost lines into dc (screen coordinates) in place of the
+ * screen, so that a test can read the pixels back; NULL returns to the screen. */
+void WINAPI WidgetryTestGhostSurface(HDC dc);
 /* Tests only: class row i's registration slot (0 registered, else the error); -1 out of range. */
 int32_t WINAPI WidgetryTestRegistration(int32_t i);
 

@@ -15,6 +15,8 @@ namespace {
 HWND g_dragBar = nullptr;
 // The ghost rectangles (screen coordinates) inverted now; drawing one twice erases it.
 std::vector<RECT> g_ghosts;
+// Tests only: a bitmap standing for the screen, whose pixels a test can read back.
+HDC g_ghostSurface = nullptr;
 
 int Coord(LPARAM lp, bool horizontal) {
   return horizontal ? static_cast<short>(HIWORD(lp)) : static_cast<short>(LOWORD(lp));
@@ -25,7 +27,9 @@ void ToggleGhost(HWND w, bool horizontal, int p) {
   GetClientRect(w, &rc);
   RECT g = ToRECT(GhostRect(horizontal, FromRECT(rc), p));
   MapWindowPoints(w, nullptr, reinterpret_cast<POINT*>(&g), 2);
-  if (HDC dc = GetDC(nullptr)) {
+  if (g_ghostSurface) {
+    DrawFocusRect(g_ghostSurface, &g);
+  } else if (HDC dc = GetDC(nullptr)) {
     DrawFocusRect(dc, &g);
     ReleaseDC(nullptr, dc);
   }
@@ -163,3 +167,5 @@ LRESULT CALLBACK VBorderWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 }  // namespace widgetry
 
 extern "C" int32_t WINAPI WidgetryTestGhostLines(void) { return static_cast<int32_t>(widgetry::g_ghosts.size()); }
+
+extern "C" void WINAPI WidgetryTestGhostSurface(HDC dc) { widgetry::g_ghostSurface = dc; }

@@ -211,6 +211,75 @@ TEST_F(ScaleGui, VerticalBarAndOneDragAtATime) {
   EXPECT_EQ(WidgetryTestGhostLines(), 0);
 }
 
+// A bitmap standing for the screen, where the bars invert their ghost lines.
+struct FakeScreen {
+  static constexpr int kSize = 600;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = nullptr;
+  uint32_t* bits = nullptr;
+  FakeScreen() {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = kSize;
+    bi.bmiHeader.biHeight = -kSize;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* p = nullptr;
+    bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
+    bits = static_cast<uint32_t*>(p);
+    SelectObject(dc, bmp);
+    for (int i = 0; i < kSize * kSize; ++i) bits[i] = 0x00406080u + static_cast<uint32_t>(i % 7);
+    WidgetryTestGhostSurface(dc);
+  }
+  ~FakeScreen() {
+    WidgetryTestGhostSurface(nullptr);
+    DeleteDC(dc);
+    DeleteObject(bmp);
+  }
+  std::vector<uint32_t> Pixels() {
+    GdiFlush();
+    return std::vector<uint32_t>(bits, bits + kSize * kSize);
+  }
+  int ChangedInRow(const std::vector<uint32_t>& before, int y) {
+    std::vector<uint32_t> now = Pixels();
+    int n = 0;
+    for (int x = 0; x < kSize; ++x) n += now[y * kSize + x] != before[y * kSize + x];
+    return n;
+  }
+};
+
+TEST_F(ScaleGui, MouseDragLeavesNoGhostLine) {
+  HWND bar = Make(WIDGETRY_HBORDER, 0, 0, 300, 400, 4);
+  Send(bar, CBD_SETLIMITS, 0, MAKELONG(100, 500));
+  FakeScreen screen;
+  std::vector<uint32_t> before = screen.Pixels();
+  // Real mouse input: the system finds the bar under the cursor.
+  SetCursorPos(50, 302);
+  mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+  Pump();
+  EXPECT_EQ(GetCapture(), bar) << "the press reached the bar";
+  EXPECT_EQ(WidgetryTestGhostLines(), 1);
+  EXPECT_GT(screen.ChangedInRow(before, 302), 100) << "a dotted line across the bar at the press";
+  EXPECT_EQ(screen.ChangedInRow(before, 302) , screen.ChangedInRow(before, 303)) << "two pixels thick";
+  SetCursorPos(50, 250);
+  mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+  Pump();
+  EXPECT_EQ(GetWindowLongA(bar, CBD_POS), -50);
+  EXPECT_EQ(screen.ChangedInRow(before, 302), 0) << "the old ghost is erased";
+  EXPECT_GT(screen.ChangedInRow(before, 250), 100) << "and drawn at the mouse";
+  SetCursorPos(50, 50);  // above the minimum: the ghost stays where it was
+  mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+  Pump();
+  EXPECT_EQ(GetWindowLongA(bar, CBD_POS), -50);
+  EXPECT_EQ(screen.ChangedInRow(before, 50), 0);
+  mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  Pump();
+  EXPECT_EQ(Count(CBDN_DROPPED), 1);
+  EXPECT_EQ(Send(bar, CBD_GETPOS), 250);
+  EXPECT_EQ(WidgetryTestGhostLines(), 0);
+  EXPECT_TRUE(screen.Pixels() == before) << "no ghost line is left on the screen";
+}
+
 TEST_F(ScaleGui, BarPaintsItsRaisedEdge) {
   HWND bar = Make(WIDGETRY_VBORDER, 0, 10, 10, 6, 40);
   Picture p = Render(bar);
