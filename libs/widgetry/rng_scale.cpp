@@ -127,6 +127,8 @@ LRESULT Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return 0;
   }
   auto* v = BlockAt<RangeScaleValues>(w, CRS_VALUES);
+  // Without its block (the allocation failed) the control only paints nothing and keeps a
+  // font; the system's messages go to the default procedure, its own answer 0 below.
   if (!v && m != WM_PAINT && m != WM_SETFONT && m < WM_USER) return DefWindowProcA(w, m, wp, lp);
   switch (m) {
     case WM_DESTROY:
