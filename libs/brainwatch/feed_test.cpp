@@ -13,7 +13,7 @@ std::unique_ptr<MonitorState> Paged(int span = 10) {
   auto s = std::make_unique<MonitorState>();
   InitState(*s);
   s->channelCount = 2;
-  LayoutStrips(*s, Rect{0, 0, 999, 599}, 0, 1024);
+  LayoutStrips(*s, Rect{0, 0, 1000, 600}, 0, 1024);
   EXPECT_TRUE(SetPageSpan(*s, span));
   return s;
 }
@@ -57,7 +57,7 @@ TEST(PageFeed, RatesSpansAndChannelsThatCannotBeDividedByAreRefused) {
   EXPECT_EQ(CopyPage(*s, 0, 200, x, 4), -1);
   s->channelCount = 9000;
   EXPECT_EQ(UsedChannels(*s), 512);
-  LayoutStrips(*s, Rect{0, 0, 999, 599}, 0, 1024);  // every record, none beyond
+  LayoutStrips(*s, Rect{0, 0, 1000, 600}, 0, 1024);  // every record, none beyond
 }
 
 TEST(AutoSensitivity, FlatPageKeepsItsSensitivityAndASwingSetsIt) {
@@ -74,7 +74,7 @@ TEST(AutoSensitivity, FlatPageKeepsItsSensitivityAndASwingSetsIt) {
   EXPECT_EQ(c.sens, 7000);
   // A sine of +-400 counts: every part swings 800, two dropped, e = 6400, e / 8 = 800.
   std::vector<int16_t> sine(6000);
-  for (size_t i = 0; i < sine.size(); ++i) sine[i] = int16_t(std::lround(400 * std::sin(i * 2 * M_PI / 200)));
+  for (size_t i = 0; i < sine.size(); ++i) sine[i] = int16_t(std::lround(400 * std::sin(i * 2 * 3.14159265358979323846 / 200)));
   CopyPage(*s, 0, 200, sine.data(), sine.size());
   EXPECT_TRUE(AutoSensitivity(*s, c, 1024));
   EXPECT_EQ(c.sens, int32_t(800 * 0.1 * 66.666664));

@@ -53,7 +53,8 @@ int32_t LevelShift(const MonitorChannel& c) {
 
 void LayoutStrips(MonitorState& s, const Rect& client, uint32_t style, int32_t screenHeight) {
   const int32_t inset = FrameInset(style);
-  s.traceRect = {client.left + inset, client.top + inset, client.right - inset, client.bottom - inset};
+  // The client rectangle ends before its right and bottom; the trace rectangle holds its last pixels.
+  s.traceRect = {client.left + inset, client.top + inset, client.right - 1 - inset, client.bottom - 1 - inset};
   const int32_t u = TraceHeight(s) - 2 * s.traceMargin;
   const int used = UsedChannels(s);
   int n = 0;

@@ -20,7 +20,8 @@ inline int32_t TraceHeight(const MonitorState& s) { return s.traceRect.bottom - 
 int32_t FrameInset(uint32_t style);
 
 // Trace rectangle, strip centres and per-channel scale (the layout of every rebuild).
-// screenHeight is the display's height in pixels.
+// client is the window's client rectangle (right and bottom exclusive, as the system gives
+// it); screenHeight is the display's height in pixels.
 void LayoutStrips(MonitorState& s, const Rect& client, uint32_t style, int32_t screenHeight);
 
 // Full-scale counts of the converter: 2048, 8192 or 32768.

@@ -17,8 +17,8 @@ TEST(Layout, EqualStripsBelowTheMargin) {
   auto s = Fresh();
   s->channelCount = 4;
   s->channels[1].shown = 0;  // three shown strips
-  // u = H - 2 x margin = 300: H = 344, client bottom 343 (rectangles are inclusive here).
-  LayoutStrips(*s, Rect{0, 0, 500, 343}, 0, 1024);
+  // u = H - 2 x margin = 300: a client area 344 pixels high.
+  LayoutStrips(*s, Rect{0, 0, 500, 344}, 0, 1024);
   const int base = s->traceRect.top + s->traceMargin;
   EXPECT_EQ(s->channels[0].centreY - base, 50);
   EXPECT_EQ(s->channels[2].centreY - base, 150);
@@ -34,7 +34,8 @@ TEST(Layout, FrameInsetFromTheStyle) {
   auto s = Fresh();
   LayoutStrips(*s, Rect{0, 0, 400, 300}, 0x0401, 768);
   EXPECT_EQ(s->traceRect.left, 4);
-  EXPECT_EQ(s->traceRect.bottom, 296);
+  EXPECT_EQ(s->traceRect.bottom, 295);
+  EXPECT_EQ(TraceWidth(*s), 392);
 }
 
 // Full scale, 12 bits, fullScale 5, 5 mm of a 220 mm screen of 1024 pixels at 1/1:
@@ -88,7 +89,7 @@ TEST(Layout, AutoBaseStartsAtTheStripCentre) {
   auto s = Fresh();
   s->channelCount = 1;
   s->pageSamples = 4;
-  LayoutStrips(*s, Rect{0, 0, 399, 300}, 0, 1024);
+  LayoutStrips(*s, Rect{0, 0, 400, 301}, 0, 1024);
   MonitorChannel& c = s->channels[0];
   c.autoBase = 1;
   const int16_t x[4] = {900, 950, 1000, 900};
@@ -129,7 +130,7 @@ TEST(Layout, SegmentsOfOneSampleWhenThereAreMoreSegmentsThanSamples) {
   s->channelCount = 1;
   s->valueDivision = 30;
   s->menuValueDivision = 1;
-  LayoutStrips(*s, Rect{0, 0, 399, 300}, 0, 1024);
+  LayoutStrips(*s, Rect{0, 0, 400, 301}, 0, 1024);
   MonitorChannel& c = s->channels[0];
   c.valueMode = 4 << 4;  // maximum
   c.calEU = 1;
