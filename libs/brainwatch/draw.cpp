@@ -17,7 +17,7 @@ namespace {
 constexpr int kLinePen = 12, kMarkPen = 13, kGridColour = 15, kLabelColour = 11, kMarkLabelColour = 13;
 constexpr size_t kPolylineRun = 16000;
 
-HBITMAP MakeLayerBitmap(int w, int h) {
+HBITMAP MakeLayerBitmap(int w, int h, uint32_t** pixels = nullptr) {
   if (w <= 0 || h <= 0) return nullptr;
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof bi.bmiHeader;
@@ -29,6 +29,7 @@ HBITMAP MakeLayerBitmap(int w, int h) {
   HDC screen = GetDC(nullptr);
   HBITMAP b = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   ReleaseDC(nullptr, screen);
+  if (pixels) *pixels = b ? static_cast<uint32_t*>(bits) : nullptr;
   return b;
 }
 
@@ -50,14 +51,51 @@ COLORREF LabelColour(const Monitor& m, const MonitorChannel& c, int penChoice) {
   return m.st.colorTable[kLabelColour];
 }
 
+// A 1-pixel solid polyline written straight into the trace layer's pixels: the pixels a
+// system polyline sets, without the per-segment cost of the system's line drawing (a page
+// has tens of thousands of segments). Points outside the layer are clipped away.
+void LayerPolyline(Monitor& m, const POINT* p, size_t n, COLORREF colour) {
+  const int w = m.traceSize.cx, h = m.traceSize.cy;
+  uint32_t* bits = m.traceBits;
+  const uint32_t px = (uint32_t(GetRValue(colour)) << 16) | (uint32_t(GetGValue(colour)) << 8) | GetBValue(colour);
+  GdiFlush();
+  auto plot = [&](int x, int y) {
+    if (unsigned(x) < unsigned(w) && unsigned(y) < unsigned(h)) bits[size_t(y) * size_t(w) + size_t(x)] = px;
+  };
+  for (size_t i = 0; i + 1 < n; ++i) {
+    int x0 = p[i].x, y0 = p[i].y;
+    const int x1 = p[i + 1].x, y1 = p[i + 1].y;
+    if (x0 == x1) {  // the common case: a column of the page
+      if (unsigned(x0) >= unsigned(w)) continue;
+      const int step = y1 > y0 ? 1 : -1;
+      const int a = std::clamp(y0, -1, h), b = std::clamp(y1, -1, h);
+      for (int y = a; y != b; y += step) plot(x0, y);
+      continue;
+    }
+    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0), sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    if ((x0 < 0 && x1 < 0) || (x0 >= w && x1 >= w)) continue;
+    int err = dx + dy;
+    while (x0 != x1 || y0 != y1) {  // the last point belongs to the next segment
+      plot(x0, y0);
+      const int e2 = 2 * err;
+      if (e2 >= dy) err += dy, x0 += sx;
+      if (e2 <= dx) err += dx, y0 += sy;
+    }
+  }
+  if (n) plot(p[n - 1].x, p[n - 1].y);
+}
+
 }  // namespace
 
 TraceDc::TraceDc(Monitor& m) : dc_(CreateCompatibleDC(nullptr)), old_(nullptr) {
   if (!m.traceBitmap) MakeTraceLayer(m);
   if (dc_ && m.traceBitmap) old_ = SelectObject(dc_, m.traceBitmap);
+  if (old_) m.traceDc = dc_;
+  monitor_ = &m;
 }
 
 TraceDc::~TraceDc() {
+  if (monitor_->traceDc == dc_) monitor_->traceDc = nullptr;
   if (!dc_) return;
   if (old_) SelectObject(dc_, old_);
   DeleteDC(dc_);
@@ -67,6 +105,7 @@ void MakeColorTools(Monitor& m) {
   FreeColorTools(m);
   for (int i = 0; i < kColors; ++i) {
     m.colorPens[i] = CreatePen(PS_SOLID, 1, m.st.colorTable[i]);
+    m.penColors[i] = m.st.colorTable[i];
     m.colorBrushes[i] = CreateSolidBrush(m.st.colorTable[i]);
   }
 }
@@ -84,6 +123,7 @@ void DiscardLayers(Monitor& m) {
   if (m.backBitmap) DeleteObject(m.backBitmap);
   if (m.traceBitmap) DeleteObject(m.traceBitmap);
   m.backBitmap = m.traceBitmap = nullptr;
+  m.traceBits = nullptr;
 }
 
 HBITMAP MakeBackground(Monitor& m) {
@@ -111,7 +151,7 @@ void MakeTraceLayer(Monitor& m) {
   if (!m.backBitmap && !MakeBackground(m)) return;
   if (m.traceBitmap) DeleteObject(m.traceBitmap);
   m.traceSize = {TraceWidth(m.st), TraceHeight(m.st)};
-  m.traceBitmap = MakeLayerBitmap(m.traceSize.cx, m.traceSize.cy);
+  m.traceBitmap = MakeLayerBitmap(m.traceSize.cx, m.traceSize.cy, &m.traceBits);
   if (!m.traceBitmap) return;
   HDC src = CreateCompatibleDC(nullptr), dst = CreateCompatibleDC(nullptr);
   HGDIOBJ o1 = SelectObject(src, m.backBitmap), o2 = SelectObject(dst, m.traceBitmap);
@@ -315,13 +355,38 @@ bool DrawPageTrace(Monitor& m, HDC dc, int kind, MonitorChannel& c, const int16_
     DrawMemoryError(m, dc);
     return false;
   }
+  // Points that share a column are handed on as their first, lowest, highest and last:
+  // the path covers the same pixels of that column, with a few points per column instead
+  // of the page's samples (a 30-s page has 6000 per channel on 1400 columns).
   const int32_t h = TraceHeight(s);
-  for (size_t i = 0; i < m.points.size(); ++i) {
-    int32_t y = m.points[i].y;
-    if (kind == 8) y = std::clamp(y, 0, h);
-    m.polyline[i] = POINT{m.points[i].x, y};
+  size_t out = 0;
+  for (size_t i = 0; i < m.points.size();) {
+    const int32_t x = m.points[i].x;
+    size_t j = i;
+    int32_t lo = INT32_MAX, hi = INT32_MIN;
+    for (; j < m.points.size() && m.points[j].x == x; ++j) {
+      lo = std::min(lo, m.points[j].y);
+      hi = std::max(hi, m.points[j].y);
+    }
+    const int32_t four[4] = {m.points[i].y, lo, hi, m.points[j - 1].y};
+    const bool fold = j - i > 4;  // never more points out than in
+    const size_t count = fold ? 4 : j - i;
+    for (size_t k = 0; k < count; ++k) {
+      const int32_t y0 = fold ? four[k] : m.points[i + k].y;
+      const int32_t y = kind == 8 ? std::clamp(y0, 0, h) : y0;
+      if (out > 0 && m.polyline[out - 1].x == x && m.polyline[out - 1].y == y) continue;
+      m.polyline[out++] = POINT{x, y};
+    }
+    i = j;
   }
-  HGDIOBJ old = SelectObject(dc, m.colorPens[c.colorIndex < kColors ? c.colorIndex : 1]);
+  m.polyline.resize(std::max<size_t>(out, 2));
+  if (out < 2) m.polyline[1] = m.polyline[0];
+  const int colour = c.colorIndex < kColors ? c.colorIndex : 1;
+  if (kind == 1 && m.traceBits && dc == m.traceDc) {
+    LayerPolyline(m, m.polyline.data(), m.polyline.size(), m.penColors[colour]);
+    return true;
+  }
+  HGDIOBJ old = SelectObject(dc, m.colorPens[colour]);
   for (size_t at = 0; at + 1 < m.polyline.size(); at += kPolylineRun - 1) {
     const size_t count = std::min(kPolylineRun, m.polyline.size() - at);
     Polyline(dc, m.polyline.data() + at, int(count));

@@ -25,8 +25,11 @@ struct Monitor {
   MonitorState st;
   HBITMAP backBitmap = nullptr, traceBitmap = nullptr;
   SIZE backSize{}, traceSize{};
+  uint32_t* traceBits = nullptr;  // the trace layer's pixels (a top-down 32-bit DIB section)
   HFONT textFont = nullptr, captionFont = nullptr, annotationFont = nullptr, valueFont = nullptr;
   HPEN colorPens[kColors] = {};
+  COLORREF penColors[kColors] = {};  // the colour each pen was made with
+  HDC traceDc = nullptr;             // the memory DC holding the trace layer during a message
   HBRUSH colorBrushes[kColors] = {};
   std::vector<Point> points;  // the point buffer, kept between pages
   std::vector<POINT> polyline;
@@ -71,6 +74,7 @@ class TraceDc {
  private:
   HDC dc_;
   HGDIOBJ old_;
+  Monitor* monitor_;
 };
 
 LRESULT CALLBACK MonitorWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
