@@ -166,3 +166,37 @@ TEST(Blocks, ColumnsNeedFramesThatHoldTheChannel) {
 
 }  // namespace
 }  // namespace brainwatch
+
+namespace brainwatch {
+namespace {
+
+// A calibration of 0 on either side leaves the channel out of every computation that
+// divides by it, instead of dividing by zero.
+TEST(Calibration, ZeroValuesSkipTheChannel) {
+  const struct {
+    int32_t eu, vu;
+  } cases[] = {{0, 1000}, {100, 0}, {0, 0}, {-5, 1000}};
+  for (const auto& k : cases) {
+    auto s = Paged(30);
+    MonitorChannel& c = s->channels[0];
+    c.calEU = k.eu;
+    c.calVU = k.vu;
+    c.levelValue = 50;
+    c.typeWord = 10;
+    c.valueMode = 1 << 4;
+    s->autoGain = 1;
+    s->menuValueDivision = 1;
+    LayoutStrips(*s, Rect{0, 0, 1000, 600}, 0, 1024);
+    if (k.eu <= 0) EXPECT_EQ(c.levelShift, 0) << k.eu << "/" << k.vu;
+    std::vector<int16_t> sine(6000);
+    for (size_t i = 0; i < sine.size(); ++i) sine[i] = int16_t(800 * ((i / 50) % 2 ? 1 : -1));
+    CopyPage(*s, 0, 200, sine.data(), sine.size());
+    if (k.vu <= 0) EXPECT_FALSE(AutoSensitivity(*s, c, 1024)) << k.eu << "/" << k.vu;
+    std::vector<Point> pts;
+    EXPECT_TRUE(PageTracePoints(*s, c, c.pageCopy.data(), 6000, 0, pts));
+    if (k.vu == 0) EXPECT_EQ(c.segValue[0], 0.0f);
+  }
+}
+
+}  // namespace
+}  // namespace brainwatch

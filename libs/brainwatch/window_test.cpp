@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,48 @@ TEST(MonitorWindow, ShortBufferDrawsItsSamplesThenTheZeroLine) {
   EXPECT_EQ(p.at(100, centre - int(1500 * scale)), 0x000000u);
   EXPECT_EQ(p.at(700, centre), 0x000000u);
   EXPECT_NE(p.at(700, centre - int(1500 * scale)), 0x000000u);
+  DestroyWindow(m);
+}
+
+HGLOBAL Block(const std::vector<int16_t>& x, size_t keep) {
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, keep * sizeof(int16_t));
+  std::memcpy(GlobalLock(h), x.data(), keep * sizeof(int16_t));
+  GlobalUnlock(h);
+  return h;
+}
+
+// A record names samples start..end of each channel: a block that does not hold them is
+// left out, the others are drawn at their base-rate places.
+TEST(MonitorWindow, DrawRecordChecksEveryBlockAgainstTheSamplesItNames) {
+  HWND m = Monitor(1000, 600);
+  Set(m, BWP_CHCOUNT, 0, 2);
+  SendMessageA(m, BWM_SETPAGESPAN, 0, 10);
+  SendMessageA(m, BWM_REBUILD, 0, 0);
+  SendMessageA(m, BWM_CLEARTRACES, 0, 0);
+  std::vector<int16_t> high(2000, 1200);
+  auto* r = new BRAINWATCHDRAWRECORD{};
+  r->start = 0;
+  r->end = 2000;
+  r->divisorRate = 200;
+  r->rates[0] = r->rates[1] = 200;
+  r->blocks[0] = Block(high, 2000);
+  r->blocks[1] = Block(high, 1999);  // one sample short
+  EXPECT_EQ(SendMessageA(m, BWM_DRAWRECORD, 0, reinterpret_cast<LPARAM>(r)), -1);
+  SendMessageA(m, BWM_PAGEDONE, 0, 0);
+  const Picture p = Print(m);
+  const int u = 600 - 44;
+  const int c0 = u / 4 + 22, c1 = u * 3 / 4 + 22;
+  const double scale = (double(GetSystemMetrics(SM_CYSCREEN)) * 5 / 220) / (2048.0 / 5);
+  EXPECT_EQ(p.at(500, c0 - int(1200 * scale)), 0x000000u);
+  for (int x : {100, 500, 900}) {
+    EXPECT_NE(p.at(x, c1 - int(1200 * scale)), 0x000000u) << x;
+    EXPECT_NE(p.at(x, c1), 0x000000u) << x;
+  }
+  r->divisorRate = 0;  // no divisor: nothing at all
+  EXPECT_EQ(SendMessageA(m, BWM_DRAWRECORD, 0, reinterpret_cast<LPARAM>(r)), -1);
+  GlobalFree(r->blocks[0]);
+  GlobalFree(r->blocks[1]);
+  delete r;
   DestroyWindow(m);
 }
 
