@@ -55,25 +55,27 @@ COLORREF LabelColour(const Monitor& m, const MonitorChannel& c, int penChoice) {
 // system polyline sets, without the per-segment cost of the system's line drawing (a page
 // has tens of thousands of segments). Points outside the layer are clipped away.
 void LayerPolyline(Monitor& m, const POINT* p, size_t n, COLORREF colour) {
-  const int w = m.traceSize.cx, h = m.traceSize.cy;
+  const int w = m.traceSize.cx, h = m.traceSize.cy, left = m.st.traceRect.left, top = m.st.traceRect.top;
   uint32_t* bits = m.traceBits;
   const uint32_t px = (uint32_t(GetRValue(colour)) << 16) | (uint32_t(GetGValue(colour)) << 8) | GetBValue(colour);
   GdiFlush();
   auto plot = [&](int x, int y) {
+    x -= left;
+    y -= top;
     if (unsigned(x) < unsigned(w) && unsigned(y) < unsigned(h)) bits[size_t(y) * size_t(w) + size_t(x)] = px;
   };
   for (size_t i = 0; i + 1 < n; ++i) {
     int x0 = p[i].x, y0 = p[i].y;
     const int x1 = p[i + 1].x, y1 = p[i + 1].y;
     if (x0 == x1) {  // the common case: a column of the page
-      if (unsigned(x0) >= unsigned(w)) continue;
+      if (unsigned(x0 - left) >= unsigned(w)) continue;
       const int step = y1 > y0 ? 1 : -1;
-      const int a = std::clamp(y0, -1, h), b = std::clamp(y1, -1, h);
+      const int a = std::clamp(y0, top - 1, top + h), b = std::clamp(y1, top - 1, top + h);
       for (int y = a; y != b; y += step) plot(x0, y);
       continue;
     }
     const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0), sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    if ((x0 < 0 && x1 < 0) || (x0 >= w && x1 >= w)) continue;
+    if ((x0 < left && x1 < left) || (x0 >= left + w && x1 >= left + w)) continue;
     int err = dx + dy;
     while (x0 != x1 || y0 != y1) {  // the last point belongs to the next segment
       plot(x0, y0);
@@ -90,7 +92,11 @@ void LayerPolyline(Monitor& m, const POINT* p, size_t n, COLORREF colour) {
 TraceDc::TraceDc(Monitor& m) : dc_(CreateCompatibleDC(nullptr)), old_(nullptr) {
   if (!m.traceBitmap) MakeTraceLayer(m);
   if (dc_ && m.traceBitmap) old_ = SelectObject(dc_, m.traceBitmap);
-  if (old_) m.traceDc = dc_;
+  // The layer holds the trace rectangle: drawing in client coordinates lands on its pixels.
+  if (old_) {
+    SetViewportOrgEx(dc_, -m.st.traceRect.left, -m.st.traceRect.top, nullptr);
+    m.traceDc = dc_;
+  }
   monitor_ = &m;
 }
 
@@ -155,7 +161,7 @@ void MakeTraceLayer(Monitor& m) {
   if (!m.traceBitmap) return;
   HDC src = CreateCompatibleDC(nullptr), dst = CreateCompatibleDC(nullptr);
   HGDIOBJ o1 = SelectObject(src, m.backBitmap), o2 = SelectObject(dst, m.traceBitmap);
-  BitBlt(dst, 0, 0, m.traceSize.cx, m.traceSize.cy, src, 0, 0, SRCCOPY);
+  BitBlt(dst, 0, 0, m.traceSize.cx, m.traceSize.cy, src, m.st.traceRect.left, m.st.traceRect.top, SRCCOPY);
   SelectObject(src, o1);
   SelectObject(dst, o2);
   DeleteDC(src);

@@ -117,7 +117,8 @@ void OnClearTraces(Monitor& m) {
     TraceDc t(m);
     HDC back = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(back, m.backBitmap);
-    BitBlt(t.get(), 0, 0, m.traceSize.cx, m.traceSize.cy, back, 0, 0, SRCCOPY);
+    BitBlt(t.get(), s.traceRect.left, s.traceRect.top, m.traceSize.cx, m.traceSize.cy, back, s.traceRect.left,
+           s.traceRect.top, SRCCOPY);
     SelectObject(back, old);
     DeleteDC(back);
     if (s.epochSec > 0 && s.baseRate2 > 0) DrawEpochGrid(m, t.get(), s.pageStart / s.baseRate2);

@@ -33,9 +33,9 @@ HWND Owner() {
   return owner;
 }
 
-HWND Monitor(int w = 1000, int h = 600) {
+HWND Monitor(int w = 1000, int h = 600, DWORD frame = 0) {
   BRAINWATCHGetVersion();
-  HWND m = CreateWindowExA(0, BRAINWATCH_CLASS, "EEG Monitor", WS_CHILD | WS_VISIBLE, 0, 0, w, h, Owner(),
+  HWND m = CreateWindowExA(0, BRAINWATCH_CLASS, "EEG Monitor", WS_CHILD | WS_VISIBLE | frame, 0, 0, w, h, Owner(),
                            reinterpret_cast<HMENU>(1022), nullptr, nullptr);
   SendMessageA(m, BWM_ATTACH, reinterpret_cast<WPARAM>(Owner()), 0);
   return m;
@@ -159,29 +159,36 @@ TEST(MonitorWindow, NotificationsOfAttachCursorModeAndClearTraces) {
   DestroyWindow(m);
 }
 
-TEST(MonitorWindow, SineStandsAtItsComputedPixels) {
-  HWND m = Monitor(1000, 600);
+// The trace rectangle is the client rectangle less the frame (style bits 8-11 with a frame
+// kind in bits 0-1); the one strip is centred below the 22-pixel margin; full scale maps
+// 2048 counts of 12 bits to 5 mm of a 220-mm screen.
+class SineAt : public ::testing::TestWithParam<int> {};
+
+TEST_P(SineAt, ComputedPixels) {
+  const int inset = GetParam();
+  HWND m = Monitor(1000 + 2 * inset, 600 + 2 * inset, inset ? DWORD(0x0002 | (inset << 8)) : 0);
   Set(m, BWP_CHCOUNT, 0, 1);
   SendMessageA(m, BWM_SETPAGESPAN, 0, 10);
   SendMessageA(m, BWM_REBUILD, 0, 0);
   const Sine sine(2000, 1000, 1.0 / 400);  // half a hertz
   FeedPage(m, OneChannelPage(sine.x, sine.x.size()));
   const Picture p = Print(m);
-  // The trace rectangle is the client rectangle; the one strip is centred below the 22-pixel margin; full scale maps 2048 counts of
-  // 12 bits to 5 mm of a 220-mm screen.
-  const int w = 1000, centre = (600 - 44) / 2 + 22;
+  const int w = 1000, centre = inset + (600 - 44) / 2 + 22;
   const double scale = (double(GetSystemMetrics(SM_CYSCREEN)) * 5 / 220) / (2048.0 / 5);
   const uint32_t trace = 0x000000, back = Rgb(0xE9F2FF);
   for (int i : {0, 100, 250, 500, 777, 1000, 1500, 1999}) {
-    const int x = int(float(w) * float(i) / 2000.0f);
+    const int x = inset + int(float(w) * float(i) / 2000.0f);
     const int y = centre - int(sine.x[size_t(i)] * scale);
     EXPECT_EQ(p.at(x, y), trace) << "sample " << i << " at " << x << "," << y;
   }
   // Away from the trace the page is the background.
-  EXPECT_EQ(p.at(500, centre + 80), back);  // sample 1000: the sine crosses zero, falling
-  EXPECT_EQ(p.at(250, centre + int(1000 * scale) + 5), back);
+  EXPECT_EQ(p.at(inset + 500, centre + 80), back);  // sample 1000: the sine crosses zero, falling
+  EXPECT_EQ(p.at(inset + 250, centre + int(1000 * scale) + 5), back);
+  if (inset) EXPECT_EQ(p.at(inset - 1, centre), 0x000000u);  // the black frame
   DestroyWindow(m);
 }
+
+INSTANTIATE_TEST_SUITE_P(Frames, SineAt, ::testing::Values(0, 3));
 
 TEST(MonitorWindow, ShortBufferDrawsItsSamplesThenTheZeroLine) {
   HWND m = Monitor(1000, 600);
