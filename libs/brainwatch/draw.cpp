@@ -444,6 +444,49 @@ void DrawAmpGrid(Monitor& m, HDC dc, const MonitorChannel& c, int32_t a) {
   DeleteObject(pen);
 }
 
+void DrawPanelOverlay(Monitor& m, HDC dc, const MonitorChannel& c, int pass) {
+  const MonitorState& s = m.st;
+  if (!s.panelSync || c.overlaySpecs[0] == 0) return;
+  static const COLORREF kFixed[4] = {RGB(0, 255, 255), RGB(255, 0, 255), RGB(255, 0, 0), RGB(0, 255, 0)};
+  const int half = s.lineHeight * 2 / 3;
+  const int top = c.centreY + c.offsetY - half, bottom = c.centreY + c.offsetY + half;
+  for (int32_t spec : c.overlaySpecs) {
+    const int panel = OverlayPanel(spec);
+    if (panel < 0) continue;
+    const auto runs = OverlayRuns(s, spec);
+    if (runs.empty()) continue;
+    HGDIOBJ objects[14] = {};  // 0..5 the panel's colours, 10..13 the fixed ones
+    auto colour = [&](int object) {
+      return object >= 10 ? kFixed[object - 10] : COLORREF(s.panels[panel].panelColors[object]);
+    };
+    auto tool = [&](int object) -> HGDIOBJ {
+      if (!objects[object])
+        objects[object] = pass == 0 ? static_cast<HGDIOBJ>(CreateSolidBrush(colour(object)))
+                                    : static_cast<HGDIOBJ>(CreatePen(PS_SOLID, 1, colour(object)));
+      return objects[object];
+    };
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    HGDIOBJ oldPen = SelectObject(dc, GetCurrentObject(dc, OBJ_PEN));
+    for (const OverlayRun& r : runs) {
+      if (r.object == 14) {  // the current pen, and no fill
+        if (pass == 1) Rectangle(dc, r.left, top, r.right + 1, bottom + 1);
+        continue;
+      }
+      if (pass == 0) {
+        RECT box{r.left, top, r.right + 1, bottom + 1};
+        FillRect(dc, &box, static_cast<HBRUSH>(tool(r.object)));
+      } else {
+        SelectObject(dc, tool(r.object));
+        Rectangle(dc, r.left, top, r.right + 1, bottom + 1);
+      }
+    }
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    for (HGDIOBJ o : objects)
+      if (o) DeleteObject(o);
+  }
+}
+
 void DrawPageMarks(Monitor& m, HDC dc, const uint16_t* words, int32_t n, int32_t step) {
   MonitorState& s = m.st;
   if (s.markMode == 0) return;

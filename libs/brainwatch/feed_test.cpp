@@ -187,14 +187,20 @@ TEST(Calibration, ZeroValuesSkipTheChannel) {
     s->autoGain = 1;
     s->menuValueDivision = 1;
     LayoutStrips(*s, Rect{0, 0, 1000, 600}, 0, 1024);
-    if (k.eu <= 0) EXPECT_EQ(c.levelShift, 0) << k.eu << "/" << k.vu;
+    if (k.eu <= 0) {
+      EXPECT_EQ(c.levelShift, 0) << k.eu << "/" << k.vu;
+    }
     std::vector<int16_t> sine(6000);
     for (size_t i = 0; i < sine.size(); ++i) sine[i] = int16_t(800 * ((i / 50) % 2 ? 1 : -1));
     CopyPage(*s, 0, 200, sine.data(), sine.size());
-    if (k.vu <= 0) EXPECT_FALSE(AutoSensitivity(*s, c, 1024)) << k.eu << "/" << k.vu;
+    if (k.vu <= 0) {
+      EXPECT_FALSE(AutoSensitivity(*s, c, 1024)) << k.eu << "/" << k.vu;
+    }
     std::vector<Point> pts;
     EXPECT_TRUE(PageTracePoints(*s, c, c.pageCopy.data(), 6000, 0, pts));
-    if (k.vu == 0) EXPECT_EQ(c.segValue[0], 0.0f);
+    if (k.vu == 0) {
+      EXPECT_EQ(c.segValue[0], 0.0f);
+    }
   }
 }
 

@@ -234,3 +234,59 @@ bool AutoSensitivity(MonitorState& s, MonitorChannel& c, int32_t screenHeight) {
 }
 
 }  // namespace brainwatch
+
+namespace brainwatch {
+
+namespace {
+
+struct OverlayKind {
+  int high, panel;
+  uint16_t mask;
+  bool highByte;
+  int base;  // added to the colour index; kFixed: the fixed colours
+};
+constexpr int kFixed = 100;
+constexpr OverlayKind kOverlayKinds[] = {{0, 0, 0x00FF, false, 1}, {1, 1, 0xFF00, true, 1},  {2, 2, 0xFF00, false, kFixed},
+                                         {3, 3, 0xFF00, true, 1},  {4, 4, 0xFF00, false, 1}, {5, 5, 0xFF00, true, 1},
+                                         {10, 0, 0x0F00, true, -2}};
+
+const OverlayKind* KindOf(int32_t spec) {
+  if (spec == 0 || uint32_t(spec) >= 0xB0000) return nullptr;
+  for (const OverlayKind& k : kOverlayKinds)
+    if (k.high == (spec >> 16)) return &k;
+  return nullptr;
+}
+
+}  // namespace
+
+int OverlayPanel(int32_t spec) {
+  const OverlayKind* k = KindOf(spec);
+  return k ? k->panel : -1;
+}
+
+std::vector<OverlayRun> OverlayRuns(const MonitorState& s, int32_t spec) {
+  std::vector<OverlayRun> runs;
+  const OverlayKind* k = KindOf(spec);
+  if (!k) return runs;
+  const std::vector<uint16_t>& e = s.panels[k->panel].events;
+  const int64_t m = int64_t(e.size()), span = s.traceRect.right - s.traceRect.left;
+  const uint16_t want = uint16_t(spec & 0xFFFF);
+  for (int64_t a = 0; a < m;) {
+    if ((e[size_t(a)] & k->mask) != want) {
+      ++a;
+      continue;
+    }
+    int64_t b = a;
+    while (b + 1 < m && (e[size_t(b + 1)] & k->mask) == want) ++b;
+    const int c = k->highByte ? e[size_t(a)] >> 8 : e[size_t(a)] & 0xFF;
+    int object = -1;
+    if (k->base == kFixed) object = c < 4 ? 10 + c : c == 4 ? 14 : -1;
+    else if (c < 5 && k->base + c >= 0) object = k->base + c;
+    if (object >= 0)
+      runs.push_back({s.traceRect.left + int32_t(a * span / m), s.traceRect.left + int32_t((b + 1) * span / m) - 1, object});
+    a = b + 1;
+  }
+  return runs;
+}
+
+}  // namespace brainwatch

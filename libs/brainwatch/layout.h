@@ -72,3 +72,20 @@ std::vector<EpochLine> EpochLines(const MonitorState& s, int32_t s0);
 bool AutoSensitivity(MonitorState& s, MonitorChannel& c, int32_t screenHeight);
 
 }  // namespace brainwatch
+
+namespace brainwatch {
+
+// Panel events drawn over a channel (one overlay word): runs of elements whose masked code
+// equals the word's low word, each with the panel colour (or, for the limb-movement panel,
+// the fixed colour) of its first element. object: 0..5 a panel colour, 10..13 fixed colours
+// cyan, magenta, red, green, 14 the current pen without a fill.
+struct OverlayRun {
+  int32_t left, right;
+  int object;
+  bool operator==(const OverlayRun&) const = default;
+};
+std::vector<OverlayRun> OverlayRuns(const MonitorState& s, int32_t spec);
+// Panel whose events an overlay word reads; -1 for words that draw nothing.
+int OverlayPanel(int32_t spec);
+
+}  // namespace brainwatch

@@ -175,3 +175,35 @@ TEST(Layout, CalibrationBarAndEpochLines) {
 
 }  // namespace
 }  // namespace brainwatch
+
+namespace brainwatch {
+namespace {
+
+TEST(Layout, PanelOverlayRuns) {
+  auto s = std::make_unique<MonitorState>();
+  InitState(*s);
+  s->traceRect = {0, 0, 1000, 500};
+  s->panels[0].events = {0, 0x0101, 0x0101, 0x0101, 0, 0x0201, 0x0301, 0, 0x0103, 0x0103};
+  s->panels[2].events = {0x0002, 0x0002, 0x0104, 0x0105};
+  const struct {
+    int32_t spec;
+    std::vector<OverlayRun> runs;
+  } cases[] = {
+      {0x00000001, {{100, 399, 2}, {500, 699, 2}}},  // panel 0, low byte 1: colour 1 + 1
+      {0x00000003, {{800, 999, 4}}},
+      {0x000A0100, {}},                // masked 0x0F00, colour 1 - 2 is below 0
+      {0x000A0300, {{600, 699, 1}}},   // colour 3 - 2
+      {0x00020000, {{0, 499, 12}}},    // limb-movement panel: fixed colour 2 (red)
+      {0x00020100, {{500, 999, 14}}},  // colour 4 there: the current pen, no fill
+      {0x00010001, {}},                // panel 1 has no events
+      {0x000B0000, {}},                // beyond the overlay kinds
+      {0x00060001, {}},                // a kind without a panel
+      {0, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(OverlayRuns(*s, c.spec), c.runs) << std::hex << c.spec;
+  EXPECT_EQ(OverlayPanel(0x000A0300), 0);
+  EXPECT_EQ(OverlayPanel(0x000B0000), -1);
+}
+
+}  // namespace
+}  // namespace brainwatch

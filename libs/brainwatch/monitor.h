@@ -58,6 +58,8 @@ bool DrawPageTrace(Monitor& m, HDC dc, int kind, MonitorChannel& c, const int16_
                    int32_t divisor);
 void DrawSegmentValues(Monitor& m, HDC dc, const MonitorChannel& c);
 void DrawAmpGrid(Monitor& m, HDC dc, const MonitorChannel& c, int32_t a);
+// Panel events over a channel: pass 0 fills, pass 1 outlines (only with panelSync).
+void DrawPanelOverlay(Monitor& m, HDC dc, const MonitorChannel& c, int pass);
 void DrawPageMarks(Monitor& m, HDC dc, const uint16_t* words, int32_t n, int32_t step);
 void DrawAnnotations(Monitor& m, HDC dc);
 void DrawMemoryError(Monitor& m, HDC dc);

@@ -147,12 +147,14 @@ void OnPageWave(Monitor& m, WPARAM wp, const int16_t* samples) {
   c.levelShift = LevelShift(c);
   TraceDc t(m);
   if (!m.traceBitmap) return;
+  DrawPanelOverlay(m, t.get(), c, 0);
   if (s.menuAmpGrid && c.ampGrid > 0) DrawAmpGrid(m, t.get(), c, c.ampGrid / 2);
   // The page starts at the left edge with its own first value, not a stroke from the last page's.
   c.lastX = s.traceRect.left;
   if (n > 0) c.lastY = SampleY(c, c.pageCopy[0], BaselineRef(c, c.pageCopy.data(), n));
   if (!DrawPageTrace(m, t.get(), 1, c, c.pageCopy.data(), n, 0)) return;
   if (s.valueDivision > 0 && s.menuValueDivision) DrawSegmentValues(m, t.get(), c);
+  DrawPanelOverlay(m, t.get(), c, 1);
 }
 
 void OnPageMarks(Monitor& m, WPARAM wp, const uint16_t* words) {

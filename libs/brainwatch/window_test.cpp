@@ -184,7 +184,9 @@ TEST_P(SineAt, ComputedPixels) {
   // Away from the trace the page is the background.
   EXPECT_EQ(p.at(inset + 500, centre + 80), back);  // sample 1000: the sine crosses zero, falling
   EXPECT_EQ(p.at(inset + 250, centre + int(1000 * scale) + 5), back);
-  if (inset) EXPECT_EQ(p.at(inset - 1, centre), 0x000000u);  // the black frame
+  if (inset) {
+    EXPECT_EQ(p.at(inset - 1, centre), 0x000000u);  // the black frame
+  }
   DestroyWindow(m);
 }
 
