@@ -3,14 +3,13 @@
 // whole night. Targets: under 3 ms per filtered page, and the whole night at least 50 times
 // faster than playing it back at 10 pages per second (under 2 s for the demo night).
 //
-//   recordhub_paging_bench [PATH.DAT]     (default build/native/demo-night.DAT)
+//   bench/recordhub-paging-bench [PATH.DAT]     (default: the optimised tree's demo night)
 #include <time.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include "hub.h"
 #include "recordhub.h"
 
 namespace {
@@ -86,7 +85,7 @@ int main(int argc, char** argv) {
   RECORDHUBCreateWaveBuffer(h, RECORDHUBGetInfo(h, RHINFO_SECTION, 0), 1);
   Run filtered = WalkNight(h);
   Print("filtered", filtered, playback);
-#if !RECORDHUB_BENCH_FILTERS
+#ifndef RECORDHUB_DISPLAY_FILTER_DESIGN
   std::printf("(built without the display filter design: every filter is off)\n");
 #endif
   const double perPage = filtered.pages ? 1e3 * filtered.seconds / filtered.pages : 0.0;

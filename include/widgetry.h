@@ -137,6 +137,65 @@ typedef intptr_t(WINAPI* WIDGETRYWNDPROC)(HWND, unsigned int, uintptr_t, intptr_
 #define CTIP_FONT 0
 #define CTIP_EXTRA 8
 
+/* ---- WIDGETRYHBORDER32 / WIDGETRYVBORDER32 --------------------------------------- */
+/* Splitter bars; "position" is y for the horizontal bar, x for the vertical bar. Window
+ * data: five 32-bit values (GetWindowLong) by byte offset. */
+#define CBD_POS 0       /* current position, the bar's own client coordinates */
+#define CBD_MIN 4       /* minimum as set, parent client coordinates */
+#define CBD_MAX 8       /* maximum as set, parent client coordinates */
+#define CBD_OWNMIN 12   /* minimum in the bar's own client coordinates */
+#define CBD_OWNMAX 16   /* maximum in the bar's own client coordinates */
+#define CBD_EXTRA 20
+
+#define CBD_SETLIMITS 1524 /* (0, MAKELONG(min, max)) -> 0; 16-bit signed, parent client
+                            * coordinates; also stores both converted into the bar's own */
+#define CBD_GETLIMITS 1525 /* (0, 0) -> MAKELONG(min, max) as set */
+#define CBD_GETPOS 1526    /* (0, 0) -> the current position in parent client coordinates */
+
+#define CBDN_DROPPED 10 /* the left button was released after a press on the bar */
+
+/* ---- Value scales and time scales ------------------------------------------------- */
+/* WIDGETRYSCALEEDIT32 (vertical lower/upper scale), WIDGETRYRNGSCALE32 (range scale with
+ * value rows, "Max Scale" menu and in-place editing), WIDGETRYTIMEEDIT32 (horizontal
+ * lower/upper scale) and WIDGETRYTIMEWIDTH32 (centre and width). Values cross the messages
+ * as signed hundredths: a set stores lParam x 0.01, a get answers trunc(value x 100 + 0.49).
+ * Setters do not repaint; the caller invalidates. Border width: style bits 8-11. */
+#define CSE_FONT 0   /* scale edit, time edit, time width: pointer-sized font */
+#define CSE_VALUES 8 /* pointer-sized value block (0 when it could not be made) */
+#define CSE_EXTRA 16
+#define CRS_VALUES 0 /* range scale: pointer-sized value block */
+#define CRS_FONT 8   /* pointer-sized font */
+#define CRS_EXTRA 16
+
+#define CSC_SETMIN 1134   /* (0, hundredths) -> 0: minimum */
+#define CSC_SETMAX 1135   /* (0, hundredths) -> 0: maximum */
+#define CSC_SETLOW 1136   /* (0, hundredths) -> 0: lower value; not the time width */
+#define CSC_GETLOW 1137   /* (0, 0) -> the smaller of the two values, hundredths */
+#define CSC_SETHIGH 1138  /* (0, hundredths) -> 0: upper value; not the time width */
+#define CSC_GETHIGH 1139  /* (0, 0) -> the larger of the two values, hundredths */
+#define CSC_SETSTEP 1140  /* (0, hundredths) -> 0: click step and drag snap (0: no snap) */
+#define CSC_SETLABEL 1144 /* (0, text) -> 0: unit label, copied, at most 15 characters */
+/* Range scale only: */
+#define CSC_SETFORMAT 1145   /* (0 field width / 1 decimals, number) -> 0; other indexes ignored */
+#define CSC_GETFORMAT 1146   /* (0 / 1, 0) -> field width or decimals; 0 for other indexes */
+#define CSC_SETFACTOR 1149   /* (factor, 0) -> 0: values are multiplied by it when shown */
+#define CSC_SETEDITABLE 1150 /* (switch, 0) -> 0: double-click editing while above 0 */
+/* Time width only (the same numbers as the range scale's format pair): */
+#define CSC_SETCENTER 1145 /* (0, hundredths) -> 0: centre */
+#define CSC_GETCENTER 1146 /* (0, 0) -> the centre, hundredths */
+#define CSC_SETWIDTH 1147  /* (0, hundredths) -> 0: width */
+#define CSC_GETWIDTH 1148  /* (0, 0) -> the width, hundredths */
+
+#define CSCN_TRACKING 10 /* range scale: after every accepted drag move */
+#define CSCN_CHANGED 20  /* after a click step, at the end of a drag, after in-place editing */
+
+/* The range scale's right-click menu: submenu "Max Scale", items 1000-1009 labelled
+ * " 0.5 " to " 5.0 "; the command n sets the maximum to 50 x n - 49950 (50 to 500). */
+#define CSC_MAXSCALE_FIRST 1000
+#define CSC_MAXSCALE_LAST 1009
+
+#define CSC_TEXTMAX 64 /* FormatScaleValue writes at most this many bytes, NUL included */
+
 /* ---- In-place editors ------------------------------------------------------------- */
 #define IDC_INPLACEEDIT 1030 /* the id in InPlaceEditProc's notifications */
 #define IPEN_ENTER 10        /* posted: Enter pressed */
@@ -232,11 +291,23 @@ void WINAPI GetCustomControlPos(HWND control, HWND window, struct tagPOINT* poin
 int32_t WINAPI CustomDrawSelectColorItem(HWND window, const struct tagDRAWITEMSTRUCT* item, struct HPALETTE__* palette,
                                          int32_t numberWidth, int32_t number);
 
+/* ---- Scale numbers ---------------------------------------------------------------- */
+/* (text out of CSC_TEXTMAX bytes, value, field width 0-7, decimals 0-4, unit or NULL):
+ * decimals 0 with width 1-7 prints the value truncated as an integer ("%li"); decimals
+ * 1-4 with width 0-7 print "%<w>.<d>f"; any other pair prints no number. The unit (at most
+ * 15 characters) follows. Width and decimals are read as 16-bit unsigned. */
+void WINAPI FormatScaleValue(char* text, float value, int32_t width, int32_t decimals, const char* unit);
+
 /* Tests only: the next n allocations of the library's window data fail (n < 0 clears). */
 int32_t WINAPI WidgetryTestFailAllocations(int32_t n);
 /* Tests only: the editing flag of an editor family (0 list edit, 1 list combo, 2 static edit,
  * 3 static combo, 4 InPlaceEditProc); -1 for another number. */
 int32_t WINAPI WidgetryTestEditingFlag(int32_t family);
+/* Tests only: ghost lines of the splitter bars now on the screen (0 after every drag). */
+int32_t WINAPI WidgetryTestGhostLines(void);
+/* Tests only: the bars draw their ghost lines into dc (screen coordinates) in place of the
+ * screen, so that a test can read the pixels back; NULL returns to the screen. */
+void WINAPI WidgetryTestGhostSurface(HDC dc);
 /* Tests only: class row i's registration slot (0 registered, else the error); -1 out of range. */
 int32_t WINAPI WidgetryTestRegistration(int32_t i);
 

@@ -20,20 +20,19 @@ constexpr UINT kPlain = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
 constexpr UINT kDbl = kPlain | CS_DBLCLKS;
 constexpr int kFace = -(COLOR_BTNFACE + 1);
 
-// The splitter, scale and time classes (rows 5, 6, 9-12) join this table with their files.
 const ClassRow kClasses[12] = {
     {WIDGETRY_BMAPBUTTON, kPlain, BMB_EXTRA, IDC_ARROW, LTGRAY_BRUSH, BmapButtonWndProc},
     {WIDGETRY_TEXTBTN, kPlain, CBTN_EXTRA, IDC_ARROW, kFace, TextBtnWndProc},
     {WIDGETRY_STATIC, kDbl, CST_EXTRA, IDC_ARROW, kFace, CustomStaticWndProc},
     {WIDGETRY_COLOR, kPlain, CCL_EXTRA, IDC_ARROW, LTGRAY_BRUSH, CustomColorWndProc},
-    {WIDGETRY_HBORDER, kPlain, 20, IDC_SIZENS, LTGRAY_BRUSH, nullptr},
-    {WIDGETRY_VBORDER, kPlain, 20, IDC_SIZEWE, LTGRAY_BRUSH, nullptr},
+    {WIDGETRY_HBORDER, kPlain, CBD_EXTRA, IDC_SIZENS, LTGRAY_BRUSH, HBorderWndProc},
+    {WIDGETRY_VBORDER, kPlain, CBD_EXTRA, IDC_SIZEWE, LTGRAY_BRUSH, VBorderWndProc},
     {WIDGETRY_SETUPTIP, kPlain, CTIP_EXTRA, IDC_ARROW, LTGRAY_BRUSH, SetupTipWndProc},
     {WIDGETRY_CRYSTALBTN, kPlain, CBTN_EXTRA, IDC_ARROW, LTGRAY_BRUSH, CrystalBtnWndProc},
-    {WIDGETRY_SCALEEDIT, kPlain, 8, IDC_ARROW, LTGRAY_BRUSH, nullptr},
-    {WIDGETRY_TIMEEDIT, kPlain, 8, IDC_ARROW, LTGRAY_BRUSH, nullptr},
-    {WIDGETRY_TIMEWIDTH, kPlain, 8, IDC_ARROW, LTGRAY_BRUSH, nullptr},
-    {WIDGETRY_RNGSCALE, kDbl, 12, IDC_ARROW, LTGRAY_BRUSH, nullptr},
+    {WIDGETRY_SCALEEDIT, kPlain, CSE_EXTRA, IDC_ARROW, LTGRAY_BRUSH, ScaleEditWndProc},
+    {WIDGETRY_TIMEEDIT, kPlain, CSE_EXTRA, IDC_ARROW, LTGRAY_BRUSH, TimeEditWndProc},
+    {WIDGETRY_TIMEWIDTH, kPlain, CSE_EXTRA, IDC_ARROW, LTGRAY_BRUSH, TimeWidthWndProc},
+    {WIDGETRY_RNGSCALE, kDbl, CRS_EXTRA, IDC_ARROW, LTGRAY_BRUSH, RngScaleWndProc},
 };
 
 // 0 when the class registered; its GetLastError code when it did not; a class not

@@ -11,6 +11,29 @@ namespace {
 
 const COLORREF kListColours[] = {0x0000FF, 0x00C000, 0xFF0000, 0x00FFFF};
 
+// The scales dialog: values and units that show every part of each scale.
+void InitScales(HWND dlg) {
+  auto set = [dlg](int id, UINT msg, WPARAM wp, LPARAM lp) { SendDlgItemMessageA(dlg, id, msg, wp, lp); };
+  set(IDC_DEMO_SCALEEDIT, CSC_SETLOW, 0, 2500);
+  set(IDC_DEMO_SCALEEDIT, CSC_SETHIGH, 0, 7000);
+  set(IDC_DEMO_RNGSCALE, CSC_SETMIN, 0, 0);
+  set(IDC_DEMO_RNGSCALE, CSC_SETMAX, 0, 50000);
+  set(IDC_DEMO_RNGSCALE, CSC_SETLOW, 0, 5000);
+  set(IDC_DEMO_RNGSCALE, CSC_SETHIGH, 0, 30000);
+  set(IDC_DEMO_RNGSCALE, CSC_SETFORMAT, 0, 3);
+  set(IDC_DEMO_RNGSCALE, CSC_SETFORMAT, 1, 0);
+  set(IDC_DEMO_RNGSCALE, CSC_SETLABEL, 0, reinterpret_cast<LPARAM>("uV"));
+  for (int id : {IDC_DEMO_TIMEEDIT, IDC_DEMO_TIMEWIDTH}) {
+    set(id, CSC_SETMAX, 0, 3000);
+    set(id, CSC_SETSTEP, 0, 100);
+    set(id, CSC_SETLABEL, 0, reinterpret_cast<LPARAM>("s"));
+  }
+  set(IDC_DEMO_TIMEEDIT, CSC_SETLOW, 0, 500);
+  set(IDC_DEMO_TIMEEDIT, CSC_SETHIGH, 0, 2000);
+  set(IDC_DEMO_TIMEWIDTH, CSC_SETCENTER, 0, 1500);
+  set(IDC_DEMO_TIMEWIDTH, CSC_SETWIDTH, 0, 1000);
+}
+
 void Init(HWND dlg) {
   for (int id : {IDC_DEMO_BMAP, IDC_DEMO_BMAPDOWN}) {
     SendDlgItemMessageA(dlg, id, BMB_SETUPBITMAP, IDB_DEMO_UP, 0);
@@ -32,6 +55,7 @@ void Init(HWND dlg) {
   HWND list = GetDlgItem(dlg, IDC_DEMO_COLOURLIST);
   for (COLORREF c : kListColours) SendMessageA(list, LB_ADDSTRING, 0, static_cast<LPARAM>(c));
   SendMessageA(list, LB_SETCURSEL, 1, 0);
+  InitScales(dlg);
 }
 
 }  // namespace

@@ -2,15 +2,18 @@
 //
 //   demonight [--seed N] [--seconds N | --hours H] [--out PATH.DAT] [--verify]
 //
-// Beside PATH.DAT it writes PATH.stages.csv (epoch, start second, stage) and
-// PATH.events.csv (kind, start second, duration, detail). With --verify it writes
-// nothing and checks instead that PATH.DAT holds exactly the night of the seed.
+// Beside PATH.DAT it writes PATH.stages.csv (epoch, start second, stage),
+// PATH.events.csv (kind, start second, duration, detail) and PATH.EDF, the same night as
+// EDF+ with its events as annotations ("kind detail"). With --verify it writes nothing
+// and checks instead that PATH.DAT holds exactly the night of the seed.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "libs/exchanger/edfplus_recording.h"
 #include "night.h"
 #include "sigstore.h"
 
@@ -39,8 +42,47 @@ bool WriteTruth(const Night& night, const std::string& stem) {
   return std::fclose(e) == 0 && ok;
 }
 
+// The EDF+ copy of the night: every signal channel with a digital range that keeps the
+// native calibration exactly (a whole multiple of its converter units), the events as
+// annotations.
+exchanger::Recording EdfRecording(const Night& night) {
+  exchanger::Recording r;
+  r.patient = "DEMO-0001 M 01-JAN-1970 Demo_Sleeper";
+  r.year = 2026, r.month = 12, r.day = 15, r.hour = 22, r.minute = 30, r.second = 0;
+  r.seconds = int32_t(night.seconds());
+  for (const Channel& c : Channels()) {
+    if (c.type == 1) continue;  // the event channel travels as annotations
+    exchanger::RecordingChannel e;
+    e.label = c.label;
+    e.unit = c.unit;
+    e.type = c.type;
+    e.rate = c.rate;
+    const int32_t k = 32767 / c.calDigital;
+    e.digitalHalfRange = k * c.calDigital;
+    e.physicalHalfRange = k * c.calPhysical;
+    e.samples.reserve(size_t(c.rate) * size_t(night.seconds()));
+    r.channels.push_back(std::move(e));
+  }
+  for (const Event& ev : night.events())
+    r.events.push_back({ev.start, ev.detail.empty() ? ev.kind : ev.kind + " " + ev.detail});
+  return r;
+}
+
+// Appends one pass of samples, kept inside each channel's digital range.
+void AppendEdf(exchanger::Recording& r, const std::vector<std::vector<int16_t>>& out) {
+  const auto& ch = Channels();
+  size_t e = 0;
+  for (size_t c = 0; c < ch.size(); ++c) {
+    if (ch[c].type == 1) continue;
+    exchanger::RecordingChannel& dst = r.channels[e++];
+    const int32_t limit = dst.digitalHalfRange;
+    for (int16_t v : out[c]) dst.samples.push_back(int16_t(std::clamp<int32_t>(v, -limit, limit)));
+  }
+}
+
 bool Write(const std::string& path, uint64_t seed, int64_t seconds) {
   Night night(seed, seconds);
+  exchanger::Recording edf = EdfRecording(night);
   HBIOFILE h = SIGSTOREOpenBioFile(path.c_str(), BIOFILE_CREATE, kPass);
   if (!h) return false;
   SIGSTORESetInfo(h, BIOINFO_ACCEPTED, 1);
@@ -95,6 +137,7 @@ bool Write(const std::string& path, uint64_t seed, int64_t seconds) {
   for (int64_t done = 0; done < seconds && ok;) {
     const int count = int(std::min<int64_t>(kPass, seconds - done));
     night.Next(count, out);
+    AppendEdf(edf, out);
     for (int c = 0; c < n; ++c) {
       if (c == n - 1) PSGFILESetFramePointEvent(h, 0, count, c, 2, 1, out[size_t(c)].data());
       else PSGFILESetFramePointWaveEx(h, 1, 0, count, c, 2, out[size_t(c)].data());
@@ -106,7 +149,7 @@ bool Write(const std::string& path, uint64_t seed, int64_t seconds) {
   }
   ok = ok && PSGFILEEndRecordWave(h) > 0;
   SIGSTORECloseBioFile(h);
-  return ok && WriteTruth(night, Stem(path));
+  return ok && WriteTruth(night, Stem(path)) && exchanger::WriteEdfPlus((Stem(path) + ".EDF").c_str(), edf);
 }
 
 // Reads the file back through the frame exports and compares every sample.

@@ -1,0 +1,88 @@
+// wavesieve_bench <channel.raw>: times the filter kernels over one channel of 16-bit
+// samples (the caller's 8-hour 200 Hz recording) and prints one line per kernel:
+//   <name> <sections> <samples> <best seconds>
+// bench/wavesieve-bench runs it beside scipy's sosfilt on the same channel.
+#include <time.h>
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "wavesieve.h"
+
+namespace {
+
+double Now() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return double(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+struct Case {
+  const char* name;
+  int sections;
+  std::function<void(FilterInfoHandle)> run;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: wavesieve_bench <channel.raw>\n");
+    return 2;
+  }
+  std::FILE* f = std::fopen(argv[1], "rb");
+  if (!f) return 1;
+  std::vector<int16_t> x;
+  int16_t buf[4096];
+  size_t got;
+  while ((got = std::fread(buf, 2, 4096, f)) > 0) x.insert(x.end(), buf, buf + got);
+  std::fclose(f);
+  const int32_t n = int32_t(x.size());
+
+  FilterInfoHandle h = WAVESIEVECreateInfo(1);
+  WAVESIEVESetInfo(h, WSI_CHANNELS, 0, 1);
+  WAVESIEVESetInfo(h, WSI_HFF, 0, 3000);    // 30 Hz
+  WAVESIEVESetInfo(h, WSI_RAPID, 0, 2500);  // 25 Hz
+  WAVESIEVESetInfo(h, WSI_EXTNOTCH, 0, 1);
+  WAVESIEVESetInfo(h, WSI_EXTNOTCHON, 0, 1);
+  WAVESIEVESetInfo(h, WSI_EXTNOTCHCOUNT, 0, 4);
+  WAVESIEVESetInfo(h, WSI_EXTNOTCHFREQ, 0, 600);
+  WAVESIEVESetInfo(h, WSI_EXTNOTCHQSTEP, 0, 1);
+  WAVESIEVESetInfo(h, WSI_EXTNOTCHQ, 0, 100);
+  WAVESIEVECalculateElement(h);
+
+  std::vector<int16_t> s16(x), o16(n);
+  std::vector<float> f32(x.begin(), x.end()), of(n);
+  std::vector<int32_t> i32(x.begin(), x.end()), o32(n);
+  const Case cases[] = {
+      {"lff_short", 1, [&](FilterInfoHandle h) { WAVESIEVELFFShortData(h, 1, 0, s16.data(), o16.data(), n); }},
+      {"lff_short_inplace", 1, [&](FilterInfoHandle h) { WAVESIEVELFFShortData(h, 1, 0, o16.data(), o16.data(), n); }},
+      {"lff_float", 1, [&](FilterInfoHandle h) { WAVESIEVELFFFloatData(h, 1, 0, f32.data(), of.data(), n); }},
+      {"lff2_short", 2, [&](FilterInfoHandle h) { WAVESIEVELFFShortData(h, 2, 0, s16.data(), o16.data(), n); }},
+      {"hff_short", 1, [&](FilterInfoHandle h) { WAVESIEVEHFFShortData(h, 1, 0, s16.data(), o16.data(), n); }},
+      {"hff_float", 1, [&](FilterInfoHandle h) { WAVESIEVEHFFFloatData(h, 1, 0, f32.data(), of.data(), n); }},
+      {"hff_long", 1, [&](FilterInfoHandle h) { WAVESIEVEHFFLongData(h, 1, 0, i32.data(), o32.data(), n, 4, 4); }},
+      {"hff_longshort", 1,
+       [&](FilterInfoHandle h) { WAVESIEVEHFFLongShortData(h, 1, 0, i32.data(), o16.data(), n, 2, 100); }},
+      {"notch_short", 1, [&](FilterInfoHandle h) { WAVESIEVENotchShortData(h, 1, 0, s16.data(), o16.data(), n); }},
+      {"bandpass_short", 1, [&](FilterInfoHandle h) { WAVESIEVEBandPassShortData(h, 1, 0, s16.data(), o16.data(), n); }},
+      {"rapid_short", 2, [&](FilterInfoHandle h) { WAVESIEVERapidShortData(h, 1, 0, s16.data(), o16.data(), n); }},
+      {"multi_short", 3, [&](FilterInfoHandle h) { WAVESIEVEMultiShortData(h, 7, 0, s16.data(), o16.data(), n, 2); }},
+      {"multi_longshort_extra", 7,
+       [&](FilterInfoHandle h) { WAVESIEVEMultiLongShortData(h, 7, 0, i32.data(), o16.data(), n, 4, 2, 1, 0); }},
+  };
+  for (const Case& c : cases) {
+    double best = 1e30;
+    for (int rep = 0; rep < 5; ++rep) {
+      std::copy(x.begin(), x.end(), o16.begin());
+      WAVESIEVEClearElement(h);
+      const double t0 = Now();
+      c.run(h);
+      best = std::min(best, Now() - t0);
+    }
+    std::printf("%s %d %d %.6f\n", c.name, c.sections, n, best);
+  }
+  WAVESIEVEDeleteInfo(h);
+  return 0;
+}

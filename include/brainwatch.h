@@ -1,0 +1,372 @@
+/* BRAINWATCH: the waveform monitor window library.
+ *
+ * One window class, BRAINWATCHCLASS, draws the channels of a page with their scales,
+ * grids, marks and annotations; BRAINWATCHRESPPANEL is its event-panel class. Both are
+ * registered while the library is loaded. The owner drives a monitor by the BWM_*
+ * messages below, sets and reads display properties by number (BWP_*) and receives
+ * WM_COMMAND(MAKEWPARAM(control id, BWN_* code), monitor window) notifications.
+ *
+ * Pointers passed in lParam are read only during the message; the monitor copies what
+ * it keeps. Messages that carry two values pack them as MAKELONG(low, high). On this
+ * 64-bit system a message whose payload has a length the monitor cannot see carries that
+ * length in bits 32-63 of wParam ("avail" below): the monitor copies at most that many
+ * values and zero-fills the rest of its copy, so a short buffer never overruns. */
+#ifndef BRAINWATCH_H
+#define BRAINWATCH_H
+
+#include "sysabi.h"
+
+#define BRAINWATCH_CLASS "BRAINWATCHCLASS"
+#define BRAINWATCH_PANEL_CLASS "BRAINWATCHRESPPANEL"
+#define BRAINWATCH_MAX_CHANNELS 512
+#define BRAINWATCH_MAX_ANNOTATIONS 50
+#define BRAINWATCH_EPOCH_LABELS 100
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+/* @1 () -> 100. Loading the library registers both window classes. */
+uint16_t WINAPI BRAINWATCHGetVersion(void);
+#ifdef __cplusplus
+}
+#endif
+
+/* Caller's record of BWM_ADDANNOTATION (10 bytes are read). */
+#pragma pack(push, 1)
+typedef struct BRAINWATCHANNOTATION {
+  uint16_t kind;          /* 0 free; drawn when above 0xC000 or height is not 0 */
+  uint16_t reserved;
+  int32_t position;       /* page sample (base rate) */
+  uint16_t heightPercent; /* 0: stacked from the bottom */
+} BRAINWATCHANNOTATION;
+#pragma pack(pop)
+
+/* Caller's record of BWM_DRAWRECORD. Each handle is a movable global block of signed
+ * 16-bit samples; its size is checked before the samples are read. */
+typedef struct BRAINWATCHDRAWRECORD {
+  int32_t start;          /* base-rate samples within the page */
+  int32_t end;
+  int32_t ignored;
+  int32_t divisorRate;    /* refused unless positive */
+  int32_t rates[128];
+  void* blocks[128];      /* HGLOBAL */
+} BRAINWATCHDRAWRECORD;
+
+/* ---- messages (WM_USER + n) ------------------------------------------------------- */
+#define BWM_ATTACH 1124
+/* wParam owner window; lParam -. Result 0. Stores the owner, posts BWN_MODECHANGED. */
+#define BWM_SETPROPERTY 1126
+/* wParam MAKELONG(BWP_* number, index); lParam value. Result 0. */
+#define BWM_GETPROPERTY 1127
+/* wParam MAKELONG(BWP_* number, index); lParam -. Result the value (16-bit ones zero-
+ * extended); 0 for an unserved number, an index out of range or no state record. */
+#define BWM_SETSTRING 1128
+/* wParam MAKELONG(kind, index); lParam text. Result 0. Kind 1 channel label, 2 channel
+ * unit (index < 512, 31 bytes kept), 10 annotation editor text (127), 20 area popup
+ * text (index 0..7, 127). */
+#define BWM_GETSTRING 1129
+/* wParam MAKELONG(kind 1, 2 or 10, index); lParam buffer of at least 128 bytes.
+ * Result the length copied (16 bits). */
+#define BWM_REBUILD 1130
+/* wParam level 0, 1, 5 or 10; lParam -. Result 0. Discards both layers and redraws. */
+#define BWM_ALLOCSWEEP 1131
+/* wParam -; lParam -. Result 1 allocated, 0 failed (live ring buffer). */
+#define BWM_NOTIFYOWNER 1132
+/* wParam BWN_* code; lParam -. Result 0. Posts that code to the owner. */
+#define BWM_SETSWEEPMODE 1134
+/* wParam value; lParam -. Result 0. sweepMode := value. */
+#define BWM_GETSWEEPMODE 1135
+/* wParam -; lParam -. Result sweepMode. */
+#define BWM_SETPAGESPAN 1136
+/* wParam -; lParam page span in seconds (low word, 1..600, others refused). Result 0.
+ * Resets the sweep and every channel's trace state; pageSamples = span x page rate. */
+#define BWM_REBUILDBACK 1137
+/* wParam -; lParam -. Result 0. New background layer, strip positions recomputed. */
+#define BWM_RESETSWEEP 1138
+/* wParam -; lParam -. Result 0. Sweep position and trace states reset. */
+#define BWM_REDRAWBACK 1139
+/* wParam -; lParam -. Result 0. New background layer, calibration bar redrawn. */
+#define BWM_SETDRAWWORD 1140
+/* wParam scale mode (0 full scale, else sensitivity); lParam -. Result 0. As BWM_REDRAWBACK. */
+#define BWM_BASELINE 1141
+/* wParam low byte 0, 1, 10 or 20, second byte a channel; lParam -. Result 0. */
+#define BWM_TAKECHVALUE 1142
+/* wParam channel; lParam -. Result the channel's baseline, which is cleared. */
+#define BWM_CENTERCHANNEL 1143
+/* wParam channel; lParam -. Result 0. Moves the channel's strip. */
+#define BWM_FEEDBLOCK 1144
+/* wParam frame count; lParam interleaved 16-bit frames. Result new sweep position,
+ * -1 not sweeping, -2 no ring buffer (live sweep). */
+#define BWM_CLEARTRACES 1145
+/* wParam -; lParam -. Result 0. Trace layer := background, epoch grid and caption drawn,
+ * panel data requested (BWN_*PANELDATA), sweep position 0. */
+#define BWM_PAGEWAVE 1146
+/* wParam MAKELONG(display channel, channel rate) | avail << 32; lParam signed 16-bit
+ * samples. Result 0. Copies n = rate x pageSamples / page rate samples (at most avail,
+ * the rest zero) and draws them over the whole width. */
+#define BWM_PAGEMARKS 1147
+/* wParam MAKELONG(-, mark channel rate (0 none)) | avail << 32; lParam 16-bit mark words
+ * or NULL. Result 0. Draws the marks, then the annotations. */
+#define BWM_PAGEDONE 1148
+/* wParam -; lParam -. Result 0. Shows the trace layer and the calibration bar. */
+#define BWM_SWEEPCALPULSE 1149
+/* wParam pulse kind 1 or 2; lParam -. Result 0. */
+#define BWM_SWEEPCALSTEP 1150
+/* wParam step 0, 1 or 2; lParam window in ms. Result 0. */
+#define BWM_CALPULSE 1151
+/* wParam pulse kind 1 or 2; lParam -. Result 0. */
+#define BWM_CALMEASURE 1152
+/* wParam step 0, 1 or 2; lParam window in ms. Result 0. */
+#define BWM_SWEEPMEAN 1153
+/* wParam channel; lParam window in ms. Result the mean from the ring buffer. */
+#define BWM_SETCURSORMODE 1154
+/* wParam cursor mode 0..4; lParam -. Result 0. BWN_MODECHANGED posted. */
+#define BWM_MEASURECHANNEL 1155
+/* wParam channel; lParam window in ms. Result the mean from the page copy. */
+#define BWM_DRAWRECORD 1156
+/* wParam -; lParam BRAINWATCHDRAWRECORD*. Result -1 always. Draws the samples start..end
+ * of every shown channel 0..127 whose block holds them. */
+#define BWM_SETCURSORPOINT 1157
+/* wParam position in page samples; lParam -. Result 0 (cursor mode 1 only). */
+#define BWM_MEASUREVALUE 1158
+/* wParam MAKELONG(channel, 0 level before / 1 level after / 2 step height); lParam window
+ * in ms. Result the value. */
+#define BWM_SETEVENTITEM 1159
+/* wParam MAKELONG(item < 100, code); lParam name (31 bytes kept). Result 0. */
+#define BWM_CLEARMARKS 1160
+/* wParam -; lParam -. Result 0. Clears the %TIME marks. */
+#define BWM_SETCAPTION 1161
+/* wParam entry and code (< 1280); lParam text (63 bytes kept). Result 0. */
+#define BWM_EPOCHLABEL 1162
+/* wParam MAKELONG(label index, shown word: 0 clears all labels); lParam label (31 bytes
+ * kept, longer texts cut). Result 0. An index of 100 or more stores nothing. */
+#define BWM_GETOFFSETPOINT 1163
+/* wParam channel; lParam ms after the cursor. Result the ring-buffer sample. */
+#define BWM_SHOWPANEL 1164
+/* wParam panel 0..4; lParam -. Result the panel window, NULL otherwise. */
+#define BWM_HIDEPANEL 1165
+/* wParam panel; lParam -. Result 0. */
+#define BWM_SETPANELEVENTS 1166
+/* wParam MAKELONG(panel 0..5, ms per element); lParam 16-bit codes or NULL. Result the
+ * element count with an array, else 0. */
+#define BWM_GETPANELEVENTS 1167
+/* wParam MAKELONG(panel 0..4, capacity); lParam buffer. Result the elements copied or 0. */
+#define BWM_GETPANELAREA 1170
+/* wParam panel; lParam value. Result the panel's answer, -1 without a panel. */
+#define BWM_DRAWBLOCK 1172
+/* wParam frame count; lParam interleaved block of frameBytes (BWP_FRAMEBYTES) per frame,
+ * word c of a frame = display channel c. Result 0. Refused when a frame cannot hold the
+ * channels in use. */
+#define BWM_MARKBLOCK 1173
+/* wParam count of mark words; lParam mark words. Result 0. */
+#define BWM_GETMETAFILE 1174
+/* wParam MAKELONG(1 enhanced / 0 Windows metafile, pen choice); lParam MAKELONG(width,
+ * height). Result the metafile handle. */
+#define BWM_NULL151 1175
+/* wParam any; lParam any. Result 0 (1176 too). */
+#define BWM_DRAWPAGETODC 1177
+/* wParam device context; lParam MAKELONG(width, height). Result channels drawn. */
+#define BWM_SETMEASUREWINDOW 1178
+/* wParam length in ms; lParam offset in ms. Result 0. */
+#define BWM_COPYCHANNEL 1179
+/* wParam channel; lParam 16-bit buffer. Result the samples copied. */
+#define BWM_SETLEVELTABLE 1184
+/* wParam MAKELONG(item, channel); lParam value. Result 0. */
+#define BWM_SETLEVELLABEL 1185
+/* wParam MAKELONG(band, channel); lParam label (32 chars). Result 0. */
+#define BWM_CLEAROFFSETS 1204
+/* wParam non-zero: rebuild and notify; lParam -. Result 0. */
+#define BWM_SETSWEEPFLAG 1205
+/* wParam 0, 1, 2 or 3; lParam -. Result 0. */
+#define BWM_ADDANNOTATION 1206
+/* wParam BRAINWATCHANNOTATION*; lParam text (100 bytes at most). Result -1 always; added
+ * only while BWP_ANNOTATIONS is set and fewer than 50 are in use. */
+#define BWM_CLEARANNOTATIONS 1207
+/* wParam -; lParam -. Result 0. Removes all annotations. */
+#define BWM_DRAWOVERLAYITEMS 1214
+/* wParam MAKELONG(count, flags); lParam overlay items. Result -1. */
+#define BWM_SETCHWORDS 1215
+/* wParam MAKELONG(150 value offset / 151 its divisor / 152 its scale, channel); lParam
+ * value. Result 0. */
+
+/* ---- properties (BWM_SETPROPERTY / BWM_GETPROPERTY); bits, index, access ---------- */
+#define BWP_CHANGED 1          /* 16, -, a write stores 1 whatever the value */
+#define BWP_CHCOUNTA 2         /* 16, -, rw: display channels announced (512) */
+#define BWP_CHCOUNT 3          /* 16, -, rw: channel strips in use (8), at most 512 are used */
+#define BWP_SWEEPMODE 4        /* 16, -, rw: 1 sweeping, 2 measuring, 0 stopped */
+#define BWP_MARKCHANNELS 5     /* 16, -, rw: leading mark channels */
+#define BWP_RATE 6             /* 32, -, rw: frame rate (1000) */
+#define BWP_PAGERATE 7         /* 32, -, rw: page samples per second (200) */
+#define BWP_FRAMEBYTES 8       /* 32, -, rw: bytes of one interleaved frame */
+#define BWP_ADBITS 9           /* 16, -, rw: 12, 14, else 16 */
+#define BWP_COLORINDEX 10      /* 16, table < 32, rw: kept for the owner */
+#define BWP_COLOR 11           /* 32, table < 32, rw: COLORREF; its pen follows at the next resize */
+#define BWP_CRTHEIGHT 12       /* 32, -, rw: screen height in mm (220) */
+#define BWP_CALSIZE 13         /* 32, -, rw: calibration mark height in mm (5) */
+#define BWP_OWNERVALUE14 14    /* 32, 0/1, rw: a write stores the low 16 bits */
+#define BWP_MAG 15             /* 32, 0 num / 1 den, rw: 0 ignored */
+#define BWP_PAGESPAN 16        /* 32, -, read only (BWM_SETPAGESPAN) */
+#define BWP_CALCFACTORS 17     /* -, -, write only: unitsPerCount := calEU / calVU of shown channels */
+#define BWP_EPOCHTIME 18       /* 32, -, rw: epoch length in seconds */
+#define BWP_PAGESTART 19       /* 32, -, rw: page start in samples */
+#define BWP_CHSHOW 20          /* 16, channel, rw (1) */
+#define BWP_CHTYPE 21          /* 16, channel, rw: SIGNALTYPE */
+#define BWP_CHCALEU 22         /* 32, channel, rw (50) */
+#define BWP_CHCALVU 23         /* 32, channel, rw (409) */
+#define BWP_CHCAL24 24         /* 16, channel, rw: calibration method */
+#define BWP_CHCALMEASURED 25   /* 16, channel, rw */
+#define BWP_CHSENS 26          /* 32, channel, rw: thousandths of a unit per mm; a write sets the copy too */
+#define BWP_CHOFFSETCAL 27     /* 32, channel, rw */
+#define BWP_CHOFFSETAD 28      /* 32, channel, rw */
+#define BWP_CHINFO32 29        /* 16, channel, rw: colour entry of the trace (1) */
+#define BWP_CHVALUEMODE 30     /* 16, channel, rw: bits 4-7 the segment mode */
+#define BWP_CHMARK 31          /* 16, channel, rw */
+#define BWP_CURSORMODE 32      /* 16, -, rw: a write erases the cursor and posts BWN_MODECHANGED (2) */
+#define BWP_CURSORPLACED 33    /* 16, -, read only */
+#define BWP_SELCHANNEL 34      /* 32, 0 clicked / 1 menu channel, read only (-1) */
+#define BWP_AREASTART 35       /* 32, -, read only; 0 while no cursor is placed */
+#define BWP_AREAEND 36         /* 32, -, read only; 0 while no cursor is placed */
+#define BWP_CURSORPOS 37       /* 32, -, rw; reads 0 while no cursor is placed */
+#define BWP_FIXSCALETIME 38    /* 32, -, rw (500 ms) */
+#define BWP_FIXSCALEAMP 39     /* 32, -, rw (75 uV) */
+#define BWP_SHOWLABEL 40       /* 16, -, rw (1) */
+#define BWP_OWNERWORD41 41     /* 16, -, rw */
+#define BWP_OWNERWORD42 42     /* 16, -, rw (1) */
+#define BWP_MARKMODE 43        /* 16, -, rw: bit 0 lines, 1 texts, 4 texts decide (3) */
+#define BWP_SHOWGRID 44        /* 16, -, rw: 1 seconds, 2 with fifths */
+#define BWP_SHOWCALVALUE 45    /* 16, -, rw */
+#define BWP_SHOWFIXSCALE 46    /* 16, -, rw */
+#define BWP_MENUCURSORS 47     /* 16, -, rw (1) */
+#define BWP_CURSORBRACKET 48   /* 16, -, rw */
+#define BWP_SHOWEPOCHGRID 49   /* 16, -, rw */
+#define BWP_P50 50             /* 16, -, rw: "Cursor Value" offered */
+#define BWP_CURSORVALUE 51     /* 16, -, rw */
+#define BWP_SWEEPMARKERS 52    /* 16, -, rw */
+#define BWP_P53 53             /* 16, -, rw: calibration menu items offered */
+#define BWP_CLIP 54            /* 16, -, rw (1) */
+#define BWP_LABELCHCOLOR 55    /* 16, -, rw */
+#define BWP_CHLABELALARM 56    /* 16, channel, rw */
+#define BWP_BRACKETLENGTH 57   /* 32, -, rw */
+#define BWP_MARKTEXTMSG 58     /* 16, -, write only: message sent for mark texts */
+#define BWP_CHLEVELVALUE 59    /* 32, channel, rw */
+#define BWP_PANELP60 60        /* 32, panel < 6, rw: position % */
+#define BWP_PANELP61 61        /* 32, panel < 6, rw: height % */
+#define BWP_PANELP62 62        /* 16, panel < 6, rw: panel kind */
+#define BWP_PANELP63 63        /* 32, panel < 6, rw: default event ms */
+#define BWP_PANELP64 64        /* 32, panel < 6, rw: minimum event ms */
+#define BWP_PANELP65 65        /* 16, panel < 6, rw: preset code */
+#define BWP_CHLABELBACK 66     /* 16, channel, rw */
+#define BWP_LANGUAGE 70        /* 16, -, rw (1 Japanese) */
+#define BWP_SWEEPLINE 71       /* 16, -, rw */
+#define BWP_FULLSCALE 72       /* 32, -, rw (5) */
+#define BWP_MENUVIEWMAG 73     /* 16, -, rw */
+#define BWP_POSLINE 74         /* 32, -, rw */
+#define BWP_WRAPNOTIFY 75      /* write 16 -: wrap notification; read 32 channel: its level1 */
+#define BWP_CHLEVEL2 76        /* 32, channel, read only */
+#define BWP_CHSTEPMIN 77       /* 32, channel, read only */
+#define BWP_CHSTEPMAX 78       /* 32, channel, read only */
+#define BWP_CHAUTOBASE 80      /* 16, channel, rw: 1 first sample, 2 baseline */
+#define BWP_HGRID 81           /* 16, -, rw: 1 centre lines, 2..16 divisions */
+#define BWP_MENUCLIPCOPY 82    /* 16, -, rw */
+#define BWP_SHOWSELDURATION 83 /* 16, -, rw */
+#define BWP_BACKEPOCHGRID 84   /* 16, -, rw */
+#define BWP_MENUPAGETIME 85    /* 16, -, write only */
+#define BWP_REQPAGESPAN 86     /* 32, -, read only */
+#define BWP_VALUEDIVISION 87   /* 32, -, rw (5) */
+#define BWP_P88 88             /* 16, -, rw: value-division segments on */
+#define BWP_MENUSENS 89        /* 16, -, rw */
+#define BWP_MENUVALUEMODE 90   /* 16, -, rw */
+#define BWP_MENUBASELINE 91    /* 16, -, rw */
+#define BWP_CHBASELINEMENU 92  /* 16, channel, rw */
+#define BWP_CHAMPGRID 93       /* 32, channel, rw */
+#define BWP_SHOWAMPGRID 94     /* 16, -, rw */
+#define BWP_AREAMENU 95        /* 16, -, rw */
+#define BWP_CHPANELLINK 96     /* 32, channel, rw */
+#define BWP_COLORBYSUBTYPE 97  /* 16, -, rw */
+#define BWP_PANELSYNC 98       /* 16, -, rw */
+#define BWP_CAPTIONCOLOR 100   /* 32, caption < 5, write only */
+#define BWP_CAPTIONBACK 101    /* 32, caption < 5, write only */
+#define BWP_CHOVERLAY1 110     /* 32, channel, rw */
+#define BWP_CHOVERLAY2 111     /* 32, channel, rw */
+#define BWP_CHOVERLAY3 112     /* 32, channel, rw */
+#define BWP_CHOVERLAY4 114     /* 32, channel, rw */
+#define BWP_CHCLEARBASELINE 120 /* 32, channel, write only: clears the baseline */
+#define BWP_AUTOSENSSPAN 121   /* 16, channel, rw: automatic-sensitivity limit in seconds */
+#define BWP_AUTOGAIN 122       /* 16, -, rw */
+#define BWP_WAVEPOS 123        /* 16, -, rw */
+#define BWP_TRACEMARGIN 124    /* 32, -, write only (22) */
+#define BWP_P125 125           /* 16, -, rw: gestures */
+#define BWP_LEGCHANNELS 126    /* 32, index < 4, rw */
+#define BWP_P127 127           /* 16, -, write only: wheel notifies */
+#define BWP_ANNOTATIONS 130    /* 16, -, rw */
+#define BWP_ANNOTPOS 131       /* 32, -, read only: + page start */
+#define BWP_ANNOTHEIGHT 132    /* 32, -, read only */
+#define BWP_ANNOTINDEX 133     /* 32, -, read only: index + 1 */
+#define BWP_OWNERWORD134 134   /* 16, -, rw: annotation lines */
+#define BWP_MENUMANUALEVENT 140 /* 16, -, rw */
+#define BWP_CLIPTYPE 141       /* 16, type < 32, rw (1) */
+#define BWP_MENULEVEL 142      /* 16, -, rw */
+#define BWP_CHLEVELMODE 143    /* 16, channel, rw */
+#define BWP_CHOWNERVALUE144 144 /* 32, channel, rw */
+#define BWP_VALUEFONT 145      /* 32, -, write only: height 4 or more makes an "Arial" font */
+#define BWP_CHVALUEOFFSET 150  /* 32, channel, read only (BWM_SETCHWORDS 150) */
+#define BWP_CHVALUEDIVISOR 151 /* 32, channel, read only (BWM_SETCHWORDS 151) */
+#define BWP_AREAMENUCOUNT 160  /* 16, -, write only: 0..8 */
+#define BWP_AREAMENUID 161     /* 16, -, write only */
+#define BWP_AREAMENUTARGET 162 /* 32, -, write only: window of the area popup commands */
+
+/* ---- notifications (high word of the owner's WM_COMMAND wParam) ------------------- */
+#define BWN_VALUES 1             /* a ring-buffer measurement starts */
+#define BWN_SWEEP5 5             /* live-sweep event */
+#define BWN_SWEEP6 6             /* live-sweep event */
+#define BWN_SWEEP 7              /* sweep wrap; BWM_BASELINE 20 */
+#define BWN_SWEEP12 12           /* live-sweep event */
+#define BWN_SWEEP20 20           /* live-sweep event */
+#define BWN_MODECHANGED 10       /* BWM_ATTACH, BWP_CURSORMODE, BWM_SETCURSORMODE, cursor menu */
+#define BWN_MAGCHANGED 11        /* magnification changed by menu or drag */
+#define BWN_REDRAW 13            /* display settings changed by the monitor's menus */
+#define BWN_SENSCHANGED 14       /* sensitivity chosen on the menu; auto gain off */
+#define BWN_RESIZED 15           /* WM_SIZE */
+#define BWN_MENU 16              /* "Clipcopy Image" */
+#define BWN_CHANNELSCHANGED 17   /* channel value mode chosen */
+#define BWN_MENUSETBASELINE 18   /* "Set Baseline - " */
+#define BWN_PAGEREQUEST 19       /* amplitude grid chosen */
+#define BWN_TIMECURSORDOWN 21    /* point cursor pressed */
+#define BWN_TIMECURSORMOVE 22    /* point cursor dragged */
+#define BWN_TIMECURSORUP 23      /* point cursor released */
+#define BWN_ZOOMCURSOR 31        /* zoom cursor pressed */
+#define BWN_ZOOMCURSORMOVE 32    /* zoom cursor dragged */
+#define BWN_ZOOMCURSORUP 33      /* zoom cursor released */
+#define BWN_AREACURSOR 41        /* area cursor pressed */
+#define BWN_AREACURSORMOVE 42    /* area cursor dragged */
+#define BWN_AREACURSORUP 43      /* area cursor released */
+#define BWN_RESPPANELDATA 50     /* BWM_CLEARTRACES: panels 0/1 need the page's events */
+#define BWN_RESPPANELEDIT 51     /* panel 0 or 1 edited */
+#define BWN_PLMPANELDATA 52      /* BWM_CLEARTRACES: panel 2 */
+#define BWN_PLMPANELEDIT 53      /* panel 2 edited */
+#define BWN_SNOREPANELDATA 54    /* BWM_CLEARTRACES: panel 3 */
+#define BWN_SNOREPANELEDIT 55    /* panel 3 edited */
+#define BWN_PESPANELDATA 56      /* BWM_CLEARTRACES: panel 4 */
+#define BWN_PESPANELEDIT 57      /* panel 4 edited */
+#define BWN_DELRESPAREA 60       /* 60..64: delete-in-area of panel 0..4 */
+#define BWN_WHEELBACK 70         /* wheel away from the user */
+#define BWN_WHEELFORWARD 71      /* wheel towards the user */
+#define BWN_HIDECHANNEL 80       /* "OFF" on the sensitivity menu */
+#define BWN_MENUCLEARBASELINE 81 /* "Clear Baseline - " */
+#define BWN_MENULEVELSETUP 82    /* "Channel Level Setup.." */
+#define BWN_MENUSETBASELINEALL 83   /* "Set Baseline (ALL)" */
+#define BWN_MENUCLEARBASELINEALL 84 /* "Clear Baseline (ALL)" */
+#define BWN_ANNOTADDED 90        /* annotation added in the editor */
+#define BWN_ANNOTDELETED 91      /* annotation deleted in the editor */
+#define BWN_ANNOTCHANGED 92      /* annotation changed in the editor */
+#define BWN_ANNOTNOMARK 93       /* double click with annotations on but no mark channel */
+#define BWN_ANNOTFULL 94         /* annotation table full */
+#define BWN_SETMANUALEVENT 95    /* "Set Manual Event" */
+#define BWN_PREVPAGE 100         /* page flick to the right */
+#define BWN_NEXTPAGE 101         /* page flick to the left */
+#define BWN_STEPBACK 102         /* one second back */
+#define BWN_STEPFORWARD 103      /* one second forward */
+#define BWN_HALFPAGEBACK 104     /* half a page back */
+#define BWN_HALFPAGEFORWARD 105  /* half a page forward */
+
+#endif

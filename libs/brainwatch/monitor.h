@@ -1,0 +1,85 @@
+// The monitor window's side of the library: the window record around the portable state,
+// and the drawing engine's routines over it.
+#pragma once
+#include <windows.h>
+
+#include <vector>
+
+#include "brainwatch.h"
+#include "feed.h"
+#include "layout.h"
+#include "properties.h"
+#include "state.h"
+
+namespace brainwatch::win {
+
+// Window extra bytes (64-bit: each long is 8 bytes wide).
+constexpr int kLongState = 0;
+constexpr int kLongOwner = 8;
+constexpr int kLongFont = 16;
+constexpr int kWordRepeat = 24;
+constexpr int kExtraBytes = 32;
+
+struct Monitor {
+  HWND self = nullptr;
+  MonitorState st;
+  HBITMAP backBitmap = nullptr, traceBitmap = nullptr;
+  SIZE backSize{}, traceSize{};
+  uint32_t* traceBits = nullptr;  // the trace layer's pixels (a top-down 32-bit DIB section)
+  HFONT textFont = nullptr, captionFont = nullptr, annotationFont = nullptr, valueFont = nullptr;
+  HPEN colorPens[kColors] = {};
+  COLORREF penColors[kColors] = {};  // the colour each pen was made with
+  HDC traceDc = nullptr;             // the memory DC holding the trace layer during a message
+  HBRUSH colorBrushes[kColors] = {};
+  std::vector<Point> points;  // the point buffer, kept between pages
+  std::vector<POINT> polyline;
+};
+
+extern HINSTANCE g_instance;
+
+Monitor* MonitorOf(HWND w);
+int32_t ScreenHeight();
+void PostNotify(Monitor& m, int code);
+void SendNotify(Monitor& m, int code);
+
+// Drawing engine (draw.cpp).
+void MakeColorTools(Monitor& m);
+void FreeColorTools(Monitor& m);
+void DiscardLayers(Monitor& m);
+HBITMAP MakeBackground(Monitor& m);
+void MakeTraceLayer(Monitor& m);
+void ShowTraceLayer(Monitor& m, HDC windowDc);
+void DrawBackground(Monitor& m, HDC dc, int kind, int penChoice);
+void DrawEpochGrid(Monitor& m, HDC dc, int32_t s0);
+void DrawCaption(Monitor& m, HDC dc);
+void DrawCalBar(Monitor& m, HDC dc, bool restore);
+// One channel's page polyline (divisor <= 0: samples fill the width) and segment values.
+bool DrawPageTrace(Monitor& m, HDC dc, int kind, MonitorChannel& c, const int16_t* samples, int32_t n,
+                   int32_t divisor);
+void DrawSegmentValues(Monitor& m, HDC dc, const MonitorChannel& c);
+void DrawAmpGrid(Monitor& m, HDC dc, const MonitorChannel& c, int32_t a);
+// Panel events over a channel: pass 0 fills, pass 1 outlines (only with panelSync).
+void DrawPanelOverlay(Monitor& m, HDC dc, const MonitorChannel& c, int pass);
+void DrawPageMarks(Monitor& m, HDC dc, const uint16_t* words, int32_t n, int32_t step);
+void DrawAnnotations(Monitor& m, HDC dc);
+void DrawMemoryError(Monitor& m, HDC dc);
+// The layers onto a device context in client coordinates (paint and print).
+void PaintLayers(Monitor& m, HDC dc);
+
+// A memory DC with the trace layer selected, for the duration of a message.
+class TraceDc {
+ public:
+  explicit TraceDc(Monitor& m);
+  ~TraceDc();
+  HDC get() const { return dc_; }
+
+ private:
+  HDC dc_;
+  HGDIOBJ old_;
+  Monitor* monitor_;
+};
+
+LRESULT CALLBACK MonitorWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT CALLBACK PanelWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
+
+}  // namespace brainwatch::win

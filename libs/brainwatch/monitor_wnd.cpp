@@ -1,0 +1,360 @@
+// The monitor window procedure: the life cycle of the state record, the property and string
+// messages, and the page feed. Each handler works on the window's record and draws through
+// draw.cpp; the portable rules live in properties.cpp, layout.cpp and feed.cpp.
+#include <cstring>
+#include <new>
+
+#include "monitor.h"
+#include "paneutil.h"
+
+namespace brainwatch::win {
+
+namespace {
+
+// The payload length that a 64-bit caller puts above the packed low 32 bits of wParam.
+size_t Avail(WPARAM wp) { return size_t(uint64_t(wp) >> 32); }
+
+Monitor* CreateMonitor(HWND w) {
+  auto* m = new (std::nothrow) Monitor;
+  if (!m) return nullptr;
+  m->self = w;
+  m->st.hwndSelf = w;
+  InitState(m->st);
+  m->captionFont = PaneUtilCreateFont(32, "ＭＳ 明朝", 400, 0);
+  m->annotationFont = reinterpret_cast<HFONT>(PaneUtilSharedFont(PANEFONT_HANDLE, 0));
+  MakeColorTools(*m);
+  return m;
+}
+
+void FreeMonitor(Monitor* m) {
+  DiscardLayers(*m);
+  FreeColorTools(*m);
+  if (m->captionFont) DeleteObject(m->captionFont);
+  if (m->valueFont) DeleteObject(m->valueFont);  // the annotation font is the library's shared one
+  delete m;
+}
+
+void Rebuild(Monitor& m) {
+  DiscardLayers(m);
+  MakeTraceLayer(m);
+  InvalidateRect(m.self, nullptr, FALSE);
+}
+
+void OnSize(Monitor& m) {
+  MakeColorTools(m);
+  RECT cr;
+  GetClientRect(m.self, &cr);
+  const int inset = FrameInset(uint32_t(GetWindowLongA(m.self, GWL_STYLE)));
+  for (int p = 0; p < 5; ++p) {
+    MonitorPanel& panel = m.st.panels[p];
+    if (!panel.hwndPanel) continue;
+    int top, height;
+    if (panel.heightPercent) {
+      top = cr.bottom * panel.positionPercent / 100;
+      height = panel.heightPercent * cr.bottom / 100;
+    } else {
+      height = m.st.lineHeight * 4 / 3;
+      top = panel.positionPercent <= 50 ? cr.top + 2 : cr.bottom - height - 2;
+    }
+    panel.panelTop = top;
+    panel.panelHeight = height;
+    MoveWindow(static_cast<HWND>(panel.hwndPanel), inset, top, cr.right - 2 * inset, height, TRUE);
+  }
+  DiscardLayers(m);
+  PostNotify(m, BWN_RESIZED);
+}
+
+void OnSetFont(Monitor& m, HFONT font) {
+  SetWindowLongPtrA(m.self, kLongFont, reinterpret_cast<LONG_PTR>(font));
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  m.st.lineHeight = uint16_t(tm.tmHeight + 4);
+  m.st.charWidth = uint16_t(tm.tmAveCharWidth);
+}
+
+void OnSetProperty(Monitor& m, WPARAM wp, LPARAM lp) {
+  const uint32_t act = SetProperty(m.st, LOWORD(wp), HIWORD(wp), int32_t(lp));
+  if (act & kActCursorMode) PostNotify(m, BWN_MODECHANGED);  // no cursor is drawn by this window yet
+  if (act & kActValueFont) {
+    if (m.valueFont) DeleteObject(m.valueFont);
+    m.valueFont = m.st.valueFontSize >= 4 ? PaneUtilCreateFont(m.st.valueFontSize & 0xFFFF, "Arial", 400, 0) : nullptr;
+  }
+}
+
+LRESULT OnSetString(Monitor& m, WPARAM wp, const char* text) {
+  const int kind = LOWORD(wp), index = HIWORD(wp);
+  MonitorState& s = m.st;
+  s.changed = 1;
+  if (!text) return 0;
+  if ((kind == 1 || kind == 2) && index < kChannels)
+    CopyText(kind == 1 ? s.channels[index].label : s.channels[index].unit, 32, text);
+  else if (kind == 10)
+    CopyText(s.annotEditText, sizeof s.annotEditText, text);
+  else if (kind == 20 && index < 8)
+    CopyText(s.areaMenuTexts[index], sizeof s.areaMenuTexts[index], text);
+  return 0;
+}
+
+LRESULT OnGetString(Monitor& m, WPARAM wp, char* out) {
+  const int kind = LOWORD(wp), index = HIWORD(wp);
+  const MonitorState& s = m.st;
+  if (!out) return 0;
+  const char* src = nullptr;
+  if ((kind == 1 || kind == 2) && index < kChannels) src = kind == 1 ? s.channels[index].label : s.channels[index].unit;
+  else if (kind == 10) src = s.annotEditText;
+  if (!src) return 0;
+  return CopyText(out, 128, src);
+}
+
+void OnClearTraces(Monitor& m) {
+  MonitorState& s = m.st;
+  if (!m.traceBitmap) MakeTraceLayer(m);
+  if (m.traceBitmap && m.backBitmap) {
+    TraceDc t(m);
+    HDC back = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(back, m.backBitmap);
+    BitBlt(t.get(), s.traceRect.left, s.traceRect.top, m.traceSize.cx, m.traceSize.cy, back, s.traceRect.left,
+           s.traceRect.top, SRCCOPY);
+    SelectObject(back, old);
+    DeleteDC(back);
+    if (s.epochSec > 0 && s.baseRate2 > 0) DrawEpochGrid(m, t.get(), s.pageStart / s.baseRate2);
+    DrawCaption(m, t.get());
+  }
+  if (s.panelSync) {
+    for (int code : {BWN_RESPPANELDATA, BWN_PLMPANELDATA, BWN_SNOREPANELDATA, BWN_PESPANELDATA}) SendNotify(m, code);
+  } else {
+    if (s.panels[0].hwndPanel || s.panels[1].hwndPanel) PostNotify(m, BWN_RESPPANELDATA);
+    if (s.panels[2].hwndPanel) PostNotify(m, BWN_PLMPANELDATA);
+    if (s.panels[3].hwndPanel) PostNotify(m, BWN_SNOREPANELDATA);
+    if (s.panels[4].hwndPanel) PostNotify(m, BWN_PESPANELDATA);
+  }
+  s.sweepPos = 0;
+  s.valueCounter = 0;
+}
+
+void OnPageWave(Monitor& m, WPARAM wp, const int16_t* samples) {
+  MonitorState& s = m.st;
+  const int ch = LOWORD(wp);
+  if (ch >= kChannels || !s.channels[ch].shown) return;
+  MonitorChannel& c = s.channels[ch];
+  const int32_t n = CopyPage(s, ch, HIWORD(wp), samples, samples ? Avail(wp) : 0);
+  if (n < 0) return;
+  AutoSensitivity(s, c, ScreenHeight());
+  c.levelShift = LevelShift(c);
+  TraceDc t(m);
+  if (!m.traceBitmap) return;
+  DrawPanelOverlay(m, t.get(), c, 0);
+  if (s.menuAmpGrid && c.ampGrid > 0) DrawAmpGrid(m, t.get(), c, c.ampGrid / 2);
+  // The page starts at the left edge with its own first value, not a stroke from the last page's.
+  c.lastX = s.traceRect.left;
+  if (n > 0) c.lastY = SampleY(c, c.pageCopy[0], BaselineRef(c, c.pageCopy.data(), n));
+  if (!DrawPageTrace(m, t.get(), 1, c, c.pageCopy.data(), n, 0)) return;
+  if (s.valueDivision > 0 && s.menuValueDivision) DrawSegmentValues(m, t.get(), c);
+  DrawPanelOverlay(m, t.get(), c, 1);
+}
+
+void OnPageMarks(Monitor& m, WPARAM wp, const uint16_t* words) {
+  MarkPage page = CopyMarks(m.st, HIWORD(wp), words, words ? Avail(wp) : 0);
+  TraceDc t(m);
+  if (!m.traceBitmap) return;
+  DrawPageMarks(m, t.get(), m.st.markCopy.data(), page.count, page.step);
+}
+
+void OnMarkBlock(Monitor& m, WPARAM wp, const uint16_t* words) {
+  const int32_t n = int32_t(std::min<uint64_t>(uint64_t(wp), 1u << 24));
+  MarkPage page = CopyMarkBlock(m.st, n, words);
+  TraceDc t(m);
+  if (!m.traceBitmap) return;
+  DrawPageMarks(m, t.get(), m.st.markCopy.data(), page.count, page.step);
+}
+
+void OnPageDone(Monitor& m) {
+  if (!m.traceBitmap) MakeTraceLayer(m);
+  HDC dc = GetDC(m.self);
+  ShowTraceLayer(m, dc);
+  ReleaseDC(m.self, dc);
+  InvalidateRect(m.self, nullptr, FALSE);
+}
+
+void OnDrawBlock(Monitor& m, WPARAM wp, const int16_t* block) {
+  MonitorState& s = m.st;
+  const int32_t n = int32_t(std::min<uint64_t>(uint64_t(wp), 1u << 24));
+  if (!block || n <= 0) return;
+  TraceDc t(m);
+  if (!m.traceBitmap) return;
+  for (int i = 0; i < UsedChannels(s); ++i) {
+    MonitorChannel& c = s.channels[i];
+    if (!c.shown || !CopyBlockColumn(s, i, block, n)) continue;
+    c.lastX = s.traceRect.left;
+    if (!DrawPageTrace(m, t.get(), 1, c, c.pageCopy.data(), n, 1)) return;
+    if (s.valueDivision > 0 && s.menuValueDivision) DrawSegmentValues(m, t.get(), c);
+  }
+}
+
+void OnDrawRecord(Monitor& m, const BRAINWATCHDRAWRECORD* r) {
+  MonitorState& s = m.st;
+  if (!r || r->divisorRate <= 0 || s.baseRate2 <= 0) return;
+  s.sweepPos = int32_t(int64_t(s.baseRate2) * r->start / r->divisorRate);
+  TraceDc t(m);
+  if (!m.traceBitmap) return;
+  const int count = std::min(UsedChannels(s), 128);  // the record has room for 128 channels
+  for (int i = 0; i < count; ++i) {
+    MonitorChannel& c = s.channels[i];
+    const int32_t rate = r->rates[i];
+    HGLOBAL h = static_cast<HGLOBAL>(r->blocks[i]);
+    if (!c.shown || rate <= 0 || !h) continue;
+    const int64_t b = int64_t(rate) * r->start / s.baseRate2, e = int64_t(rate) * r->end / s.baseRate2;
+    const int32_t step = s.baseRate2 / rate;
+    // A block must hold every sample the record names.
+    if (b < 0 || e < b || step <= 0 || uint64_t(e) * sizeof(int16_t) > GlobalSize(h)) continue;
+    const auto* x = static_cast<const int16_t*>(GlobalLock(h));
+    if (!x) continue;
+    c.rate = rate;
+    if (b == 0) c.lastX = s.traceRect.left;
+    const bool ok = DrawPageTrace(m, t.get(), 1, c, x + b, int32_t(e - b), step);
+    GlobalUnlock(h);
+    if (!ok && e > b) break;
+  }
+  s.baselineRequest = 0;
+}
+
+LRESULT Dispatch(Monitor& m, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  MonitorState& s = m.st;
+  switch (msg) {
+    case BWM_ATTACH:
+      SetWindowLongPtrA(w, kLongOwner, LONG_PTR(wp));
+      s.hwndOwner = reinterpret_cast<void*>(wp);
+      PostNotify(m, BWN_MODECHANGED);
+      return 0;
+    case BWM_SETPROPERTY: OnSetProperty(m, wp, lp); return 0;
+    case BWM_GETPROPERTY: return GetProperty(s, LOWORD(wp), HIWORD(wp));
+    case BWM_SETCHWORDS: SetChannelWord(s, LOWORD(wp), HIWORD(wp), int32_t(lp)); return 0;
+    case BWM_SETSTRING: return OnSetString(m, wp, reinterpret_cast<const char*>(lp));
+    case BWM_GETSTRING: return OnGetString(m, wp, reinterpret_cast<char*>(lp));
+    case BWM_REBUILD:
+    case BWM_REBUILDBACK:
+    case BWM_REDRAWBACK: Rebuild(m); return 0;
+    case BWM_SETDRAWWORD:
+      s.scaleMode = uint16_t(wp);
+      Rebuild(m);
+      return 0;
+    case BWM_NOTIFYOWNER: PostNotify(m, int(wp)); return 0;
+    case BWM_SETSWEEPMODE: s.sweepMode = uint16_t(wp); return 0;
+    case BWM_GETSWEEPMODE: return s.sweepMode;
+    case BWM_SETPAGESPAN:
+      if (SetPageSpan(s, LOWORD(lp))) DiscardLayers(m);
+      return 0;
+    case BWM_RESETSWEEP:
+      s.sweepPos = 0;
+      for (MonitorChannel& c : s.channels) c.lastX = s.traceRect.left, c.lastY = c.centreY;
+      return 0;
+    case BWM_SETCURSORMODE:
+      s.cursorMode = uint16_t(wp);
+      s.cursorPlaced = 0;
+      PostNotify(m, BWN_MODECHANGED);
+      return 0;
+    case BWM_CLEARTRACES: OnClearTraces(m); return 0;
+    case BWM_PAGEWAVE: OnPageWave(m, wp, reinterpret_cast<const int16_t*>(lp)); return 0;
+    case BWM_PAGEMARKS: OnPageMarks(m, wp, reinterpret_cast<const uint16_t*>(lp)); return 0;
+    case BWM_PAGEDONE: OnPageDone(m); return 0;
+    case BWM_DRAWBLOCK: OnDrawBlock(m, wp, reinterpret_cast<const int16_t*>(lp)); return 0;
+    case BWM_MARKBLOCK: OnMarkBlock(m, wp, reinterpret_cast<const uint16_t*>(lp)); return 0;
+    case BWM_DRAWRECORD: OnDrawRecord(m, reinterpret_cast<const BRAINWATCHDRAWRECORD*>(lp)); return -1;
+    case BWM_EPOCHLABEL: SetEpochLabel(s, LOWORD(wp), HIWORD(wp), reinterpret_cast<const char*>(lp)); return 0;
+    case BWM_ADDANNOTATION: AddAnnotation(s, reinterpret_cast<const void*>(wp), reinterpret_cast<const char*>(lp)); return -1;
+    case BWM_CLEARANNOTATIONS: ClearAnnotations(s); return 0;
+    case BWM_SETEVENTITEM:
+      if (LOWORD(wp) < kEventItems) {
+        s.eventItems[LOWORD(wp)].code = HIWORD(wp);
+        CopyText(s.eventItems[LOWORD(wp)].name, 32, reinterpret_cast<const char*>(lp));
+      }
+      return 0;
+    case BWM_SETCAPTION: {
+      const int entry = int(wp >> 8), code = int(wp & 0xFF);  // entry x 256 + code, below 1280
+      if (wp < 1280) {
+        s.captionCodes[entry] = uint16_t(code);
+        CopyText(s.captionTexts[entry], 64, reinterpret_cast<const char*>(lp));
+      }
+      return 0;
+    }
+    case BWM_FEEDBLOCK: return -1;  // no live sweep in this window
+    case BWM_DRAWOVERLAYITEMS: return -1;
+    case BWM_GETPANELAREA: return -1;
+  }
+  return 0;
+}
+
+bool IsMonitorMessage(UINT msg) {
+  if (msg < 1124 || msg > 1215) return false;
+  if (msg == 1125 || msg == 1133 || msg == 1168 || msg == 1169 || msg == 1171) return false;
+  if ((msg >= 1180 && msg <= 1183) || (msg >= 1186 && msg <= 1203) || (msg >= 1208 && msg <= 1213)) return false;
+  return true;
+}
+
+}  // namespace
+
+Monitor* MonitorOf(HWND w) { return reinterpret_cast<Monitor*>(GetWindowLongPtrA(w, kLongState)); }
+
+int32_t ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
+
+void PostNotify(Monitor& m, int code) {
+  HWND owner = reinterpret_cast<HWND>(GetWindowLongPtrA(m.self, kLongOwner));
+  if (owner)
+    PostMessageA(owner, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(m.self), code), reinterpret_cast<LPARAM>(m.self));
+}
+
+void SendNotify(Monitor& m, int code) {
+  HWND owner = reinterpret_cast<HWND>(GetWindowLongPtrA(m.self, kLongOwner));
+  if (owner)
+    SendMessageA(owner, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(m.self), code), reinterpret_cast<LPARAM>(m.self));
+}
+
+LRESULT CALLBACK MonitorWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  try {
+    if (msg == WM_CREATE) {
+      SetWindowLongPtrA(w, kLongState, reinterpret_cast<LONG_PTR>(CreateMonitor(w)));
+      SetWindowLongPtrA(w, kLongFont, LONG_PTR(SendMessageA(w, WM_GETFONT, 0, 0)));
+      return DefWindowProcA(w, msg, wp, lp);
+    }
+    Monitor* m = MonitorOf(w);
+    if (msg == WM_DESTROY) {
+      if (m) FreeMonitor(m);
+      SetWindowLongPtrA(w, kLongState, 0);
+      return DefWindowProcA(w, msg, wp, lp);
+    }
+    if (IsMonitorMessage(msg)) {
+      if (!m) return msg == BWM_ALLOCSWEEP ? 1 : (msg == BWM_FEEDBLOCK || msg == BWM_DRAWRECORD) ? -1 : 0;
+      return Dispatch(*m, w, msg, wp, lp);
+    }
+    if (!m) return DefWindowProcA(w, msg, wp, lp);
+    switch (msg) {
+      case WM_SIZE:
+        OnSize(*m);
+        return DefWindowProcA(w, msg, wp, lp);
+      case WM_SETFONT: OnSetFont(*m, reinterpret_cast<HFONT>(wp)); return 0;
+      case WM_GETFONT: return GetWindowLongPtrA(w, kLongFont);
+      case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
+      case WM_KILLFOCUS: return 0;
+      case WM_ENABLE: InvalidateRect(w, nullptr, FALSE); return 0;
+      case WM_ERASEBKGND: return 1;
+      case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
+        PaintLayers(*m, dc);
+        EndPaint(w, &ps);
+        return 0;
+      }
+      case WM_PRINTCLIENT: PaintLayers(*m, reinterpret_cast<HDC>(wp)); return 0;
+    }
+  } catch (...) {
+    // Nothing escapes a window procedure; the message is dropped.
+    return 0;
+  }
+  return DefWindowProcA(w, msg, wp, lp);
+}
+
+}  // namespace brainwatch::win

@@ -1,0 +1,299 @@
+// The monitor window under Wine: defaults through its messages, notifications, a page fed in
+// the viewer's order and the pixels it draws, and the objects it leaves behind.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "brainwatch.h"
+#include "feed_page.h"
+
+namespace {
+
+std::vector<int> g_codes;
+
+LRESULT CALLBACK OwnerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COMMAND && LOWORD(wp) == 1022) g_codes.push_back(HIWORD(wp));
+  return DefWindowProcA(w, msg, wp, lp);
+}
+
+HWND Owner() {
+  static HWND owner = [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = OwnerProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "BWTESTOWNER";
+    RegisterClassA(&wc);
+    return CreateWindowExA(0, "BWTESTOWNER", "owner", WS_POPUP, 0, 0, 1100, 700, nullptr, nullptr, nullptr, nullptr);
+  }();
+  return owner;
+}
+
+HWND Monitor(int w = 1000, int h = 600, DWORD frame = 0) {
+  BRAINWATCHGetVersion();
+  HWND m = CreateWindowExA(0, BRAINWATCH_CLASS, "EEG Monitor", WS_CHILD | WS_VISIBLE | frame, 0, 0, w, h, Owner(),
+                           reinterpret_cast<HMENU>(1022), nullptr, nullptr);
+  SendMessageA(m, BWM_ATTACH, reinterpret_cast<WPARAM>(Owner()), 0);
+  return m;
+}
+
+void Pump() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+}
+
+LRESULT Get(HWND m, int id, int index = 0) { return SendMessageA(m, BWM_GETPROPERTY, MAKEWPARAM(id, index), 0); }
+void Set(HWND m, int id, int index, int32_t v) { SendMessageA(m, BWM_SETPROPERTY, MAKEWPARAM(id, index), v); }
+
+// The client area as the window prints it: 0x00RRGGBB per pixel, top row first.
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<uint32_t> px;
+  uint32_t at(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h ? px[size_t(y) * w + x] & 0xFFFFFF : 0xFFFFFFFF; }
+};
+
+Picture Print(HWND m) {
+  RECT cr;
+  GetClientRect(m, &cr);
+  Picture p;
+  p.w = cr.right;
+  p.h = cr.bottom;
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = p.w;
+  bi.bmiHeader.biHeight = -p.h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, dib);
+  SendMessageA(m, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  GdiFlush();
+  p.px.assign(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + size_t(p.w) * p.h);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(dib);
+  return p;
+}
+
+uint32_t Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+// Live GDI objects of the process. Wine does not count them for GetGuiResources, so its
+// handle table is walked instead (it takes a handle's index with a zero high word).
+int GdiObjects() {
+  if (DWORD n = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) return int(n);
+  int n = 0;
+  for (uintptr_t i = 1; i < 0x10000; ++i) n += GetObjectType(reinterpret_cast<HGDIOBJ>(i)) ? 1 : 0;
+  return n;
+}
+
+BOOL CALLBACK CountWindow(HWND w, LPARAM lp) {
+  ++*reinterpret_cast<int*>(lp);
+  EnumChildWindows(w, CountWindow, lp);
+  return TRUE;
+}
+
+int UserWindows() {
+  int n = 0;
+  EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&n));
+  return n;
+}
+
+struct Sine {
+  std::vector<int16_t> x;
+  Sine(size_t n, double amplitude, double cyclesPerSample) : x(n) {
+    for (size_t i = 0; i < n; ++i) x[i] = int16_t(std::lround(amplitude * std::sin(2 * 3.14159265358979323846 * cyclesPerSample * double(i))));
+  }
+};
+
+// One channel, full-scale scaling, 10-s page at 200 samples per second.
+PageData OneChannelPage(const std::vector<int16_t>& x, size_t count) {
+  PageData page;
+  page.epochSec = 0;
+  page.pageSpanSec = 10;
+  page.channels.push_back({x.data(), count, 200});
+  return page;
+}
+
+TEST(MonitorWindow, FreshDefaultsThroughItsMessages) {
+  HWND m = Monitor();
+  EXPECT_EQ(SendMessageA(Monitor(), BWM_GETPROPERTY, 0, 0), 0);
+  EXPECT_EQ(Get(m, BWP_CHCOUNT), 8);
+  EXPECT_EQ(Get(m, BWP_CHCOUNTA), 512);
+  EXPECT_EQ(Get(m, BWP_CHSENS, 0), 10000);
+  EXPECT_EQ(Get(m, BWP_CHSENS, 512), 0);
+  char text[128] = {};
+  EXPECT_EQ(SendMessageA(m, BWM_GETSTRING, MAKEWPARAM(1, 511), reinterpret_cast<LPARAM>(text)), 5);
+  EXPECT_STREQ(text, "Ch512");
+  Set(m, BWP_CHSENS, 512, 5);
+  EXPECT_EQ(Get(m, BWP_CHANGED), 1);
+  Set(m, BWP_SHOWLABEL, 0, -1);
+  EXPECT_EQ(Get(m, BWP_SHOWLABEL), 65535);
+  Set(m, BWP_FIXSCALETIME, 0, -1);
+  EXPECT_EQ(Get(m, BWP_FIXSCALETIME), -1);
+  EXPECT_EQ(SendMessageA(m, BWM_ADDANNOTATION, 0, 0), -1);
+  EXPECT_EQ(SendMessageA(m, BWM_DRAWRECORD, 0, 0), -1);
+  EXPECT_EQ(BRAINWATCHGetVersion(), 100);
+  DestroyWindow(m);
+}
+
+TEST(MonitorWindow, NotificationsOfAttachCursorModeAndClearTraces) {
+  HWND m = Monitor();
+  Pump();
+  g_codes.clear();
+  Set(m, BWP_CURSORMODE, 0, 1);
+  Pump();
+  EXPECT_EQ(g_codes, std::vector<int>{BWN_MODECHANGED});
+  g_codes.clear();
+  SendMessageA(m, BWM_CLEARTRACES, 0, 0);  // no panels, not synchronous: nothing asked
+  Pump();
+  EXPECT_TRUE(g_codes.empty());
+  Set(m, BWP_PANELSYNC, 0, 1);
+  SendMessageA(m, BWM_CLEARTRACES, 0, 0);
+  EXPECT_EQ(g_codes, (std::vector<int>{BWN_RESPPANELDATA, BWN_PLMPANELDATA, BWN_SNOREPANELDATA, BWN_PESPANELDATA}));
+  DestroyWindow(m);
+}
+
+// The trace rectangle is the client rectangle less the frame (style bits 8-11 with a frame
+// kind in bits 0-1); the one strip is centred below the 22-pixel margin; full scale maps
+// 2048 counts of 12 bits to 5 mm of a 220-mm screen.
+class SineAt : public ::testing::TestWithParam<int> {};
+
+TEST_P(SineAt, ComputedPixels) {
+  const int inset = GetParam();
+  HWND m = Monitor(1000 + 2 * inset, 600 + 2 * inset, inset ? DWORD(0x0002 | (inset << 8)) : 0);
+  Set(m, BWP_CHCOUNT, 0, 1);
+  SendMessageA(m, BWM_SETPAGESPAN, 0, 10);
+  SendMessageA(m, BWM_REBUILD, 0, 0);
+  const Sine sine(2000, 1000, 1.0 / 400);  // half a hertz
+  FeedPage(m, OneChannelPage(sine.x, sine.x.size()));
+  const Picture p = Print(m);
+  const int w = 1000, centre = inset + (600 - 44) / 2 + 22;
+  const double scale = (double(GetSystemMetrics(SM_CYSCREEN)) * 5 / 220) / (2048.0 / 5);
+  const uint32_t trace = 0x000000, back = Rgb(0xE9F2FF);
+  for (int i : {0, 100, 250, 500, 777, 1000, 1500, 1999}) {
+    const int x = inset + int(float(w) * float(i) / 2000.0f);
+    const int y = centre - int(sine.x[size_t(i)] * scale);
+    EXPECT_EQ(p.at(x, y), trace) << "sample " << i << " at " << x << "," << y;
+  }
+  // Away from the trace the page is the background.
+  EXPECT_EQ(p.at(inset + 500, centre + 80), back);  // sample 1000: the sine crosses zero, falling
+  EXPECT_EQ(p.at(inset + 250, centre + int(1000 * scale) + 5), back);
+  if (inset) {
+    EXPECT_EQ(p.at(inset - 1, centre), 0x000000u);  // the black frame
+  }
+  DestroyWindow(m);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, SineAt, ::testing::Values(0, 3));
+
+TEST(MonitorWindow, ShortBufferDrawsItsSamplesThenTheZeroLine) {
+  HWND m = Monitor(1000, 600);
+  Set(m, BWP_CHCOUNT, 0, 1);
+  SendMessageA(m, BWM_SETPAGESPAN, 0, 10);
+  SendMessageA(m, BWM_REBUILD, 0, 0);
+  std::vector<int16_t> x(300, 1500);  // a page needs 2000: only 300 are there
+  FeedPage(m, OneChannelPage(x, x.size()));
+  const Picture p = Print(m);
+  const int centre = (600 - 44) / 2 + 22;
+  const double scale = (double(GetSystemMetrics(SM_CYSCREEN)) * 5 / 220) / (2048.0 / 5);
+  EXPECT_EQ(p.at(100, centre - int(1500 * scale)), 0x000000u);
+  EXPECT_EQ(p.at(700, centre), 0x000000u);
+  EXPECT_NE(p.at(700, centre - int(1500 * scale)), 0x000000u);
+  DestroyWindow(m);
+}
+
+HGLOBAL Block(const std::vector<int16_t>& x, size_t keep) {
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, keep * sizeof(int16_t));
+  std::memcpy(GlobalLock(h), x.data(), keep * sizeof(int16_t));
+  GlobalUnlock(h);
+  return h;
+}
+
+// A record names samples start..end of each channel: a block that does not hold them is
+// left out, the others are drawn at their base-rate places.
+TEST(MonitorWindow, DrawRecordChecksEveryBlockAgainstTheSamplesItNames) {
+  HWND m = Monitor(1000, 600);
+  Set(m, BWP_CHCOUNT, 0, 2);
+  SendMessageA(m, BWM_SETPAGESPAN, 0, 10);
+  SendMessageA(m, BWM_REBUILD, 0, 0);
+  SendMessageA(m, BWM_CLEARTRACES, 0, 0);
+  std::vector<int16_t> high(2000, 1200);
+  auto* r = new BRAINWATCHDRAWRECORD{};
+  r->start = 0;
+  r->end = 2000;
+  r->divisorRate = 200;
+  r->rates[0] = r->rates[1] = 200;
+  r->blocks[0] = Block(high, 2000);
+  r->blocks[1] = Block(high, 1999);  // one sample short
+  EXPECT_EQ(SendMessageA(m, BWM_DRAWRECORD, 0, reinterpret_cast<LPARAM>(r)), -1);
+  SendMessageA(m, BWM_PAGEDONE, 0, 0);
+  const Picture p = Print(m);
+  const int u = 600 - 44;
+  const int c0 = u / 4 + 22, c1 = u * 3 / 4 + 22;
+  const double scale = (double(GetSystemMetrics(SM_CYSCREEN)) * 5 / 220) / (2048.0 / 5);
+  EXPECT_EQ(p.at(500, c0 - int(1200 * scale)), 0x000000u);
+  for (int x : {100, 500, 900}) {
+    EXPECT_NE(p.at(x, c1 - int(1200 * scale)), 0x000000u) << x;
+    EXPECT_NE(p.at(x, c1), 0x000000u) << x;
+  }
+  r->divisorRate = 0;  // no divisor: nothing at all
+  EXPECT_EQ(SendMessageA(m, BWM_DRAWRECORD, 0, reinterpret_cast<LPARAM>(r)), -1);
+  GlobalFree(r->blocks[0]);
+  GlobalFree(r->blocks[1]);
+  delete r;
+  DestroyWindow(m);
+}
+
+TEST(MonitorWindow, ColourPensFollowTheTableAtTheNextResize) {
+  HWND m = Monitor(1000, 600);
+  Set(m, BWP_CHCOUNT, 0, 1);
+  Set(m, BWP_CHINFO32, 0, 31);
+  SendMessageA(m, BWM_SETPAGESPAN, 0, 10);
+  std::vector<int16_t> flat(2000, 0);
+  const int centre = (600 - 44) / 2 + 22;
+  Set(m, BWP_COLOR, 31, RGB(0, 200, 0));
+  SendMessageA(m, BWM_REBUILD, 0, 0);
+  FeedPage(m, OneChannelPage(flat, flat.size()));
+  EXPECT_EQ(Print(m).at(400, centre), Rgb(0x0000A0));  // the pen made with the old colour
+  SetWindowPos(m, nullptr, 0, 0, 1000, 601, SWP_NOMOVE | SWP_NOZORDER);
+  FeedPage(m, OneChannelPage(flat, flat.size()));
+  EXPECT_EQ(Print(m).at(400, (601 - 44) / 2 + 22), Rgb(RGB(0, 200, 0)));
+  DestroyWindow(m);
+}
+
+TEST(MonitorWindow, CreateAndDestroyLeaveNoObjects) {
+  {  // the first monitor brings the shared fonts, which live as long as the process
+    HWND warm = Monitor();
+    std::vector<int16_t> flat(2000, 0);
+    SendMessageA(warm, BWM_SETPAGESPAN, 0, 10);
+    FeedPage(warm, OneChannelPage(flat, flat.size()));
+    DestroyWindow(warm);
+  }
+  Pump();
+  const int gdi = GdiObjects(), user = UserWindows();
+  ASSERT_GT(gdi, 0);
+  for (int round = 0; round < 3; ++round) {
+    HWND m = Monitor();
+    Set(m, BWP_VALUEFONT, 0, 12);
+    const Sine sine(2000, 800, 0.01);
+    SendMessageA(m, BWM_SETPAGESPAN, 0, 10);
+    PageData page = OneChannelPage(sine.x, sine.x.size());
+    page.epochSec = 5;
+    page.epochLabels = {"W", "S1", "S2"};
+    FeedPage(m, page);
+    SetWindowPos(m, nullptr, 0, 0, 800, 500, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_GT(GdiObjects(), gdi);
+    DestroyWindow(m);
+    Pump();
+    EXPECT_EQ(GdiObjects(), gdi) << "round " << round;
+    EXPECT_EQ(UserWindows(), user) << "round " << round;
+  }
+}
+
+}  // namespace

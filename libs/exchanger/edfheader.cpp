@@ -1,0 +1,410 @@
+// Turns an EDF header into the handle's record and signal information.
+//
+// EDF stores every value as ASCII in fixed-width fields: a 256-byte fixed part, then one
+// block per field over all ns signals. A sample is a little-endian 16-bit digital value;
+// the physical value is
+//   physical = physical minimum + (digital - digital minimum) x (physical span / digital span),
+// which this library hands out as spans and the physical value at digital 0 (the physical
+// offset). Every field that sizes or places something is checked here, once, so that the
+// reading code can trust the section.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "libs/exchanger/recordfile.h"
+#include "platform/mbcs.h"
+
+namespace exchanger {
+
+namespace {
+
+enum SignalTypeCode : uint16_t {
+  kEvent = 1, kEEG = 4, kEOG = 5, kEMG = 6, kECG = 7, kResp = 8, kPressure = 10, kSaO2 = 11,
+  kAudio = 12, kPulse = 13, kGSR = 14, kPOS = 15, kEXT = 20,
+};
+
+// Field text of width w at p, terminated.
+std::string Field(const char* p, size_t w) { return std::string(p, w); }
+
+// Leading blanks, an optional sign, digits up to the first other character.
+int32_t ParseInt(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  int64_t v = 0;
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+    v = v * 10 + (s[i] - '0');
+    if (v > 0x7fffffffLL) v = 0x80000000LL;  // fields are 8 characters; this only guards
+  }
+  return SatInt32(negative ? -v : v);
+}
+
+double ParseReal(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
+
+bool Contains(const char* text, const char* part) { return std::strstr(text, part) != nullptr; }
+
+void CopyCut(char* dst, size_t cap, const std::string& src) {
+  size_t n = src.size() < cap - 1 ? src.size() : cap - 1;
+  std::memcpy(dst, src.data(), n);
+  dst[n] = 0;
+}
+
+// Trailing blanks go, down to the third character; control bytes and bytes above 127
+// stop nothing and stay, as they compare below the blank.
+void TrimLabel(char* label) {
+  for (int i = 15; i >= 2; --i) {
+    signed char c = static_cast<signed char>(label[i]);
+    if (c > ' ') break;
+    if (c == ' ') label[i] = 0;
+  }
+}
+
+struct TypeRow {
+  const char* text;
+  uint16_t code;
+};
+
+// Stage 2: substrings of the type word, in test order; the first found decides.
+const TypeRow kStage2[] = {
+    {"SAO2", kSaO2}, {"SaO2", kSaO2}, {"SPO2", kSaO2}, {"SpO2", kSaO2},
+    {"EOG", kEOG}, {"ROC", kEOG}, {"LOC", kEOG}, {"ROG", kEOG}, {"LOG", kEOG},
+    {"EEG", kEEG},
+    // A1, A2, C3 and C4 have their own rules, checked at this point of the table.
+    {nullptr, 0},
+    {"O1", kEEG}, {"O2", kEEG}, {"Fp1", kEEG}, {"FP1", kEEG}, {"Fp2", kEEG}, {"FP2", kEEG}, {"F2", kEEG},
+    {"F3", kEEG}, {"F4", kEEG}, {"F5", kEEG}, {"F6", kEEG}, {"F7", kEEG}, {"F8", kEEG}, {"P1", kEEG},
+    {"P2", kEEG}, {"P3", kEEG}, {"P4", kEEG}, {"P5", kEEG}, {"P6", kEEG}, {"P7", kEEG}, {"P8", kEEG},
+    {"T3", kEEG}, {"T4", kEEG}, {"T5", kEEG}, {"T6", kEEG}, {"T7", kEEG}, {"T8", kEEG}, {"Fz", kEEG},
+    {"FZ", kEEG}, {"Cz", kEEG}, {"CZ", kEEG}, {"C1", kEEG}, {"C2", kEEG}, {"C5", kEEG}, {"C6", kEEG},
+    {"Pz", kEEG}, {"PZ", kEEG}, {"OZ", kEEG}, {"Oz", kEEG}, {"Fpz", kEEG}, {"Iz", kEEG}, {"F1", kEEG},
+    {"FT9", kEEG}, {"FT10", kEEG}, {"FC1", kEEG}, {"FC2", kEEG}, {"FC5", kEEG}, {"FC6", kEEG},
+    {"TP9", kEEG}, {"TP10", kEEG}, {"CP1", kEEG}, {"CP2", kEEG}, {"CP5", kEEG}, {"PO3", kEEG},
+    {"PO4", kEEG}, {"PO7", kEEG}, {"PO8", kEEG}, {"POz", kEEG},
+    {"EMG", kEMG}, {"CHIN", kEMG}, {"Chin", kEMG}, {"chin", kEMG}, {"LEG", kEMG}, {"Leg", kEMG},
+    {"Tib", kEMG}, {"TA", kEMG},
+    {"ECG", kECG}, {"EKG", kECG}, {"Lead", kECG},
+    {"SNOR", kAudio}, {"SNORE", kAudio}, {"Snore", kAudio},
+    {"FLW", kResp}, {"FLO", kResp}, {"FLOW", kResp}, {"Flow", kResp}, {"flow", kResp}, {"air", kResp},
+    {"THO", kResp}, {"Thorax", kResp}, {"CHEST", kResp}, {"Chest", kResp}, {"chest", kResp},
+    {"ABD", kResp}, {"abd", kResp}, {"Abdom", kResp}, {"Abd.", kResp}, {"Effort", kResp},
+    {"Body", kPOS}, {"BODY", kPOS}, {"body", kPOS}, {"Posit", kPOS}, {"POS", kPOS}, {"Pos", kPOS},
+    {"Pulse", kPulse}, {"PLTS", kPulse}, {"HRT", kPulse}, {"RR", kPulse}, {"HR", kPulse},
+    {"GSR", kGSR},
+    {"MARK", kEXT},
+    {"Pes", kPressure}, {"PES", kPressure}, {"Pressure", kPressure},
+};
+
+// Stage 3: substrings of the transducer word.
+const TypeRow kStage3[] = {
+    {"EEG", kEEG}, {"EMG", kEMG}, {"Chin", kEMG}, {"Leg", kEMG}, {"LEG", kEMG}, {"EOG", kEOG},
+    {"ECG", kECG}, {"EKG", kECG}, {"Ref", kEEG}, {"Snore", kAudio}, {"Audio", kAudio},
+    {"SaO2", kSaO2}, {"SpO2", kSaO2}, {"Flow", kResp}, {"Chest", kResp}, {"Abdom", kResp},
+    {"RIP", kResp}, {"UNK", kPOS}, {"POS", kPOS}, {"Pos", kPOS}, {"Pes", kPressure},
+    {"Neck", kPressure}, {"PLTS", kPulse}, {"HRT", kPulse}, {"EXT", kEXT},
+};
+
+uint16_t GuessType(const char* typeWord, const char* transducerWord, Section& s, int index) {
+  static const TypeRow kStage1[] = {{"EEG", kEEG}, {"EOG", kEOG}, {"EMG", kEMG}, {"ECG", kECG},
+                                    {"Resp", kResp}, {"RESP", kResp}, {"SaO2", kSaO2}};
+  for (const TypeRow& r : kStage1)
+    if (std::strcmp(typeWord, r.text) == 0) return r.code;
+  for (const TypeRow& r : kStage2) {
+    if (r.text) {
+      if (Contains(typeWord, r.text)) return r.code;
+      continue;
+    }
+    if (Contains(typeWord, "A1")) {
+      s.a1 = uint16_t(index + 1);
+      return kEEG;
+    }
+    if (Contains(typeWord, "A2")) {
+      s.a2 = uint16_t(index + 1);
+      return kEEG;
+    }
+    if (Contains(typeWord, "C3") && !Contains(typeWord, "DC3")) return kEEG;
+    if (Contains(typeWord, "C4") && !Contains(typeWord, "DC4")) return kEEG;
+  }
+  for (const TypeRow& r : kStage3)
+    if (Contains(transducerWord, r.text)) return r.code;
+  return kEXT;
+}
+
+bool IsBiosignal(uint16_t type) { return type >= kEEG && type <= kECG; }
+
+// Splits the label into its type word (up to the first blank or comma, without brackets)
+// and its label text (the rest after the separators that follow).
+void SplitLabel(Signal& g) {
+  const char* p = g.label;
+  std::string word;
+  while (*p && *p != ' ' && *p != ',') {
+    if (*p != '[' && *p != ']') word += *p;
+    ++p;
+  }
+  if (*p) ++p;
+  for (;;) {
+    signed char c = static_cast<signed char>(*p);
+    if (!*p || !(c <= ' ' || c == ',')) break;
+    // A double-byte character is passed over whole, so the text never starts inside one.
+    if (plat::IsLeadByte932(uint8_t(*p)) && p[1]) ++p;
+    ++p;
+  }
+  std::string text = p;
+  if (word.empty()) word = g.label;
+  if (text.empty() || text[0] == '-' || text[0] == '[') text = word;
+  CopyCut(g.typeWord, sizeof g.typeWord, word);
+  CopyCut(g.labelText, sizeof g.labelText, text);
+
+  std::string tw;
+  for (const char* t = g.transducer; *t && *t != ' ' && *t != ',' && *t != '-'; ++t) tw += *t;
+  if (tw.empty()) tw = g.label;
+  CopyCut(g.transducerWord, sizeof g.transducerWord, tw);
+}
+
+// A physical limit as float and integer; "mV" fields with a fraction are taken in thousandths.
+bool ReadPhysical(const std::string& text, const Signal& g, float& asFloat, int32_t& asInt) {
+  double v = ParseReal(text);
+  if (!std::isfinite(v) || std::fabs(v) > 3.0e38) return false;
+  asFloat = float(v);
+  asInt = ParseInt(text);
+  if (Contains(g.unit, "mV") && text.find('.') != std::string::npos) {
+    double scaled = double(asFloat) * 1000.0;
+    if (std::fabs(scaled) > 2147483647.0) return false;
+    asFloat = float(scaled);
+    asInt = SatInt32(scaled);
+  }
+  return true;
+}
+
+void TraceF(const char* format, int i, const std::string& field) {
+  char line[128];
+  std::snprintf(line, sizeof line, format, i, field.c_str());
+  Trace(line);
+}
+
+}  // namespace
+
+bool ReadEDFHeader(RecordFile& f) {
+  Section& s = f.sections[0];
+  char fixed[257] = {};
+  if (!f.file.Seek(0) || f.file.Read(fixed, 256) != 256) return false;
+  s.positionCount = 0;
+  s.a1 = s.a2 = s.positionSignal = 0;
+  f.info[RECFILEINFO_SENSORMEDICS] = 0;
+  f.info[RECFILEINFO_SECTIONS] = 1;
+
+  std::string version = Field(fixed, 8);
+  Trace(version.c_str());
+  f.info[RECFILEINFO_VERSION] = uint16_t(ParseInt(version));
+  CopyCut(f.patient, sizeof f.patient, Field(fixed + 8, 80));
+  CopyCut(f.recording, sizeof f.recording, Field(fixed + 88, 80));
+  Trace(f.patient);
+  Trace(f.recording);
+
+  if (f.info[RECFILEINFO_CREATOR] == 0) {
+    if (std::strncmp(f.recording, "Alice", 5) == 0) {
+      f.info[RECFILEINFO_CREATOR] = EDFCREATOR_ALICE;
+    } else if (std::strncmp(f.recording, "Sandman", 7) == 0) {
+      f.info[RECFILEINFO_CREATOR] = EDFCREATOR_SANDMAN;
+    } else if (std::strncmp(f.recording, "SensorMedics", 12) == 0) {
+      f.info[RECFILEINFO_CREATOR] = EDFCREATOR_SENSORMEDICS;
+      f.info[RECFILEINFO_SENSORMEDICS] = 1;
+    }
+  }
+  const int creator = f.info[RECFILEINFO_CREATOR];
+
+  std::string date = Field(fixed + 168, 8), time = Field(fixed + 176, 8);
+  Trace(date.c_str());
+  Trace(time.c_str());
+  auto group = [](const std::string& t, size_t at) { return ParseInt(t.substr(at, 2)); };
+  int year = group(date, 6);
+  s.day = uint16_t(group(date, 0));
+  s.month = uint16_t(group(date, 3));
+  s.year = uint16_t(year < 50 ? 2000 + year : 1900 + year);
+  s.hour = uint16_t(group(time, 0));
+  s.minute = uint16_t(group(time, 3));
+  s.second = uint16_t(group(time, 6));
+  std::snprintf(s.dateTime, sizeof s.dateTime, "%s %s", date.c_str(), time.c_str());
+  Trace(s.dateTime);
+
+  std::string headerField = Field(fixed + 184, 8), recordsField = Field(fixed + 236, 8),
+              durationField = Field(fixed + 244, 8), signalsField = Field(fixed + 252, 4);
+  f.headerSize = ParseInt(headerField);
+  Trace(headerField.c_str());
+  s.recordCount = SatInt32(ParseReal(recordsField));
+  Trace(recordsField.c_str());
+  double duration = ParseReal(durationField);
+  Trace(durationField.c_str());
+  int32_t ns = ParseInt(signalsField);
+  Trace(signalsField.c_str());
+
+  // The fixed part decides the size of everything that follows: check it before reading on.
+  if (ns <= 0 || ns > RECFILE_SIGNALS) return false;
+  if (f.headerSize != 256 * (ns + 1) || f.fileSize < f.headerSize) return false;
+  if (!std::isfinite(duration) || duration <= 0 || duration > 1.0e9) return false;
+  s.duration = float(duration);
+  if (!(s.duration > 0)) return false;
+  s.signalCount = uint16_t(ns);
+
+  // The signal blocks in one read; a block that cannot be read is left empty.
+  const size_t n = size_t(ns);
+  std::vector<char> head(n * 256, 0);
+  int64_t got = f.file.ReadUpTo(256, head.data(), head.size());
+  if (got < 0) got = 0;
+  size_t at = 0;
+  auto block = [&](size_t width) {
+    const char* p = head.data() + at;
+    at += width * n;
+    return p;
+  };
+  const char* labels = block(16);
+  const char* transducers = block(80);
+  const char* units = block(8);
+  const char* physMins = block(8);
+  const char* physMaxs = block(8);
+  const char* digMins = block(8);
+  const char* digMaxs = block(8);
+  const char* prefilters = block(80);
+  const char* samples = block(8);
+
+  for (size_t i = 0; i < n; ++i) {
+    Signal& g = s.signals[i];
+    g = Signal{};
+    std::memcpy(g.label, labels + 16 * i, 16);
+    TrimLabel(g.label);
+    Trace(g.label);
+    if (std::strcmp(g.label, "EDF Annotations") == 0) f.info[RECFILEINFO_ANNOTATIONS] = 1;
+  }
+  if (f.info[RECFILEINFO_ANNOTATIONS]) Trace("Annotation EDF+ Detect!!");
+  for (size_t i = 0; i < n; ++i) {
+    CopyCut(s.signals[i].transducer, sizeof s.signals[i].transducer, Field(transducers + 80 * i, 80));
+    Trace(s.signals[i].transducer);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    CopyCut(s.signals[i].unit, sizeof s.signals[i].unit, Field(units + 8 * i, 8));
+    Trace(s.signals[i].unit);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    std::string t = Field(physMins + 8 * i, 8);
+    TraceF("EUMin%i=%s", int(i), t);
+    if (!ReadPhysical(t, s.signals[i], s.signals[i].physMinF, s.signals[i].physMin)) return false;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    std::string t = Field(physMaxs + 8 * i, 8);
+    TraceF("EUMax%i=%s", int(i), t);
+    if (!ReadPhysical(t, s.signals[i], s.signals[i].physMaxF, s.signals[i].physMax)) return false;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    std::string t = Field(digMins + 8 * i, 8);
+    TraceF("VUMin%i=%s", int(i), t);
+    s.signals[i].digMin = ParseInt(t);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    std::string t = Field(digMaxs + 8 * i, 8);
+    TraceF("VUMax%i=%s", int(i), t);
+    Signal& g = s.signals[i];
+    g.digMax = ParseInt(t);
+    // Samples are 16-bit: a range outside them, or an empty one, describes no EDF signal.
+    if (g.digMin < -32768 || g.digMax > 32767) return false;
+    if (g.digMax > -5 && g.digMax < 5) g.digMax *= 1000;
+    if (g.digMax <= g.digMin) return false;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    CopyCut(s.signals[i].prefilter, sizeof s.signals[i].prefilter, Field(prefilters + 80 * i, 80));
+    Trace(s.signals[i].prefilter);
+  }
+  int64_t bytesPerRecord = 0;
+  for (size_t i = 0; i < n; ++i) {
+    std::string t = Field(samples + 8 * i, 8);
+    TraceF("Rate%i=%s", int(i), t);
+    s.signals[i].samplesPerRecord = ParseInt(t);
+    if (s.signals[i].samplesPerRecord < 0) return false;
+    bytesPerRecord += 2 * int64_t(s.signals[i].samplesPerRecord);
+  }
+  if (bytesPerRecord <= 0 || bytesPerRecord > kMaxRecordBytes) return false;
+  // Page buffers downstream hold rate x seconds samples: a rate beyond any recorder's
+  // (a duration of a few nanoseconds, say) describes no recording that can be paged.
+  for (size_t i = 0; i < n; ++i)
+    if (double(s.signals[i].samplesPerRecord) / s.duration > kMaxRate) return false;
+
+  const float d = s.duration;
+  s.highestRate = 0;
+  for (size_t i = 0; i < n; ++i) {
+    Signal& g = s.signals[i];
+    const int index = int(i);
+    g.type = 0;
+    g.digOffset = 0;
+    g.number = uint16_t(i + 1);
+    g.annotation = 0;
+    g.rate = g.samplesPerRecord >= d ? SatInt32(double(g.samplesPerRecord) / d) : 1;
+
+    SplitLabel(g);
+    g.type = GuessType(g.typeWord, g.transducerWord, s, index);
+    if (std::strcmp(g.label, "EDF Annotations") == 0) {
+      g.type = kEvent;
+      g.annotation = 1;
+    }
+    std::string traced = std::string(g.typeWord) + "@";
+    Trace(traced.c_str());
+
+    if (IsBiosignal(g.type)) {
+      if (std::fabs(std::trunc(g.physMinF)) < 5) g.physMin = SatInt32(double(g.physMinF) * 1000.0);
+      if (std::fabs(std::trunc(g.physMaxF)) < 5) g.physMax = SatInt32(double(g.physMaxF) * 1000.0);
+      if (creator >= 10 && creator <= 19 && g.digMin == 0) {
+        g.physMin = SatInt32(int64_t(g.physMin) * 2);
+        g.physMax = SatInt32(int64_t(g.physMax) * 2);
+      }
+    }
+    int64_t physSpan = int64_t(g.physMax) - g.physMin;
+    g.physSpan = SatInt32(physSpan < 0 ? -physSpan : physSpan);
+    g.digSpan = g.digMax - g.digMin;  // positive: checked above
+    g.digOffset = (g.digMax + g.digMin) / 2;
+    // The physical value at digital 0, so that physical = sample x span ratio + offset holds
+    // for every digital range, not only for ranges that start at 0.
+    {
+      // Rounded: the value is a real number, and the nearest whole one keeps the error below half a unit.
+      double atZero = double(g.physMin) - double(g.digMin) * double(int64_t(g.physMax) - g.physMin) / g.digSpan;
+      g.physOffset = SatInt32(std::round(atZero));
+    }
+
+    const int64_t span1000 = int64_t(g.physSpan) * 1000;
+    switch (g.type) {
+      case kEEG: case kEMG: g.sensitivity = 10000; g.physOffset = 0; break;
+      case kEOG: g.sensitivity = 20000; g.physOffset = 0; break;
+      case kECG: g.sensitivity = 100000; g.physOffset = 0; break;
+      case kResp: g.sensitivity = SatInt32(span1000 / 5); break;
+      case kSaO2: g.sensitivity = 5000; break;
+      case kPOS: g.sensitivity = SatInt32(span1000); s.positionSignal = uint16_t(index + 1); break;
+      case kEXT: g.sensitivity = 100000; break;
+      default: g.sensitivity = SatInt32(span1000); break;
+    }
+    if (g.physSpan >= 1000 && g.physSpan == g.digSpan) g.physSpan = g.digSpan = 1000;
+    if (d < 1 || std::trunc(d) != d) g.rate = SatInt32(double(g.samplesPerRecord) / d + 0.44);
+    if (g.rate > s.highestRate) s.highestRate = g.rate;
+    g.bytesPerRecord = 2 * g.samplesPerRecord;
+
+    char line[96];
+    std::snprintf(line, sizeof line, "ChInfo%i=%i %i %i %i %i", index, int(g.physSpan), int(g.digSpan),
+                  int(g.physOffset), int(g.samplesPerRecord), int(g.rate));
+    Trace(line);
+  }
+
+  if (s.positionSignal && creator >= 10 && creator <= 19) {
+    static const PositionLabel kLabels[5] = {
+        {0, 1, "Up"}, {2, 1, "Right"}, {6, 3, "Supine"}, {10, 1, "Prone"}, {12, 1, "Left"}};
+    s.positionCount = 5;
+    for (int i = 0; i < 5; ++i) s.positionLabels[i] = kLabels[i];
+  }
+
+  s.readerBytesPerRecord = int32_t(bytesPerRecord);
+  s.firstRecord = s.endRecord = 0;
+  // The data decides the record count: a header's count of -1 (unknown) or one that
+  // disagrees with the file is not trusted, and a trailing partial record is not counted.
+  s.recordCount = SatInt32((f.fileSize - f.headerSize) / bytesPerRecord);
+  s.fastestSamples = SatInt32(double(s.highestRate) * double(d) * double(s.recordCount));
+  return true;
+}
+
+}  // namespace exchanger

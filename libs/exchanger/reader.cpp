@@ -1,0 +1,350 @@
+// The recording reader interface: record, section and signal items, texts, and the
+// read window that turns a position in seconds into one page per signal.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "libs/exchanger/recordfile.h"
+#include "platform/mbcs.h"
+
+namespace exchanger {
+
+namespace {
+
+int SectionCount(const RecordFile& f) { return std::min<int>(f.info[RECFILEINFO_SECTIONS], RECFILE_SECTIONS); }
+
+// A section that exists in the file (for reading).
+Section* ReadableSection(RecordFile& f, int32_t section) {
+  uint16_t s = uint16_t(section);
+  return s < SectionCount(f) ? &f.sections[s] : nullptr;
+}
+
+// Any of the four sections (the set calls describe sections not written yet).
+Section* AnySection(RecordFile& f, int32_t section) {
+  uint16_t s = uint16_t(section);
+  return s < RECFILE_SECTIONS ? &f.sections[s] : nullptr;
+}
+
+Signal* SignalOf(Section& s, int32_t signal) {
+  uint16_t i = uint16_t(signal);
+  return i < s.signalCount && i < RECFILE_SIGNALS ? &s.signals[i] : nullptr;
+}
+
+// RECCHINFO as data: one row per item, its field and whether it is read and stored.
+struct ChItem {
+  uint16_t item;
+  int32_t Signal::*wide;
+  uint16_t Signal::*narrow;
+  bool get;
+};
+const ChItem kChItems[] = {
+    {RECCHINFO_USER1, &Signal::user1, nullptr, true},
+    {RECCHINFO_NUMBER, nullptr, &Signal::number, true},
+    {RECCHINFO_TYPE, nullptr, &Signal::type, true},
+    {RECCHINFO_RATE, &Signal::rate, nullptr, true},
+    {RECCHINFO_SOURCERATE, &Signal::sourceRate, nullptr, false},
+    {RECCHINFO_PHYSSPAN, &Signal::physSpan, nullptr, true},
+    {RECCHINFO_DIGSPAN, &Signal::digSpan, nullptr, true},
+    {RECCHINFO_PHYSOFFSET, &Signal::physOffset, nullptr, true},
+    {RECCHINFO_DIGCENTRE, &Signal::digCentre, nullptr, true},
+    {RECCHINFO_USER11, &Signal::user11, nullptr, true},
+    {RECCHINFO_USER12, &Signal::user12, nullptr, true},
+    {RECCHINFO_USER13, &Signal::user13, nullptr, true},
+    {RECCHINFO_SENSITIVITY, &Signal::sensitivity, nullptr, true},
+};
+
+const ChItem* FindChItem(int32_t item) {
+  for (const ChItem& r : kChItems)
+    if (r.item == uint16_t(item)) return &r;
+  return nullptr;
+}
+
+// RECWAVEINFO items without an index: field, width, and whether Set stores it.
+struct WaveItem {
+  uint16_t item;
+  int32_t Section::*wide;
+  uint16_t Section::*narrow;
+  bool set;
+};
+const WaveItem kWaveItems[] = {
+    {RECWAVEINFO_USER1, nullptr, &Section::user1, true},
+    {RECWAVEINFO_SIGNALS, nullptr, &Section::signalCount, true},
+    {RECWAVEINFO_RECORDS, &Section::recordCount, nullptr, true},
+    {RECWAVEINFO_YEAR, nullptr, &Section::year, true},
+    {RECWAVEINFO_MONTH, nullptr, &Section::month, true},
+    {RECWAVEINFO_DAY, nullptr, &Section::day, true},
+    {RECWAVEINFO_HOUR, nullptr, &Section::hour, true},
+    {RECWAVEINFO_MINUTE, nullptr, &Section::minute, true},
+    {RECWAVEINFO_SECOND, nullptr, &Section::second, true},
+    {RECWAVEINFO_FASTESTSAMPLES, &Section::fastestSamples, nullptr, true},
+    {RECWAVEINFO_HIGHESTRATE, &Section::highestRate, nullptr, true},
+    {RECWAVEINFO_USER22, &Section::user22, nullptr, true},
+    {RECWAVEINFO_A1, nullptr, &Section::a1, false},
+    {RECWAVEINFO_A2, nullptr, &Section::a2, false},
+    {RECWAVEINFO_POSLABELS, nullptr, &Section::positionCount, false},
+    {RECWAVEINFO_POSSIGNAL, nullptr, &Section::positionSignal, false},
+};
+
+const WaveItem* FindWaveItem(int32_t item) {
+  for (const WaveItem& r : kWaveItems)
+    if (r.item == uint16_t(item)) return &r;
+  return nullptr;
+}
+
+int32_t CopyOut(char* out, const char* text, size_t max) {
+  if (!out) return 0;
+  return int32_t(uint16_t(plat::CopyText932(out, max + 1, text)));
+}
+
+}  // namespace
+
+}  // namespace exchanger
+
+using namespace exchanger;
+
+extern "C" int32_t WINAPI EXCHANGERGetWaveInfo(HRECORDFILE h, int32_t section, int32_t item, int32_t index) {
+  RecordFile* f = Live(h);
+  if (!f) return 0;
+  Section* s = ReadableSection(*f, section);
+  if (!s) return 0;
+  const uint16_t i = uint16_t(item), x = uint16_t(index);
+  if (const WaveItem* r = FindWaveItem(item)) return r->wide ? s->*(r->wide) : int32_t(s->*(r->narrow));
+  switch (i) {
+    case RECWAVEINFO_DURATION: {
+      int32_t v = x == 0 ? SatInt32(double(s->duration)) : x == 1 ? SatInt32(double(s->duration) * 1000.0) : 1;
+      return v == 0 ? 1 : v;
+    }
+    case RECWAVEINFO_POSCODE: return x < 8 ? s->positionLabels[x].code : 0;
+    case RECWAVEINFO_POSCLASS: return x < 8 ? s->positionLabels[x].cls : 0;
+    case RECWAVEINFO_GAIN:
+      if (x > 31) return 0;
+      if (s->gain[x] == 0) s->gain[x] = 1;
+      return s->gain[x];
+  }
+  return 0;
+}
+
+extern "C" int32_t WINAPI EXCHANGERSetWaveInfo(HRECORDFILE h, int32_t section, int32_t item, int32_t index,
+                                               int32_t value) {
+  RecordFile* f = Live(h);
+  if (!f) return 0;
+  Section* s = AnySection(*f, section);
+  if (!s) return 0;
+  const uint16_t i = uint16_t(item), x = uint16_t(index);
+  if (i == RECWAVEINFO_SIGNALS && (value < 0 || value > RECFILE_SIGNALS)) return 0;  // beyond the signal records
+  if (const WaveItem* r = FindWaveItem(item)) {
+    if (!r->set) return 0;
+    if (r->wide) s->*(r->wide) = value;
+    else s->*(r->narrow) = uint16_t(value);
+    return 1;
+  }
+  switch (i) {
+    case RECWAVEINFO_DURATION: s->durationSeconds = value; return 1;
+    case RECWAVEINFO_GAIN:
+      if (x > 31) return 0;
+      s->gain[x] = value;
+      return 1;
+  }
+  return 0;
+}
+
+extern "C" int32_t WINAPI EXCHANGERGetWaveText(HRECORDFILE h, int32_t section, int32_t item, int32_t index,
+                                               char* text) {
+  if (text) text[0] = 0;
+  RecordFile* f = Live(h);
+  if (!f) return 0;
+  Section* s = ReadableSection(*f, section);
+  if (!s) return 0;
+  const uint16_t x = uint16_t(index);
+  switch (uint16_t(item)) {
+    case RECWAVETEXT_PATH: return CopyOut(text, f->path.c_str(), plat::kMaxPath);
+    case RECWAVETEXT_POSLABEL: return x < 8 ? CopyOut(text, s->positionLabels[x].text, 31) : 0;
+  }
+  return 0;
+}
+
+extern "C" int32_t WINAPI EXCHANGERGetChInfo(HRECORDFILE h, int32_t section, int32_t item, int32_t signal) {
+  RecordFile* f = Live(h);
+  if (!f) return 0;
+  Section* s = ReadableSection(*f, section);
+  Signal* g = s ? SignalOf(*s, signal) : nullptr;
+  const ChItem* r = FindChItem(item);
+  if (!g || !r || !r->get) return 0;
+  return r->wide ? g->*(r->wide) : int32_t(g->*(r->narrow));
+}
+
+extern "C" int32_t WINAPI EXCHANGERSetChInfo(HRECORDFILE h, int32_t section, int32_t item, int32_t signal,
+                                             int32_t value) {
+  RecordFile* f = Live(h);
+  if (!f) return 0;
+  Section* s = AnySection(*f, section);
+  Signal* g = s ? SignalOf(*s, signal) : nullptr;
+  const ChItem* r = FindChItem(item);
+  if (!g || !r) return 0;
+  if (r->wide) g->*(r->wide) = value;
+  else g->*(r->narrow) = uint16_t(value);
+  return 1;
+}
+
+extern "C" int32_t WINAPI EXCHANGERGetChText(HRECORDFILE h, int32_t section, int32_t item, int32_t signal,
+                                             char* text) {
+  if (text) text[0] = 0;
+  RecordFile* f = Live(h);
+  if (!f) return 0;
+  Section* s = ReadableSection(*f, section);
+  Signal* g = s ? SignalOf(*s, signal) : nullptr;
+  if (!g) return 0;
+  switch (uint16_t(item)) {
+    case RECCHTEXT_LABEL: return CopyOut(text, g->labelText, 30);
+    case RECCHTEXT_UNIT: return CopyOut(text, g->unit, 8);
+    case RECCHTEXT_TRANSDUCER: return CopyOut(text, g->transducerWord, 30);
+    case RECCHTEXT_WHOLELABEL: return CopyOut(text, g->label, 30);
+  }
+  return 0;
+}
+
+extern "C" int32_t WINAPI EXCHANGERSetChText(HRECORDFILE h, int32_t section, int32_t item, int32_t signal,
+                                             const char* text) {
+  RecordFile* f = Live(h);
+  if (!f || !text) return 0;
+  const int32_t length = int32_t(uint16_t(std::strlen(text)));
+  Section* s = AnySection(*f, section);
+  Signal* g = s ? SignalOf(*s, signal) : nullptr;
+  if (!g) return length;
+  switch (uint16_t(item)) {
+    case RECCHTEXT_LABEL:
+      plat::CopyText932(g->label, sizeof g->label, text);
+      plat::CopyText932(g->labelText, sizeof g->labelText, text);
+      break;
+    case RECCHTEXT_UNIT: plat::CopyText932(g->unit, sizeof g->unit, text); break;
+    case RECCHTEXT_TRANSDUCERTYPE: plat::CopyText932(g->transducer, sizeof g->transducer, text); break;
+    case RECCHTEXT_PREFILTER: plat::CopyText932(g->prefilter, sizeof g->prefilter, text); break;
+  }
+  return length;
+}
+
+extern "C" int32_t WINAPI EXCHANGERCreateReadFrameBuf(HRECORDFILE h, int32_t section, int32_t window) {
+  return Guarded<int32_t>(0, [&]() -> int32_t {
+    RecordFile* f = Live(h);
+    if (!f) return 0;
+    Section* s = ReadableSection(*f, section);
+    if (!s || !(s->duration > 0)) return 0;
+    const double d = s->duration;
+    const double sizing = window < 2 * d ? std::trunc(2 * d) : double(window);
+    int64_t records = int64_t(std::min(sizing / d, 65533.0)) + 2;
+    // The window is held in memory whole: a huge one is cut to what can be held, and
+    // the pages read from it then end in zeros instead of overrunning the buffers.
+    const int64_t perRecord = std::max<int64_t>(s->readerBytesPerRecord, 1);
+    if (2 * records * perRecord > kMaxWindowBytes) records = std::max<int64_t>(kMaxWindowBytes / (2 * perRecord), 1);
+    s->recordsPerWindow = uint16_t(records);
+    f->recordsPerWindow = int32_t(records);
+    int64_t bytes = 0;
+    for (Signal& g : s->signals) {
+      std::vector<uint8_t>().swap(g.buffer);
+    }
+    for (int i = 0; i < s->signalCount; ++i) {
+      Signal& g = s->signals[i];
+      try {
+        g.buffer.assign(size_t(2 * records * g.bytesPerRecord + 1024), 0);
+      } catch (const std::bad_alloc&) {
+        std::vector<uint8_t>().swap(g.buffer);
+      }
+      bytes += g.bytesPerRecord;
+    }
+    s->readerBytesPerRecord = int32_t(bytes);
+    s->windowLength = window;
+    s->firstRecord = s->endRecord = 0;
+    return 0;
+  });
+}
+
+extern "C" int32_t WINAPI EXCHANGERReadFrameWave(HRECORDFILE h, int32_t section, int32_t position) {
+  return Guarded<int32_t>(-1, [&]() -> int32_t {
+    RecordFile* f = Live(h);
+    if (!f) return -1;
+    Section* s = ReadableSection(*f, section);
+    if (!s || !(s->duration > 0)) return -1;
+    const int64_t first = int64_t(std::trunc(std::clamp(double(position) / s->duration, -2.0e9, 2.0e9)));
+    s->position = position;
+    s->firstRecord = int32_t(first);
+    const int64_t perRecord = s->readerBytesPerRecord;
+    int64_t end = first + s->recordsPerWindow;
+    if (end <= first) end = first + 1;
+    s->endRecord = int32_t(end);
+    // Records are read in chunks of whole records, so that a window of many small records
+    // costs a few reads instead of one per record.
+    const int64_t perChunk = std::max<int64_t>(1, (int64_t(1) << 18) / std::max<int64_t>(perRecord, 1));
+    std::vector<uint8_t> chunk;
+    try {
+      chunk.assign(size_t(std::min(perChunk, end - first) * perRecord + 1024), 0);
+    } catch (const std::bad_alloc&) {
+      return -1;
+    }
+    const int64_t offset = int64_t(f->headerSize) + first * perRecord;
+    bool readable = first >= 0 && f->file.Seek(offset);
+    int64_t words = 0;
+    for (int64_t r = first, k = 0; r < end;) {
+      const int64_t n = std::min(perChunk, end - r);
+      const int64_t want = n * perRecord;
+      // A short read is completed with zeros: the rest of the window lies past the end.
+      int64_t got = 0;
+      while (readable && got < want) {
+        int64_t m = f->file.Read(chunk.data() + got, size_t(want - got));
+        if (m <= 0) break;
+        got += m;
+      }
+      if (got < want) {
+        readable = false;
+        std::memset(chunk.data() + got, 0, size_t(want - got));
+      }
+      if (f->info[RECFILEINFO_BYTEORDER] == 1) {
+        uint8_t* p = chunk.data();
+        const int64_t swapped = std::min(want, got + (got & 1));  // zeros stay zeros
+        for (int64_t b = 0; b + 1 < swapped; b += 2) std::swap(p[b], p[b + 1]);
+      }
+      for (int64_t j = 0; j < n; ++j, ++k, ++r) {
+        const uint8_t* record = chunk.data() + j * perRecord;
+        size_t at = 0;
+        for (int i = 0; i < s->signalCount; ++i) {
+          Signal& g = s->signals[i];
+          const size_t part = size_t(g.bytesPerRecord);
+          const size_t dst = size_t(k) * part;
+          if (dst + part <= g.buffer.size()) std::memcpy(g.buffer.data() + dst, record + at, part);
+          at += part;
+        }
+        words += perRecord / 2;
+      }
+    }
+    return SatInt32(words);
+  });
+}
+
+extern "C" int32_t WINAPI EXCHANGERGetFrameWave(HRECORDFILE h, int32_t section, int32_t signal, int16_t* out) {
+  RecordFile* f = Live(h);
+  if (!f || !out) return 0;
+  Section* s = ReadableSection(*f, section);
+  Signal* g = s ? SignalOf(*s, signal) : nullptr;
+  if (!g || g->buffer.empty()) return 0;
+  const int64_t rate = g->rate;
+  const int64_t period = int64_t(std::trunc(std::min(double(s->duration) * 100.0, 9.0e15)));
+  const int64_t offset = period > 0 ? rate * ((int64_t(s->position) * 100) % period) / 100 : 0;
+  int64_t count = rate * s->windowLength;
+  if (count < 0) count = 0;
+  if (count > 0x7fffffff) count = 0x7fffffff;
+  const int64_t held = int64_t(g->buffer.size() / 2);
+  const uint8_t* src = g->buffer.data();
+  int32_t gain = 1;
+  const bool centred = g->type >= 4 && g->type <= 7;
+  if (centred) {
+    int32_t& entry = s->gain[g->type & 31];
+    gain = entry == 0 ? 1 : entry;
+  }
+  for (int64_t k = 0; k < count; ++k) {
+    const int64_t at = offset + k;
+    int16_t v = 0;
+    if (at >= 0 && at < held) v = int16_t(uint16_t(src[2 * at] | (src[2 * at + 1] << 8)));
+    if (centred) v = int16_t(uint16_t(uint64_t((int64_t(v) - g->digOffset) * gain)));
+    out[k] = v;
+  }
+  return int32_t(count);
+}

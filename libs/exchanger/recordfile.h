@@ -1,0 +1,129 @@
+// The open EDF file behind an HRECORDFILE: file items, four sections and their signals.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "exchanger.h"
+#include "platform/file.h"
+
+namespace exchanger {
+
+// Largest data record accepted, in bytes; beyond it the read window could not be held.
+constexpr int64_t kMaxRecordBytes = 10 * 1024 * 1024;
+// Largest read window, over all signals, in bytes.
+constexpr int64_t kMaxWindowBytes = 64 * 1024 * 1024;
+// Highest sample rate of a signal that is read, in samples per second.
+constexpr double kMaxRate = 1.0e6;
+
+struct Signal {
+  int32_t bytesPerRecord = 0;    // 2 x samples per record
+  std::vector<uint8_t> buffer;   // read window or writer slots of this signal; empty = none
+  int32_t user1 = 0;
+  uint16_t number = 0;           // index + 1
+  uint16_t type = 0;             // SIGNALTYPE
+  uint16_t annotation = 0;       // the "EDF Annotations" signal
+  int32_t rate = 0;              // samples per second
+  int32_t sourceRate = 0;        // writer: source samples per second
+  int32_t physSpan = 0;          // reader: span, writer: half-range
+  int32_t digSpan = 0;           // reader: span, writer: half-range
+  int32_t digCentre = 0;         // writer: digital centre
+  int32_t physOffset = 0;        // reader: physical value at digital 0, writer: physical centre
+  int32_t user11 = 0, user12 = 0, user13 = 0;
+  int32_t sensitivity = 0;
+  int32_t samplesPerRecord = 0;
+  float physMinF = 0, physMaxF = 0;
+  int32_t physMin = 0, physMax = 0, digMin = 0, digMax = 0, digOffset = 0;
+  char label[17] = {};
+  char transducer[81] = {};
+  char transducerWord[81] = {};
+  char prefilter[81] = {};
+  char typeWord[17] = {};
+  char labelText[17] = {};
+  char unit[9] = {};
+};
+
+struct PositionLabel {
+  uint16_t code = 0;
+  uint16_t cls = 0;
+  char text[32] = {};
+};
+
+struct Section {
+  uint16_t user1 = 0;
+  uint16_t signalCount = 0;
+  uint16_t recordsPerWindow = 0;
+  int32_t position = 0, firstRecord = 0, endRecord = 0, windowLength = 0;
+  float duration = 0;         // reader: seconds
+  int32_t durationSeconds = 0; // writer: whole seconds
+  int32_t recordCount = 0, writerBytesPerRecord = 0, fastestSamples = 0, highestRate = 0, user22 = 0;
+  uint16_t a1 = 0, a2 = 0;
+  int32_t gain[32] = {};
+  uint16_t positionSignal = 0, positionCount = 0;
+  PositionLabel positionLabels[8];
+  uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  char dateTime[18] = {};
+  int32_t readerBytesPerRecord = 0;
+  std::vector<uint8_t> recordBuffer;
+  int32_t recordsWritten = 0;
+  Signal signals[RECFILE_SIGNALS];
+};
+
+struct EventItem {
+  int32_t code = 0;
+  int32_t time = 0;
+  char text[EDFEVENT_TEXTMAX + 1] = {};
+};
+
+struct RecordFile {
+  uint16_t info[9] = {};  // RECFILEINFO items 1-8
+  int64_t fileSize = 0;
+  std::vector<uint8_t> work;
+  int32_t eventCapacity = 0, eventCount = 0, eventsWritten = 0;
+  bool hasEventTable = false;
+  std::vector<EventItem> events;
+  int32_t headerSize = 0;
+  int32_t recordsPerWindow = 1;
+  int64_t writePosition = 0;
+  char patient[81] = {};
+  char recording[81] = {};
+  std::string path;
+  plat::File file;
+  Section sections[RECFILE_SECTIONS];
+};
+
+// The live handle behind h, or nullptr for NULL and handles this library did not make.
+RecordFile* Live(HRECORDFILE h);
+
+// Parses the header of an opened file into section 0; false refuses the file.
+bool ReadEDFHeader(RecordFile& f);
+
+// The error ring shared by all handles.
+void PushFileError(uint16_t id);
+uint16_t PopFileError();
+void ClearFileErrors();
+
+// The window-system seam: trace text (PANEUTIL's debug output in the DLL) and the
+// error mode that keeps the system's file-error boxes away.
+using TraceOutput = void (*)(const char* text);
+using QuietErrorsCall = void (*)();
+void SetTraceOutput(TraceOutput out);
+void SetQuietErrors(QuietErrorsCall call);
+void Trace(const char* text);
+void QuietErrors();
+
+// Value conversions that never overflow: NaN gives 0, out-of-range values the nearest end.
+int32_t SatInt32(double v);
+int32_t SatInt32(int64_t v);
+
+// Runs an export body; an escaping exception answers the export's failure value.
+template <typename R, typename F>
+R Guarded(R failure, F&& body) {
+  try {
+    return body();
+  } catch (...) {
+    return failure;
+  }
+}
+
+}  // namespace exchanger

@@ -1,0 +1,226 @@
+// WIDGETRYSCALEEDIT32 (vertical) and WIDGETRYTIMEEDIT32 (horizontal): a lower and an upper
+// value between a minimum and a maximum, set by dragging a thumb or clicking beside it.
+// Both keep a ScaleEditValues block; the layouts and steps are in scale_logic.
+#include <algorithm>
+
+#include "libs/widgetry/scale_gdi.h"
+#include "widgetry.h"
+
+namespace widgetry {
+
+void FillSolid(HDC dc, const Rect& r, uint32_t colour) {
+  RECT rc = ToRECT(r);
+  HBRUSH b = CreateSolidBrush(colour);
+  FillRect(dc, &rc, b);
+  DeleteObject(b);
+}
+
+void ThickLine(HDC dc, int width, uint32_t colour, int x1, int y1, int x2, int y2) {
+  HPEN pen = CreatePen(PS_SOLID, width, colour);
+  HGDIOBJ old = SelectObject(dc, pen);
+  MoveToEx(dc, x1, y1, nullptr);
+  LineTo(dc, x2, y2);
+  SelectObject(dc, old);
+  DeleteObject(pen);
+}
+
+SIZE MeasureCheck(HDC dc) {
+  RECT r{0, 0, 0, 0};
+  DrawTextA(dc, "Check", -1, &r, DT_CALCRECT | DT_SINGLELINE);
+  return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+void DrawTextIn(HDC dc, const std::string& text, const Rect& r, UINT flags) {
+  RECT rc = ToRECT(r);
+  DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &rc, flags);
+}
+
+void DrawThumbBox(HDC dc, const Rect& box, bool active, uint32_t face, uint32_t activeColour, const std::string& text) {
+  RECT rc = ToRECT(box);
+  DrawFrameLines(dc, rc, 1, FramePens{Colour::Rgb(kWhite), Colour::Sys(kColorBtnShadow)});
+  FillSolid(dc, Shrink(box, 1, 1), active ? activeColour : face);
+  DrawTextIn(dc, text, Shrink(box, 1, 1), DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+}
+
+Rect InnerRect(HWND w, int border) {
+  RECT rc;
+  GetClientRect(w, &rc);
+  return Shrink(FromRECT(rc), border, border);
+}
+
+void CursorToClient(HWND w, int x, int y) {
+  POINT pt{x, y};
+  ClientToScreen(w, &pt);
+  SetCursorPos(pt.x, pt.y);
+}
+
+int MouseX(LPARAM lp) { return static_cast<short>(LOWORD(lp)); }
+int MouseY(LPARAM lp) { return static_cast<short>(HIWORD(lp)); }
+
+namespace {
+
+enum class Axis : uint8_t { Vertical, Horizontal };
+
+// One drag flag per class, mirroring the drag state of the window being dragged.
+bool g_scaleEditDrag = false;
+bool g_timeEditDrag = false;
+
+bool& DragFlag(Axis a) { return a == Axis::Vertical ? g_scaleEditDrag : g_timeEditDrag; }
+
+void PaintVertical(HDC dc, ScaleEditValues& v, const Rect& inner, int th) {
+  int mid = (inner.left + inner.right) / 2;
+  FillSolid(dc, inner, 0xC0C0C0);
+  FillSolid(dc, {mid - 3, inner.top, mid + 3, inner.bottom}, v.barColour);
+  ThickLine(dc, 3, v.barColour, mid - 7, inner.top, mid + 7, inner.top);
+  ThickLine(dc, 3, v.barColour, mid - 7, inner.bottom - 2, mid + 7, inner.bottom - 2);
+  SetTextColor(dc, v.textColour);
+  UINT end = DT_RIGHT | DT_VCENTER | DT_SINGLELINE;
+  DrawTextIn(dc, FormatScaleString(v.maximum, v.endWidth, v.endDecimals, nullptr),
+             {inner.left, inner.top, mid - 8, inner.top + th + 4}, end);
+  DrawTextIn(dc, FormatScaleString(v.minimum, v.endWidth, v.endDecimals, nullptr),
+             {inner.left, inner.bottom - th - 4, mid - 8, inner.bottom}, end);
+  LayoutScaleEdit(v, inner, th);
+  FillSolid(dc, {inner.left, v.lowerPos, mid - 3, v.lowerPos + 2}, 0);
+  DrawThumbBox(dc, v.lowerBox, v.drag == 1, v.faceColour, v.activeColour,
+               FormatScaleString(v.lower, v.thumbWidth, v.thumbDecimals, v.unit));
+  FillSolid(dc, {mid + 3, v.upperPos, inner.right - 1, v.upperPos + 2}, 0);
+  DrawThumbBox(dc, v.upperBox, v.drag == 2, v.faceColour, v.activeColour,
+               FormatScaleString(v.upper, v.thumbWidth, v.thumbDecimals, v.unit));
+  int a = std::min(v.lowerPos, v.upperPos), b = std::max(v.lowerPos, v.upperPos);
+  FillSolid(dc, {mid - 2, a, mid + 2, b}, 0x00FFFF);
+}
+
+void PaintHorizontal(HDC dc, ScaleEditValues& v, const Rect& inner, int w, SIZE check) {
+  int mid = (inner.top + inner.bottom) / 2;
+  int tw = check.cx, th = check.cy;
+  FillSolid(dc, inner, 0xC0C0C0);
+  FillSolid(dc, {inner.left, mid - 3, inner.right, mid + 3}, v.barColour);
+  ThickLine(dc, 3, v.barColour, inner.left, mid - 7, inner.left, mid + 1);
+  ThickLine(dc, 3, v.barColour, inner.right - 2, mid - 1, inner.right - 2, mid + 7);
+  SetTextColor(dc, v.textColour);
+  DrawTextIn(dc, FormatScaleString(v.minimum, v.endWidth, v.endDecimals, nullptr),
+             {inner.left, mid + 8, inner.left + tw + 1, mid + 12 + th}, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+  DrawTextIn(dc, FormatScaleString(v.maximum, v.endWidth, v.endDecimals, nullptr),
+             {inner.right - w - tw - 1, mid + 8, inner.right - w, mid + 12 + th}, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
+  LayoutTimeEdit(v, inner, w, tw);
+  FillSolid(dc, {v.lowerPos, inner.top + w, v.lowerPos + 2, mid - 3}, 0);
+  DrawThumbBox(dc, v.lowerBox, v.drag == 1, v.faceColour, v.activeColour,
+               FormatScaleString(v.lower, v.thumbWidth, v.thumbDecimals, v.unit));
+  FillSolid(dc, {v.upperPos, mid + 3, v.upperPos + 2, inner.bottom - w}, 0);
+  DrawThumbBox(dc, v.upperBox, v.drag == 2, v.faceColour, v.activeColour,
+               FormatScaleString(v.upper, v.thumbWidth, v.thumbDecimals, v.unit));
+  int a = std::min(v.lowerPos, v.upperPos), b = std::max(v.lowerPos, v.upperPos);
+  FillSolid(dc, {a, mid - 2, b, mid + 2}, 0x00FFFF);
+}
+
+void Paint(HWND w, HDC dc, Axis axis) {
+  auto* v = BlockAt<ScaleEditValues>(w, CSE_VALUES);
+  if (!v) return;
+  auto font = reinterpret_cast<HFONT>(GetWindowLongPtrA(w, CSE_FONT));
+  HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
+  int oldMode = SetBkMode(dc, TRANSPARENT);
+  COLORREF oldText = GetTextColor(dc);
+  SIZE check = MeasureCheck(dc);
+  Rect inner = InnerRect(w, v->border);
+  if (axis == Axis::Vertical) PaintVertical(dc, *v, inner, check.cy);
+  else PaintHorizontal(dc, *v, inner, v->border, check);
+  SetTextColor(dc, oldText);
+  SetBkMode(dc, oldMode);
+  if (oldFont) SelectObject(dc, oldFont);
+  DrawCustomRectBorder(w, dc, 0, v->border);
+}
+
+LRESULT Proc(HWND w, UINT m, WPARAM wp, LPARAM lp, Axis axis) {
+  if (m == WM_CREATE) {
+    SetWindowLongPtrA(w, CSE_FONT, static_cast<LONG_PTR>(SendMessageA(w, WM_GETFONT, 0, 0)));
+    if (auto* v = MakeBlock<ScaleEditValues>(w, CSE_VALUES)) v->border = static_cast<int32_t>(BorderWidth(StyleOf(w)));
+    return 0;
+  }
+  auto* v = BlockAt<ScaleEditValues>(w, CSE_VALUES);
+  bool& flag = DragFlag(axis);
+  switch (m) {
+    case WM_DESTROY:
+      if (v && v->drag) flag = false;
+      FreeBlock<ScaleEditValues>(w, CSE_VALUES);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(w, &ps);
+      Paint(w, dc, axis);
+      EndPaint(w, &ps);
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      Paint(w, reinterpret_cast<HDC>(wp), axis);
+      return 0;
+    case WM_SETFONT:
+      SetWindowLongPtrA(w, CSE_FONT, static_cast<LONG_PTR>(wp));
+      if (lp) InvalidateRect(w, nullptr, TRUE);
+      return 0;
+    case WM_LBUTTONDOWN: {
+      if (!v) return 0;
+      int x = MouseX(lp), y = MouseY(lp);
+      Rect inner = InnerRect(w, v->border);
+      PressResult r = axis == Axis::Vertical ? ScaleEditPress(*v, inner, x, y) : TimeEditPress(*v, inner, x, y);
+      if (r == PressResult::StartDrag) {
+        flag = true;
+        SetCapture(w);
+        int pos = v->drag == 1 ? v->lowerPos : v->upperPos;
+        if (axis == Axis::Vertical) CursorToClient(w, x, pos - 1);
+        else CursorToClient(w, pos + 1, y);
+        RepaintNow(w, Repaint::NoErase);
+        return 0;
+      }
+      flag = false;
+      if (r == PressResult::Stepped) {
+        CustomNotifyParent(w, CSCN_CHANGED);
+        if (IsWindow(w)) RepaintNow(w, Repaint::NoErase);
+      }
+      return 0;
+    }
+    case WM_MOUSEMOVE: {
+      if (!v || !flag || !v->drag) return 0;
+      int x = MouseX(lp), y = MouseY(lp);
+      Rect inner = InnerRect(w, v->border);
+      if (!Inside(inner, x, y)) return 0;
+      bool moved = axis == Axis::Vertical ? ScaleEditMove(*v, inner, y) : TimeEditMove(*v, inner, x);
+      if (moved) RepaintNow(w, Repaint::NoErase);
+      return 0;
+    }
+    case WM_LBUTTONUP:
+      if (!v || !flag) return 0;
+      flag = false;
+      v->drag = 0;
+      ReleaseCapture();
+      RepaintNow(w, Repaint::NoErase);
+      CustomNotifyParent(w, CSCN_CHANGED);
+      return 0;
+    case CSC_SETMIN: if (v) v->minimum = FromHundredths(static_cast<int32_t>(lp)); return 0;
+    case CSC_SETMAX: if (v) v->maximum = FromHundredths(static_cast<int32_t>(lp)); return 0;
+    case CSC_SETLOW: if (v) v->lower = FromHundredths(static_cast<int32_t>(lp)); return 0;
+    case CSC_SETHIGH: if (v) v->upper = FromHundredths(static_cast<int32_t>(lp)); return 0;
+    case CSC_SETSTEP: if (v) v->step = FromHundredths(static_cast<int32_t>(lp)); return 0;
+    case CSC_GETLOW: return v ? LowHundredths(v->lower, v->upper) : 0;
+    case CSC_GETHIGH: return v ? HighHundredths(v->lower, v->upper) : 0;
+    case CSC_SETLABEL: if (v) CopyUnitLabel(v->unit, reinterpret_cast<const char*>(lp)); return 0;
+    default:
+      break;
+  }
+  return DefWindowProcA(w, m, wp, lp);
+}
+
+}  // namespace
+
+LRESULT CALLBACK ScaleEditWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return Guarded(w, m, wp, lp, [&] { return Proc(w, m, wp, lp, Axis::Vertical); });
+}
+
+LRESULT CALLBACK TimeEditWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return Guarded(w, m, wp, lp, [&] { return Proc(w, m, wp, lp, Axis::Horizontal); });
+}
+
+}  // namespace widgetry
+
+extern "C" void WINAPI FormatScaleValue(char* text, float value, int32_t width, int32_t decimals, const char* unit) {
+  widgetry::FormatScaleText(text, CSC_TEXTMAX, value, static_cast<uint16_t>(width), static_cast<uint16_t>(decimals), unit);
+}

@@ -1,0 +1,44 @@
+// Drawing pieces that the value scales and time scales share, and their block access.
+#pragma once
+#include <new>
+
+#include "libs/widgetry/frame.h"
+#include "libs/widgetry/scale_logic.h"
+
+namespace widgetry {
+
+void FillSolid(HDC dc, const Rect& r, uint32_t colour);
+// A line of the given pen width and colour.
+void ThickLine(HDC dc, int width, uint32_t colour, int x1, int y1, int x2, int y2);
+// Width and height of the sample word "Check" in the DC's current font.
+SIZE MeasureCheck(HDC dc);
+// A thumb box: raised one-pixel edge, interior in the face or active colour, its number.
+void DrawThumbBox(HDC dc, const Rect& box, bool active, uint32_t face, uint32_t activeColour, const std::string& text);
+void DrawTextIn(HDC dc, const std::string& text, const Rect& r, UINT flags);
+// The client rectangle shrunk by the border width.
+Rect InnerRect(HWND w, int border);
+// The window's client point in screen coordinates, where the cursor is put on a thumb.
+void CursorToClient(HWND w, int x, int y);
+int MouseX(LPARAM lp);
+int MouseY(LPARAM lp);
+
+template <class V>
+V* BlockAt(HWND w, int offset) {
+  return reinterpret_cast<V*>(GetWindowLongPtrA(w, offset));
+}
+
+// A zero-initialised block with the class defaults; null when the allocation fails.
+template <class V>
+V* MakeBlock(HWND w, int offset) {
+  V* v = AllocationAllowed() ? new (std::nothrow) V() : nullptr;
+  SetWindowLongPtrA(w, offset, reinterpret_cast<LONG_PTR>(v));
+  return v;
+}
+
+template <class V>
+void FreeBlock(HWND w, int offset) {
+  delete BlockAt<V>(w, offset);
+  SetWindowLongPtrA(w, offset, 0);
+}
+
+}  // namespace widgetry

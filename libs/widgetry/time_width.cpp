@@ -1,0 +1,133 @@
+// WIDGETRYTIMEWIDTH32: a span on a horizontal axis given by its centre and its width, with
+// a centre thumb above the bar and two edge thumbs (showing half the width) below it.
+#include <algorithm>
+
+#include "libs/widgetry/scale_gdi.h"
+#include "widgetry.h"
+
+namespace widgetry {
+
+namespace {
+
+bool g_timeWidthDrag = false;
+
+void Paint(HWND w, HDC dc) {
+  auto* v = BlockAt<TimeWidthValues>(w, CSE_VALUES);
+  if (!v) return;
+  auto font = reinterpret_cast<HFONT>(GetWindowLongPtrA(w, CSE_FONT));
+  HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
+  int oldMode = SetBkMode(dc, TRANSPARENT);
+  COLORREF oldText = GetTextColor(dc);
+  SIZE check = MeasureCheck(dc);
+  int tw = check.cx, th = check.cy, b = v->border;
+  Rect inner = InnerRect(w, b);
+  int mid = (inner.top + inner.bottom) / 2;
+
+  FillSolid(dc, inner, 0xC0C0C0);
+  FillSolid(dc, {inner.left, mid - 3, inner.right, mid + 3}, v->barColour);
+  ThickLine(dc, 3, v->barColour, inner.left, mid - 7, inner.left, mid + 1);
+  ThickLine(dc, 3, v->barColour, inner.right - 2, mid - 1, inner.right - 2, mid + 7);
+  SetTextColor(dc, v->textColour);
+  DrawTextIn(dc, FormatScaleString(v->minimum, v->endWidth, v->endDecimals, nullptr),
+             {inner.left, mid + 8, inner.left + tw + 1, mid + 12 + th}, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+  DrawTextIn(dc, FormatScaleString(v->maximum, v->endWidth, v->endDecimals, nullptr),
+             {inner.right - b - tw - 1, mid + 8, inner.right - b, mid + 12 + th}, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
+
+  LayoutTimeWidth(*v, inner, b, tw);
+  std::string half = FormatScaleString(v->width * 0.5f, v->thumbWidth, v->thumbDecimals, v->unit);
+  FillSolid(dc, {v->centrePos, inner.top + b, v->centrePos + 2, mid - 3}, 0);
+  DrawThumbBox(dc, v->centreBox, v->drag == 1, v->faceColour, v->activeColour,
+               FormatScaleString(v->centre, v->thumbWidth, v->thumbDecimals, v->unit));
+  FillSolid(dc, {v->leftPos, mid + 3, v->leftPos + 2, inner.bottom - b}, 0);
+  DrawThumbBox(dc, v->leftBox, v->drag == 2, v->faceColour, v->activeColour, half);
+  FillSolid(dc, {v->rightPos, mid + 3, v->rightPos + 2, inner.bottom - b}, 0);
+  DrawThumbBox(dc, v->rightBox, v->drag == 3, v->faceColour, v->activeColour, half);
+  FillSolid(dc, {std::min(v->leftPos, v->rightPos), mid - 2, std::max(v->leftPos, v->rightPos), mid + 2}, 0x00FFFF);
+
+  SetTextColor(dc, oldText);
+  SetBkMode(dc, oldMode);
+  if (oldFont) SelectObject(dc, oldFont);
+  DrawCustomRectBorder(w, dc, 0, b);
+}
+
+LRESULT Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_CREATE) {
+    SetWindowLongPtrA(w, CSE_FONT, static_cast<LONG_PTR>(SendMessageA(w, WM_GETFONT, 0, 0)));
+    if (auto* v = MakeBlock<TimeWidthValues>(w, CSE_VALUES)) v->border = static_cast<int32_t>(BorderWidth(StyleOf(w)));
+    return 0;
+  }
+  auto* v = BlockAt<TimeWidthValues>(w, CSE_VALUES);
+  switch (m) {
+    case WM_DESTROY:
+      if (v && v->drag) g_timeWidthDrag = false;
+      FreeBlock<TimeWidthValues>(w, CSE_VALUES);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(w, &ps);
+      Paint(w, dc);
+      EndPaint(w, &ps);
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      Paint(w, reinterpret_cast<HDC>(wp));
+      return 0;
+    case WM_SETFONT:
+      SetWindowLongPtrA(w, CSE_FONT, static_cast<LONG_PTR>(wp));
+      if (lp) InvalidateRect(w, nullptr, TRUE);
+      return 0;
+    case WM_LBUTTONDOWN: {
+      if (!v) return 0;
+      int x = MouseX(lp), y = MouseY(lp);
+      PressResult r = TimeWidthPress(*v, InnerRect(w, v->border), x, y);
+      if (r == PressResult::StartDrag) {
+        g_timeWidthDrag = true;
+        SetCapture(w);
+        int cx = v->drag == 1 ? v->centrePos + 1 : v->drag == 2 ? v->leftPos - 1 : v->rightPos + 1;
+        CursorToClient(w, cx, y);
+        RepaintNow(w, Repaint::NoErase);
+        return 0;
+      }
+      g_timeWidthDrag = false;
+      if (r == PressResult::Stepped) {
+        CustomNotifyParent(w, CSCN_CHANGED);
+        if (IsWindow(w)) RepaintNow(w, Repaint::NoErase);
+      }
+      return 0;
+    }
+    case WM_MOUSEMOVE: {
+      if (!v || !g_timeWidthDrag || !v->drag) return 0;
+      int x = MouseX(lp), y = MouseY(lp);
+      Rect inner = InnerRect(w, v->border);
+      if (Inside(inner, x, y) && TimeWidthMove(*v, inner, x)) RepaintNow(w, Repaint::NoErase);
+      return 0;
+    }
+    case WM_LBUTTONUP:
+      if (!v || !g_timeWidthDrag) return 0;
+      g_timeWidthDrag = false;
+      v->drag = 0;
+      ReleaseCapture();
+      RepaintNow(w, Repaint::NoErase);
+      CustomNotifyParent(w, CSCN_CHANGED);
+      return 0;
+    case CSC_SETMIN: if (v) v->minimum = FromHundredths(static_cast<int32_t>(lp)); return 0;
+    case CSC_SETMAX: if (v) v->maximum = FromHundredths(static_cast<int32_t>(lp)); return 0;
+    case CSC_SETSTEP: if (v) v->step = FromHundredths(static_cast<int32_t>(lp)); return 0;
+    case CSC_SETCENTER: if (v) v->centre = FromHundredths(static_cast<int32_t>(lp)); return 0;
+    case CSC_SETWIDTH: if (v) v->width = FromHundredths(static_cast<int32_t>(lp)); return 0;
+    case CSC_GETCENTER: return v ? ToHundredths(v->centre) : 0;
+    case CSC_GETWIDTH: return v ? ToHundredths(v->width) : 0;
+    case CSC_SETLABEL: if (v) CopyUnitLabel(v->unit, reinterpret_cast<const char*>(lp)); return 0;
+    default:
+      break;
+  }
+  return DefWindowProcA(w, m, wp, lp);
+}
+
+}  // namespace
+
+LRESULT CALLBACK TimeWidthWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return Guarded(w, m, wp, lp, [&] { return Proc(w, m, wp, lp); });
+}
+
+}  // namespace widgetry
