@@ -1,6 +1,6 @@
 // monitorpages --in NIGHT.DAT --out PREFIX [--stages STAGES.csv] [--size WxH] SECONDS...
-// Opens a recording through the frame-read exports, sets a monitor window up as the viewer
-// does after opening a recording, feeds each page that starts at one of the given seconds
+// Opens a recording through the recording control library, sets a monitor window up as the
+// viewer does after opening a recording, feeds each page that starts at one of the given seconds
 // (rounded down to its epoch) and writes PREFIX-<second>.png of the window.
 #include <windows.h>
 
@@ -15,7 +15,7 @@
 #include "brainwatch.h"
 #include "feed_page.h"
 #include "paneutil.h"
-#include "sigstore.h"
+#include "recordhub.h"
 #include "tools/screenshot/png.h"
 
 namespace {
@@ -23,7 +23,7 @@ namespace {
 constexpr int kPageSpan = 30, kEpoch = 30, kPageRate = 200;
 
 struct Recording {
-  HBIOFILE file = nullptr;
+  HRECORDHUB hub = nullptr;
   int channels = 0, seconds = 0, eventChannel = -1;
   std::vector<int32_t> rate, type, calEU, calVU;
   std::vector<std::string> label;
@@ -31,42 +31,47 @@ struct Recording {
   std::vector<std::pair<int32_t, std::string>> eventTypes;
 };
 
+// Opens the recording as the viewer does: one recording control instance, its channel
+// records and event types, and page buffers for pages of kPageSpan seconds.
 bool Open(Recording& r, const char* path) {
-  r.file = SIGSTOREOpenBioFile(path, BIOFILE_READ, 1);
-  if (!r.file) return false;
-  HBIOFILE h = r.file;
-  if (!PSGFILEReadRecordInfo(h, 0) || !PSGFILEReadChannelInfo(h, 0) || !PSGFILEReadFrameInfo(h, 0)) return false;
-  r.channels = PSGFILEGetWaveInfo(h, 0, 2);
-  r.seconds = PSGFILEGetWaveInfo(h, 0, 4);  // one-second frames
+  r.hub = RECORDHUBCreateInfo(nullptr);
+  if (!r.hub || !RECORDHUBOpenPSGFile(r.hub, path)) return false;
+  HRECORDHUB h = r.hub;
+  RECORDHUBSetInfo(h, RHINFO_PAGE_SECONDS, 0, kPageSpan);
+  RECORDHUBSetInfo(h, RHINFO_EPOCH_SECONDS, 0, kEpoch);
+  r.channels = RECORDHUBGetInfo(h, RHINFO_CHANNEL_COUNT, 0);
+  r.seconds = RECORDHUBGetInfo(h, RHINFO_TOTAL_SECONDS, 0);
   if (r.channels <= 0 || r.channels > 128 || r.seconds <= 0) return false;
+  if (RECORDHUBGetInfo(h, RHINFO_EVENT_CHANNEL, 0)) r.eventChannel = 0;
   for (int c = 0; c < r.channels; ++c) {
-    r.rate.push_back(PSGFILEGetFrameChInfo(h, 0, 4, c));
-    r.type.push_back(PSGFILEGetFrameChInfo(h, 0, 3, c));
-    r.calEU.push_back(PSGFILEGetFrameChInfo(h, 0, 6, c));
-    r.calVU.push_back(PSGFILEGetFrameChInfo(h, 0, 7, c));
+    r.rate.push_back(RECORDHUBGetChInfo(h, RHCH_SAMPLE_RATE, c));
+    r.type.push_back(RECORDHUBGetChInfo(h, RHCH_SIGNAL_TYPE, c));
+    r.calEU.push_back(RECORDHUBGetChInfo(h, RHCH_CAL_EU, c));
+    r.calVU.push_back(RECORDHUBGetChInfo(h, RHCH_CAL_VU, c));
     char text[260] = {};
-    PSGFILEGetFrameChText(h, 0, 1, c, text);
+    RECORDHUBGetChText(h, 1, c, text);
     r.label.emplace_back(text);
-    if (r.type.back() == 1 && r.eventChannel < 0) r.eventChannel = c;
     if (r.rate.back() < 0 || r.rate.back() > 10000) return false;
   }
   r.page.resize(size_t(r.channels));
-  if (PSGFILEReadEventInfo(h, 0) > 0)
-    for (int entry = 1; entry < 100; ++entry) {
-      int32_t code = 0;
-      char text[260] = {};
-      if (PSGFILEGetEventTableInfo(h, 0, entry, &code, text) <= 0) break;
-      r.eventTypes.push_back({code, text});
-    }
-  PSGFILECreateReadFrameBuf(h, 0, kPageSpan);  // answers 0 either way
-  return true;
+  const int types = RECORDHUBGetInfo(h, RHINFO_EVENT_TYPE_COUNT, 0);
+  for (int i = 0; i < types && i < 100; ++i) {
+    int32_t code = 0;
+    char text[128] = {};
+    if (RECORDHUBGetEventInfo(h, i, &code, text)) r.eventTypes.push_back({code, text});
+  }
+  return RECORDHUBCreateWaveBuffer(h, RECORDHUBGetInfo(h, RHINFO_SECTION, 0), 1) == 1;
 }
 
+// Moves to the page and takes each channel's page buffer as the viewer feeds it: display-
+// filtered samples, raw codes for the event channel.
 bool ReadPage(Recording& r, int second) {
-  if (PSGFILEReadFrameWave(r.file, 0, second) < 0) return false;
+  if (!RECORDHUBJumpTimeControl(r.hub, second)) return false;
   for (int c = 0; c < r.channels; ++c) {
-    r.page[size_t(c)].assign(size_t(r.rate[size_t(c)]) * kPageSpan, 0);
-    PSGFILEGetFrameWave(r.file, 0, c, r.page[size_t(c)].data());
+    const auto* samples = static_cast<const int16_t*>(RECORDHUBGetWaveBufHandle(r.hub, c, RHWAVE_PAGE));
+    const int32_t n = RECORDHUBGetChInfo(r.hub, RHCH_PAGE_SAMPLES, c);
+    if (samples && n > 0) r.page[size_t(c)].assign(samples, samples + n);
+    else r.page[size_t(c)].assign(size_t(r.rate[size_t(c)]) * kPageSpan, 0);
   }
   return true;
 }
@@ -193,6 +198,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   BRAINWATCHGetVersion();
+  RECORDHUBGetVersion();  // binds the EDF library, as at the viewer's start-up
   Recording rec;
   if (!Open(rec, in)) {
     std::fprintf(stderr, "monitorpages: %s is not a readable recording (%d channels, %d s)\n", in, rec.channels,
@@ -242,6 +248,7 @@ int main(int argc, char** argv) {
   }
   DestroyWindow(mon);
   DestroyWindow(top);
-  SIGSTORECloseBioFile(rec.file);
+  RECORDHUBClosePSGFile(rec.hub);
+  RECORDHUBDeleteInfo(rec.hub);
   return failures ? 1 : 0;
 }
