@@ -78,15 +78,9 @@ LRESULT Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       InvalidateRect(w, nullptr, TRUE);
       return 0;
     }
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(w, &ps);
-      Paint(w, dc);
-      EndPaint(w, &ps);
-      return 0;
-    }
+    case WM_PAINT:
     case WM_PRINTCLIENT:
-      Paint(w, reinterpret_cast<HDC>(wp));
+      PaintOrPrint(w, m, wp, [&](HDC dc) { Paint(w, dc); });
       return 0;
     case WM_GETDLGCODE:
       return DLGC_STATIC;

@@ -129,15 +129,9 @@ LRESULT ButtonProc(CustomButtonClass cls, HWND w, UINT m, WPARAM wp, LPARAM lp) 
     case WM_ENABLE:
       InvalidateRect(w, nullptr, FALSE);
       return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(w, &ps);
-      Paint(w, dc, cls);
-      EndPaint(w, &ps);
-      return 0;
-    }
+    case WM_PAINT:
     case WM_PRINTCLIENT:
-      Paint(w, reinterpret_cast<HDC>(wp), cls);
+      PaintOrPrint(w, m, wp, [&](HDC dc) { Paint(w, dc, cls); });
       return 0;
     case WM_SETFONT:
       SetWindowLongPtrA(w, CBTN_FONT, static_cast<LONG_PTR>(wp));

@@ -30,6 +30,20 @@ LRESULT CALLBACK TimeEditWndProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK TimeWidthWndProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK RngScaleWndProc(HWND, UINT, WPARAM, LPARAM);
 
+// Every class draws its picture the same way for a paint and for a print into the caller's
+// device context (WM_PRINTCLIENT: screenshots and pixel tests).
+template <class Draw>
+void PaintOrPrint(HWND w, UINT m, WPARAM wp, Draw draw) {
+  if (m == WM_PRINTCLIENT) {
+    draw(reinterpret_cast<HDC>(wp));
+    return;
+  }
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(w, &ps);
+  draw(dc);
+  EndPaint(w, &ps);
+}
+
 // WM_COMMAND to the parent, MAKEWPARAM(id, code), lParam = the control; sent.
 void CustomNotifyParent(HWND control, int code);
 

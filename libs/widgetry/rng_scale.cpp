@@ -137,15 +137,9 @@ LRESULT Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       if (HWND edit = EditOf(*v); edit && IsWindowVisible(edit)) EndEdit(*v);
       FreeBlock<RangeScaleValues>(w, CRS_VALUES);
       return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(w, &ps);
-      Paint(w, dc);
-      EndPaint(w, &ps);
-      return 0;
-    }
+    case WM_PAINT:
     case WM_PRINTCLIENT:
-      Paint(w, reinterpret_cast<HDC>(wp));
+      PaintOrPrint(w, m, wp, [&](HDC dc) { Paint(w, dc); });
       return 0;
     case WM_SETFONT:
       SetWindowLongPtrA(w, CRS_FONT, static_cast<LONG_PTR>(wp));

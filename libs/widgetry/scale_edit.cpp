@@ -143,15 +143,9 @@ LRESULT Proc(HWND w, UINT m, WPARAM wp, LPARAM lp, Axis axis) {
       if (v && v->drag) flag = false;
       FreeBlock<ScaleEditValues>(w, CSE_VALUES);
       return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(w, &ps);
-      Paint(w, dc, axis);
-      EndPaint(w, &ps);
-      return 0;
-    }
+    case WM_PAINT:
     case WM_PRINTCLIENT:
-      Paint(w, reinterpret_cast<HDC>(wp), axis);
+      PaintOrPrint(w, m, wp, [&](HDC dc) { Paint(w, dc, axis); });
       return 0;
     case WM_SETFONT:
       SetWindowLongPtrA(w, CSE_FONT, static_cast<LONG_PTR>(wp));
