@@ -7,6 +7,7 @@
 
 #include "libs/exchanger/recordfile.h"
 #include "platform/debugsink.h"
+#include "platform/errorring.h"
 
 namespace exchanger {
 
@@ -17,12 +18,7 @@ std::unordered_set<RecordFile*>& LiveHandles() {
   return handles;
 }
 
-struct ErrorRing {
-  uint16_t ids[8];
-  int position;
-  int count;
-};
-ErrorRing g_ring{};
+plat::ErrorRing g_ring;
 
 void DefaultTrace(const char* text) { plat::DebugText(text); }
 void NoQuietErrors() {}
@@ -37,21 +33,9 @@ RecordFile* Live(HRECORDFILE h) {
   return LiveHandles().count(f) ? f : nullptr;
 }
 
-void PushFileError(uint16_t id) {
-  if (id == 0) return;
-  g_ring.ids[g_ring.position] = id;
-  g_ring.position = (g_ring.position + 1) & 7;
-  if (g_ring.count < 8) ++g_ring.count;
-}
-
-uint16_t PopFileError() {
-  if (g_ring.count == 0) return 0;
-  g_ring.position = (g_ring.position + 7) & 7;
-  --g_ring.count;
-  return g_ring.ids[g_ring.position];
-}
-
-void ClearFileErrors() { g_ring = ErrorRing{}; }
+void PushFileError(uint16_t id) { g_ring.Push(id); }
+uint16_t PopFileError() { return g_ring.Pop(); }
+void ClearFileErrors() { g_ring.Clear(); }
 
 void SetTraceOutput(TraceOutput out) { g_trace = out ? out : DefaultTrace; }
 void SetQuietErrors(QuietErrorsCall call) { g_quiet = call ? call : NoQuietErrors; }
