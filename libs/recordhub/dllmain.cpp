@@ -9,12 +9,13 @@
 
 namespace recordhub {
 void SetEventDialogModule(HINSTANCE module);
+LRESULT CALLBACK ChannelTableWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 }
 
 namespace {
 
-// The table windows keep their state in the instance the host attaches; until they are
-// built out they behave as plain windows.
+// The calibration and event tables keep their state in the instance the host attaches; until
+// they are built out they behave as plain windows.
 LRESULT CALLBACK TableWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -25,8 +26,9 @@ void RegisterRecordHubClasses(HINSTANCE module) {
   for (int i = 0; i < 3; ++i) {
     WNDCLASSA wc{};
     wc.style = CS_GLOBALCLASS | CS_OWNDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = TableWindowProc;
-    wc.cbWndExtra = 14;
+    wc.lpfnWndProc = i == 0 ? recordhub::ChannelTableWindowProc : TableWindowProc;
+    // The instance, the owner and the font at 0, 8 and 16; a flag word at 24.
+    wc.cbWndExtra = 32;
     wc.hInstance = module;
     wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
     wc.hbrBackground = i == 2 ? static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))

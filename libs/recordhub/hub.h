@@ -58,6 +58,17 @@ struct DisplayFilter {
   double notchFrequency, c1, c2, k0, k1, k2, m1, m2;
 };
 
+// A table window's view: scroll position, selection and the row measures.
+struct TableView {
+  int16_t drag;
+  int32_t rowHeight;  // 0 until the window has measured its font
+  int32_t perPage;
+  int32_t firstRow;
+  int32_t column;
+  int32_t selStart, selEnd;  // 1-based rows, 0 none
+  int32_t anchor;
+};
+
 struct Channel {
   int32_t recordSize;
   int32_t fileFlags;  // FRAMECHINFO item 1 of the source channel (native), 0 (EDF)
@@ -171,6 +182,7 @@ struct Info {
   int32_t tableTopRow;
   int32_t tableSelection;
   int32_t calTableColumn;
+  TableView channelTable;
   CalRow calRows[kChannels];
   Channel channels[kChannels];
 };
