@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <string>
 
+#include "chtable_menu.h"
 #include "hub.h"
+#include "platform/seams.h"
 #include "tablecells.h"
 
 namespace recordhub {
@@ -20,6 +22,8 @@ constexpr UINT kRedraw = 1134;
 constexpr int kLongInstance = 0;
 constexpr int kLongOwner = 8;
 constexpr int kLongFont = 16;
+constexpr int kWordReclick = 24;
+constexpr UINT_PTR kReclickTimer = 850;
 
 struct Inset {
   int32_t w, L, T, R, B;
@@ -247,6 +251,91 @@ void OnWheel(HWND window, Info& info, WPARAM wParam) {
   }
 }
 
+void NotifyOwner(HWND window, int code) {
+  const HWND owner = reinterpret_cast<HWND>(GetWindowLongPtrA(window, kLongOwner));
+  const int id = GetDlgCtrlID(window);
+  PostMessageA(owner, WM_COMMAND, MAKEWPARAM(id & 0xFFFF, code), reinterpret_cast<LPARAM>(window));
+}
+
+// The body and the selection drawn again, without the black grid background unless the set of
+// columns changed.
+void Repaint(HWND window, Info& info, bool blackFill) {
+  HDC dc = GetDC(window);
+  Paint(window, dc, info, blackFill);
+  ReleaseDC(window, dc);
+}
+
+void OnCommand(HWND window, Info& info, int id) {
+  int kind = 0;
+  int32_t value = 0;
+  if (ChannelMenuValue(id, &kind, &value)) {
+    const bool shift = (plat::KeyState(VK_SHIFT) & 0x8000) != 0;
+    if (!ApplyChannelValue(info, kind, value, shift)) return;
+    Repaint(window, info, false);
+    NotifyOwner(window, ChannelValueNotification(kind));
+    NotifyOwner(window, 20);
+    return;
+  }
+  auto toggle = [](uint16_t& sw) { sw = sw == 0 ? 1 : 0; };
+  switch (id) {
+    case 1480:
+    case 1481:
+    case 1482:
+      info.mainsFrequency = id == 1480 ? 0 : id == 1481 ? 50 : 60;
+      Repaint(window, info, false);
+      NotifyOwner(window, 35);
+      NotifyOwner(window, 20);
+      break;
+    case 1490:
+    case 1491:
+      info.showTC = id == 1491 ? 1 : 0;
+      Repaint(window, info, false);
+      break;
+    case 1510: toggle(info.polaritySwitch); Repaint(window, info, true); break;
+    case 1511:
+      toggle(info.colorSwitch);
+      Repaint(window, info, true);
+      NotifyOwner(window, 40);
+      break;
+    case 1512: toggle(info.unitSwitch); Repaint(window, info, true); break;
+    default: break;
+  }
+}
+
+HMENU BuildMenu(const Info& info, int column, int32_t row) {
+  HMENU popup = CreatePopupMenu();
+  if (row == 0 || column == 0) {
+    HMENU subs[3] = {nullptr, CreatePopupMenu(), CreatePopupMenu()};
+    for (const MenuEntry& e : ChannelGeneralMenu(info)) {
+      const UINT flags = e.id == 0 ? MF_SEPARATOR : MF_STRING | (e.checked ? MF_CHECKED : 0);
+      AppendMenuA(e.submenu ? subs[e.submenu] : popup, flags, e.id, e.text);
+      if (e.id == 1482) AppendMenuA(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(subs[1]), "Notch Frequency");
+      if (e.id == 1491) AppendMenuA(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(subs[2]), "LFF Type");
+    }
+    return popup;
+  }
+  const Channel* ch = ChannelOfRow(info, row);
+  for (const MenuEntry& e : ChannelColumnMenu(info, column, ch ? ch->signalType : 0))
+    AppendMenuA(popup, MF_STRING, e.id, e.text);
+  return popup;
+}
+
+void OnRightButtonUp(HWND window, Info& info, int32_t x, int32_t y) {
+  TableView& v = info.channelTable;
+  int32_t column = 0, row = 0;
+  if (HitTest(window, info, &column, &row, x, y)) {
+    const int32_t lo = std::min(v.selStart, v.selEnd), hi = std::max(v.selStart, v.selEnd);
+    if (column != v.column || row < lo || row > hi) Select(window, info, column, row, row);
+  }
+  HMENU menu = BuildMenu(info, v.column, row);
+  if (GetMenuItemCount(menu) > 0) {
+    POINT p;
+    GetCursorPos(&p);
+    TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_LEFTBUTTON, p.x, p.y, 0, window, nullptr);
+  }
+  DestroyMenu(menu);
+}
+
 LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case kAttach: {
@@ -316,6 +405,22 @@ LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (v.drag && HitTest(window, *info, &column, &row, x, y))
         Select(window, *info, column, std::min(v.selStart, row), std::max(v.selStart, row));
       v.drag = 0;
+      return 0;
+    case WM_RBUTTONUP: OnRightButtonUp(window, *info, x, y); return 0;
+    case WM_COMMAND: OnCommand(window, *info, LOWORD(wParam)); return 0;
+    case WM_EXITMENULOOP:
+      if (wParam) SetTimer(window, kReclickTimer, 200, nullptr);
+      return 0;
+    case WM_TIMER:
+      if (wParam != kReclickTimer) return 0;
+      KillTimer(window, kReclickTimer);
+      if (GetWindowWord(window, kWordReclick)) {
+        POINT p;
+        GetCursorPos(&p);
+        ScreenToClient(window, &p);
+        SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+      }
       return 0;
     case WM_VSCROLL: OnVScroll(window, *info, wParam); return 0;
     case WM_MOUSEWHEEL: OnWheel(window, *info, wParam); return 0;

@@ -6,8 +6,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "hub.h"
+#include "platform/seams.h"
 #include "recordhub.h"
 #include "tablecells.h"
 
@@ -163,6 +165,56 @@ TEST_F(TableFixture, UnattachedOrDeadInstancesAreIgnored) {
   SendMessageA(window, kAttach, reinterpret_cast<WPARAM>(dead), 0);
   SendMessageA(window, WM_PAINT, 0, 0);
   info = nullptr;
+}
+
+bool g_shift = false;
+int16_t FakeKeys(int key) { return key == VK_SHIFT && g_shift ? static_cast<int16_t>(0x8000) : 0; }
+
+// The WM_COMMAND codes posted to `owner` so far, in order.
+std::vector<int> PostedCodes(HWND owner) {
+  std::vector<int> codes;
+  MSG msg;
+  while (PeekMessageA(&msg, owner, WM_COMMAND, WM_COMMAND, PM_REMOVE)) codes.push_back(HIWORD(msg.wParam));
+  return codes;
+}
+
+TEST_F(TableFixture, MenuValuesGoToTheSelectionOrWithShiftToTheAnchorsType) {
+  HWND owner = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  plat::SetKeyStateSource(FakeKeys);
+  for (int k = 1; k <= 20; ++k) info->channels[k].signalType = k % 2 ? 4 : 5;  // odd rows EEG
+  SendMessageA(window, kAttach, reinterpret_cast<WPARAM>(h), reinterpret_cast<LPARAM>(owner));
+  SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, CellPoint(kColSens, 2));
+  SendMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, CellPoint(kColSens, 3));
+  SendMessageA(window, WM_LBUTTONUP, 0, CellPoint(kColSens, 3));
+  g_shift = false;
+  SendMessageA(window, WM_COMMAND, 1356 | (1 << 16), 0);  // "  10.0uV/mm"; the high word is ignored
+  SendMessageA(window, WM_COMMAND, 1357, 0);              // "  20.0uV/mm"
+  EXPECT_EQ(info->channels[2].sensitivity, 20000);
+  EXPECT_EQ(info->channels[3].sensitivity, 20000);
+  EXPECT_EQ(info->channels[1].sensitivity, 10000);
+  EXPECT_EQ(info->channels[4].sensitivity, 10000);
+  EXPECT_EQ(PostedCodes(owner), (std::vector<int>{32, 20, 32, 20}));
+  // Shift: every channel of the anchor row's type (row 2, EOG).
+  g_shift = true;
+  SendMessageA(window, WM_COMMAND, 1361, 0);
+  for (int k = 1; k <= 20; ++k) EXPECT_EQ(info->channels[k].sensitivity, k % 2 ? (k == 3 ? 20000 : 10000) : 100000) << k;
+  EXPECT_EQ(PostedCodes(owner), (std::vector<int>{32, 20}));
+  g_shift = false;
+  // General commands: the mains frequency notifies 35 then 20, the colour switch 40 alone.
+  SendMessageA(window, WM_COMMAND, 1482, 0);
+  EXPECT_EQ(info->mainsFrequency, 60);
+  SendMessageA(window, WM_COMMAND, 1511, 0);
+  EXPECT_EQ(info->colorSwitch, 1);
+  SendMessageA(window, WM_COMMAND, 1491, 0);
+  EXPECT_EQ(info->showTC, 1);
+  SendMessageA(window, WM_COMMAND, 1510, 0);
+  SendMessageA(window, WM_COMMAND, 1510, 0);
+  EXPECT_EQ(info->polaritySwitch, 0);
+  SendMessageA(window, WM_COMMAND, 9999, 0);
+  EXPECT_EQ(PostedCodes(owner), (std::vector<int>{35, 20, 40}));
+  plat::SetKeyStateSource(nullptr);
+  DestroyWindow(owner);
 }
 
 }  // namespace

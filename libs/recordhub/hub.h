@@ -182,9 +182,9 @@ struct Info {
   int32_t tableTopRow;
   int32_t tableSelection;
   int32_t calTableColumn;
-  TableView channelTable;
   CalRow calRows[kChannels];
   Channel channels[kChannels];
+  TableView channelTable;
 };
 
 // The live instance behind a handle, nullptr for NULL or a handle this library did not make.

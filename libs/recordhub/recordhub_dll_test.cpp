@@ -84,7 +84,7 @@ TEST(RecordHubDll, TableClassesAreRegistered) {
   for (const char* name : {RECORDHUB_TABLE_CLASS, RECORDHUB_CALTABLE_CLASS, RECORDHUB_EVENTTABLE_CLASS}) {
     WNDCLASSA wc{};
     ASSERT_TRUE(GetClassInfoA(module, name, &wc)) << name;
-    EXPECT_EQ(wc.cbWndExtra, 14) << name;
+    EXPECT_EQ(wc.cbWndExtra, 32) << name;  // three pointer-wide longs and a flag word
     EXPECT_TRUE(wc.style & CS_GLOBALCLASS) << name;
     EXPECT_TRUE(wc.style & CS_DBLCLKS) << name;
   }
