@@ -1,5 +1,8 @@
 #include "menu.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace brainwatch {
 namespace {
 
@@ -207,6 +210,19 @@ std::vector<MenuEntry> BuildMainMenu(const MonitorState& s) {
     m.push_back(Item(800, Say(s, kAutoGain), s.autoGain != 0));
   }
   if (s.positionAdjust) m.push_back(Item(801, Say(s, kPositionReset)));
+  return m;
+}
+
+std::vector<MenuEntry> BuildAreaMenu(const MonitorState& s) {
+  std::vector<MenuEntry> m;
+  const int count = std::min<int>(s.areaMenuCount, 8);
+  const char* label = (s.selChannel >= 0 && s.selChannel < kChannels) ? s.channels[s.selChannel].label : "";
+  for (int i = 0; i < count; ++i) {
+    // Each text is read no further than its field, terminated or not.
+    const char* text = s.areaMenuTexts[i];
+    std::string item(text, strnlen(text, sizeof s.areaMenuTexts[i]));
+    m.push_back(Item(820 + i, (item + " - " + label).c_str()));
+  }
   return m;
 }
 

@@ -21,6 +21,9 @@ struct MenuEntry {
 std::vector<MenuEntry> BuildScaleMenu();
 // The main popup for the channel in menuChannel (the caller has done the hit test).
 std::vector<MenuEntry> BuildMainMenu(const MonitorState& s);
+// The area popup after an area drag: areaMenuTexts [i] + " - " + the selected channel's
+// label as items 820 + i. The owner's count is cut back to the eight texts there are.
+std::vector<MenuEntry> BuildAreaMenu(const MonitorState& s);
 // Finds an item by id anywhere in a menu; nullptr when absent.
 const MenuEntry* FindMenuItem(const std::vector<MenuEntry>& menu, int id);
 

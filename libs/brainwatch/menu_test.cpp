@@ -205,6 +205,22 @@ TEST(MonitorMenu, ChannelCommandsNeedAValidChannel) {
   EXPECT_FALSE(ApplyMenuCommand(*s, 999, fx));
 }
 
+TEST(MonitorMenu, AreaMenuCountAndTextsCutBack) {
+  auto s = Fresh();
+  s->selChannel = 1;
+  s->areaMenuCount = 12;
+  std::strcpy(s->areaMenuTexts[0], "Delete");
+  std::memset(s->areaMenuTexts[7], 'x', sizeof s->areaMenuTexts[7]);  // unterminated
+  const auto menu = BuildAreaMenu(*s);
+  ASSERT_EQ(menu.size(), 8u);
+  EXPECT_EQ(menu[0].id, 820);
+  EXPECT_EQ(menu[0].text, "Delete - C3-A2");
+  EXPECT_EQ(menu[7].id, 827);
+  EXPECT_EQ(menu[7].text, std::string(128, 'x') + " - C3-A2");
+  s->areaMenuCount = 3;
+  EXPECT_EQ(BuildAreaMenu(*s).size(), 3u);
+}
+
 TEST(Magnification, IndexMappingAndDrag) {
   EXPECT_EQ(MagIndex(8, 1), 16);
   EXPECT_EQ(MagIndex(8, 3), 16);

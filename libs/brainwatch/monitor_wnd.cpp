@@ -227,6 +227,11 @@ void OnDrawRecord(Monitor& m, const BRAINWATCHDRAWRECORD* r) {
 }
 
 void OnMenuCommand(Monitor& m, int id) {
+  if (id >= 820 && id <= 827) {  // an area popup item goes on to the window the owner named
+    HWND target = reinterpret_cast<HWND>(intptr_t(m.st.areaMenuTarget));
+    if (target) PostMessageA(target, WM_COMMAND, MAKEWPARAM(m.st.areaMenuId, id - 700), LPARAM(m.self));
+    return;
+  }
   std::vector<MenuEffect> fx;
   if (!ApplyMenuCommand(m.st, id, fx)) return;
   for (const MenuEffect& e : fx) {
