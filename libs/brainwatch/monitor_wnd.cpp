@@ -1,9 +1,13 @@
 // The monitor window procedure: the life cycle of the state record, the property and string
 // messages, and the page feed. Each handler works on the window's record and draws through
 // draw.cpp; the portable rules live in properties.cpp, layout.cpp and feed.cpp.
+#include <windowsx.h>
+
 #include <cstring>
 #include <new>
 
+#include "gesture.h"
+#include "menu.h"
 #include "monitor.h"
 #include "paneutil.h"
 
@@ -222,6 +226,63 @@ void OnDrawRecord(Monitor& m, const BRAINWATCHDRAWRECORD* r) {
   s.baselineRequest = 0;
 }
 
+void OnMenuCommand(Monitor& m, int id) {
+  if (id >= 820 && id <= 827) {  // an area popup item goes on to the window the owner named
+    HWND target = reinterpret_cast<HWND>(intptr_t(m.st.areaMenuTarget));
+    if (target) PostMessageA(target, WM_COMMAND, MAKEWPARAM(m.st.areaMenuId, id - 700), LPARAM(m.self));
+    return;
+  }
+  std::vector<MenuEffect> fx;
+  if (!ApplyMenuCommand(m.st, id, fx)) return;
+  for (const MenuEffect& e : fx) {
+    if (e.kind == MenuEffect::kNotify) {
+      PostNotify(m, e.value);
+    } else if (e.kind == MenuEffect::kRedrawBack || e.kind == MenuEffect::kRebuild) {
+      Rebuild(m);
+    } else {
+      InvalidateRect(m.self, nullptr, FALSE);  // the cursor layer is the trace layer shown again
+    }
+  }
+}
+
+HMENU MakePopup(const std::vector<MenuEntry>& entries) {
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return nullptr;
+  for (const MenuEntry& e : entries) {
+    if (e.separator) {
+      AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    } else if (!e.sub.empty()) {
+      HMENU sub = MakePopup(e.sub);
+      if (sub) AppendMenuA(menu, MF_POPUP | (e.grayed ? MF_GRAYED : 0), UINT_PTR(sub), e.text.c_str());
+    } else {
+      AppendMenuA(menu, MF_STRING | (e.checked ? MF_CHECKED : 0) | (e.grayed ? MF_GRAYED : 0), UINT_PTR(e.id),
+                  e.text.c_str());
+    }
+  }
+  return menu;
+}
+
+void OnRButtonDown(Monitor& m, int x, int y) {
+  MonitorState& s = m.st;
+  ReleaseCapture();
+  POINT pt{x, y};
+  ClientToScreen(m.self, &pt);
+  const Rect& f = s.fixScaleFrame;
+  const bool onScale = s.showFixScale && x >= f.left && x < f.right && y >= f.top && y < f.bottom;
+  if (!onScale) s.selChannel = ChannelAt(s, x, y);
+  HMENU menu = MakePopup(onScale ? BuildScaleMenu() : BuildMainMenu(s));
+  if (!menu) return;
+  TrackPopupMenu(menu, TPM_RIGHTBUTTON, pt.x, pt.y, 0, m.self, nullptr);
+  DestroyMenu(menu);  // destroys the submenus with it
+}
+
+void OnLButtonDown(Monitor& m, int x, WPARAM keys) {
+  RECT cr;
+  GetClientRect(m.self, &cr);
+  const int edge = EdgeClick(x, cr.right, (keys & MK_SHIFT) != 0);
+  if (edge) PostNotify(m, edge);
+}
+
 LRESULT Dispatch(Monitor& m, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   MonitorState& s = m.st;
   switch (msg) {
@@ -254,7 +315,8 @@ LRESULT Dispatch(Monitor& m, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case BWM_SETCURSORMODE:
       s.cursorMode = uint16_t(wp);
-      s.cursorPlaced = 0;
+      if (s.cursorMode != 0) s.cursorPlaced = 1;
+      InvalidateRect(w, nullptr, FALSE);
       PostNotify(m, BWN_MODECHANGED);
       return 0;
     case BWM_CLEARTRACES: OnClearTraces(m); return 0;
@@ -281,6 +343,19 @@ LRESULT Dispatch(Monitor& m, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     }
+    case BWM_SETCURSORPOINT:
+      if (s.cursorMode == 1) {
+        s.cursorPos = int32_t(wp);
+        InvalidateRect(w, nullptr, FALSE);
+      }
+      return 0;
+    case BWM_CLEAROFFSETS:
+      for (MonitorChannel& c : s.channels) c.offsetY = c.labelOffsetY = 0;
+      if (wp) {
+        Rebuild(m);
+        PostNotify(m, BWN_REDRAW);
+      }
+      return 0;
     case BWM_FEEDBLOCK: return -1;  // no live sweep in this window
     case BWM_DRAWOVERLAYITEMS: return -1;
     case BWM_GETPANELAREA: return -1;
@@ -349,6 +424,18 @@ LRESULT CALLBACK MonitorWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
       }
       case WM_PRINTCLIENT: PaintLayers(*m, reinterpret_cast<HDC>(wp)); return 0;
+      case WM_COMMAND: OnMenuCommand(*m, LOWORD(wp)); return 0;
+      case WM_RBUTTONDOWN: OnRButtonDown(*m, GET_X_LPARAM(lp), GET_Y_LPARAM(lp)); return 0;
+      case WM_LBUTTONDOWN: OnLButtonDown(*m, GET_X_LPARAM(lp), wp); return 0;
+      case WM_MOUSEWHEEL: {
+        const short delta = short(HIWORD(wp));
+        if (m->st.wheelNotify && delta != 0) PostNotify(*m, delta > 0 ? BWN_WHEELBACK : BWN_WHEELFORWARD);
+        return 0;
+      }
+      case WM_EXITMENULOOP: SetTimer(w, 600, 200, nullptr); return 0;
+      case WM_TIMER:
+        if (wp == 600) KillTimer(w, 600);  // nothing sets the repeat word, so nothing is replayed
+        return 0;
     }
   } catch (...) {
     // Nothing escapes a window procedure; the message is dropped.

@@ -297,3 +297,46 @@ TEST(MonitorWindow, CreateAndDestroyLeaveNoObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MonitorInput, WheelEdgeClicksAndMenuCommands) {
+  HWND m = Monitor();
+  Pump();
+  g_codes.clear();
+  SendMessageA(m, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);  // wheel notices are off by default
+  Set(m, BWP_P127, 0, 1);
+  SendMessageA(m, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+  SendMessageA(m, WM_MOUSEWHEEL, MAKEWPARAM(0, uint16_t(-120)), 0);
+  SendMessageA(m, WM_MOUSEWHEEL, MAKEWPARAM(0, 0), 0);
+  SendMessageA(m, WM_LBUTTONDOWN, 0, MAKELPARAM(1, 100));
+  SendMessageA(m, WM_LBUTTONDOWN, MK_SHIFT, MAKELPARAM(1, 100));
+  SendMessageA(m, WM_LBUTTONDOWN, 0, MAKELPARAM(998, 100));
+  SendMessageA(m, WM_LBUTTONDOWN, MK_SHIFT, MAKELPARAM(998, 100));
+  SendMessageA(m, WM_COMMAND, 504, 0);  // View Mag 8
+  Pump();
+  EXPECT_EQ(g_codes, (std::vector<int>{BWN_WHEELBACK, BWN_WHEELFORWARD, 104, 102, 105, 103, BWN_MAGCHANGED}));
+  EXPECT_EQ(Get(m, BWP_MAG, 0), 8);
+  EXPECT_EQ(Get(m, BWP_MAG, 1), 1);
+  EXPECT_EQ(Get(m, BWP_CURSORVALUE), 0);
+  SendMessageA(m, WM_COMMAND, 1020, 0);
+  EXPECT_EQ(Get(m, BWP_CURSORVALUE), 1);
+  DestroyWindow(m);
+}
+
+TEST(MonitorInput, CursorPointOnlyForThePointCursor) {
+  HWND m = Monitor();
+  SendMessageA(m, BWM_SETCURSORMODE, 1, 0);
+  SendMessageA(m, BWM_SETCURSORPOINT, 300, 0);
+  EXPECT_EQ(Get(m, BWP_CURSORPOS), 300);
+  for (int mode : {0, 2, 3, 4}) {
+    SendMessageA(m, BWM_SETCURSORMODE, mode, 0);
+    SendMessageA(m, BWM_SETCURSORPOINT, 500, 0);
+    SendMessageA(m, BWM_SETCURSORMODE, 1, 0);
+    EXPECT_EQ(Get(m, BWP_CURSORPOS), 300) << mode;
+  }
+  DestroyWindow(m);
+  Pump();
+}
+
+}  // namespace
