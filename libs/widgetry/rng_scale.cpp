@@ -172,10 +172,7 @@ LRESULT Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONUP:
       if (!v->drag) return 0;
       v->drag = v->active = 0;
-      g_rngScaleDrag = false;
-      ReleaseCapture();
-      RepaintNow(w, Repaint::NoErase);
-      CustomNotifyParent(w, CSCN_CHANGED);
+      EndThumbDrag(w, g_rngScaleDrag);
       return 0;
     case WM_RBUTTONDOWN:
       ShowMaxScaleMenu(w, *v);

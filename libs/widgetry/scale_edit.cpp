@@ -48,6 +48,13 @@ Rect InnerRect(HWND w, int border) {
   return Shrink(FromRECT(rc), border, border);
 }
 
+void EndThumbDrag(HWND w, bool& classHeld) {
+  classHeld = false;
+  ReleaseCapture();
+  RepaintNow(w, Repaint::NoErase);
+  CustomNotifyParent(w, CSCN_CHANGED);
+}
+
 void CursorToClient(HWND w, int x, int y) {
   POINT pt{x, y};
   ClientToScreen(w, &pt);
@@ -183,11 +190,8 @@ LRESULT Proc(HWND w, UINT m, WPARAM wp, LPARAM lp, Axis axis) {
     }
     case WM_LBUTTONUP:
       if (!v || !flag) return 0;
-      flag = false;
       v->drag = 0;
-      ReleaseCapture();
-      RepaintNow(w, Repaint::NoErase);
-      CustomNotifyParent(w, CSCN_CHANGED);
+      EndThumbDrag(w, flag);
       return 0;
     case CSC_SETMIN: if (v) v->minimum = FromHundredths(static_cast<int32_t>(lp)); return 0;
     case CSC_SETMAX: if (v) v->maximum = FromHundredths(static_cast<int32_t>(lp)); return 0;

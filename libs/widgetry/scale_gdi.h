@@ -19,6 +19,9 @@ void DrawTextIn(HDC dc, const std::string& text, const Rect& r, UINT flags);
 Rect InnerRect(HWND w, int border);
 // The window's client point in screen coordinates, where the cursor is put on a thumb.
 void CursorToClient(HWND w, int x, int y);
+// The end of a thumb drag in every scale class: the class's held flag drops, the capture
+// goes, the scale is shown at once and the parent learns the final values.
+void EndThumbDrag(HWND w, bool& classHeld);
 int MouseX(LPARAM lp);
 int MouseY(LPARAM lp);
 

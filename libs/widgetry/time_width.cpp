@@ -98,11 +98,8 @@ LRESULT Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     }
     case WM_LBUTTONUP:
       if (!v || !g_timeWidthDrag) return 0;
-      g_timeWidthDrag = false;
       v->drag = 0;
-      ReleaseCapture();
-      RepaintNow(w, Repaint::NoErase);
-      CustomNotifyParent(w, CSCN_CHANGED);
+      EndThumbDrag(w, g_timeWidthDrag);
       return 0;
     case CSC_SETMIN: if (v) v->minimum = FromHundredths(static_cast<int32_t>(lp)); return 0;
     case CSC_SETMAX: if (v) v->maximum = FromHundredths(static_cast<int32_t>(lp)); return 0;
