@@ -147,12 +147,17 @@ typedef struct BRAINWATCHDRAWRECORD {
 #define BWM_HIDEPANEL 1165
 /* wParam panel; lParam -. Result 0. */
 #define BWM_SETPANELEVENTS 1166
-/* wParam MAKELONG(panel 0..5, ms per element); lParam 16-bit codes or NULL. Result the
- * element count with an array, else 0. */
+/* wParam MAKELONG(panel 0..5, ms per element 1 or more) | avail << 32; lParam 16-bit codes
+ * or NULL. Result the new element count (page span x 1000 / ms) when lParam is an array,
+ * else 0. At most avail codes are read, the rest of the new array is 0. A step of 0 ms is
+ * refused: nothing changes and the result is 0. The panel is not redrawn. */
 #define BWM_GETPANELEVENTS 1167
-/* wParam MAKELONG(panel 0..4, capacity); lParam buffer. Result the elements copied or 0. */
+/* wParam MAKELONG(panel 0..4, capacity in elements) [| capacity << 32 for arrays of more
+ * than 65535 elements]; lParam buffer. Result the element count when the panel copied its
+ * array (only after a user edit and only for a capacity equal to the count), else 0. */
 #define BWM_GETPANELAREA 1170
-/* wParam panel; lParam value. Result the panel's answer, -1 without a panel. */
+/* wParam panel 0..4; lParam low word 0 (area start) or 1 (area end). Result the area's
+ * page second from the panel, -1 without a panel or for another item. */
 #define BWM_DRAWBLOCK 1172
 /* wParam frame count; lParam interleaved block of frameBytes (BWP_FRAMEBYTES) per frame,
  * word c of a frame = display channel c. Result 0. Refused when a frame cannot hold the
@@ -188,6 +193,42 @@ typedef struct BRAINWATCHDRAWRECORD {
 #define BWM_SETCHWORDS 1215
 /* wParam MAKELONG(150 value offset / 151 its divisor / 152 its scale, channel); lParam
  * value. Result 0. */
+
+/* ---- event panel messages (BWPM_*, sent by the monitor to its BRAINWATCHRESPPANEL
+ * windows; control id of panel n = 2000 + n; n 0 Resp, 1 Arousal, 2 PLM, 3 Snore, 4 Pes).
+ * A panel without its monitor's state record answers 0 (-1 for BWPM_GETAREA). */
+#define BWPM_ATTACH 1124
+/* wParam owner window; lParam control id (2000..2005 set the panel index). Result 0. */
+#define BWPM_SETRECORD 1125
+/* wParam the monitor's state handle; lParam 0. Result 0. */
+#define BWPM_REDRAW 1130
+/* wParam 0; lParam 0. Result 0. Invalidates without erasing. */
+#define BWPM_NOTIFY 1132
+/* wParam notification code; lParam 0. Result 0. Posts the code to the owner. */
+#define BWPM_GETEVENTS 1167
+/* wParam MAKELONG(panel, count n) [| n << 32]; lParam buffer. Result the element count
+ * when the array was edited and n <= the count (the first n codes copied), else 0. */
+#define BWPM_CLEAREVENT 1168
+/* wParam -; lParam -. Result 0. Deletes the event holding element selStart (0 included). */
+#define BWPM_GETSELECTION 1169
+/* wParam panel; lParam 0 or 1. Result MAKELONG(selStart or selEnd, element count), else 0. */
+#define BWPM_GETAREA 1170
+/* wParam panel; lParam 0 or 1. Result areaStartSec or areaEndSec, -1 otherwise. */
+#define BWPM_EDITSTART 1194
+/* wParam MAKELONG(0, channel); lParam x in panel pixels. Result 0. Starts a selection. */
+#define BWPM_EDITDRAG 1195
+/* wParam MAKELONG(0, channel); lParam x. Result 0. Extends the selection. */
+#define BWPM_EDITEND 1196
+/* wParam MAKELONG(0 popup menu / 1 quick scoring, channel); lParam x. Result 0. */
+#define BWPM_SETBOUND 1199
+/* wParam MAKELONG(0 selStart / 1 selEnd, channel); lParam x. Result 0. */
+
+/* Panel commands (WM_COMMAND to a panel, code = class x 256 + subtype): 2500/2600/2700/
+ * 2780 clear the selection; 2510-2513, 2520-2523 hypopnoea/apnoea + subtype; 2530 Cheyne-
+ * Stokes; 2601 arousal; 2710-2713/2720-2723/2730-2733 left/right/both legs + subtype;
+ * 2781-2784 Pes subtype 0-3; 2501 the preset code; 2800/2801/2802/2804 delete request.
+ * Notifications a panel posts to the monitor: 21 press, 22 drag, 23 selection finished;
+ * 51/53/55/57/59 edited (panels 0-1/2/3/4/5); 60 + n delete requested (area by BWPM_GETAREA). */
 
 /* ---- properties (BWM_SETPROPERTY / BWM_GETPROPERTY); bits, index, access ---------- */
 #define BWP_CHANGED 1          /* 16, -, a write stores 1 whatever the value */

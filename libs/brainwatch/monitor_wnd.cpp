@@ -10,6 +10,7 @@
 #include "menu.h"
 #include "monitor.h"
 #include "paneutil.h"
+#include "panel_wnd.h"
 
 namespace brainwatch::win {
 
@@ -358,7 +359,11 @@ LRESULT Dispatch(Monitor& m, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case BWM_FEEDBLOCK: return -1;  // no live sweep in this window
     case BWM_DRAWOVERLAYITEMS: return -1;
-    case BWM_GETPANELAREA: return -1;
+    case BWM_SHOWPANEL: return ShowPanel(m, wp);
+    case BWM_HIDEPANEL: return HidePanel(m, wp);
+    case BWM_SETPANELEVENTS: return SetPanelEventsMessage(m, wp, lp);
+    case BWM_GETPANELEVENTS: return GetPanelEventsMessage(m, wp, lp);
+    case BWM_GETPANELAREA: return GetPanelArea(m, wp, lp);
   }
   return 0;
 }
@@ -424,7 +429,9 @@ LRESULT CALLBACK MonitorWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
       }
       case WM_PRINTCLIENT: PaintLayers(*m, reinterpret_cast<HDC>(wp)); return 0;
-      case WM_COMMAND: OnMenuCommand(*m, LOWORD(wp)); return 0;
+      case WM_COMMAND:
+        if (!ForwardPanelNotify(*m, wp, lp)) OnMenuCommand(*m, LOWORD(wp));
+        return 0;
       case WM_RBUTTONDOWN: OnRButtonDown(*m, GET_X_LPARAM(lp), GET_Y_LPARAM(lp)); return 0;
       case WM_LBUTTONDOWN: OnLButtonDown(*m, GET_X_LPARAM(lp), wp); return 0;
       case WM_MOUSEWHEEL: {

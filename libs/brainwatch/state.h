@@ -23,9 +23,10 @@ struct Rect {
 
 struct MonitorPanel {
   void* hwndPanel = nullptr;
-  uint16_t panelKind = 0, presetCode = 0;
-  int32_t positionPercent = 0, heightPercent = 0, stepMs = 0, defaultEventMs = 0, minEventMs = 0;
-  int32_t panelTop = 0, panelHeight = 0, selectionKind = 0;
+  uint16_t panelShown = 0, panelKind = 0, presetCode = 0, edited = 0, tracking = 0;
+  int32_t positionPercent = 0, heightPercent = 0, stepMs = 0, elementCount = 0;
+  int32_t areaStartSec = 0, areaEndSec = 0, defaultEventMs = 0, minEventMs = 0;
+  int32_t panelTop = 0, panelHeight = 0, selectionKind = 0, selStart = 0, selEnd = 0;
   char eventNames[8][32] = {};
   char subtypeNames[8][32] = {};
   uint32_t panelColors[16] = {};
