@@ -352,6 +352,43 @@ TEST_F(Panels, MessagesWithoutTheMonitorsRecordDoNothing) {
   EXPECT_EQ(SendMessageA(p, BWPM_GETAREA, 4, 0), 0);
 }
 
+// Live GDI objects of the process (Wine does not count them for GetGuiResources: its
+// handle table is walked instead).
+int GdiObjects() {
+  if (DWORD n = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) return int(n);
+  int n = 0;
+  for (uintptr_t i = 1; i < 0x10000; ++i) n += GetObjectType(reinterpret_cast<HGDIOBJ>(i)) ? 1 : 0;
+  return n;
+}
+
+TEST_F(Panels, PaintingMenusAndClosingLeaveNoObjects) {
+  std::vector<uint16_t> codes(150, 0);
+  for (int i = 20; i < 40; ++i) codes[size_t(i)] = 0x0101;
+  auto round = [&] {
+    for (int n = 0; n < 5; ++n) {
+      HWND p = Show(n);
+      SetEvents(n, 200, codes);
+      SendMessageA(p, BWPM_SETBOUND, 0, ElementX(p, 25, 150));
+      SendMessageA(p, BWPM_SETBOUND, 1, ElementX(p, 30, 150));
+      HDC dc = GetDC(p);
+      SendMessageA(p, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+      ReleaseDC(p, dc);
+      SetTimer(nullptr, 0, 20, CloseMenu);
+      SendMessageA(p, WM_RBUTTONDOWN, 0, MAKELPARAM(10, 10));
+      Pump();
+      SendMessageA(m, BWM_HIDEPANEL, n, 0);
+    }
+    Pump();
+  };
+  round();  // the first round brings what lives as long as the process
+  const int gdi = GdiObjects();
+  ASSERT_GT(gdi, 0);
+  for (int k = 0; k < 2; ++k) {
+    round();
+    EXPECT_EQ(GdiObjects(), gdi) << "round " << k;
+  }
+}
+
 // ---- pixels and pictures ------------------------------------------------------------
 
 struct Picture {

@@ -306,7 +306,7 @@ LRESULT CALLBACK PanelWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         if (m && IndexOf(w) < kPanels) Popup(w, m->st, IndexOf(w), GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
         return 0;
       case WM_COMMAND:
-        if (m && lp == 0) Command(w, *m, LOWORD(wp));
+        if (m) Command(w, *m, LOWORD(wp));  // menu items and the monitor's posted scoring alike
         return 0;
     }
   } catch (...) {
