@@ -180,98 +180,143 @@ std::string PresetText(const MonitorState& s, int panel) {
   return t;
 }
 
+namespace {
+
+// One row of a panel menu: its text is prefix + N[event], or prefix + S[subtype] alone, or
+// prefix + N[event] + "-" + S[subtype]; the preset item's text is made apart.
+enum class When : uint8_t { kAlways, kD2, kPreset, kLongD2, kLongPreset };
+constexpr int kSep = 0, kSubBegin = -1, kSubEnd = -2;
+struct MenuRow {
+  When when;
+  int id;  // kSep, kSubBegin (titled N[event]), kSubEnd, or the command
+  const char* prefix;
+  int8_t event, subtype;
+  bool grey;  // greyed when d < 2
+};
+using W = When;
+
+constexpr MenuRow kRespSimple[] = {
+    {W::kAlways, 2500, "(&N) ", 0, -1, false},
+    {W::kAlways, kSubBegin, "", 1, -1, false},
+    {W::kAlways, 2510, "(&H) ", -1, 0, false}, {W::kAlways, 2511, "(&o) ", -1, 1, false},
+    {W::kAlways, 2512, "(&c) ", -1, 2, false}, {W::kAlways, 2513, "(&m) ", -1, 3, false},
+    {W::kAlways, kSubEnd, "", -1, -1, false},
+    {W::kAlways, kSubBegin, "", 2, -1, false},
+    {W::kAlways, 2520, "(&A) ", -1, 0, false}, {W::kAlways, 2521, "(&O) ", -1, 1, false},
+    {W::kAlways, 2522, "(&C) ", -1, 2, false}, {W::kAlways, 2523, "(&M) ", -1, 3, false},
+    {W::kAlways, kSubEnd, "", -1, -1, false},
+};
+constexpr MenuRow kRespFull[] = {
+    {W::kAlways, kSep, "", -1, -1, false},
+    {W::kAlways, 2520, "(&A) ", 2, 0, true}, {W::kAlways, 2521, "(&O) ", 2, 1, true},
+    {W::kAlways, 2522, "(&C) ", 2, 2, true}, {W::kAlways, 2523, "(&M) ", 2, 3, true},
+    {W::kAlways, kSep, "", -1, -1, false},
+    {W::kAlways, 2510, "(&H) ", 1, 0, true}, {W::kAlways, 2511, "(&O) ", 1, 1, true},
+    {W::kAlways, 2512, "(&C) ", 1, 2, true}, {W::kAlways, 2513, "(&M) ", 1, 3, true},
+    {W::kAlways, kSep, "", -1, -1, false},
+    {W::kAlways, 2530, "(&T) ", 3, -1, false},
+    {W::kPreset, kSep, "", -1, -1, false}, {W::kPreset, 2501, "", -1, -1, false},
+    {W::kAlways, kSep, "", -1, -1, false},
+    {W::kAlways, 2500, "(&N) ", 0, -1, true},
+    {W::kAlways, kSep, "", -1, -1, false},
+    {W::kAlways, 2800, "(&D) Delete", -1, -1, false},
+};
+constexpr MenuRow kRespShort[] = {
+    {W::kD2, 2500, "(&N) ", 0, -1, false}, {W::kD2, kSep, "", -1, -1, false},
+    {W::kAlways, 2530, "(&T) ", 3, -1, false},
+    {W::kAlways, kSep, "", -1, -1, false},
+    {W::kAlways, 2800, "(&D) Delete", -1, -1, false},
+};
+constexpr MenuRow kArousalFull[] = {
+    {W::kAlways, 2601, "(&W) ", 1, -1, true}, {W::kAlways, 2600, "(&N) ", 0, -1, true},
+    {W::kAlways, kSep, "", -1, -1, false},
+    {W::kAlways, 2801, "(&D) Delete", -1, -1, false},
+};
+constexpr MenuRow kArousalShort[] = {
+    {W::kD2, 2600, "(&N) ", 0, -1, false}, {W::kD2, kSep, "", -1, -1, false},
+    {W::kAlways, 2801, "(&D) Delete", -1, -1, false},
+};
+// Both legs first, then left and right, plain and with each subtype.
+constexpr MenuRow kLimb[] = {
+    {W::kD2, 2700, "(&N) ", 0, -1, false}, {W::kD2, kSep, "", -1, -1, false},
+    {W::kAlways, 2802, "(&D) Delete", -1, -1, false},
+    {W::kLongD2, kSep, "", -1, -1, false},
+    {W::kLongD2, 2730, "(&G) ", 3, -1, false}, {W::kLongD2, 2710, "(&G) ", 1, -1, false},
+    {W::kLongD2, 2720, "(&G) ", 2, -1, false},
+    {W::kLongD2, kSep, "", -1, -1, false},
+    {W::kLongD2, 2731, "(&A) ", 3, 1, false}, {W::kLongD2, 2711, "(&A) ", 1, 1, false},
+    {W::kLongD2, 2721, "(&A) ", 2, 1, false},
+    {W::kLongD2, kSep, "", -1, -1, false},
+    {W::kLongD2, 2732, "(&W) ", 3, 2, false}, {W::kLongD2, 2712, "(&W) ", 1, 2, false},
+    {W::kLongD2, 2722, "(&W) ", 2, 2, false},
+    {W::kLongD2, kSep, "", -1, -1, false},
+    {W::kLongD2, 2733, "(&R) ", 3, 3, false}, {W::kLongD2, 2713, "(&R) ", 1, 3, false},
+    {W::kLongD2, 2723, "(&R) ", 2, 3, false},
+    {W::kLongPreset, kSep, "", -1, -1, false}, {W::kLongPreset, 2501, "", -1, -1, false},
+};
+constexpr MenuRow kPes[] = {
+    {W::kAlways, 2804, "(&D) Delete", -1, -1, false},
+    {W::kAlways, kSep, "", -1, -1, false},
+    {W::kAlways, 2780, "", 0, -1, false},
+    {W::kAlways, kSep, "", -1, -1, false},
+    {W::kAlways, 2781, "", 1, -1, false}, {W::kAlways, 2782, "", 2, -1, false},
+    {W::kAlways, 2783, "", 3, -1, false}, {W::kAlways, 2784, "", 4, -1, false},
+};
+
+struct MenuTable {
+  const MenuRow* rows;
+  size_t count;
+};
+template <size_t N>
+constexpr MenuTable Table(const MenuRow (&rows)[N]) {
+  return {rows, N};
+}
+
+}  // namespace
+
 std::vector<MenuEntry> BuildPanelMenu(const MonitorState& s, int panel) {
   std::vector<MenuEntry> m;
   if (panel < 0 || panel >= kPanelWindows) return m;
   const MonitorPanel& p = s.panels[panel];
   const MonitorPanel& names = NamesOf(s, panel);
-  auto N = [&](int k) { return std::string(names.eventNames[k]); };
-  auto S = [&](int k) { return std::string(names.subtypeNames[k]); };
   const int64_t d = p.selStart > p.selEnd ? int64_t(p.selStart) - p.selEnd : int64_t(p.selEnd) - p.selStart;
-  const int64_t durationMs = (d + 1) * p.stepMs;
-  const bool grey = d < 2;
-  const bool longEnough = durationMs >= p.minEventMs;
-  auto preset = [&](int64_t minD) {
-    if (d > minD && p.presetCode) {
-      m.push_back(Separator());
-      m.push_back(Item(2501, PresetText(s, panel)));
-    }
-  };
-  static const char* const kHotA[4] = {"(&A) ", "(&O) ", "(&C) ", "(&M) "};
-  static const char* const kHotH[4] = {"(&H) ", "(&O) ", "(&C) ", "(&M) "};
+  const bool longEnough = (d + 1) * p.stepMs >= p.minEventMs;
+  MenuTable t{nullptr, 0};
   switch (panel) {
     case 0:
-      if (p.panelKind == 0) {
-        static const char* const kSubH[4] = {"(&H) ", "(&o) ", "(&c) ", "(&m) "};
-        m.push_back(Item(2500, "(&N) " + N(0)));
-        MenuEntry hyp, apn;
-        hyp.text = N(1);
-        apn.text = N(2);
-        for (int k = 0; k < 4; ++k) {
-          hyp.sub.push_back(Item(2510 + k, kSubH[k] + S(k)));
-          apn.sub.push_back(Item(2520 + k, kHotA[k] + S(k)));
-        }
-        m.push_back(hyp);
-        m.push_back(apn);
-      } else if (p.panelKind == 1 && longEnough) {
-        m.push_back(Separator());
-        for (int k = 0; k < 4; ++k) m.push_back(Item(2520 + k, kHotA[k] + N(2) + "-" + S(k), grey));
-        m.push_back(Separator());
-        for (int k = 0; k < 4; ++k) m.push_back(Item(2510 + k, kHotH[k] + N(1) + "-" + S(k), grey));
-        m.push_back(Separator());
-        m.push_back(Item(2530, "(&T) " + N(3)));
-        preset(2);
-        m.push_back(Separator());
-        m.push_back(Item(2500, "(&N) " + N(0), grey));
-        m.push_back(Separator());
-        m.push_back(Item(2800, "(&D) Delete"));
-      } else if (p.panelKind == 1) {
-        if (d >= 2) {
-          m.push_back(Item(2500, "(&N) " + N(0)));
-          m.push_back(Separator());
-        }
-        m.push_back(Item(2530, "(&T) " + N(3)));
-        m.push_back(Separator());
-        m.push_back(Item(2800, "(&D) Delete"));
-      }
+      if (p.panelKind == 0) t = Table(kRespSimple);
+      else if (p.panelKind == 1) t = longEnough ? Table(kRespFull) : Table(kRespShort);
       break;
-    case 1:
-      if (longEnough) {
-        m.push_back(Item(2601, "(&W) " + N(1), grey));
-        m.push_back(Item(2600, "(&N) " + N(0), grey));
-        m.push_back(Separator());
-      } else if (d >= 2) {
-        m.push_back(Item(2600, "(&N) " + N(0)));
-        m.push_back(Separator());
-      }
-      m.push_back(Item(2801, "(&D) Delete"));
-      break;
+    case 1: t = longEnough ? Table(kArousalFull) : Table(kArousalShort); break;
     case 2:
-    case 3: {
-      if (d >= 2) {
-        m.push_back(Item(2700, "(&N) " + N(0)));
-        m.push_back(Separator());
-      }
-      m.push_back(Item(2802, "(&D) Delete"));
-      if (longEnough && d >= 2) {
-        static const int kClass[3] = {3, 1, 2};  // both legs first
-        static const char* const kHot[4] = {"(&G) ", "(&A) ", "(&W) ", "(&R) "};
-        for (int sub = 0; sub < 4; ++sub) {
-          m.push_back(Separator());
-          for (int c : kClass)
-            m.push_back(Item(2700 + 10 * c + sub, kHot[sub] + N(c) + (sub ? "-" + S(sub) : std::string())));
-        }
-        preset(2);
-      }
-      break;
+    case 3: t = Table(kLimb); break;
+    case 4: t = Table(kPes); break;
+  }
+  std::vector<MenuEntry>* out = &m;
+  for (size_t i = 0; i < t.count; ++i) {
+    const MenuRow& r = t.rows[i];
+    const bool on = r.when == W::kAlways || (r.when == W::kD2 && d >= 2) || (r.when == W::kPreset && d > 2 && p.presetCode) ||
+                    (r.when == W::kLongD2 && longEnough && d >= 2) ||
+                    (r.when == W::kLongPreset && longEnough && d >= 3 && p.presetCode);
+    if (!on) continue;
+    if (r.id == kSubEnd) {
+      out = &m;
+      continue;
     }
-    case 4:
-      m.push_back(Item(2804, "(&D) Delete"));
-      m.push_back(Separator());
-      m.push_back(Item(2780, N(0)));
-      m.push_back(Separator());
-      for (int k = 1; k <= 4; ++k) m.push_back(Item(2780 + k, N(k)));
-      break;
+    std::string text = r.prefix;
+    if (r.event >= 0) text += names.eventNames[r.event];
+    if (r.subtype >= 0) text += (r.event >= 0 ? "-" : "") + std::string(names.subtypeNames[r.subtype]);
+    if (r.id == 2501) text = PresetText(s, panel);
+    if (r.id == kSubBegin) {
+      MenuEntry sub;
+      sub.text = std::move(text);
+      m.push_back(std::move(sub));
+      out = &m.back().sub;
+    } else if (r.id == kSep) {
+      out->push_back(Separator());
+    } else {
+      out->push_back(Item(r.id, std::move(text), r.grey && d < 2));
+    }
   }
   return m;
 }
