@@ -125,6 +125,11 @@ TEST_F(Panels, ShowPlacesTheWindowAndHideClosesIt) {
   EXPECT_EQ(r.left, 0);
   EXPECT_EQ(r.right, 1000);
   EXPECT_EQ(Show(2), p) << "shown again: the same window";
+  SetWindowPos(m, nullptr, 0, 0, 800, 500, SWP_NOMOVE | SWP_NOZORDER);  // the monitor keeps it at the bottom
+  r = RectIn(p, m);
+  EXPECT_EQ(r.bottom, 500 - 2);
+  EXPECT_EQ(r.right, 800);
+  SetWindowPos(m, nullptr, 0, 0, 1000, 600, SWP_NOMOVE | SWP_NOZORDER);
 
   HWND top = Show(0);  // 6 % at 0 %
   r = RectIn(top, m);
