@@ -300,12 +300,14 @@ TEST_F(Panels, DeleteRequestReachesTheOwnerWithItsArea) {
   SendMessageA(p, WM_COMMAND, 2601, 0);
   Pump();
   EXPECT_EQ(g_owner, (std::vector<int>{BWN_RESPPANELEDIT, BWN_REDRAW}));
-  // Codes that are no edit of this panel are not passed on.
+  // BWPM_NOTIFY posts any code; the monitor passes on only this panel's edit and delete codes.
   g_owner.clear();
-  SendMessageA(p, BWPM_NOTIFY, 53, 0);
-  SendMessageA(p, BWPM_NOTIFY, 21, 0);
+  g_panel.clear();
+  Set(m, BWP_PANELSYNC, 0, 0);
+  for (int code : {53, 21, 61, 51}) SendMessageA(p, BWPM_NOTIFY, code, 0);
   Pump();
-  EXPECT_TRUE(g_owner.empty());
+  EXPECT_EQ(g_panel, (std::vector<std::pair<int, int>>{{2001, 53}, {2001, 21}, {2001, 61}, {2001, 51}}));
+  EXPECT_EQ(g_owner, (std::vector<int>{61, 51}));
 }
 
 void CALLBACK CloseMenu(HWND, UINT, UINT_PTR id, DWORD) {
