@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "layout.h"
 #include "tables.h"
 
 namespace brainwatch {
@@ -51,6 +52,30 @@ TEST(Tables, BandsAsTheViewerFillsThem) {
   SetLevelTable(*s, 4, 0, 0);
   EXPECT_EQ(c.bandsOn, 0);
   EXPECT_EQ(BandLabel(c, 0), nullptr);
+}
+
+TEST(Tables, PositionSegmentsShowTheirBand) {
+  auto s = Fresh();
+  MonitorChannel& c = s->channels[0];
+  c.valueMode = 6 << 4;
+  c.calEU = 10, c.calVU = 100, c.offsetCal = 5;
+  SetLevelTable(*s, 0, 0, 2);
+  SetLevelTable(*s, 0, 2, 0), SetLevelTable(*s, 0, 3, 100), SetLevelLabel(*s, 0, 0, "Supine");
+  SetLevelTable(*s, 0, 4, 500), SetLevelTable(*s, 0, 5, 100), SetLevelLabel(*s, 0, 1, "Left");
+  struct {
+    float value;
+    const char* text;
+  } cases[] = {{5.0f, "Supine"}, {9.9f, "Supine"}, {55.0f, "Left"}, {30.0f, ""}};  // counts 0, 48, 500, 250
+  for (const auto& k : cases) {
+    c.segValue[0] = k.value;
+    char text[32] = "x";
+    SegmentText(c, 0, text, sizeof text);
+    EXPECT_STREQ(text, k.text) << k.value;
+  }
+  c.valueMode = 1 << 4;  // the mean mode shows the number
+  char text[32];
+  SegmentText(c, 0, text, sizeof text);
+  EXPECT_STREQ(text, " 30.0");
 }
 
 TEST(Tables, MoreThanEightBandsAreClamped) {
