@@ -99,9 +99,18 @@ struct Polyline {
   }
 };
 
+// The line strokes of a metafile: each MoveTo starts a stroke that the LineTos continue.
+std::vector<std::vector<POINT>> g_strokes;
+
 int CALLBACK OnEmfRecord(HDC, HANDLETABLE*, const ENHMETARECORD* r, int, LPARAM lp) {
   auto* out = reinterpret_cast<std::vector<Polyline>*>(lp);
-  if (r->iType == EMR_POLYLINE16) {
+  if (r->iType == EMR_MOVETOEX) {
+    const auto* p = reinterpret_cast<const EMRMOVETOEX*>(r);
+    g_strokes.push_back({POINT{p->ptl.x, p->ptl.y}});
+  } else if (r->iType == EMR_LINETO && !g_strokes.empty()) {
+    const auto* p = reinterpret_cast<const EMRLINETO*>(r);
+    g_strokes.back().push_back({p->ptl.x, p->ptl.y});
+  } else if (r->iType == EMR_POLYLINE16) {
     const auto* p = reinterpret_cast<const EMRPOLYLINE16*>(r);
     Polyline line;
     for (DWORD i = 0; i < p->cpts; ++i) line.pts.push_back({p->apts[i].x, p->apts[i].y});
@@ -116,6 +125,7 @@ int CALLBACK OnEmfRecord(HDC, HANDLETABLE*, const ENHMETARECORD* r, int, LPARAM 
 }
 
 std::vector<Polyline> EmfPolylines(HENHMETAFILE emf) {
+  g_strokes.clear();
   std::vector<Polyline> lines;
   EnumEnhMetaFile(nullptr, emf, OnEmfRecord, &lines, nullptr);
   return lines;
@@ -152,6 +162,16 @@ TEST(MonitorOutput, EnhancedMetafileHasOnePolylinePerShownChannelAtTheDefaultSiz
     EXPECT_EQ(lines[i].pts.back().x, 999);
     for (const POINT& p : lines[i].pts) EXPECT_EQ(p.y, centres[i]) << i;
   }
+  // The printed page's calibration bar: one second (1001 / 10 pixels) wide at the lower right,
+  // 5 mm of the 220-mm screen high in the page's proportion to the screen's trace height.
+  const int bar = int(double(GetSystemMetrics(SM_CYSCREEN)) * 500 * double(5.0f / 220.0f) / 400);
+  const std::vector<POINT> want = {{890, 489}, {990, 489}, {990, 489 - bar}};
+  bool found = false;
+  for (const auto& stroke : g_strokes)
+    found |= stroke.size() == 3 && std::equal(stroke.begin(), stroke.end(), want.begin(), [](POINT a, POINT b) {
+               return a.x == b.x && a.y == b.y;
+             });
+  EXPECT_TRUE(found) << g_strokes.size() << " strokes";
   DeleteEnhMetaFile(emf);
   EXPECT_EQ(Print(page.m, 800, 400), before);  // the screen's geometry came back
   const size_t w = 300, h = 200;  // an explicit size

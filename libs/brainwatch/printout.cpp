@@ -34,20 +34,23 @@ float PrintScale(const MonitorState& s, const MonitorChannel& c, int32_t h) {
 ScreenGeometry SaveGeometry(const MonitorState& s) {
   ScreenGeometry g;
   g.traceRect = s.traceRect;
+  g.calBarRect = s.calBarRect;
   g.channels.reserve(size_t(UsedChannels(s)));
   for (int i = 0; i < UsedChannels(s); ++i) {
     const MonitorChannel& c = s.channels[i];
-    g.channels.push_back({c.centreY, c.levelShift, c.lastX, c.lastY, c.scale});
+    g.channels.push_back({c.centreY, c.levelShift, c.lastX, c.lastY, c.scale, c.labelRect});
   }
   return g;
 }
 
 void RestoreGeometry(MonitorState& s, const ScreenGeometry& g) {
   s.traceRect = g.traceRect;
+  s.calBarRect = g.calBarRect;
   for (size_t i = 0; i < g.channels.size() && i < size_t(kChannels); ++i) {
     MonitorChannel& c = s.channels[i];
     const ScreenGeometry::Channel& k = g.channels[i];
     c.centreY = k.centreY, c.levelShift = k.levelShift, c.lastX = k.lastX, c.lastY = k.lastY, c.scale = k.scale;
+    c.labelRect = k.labelRect;
   }
 }
 

@@ -22,10 +22,11 @@ float PrintScale(const MonitorState& s, const MonitorChannel& c, int32_t h);
 
 // The geometry a printout changes while it draws.
 struct ScreenGeometry {
-  Rect traceRect;
+  Rect traceRect, calBarRect;
   struct Channel {
     int32_t centreY, levelShift, lastX, lastY;
     float scale;
+    Rect labelRect;  // the label drag handle on the screen
   };
   std::vector<Channel> channels;  // channels 0 .. UsedChannels - 1
 };

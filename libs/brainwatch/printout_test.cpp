@@ -55,10 +55,15 @@ TEST(Printout, StripsFillTheWholeHeightAndTheScreenComesBack) {
   auto s = Laid(800, 400);
   s->channels[1].shown = 0;
   s->channels[2].levelValue = 10;
+  s->channels[2].labelRect = {3, 40, 30, 60};
+  s->calBarRect = {700, 300, 790, 389};
   const ScreenGeometry g = SaveGeometry(*s);
   const int32_t screenCentre = s->channels[2].centreY, screenShift = s->channels[2].levelShift;
   const float screenScale = s->channels[2].scale;
   ASSERT_EQ(LayoutPrintout(*s, 1000, 499, true), 2);
+  s->channels[2].labelRect = {};  // as the printed labels leave it
+  PrintedBar bar{};
+  PrintedCalBar(*s, 1024, bar);
   EXPECT_EQ(s->savedTraceRect.right, 799);
   EXPECT_EQ(s->traceRect.right, 1000);
   EXPECT_EQ(s->traceRect.bottom, 499);
@@ -71,6 +76,8 @@ TEST(Printout, StripsFillTheWholeHeightAndTheScreenComesBack) {
   EXPECT_EQ(s->channels[2].centreY, screenCentre);
   EXPECT_EQ(s->channels[2].levelShift, screenShift);
   EXPECT_EQ(s->channels[2].scale, screenScale);
+  EXPECT_EQ(s->channels[2].labelRect.top, 40);
+  EXPECT_EQ(s->calBarRect.left, 700);
   // The caller's context keeps the screen's vertical scale.
   LayoutPrintout(*s, 1000, 499, false);
   EXPECT_EQ(s->channels[2].scale, screenScale);
