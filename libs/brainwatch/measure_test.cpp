@@ -99,7 +99,7 @@ TEST_P(Pulse, OverThePageCopy) {
 
 std::vector<int16_t> Sine(int n, int period, int amp) {
   std::vector<int16_t> x(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) x[size_t(i)] = int16_t(std::lround(amp * std::sin(2 * M_PI * i / period)));
+  for (int i = 0; i < n; ++i) x[size_t(i)] = int16_t(std::lround(amp * std::sin(2 * 3.14159265358979323846 * i / period)));
   return x;
 }
 
