@@ -255,6 +255,31 @@ TEST(MonitorOutput, DrawPageToACallersContext) {
   EXPECT_EQ(SendMessageA(page.m, BWM_DRAWPAGETODC, 0, 0), 0);
 }
 
+// Live GDI objects of the process. Wine does not count them for GetGuiResources, so its
+// handle table is walked instead.
+int GdiObjects() {
+  if (DWORD n = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) return int(n);
+  int n = 0;
+  for (uintptr_t i = 1; i < 0x10000; ++i) n += GetObjectType(reinterpret_cast<HGDIOBJ>(i)) ? 1 : 0;
+  return n;
+}
+
+TEST(MonitorOutput, OutputLeavesNoObjectsBehind) {
+  Page page({kFlat, kFlat});
+  Set(page.m, BWP_P88, 0, 1);
+  Set(page.m, BWP_CHVALUEMODE, 0, 1 << 4);  // segment values too
+  page.feed();
+  HDC dc = CreateCompatibleDC(nullptr);
+  const int before = GdiObjects();
+  for (int round = 0; round < 4; ++round) {
+    DeleteEnhMetaFile(reinterpret_cast<HENHMETAFILE>(SendMessageA(page.m, BWM_GETMETAFILE, MAKEWPARAM(1, round & 1), 0)));
+    DeleteMetaFile(reinterpret_cast<HMETAFILE>(SendMessageA(page.m, BWM_GETMETAFILE, MAKEWPARAM(0, round & 1), 0)));
+    EXPECT_EQ(SendMessageA(page.m, BWM_DRAWPAGETODC, reinterpret_cast<WPARAM>(dc), MAKELPARAM(200, 100)), 2);
+  }
+  EXPECT_EQ(GdiObjects(), before);
+  DeleteDC(dc);
+}
+
 std::vector<int16_t> Square(int n, int half, int amp) {
   std::vector<int16_t> x(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) x[size_t(i)] = int16_t((i / half) % 2 ? -amp : amp);
