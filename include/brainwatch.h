@@ -110,19 +110,24 @@ typedef struct BRAINWATCHDRAWRECORD {
 #define BWM_PAGEDONE 1148
 /* wParam -; lParam -. Result 0. Shows the trace layer and the calibration bar. */
 #define BWM_SWEEPCALPULSE 1149
-/* wParam pulse kind 1 or 2; lParam -. Result 0. */
+/* wParam pulse kind 1 square, 2 sine (others nothing); lParam -. Result 0. Over the ring:
+ * every shown channel whose calibration method (BWP_CHCAL24) is the kind gets BWP_CHCALVU and
+ * BWP_CHCALMEASURED (0 when no pulse was found). Posts BWN_VALUES; sweepMode 2 meanwhile. */
 #define BWM_SWEEPCALSTEP 1150
-/* wParam step 0, 1 or 2; lParam window in ms. Result 0. */
+/* wParam step 0, 1 or 2; lParam window in ms from the cursor. Result 0. Over the ring: means
+ * into level1/level2 (method 3: calVU the full, 4: the half difference), step 2 offsetAD
+ * (method 5); methods 5 and 7 also store the step levels or extremes (BWP_CHSTEPMIN/MAX). */
 #define BWM_CALPULSE 1151
-/* wParam pulse kind 1 or 2; lParam -. Result 0. */
+/* wParam pulse kind 1 or 2; lParam -. Result 0. As BWM_SWEEPCALPULSE over the page copies. */
 #define BWM_CALMEASURE 1152
-/* wParam step 0, 1 or 2; lParam window in ms. Result 0. */
+/* wParam step 0, 1 or 2; lParam window in ms. Result 0. As BWM_SWEEPCALSTEP over the page
+ * copies, without the step levels and extremes. */
 #define BWM_SWEEPMEAN 1153
-/* wParam channel; lParam window in ms. Result the mean from the ring buffer. */
+/* wParam channel; lParam window in ms. Result the mean from the ring buffer, 0 without data. */
 #define BWM_SETCURSORMODE 1154
 /* wParam cursor mode 0..4; lParam -. Result 0. BWN_MODECHANGED posted. */
 #define BWM_MEASURECHANNEL 1155
-/* wParam channel; lParam window in ms. Result the mean from the page copy. */
+/* wParam channel; lParam window in ms. Result the mean from the page copy, 0 without data. */
 #define BWM_DRAWRECORD 1156
 /* wParam -; lParam BRAINWATCHDRAWRECORD*. Result -1 always. Draws the samples start..end
  * of every shown channel 0..127 whose block holds them. */
@@ -130,18 +135,20 @@ typedef struct BRAINWATCHDRAWRECORD {
 /* wParam position in page samples; lParam -. Result 0 (cursor mode 1 only). */
 #define BWM_MEASUREVALUE 1158
 /* wParam MAKELONG(channel, 0 level before / 1 level after / 2 step height); lParam window
- * in ms. Result the value. */
+ * in ms. Result the value from the page copy, 0 when the window holds no step. */
 #define BWM_SETEVENTITEM 1159
 /* wParam MAKELONG(item < 100, code); lParam name (31 bytes kept). Result 0. */
 #define BWM_CLEARMARKS 1160
 /* wParam -; lParam -. Result 0. Clears the %TIME marks. */
 #define BWM_SETCAPTION 1161
-/* wParam entry and code (< 1280); lParam text (63 bytes kept). Result 0. */
+/* wParam low word < 1280: its high byte is the entry 0..4, the whole word its code (entry 0
+ * is the drawn caption, its code the placement 1..6); lParam text (63 bytes kept). Result 0. */
 #define BWM_EPOCHLABEL 1162
 /* wParam MAKELONG(label index, shown word: 0 clears all labels); lParam label (31 bytes
  * kept, longer texts cut). Result 0. An index of 100 or more stores nothing. */
 #define BWM_GETOFFSETPOINT 1163
-/* wParam channel; lParam ms after the cursor. Result the ring-buffer sample. */
+/* wParam channel; lParam ms after the cursor. Result the ring-buffer sample (signed), 0 for a
+ * channel not shown. Posts BWN_VALUES; traces "OnGetOffsetPntChData = %i  %i". */
 #define BWM_SHOWPANEL 1164
 /* wParam panel 0..4; lParam -. Result the panel window, NULL otherwise. */
 #define BWM_HIDEPANEL 1165
@@ -156,8 +163,8 @@ typedef struct BRAINWATCHDRAWRECORD {
  * than 65535 elements]; lParam buffer. Result the element count when the panel copied its
  * array (only after a user edit and only for a capacity equal to the count), else 0. */
 #define BWM_GETPANELAREA 1170
-/* wParam panel 0..4; lParam low word 0 (area start) or 1 (area end). Result the area's
- * page second from the panel, -1 without a panel or for another item. */
+/* wParam panel 0..4; lParam item 0 area start / 1 area end (seconds). Result the shown
+ * panel's answer, -1 without a panel. */
 #define BWM_DRAWBLOCK 1172
 /* wParam frame count; lParam interleaved block of frameBytes (BWP_FRAMEBYTES) per frame,
  * word c of a frame = display channel c. Result 0. Refused when a frame cannot hold the
@@ -165,20 +172,25 @@ typedef struct BRAINWATCHDRAWRECORD {
 #define BWM_MARKBLOCK 1173
 /* wParam count of mark words; lParam mark words. Result 0. */
 #define BWM_GETMETAFILE 1174
-/* wParam MAKELONG(1 enhanced / 0 Windows metafile, pen choice); lParam MAKELONG(width,
- * height). Result the metafile handle. */
+/* wParam MAKELONG(1 enhanced / 0 Windows metafile, pen choice 0 screen / 1 black); lParam
+ * MAKELONG(width, height), 0 = baseRate x 5 wide, the trace rectangle's proportions. Result
+ * the HENHMETAFILE or HMETAFILE, owned by the caller; NULL for other kinds. The shown
+ * channels fill the height in equal strips, each page copy drawn whole. */
 #define BWM_NULL151 1175
 /* wParam any; lParam any. Result 0 (1176 too). */
 #define BWM_DRAWPAGETODC 1177
-/* wParam device context; lParam MAKELONG(width, height). Result channels drawn. */
+/* wParam device context; lParam MAKELONG(width, height) as BWM_GETMETAFILE. Result the
+ * channels drawn; the vertical scale is the screen's. */
 #define BWM_SETMEASUREWINDOW 1178
-/* wParam length in ms; lParam offset in ms. Result 0. */
+/* wParam length in ms; lParam offset from the cursor in ms. Result 0. */
 #define BWM_COPYCHANNEL 1179
-/* wParam channel; lParam 16-bit buffer. Result the samples copied. */
+/* wParam channel | avail << 32; lParam 16-bit buffer. Result the samples copied: the
+ * measurement window from the ring, wrapping at the page end, at most avail. */
 #define BWM_SETLEVELTABLE 1184
-/* wParam MAKELONG(item, channel); lParam value. Result 0. */
+/* wParam MAKELONG(item, channel < 512); lParam value. Result 0. Item 0 the band count (at
+ * most 8 kept), 2 + 2j band j's centre, 3 + 2j its width (A/D counts); j below the count. */
 #define BWM_SETLEVELLABEL 1185
-/* wParam MAKELONG(band, channel); lParam label (32 chars). Result 0. */
+/* wParam MAKELONG(band < count, channel < 512); lParam label (31 bytes kept). Result 0. */
 #define BWM_CLEAROFFSETS 1204
 /* wParam non-zero: rebuild and notify; lParam -. Result 0. */
 #define BWM_SETSWEEPFLAG 1205

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "metafile.h"
 #include "monitor.h"
 #include "paneutil.h"
 #include "widgetry.h"
@@ -222,6 +223,7 @@ void DrawBackground(Monitor& m, HDC dc, int kind, int penChoice) {
   }
   HPEN black2 = penChoice == 1 ? CreatePen(PS_SOLID, 2, RGB(0, 0, 0)) : nullptr;
   SelectObject(dc, black2 ? black2 : m.colorPens[kLinePen]);
+  if (kind == 8) DrawPrintedCalBar(m, dc);
   DeleteObject(wide);
   HGDIOBJ oldFont = SelectObject(dc, WindowFont(m));
   const int used = UsedChannels(s);

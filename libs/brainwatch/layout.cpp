@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tables.h"
+
 namespace brainwatch {
 
 namespace {
@@ -147,6 +149,11 @@ bool PageTracePoints(MonitorState& s, MonitorChannel& c, const int16_t* x, int32
 int SegmentText(const MonitorChannel& c, int segment, char* out, int cap) {
   if (segment < 0 || segment >= kSegments || cap <= 0) return 0;
   double v = c.segValue[segment];
+  if (((c.valueMode >> 4) & 15) == 6 && c.bandsOn) {  // a position channel names its band
+    const double counts = c.calEU != 0 ? std::trunc((v - c.offsetCal) * c.calVU / c.calEU) : 0;
+    const char* label = BandLabel(c, int32_t(std::clamp(counts, double(INT32_MIN), double(INT32_MAX))));
+    return CopyText(out, cap, label ? label : "");
+  }
   if (c.valueOffsetScale != 0 && c.valueOffsetDivisor > 0)
     v += double(c.valueOffset) * c.valueOffsetScale / c.valueOffsetDivisor;
   const int n = std::snprintf(out, size_t(cap), std::fabs(std::trunc(v)) > 10 ? "%5.1f" : "%2.2f", v);

@@ -7,10 +7,13 @@
 #include <new>
 
 #include "gesture.h"
+#include "measure_wnd.h"
 #include "menu.h"
+#include "metafile.h"
 #include "monitor.h"
 #include "paneutil.h"
 #include "panel_wnd.h"
+#include "tables.h"
 
 namespace brainwatch::win {
 
@@ -286,6 +289,7 @@ void OnLButtonDown(Monitor& m, int x, WPARAM keys) {
 
 LRESULT Dispatch(Monitor& m, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   MonitorState& s = m.st;
+  if (IsMeasureMessage(msg)) return OnMeasureMessage(m, msg, wp, lp);
   switch (msg) {
     case BWM_ATTACH:
       SetWindowLongPtrA(w, kLongOwner, LONG_PTR(wp));
@@ -330,20 +334,14 @@ LRESULT Dispatch(Monitor& m, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case BWM_EPOCHLABEL: SetEpochLabel(s, LOWORD(wp), HIWORD(wp), reinterpret_cast<const char*>(lp)); return 0;
     case BWM_ADDANNOTATION: AddAnnotation(s, reinterpret_cast<const void*>(wp), reinterpret_cast<const char*>(lp)); return -1;
     case BWM_CLEARANNOTATIONS: ClearAnnotations(s); return 0;
-    case BWM_SETEVENTITEM:
-      if (LOWORD(wp) < kEventItems) {
-        s.eventItems[LOWORD(wp)].code = HIWORD(wp);
-        CopyText(s.eventItems[LOWORD(wp)].name, 32, reinterpret_cast<const char*>(lp));
-      }
-      return 0;
-    case BWM_SETCAPTION: {
-      const int entry = int(wp >> 8), code = int(wp & 0xFF);  // entry x 256 + code, below 1280
-      if (wp < 1280) {
-        s.captionCodes[entry] = uint16_t(code);
-        CopyText(s.captionTexts[entry], 64, reinterpret_cast<const char*>(lp));
-      }
-      return 0;
-    }
+    case BWM_SETEVENTITEM: SetEventItem(s, LOWORD(wp), HIWORD(wp), reinterpret_cast<const char*>(lp)); return 0;
+    case BWM_SETCAPTION: SetCaption(s, LOWORD(wp), reinterpret_cast<const char*>(lp)); return 0;
+    case BWM_SETLEVELTABLE: SetLevelTable(s, HIWORD(wp), LOWORD(wp), int32_t(lp)); return 0;
+    case BWM_SETLEVELLABEL: SetLevelLabel(s, HIWORD(wp), LOWORD(wp), reinterpret_cast<const char*>(lp)); return 0;
+    case BWM_GETMETAFILE: return OnGetMetafile(m, wp, lp);
+    case BWM_DRAWPAGETODC: return OnDrawPageToDc(m, reinterpret_cast<HDC>(wp), lp);
+    case BWM_NULL151:
+    case BWM_NULL151 + 1: return WndNullHandler(w, wp, lp);
     case BWM_SETCURSORPOINT:
       if (s.cursorMode == 1) {
         s.cursorPos = int32_t(wp);
@@ -363,7 +361,7 @@ LRESULT Dispatch(Monitor& m, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case BWM_HIDEPANEL: return HidePanel(m, wp);
     case BWM_SETPANELEVENTS: return SetPanelEventsMessage(m, wp, lp);
     case BWM_GETPANELEVENTS: return GetPanelEventsMessage(m, wp, lp);
-    case BWM_GETPANELAREA: return GetPanelArea(m, wp, lp);
+    case BWM_GETPANELAREA: return OnGetPanelArea(m, wp, lp);
   }
   return 0;
 }
@@ -407,7 +405,7 @@ LRESULT CALLBACK MonitorWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return DefWindowProcA(w, msg, wp, lp);
     }
     if (IsMonitorMessage(msg)) {
-      if (!m) return msg == BWM_ALLOCSWEEP ? 1 : (msg == BWM_FEEDBLOCK || msg == BWM_DRAWRECORD) ? -1 : 0;
+      if (!m) return msg == BWM_ALLOCSWEEP ? 1 : (msg == BWM_FEEDBLOCK || msg == BWM_DRAWRECORD || msg == BWM_GETPANELAREA) ? -1 : 0;
       return Dispatch(*m, w, msg, wp, lp);
     }
     if (!m) return DefWindowProcA(w, msg, wp, lp);

@@ -374,13 +374,6 @@ LRESULT GetPanelEventsMessage(Monitor& m, WPARAM wp, LPARAM lp) {
   return SendMessageA(static_cast<HWND>(p.hwndPanel), BWPM_GETEVENTS, wp, lp);
 }
 
-LRESULT GetPanelArea(Monitor& m, WPARAM wp, LPARAM lp) {
-  if (uint64_t(wp) >= uint64_t(kPanelWindows)) return -1;
-  const MonitorPanel& p = m.st.panels[wp];
-  if (!p.panelShown || !p.hwndPanel) return -1;
-  return SendMessageA(static_cast<HWND>(p.hwndPanel), BWPM_GETAREA, wp, LOWORD(lp));
-}
-
 bool ForwardPanelNotify(Monitor& m, WPARAM wp, LPARAM lp) {
   const int n = int(LOWORD(wp)) - kPanelIdBase, code = HIWORD(wp);
   if (n < 0 || n >= kPanelWindows || !lp) return false;

@@ -16,6 +16,8 @@ constexpr int kAnnotationText = 100;
 constexpr int kEpochLabels = 100;
 constexpr int kSegments = 50;
 constexpr int kEventItems = 100;
+constexpr int kBands = 8;
+constexpr int kPeakCapacity = 200;
 
 struct Rect {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
@@ -38,11 +40,15 @@ struct MonitorChannel {
   uint16_t labelAlarm = 0, labelBackground = 0, autoBase = 0, typeWord = 0, baselineMenu = 0;
   int32_t calEU = 50, calVU = 409, sens = 10000, offsetCal = 0, offsetAD = 0, levelValue = 0, ampGrid = 0;
   int32_t valueOffsetScale = 0, valueOffset = 0, valueOffsetDivisor = 0;
+  uint16_t bandsOn = 0, bandCount = 0;  // position bands (BWM_SETLEVELTABLE); bandCount at most kBands
+  int32_t bandCentre[kBands] = {}, bandWidth[kBands] = {};
+  char bandLabel[kBands][32] = {};
   float scale = 0, unitsPerCount = 0;
   int32_t rate = 0, centreY = 0;
   int32_t level1 = 0, level2 = 0, stepMin = 0, stepMax = 0;
   int32_t levelShift = 0, baseline = 0, offsetY = 0, lastX = 0, lastY = 0;
   std::vector<int16_t> pageCopy;  // copyCount = pageCopy.size()
+  std::vector<int32_t> peakTable;  // {reserved, capacity, count, then position/value pairs}; empty: none
   int32_t sensCopy = 0;
   uint16_t levelMeasureMode = 0;
   int32_t ownerValue144 = 0;
@@ -76,6 +82,7 @@ struct MonitorState {
   int32_t baseRate = 1000, baseRate2 = 200, pageSamples = 0, sweepPos = 0, pageStart = 0, frameBytes = 0;
   uint16_t markTextMessage = 0;
   std::vector<uint16_t> markCopy;
+  std::vector<uint8_t> ringBuffer;  // the live ring: frames of frameBytes bytes (BWM_ALLOCSWEEP)
   uint16_t wheelNotify = 0, cursorValueOffered = 0, clipTraces = 1;
   uint16_t clipByType[32] = {};
   uint16_t ownerWord41 = 0, cursorMode = 2, activeCursorMode = 0, cursorPlaced = 0;
