@@ -228,6 +228,7 @@ LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (message == WM_PRINTCLIENT) {
+    FillClassBackground(window, reinterpret_cast<HDC>(wParam));
     if (info) Paint(window, reinterpret_cast<HDC>(wParam), *info);
     return 0;
   }

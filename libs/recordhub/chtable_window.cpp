@@ -258,6 +258,7 @@ LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   }
   if (message == WM_PRINTCLIENT) {
     const HDC dc = reinterpret_cast<HDC>(wParam);
+    FillClassBackground(window, dc);
     if (info) Paint(window, dc, *info, true);
     PaintFrame(window, dc);
     return 0;

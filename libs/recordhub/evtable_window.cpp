@@ -206,10 +206,8 @@ LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (message == WM_PRINTCLIENT) {
-    RECT rc;
-    GetClientRect(window, &rc);
     // The black class background shows between the cells, as it does on the screen.
-    FillRect(reinterpret_cast<HDC>(wParam), &rc, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    FillClassBackground(window, reinterpret_cast<HDC>(wParam));
     if (info) Paint(window, reinterpret_cast<HDC>(wParam), *info);
     return 0;
   }

@@ -86,6 +86,13 @@ int32_t MouseWheelTarget(HWND window, const TableView& v, WPARAM wParam) {
   return WheelTarget(static_cast<int16_t>(HIWORD(wParam)), v.firstRow, ScrollMax(window));
 }
 
+void FillClassBackground(HWND window, HDC dc) {
+  RECT rc;
+  GetClientRect(window, &rc);
+  const auto brush = reinterpret_cast<HBRUSH>(GetClassLongPtrA(window, GCLP_HBRBACKGROUND));
+  if (brush) FillRect(dc, &rc, brush);
+}
+
 HMENU PopupFrom(const std::vector<MenuEntry>& entries) {
   HMENU popup = CreatePopupMenu();
   for (const MenuEntry& e : entries)

@@ -48,6 +48,10 @@ void NotifyParent(HWND window, int code);
 int32_t VScrollTarget(HWND window, TableView& v, WPARAM wParam);
 int32_t MouseWheelTarget(HWND window, const TableView& v, WPARAM wParam);
 
+// WM_PRINTCLIENT gets no erase message: the class background is filled first, as the screen
+// shows it wherever the table draws nothing.
+void FillClassBackground(HWND window, HDC dc);
+
 // A popup of menu data tracked at the cursor, its commands sent to the window; nothing for an
 // empty menu.
 void TrackMenu(HWND window, HMENU menu);
