@@ -226,4 +226,38 @@ TEST_F(CalTableFixture, MenuValuesGoToTheSelectionAndNotifyTheOwnerOnce) {
   EXPECT_EQ(info->calTable.column, kCalEU);
 }
 
+TEST_F(CalTableFixture, EditorKeysFollowTheEditingFlag) {
+  const bool eventEditing = EventTableEditing().editing;
+  Attach();
+  OpenEditor(kCalEU, 2);
+  ASSERT_TRUE(EditorShown());
+  EXPECT_EQ(SendMessageA(Editor(), WM_GETDLGCODE, 0, 0), DLGC_WANTALLKEYS);
+  // Up and Down are swallowed while editing; Left and Right move in the text.
+  MSG msg;
+  EXPECT_EQ(SendMessageA(Editor(), WM_KEYDOWN, VK_DOWN, 1), 0);
+  SendMessageA(Editor(), WM_KEYDOWN, VK_RIGHT, 1);
+  EXPECT_FALSE(PeekMessageA(&msg, window, WM_KEYDOWN, WM_COMMAND, PM_NOREMOVE));
+  // Enter clears the flag at once: until the table takes the notification, characters are
+  // swallowed and Left goes on to the table.
+  SendMessageA(Editor(), WM_KEYDOWN, VK_RETURN, 1);
+  EXPECT_FALSE(CalTableEditing().editing);
+  SendMessageA(Editor(), WM_CHAR, 'x', 1);
+  char text[32] = {};
+  GetWindowTextA(Editor(), text, sizeof text);
+  EXPECT_STREQ(text, "50");
+  SendMessageA(Editor(), WM_KEYDOWN, VK_LEFT, 1);
+  ASSERT_TRUE(PeekMessageA(&msg, window, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+  EXPECT_EQ(LOWORD(msg.wParam), kEditorId);
+  EXPECT_EQ(HIWORD(msg.wParam), 10);
+  EXPECT_EQ(reinterpret_cast<HWND>(msg.lParam), Editor());
+  ASSERT_TRUE(PeekMessageA(&msg, window, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, static_cast<WPARAM>(VK_LEFT));
+  DispatchMessageA(&msg);
+  SendMessageA(window, WM_COMMAND, MAKEWPARAM(kEditorId, 10), reinterpret_cast<LPARAM>(Editor()));
+  EXPECT_EQ(info->calTable.selEnd, 3);
+  EXPECT_TRUE(CalTableEditing().editing);
+  // The event table's editor keeps a flag of its own.
+  EXPECT_EQ(EventTableEditing().editing, eventEditing);
+}
+
 }  // namespace
