@@ -15,10 +15,10 @@ namespace recordhub {
 
 namespace {
 
-constexpr UINT kAttach = 1124;
-constexpr UINT kTransfer = 1224;
-constexpr int kSelStart = 10, kSelMove = 11, kSelEnd = 12, kChanged = 20;
-constexpr int kIpenEnter = 10, kIpenTab = 11, kIpenKillFocus = 12;
+constexpr UINT kAttach = CALTBLM_ATTACH;
+constexpr UINT kTransfer = CALTBLM_TRANSFER;
+constexpr int kSelStart = CALTBLN_SELSTART, kSelMove = CALTBLN_SELMOVE, kSelEnd = CALTBLN_SELEND,
+              kChanged = CALTBLN_CHANGED;
 
 int32_t ShownRows(const Info& info) {
   const int32_t e = info.eventChannelFlag ? 1 : 0;

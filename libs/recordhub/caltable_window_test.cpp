@@ -23,7 +23,7 @@ using namespace recordhub::tabletest;
 
 namespace {
 
-constexpr UINT kAttach = 1124, kTransfer = 1224;
+constexpr UINT kAttach = CALTBLM_ATTACH, kTransfer = CALTBLM_TRANSFER;
 constexpr int kTableId = 1552;
 
 struct CalTableFixture : ::testing::Test {

@@ -16,9 +16,9 @@ namespace recordhub {
 
 namespace {
 
-constexpr UINT kAttach = 1124;
-constexpr UINT kRefresh = 1125;
-constexpr UINT kRedraw = 1134;
+constexpr UINT kAttach = CHTBLM_ATTACH;
+constexpr UINT kRefresh = CHTBLM_REFRESH;
+constexpr UINT kRedraw = CHTBLM_REDRAW;
 constexpr UINT_PTR kReclickTimer = 850;
 
 int32_t SignalRows(const Info& info) {
@@ -172,7 +172,7 @@ void OnCommand(HWND window, Info& info, int id) {
     if (!ApplyChannelValue(info, kind, value, shift)) return;
     Repaint(window, info, false);
     NotifyOwner(window, ChannelValueNotification(kind));
-    NotifyOwner(window, 20);
+    NotifyOwner(window, CHTBLN_CHANGED);
     return;
   }
   auto toggle = [](uint16_t& sw) { sw = sw == 0 ? 1 : 0; };
@@ -182,8 +182,8 @@ void OnCommand(HWND window, Info& info, int id) {
     case 1482:
       info.mainsFrequency = id == 1480 ? 0 : id == 1481 ? 50 : 60;
       Repaint(window, info, false);
-      NotifyOwner(window, 35);
-      NotifyOwner(window, 20);
+      NotifyOwner(window, CHTBLN_NOTCH);
+      NotifyOwner(window, CHTBLN_CHANGED);
       break;
     case 1490:
     case 1491:
@@ -194,7 +194,7 @@ void OnCommand(HWND window, Info& info, int id) {
     case 1511:
       toggle(info.colorSwitch);
       Repaint(window, info, true);
-      NotifyOwner(window, 40);
+      NotifyOwner(window, CHTBLN_COLOR);
       break;
     case 1512: toggle(info.unitSwitch); Repaint(window, info, true); break;
     default: break;

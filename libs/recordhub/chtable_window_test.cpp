@@ -21,7 +21,7 @@ using namespace recordhub;
 
 namespace {
 
-constexpr UINT kAttach = 1124, kRefresh = 1125, kRedraw = 1134;
+constexpr UINT kAttach = CHTBLM_ATTACH, kRefresh = CHTBLM_REFRESH, kRedraw = CHTBLM_REDRAW;
 
 struct TableFixture : ::testing::Test {
   HRECORDHUB h = nullptr;

@@ -13,9 +13,8 @@ namespace recordhub {
 
 namespace {
 
-constexpr UINT kAttach = 1124;
-constexpr UINT kRefresh = 1125;
-constexpr int kIpenEnter = 10, kIpenTab = 11, kIpenKillFocus = 12;
+constexpr UINT kAttach = EVTBLM_ATTACH;
+constexpr UINT kRefresh = EVTBLM_REFRESH;
 constexpr int32_t kLabelLimit = 30;
 
 int32_t Entries(const Info& info) { return static_cast<int32_t>(info.eventTypes.size()); }

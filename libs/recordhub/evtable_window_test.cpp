@@ -27,7 +27,7 @@ using namespace recordhub::tabletest;
 
 namespace {
 
-constexpr UINT kAttach = 1124, kRefresh = 1125;
+constexpr UINT kAttach = EVTBLM_ATTACH, kRefresh = EVTBLM_REFRESH;
 
 std::string Local(const char* name) {
   char dir[MAX_PATH];

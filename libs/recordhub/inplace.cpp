@@ -10,7 +10,6 @@ namespace recordhub {
 
 namespace {
 
-constexpr int kIpenEnter = 10, kIpenTab = 11, kIpenKillFocus = 12;
 constexpr int kTakenText = 128;  // bytes with the terminator
 
 LRESULT EditorStep(EditorFamily& f, HWND w, UINT m, WPARAM wp, LPARAM lp) {

@@ -7,9 +7,13 @@
 
 #include <cstdint>
 
+#include "recordhub.h"
+
 namespace recordhub {
 
-constexpr int kEditorId = 900;
+constexpr int kEditorId = RHTBL_EDITOR_ID;
+// The editor's notification codes, in the high word of its WM_COMMAND to the table.
+constexpr int kIpenEnter = 10, kIpenTab = 11, kIpenKillFocus = 12;
 
 struct EditorFamily {
   WNDPROC saved = nullptr;  // the EDIT's own procedure while it edits

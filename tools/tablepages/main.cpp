@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr UINT kAttach = 1124, kRefresh = 1125, kTransfer = 1224;
 
 // Pixels of one colour in a picture.
 size_t CountColour(const std::vector<uint8_t>& rgb, uint8_t r, uint8_t g, uint8_t b) {
@@ -82,7 +81,8 @@ HWND Table(const char* cls, HWND parent, int id, DWORD style, int w, int h, HREC
   HWND t = CreateWindowExA(0, cls, "", WS_CHILD | WS_VISIBLE | style, 0, 0, w, h, parent,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
   if (!t) return nullptr;
-  SendMessageA(t, kAttach, reinterpret_cast<WPARAM>(hub), reinterpret_cast<LPARAM>(parent));
+  // CHTBLM_ATTACH, CALTBLM_ATTACH and EVTBLM_ATTACH are the same message.
+  SendMessageA(t, CHTBLM_ATTACH, reinterpret_cast<WPARAM>(hub), reinterpret_cast<LPARAM>(parent));
   SendMessageA(t, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
   SendMessageA(t, WM_SIZE, 0, MAKELPARAM(w, h));
   return t;
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
   // The montage panel's table: a sunken frame 2 pixels wide; rows 3 to 6 of Sens selected.
   HWND channel = Table(RECORDHUB_TABLE_CLASS, top, 1132, 0x201, 760, 420, hub, font);
   if (!channel) return 1;
-  SendMessageA(channel, kRefresh, 0, 0);
+  SendMessageA(channel, CHTBLM_REFRESH, 0, 0);
   // Sens is the second variable slot: its middle, over rows 3 to 6.
   RECT rc;
   GetClientRect(channel, &rc);
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
   // The calibration dialog's table: the rows copied from the records, Offset AD of two rows selected.
   HWND cal = Table(RECORDHUB_CALTABLE_CLASS, top, 1552, 0x100, 980, 420, hub, font);
   if (!cal) return 1;
-  SendMessageA(cal, kTransfer, 0, 0);
+  SendMessageA(cal, CALTBLM_TRANSFER, 0, 0);
   InvalidateRect(cal, nullptr, FALSE);
   GetClientRect(cal, &rc);
   const int calW = rc.right - 2 - 237 - 1, adX = 1 + 238 + 5 * calW / 7 + calW / 14;
@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
   // The event setup dialog's table: the recording's event types.
   HWND events = Table(RECORDHUB_EVENTTABLE_CLASS, top, 1275, 0x100, 420, 420, hub, font);
   if (!events) return 1;
-  SendMessageA(events, kRefresh, 0, 0);
+  SendMessageA(events, EVTBLM_REFRESH, 0, 0);
   failures += !Write(events, std::string(out) + "-event.png", 192, 220, 192);
 
   DestroyWindow(top);
