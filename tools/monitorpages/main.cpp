@@ -16,7 +16,7 @@
 #include "feed_page.h"
 #include "paneutil.h"
 #include "recordhub.h"
-#include "tools/screenshot/png.h"
+#include "tools/screenshot/capture.h"
 
 namespace {
 
@@ -143,42 +143,6 @@ std::vector<std::string> ReadStages(const char* path) {
   return stages;
 }
 
-void MakeFolders(const std::string& path) {
-  for (size_t i = 0; i < path.size(); ++i)
-    if (path[i] == '/' || path[i] == '\\') CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
-}
-
-bool Capture(HWND w, const std::string& path) {
-  MakeFolders(path);
-  RECT cr;
-  GetClientRect(w, &cr);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = cr.right;
-  bi.bmiHeader.biHeight = -cr.bottom;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!dib) return false;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, dib);
-  SendMessageA(w, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  GdiFlush();
-  const size_t n = size_t(cr.right) * size_t(cr.bottom);
-  std::vector<uint8_t> rgb(n * 3);
-  const auto* px = static_cast<const uint8_t*>(bits);
-  for (size_t i = 0; i < n; ++i) {
-    rgb[i * 3] = px[i * 4 + 2];
-    rgb[i * 3 + 1] = px[i * 4 + 1];
-    rgb[i * 3 + 2] = px[i * 4];
-  }
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(dib);
-  return WritePng(path, cr.right, cr.bottom, rgb);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -240,7 +204,7 @@ int main(int argc, char** argv) {
     }
     FeedPage(mon, page);
     const std::string path = std::string(out) + "-" + std::to_string(second) + ".png";
-    if (!Capture(mon, path)) {
+    if (!CaptureClient(mon, path)) {
       std::fprintf(stderr, "monitorpages: cannot write %s\n", path.c_str());
       ++failures;
     }
