@@ -7,6 +7,7 @@
 #include <new>
 
 #include "gesture.h"
+#include "input.h"
 #include "menu.h"
 #include "monitor.h"
 #include "paneutil.h"
@@ -276,13 +277,6 @@ void OnRButtonDown(Monitor& m, int x, int y) {
   DestroyMenu(menu);  // destroys the submenus with it
 }
 
-void OnLButtonDown(Monitor& m, int x, WPARAM keys) {
-  RECT cr;
-  GetClientRect(m.self, &cr);
-  const int edge = EdgeClick(x, cr.right, (keys & MK_SHIFT) != 0);
-  if (edge) PostNotify(m, edge);
-}
-
 LRESULT Dispatch(Monitor& m, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   MonitorState& s = m.st;
   switch (msg) {
@@ -424,18 +418,22 @@ LRESULT CALLBACK MonitorWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
       }
       case WM_PRINTCLIENT: PaintLayers(*m, reinterpret_cast<HDC>(wp)); return 0;
-      case WM_COMMAND: OnMenuCommand(*m, LOWORD(wp)); return 0;
+      case WM_COMMAND:
+        if (!OnInputCommand(*m, wp, lp)) OnMenuCommand(*m, LOWORD(wp));
+        return 0;
+      case WM_CHAR: OnChar(*m, unsigned(wp)); return 0;
       case WM_RBUTTONDOWN: OnRButtonDown(*m, GET_X_LPARAM(lp), GET_Y_LPARAM(lp)); return 0;
-      case WM_LBUTTONDOWN: OnLButtonDown(*m, GET_X_LPARAM(lp), wp); return 0;
+      case WM_LBUTTONDOWN: OnLButtonDown(*m, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), wp); return 0;
+      case WM_MOUSEMOVE: OnMouseMove(*m, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), wp); return 0;
+      case WM_LBUTTONUP: OnLButtonUp(*m, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), wp); return 0;
+      case WM_LBUTTONDBLCLK: OnDoubleClick(*m, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), wp); return 0;
       case WM_MOUSEWHEEL: {
         const short delta = short(HIWORD(wp));
         if (m->st.wheelNotify && delta != 0) PostNotify(*m, delta > 0 ? BWN_WHEELBACK : BWN_WHEELFORWARD);
         return 0;
       }
-      case WM_EXITMENULOOP: SetTimer(w, 600, 200, nullptr); return 0;
-      case WM_TIMER:
-        if (wp == 600) KillTimer(w, 600);  // nothing sets the repeat word, so nothing is replayed
-        return 0;
+      case WM_EXITMENULOOP: OnExitMenuLoop(*m, wp != 0); return 0;
+      case WM_TIMER: OnTimer(*m, UINT_PTR(wp)); return 0;
     }
   } catch (...) {
     // Nothing escapes a window procedure; the message is dropped.
