@@ -10,7 +10,7 @@
 
 #include "menu.h"
 #include "pointer.h"
-#include "seams.h"
+#include "platform/seams.h"
 
 namespace brainwatch::win {
 
@@ -160,7 +160,8 @@ LRESULT CALLBACK EditorProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 
 void CloseEditor(Monitor& m) {
   HWND e = Editor(m);
-  if (e && IsWindowVisible(e)) {
+  // Shown is the editor's own style: a monitor in a hidden owner still closes its editor.
+  if (e && (GetWindowLongA(e, GWL_STYLE) & WS_VISIBLE)) {
     const int limit = std::clamp<int32_t>(m.st.annotTextLimit, 0, int(sizeof m.st.annotEditText) - 1);
     if (GetWindowTextA(e, m.st.annotEditText, limit + 1) <= 0) m.st.annotEditText[0] = 0;
     if (reinterpret_cast<WNDPROC>(GetWindowLongPtrA(e, GWLP_WNDPROC)) == EditorProc && g_editProc)
