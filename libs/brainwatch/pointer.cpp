@@ -177,7 +177,9 @@ void MouseMove(MonitorState& s, InputHost& h, int x, int y) {
   const uint32_t now = h.Tick();
   if (now - s.downTick < 100) return;
   GestureTrack track{s.downTick, s.downX, s.downY, s.gesture};
-  if (s.gesture == kUndecided || s.gesture == kFlickRight || s.gesture == kFlickLeft) {
+  // Only a held button makes a gesture: the pointer passing by soon after a click would
+  // otherwise be taken for a paging drag and page until the next press.
+  if (h.Captured() && (s.gesture == kUndecided || s.gesture == kFlickRight || s.gesture == kFlickLeft)) {
     const int before = s.gesture;
     s.gesture = uint16_t(DecideGesture(track, now, x, y, s.gestures != 0, s.fixScaleDrag != 0));
     if (before == kUndecided && s.gesture == kMagDrag) {

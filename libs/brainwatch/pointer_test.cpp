@@ -215,6 +215,21 @@ TEST(Pointer, PagingDragStepsOneSecondPerTraceSecond) {
   EXPECT_EQ(s->cursorStartX, 200);  // the cursor stayed where it was pressed
 }
 
+TEST(Pointer, NoGestureWithoutTheButton) {
+  auto s = Page();
+  s->gestures = 1;
+  s->cursorMode = 0;
+  Recorder h;
+  LButtonDown(*s, h, 200, 80);
+  LButtonUp(*s, h, 200, 80);  // a click
+  h.tick += 150;
+  MouseMove(*s, h, 204, 80);  // passing by as fast as a paging drag
+  MouseMove(*s, h, 400, 80);
+  MouseMove(*s, h, 600, 80);
+  EXPECT_EQ(s->gesture, 0);
+  EXPECT_TRUE(h.Notices().empty());
+}
+
 TEST(Pointer, FlicksPageWhenReleasedWithin400Ms) {
   const struct {
     int dx;
@@ -577,6 +592,39 @@ TEST(Pointer, ScoredEventMarksThePanelBeforeTheCommand) {
   EXPECT_EQ(sends[2].d, 282);  // sample 1128: the first quiet window after it
   ASSERT_EQ(h.Of("post").size(), 1u);
   EXPECT_EQ(h.Of("post")[0].b, 2710);
+}
+
+// Calibration, rates, sensitivity and magnification of 0 reach the detectors through a
+// typed key without a division by zero; nothing is scored for links with a detector.
+TEST(Pointer, ZeroCalibrationRateAndSensitivityScoreNothing) {
+  for (int link : {1, 2, 3, 5}) {
+    for (unsigned ch : {unsigned(' '), unsigned('B'), unsigned('C'), unsigned('M'), unsigned('A'), unsigned('O')}) {
+      auto s = Page();
+      s->cursorMode = 3;
+      s->areaMenuEnabled = 1;
+      s->baseRate2 = 0;
+      s->pageSamples = 0;
+      s->magDen = 0;
+      for (int i = 0; i < 3; ++i) {
+        MonitorChannel& c = s->channels[i];
+        c.panelLink = link;
+        c.rate = 0;
+        c.calEU = 0;
+        c.calVU = 0;
+        c.sens = 0;
+        c.overlaySpecs[0] = i + 1;  // every respiration role is there
+        c.pageCopy.assign(400, int16_t(100 * i));
+      }
+      Recorder h;
+      for (bool& p : h.panels) p = true;
+      LButtonDown(*s, h, 300, 170);
+      TypedKey(*s, h, ch);
+      EXPECT_EQ(s->activeCursorMode, 0);
+      // The arousal panel takes its default length at the cursor: no detector, no divisor.
+      const bool arousal = link == 2 && (ch == ' ' || ch == 'A');
+      EXPECT_EQ(h.Has("post"), arousal) << link << " " << char(ch);
+    }
+  }
 }
 
 }  // namespace

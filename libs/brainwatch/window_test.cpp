@@ -510,6 +510,26 @@ TEST(MonitorInput, AnnotationEditorCommitsAndCancels) {
   DestroyWindow(m);
 }
 
+// A character that comes with both of its bytes is typed once: the trail byte's own
+// message waiting behind it is taken off the queue (code page 932 under the test run).
+TEST(MonitorInput, EditorTakesADoubleByteCharacterOnce) {
+  ASSERT_EQ(GetACP(), 932u);
+  HWND m = ThreeStrips(0);
+  Set(m, BWP_ANNOTATIONS, 0, 1);
+  Set(m, BWP_MARKCHANNELS, 0, 1);
+  Press(m, WM_LBUTTONDBLCLK, 300, 150);
+  HWND e = Editor(m);
+  ASSERT_NE(e, nullptr);
+  MSG msg;
+  PostMessageA(e, WM_CHAR, 0x40, 0);
+  SendMessageA(e, WM_CHAR, 'a', 0);  // a single byte leaves the queue alone
+  EXPECT_TRUE(PeekMessageA(&msg, e, WM_CHAR, WM_CHAR, PM_NOREMOVE));
+  SendMessageA(e, WM_CHAR, 0x8140, 0);  // the ideographic space, lead byte 0x81
+  EXPECT_FALSE(PeekMessageA(&msg, e, WM_CHAR, WM_CHAR, PM_NOREMOVE));
+  DestroyWindow(m);
+  Pump();
+}
+
 TEST(MonitorInput, ExistingAnnotationIsChangedOrDeleted) {
   HWND m = ThreeStrips(0);
   Set(m, BWP_ANNOTATIONS, 0, 1);
