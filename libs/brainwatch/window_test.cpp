@@ -562,8 +562,7 @@ TEST(MonitorInput, ExistingAnnotationIsChangedOrDeleted) {
 
 TEST(MonitorInput, RepeatClickReplaysAPressOnlyWhenAsked) {
   HWND m = ThreeStrips(1);
-  SendMessageA(m, WM_EXITMENULOOP, FALSE, 0);  // not a popup: no timer
-  SendMessageA(m, WM_TIMER, 600, 0);           // the repeat word is 0: nothing replayed
+  SendMessageA(m, WM_TIMER, 600, 0);  // the repeat word is 0: nothing replayed
   Pump();
   EXPECT_TRUE(g_codes.empty());
   SetWindowWord(m, 24, 1);
@@ -573,6 +572,20 @@ TEST(MonitorInput, RepeatClickReplaysAPressOnlyWhenAsked) {
   EXPECT_EQ(g_codes, (std::vector<int>{BWN_TIMECURSORDOWN, BWN_TIMECURSORUP}));
   EXPECT_EQ(Get(m, BWP_CURSORPOS), 600);
   EXPECT_EQ(GetCapture(), nullptr);
+  // The end of a popup's menu loop arms the timer: 200 ms later the click is replayed.
+  g_codes.clear();
+  SendMessageA(m, WM_EXITMENULOOP, FALSE, 0);  // a menu bar's loop arms nothing
+  for (int i = 0; i < 40; ++i) {
+    Sleep(10);
+    Pump();
+  }
+  EXPECT_TRUE(g_codes.empty());
+  SendMessageA(m, WM_EXITMENULOOP, TRUE, 0);
+  for (int i = 0; i < 100 && g_codes.empty(); ++i) {
+    Sleep(10);
+    Pump();
+  }
+  EXPECT_EQ(g_codes, (std::vector<int>{BWN_TIMECURSORDOWN, BWN_TIMECURSORUP}));
   SetWindowWord(m, 24, 0);
   DestroyWindow(m);
 }
