@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "baseline.h"
 #include "gesture.h"
 #include "input.h"
 #include "menu.h"
@@ -298,6 +299,14 @@ LRESULT Dispatch(Monitor& m, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       Rebuild(m);
       return 0;
     case BWM_NOTIFYOWNER: PostNotify(m, int(wp)); return 0;
+    case BWM_BASELINE: {
+      const BaselineAnswer a = BaselineRequest(s, uint32_t(wp));
+      if (a.redrawBack) Rebuild(m);
+      if (a.notify) PostNotify(m, a.notify);
+      return 0;
+    }
+    case BWM_TAKECHVALUE: return TakeChannelValue(s, uint32_t(wp));
+    case BWM_CENTERCHANNEL: CenterChannel(s, uint32_t(wp)); return 0;
     case BWM_SETSWEEPMODE: s.sweepMode = uint16_t(wp); return 0;
     case BWM_GETSWEEPMODE: return s.sweepMode;
     case BWM_SETPAGESPAN:

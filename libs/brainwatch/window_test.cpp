@@ -590,4 +590,22 @@ TEST(MonitorInput, RepeatClickReplaysAPressOnlyWhenAsked) {
   DestroyWindow(m);
 }
 
+TEST(MonitorInput, BaselineOfThePageAndTheSweepRequest) {
+  HWND m = Monitor(1000, 600);
+  Set(m, BWP_CHCOUNT, 0, 1);
+  SendMessageA(m, BWM_SETPAGESPAN, 0, 10);
+  std::vector<int16_t> level(2000, 300);
+  level[0] = 302;
+  FeedPage(m, OneChannelPage(level, level.size()));
+  Pump();
+  g_codes.clear();
+  SendMessageA(m, BWM_BASELINE, 1, 0);
+  EXPECT_EQ(SendMessageA(m, BWM_TAKECHVALUE, 0, 0), 300);
+  EXPECT_EQ(SendMessageA(m, BWM_TAKECHVALUE, 0, 0), 0);  // taken once
+  SendMessageA(m, BWM_BASELINE, 20, 0);
+  Pump();
+  EXPECT_EQ(g_codes, std::vector<int>{BWN_SWEEP});
+  DestroyWindow(m);
+}
+
 }  // namespace
