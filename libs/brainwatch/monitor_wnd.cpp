@@ -94,6 +94,7 @@ void OnSetProperty(Monitor& m, WPARAM wp, LPARAM lp) {
 LRESULT OnSetString(Monitor& m, WPARAM wp, const char* text) {
   const int kind = LOWORD(wp), index = HIWORD(wp);
   MonitorState& s = m.st;
+  if (kind != 1 && kind != 2 && kind != 10 && kind != 20) return 0;  // no such string: nothing changes
   s.changed = 1;
   if (!text) return 0;
   if ((kind == 1 || kind == 2) && index < kChannels)
@@ -112,8 +113,8 @@ LRESULT OnGetString(Monitor& m, WPARAM wp, char* out) {
   const char* src = nullptr;
   if ((kind == 1 || kind == 2) && index < kChannels) src = kind == 1 ? s.channels[index].label : s.channels[index].unit;
   else if (kind == 10) src = s.annotEditText;
-  if (!src) return 0;
-  return CopyText(out, 128, src);
+  // Labels and units fit the 32 characters a caller's buffer holds for them.
+  return CopyText(out, kind == 10 ? 128 : 32, src ? src : "");
 }
 
 void OnClearTraces(Monitor& m) {

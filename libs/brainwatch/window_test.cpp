@@ -608,4 +608,29 @@ TEST(MonitorInput, BaselineOfThePageAndTheSweepRequest) {
   DestroyWindow(m);
 }
 
+TEST(MonitorInput, StringsOfUnknownKindsChangeNothingAndReadEmpty) {
+  HWND m = Monitor();
+  SendMessageA(m, BWM_SETSTRING, MAKEWPARAM(5, 0), reinterpret_cast<LPARAM>("x"));
+  EXPECT_EQ(Get(m, BWP_CHANGED), 0);
+  char text[128] = "stale";
+  EXPECT_EQ(SendMessageA(m, BWM_GETSTRING, MAKEWPARAM(20, 0), reinterpret_cast<LPARAM>(text)), 0);
+  EXPECT_STREQ(text, "");
+  strcpy(text, "stale");
+  EXPECT_EQ(SendMessageA(m, BWM_GETSTRING, MAKEWPARAM(1, 512), reinterpret_cast<LPARAM>(text)), 0);
+  EXPECT_STREQ(text, "");
+  // A long label is cut back to the 31 characters of its field; an index beyond the
+  // channels still marks the record changed.
+  const std::string longer(200, 'L');
+  SendMessageA(m, BWM_SETSTRING, MAKEWPARAM(1, 3), reinterpret_cast<LPARAM>(longer.c_str()));
+  EXPECT_EQ(SendMessageA(m, BWM_GETSTRING, MAKEWPARAM(1, 3), reinterpret_cast<LPARAM>(text)), 31);
+  EXPECT_EQ(std::string(text), std::string(31, 'L'));
+  SendMessageA(m, BWM_SETSTRING, MAKEWPARAM(10, 0), reinterpret_cast<LPARAM>(longer.c_str()));
+  EXPECT_EQ(SendMessageA(m, BWM_GETSTRING, MAKEWPARAM(10, 0), reinterpret_cast<LPARAM>(text)), 127);
+  DestroyWindow(m);
+  HWND n = Monitor();
+  SendMessageA(n, BWM_SETSTRING, MAKEWPARAM(2, 600), reinterpret_cast<LPARAM>("mV"));
+  EXPECT_EQ(Get(n, BWP_CHANGED), 1);
+  DestroyWindow(n);
+}
+
 }  // namespace
