@@ -633,4 +633,34 @@ TEST(MonitorInput, StringsOfUnknownKindsChangeNothingAndReadEmpty) {
   DestroyWindow(n);
 }
 
+// A vertical drag decided 100-199 ms after the press sets the magnification on release.
+// The decision rests on the real tick count here, so a run whose sleep overshot the window
+// is tried again.
+TEST(MonitorInput, MagnificationDragUnderTheRealClock) {
+  HWND m = ThreeStrips(0);
+  Set(m, BWP_P125, 0, 1);
+  bool decided = false;
+  for (int attempt = 0; attempt < 5 && !decided; ++attempt) {
+    g_codes.clear();
+    const DWORD t0 = GetTickCount();
+    Press(m, WM_LBUTTONDOWN, 500, 200);
+    Sleep(130);
+    const DWORD t1 = GetTickCount();
+    Press(m, WM_MOUSEMOVE, 500, 212, MK_LBUTTON);  // about 90 px/s straight down
+    decided = t1 - t0 >= 110 && t1 - t0 <= 185;
+    Press(m, WM_MOUSEMOVE, 501, 250, MK_LBUTTON);  // 50 pixels: two steps down
+    Press(m, WM_LBUTTONUP, 501, 250);
+    Pump();
+    if (!decided) {  // undo what the overshot attempt may have set
+      Set(m, BWP_MAG, 0, 1);
+      Set(m, BWP_MAG, 1, 1);
+    }
+  }
+  ASSERT_TRUE(decided);
+  EXPECT_EQ(g_codes, std::vector<int>{BWN_MAGCHANGED});
+  EXPECT_EQ(Get(m, BWP_MAG, 0), 1);
+  EXPECT_EQ(Get(m, BWP_MAG, 1), 2);
+  DestroyWindow(m);
+}
+
 }  // namespace
