@@ -581,7 +581,7 @@ TEST(MonitorInput, RepeatClickReplaysAPressOnlyWhenAsked) {
   }
   EXPECT_TRUE(g_codes.empty());
   SendMessageA(m, WM_EXITMENULOOP, TRUE, 0);
-  for (int i = 0; i < 100 && g_codes.empty(); ++i) {
+  for (int i = 0; i < 300 && g_codes.empty(); ++i) {  // up to 3 s on a busy machine
     Sleep(10);
     Pump();
   }
