@@ -6,7 +6,9 @@
 #include <cstring>
 #include <new>
 
+#include "baseline.h"
 #include "gesture.h"
+#include "input.h"
 #include "measure_wnd.h"
 #include "menu.h"
 #include "metafile.h"
@@ -95,6 +97,7 @@ void OnSetProperty(Monitor& m, WPARAM wp, LPARAM lp) {
 LRESULT OnSetString(Monitor& m, WPARAM wp, const char* text) {
   const int kind = LOWORD(wp), index = HIWORD(wp);
   MonitorState& s = m.st;
+  if (kind != 1 && kind != 2 && kind != 10 && kind != 20) return 0;  // no such string: nothing changes
   s.changed = 1;
   if (!text) return 0;
   if ((kind == 1 || kind == 2) && index < kChannels)
@@ -113,8 +116,8 @@ LRESULT OnGetString(Monitor& m, WPARAM wp, char* out) {
   const char* src = nullptr;
   if ((kind == 1 || kind == 2) && index < kChannels) src = kind == 1 ? s.channels[index].label : s.channels[index].unit;
   else if (kind == 10) src = s.annotEditText;
-  if (!src) return 0;
-  return CopyText(out, 128, src);
+  // Labels and units fit the 32 characters a caller's buffer holds for them.
+  return CopyText(out, kind == 10 ? 128 : 32, src ? src : "");
 }
 
 void OnClearTraces(Monitor& m) {
@@ -279,13 +282,6 @@ void OnRButtonDown(Monitor& m, int x, int y) {
   DestroyMenu(menu);  // destroys the submenus with it
 }
 
-void OnLButtonDown(Monitor& m, int x, WPARAM keys) {
-  RECT cr;
-  GetClientRect(m.self, &cr);
-  const int edge = EdgeClick(x, cr.right, (keys & MK_SHIFT) != 0);
-  if (edge) PostNotify(m, edge);
-}
-
 LRESULT Dispatch(Monitor& m, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   MonitorState& s = m.st;
   if (IsMeasureMessage(msg)) return OnMeasureMessage(m, msg, wp, lp);
@@ -308,6 +304,14 @@ LRESULT Dispatch(Monitor& m, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       Rebuild(m);
       return 0;
     case BWM_NOTIFYOWNER: PostNotify(m, int(wp)); return 0;
+    case BWM_BASELINE: {
+      const BaselineAnswer a = BaselineRequest(s, uint32_t(wp));
+      if (a.redrawBack) Rebuild(m);
+      if (a.notify) PostNotify(m, a.notify);
+      return 0;
+    }
+    case BWM_TAKECHVALUE: return TakeChannelValue(s, uint32_t(wp));
+    case BWM_CENTERCHANNEL: CenterChannel(s, uint32_t(wp)); return 0;
     case BWM_SETSWEEPMODE: s.sweepMode = uint16_t(wp); return 0;
     case BWM_GETSWEEPMODE: return s.sweepMode;
     case BWM_SETPAGESPAN:
@@ -422,18 +426,22 @@ LRESULT CALLBACK MonitorWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
       }
       case WM_PRINTCLIENT: PaintLayers(*m, reinterpret_cast<HDC>(wp)); return 0;
-      case WM_COMMAND: OnMenuCommand(*m, LOWORD(wp)); return 0;
+      case WM_COMMAND:
+        if (!OnInputCommand(*m, wp, lp)) OnMenuCommand(*m, LOWORD(wp));
+        return 0;
+      case WM_CHAR: OnChar(*m, unsigned(wp)); return 0;
       case WM_RBUTTONDOWN: OnRButtonDown(*m, GET_X_LPARAM(lp), GET_Y_LPARAM(lp)); return 0;
-      case WM_LBUTTONDOWN: OnLButtonDown(*m, GET_X_LPARAM(lp), wp); return 0;
+      case WM_LBUTTONDOWN: OnLButtonDown(*m, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), wp); return 0;
+      case WM_MOUSEMOVE: OnMouseMove(*m, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), wp); return 0;
+      case WM_LBUTTONUP: OnLButtonUp(*m, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), wp); return 0;
+      case WM_LBUTTONDBLCLK: OnDoubleClick(*m, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), wp); return 0;
       case WM_MOUSEWHEEL: {
         const short delta = short(HIWORD(wp));
         if (m->st.wheelNotify && delta != 0) PostNotify(*m, delta > 0 ? BWN_WHEELBACK : BWN_WHEELFORWARD);
         return 0;
       }
-      case WM_EXITMENULOOP: SetTimer(w, 600, 200, nullptr); return 0;
-      case WM_TIMER:
-        if (wp == 600) KillTimer(w, 600);  // nothing sets the repeat word, so nothing is replayed
-        return 0;
+      case WM_EXITMENULOOP: OnExitMenuLoop(*m, wp != 0); return 0;
+      case WM_TIMER: OnTimer(*m, UINT_PTR(wp)); return 0;
     }
   } catch (...) {
     // Nothing escapes a window procedure; the message is dropped.
