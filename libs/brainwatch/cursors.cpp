@@ -5,7 +5,8 @@
 
 namespace brainwatch {
 namespace {
-int64_t TraceWidth(const MonitorState& s) { return int64_t(s.traceRect.right) - s.traceRect.left; }
+// W counts both edge columns, as every page mapping does.
+int64_t TraceWidth(const MonitorState& s) { return int64_t(s.traceRect.right) - s.traceRect.left + 1; }
 int64_t SpanSamples(const MonitorState& s) { return int64_t(s.baseRate2) * s.pageSpanSec; }
 }  // namespace
 

@@ -16,6 +16,7 @@ constexpr int kAnnotationText = 100;
 constexpr int kEpochLabels = 100;
 constexpr int kSegments = 50;
 constexpr int kEventItems = 100;
+constexpr int kTimeMarks = 18000;
 
 struct Rect {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
@@ -80,7 +81,10 @@ struct MonitorState {
   uint16_t ownerWord41 = 0, cursorMode = 2, activeCursorMode = 0, cursorPlaced = 0;
   int32_t measureLength = 0, measureOffset = 0;
   int32_t selChannel = -1, menuChannel = -1, dragChannel = -1, cursorPos = 0, areaEnd = 0;
+  int32_t cursorStartX = 0, cursorStartY = 0, cursorEndX = 0, cursorEndY = 0;
+  int32_t drawnStartX = 0, drawnStartY = 0, drawnEndX = 0, drawnEndY = 0;
   Rect fixScaleRect, fixScaleFrame, calBarRect;
+  Rect bracketRects[3];
   int32_t decimation = 0;
   int32_t ownerValue14[2] = {-1, -1};
   uint16_t markChannels = 0;
@@ -100,7 +104,7 @@ struct MonitorState {
   char captionTexts[kCaptions][64] = {};
   uint16_t epochLabelsShown = 0;
   char epochLabels[kEpochLabels][32] = {};
-  uint16_t menuCalibration = 0, menuCursors = 1, showFixScale = 0;
+  uint16_t menuCalibration = 0, timeMarkMode = 0, menuCursors = 1, showFixScale = 0, fixScaleDrag = 0;
   int32_t fixScaleX = 20, fixScaleY = 60, fixScaleTimeMs = 500, fixScaleAmpUv = 75;
   uint16_t annotationsOn = 0, ownerWord134 = 0;
   int32_t annotEditIndex = 0, annotEditHeightPct = 0, annotEditPos = 0;
@@ -112,6 +116,8 @@ struct MonitorState {
   int32_t areaMenuTarget = 0;
   char areaMenuTexts[8][128] = {};
   int32_t legChannels[4] = {};
+  int32_t markSlots = 0, markedSlots = 0;
+  uint16_t timeMarks[kTimeMarks] = {};  // one word per 50 ms slot of the page
   MonitorPanel panels[kPanels];
   uint16_t colorIndexTable[kColors] = {};
   uint32_t colorTable[kColors] = {};
