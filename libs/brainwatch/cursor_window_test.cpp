@@ -303,10 +303,16 @@ TEST(MonitorOverlays, ItemsGoIntoTheTraceLayer) {
   // The next page starts from the background again.
   f.Feed();
   EXPECT_EQ(Print(f.m).count(red, 0, 0, 1000, 600), 0);
-  // Each call makes and deletes its own pens and brushes.
+  // Each call makes and deletes its own pens and brushes; cursors draw with the window's own.
+  Set(f.m, BWP_SHOWFIXSCALE, 0, 1);
+  Set(f.m, BWP_CHTYPE, 0, 4);
   const int before = GdiObjects();
-  for (int i = 0; i < 50; ++i)
+  for (int i = 0; i < 50; ++i) {
     SendMessageA(f.m, BWM_DRAWOVERLAYITEMS, MAKEWPARAM(5, 1), reinterpret_cast<LPARAM>(items));
+    SendMessageA(f.m, BWM_SETCURSORMODE, 1 + i % 4, 0);
+    SendMessageA(f.m, BWM_SETCURSORPOINT, 10 * i, 0);
+    Print(f.m);
+  }
   EXPECT_EQ(GdiObjects(), before);
 }
 

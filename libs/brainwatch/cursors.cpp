@@ -61,7 +61,7 @@ int CalibrationChannel(const MonitorState& s) {
 }
 
 bool CalibrationScaleSize(const MonitorState& s, const MonitorChannel& c, int screenHeight, int& w, int& g) {
-  if (s.pageSpanSec <= 0 || c.sens <= 0 || s.crtHeightMm <= 0 || s.magDen == 0) return false;
+  if (s.pageSpanSec <= 0 || c.sens <= 0 || s.crtHeightMm <= 0 || (!c.isMark && s.magDen == 0)) return false;
   w = static_cast<int>(TraceWidth(s) * s.fixScaleTimeMs / (int64_t(s.pageSpanSec) * 1000));
   int64_t h = int64_t(screenHeight) * s.calSizeMm / s.crtHeightMm * s.fixScaleAmpUv * 1000 / (int64_t(c.sens) * 5);
   if (!c.isMark) h = h * s.magNum / s.magDen;

@@ -199,6 +199,9 @@ TEST(Overlays, CalibrationScaleFrameAndCover) {
     (*t).*zero = 0;
     EXPECT_FALSE(PlaceFixScale(*t, 1024, f));
   }
+  s->magDen = 0;  // a mark channel takes no magnification, so has nothing to divide by
+  s->channels[1].isMark = 1;
+  EXPECT_TRUE(PlaceFixScale(*s, 1024, f));
   s->channels[1].sens = 0;
   EXPECT_FALSE(PlaceFixScale(*s, 1024, f));
 }
