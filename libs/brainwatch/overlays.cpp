@@ -8,6 +8,12 @@
 
 namespace brainwatch {
 
+namespace {
+// Pixel coordinates made from a caller's values stay far inside 32 bits, so that the
+// drawing's own sums cannot overflow; no device is this large.
+int32_t Pixel(int64_t v) { return int32_t(std::clamp<int64_t>(v, -(int64_t(1) << 24), int64_t(1) << 24)); }
+}  // namespace
+
 Rect Widened(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t d) {
   return Rect{std::min(x0, x1) - d, std::min(y0, y1) - d, std::max(x0, x1) + d, std::max(y0, y1) + d};
 }
@@ -106,7 +112,7 @@ bool PlaceFixScale(const MonitorState& s, int32_t screenHeight, FixScale& out) {
   if (ch < 0) return false;
   int w = 0, g = 0;
   if (!CalibrationScaleSize(s, s.channels[ch], screenHeight, w, g)) return false;
-  out.frame = Rect{s.fixScaleX, s.fixScaleY, s.fixScaleX + w, s.fixScaleY + g};
+  out.frame = Rect{Pixel(s.fixScaleX), Pixel(s.fixScaleY), Pixel(int64_t(s.fixScaleX) + w), Pixel(int64_t(s.fixScaleY) + g)};
   char text[48];
   std::snprintf(text, sizeof text, "%iuV", s.fixScaleAmpUv);
   out.amp = text;
@@ -150,8 +156,9 @@ OverlayShape PlaceOverlayItem(const MonitorState& s, const OverlayItem& item, bo
   if (item.colour > 15 || s.pageSamples <= 0) return shape;
   const Rect& t = s.traceRect;
   const int64_t w = TraceWidth(s);
-  const int32_t xs = int32_t(t.left + int64_t(item.start) * w / s.pageSamples);
-  const int32_t xe = int32_t(t.left + w * item.end / s.pageSamples);
+  const int32_t xs = Pixel(t.left + int64_t(item.start) * w / s.pageSamples);
+  const int32_t xe = Pixel(t.left + w * item.end / s.pageSamples);
+  const int32_t d = Pixel(item.channel);
   switch (item.kind) {
     case 1:
     case 2:
@@ -187,11 +194,11 @@ OverlayShape PlaceOverlayItem(const MonitorState& s, const OverlayItem& item, bo
       return shape;
     case 98:
       shape.draw = OverlayShape::kFill;
-      shape.r = Rect{xs, t.top + item.channel, xe, t.top + item.channel + 5};
+      shape.r = Rect{xs, t.top + d, xe, t.top + d + 5};
       return shape;
     case 99:
       shape.draw = OverlayShape::kFill;
-      shape.r = Rect{xs, t.bottom - item.channel - 5, xe, t.bottom - item.channel};
+      shape.r = Rect{xs, t.bottom - d - 5, xe, t.bottom - d};
       return shape;
     default: return shape;
   }

@@ -202,6 +202,12 @@ TEST(Overlays, CalibrationScaleFrameAndCover) {
   s->magDen = 0;  // a mark channel takes no magnification, so has nothing to divide by
   s->channels[1].isMark = 1;
   EXPECT_TRUE(PlaceFixScale(*s, 1024, f));
+  // Sizes far beyond any device stay within the drawing's coordinates.
+  s->fixScaleAmpUv = INT32_MAX, s->calSizeMm = INT32_MAX, s->fixScaleTimeMs = INT32_MAX, s->fixScaleX = INT32_MAX;
+  s->channels[1].sens = 1;
+  ASSERT_TRUE(PlaceFixScale(*s, 1024, f));
+  EXPECT_EQ(f.frame.bottom, 1 << 24);
+  EXPECT_EQ(f.frame.right, 1 << 24);
   s->channels[1].sens = 0;
   EXPECT_FALSE(PlaceFixScale(*s, 1024, f));
 }
@@ -257,6 +263,7 @@ TEST(Overlays, ItemShapes) {
       {Item(11, 0, 1000, 1500), OverlayShape::kFill, {550, 14, 800, 405}, 0},
       {Item(98, 6, 0, 1000), OverlayShape::kFill, {50, 16, 550, 21}, 0},
       {Item(99, 6, 0, 1000), OverlayShape::kFill, {50, 398, 550, 403}, 0},
+      {Item(98, INT32_MAX, 0, INT32_MAX), OverlayShape::kFill, {50, 10 + (1 << 24), 1 << 24, 15 + (1 << 24)}, 0},
       {Item(5, 1, 0, 1000), OverlayShape::kNone, {}, 0},   // an unknown kind
       {Item(1, 2, 0, 1000), OverlayShape::kNone, {}, 0},   // channel not shown
       {Item(1, 3, 0, 1000), OverlayShape::kNone, {}, 0},   // beyond the channels in use
