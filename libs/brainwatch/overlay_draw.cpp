@@ -112,8 +112,7 @@ void TimeMarking(Monitor& m, HDC dc, int op) {
   if (op != 1 && op != 2) return;
   for (const Rect& bar : TimeMarkBars(s, &s.markedSlots)) Fill(dc, bar, m.colorBrushes[kCursorColour]);
   if (s.timeMarkMode == 1) Fill(dc, DragMarkBar(s), m.colorBrushes[kCursorColour]);
-  const int32_t slots = UsedMarkSlots(s);
-  const std::string share = "%TIME=" + std::to_string(slots > 0 ? int64_t(s.markedSlots) * 100 / slots : 0) + "%";
+  const std::string share = TimeShareText(s.timeMarks, UsedMarkSlots(s));
   const Point at = TimeShareOrigin(s, PanelShown(s.panels[1]));
   HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(PaneUtilSharedFont(PANEFONT_HANDLE, 1)));
   SetTextColor(dc, s.colorTable[kCursorColour]);
