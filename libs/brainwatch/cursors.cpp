@@ -26,7 +26,8 @@ int32_t SampleAtX(const MonitorState& s, int x) {
 int32_t XOfSample(const MonitorState& s, int64_t i) {
   const int64_t R = SpanSamples(s);
   if (R <= 0) return -1;
-  return static_cast<int32_t>(std::min<int64_t>(s.traceRect.left + TraceWidth(s) * i / R, s.traceRect.right));
+  // A position far before the page stays a coordinate the drawing can still add to.
+  return static_cast<int32_t>(std::clamp<int64_t>(s.traceRect.left + TraceWidth(s) * i / R, -(1 << 24), s.traceRect.right));
 }
 
 int32_t XOfFraction(const MonitorState& s, int64_t a, int64_t b) {

@@ -25,6 +25,7 @@ TEST(Cursors, SampleAndXConversion) {
   for (const auto& c : cases) EXPECT_EQ(SampleAtX(*s, c.x), c.sample) << c.x;
   EXPECT_EQ(XOfSample(*s, 1000), 550);
   EXPECT_EQ(XOfSample(*s, 99999), 1049);
+  EXPECT_EQ(XOfSample(*s, INT32_MIN), -(1 << 24));
   EXPECT_EQ(XOfFraction(*s, 1, 4), 300);
   EXPECT_EQ(XOfFraction(*s, 1, 0), -1);
   s->pageSpanSec = 0;
