@@ -74,7 +74,12 @@ class WindowHost final : public InputHost {
   }
   // The cursor stands over the trace layer: showing the layer again erases it, and the
   // paint draws it in its new place.
-  void DrawCursor(int, bool) override { InvalidateRect(m_.self, nullptr, FALSE); }
+  void DrawCursor(int op, bool values) override {
+    HDC dc = GetDC(m_.self);
+    if (!dc) return;
+    brainwatch::win::DrawCursor(m_, dc, op, values);
+    ReleaseDC(m_.self, dc);
+  }
   void RedrawCursorLayer() override { InvalidateRect(m_.self, nullptr, FALSE); }
   void RedrawLabels() override { InvalidateRect(m_.self, nullptr, FALSE); }
   void Rebuild(int level) override { SendMessageA(m_.self, BWM_REBUILD, WPARAM(level), 0); }

@@ -86,8 +86,9 @@ void OnSetFont(Monitor& m, HFONT font) {
 }
 
 void OnSetProperty(Monitor& m, WPARAM wp, LPARAM lp) {
+  if (LOWORD(wp) == BWP_CURSORMODE) EraseCursor(m);  // the old mode's cursor, before the mode changes
   const uint32_t act = SetProperty(m.st, LOWORD(wp), HIWORD(wp), int32_t(lp));
-  if (act & kActCursorMode) PostNotify(m, BWN_MODECHANGED);  // no cursor is drawn by this window yet
+  if (act & kActCursorMode) PostNotify(m, BWN_MODECHANGED);
   if (act & kActValueFont) {
     if (m.valueFont) DeleteObject(m.valueFont);
     m.valueFont = m.st.valueFontSize >= 4 ? PaneUtilCreateFont(m.st.valueFontSize & 0xFFFF, "Arial", 400, 0) : nullptr;
@@ -321,12 +322,7 @@ LRESULT Dispatch(Monitor& m, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       s.sweepPos = 0;
       for (MonitorChannel& c : s.channels) c.lastX = s.traceRect.left, c.lastY = c.centreY;
       return 0;
-    case BWM_SETCURSORMODE:
-      s.cursorMode = uint16_t(wp);
-      if (s.cursorMode != 0) s.cursorPlaced = 1;
-      InvalidateRect(w, nullptr, FALSE);
-      PostNotify(m, BWN_MODECHANGED);
-      return 0;
+    case BWM_SETCURSORMODE: OnSetCursorMode(m, int(wp)); return 0;
     case BWM_CLEARTRACES: OnClearTraces(m); return 0;
     case BWM_PAGEWAVE: OnPageWave(m, wp, reinterpret_cast<const int16_t*>(lp)); return 0;
     case BWM_PAGEMARKS: OnPageMarks(m, wp, reinterpret_cast<const uint16_t*>(lp)); return 0;
@@ -345,12 +341,8 @@ LRESULT Dispatch(Monitor& m, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case BWM_DRAWPAGETODC: return OnDrawPageToDc(m, reinterpret_cast<HDC>(wp), lp);
     case BWM_NULL151:
     case BWM_NULL151 + 1: return WndNullHandler(w, wp, lp);
-    case BWM_SETCURSORPOINT:
-      if (s.cursorMode == 1) {
-        s.cursorPos = int32_t(wp);
-        InvalidateRect(w, nullptr, FALSE);
-      }
-      return 0;
+    case BWM_SETCURSORPOINT: OnSetCursorPoint(m, int32_t(wp)); return 0;
+    case BWM_CLEARMARKS: ClearTimeMarks(s); return 0;
     case BWM_CLEAROFFSETS:
       for (MonitorChannel& c : s.channels) c.offsetY = c.labelOffsetY = 0;
       if (wp) {
@@ -359,7 +351,7 @@ LRESULT Dispatch(Monitor& m, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case BWM_FEEDBLOCK: return -1;  // no live sweep in this window
-    case BWM_DRAWOVERLAYITEMS: return -1;
+    case BWM_DRAWOVERLAYITEMS: OnDrawOverlayItems(m, wp, reinterpret_cast<const void*>(lp)); return -1;
     case BWM_GETPANELAREA: return OnGetPanelArea(m, wp, lp);
   }
   return 0;

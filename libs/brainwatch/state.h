@@ -95,6 +95,7 @@ struct MonitorState {
   int32_t cursorStartX = 0, cursorStartY = 0, cursorEndX = 0, cursorEndY = 0;
   int32_t drawnStartX = 0, drawnStartY = 0, drawnEndX = 0, drawnEndY = 0;
   Rect fixScaleRect, fixScaleFrame, calBarRect;
+  Rect bracketRects[3];
   int32_t decimation = 0;
   int32_t ownerValue14[2] = {-1, -1};
   uint16_t markChannels = 0;

@@ -1,7 +1,8 @@
-// monitorpages --in NIGHT.DAT --out PREFIX [--stages STAGES.csv] [--size WxH] SECONDS...
+// monitorpages --in NIGHT.DAT --out PREFIX [--stages STAGES.csv] [--size WxH] [--cursors PNG] SECONDS...
 // Opens a recording through the recording control library, sets a monitor window up as the
 // viewer does after opening a recording, feeds each page that starts at one of the given seconds
-// (rounded down to its epoch) and writes PREFIX-<second>.png of the window.
+// (rounded down to its epoch) and writes PREFIX-<second>.png of the window; --cursors also writes
+// the cursors and overlays over the last page.
 #include <windows.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "brainwatch.h"
+#include "cursors_demo.h"
 #include "feed_page.h"
 #include "paneutil.h"
 #include "recordhub.h"
@@ -146,7 +148,7 @@ std::vector<std::string> ReadStages(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char *in = nullptr, *out = nullptr, *stagesPath = nullptr;
+  const char *in = nullptr, *out = nullptr, *stagesPath = nullptr, *cursors = nullptr;
   int width = 1400, height = 900;
   std::vector<int> starts;
   for (int i = 1; i < argc; ++i) {
@@ -154,6 +156,7 @@ int main(int argc, char** argv) {
     if (a == "--in" && i + 1 < argc) in = argv[++i];
     else if (a == "--out" && i + 1 < argc) out = argv[++i];
     else if (a == "--stages" && i + 1 < argc) stagesPath = argv[++i];
+    else if (a == "--cursors" && i + 1 < argc) cursors = argv[++i];
     else if (a == "--size" && i + 1 < argc) std::sscanf(argv[++i], "%dx%d", &width, &height);
     else starts.push_back(std::atoi(argv[i]));
   }
@@ -209,6 +212,11 @@ int main(int argc, char** argv) {
       ++failures;
     }
     else std::printf("monitorpages: %s\n", path.c_str());
+  }
+  if (cursors) {
+    MakeFolders(cursors);
+    if (WriteCursorDemo(mon, kPageRate, cursors)) std::printf("monitorpages: %s\n", cursors);
+    else ++failures;
   }
   DestroyWindow(mon);
   DestroyWindow(top);

@@ -2,14 +2,10 @@
 
 #include "tools/screenshot/png.h"
 
-namespace {
-
 void MakeFolders(const std::string& path) {
   for (size_t i = 0; i < path.size(); ++i)
     if (path[i] == '/' || path[i] == '\\') CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
 }
-
-}  // namespace
 
 std::vector<uint8_t> PrintClientRGB(HWND w, int* width, int* height) {
   RECT cr;

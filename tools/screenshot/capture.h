@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+// Makes the folders of a file path that do not exist yet.
+void MakeFolders(const std::string& path);
 bool CaptureClient(HWND window, const std::string& path);
 // The same picture as 8-bit RGB rows, top row first (empty on failure).
 std::vector<uint8_t> PrintClientRGB(HWND window, int* width, int* height);
