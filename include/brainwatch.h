@@ -52,6 +52,30 @@ typedef struct BRAINWATCHDRAWRECORD {
   void* blocks[128];      /* HGLOBAL */
 } BRAINWATCHDRAWRECORD;
 
+/* Caller's item of BWM_DRAWOVERLAYITEMS, 168 bytes each. Times are page positions in
+ * base-rate samples; texts of kinds 1 to 3 hold lines separated by commas. */
+#define BWOI_LEVELBAR 1    /* bar at the channel's level line */
+#define BWOI_TRACEBOX 2    /* outline around the trace's swing between start and end */
+#define BWOI_TRACEFILL 3   /* the same box filled */
+#define BWOI_SPANBOX 10    /* outline over the full height */
+#define BWOI_SPANFILL 11   /* filled span over the full height */
+#define BWOI_TOPBAR 98     /* bar `channel` pixels under the top edge */
+#define BWOI_BOTTOMBAR 99  /* bar `channel` pixels above the bottom edge */
+#pragma pack(push, 1)
+typedef struct BRAINWATCHOVERLAYITEM {
+  uint16_t kind;
+  uint16_t colour;        /* colour table entry 0..15; higher entries are skipped */
+  uint16_t lineStyle;     /* 1 dashed, 2 dotted, other solid (outlined kinds) */
+  uint16_t reserved;
+  int32_t channel;        /* display channel (kinds 1-3); distance from the edge (98, 99) */
+  int32_t rate;           /* samples per second of the channel's page copy (kinds 2, 3) */
+  int32_t start;
+  int32_t end;
+  uint8_t reserved2[16];
+  char text[128];         /* read within its 128 bytes, terminated or not */
+} BRAINWATCHOVERLAYITEM;
+#pragma pack(pop)
+
 /* ---- messages (WM_USER + n) ------------------------------------------------------- */
 #define BWM_ATTACH 1124
 /* wParam owner window; lParam -. Result 0. Stores the owner, posts BWN_MODECHANGED. */
@@ -125,21 +149,24 @@ typedef struct BRAINWATCHDRAWRECORD {
 #define BWM_SWEEPMEAN 1153
 /* wParam channel; lParam window in ms. Result the mean from the ring buffer, 0 without data. */
 #define BWM_SETCURSORMODE 1154
-/* wParam cursor mode 0..4; lParam -. Result 0. BWN_MODECHANGED posted. */
+/* wParam cursor mode 0 none, 1 time cursor, 2 zoom box, 3 area box, 4 %TIME marking;
+ * lParam -. Result 0. Erases the cursor, sets the mode (placed unless 0), draws it with
+ * its values and posts BWN_MODECHANGED. */
 #define BWM_MEASURECHANNEL 1155
 /* wParam channel; lParam window in ms. Result the mean from the page copy, 0 without data. */
 #define BWM_DRAWRECORD 1156
 /* wParam -; lParam BRAINWATCHDRAWRECORD*. Result -1 always. Draws the samples start..end
  * of every shown channel 0..127 whose block holds them. */
 #define BWM_SETCURSORPOINT 1157
-/* wParam position in page samples; lParam -. Result 0 (cursor mode 1 only). */
+/* wParam position in page samples; lParam -. Result 0. Cursor mode 1 only: ends a drag
+ * of the calibration scale and draws the time cursor there (without values). */
 #define BWM_MEASUREVALUE 1158
 /* wParam MAKELONG(channel, 0 level before / 1 level after / 2 step height); lParam window
  * in ms. Result the value from the page copy, 0 when the window holds no step. */
 #define BWM_SETEVENTITEM 1159
 /* wParam MAKELONG(item < 100, code); lParam name (31 bytes kept). Result 0. */
 #define BWM_CLEARMARKS 1160
-/* wParam -; lParam -. Result 0. Clears the %TIME marks. */
+/* wParam -; lParam -. Result 0. Clears the %TIME marks: page span x 20 slots of 50 ms. */
 #define BWM_SETCAPTION 1161
 /* wParam low word < 1280: its high byte is the entry 0..4, the whole word its code (entry 0
  * is the drawn caption, its code the placement 1..6); lParam text (63 bytes kept). Result 0. */
@@ -201,7 +228,9 @@ typedef struct BRAINWATCHDRAWRECORD {
 #define BWM_CLEARANNOTATIONS 1207
 /* wParam -; lParam -. Result 0. Removes all annotations. */
 #define BWM_DRAWOVERLAYITEMS 1214
-/* wParam MAKELONG(count, flags); lParam overlay items. Result -1. */
+/* wParam MAKELONG(item count, bit 0: draw the item texts); lParam BRAINWATCHOVERLAYITEM
+ * array. Result -1. Draws into the trace layer (shown with the next BWM_PAGEDONE or
+ * paint); nothing without a trace layer or with a count of 0. */
 #define BWM_SETCHWORDS 1215
 /* wParam MAKELONG(150 value offset / 151 its divisor / 152 its scale, channel); lParam
  * value. Result 0. */

@@ -169,6 +169,36 @@ typedef struct RECORDHUB__* HRECORDHUB;
 #define RECORDHUB_CALTABLE_CLASS "RECORDHUBCALTABLE"
 #define RECORDHUB_EVENTTABLE_CLASS "RECORDHUBEVENTTABLE"
 
+/* Messages of the channel control table (RECORDHUBTABLE). Its notifications are WM_COMMAND
+ * posted to the owner: MAKEWPARAM(control id, code), lParam = the table. */
+#define CHTBLM_ATTACH 1124  /* (HRECORDHUB or 0, owner window) -> 0; rows measured at once */
+#define CHTBLM_REFRESH 1125 /* (0: rows per page and scroll range again; other: repaint only) -> 0 */
+#define CHTBLM_REDRAW 1134  /* (0, 0) -> 0; the selection is drawn plain and forgotten (-1) */
+#define CHTBLN_CHANGED 20   /* after every menu value (after its own code) and mains frequency */
+#define CHTBLN_SHOW 30
+#define CHTBLN_SIGNAL 31
+#define CHTBLN_SENS 32
+#define CHTBLN_LOWCUT 33
+#define CHTBLN_HIGHCUT 34
+#define CHTBLN_NOTCH 35     /* also: a mains frequency chosen */
+#define CHTBLN_POLARITY 38
+#define CHTBLN_COLOR 40     /* also: "Show Color Setup" toggled (alone) */
+
+/* Messages of the calibration table (RECORDHUBCALTABLE). */
+#define CALTBLM_ATTACH 1124   /* (HRECORDHUB or 0, owner window) -> 0; makes the in-place editor */
+#define CALTBLM_TRANSFER 1224 /* (0: records into the rows, 1: rows into the records) -> 0 */
+#define CALTBLN_SELSTART 10   /* posted to the parent: a left-button selection began */
+#define CALTBLN_SELMOVE 11    /* ... it was extended */
+#define CALTBLN_SELEND 12     /* ... it ended (RHINFO_CALTABLE_COLUMN, RHCH_CALROW_EXTRA are set) */
+#define CALTBLN_CHANGED 20    /* posted to the owner: a menu value went into the rows */
+
+/* Messages of the event table (RECORDHUBEVENTTABLE); it posts no notifications. */
+#define EVTBLM_ATTACH 1124  /* (HRECORDHUB or 0, owner window) -> 0; makes the in-place editor */
+#define EVTBLM_REFRESH 1125 /* (0, 0) -> 0; row height, rows per page and scroll range again */
+
+/* The tables' in-place editor: control id 900, WM_COMMAND to the table with its code. */
+#define RHTBL_EDITOR_ID 900
+
 #ifdef __cplusplus
 extern "C" {
 #endif

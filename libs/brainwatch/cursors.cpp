@@ -1,12 +1,20 @@
 #include "cursors.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace brainwatch {
 namespace {
-int64_t TraceWidth(const MonitorState& s) { return int64_t(s.traceRect.right) - s.traceRect.left; }
+// W counts both edge columns, as every page mapping does.
+int64_t TraceWidth(const MonitorState& s) { return int64_t(s.traceRect.right) - s.traceRect.left + 1; }
 int64_t SpanSamples(const MonitorState& s) { return int64_t(s.baseRate2) * s.pageSpanSec; }
+// A product of property values that saturates instead of overflowing.
+int64_t Times(int64_t a, int64_t b) {
+  int64_t r;
+  if (!__builtin_mul_overflow(a, b, &r)) return r;
+  return (a < 0) == (b < 0) ? INT64_MAX : INT64_MIN;
+}
 }  // namespace
 
 int32_t SampleAtX(const MonitorState& s, int x) {
@@ -18,7 +26,8 @@ int32_t SampleAtX(const MonitorState& s, int x) {
 int32_t XOfSample(const MonitorState& s, int64_t i) {
   const int64_t R = SpanSamples(s);
   if (R <= 0) return -1;
-  return static_cast<int32_t>(std::min<int64_t>(s.traceRect.left + TraceWidth(s) * i / R, s.traceRect.right));
+  // A position far before the page stays a coordinate the drawing can still add to.
+  return static_cast<int32_t>(std::clamp<int64_t>(s.traceRect.left + TraceWidth(s) * i / R, -(1 << 24), s.traceRect.right));
 }
 
 int32_t XOfFraction(const MonitorState& s, int64_t a, int64_t b) {
@@ -60,11 +69,12 @@ int CalibrationChannel(const MonitorState& s) {
 }
 
 bool CalibrationScaleSize(const MonitorState& s, const MonitorChannel& c, int screenHeight, int& w, int& g) {
-  if (s.pageSpanSec <= 0 || c.sens <= 0 || s.crtHeightMm <= 0 || s.magDen == 0) return false;
-  w = static_cast<int>(TraceWidth(s) * s.fixScaleTimeMs / (int64_t(s.pageSpanSec) * 1000));
-  int64_t h = int64_t(screenHeight) * s.calSizeMm / s.crtHeightMm * s.fixScaleAmpUv * 1000 / (int64_t(c.sens) * 5);
-  if (!c.isMark) h = h * s.magNum / s.magDen;
-  g = static_cast<int>(h);
+  if (s.pageSpanSec <= 0 || c.sens <= 0 || s.crtHeightMm <= 0 || (!c.isMark && s.magDen == 0)) return false;
+  w = static_cast<int>(std::clamp<int64_t>(TraceWidth(s) * s.fixScaleTimeMs / (int64_t(s.pageSpanSec) * 1000), -(1 << 24), 1 << 24));
+  int64_t h = Times(Times(int64_t(screenHeight), s.calSizeMm) / s.crtHeightMm, Times(s.fixScaleAmpUv, 1000)) /
+              (int64_t(c.sens) * 5);
+  if (!c.isMark) h = Times(h, s.magNum) / s.magDen;
+  g = static_cast<int>(std::clamp<int64_t>(h, -(1 << 24), 1 << 24));  // a scale never taller than a device
   return true;
 }
 

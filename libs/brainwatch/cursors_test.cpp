@@ -10,7 +10,7 @@ namespace {
 std::unique_ptr<MonitorState> Page() {
   auto s = std::make_unique<MonitorState>();
   InitState(*s);
-  s->traceRect = Rect{50, 10, 1050, 410};  // W = 1000
+  s->traceRect = Rect{50, 10, 1049, 409};  // W = 1000
   s->baseRate2 = 200;
   s->pageSpanSec = 10;  // R = 2000
   return s;
@@ -21,10 +21,11 @@ TEST(Cursors, SampleAndXConversion) {
   const struct {
     int x;
     int32_t sample;
-  } cases[] = {{0, 0}, {50, 0}, {550, 1000}, {1049, 1998}, {1050, 1999}, {3000, 1999}};
+  } cases[] = {{0, 0}, {50, 0}, {550, 1000}, {1048, 1996}, {1049, 1998}, {3000, 1999}};
   for (const auto& c : cases) EXPECT_EQ(SampleAtX(*s, c.x), c.sample) << c.x;
   EXPECT_EQ(XOfSample(*s, 1000), 550);
-  EXPECT_EQ(XOfSample(*s, 99999), 1050);
+  EXPECT_EQ(XOfSample(*s, 99999), 1049);
+  EXPECT_EQ(XOfSample(*s, INT32_MIN), -(1 << 24));
   EXPECT_EQ(XOfFraction(*s, 1, 4), 300);
   EXPECT_EQ(XOfFraction(*s, 1, 0), -1);
   s->pageSpanSec = 0;

@@ -180,6 +180,7 @@ void PaintLayers(Monitor& m, HDC dc) {
   SelectObject(mem, old);
   DeleteDC(mem);
   DrawCalBar(m, dc, false);
+  DrawCursor(m, dc, 1, CursorValuesOn(m.st));  // the cursor in its drawn state
 }
 
 void ShowTraceLayer(Monitor& m, HDC windowDc) {

@@ -52,8 +52,8 @@ int GestureRelease(int gesture) {
 }
 
 int32_t PageSampleAt(const MonitorState& s, int x) {
-  if (s.pageSamples <= 0) return 0;
   const int64_t width = int64_t(s.traceRect.right) - s.traceRect.left + 1;
+  if (s.pageSamples <= 0 || width <= 0) return 0;
   int64_t v = (int64_t(x) - s.traceRect.left) * s.pageSamples / width;
   v = std::clamp<int64_t>(v, 0, s.pageSamples - 1);
   return static_cast<int32_t>(v);
@@ -67,8 +67,8 @@ int32_t PageSampleX(const MonitorState& s, int64_t sample) {
 }
 
 bool TimeMarkSlots(const MonitorState& s, int x0, int x1, int slots, int& first, int& last) {
-  if (slots <= 0) return false;
   const int64_t width = int64_t(s.traceRect.right) - s.traceRect.left + 1;
+  if (slots <= 0 || width <= 0) return false;
   const int64_t lo = std::min(x0, x1) - int64_t(s.traceRect.left), hi = std::max(x0, x1) - int64_t(s.traceRect.left);
   int64_t f = slots * lo / width, g = hi * slots / width;
   // A release right of the trace area would name slots past the table: cut them back.

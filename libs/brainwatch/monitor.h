@@ -8,6 +8,7 @@
 #include "brainwatch.h"
 #include "feed.h"
 #include "layout.h"
+#include "overlays.h"
 #include "properties.h"
 #include "state.h"
 
@@ -65,6 +66,15 @@ void DrawAnnotations(Monitor& m, HDC dc);
 void DrawMemoryError(Monitor& m, HDC dc);
 // The layers onto a device context in client coordinates (paint and print).
 void PaintLayers(Monitor& m, HDC dc);
+
+// Cursors and overlay items (overlay_draw.cpp). DrawCursor's operation: 0 erase, 1 draw,
+// 2 erase and draw; values asks the time cursor for its value texts.
+bool CursorValuesOn(const MonitorState& s);
+void DrawCursor(Monitor& m, HDC dc, int op, bool values);
+void EraseCursor(Monitor& m);
+void OnSetCursorMode(Monitor& m, int mode);
+void OnSetCursorPoint(Monitor& m, int32_t pos);
+void OnDrawOverlayItems(Monitor& m, WPARAM wp, const void* items);
 
 // A memory DC with the trace layer selected, for the duration of a message.
 class TraceDc {

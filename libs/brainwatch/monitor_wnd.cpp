@@ -6,7 +6,9 @@
 #include <cstring>
 #include <new>
 
+#include "baseline.h"
 #include "gesture.h"
+#include "input.h"
 #include "measure_wnd.h"
 #include "menu.h"
 #include "metafile.h"
@@ -85,8 +87,9 @@ void OnSetFont(Monitor& m, HFONT font) {
 }
 
 void OnSetProperty(Monitor& m, WPARAM wp, LPARAM lp) {
+  if (LOWORD(wp) == BWP_CURSORMODE) EraseCursor(m);  // the old mode's cursor, before the mode changes
   const uint32_t act = SetProperty(m.st, LOWORD(wp), HIWORD(wp), int32_t(lp));
-  if (act & kActCursorMode) PostNotify(m, BWN_MODECHANGED);  // no cursor is drawn by this window yet
+  if (act & kActCursorMode) PostNotify(m, BWN_MODECHANGED);
   if (act & kActValueFont) {
     if (m.valueFont) DeleteObject(m.valueFont);
     m.valueFont = m.st.valueFontSize >= 4 ? PaneUtilCreateFont(m.st.valueFontSize & 0xFFFF, "Arial", 400, 0) : nullptr;
@@ -96,6 +99,7 @@ void OnSetProperty(Monitor& m, WPARAM wp, LPARAM lp) {
 LRESULT OnSetString(Monitor& m, WPARAM wp, const char* text) {
   const int kind = LOWORD(wp), index = HIWORD(wp);
   MonitorState& s = m.st;
+  if (kind != 1 && kind != 2 && kind != 10 && kind != 20) return 0;  // no such string: nothing changes
   s.changed = 1;
   if (!text) return 0;
   if ((kind == 1 || kind == 2) && index < kChannels)
@@ -114,8 +118,8 @@ LRESULT OnGetString(Monitor& m, WPARAM wp, char* out) {
   const char* src = nullptr;
   if ((kind == 1 || kind == 2) && index < kChannels) src = kind == 1 ? s.channels[index].label : s.channels[index].unit;
   else if (kind == 10) src = s.annotEditText;
-  if (!src) return 0;
-  return CopyText(out, 128, src);
+  // Labels and units fit the 32 characters a caller's buffer holds for them.
+  return CopyText(out, kind == 10 ? 128 : 32, src ? src : "");
 }
 
 void OnClearTraces(Monitor& m) {
@@ -280,13 +284,6 @@ void OnRButtonDown(Monitor& m, int x, int y) {
   DestroyMenu(menu);  // destroys the submenus with it
 }
 
-void OnLButtonDown(Monitor& m, int x, WPARAM keys) {
-  RECT cr;
-  GetClientRect(m.self, &cr);
-  const int edge = EdgeClick(x, cr.right, (keys & MK_SHIFT) != 0);
-  if (edge) PostNotify(m, edge);
-}
-
 LRESULT Dispatch(Monitor& m, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   MonitorState& s = m.st;
   if (IsMeasureMessage(msg)) return OnMeasureMessage(m, msg, wp, lp);
@@ -309,6 +306,14 @@ LRESULT Dispatch(Monitor& m, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       Rebuild(m);
       return 0;
     case BWM_NOTIFYOWNER: PostNotify(m, int(wp)); return 0;
+    case BWM_BASELINE: {
+      const BaselineAnswer a = BaselineRequest(s, uint32_t(wp));
+      if (a.redrawBack) Rebuild(m);
+      if (a.notify) PostNotify(m, a.notify);
+      return 0;
+    }
+    case BWM_TAKECHVALUE: return TakeChannelValue(s, uint32_t(wp));
+    case BWM_CENTERCHANNEL: CenterChannel(s, uint32_t(wp)); return 0;
     case BWM_SETSWEEPMODE: s.sweepMode = uint16_t(wp); return 0;
     case BWM_GETSWEEPMODE: return s.sweepMode;
     case BWM_SETPAGESPAN:
@@ -318,12 +323,7 @@ LRESULT Dispatch(Monitor& m, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       s.sweepPos = 0;
       for (MonitorChannel& c : s.channels) c.lastX = s.traceRect.left, c.lastY = c.centreY;
       return 0;
-    case BWM_SETCURSORMODE:
-      s.cursorMode = uint16_t(wp);
-      if (s.cursorMode != 0) s.cursorPlaced = 1;
-      InvalidateRect(w, nullptr, FALSE);
-      PostNotify(m, BWN_MODECHANGED);
-      return 0;
+    case BWM_SETCURSORMODE: OnSetCursorMode(m, int(wp)); return 0;
     case BWM_CLEARTRACES: OnClearTraces(m); return 0;
     case BWM_PAGEWAVE: OnPageWave(m, wp, reinterpret_cast<const int16_t*>(lp)); return 0;
     case BWM_PAGEMARKS: OnPageMarks(m, wp, reinterpret_cast<const uint16_t*>(lp)); return 0;
@@ -342,12 +342,8 @@ LRESULT Dispatch(Monitor& m, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case BWM_DRAWPAGETODC: return OnDrawPageToDc(m, reinterpret_cast<HDC>(wp), lp);
     case BWM_NULL151:
     case BWM_NULL151 + 1: return WndNullHandler(w, wp, lp);
-    case BWM_SETCURSORPOINT:
-      if (s.cursorMode == 1) {
-        s.cursorPos = int32_t(wp);
-        InvalidateRect(w, nullptr, FALSE);
-      }
-      return 0;
+    case BWM_SETCURSORPOINT: OnSetCursorPoint(m, int32_t(wp)); return 0;
+    case BWM_CLEARMARKS: ClearTimeMarks(s); return 0;
     case BWM_CLEAROFFSETS:
       for (MonitorChannel& c : s.channels) c.offsetY = c.labelOffsetY = 0;
       if (wp) {
@@ -356,7 +352,7 @@ LRESULT Dispatch(Monitor& m, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case BWM_FEEDBLOCK: return -1;  // no live sweep in this window
-    case BWM_DRAWOVERLAYITEMS: return -1;
+    case BWM_DRAWOVERLAYITEMS: OnDrawOverlayItems(m, wp, reinterpret_cast<const void*>(lp)); return -1;
     case BWM_SHOWPANEL: return ShowPanel(m, wp);
     case BWM_HIDEPANEL: return HidePanel(m, wp);
     case BWM_SETPANELEVENTS: return SetPanelEventsMessage(m, wp, lp);
@@ -428,19 +424,21 @@ LRESULT CALLBACK MonitorWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       }
       case WM_PRINTCLIENT: PaintLayers(*m, reinterpret_cast<HDC>(wp)); return 0;
       case WM_COMMAND:
-        if (!ForwardPanelNotify(*m, wp, lp)) OnMenuCommand(*m, LOWORD(wp));
+        if (!OnInputCommand(*m, wp, lp)) OnMenuCommand(*m, LOWORD(wp));
         return 0;
+      case WM_CHAR: OnChar(*m, unsigned(wp)); return 0;
       case WM_RBUTTONDOWN: OnRButtonDown(*m, GET_X_LPARAM(lp), GET_Y_LPARAM(lp)); return 0;
-      case WM_LBUTTONDOWN: OnLButtonDown(*m, GET_X_LPARAM(lp), wp); return 0;
+      case WM_LBUTTONDOWN: OnLButtonDown(*m, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), wp); return 0;
+      case WM_MOUSEMOVE: OnMouseMove(*m, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), wp); return 0;
+      case WM_LBUTTONUP: OnLButtonUp(*m, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), wp); return 0;
+      case WM_LBUTTONDBLCLK: OnDoubleClick(*m, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), wp); return 0;
       case WM_MOUSEWHEEL: {
         const short delta = short(HIWORD(wp));
         if (m->st.wheelNotify && delta != 0) PostNotify(*m, delta > 0 ? BWN_WHEELBACK : BWN_WHEELFORWARD);
         return 0;
       }
-      case WM_EXITMENULOOP: SetTimer(w, 600, 200, nullptr); return 0;
-      case WM_TIMER:
-        if (wp == 600) KillTimer(w, 600);  // nothing sets the repeat word, so nothing is replayed
-        return 0;
+      case WM_EXITMENULOOP: OnExitMenuLoop(*m, wp != 0); return 0;
+      case WM_TIMER: OnTimer(*m, UINT_PTR(wp)); return 0;
     }
   } catch (...) {
     // Nothing escapes a window procedure; the message is dropped.

@@ -104,7 +104,7 @@ PanelPlace PlacePanel(const MonitorPanel& p, const Rect& client, uint32_t monito
   return r;
 }
 
-Span ElementSpan(const Rect& inner, int32_t count, int32_t i) {
+PanelSpan ElementSpan(const Rect& inner, int32_t count, int32_t i) {
   if (count <= 0) return {inner.left, inner.left};
   const int64_t w = inner.right - inner.left;
   const int32_t x0 = inner.left + int32_t(int64_t(i) * w / count);

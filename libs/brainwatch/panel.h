@@ -43,10 +43,10 @@ PanelPlace PlacePanel(const MonitorPanel& p, const Rect& client, uint32_t monito
 
 // Element geometry inside the panel's inset rectangle `inner` (right and bottom exclusive).
 // Drawing: element i spans x0..x1 (inclusive, at least one pixel).
-struct Span {
+struct PanelSpan {
   int32_t x0, x1;
 };
-Span ElementSpan(const Rect& inner, int32_t count, int32_t i);
+PanelSpan ElementSpan(const Rect& inner, int32_t count, int32_t i);
 // Hit test: element i occupies left + i x W / n up to that plus W / n + 1 (exclusive) over the
 // full height; the first element that holds the point, or -1.
 int32_t PanelHitTest(const Rect& inner, int32_t count, int32_t x, int32_t y);
@@ -79,7 +79,7 @@ int QuickScoreCommand(const MonitorState& s, int panel, bool shift);
 // What the panel paints for its array inside `inner`: the runs of equal non-zero codes.
 struct PanelBar {
   int32_t first, last;  // elements
-  Span span;            // x0 of the first to x1 of the last element
+  PanelSpan span;            // x0 of the first to x1 of the last element
   uint16_t code;
   uint32_t fill, text;  // COLORREF
   int64_t lowerFill;    // COLORREF of the lower half (panel 2 subtypes 1-3), -1 none
@@ -93,7 +93,7 @@ std::string PanelLabel(int panel, uint16_t code);
 // whether it is shorter than the panel's minimum event length. selectionKind -1: none.
 struct SelectionMark {
   bool shown = false;
-  Span span{0, 0};
+  PanelSpan span{0, 0};
   std::string duration;  // empty unless showSelDuration
   bool shortEvent = false;
 };

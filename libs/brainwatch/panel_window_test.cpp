@@ -245,7 +245,10 @@ TEST_F(Panels, MouseSelectionNotifiesOpensTheMenuAndScores) {
   const std::vector<int> full = {0, 2520, 2521, 2522, 2523, 0, 2510, 2511, 2512, 2513, 0, 2530, 0, 2500, 0, 2800};
   EXPECT_EQ(g_menu.ids, full);
   for (size_t i = 0; i < g_menu.grey.size(); ++i) EXPECT_TRUE(full[i] == 0 || !g_menu.grey[i]) << full[i];
-  EXPECT_TRUE(g_owner.empty()) << "press, drag and end stay with the monitor";
+  // The press puts the monitor on its point cursor; drag and end stay with the monitor.
+  EXPECT_EQ(g_owner, std::vector<int>{BWN_MODECHANGED});
+  EXPECT_EQ(SendMessageA(m, BWM_GETPROPERTY, MAKEWPARAM(BWP_CURSORMODE, 0), 0), 1);
+  g_owner.clear();
 
   SendMessageA(p, WM_COMMAND, 2521, 0);  // the item chosen: apnoea, obstructive
   Pump();
@@ -307,7 +310,7 @@ TEST_F(Panels, DeleteRequestReachesTheOwnerWithItsArea) {
   for (int code : {53, 21, 61, 51}) SendMessageA(p, BWPM_NOTIFY, code, 0);
   Pump();
   EXPECT_EQ(g_panel, (std::vector<std::pair<int, int>>{{2001, 53}, {2001, 21}, {2001, 61}, {2001, 51}}));
-  EXPECT_EQ(g_owner, (std::vector<int>{61, 51}));
+  EXPECT_EQ(g_owner, (std::vector<int>{BWN_MODECHANGED, 61, 51})) << "21 moved the monitor to its point cursor";
 }
 
 void CALLBACK CloseMenu(HWND, UINT, UINT_PTR id, DWORD) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "panel.h"
+#include "platform/seams.h"
 #include "widgetry.h"
 
 namespace brainwatch::win {
@@ -184,7 +185,7 @@ LRESULT PanelMessage(HWND w, Monitor& m, UINT msg, WPARAM wp, LPARAM lp) {
       const bool done = EndSelection(p, HitAt(w, p, x, y));
       if (done) Redraw(w);
       if (kind == 1) {
-        if (const int id = QuickScoreCommand(s, n, GetKeyState(VK_SHIFT) < 0)) PostMessageA(w, WM_COMMAND, id, 0);
+        if (const int id = QuickScoreCommand(s, n, plat::KeyState(VK_SHIFT) < 0)) PostMessageA(w, WM_COMMAND, id, 0);
       } else if (done) {
         Popup(w, s, n, x, y);
       }
@@ -372,15 +373,6 @@ LRESULT GetPanelEventsMessage(Monitor& m, WPARAM wp, LPARAM lp) {
   const size_t cap = Avail(wp) ? Avail(wp) : HIWORD(wp);
   if (!p.hwndPanel || cap < size_t(p.elementCount)) return 0;
   return SendMessageA(static_cast<HWND>(p.hwndPanel), BWPM_GETEVENTS, wp, lp);
-}
-
-bool ForwardPanelNotify(Monitor& m, WPARAM wp, LPARAM lp) {
-  const int n = int(LOWORD(wp)) - kPanelIdBase, code = HIWORD(wp);
-  if (n < 0 || n >= kPanelWindows || !lp) return false;
-  if (code != PanelEditCode(n) && code != 60 + n) return false;
-  PostNotify(m, code);
-  if (m.st.panelSync) PostNotify(m, BWN_REDRAW);
-  return true;
 }
 
 }  // namespace brainwatch::win

@@ -18,6 +18,7 @@ constexpr int kSegments = 50;
 constexpr int kEventItems = 100;
 constexpr int kBands = 8;
 constexpr int kPeakCapacity = 200;
+constexpr int kTimeMarks = 18000;
 
 struct Rect {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
@@ -88,7 +89,14 @@ struct MonitorState {
   uint16_t ownerWord41 = 0, cursorMode = 2, activeCursorMode = 0, cursorPlaced = 0;
   int32_t measureLength = 0, measureOffset = 0;
   int32_t selChannel = -1, menuChannel = -1, dragChannel = -1, cursorPos = 0, areaEnd = 0;
+  // Cursor corners in pixels, set by the mouse handling and drawn by the cursor drawing:
+  // the time cursor's x in both x corners, the zoom and area rectangles' two corners, the
+  // %TIME press point and current point. The drawn corners are those last drawn (erased
+  // from the trace layer before the next drawing).
+  int32_t cursorStartX = 0, cursorStartY = 0, cursorEndX = 0, cursorEndY = 0;
+  int32_t drawnStartX = 0, drawnStartY = 0, drawnEndX = 0, drawnEndY = 0;
   Rect fixScaleRect, fixScaleFrame, calBarRect;
+  Rect bracketRects[3];
   int32_t decimation = 0;
   int32_t ownerValue14[2] = {-1, -1};
   uint16_t markChannels = 0;
@@ -109,9 +117,15 @@ struct MonitorState {
   uint16_t epochLabelsShown = 0;
   char epochLabels[kEpochLabels][32] = {};
   uint16_t menuCalibration = 0, menuCursors = 1, showFixScale = 0;
+  // %TIME drag: 1 marking, 2 unmarking, 0 otherwise (the drawing shows the bar being dragged).
+  uint16_t timeMarkMode = 0;
+  // The calibration scale is being dragged by the mouse; the grab offset from its corner.
+  uint16_t fixScaleDrag = 0;
   int32_t fixScaleX = 20, fixScaleY = 60, fixScaleTimeMs = 500, fixScaleAmpUv = 75;
+  int32_t fixScaleGrabX = 0, fixScaleGrabY = 0;
   uint16_t annotationsOn = 0, ownerWord134 = 0;
   int32_t annotEditIndex = 0, annotEditHeightPct = 0, annotEditPos = 0;
+  int32_t annotEditX = 0, annotEditY = 0;  // the annotation editor's place in pixels
   char annotEditText[128] = {};
   int32_t annotTextLimit = 80, annotationCount = 0;
   uint32_t annotationColor = 0x0000FF;
@@ -119,7 +133,17 @@ struct MonitorState {
   uint16_t showSelDuration = 0, areaMenuEnabled = 0, areaMenuCount = 0, areaMenuId = 0;
   int32_t areaMenuTarget = 0;
   char areaMenuTexts[8][128] = {};
+  // One left-button press to its release (gesture.h): the gesture state, the magnification
+  // index of a magnification drag, and the tick count and point of the press.
+  uint16_t gesture = 0;
+  int32_t gestureMagIndex = 0;
+  uint32_t downTick = 0;
+  int32_t downX = 0, downY = 0;
   int32_t legChannels[4] = {};
+  // %TIME marks: one word per 50 ms slot of the page holding the y it was marked at, or 0;
+  // markSlots of them in use (pageSpanSec x 20), markedSlots counted at the last drawing.
+  int32_t markSlots = 0, markedSlots = 0;
+  uint16_t timeMarks[kTimeMarks] = {};
   MonitorPanel panels[kPanels];
   uint16_t colorIndexTable[kColors] = {};
   uint32_t colorTable[kColors] = {};

@@ -340,3 +340,327 @@ TEST(MonitorInput, CursorPointOnlyForThePointCursor) {
 }
 
 }  // namespace
+
+namespace {
+
+LRESULT Press(HWND m, UINT msg, int x, int y, WPARAM keys = 0) { return SendMessageA(m, msg, keys, MAKELPARAM(x, y)); }
+
+// A monitor of three strips on a 10-s page, drawn once so that its geometry exists.
+HWND ThreeStrips(int mode) {
+  HWND m = Monitor(1000, 600);
+  Set(m, BWP_CHCOUNT, 0, 3);
+  SendMessageA(m, BWM_SETPAGESPAN, 0, 10);
+  SendMessageA(m, BWM_REBUILD, 0, 0);
+  std::vector<int16_t> flat(2000, 0);
+  PageData page = OneChannelPage(flat, flat.size());
+  page.channels.push_back(page.channels[0]);
+  page.channels.push_back(page.channels[0]);
+  FeedPage(m, page);
+  SendMessageA(m, BWM_SETCURSORMODE, WPARAM(mode), 0);
+  Pump();
+  g_codes.clear();
+  return m;
+}
+
+// Strip centres: (600 - 44) / 6 + 22 and so on; the trace area is the client area.
+constexpr int kStripY[3] = {22 + 556 / 6, 22 + 556 / 2, 22 + 556 * 5 / 6};
+
+TEST(MonitorInput, CursorDragsNotifyAndTakeTheCapture) {
+  const struct {
+    int mode;
+    std::vector<int> codes;
+  } cases[] = {{1, {21, 22, 23}}, {2, {31, 32, 33}}, {3, {41, 42, 43}}, {0, {}}};
+  for (const auto& c : cases) {
+    HWND m = ThreeStrips(c.mode);
+    Press(m, WM_LBUTTONDOWN, 600, kStripY[2]);
+    EXPECT_EQ(GetCapture(), m);
+    EXPECT_EQ(GetFocus(), m);
+    Sleep(120);  // moves in the first 99 ms after the press are not taken
+    Press(m, WM_MOUSEMOVE, 200, kStripY[2] + 10, MK_LBUTTON);
+    Press(m, WM_LBUTTONUP, 200, kStripY[2] + 10);
+    EXPECT_EQ(GetCapture(), nullptr);
+    Pump();
+    EXPECT_EQ(g_codes, c.codes) << c.mode;
+    EXPECT_EQ(Get(m, BWP_SELCHANNEL, 0), 2);
+    EXPECT_EQ(Get(m, BWP_SELCHANNEL, 1), 2);
+    if (c.mode == 2 || c.mode == 3) {  // dragged leftwards, read forwards
+      EXPECT_EQ(Get(m, BWP_AREASTART), 200 * 2000 / 1000);
+      EXPECT_EQ(Get(m, BWP_AREAEND), 600 * 2000 / 1000);
+    } else if (c.mode == 1) {
+      EXPECT_EQ(Get(m, BWP_CURSORPOS), 400);
+    }
+    DestroyWindow(m);
+  }
+}
+
+TEST(MonitorInput, EdgeClicksTakeNoCapture) {
+  HWND m = ThreeStrips(1);
+  Press(m, WM_LBUTTONDOWN, 1, kStripY[0]);
+  EXPECT_EQ(GetCapture(), nullptr);
+  Press(m, WM_LBUTTONUP, 1, kStripY[0]);
+  Pump();
+  EXPECT_EQ(g_codes, std::vector<int>{104});
+  EXPECT_EQ(Get(m, BWP_CURSORPOS), 0);  // no cursor was placed by the click
+  DestroyWindow(m);
+}
+
+TEST(MonitorInput, LabelDragMovesTheStrip) {
+  HWND m = ThreeStrips(0);
+  SendMessageA(m, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
+  Set(m, BWP_WAVEPOS, 0, 1);
+  SendMessageA(m, BWM_REBUILD, 0, 0);
+  std::vector<int16_t> flat(2000, 0);
+  PageData page = OneChannelPage(flat, flat.size());
+  FeedPage(m, page);  // the labels are placed when the background is drawn
+  Pump();
+  g_codes.clear();
+  // The label of strip 0 stands just above its line at the left.
+  Press(m, WM_LBUTTONDOWN, 8, kStripY[0] - 4);
+  Sleep(120);
+  Press(m, WM_MOUSEMOVE, 8, kStripY[1] + 40, MK_LBUTTON);
+  Press(m, WM_LBUTTONUP, 8, kStripY[1] + 40);
+  Pump();
+  EXPECT_EQ(g_codes, std::vector<int>{BWN_REDRAW});
+  // Strip 0 now lies below strip 1: a click there finds it.
+  Press(m, WM_LBUTTONDOWN, 500, kStripY[1] + 40);
+  Press(m, WM_LBUTTONUP, 500, kStripY[1] + 40);
+  EXPECT_EQ(Get(m, BWP_SELCHANNEL, 1), 0);
+  DestroyWindow(m);
+}
+
+TEST(MonitorInput, KeysScoreOnlyWhileTheButtonIsDown) {
+  HWND m = ThreeStrips(3);
+  Set(m, BWP_AREAMENU, 0, 1);
+  Set(m, BWP_CHPANELLINK, 1, 3);
+  SendMessageA(m, WM_CHAR, 'D', 0);  // no button: nothing at all
+  Press(m, WM_LBUTTONDOWN, 300, kStripY[1]);
+  SendMessageA(m, WM_CHAR, 'D', 0);  // the drag's cursor work ends with the key
+  Sleep(120);
+  Press(m, WM_MOUSEMOVE, 500, kStripY[1], MK_LBUTTON);
+  Press(m, WM_LBUTTONUP, 500, kStripY[1]);
+  Pump();
+  EXPECT_EQ(g_codes, std::vector<int>{41});
+  // A channel linked to panel 3 is not scored: the drag goes on.
+  Set(m, BWP_CHPANELLINK, 1, 4);
+  g_codes.clear();
+  Press(m, WM_LBUTTONDOWN, 300, kStripY[1]);
+  SendMessageA(m, WM_CHAR, 'D', 0);
+  Sleep(120);
+  Press(m, WM_MOUSEMOVE, 500, kStripY[1], MK_LBUTTON);
+  Press(m, WM_LBUTTONUP, 500, kStripY[1]);
+  Pump();
+  EXPECT_EQ(g_codes, (std::vector<int>{41, 42, 43}));
+  DestroyWindow(m);
+}
+
+HWND Editor(HWND m) { return GetDlgItem(m, 810); }
+// The owner is never shown, so the editor's own style tells whether it is.
+bool Shown(HWND w) { return (GetWindowLongA(w, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+TEST(MonitorInput, AnnotationEditorCommitsAndCancels) {
+  HWND m = ThreeStrips(0);
+  Press(m, WM_LBUTTONDBLCLK, 300, 200);  // annotations off: nothing
+  Set(m, BWP_ANNOTATIONS, 0, 1);
+  Press(m, WM_LBUTTONDBLCLK, 300, 200);
+  Pump();
+  EXPECT_EQ(g_codes, std::vector<int>{BWN_ANNOTNOMARK});
+  EXPECT_EQ(Editor(m), nullptr);
+  Set(m, BWP_MARKCHANNELS, 0, 1);
+  g_codes.clear();
+
+  Press(m, WM_LBUTTONDBLCLK, 300, 150);
+  HWND e = Editor(m);
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(Shown(e));
+  EXPECT_EQ(GetFocus(), e);
+  EXPECT_EQ(Get(m, BWP_ANNOTINDEX), 0);  // a new annotation (-1 + 1)
+  EXPECT_EQ(Get(m, BWP_ANNOTPOS), 600);
+  EXPECT_EQ(Get(m, BWP_ANNOTHEIGHT), 25);
+  for (char ch : std::string("arousal")) SendMessageA(e, WM_CHAR, WPARAM(ch), 0);
+  SendMessageA(e, WM_KEYDOWN, VK_RETURN, 0);
+  Pump();
+  EXPECT_FALSE(Shown(e));
+  EXPECT_EQ(g_codes, std::vector<int>{BWN_ANNOTADDED});
+  char text[128] = {};
+  EXPECT_EQ(SendMessageA(m, BWM_GETSTRING, 10, reinterpret_cast<LPARAM>(text)), 7);
+  EXPECT_STREQ(text, "arousal");
+
+  // Enter in an empty editor of a new annotation tells the owner nothing.
+  g_codes.clear();
+  Press(m, WM_LBUTTONDBLCLK, 400, 150);
+  EXPECT_EQ(Editor(m), e);  // the same editor again
+  SendMessageA(e, WM_KEYDOWN, VK_RETURN, 0);
+  Pump();
+  EXPECT_TRUE(g_codes.empty());
+
+  // Escape cancels; the editor opens again afterwards.
+  Press(m, WM_LBUTTONDBLCLK, 400, 150);
+  SendMessageA(e, WM_CHAR, 'x', 0);
+  SendMessageA(e, WM_CHAR, VK_ESCAPE, 0);
+  Pump();
+  EXPECT_FALSE(Shown(e));
+  EXPECT_TRUE(g_codes.empty());
+  EXPECT_TRUE(IsWindow(e));
+  Press(m, WM_LBUTTONDBLCLK, 400, 150);
+  EXPECT_TRUE(Shown(e));
+  SendMessageA(e, WM_CHAR, 'y', 0);
+  SendMessageA(e, WM_KEYDOWN, VK_RETURN, 0);
+  Pump();
+  EXPECT_EQ(g_codes, std::vector<int>{BWN_ANNOTADDED});
+  DestroyWindow(m);
+}
+
+// A character that comes with both of its bytes is typed once: the trail byte's own
+// message waiting behind it is taken off the queue (code page 932 under the test run).
+TEST(MonitorInput, EditorTakesADoubleByteCharacterOnce) {
+  ASSERT_EQ(GetACP(), 932u);
+  HWND m = ThreeStrips(0);
+  Set(m, BWP_ANNOTATIONS, 0, 1);
+  Set(m, BWP_MARKCHANNELS, 0, 1);
+  Press(m, WM_LBUTTONDBLCLK, 300, 150);
+  HWND e = Editor(m);
+  ASSERT_NE(e, nullptr);
+  MSG msg;
+  PostMessageA(e, WM_CHAR, 0x40, 0);
+  SendMessageA(e, WM_CHAR, 'a', 0);  // a single byte leaves the queue alone
+  EXPECT_TRUE(PeekMessageA(&msg, e, WM_CHAR, WM_CHAR, PM_NOREMOVE));
+  SendMessageA(e, WM_CHAR, 0x8140, 0);  // the ideographic space, lead byte 0x81
+  EXPECT_FALSE(PeekMessageA(&msg, e, WM_CHAR, WM_CHAR, PM_NOREMOVE));
+  DestroyWindow(m);
+  Pump();
+}
+
+TEST(MonitorInput, ExistingAnnotationIsChangedOrDeleted) {
+  HWND m = ThreeStrips(0);
+  Set(m, BWP_ANNOTATIONS, 0, 1);
+  Set(m, BWP_MARKCHANNELS, 0, 1);
+  BRAINWATCHANNOTATION a{0xC001, 0, 1000, 50};
+  SendMessageA(m, BWM_ADDANNOTATION, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>("spindle"));
+  std::vector<int16_t> flat(2000, 0);
+  PageData page = OneChannelPage(flat, flat.size());
+  page.hasEventChannel = true;  // annotations are placed where they are drawn, with the marks
+  page.events = page.channels[0];
+  FeedPage(m, page);
+  Pump();
+  g_codes.clear();
+  const int y = 600 / 2 + 3;  // half the trace height, just below the annotation's top
+  for (const auto& step : std::vector<std::pair<const char*, int>>{{"spindles", BWN_ANNOTCHANGED}, {"", BWN_ANNOTDELETED}}) {
+    Press(m, WM_LBUTTONDBLCLK, 502, y);
+    HWND e = Editor(m);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(Get(m, BWP_ANNOTINDEX), 1);
+    EXPECT_EQ(Get(m, BWP_ANNOTPOS), 1000);
+    EXPECT_EQ(Get(m, BWP_ANNOTHEIGHT), 50);
+    SetWindowTextA(e, step.first);
+    SendMessageA(e, WM_KEYDOWN, VK_RETURN, 0);
+    Pump();
+    EXPECT_EQ(g_codes, std::vector<int>{step.second}) << step.first;
+    g_codes.clear();
+  }
+  DestroyWindow(m);
+}
+
+TEST(MonitorInput, RepeatClickReplaysAPressOnlyWhenAsked) {
+  HWND m = ThreeStrips(1);
+  SendMessageA(m, WM_TIMER, 600, 0);  // the repeat word is 0: nothing replayed
+  Pump();
+  EXPECT_TRUE(g_codes.empty());
+  SetWindowWord(m, 24, 1);
+  SetCursorPos(300, kStripY[0]);  // the monitor stands at the screen's origin
+  SendMessageA(m, WM_TIMER, 600, 0);
+  Pump();
+  EXPECT_EQ(g_codes, (std::vector<int>{BWN_TIMECURSORDOWN, BWN_TIMECURSORUP}));
+  EXPECT_EQ(Get(m, BWP_CURSORPOS), 600);
+  EXPECT_EQ(GetCapture(), nullptr);
+  // The end of a popup's menu loop arms the timer: 200 ms later the click is replayed.
+  g_codes.clear();
+  SendMessageA(m, WM_EXITMENULOOP, FALSE, 0);  // a menu bar's loop arms nothing
+  for (int i = 0; i < 40; ++i) {
+    Sleep(10);
+    Pump();
+  }
+  EXPECT_TRUE(g_codes.empty());
+  SendMessageA(m, WM_EXITMENULOOP, TRUE, 0);
+  for (int i = 0; i < 300 && g_codes.empty(); ++i) {  // up to 3 s on a busy machine
+    Sleep(10);
+    Pump();
+  }
+  EXPECT_EQ(g_codes, (std::vector<int>{BWN_TIMECURSORDOWN, BWN_TIMECURSORUP}));
+  SetWindowWord(m, 24, 0);
+  DestroyWindow(m);
+}
+
+TEST(MonitorInput, BaselineOfThePageAndTheSweepRequest) {
+  HWND m = Monitor(1000, 600);
+  Set(m, BWP_CHCOUNT, 0, 1);
+  SendMessageA(m, BWM_SETPAGESPAN, 0, 10);
+  std::vector<int16_t> level(2000, 300);
+  level[0] = 302;
+  FeedPage(m, OneChannelPage(level, level.size()));
+  Pump();
+  g_codes.clear();
+  SendMessageA(m, BWM_BASELINE, 1, 0);
+  EXPECT_EQ(SendMessageA(m, BWM_TAKECHVALUE, 0, 0), 300);
+  EXPECT_EQ(SendMessageA(m, BWM_TAKECHVALUE, 0, 0), 0);  // taken once
+  SendMessageA(m, BWM_BASELINE, 20, 0);
+  Pump();
+  EXPECT_EQ(g_codes, std::vector<int>{BWN_SWEEP});
+  DestroyWindow(m);
+}
+
+TEST(MonitorInput, StringsOfUnknownKindsChangeNothingAndReadEmpty) {
+  HWND m = Monitor();
+  SendMessageA(m, BWM_SETSTRING, MAKEWPARAM(5, 0), reinterpret_cast<LPARAM>("x"));
+  EXPECT_EQ(Get(m, BWP_CHANGED), 0);
+  char text[128] = "stale";
+  EXPECT_EQ(SendMessageA(m, BWM_GETSTRING, MAKEWPARAM(20, 0), reinterpret_cast<LPARAM>(text)), 0);
+  EXPECT_STREQ(text, "");
+  strcpy(text, "stale");
+  EXPECT_EQ(SendMessageA(m, BWM_GETSTRING, MAKEWPARAM(1, 512), reinterpret_cast<LPARAM>(text)), 0);
+  EXPECT_STREQ(text, "");
+  // A long label is cut back to the 31 characters of its field; an index beyond the
+  // channels still marks the record changed.
+  const std::string longer(200, 'L');
+  SendMessageA(m, BWM_SETSTRING, MAKEWPARAM(1, 3), reinterpret_cast<LPARAM>(longer.c_str()));
+  EXPECT_EQ(SendMessageA(m, BWM_GETSTRING, MAKEWPARAM(1, 3), reinterpret_cast<LPARAM>(text)), 31);
+  EXPECT_EQ(std::string(text), std::string(31, 'L'));
+  SendMessageA(m, BWM_SETSTRING, MAKEWPARAM(10, 0), reinterpret_cast<LPARAM>(longer.c_str()));
+  EXPECT_EQ(SendMessageA(m, BWM_GETSTRING, MAKEWPARAM(10, 0), reinterpret_cast<LPARAM>(text)), 127);
+  DestroyWindow(m);
+  HWND n = Monitor();
+  SendMessageA(n, BWM_SETSTRING, MAKEWPARAM(2, 600), reinterpret_cast<LPARAM>("mV"));
+  EXPECT_EQ(Get(n, BWP_CHANGED), 1);
+  DestroyWindow(n);
+}
+
+// A vertical drag decided 100-199 ms after the press sets the magnification on release.
+// The decision rests on the real tick count here, so a run whose sleep overshot the window
+// is tried again.
+TEST(MonitorInput, MagnificationDragUnderTheRealClock) {
+  HWND m = ThreeStrips(0);
+  Set(m, BWP_P125, 0, 1);
+  bool decided = false;
+  for (int attempt = 0; attempt < 5 && !decided; ++attempt) {
+    g_codes.clear();
+    const DWORD t0 = GetTickCount();
+    Press(m, WM_LBUTTONDOWN, 500, 200);
+    Sleep(130);
+    const DWORD t1 = GetTickCount();
+    Press(m, WM_MOUSEMOVE, 500, 212, MK_LBUTTON);  // about 90 px/s straight down
+    decided = t1 - t0 >= 110 && t1 - t0 <= 185;
+    Press(m, WM_MOUSEMOVE, 501, 250, MK_LBUTTON);  // 50 pixels: two steps down
+    Press(m, WM_LBUTTONUP, 501, 250);
+    Pump();
+    if (!decided) {  // undo what the overshot attempt may have set
+      Set(m, BWP_MAG, 0, 1);
+      Set(m, BWP_MAG, 1, 1);
+    }
+  }
+  ASSERT_TRUE(decided);
+  EXPECT_EQ(g_codes, std::vector<int>{BWN_MAGCHANGED});
+  EXPECT_EQ(Get(m, BWP_MAG, 0), 1);
+  EXPECT_EQ(Get(m, BWP_MAG, 1), 2);
+  DestroyWindow(m);
+}
+
+}  // namespace

@@ -9,38 +9,17 @@
 #include "hub.h"
 #include "platform/seams.h"
 #include "tablecells.h"
+#include "tablewnd.h"
+#include "widgetry.h"
 
 namespace recordhub {
 
 namespace {
 
-constexpr UINT kAttach = 1124;
-constexpr UINT kRefresh = 1125;
-constexpr UINT kRedraw = 1134;
-
-// Window longs: the instance, the owner, the font, then the re-click flag.
-constexpr int kLongInstance = 0;
-constexpr int kLongOwner = 8;
-constexpr int kLongFont = 16;
-constexpr int kWordReclick = 24;
+constexpr UINT kAttach = CHTBLM_ATTACH;
+constexpr UINT kRefresh = CHTBLM_REFRESH;
+constexpr UINT kRedraw = CHTBLM_REDRAW;
 constexpr UINT_PTR kReclickTimer = 850;
-
-struct Inset {
-  int32_t w, L, T, R, B;
-};
-
-Inset InsetOf(HWND window) {
-  RECT rc;
-  GetClientRect(window, &rc);
-  const int32_t w = static_cast<int32_t>((GetWindowLongA(window, GWL_STYLE) >> 8) & 15);
-  return {w, rc.left + w, rc.top + w, rc.right - w, rc.bottom - w};
-}
-
-Info* Attached(HWND window) {
-  return Lookup(reinterpret_cast<HRECORDHUB>(GetWindowLongPtrA(window, kLongInstance)));
-}
-
-HFONT FontOf(HWND window) { return reinterpret_cast<HFONT>(GetWindowLongPtrA(window, kLongFont)); }
 
 int32_t SignalRows(const Info& info) {
   const int32_t e = info.eventChannelFlag ? 1 : 0;
@@ -54,27 +33,13 @@ const Channel* ChannelOfRow(const Info& info, int32_t row) {
   return &info.channels[index];
 }
 
-int32_t MeasureRowHeight(HWND window) {
-  HDC dc = GetDC(window);
-  HGDIOBJ old = FontOf(window) ? SelectObject(dc, FontOf(window)) : nullptr;
-  TEXTMETRICA tm{};
-  GetTextMetricsA(dc, &tm);
-  if (old) SelectObject(dc, old);
-  ReleaseDC(window, dc);
-  return std::max<int32_t>(1, tm.tmHeight + 4);
-}
-
-RowGeometry Rows(const Inset& in, const TableView& v) {
-  return {in.T, in.B, std::max<int32_t>(1, v.rowHeight), std::max<int32_t>(1, v.perPage)};
-}
-
 void Refresh(HWND window, Info& info, bool measure) {
   TableView& v = info.channelTable;
   if (measure) {
     RECT rc;
     GetClientRect(window, &rc);
     const Inset in = InsetOf(window);
-    if (v.rowHeight < 1) v.rowHeight = MeasureRowHeight(window);
+    if (v.rowHeight < 1) v.rowHeight = MeasureRowHeight(window, 4);
     v.perPage = RowsPerPage(rc.bottom - rc.top, in.w, v.rowHeight);
     const int32_t S = SignalRows(info);
     const int32_t m = std::max(1, std::min(v.perPage, S));
@@ -87,23 +52,6 @@ void Refresh(HWND window, Info& info, bool measure) {
     }
   }
   InvalidateRect(window, nullptr, TRUE);
-}
-
-void FillCell(HDC dc, const RECT& r, uint32_t rgb) {
-  HBRUSH brush = CreateSolidBrush(rgb);
-  FillRect(dc, &r, brush);
-  DeleteObject(brush);
-}
-
-void DrawCell(HDC dc, const RECT& r, const Cell& c, bool selected, bool greyRow) {
-  uint32_t fill = CellFillRGB(c.fill);
-  if (selected && (c.fill == CellFill::kEditable || c.fill == CellFill::kDelayed)) fill = 0x00FFFF;
-  FillCell(dc, r, fill);
-  const uint32_t ink = c.ink != CellInk::kNormal ? CellInkRGB(c.ink) : (greyRow ? CellInkRGB(CellInk::kInactive) : 0);
-  SetTextColor(dc, ink);
-  RECT t = r;
-  DrawTextA(dc, c.text.c_str(), static_cast<int>(c.text.size()), &t,
-            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
 }
 
 const char* TypeLabel(const Info& info, const Channel& ch) {
@@ -119,7 +67,7 @@ void DrawRowCell(HDC dc, const Info& info, const Inset& in, int32_t row, int col
   const ChannelTableLook look = ChannelTableLook::Of(info);
   const Span s = ChannelColumnSpan(look, column, in.L, in.R);
   if (!s.shown()) return;
-  const RowGeometry g = Rows(in, v);
+  const RowGeometry g = RowsOf(in, v);
   const RECT r{s.left, g.RowTop(i), s.right, g.RowBottom(i)};
   Cell c = ChannelCell(look, *ch, column, TypeLabel(info, *ch));
   if (column == 0) c.text = std::to_string(row);
@@ -144,23 +92,19 @@ void PaintSelection(HWND window, HDC dc, Info& info, int passes, int32_t column,
 }
 
 void Select(HWND window, Info& info, int32_t column, int32_t start, int32_t end) {
-  HDC dc = GetDC(window);
-  HGDIOBJ old = FontOf(window) ? SelectObject(dc, FontOf(window)) : nullptr;
-  SetBkMode(dc, TRANSPARENT);
-  PaintSelection(window, dc, info, 1, column, start, end);
-  if (old) SelectObject(dc, old);
-  ReleaseDC(window, dc);
+  TableDC dc(window);
+  PaintSelection(window, dc.get(), info, 1, column, start, end);
 }
 
-void Paint(HWND window, HDC dc, Info& info, bool full) {
+void Paint(HWND window, HDC given, Info& info, bool full) {
+  TableDC table(window, given);
+  const HDC dc = table.get();
   TableView& v = info.channelTable;
   const Inset in = InsetOf(window);
-  HGDIOBJ old = FontOf(window) ? SelectObject(dc, FontOf(window)) : nullptr;
-  SetBkMode(dc, TRANSPARENT);
   if (v.perPage < 1) v.perPage = 1;
-  if (v.rowHeight < 1) v.rowHeight = MeasureRowHeight(window);
+  if (v.rowHeight < 1) v.rowHeight = MeasureRowHeight(window, 4);
   const int32_t S = SignalRows(info);
-  const RowGeometry g = Rows(in, v);
+  const RowGeometry g = RowsOf(in, v);
   if (full) {
     RECT black{in.L - 1, in.T - 1, in.R + 1, in.B};
     if (static_cast<int64_t>(v.rowHeight) * (S + 1) < in.B && S < v.perPage) black.bottom = g.RowTop(S) + 1;
@@ -182,7 +126,6 @@ void Paint(HWND window, HDC dc, Info& info, bool full) {
   for (int32_t i = 0; i < v.perPage && v.firstRow + i < S; ++i)
     for (int column = 0; column <= kChannelColumns; ++column)
       DrawRowCell(dc, info, in, v.firstRow + i + 1, column, false);
-  if (old) SelectObject(dc, old);
   PaintSelection(window, dc, info, 0, v.column, v.selStart, v.selEnd);
 }
 
@@ -190,7 +133,7 @@ void Paint(HWND window, HDC dc, Info& info, bool full) {
 bool HitTest(HWND window, const Info& info, int32_t* column, int32_t* row, int32_t x, int32_t y) {
   const TableView& v = info.channelTable;
   const Inset in = InsetOf(window);
-  const RowGeometry g = Rows(in, v);
+  const RowGeometry g = RowsOf(in, v);
   *column = 0;
   *row = 0;
   const int32_t S = SignalRows(info);
@@ -205,64 +148,20 @@ bool HitTest(HWND window, const Info& info, int32_t* column, int32_t* row, int32
 }
 
 void ScrollTo(HWND window, Info& info, int32_t first) {
+  if (first < 0) return;
   info.channelTable.firstRow = first;
   SetScrollPos(window, SB_VERT, first, TRUE);
   InvalidateRect(window, nullptr, FALSE);
 }
 
-void OnVScroll(HWND window, Info& info, WPARAM wParam) {
-  TableView& v = info.channelTable;
-  int lo = 0, hi = 0;
-  GetScrollRange(window, SB_VERT, &lo, &hi);
-  switch (LOWORD(wParam)) {
-    case SB_LINEUP:
-    case SB_PAGEUP:
-      SetFocus(window);
-      if (v.firstRow > 0) ScrollTo(window, info, v.firstRow - 1);
-      break;
-    case SB_LINEDOWN:
-    case SB_PAGEDOWN:
-      SetFocus(window);
-      if (v.firstRow + 1 <= hi) ScrollTo(window, info, v.firstRow + 1);
-      break;
-    case SB_THUMBPOSITION:
-      SetFocus(window);
-      v.selStart = v.selEnd = 0;
-      ScrollTo(window, info, std::clamp<int32_t>(static_cast<int16_t>(HIWORD(wParam)), 0, hi));
-      break;
-    case SB_THUMBTRACK:
-      SetScrollPos(window, SB_VERT, static_cast<int16_t>(HIWORD(wParam)), TRUE);
-      break;
-    default:
-      break;
-  }
-}
-
-void OnWheel(HWND window, Info& info, WPARAM wParam) {
-  TableView& v = info.channelTable;
-  const int d = static_cast<int16_t>(HIWORD(wParam));
-  int lo = 0, hi = 0;
-  GetScrollRange(window, SB_VERT, &lo, &hi);
-  if (d > 0) {
-    ScrollTo(window, info, std::max(0, v.firstRow - d / 120));
-  } else if (d < 0) {
-    const int32_t first = v.firstRow + (-d) / 120;
-    if (first <= hi) ScrollTo(window, info, first);
-  }
-}
-
-void NotifyOwner(HWND window, int code) {
-  const HWND owner = reinterpret_cast<HWND>(GetWindowLongPtrA(window, kLongOwner));
-  const int id = GetDlgCtrlID(window);
-  PostMessageA(owner, WM_COMMAND, MAKEWPARAM(id & 0xFFFF, code), reinterpret_cast<LPARAM>(window));
-}
-
 // The body and the selection drawn again, without the black grid background unless the set of
 // columns changed.
-void Repaint(HWND window, Info& info, bool blackFill) {
-  HDC dc = GetDC(window);
-  Paint(window, dc, info, blackFill);
-  ReleaseDC(window, dc);
+void Repaint(HWND window, Info& info, bool blackFill) { Paint(window, nullptr, info, blackFill); }
+
+// The custom frame of styles with bit 0 or 1 set: kind bit 1, width style bits 8 to 11.
+void PaintFrame(HWND window, HDC dc) {
+  const LONG style = GetWindowLongA(window, GWL_STYLE);
+  if (style & 3) DrawCustomRectBorder(window, dc, style & 2, (style >> 8) & 15);
 }
 
 void OnCommand(HWND window, Info& info, int id) {
@@ -273,7 +172,7 @@ void OnCommand(HWND window, Info& info, int id) {
     if (!ApplyChannelValue(info, kind, value, shift)) return;
     Repaint(window, info, false);
     NotifyOwner(window, ChannelValueNotification(kind));
-    NotifyOwner(window, 20);
+    NotifyOwner(window, CHTBLN_CHANGED);
     return;
   }
   auto toggle = [](uint16_t& sw) { sw = sw == 0 ? 1 : 0; };
@@ -283,8 +182,8 @@ void OnCommand(HWND window, Info& info, int id) {
     case 1482:
       info.mainsFrequency = id == 1480 ? 0 : id == 1481 ? 50 : 60;
       Repaint(window, info, false);
-      NotifyOwner(window, 35);
-      NotifyOwner(window, 20);
+      NotifyOwner(window, CHTBLN_NOTCH);
+      NotifyOwner(window, CHTBLN_CHANGED);
       break;
     case 1490:
     case 1491:
@@ -295,7 +194,7 @@ void OnCommand(HWND window, Info& info, int id) {
     case 1511:
       toggle(info.colorSwitch);
       Repaint(window, info, true);
-      NotifyOwner(window, 40);
+      NotifyOwner(window, CHTBLN_COLOR);
       break;
     case 1512: toggle(info.unitSwitch); Repaint(window, info, true); break;
     default: break;
@@ -303,8 +202,8 @@ void OnCommand(HWND window, Info& info, int id) {
 }
 
 HMENU BuildMenu(const Info& info, int column, int32_t row) {
-  HMENU popup = CreatePopupMenu();
   if (row == 0 || column == 0) {
+    HMENU popup = CreatePopupMenu();
     HMENU subs[3] = {nullptr, CreatePopupMenu(), CreatePopupMenu()};
     for (const MenuEntry& e : ChannelGeneralMenu(info)) {
       const UINT flags = e.id == 0 ? MF_SEPARATOR : MF_STRING | (e.checked ? MF_CHECKED : 0);
@@ -315,9 +214,7 @@ HMENU BuildMenu(const Info& info, int column, int32_t row) {
     return popup;
   }
   const Channel* ch = ChannelOfRow(info, row);
-  for (const MenuEntry& e : ChannelColumnMenu(info, column, ch ? ch->signalType : 0))
-    AppendMenuA(popup, MF_STRING, e.id, e.text);
-  return popup;
+  return PopupFrom(ChannelColumnMenu(info, column, ch ? ch->signalType : 0));
 }
 
 void OnRightButtonUp(HWND window, Info& info, int32_t x, int32_t y) {
@@ -327,23 +224,16 @@ void OnRightButtonUp(HWND window, Info& info, int32_t x, int32_t y) {
     const int32_t lo = std::min(v.selStart, v.selEnd), hi = std::max(v.selStart, v.selEnd);
     if (column != v.column || row < lo || row > hi) Select(window, info, column, row, row);
   }
-  HMENU menu = BuildMenu(info, v.column, row);
-  if (GetMenuItemCount(menu) > 0) {
-    POINT p;
-    GetCursorPos(&p);
-    TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_LEFTBUTTON, p.x, p.y, 0, window, nullptr);
-  }
-  DestroyMenu(menu);
+  TrackMenu(window, BuildMenu(info, v.column, row));
 }
 
 LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case kAttach: {
-      SetWindowLongPtrA(window, kLongInstance, static_cast<LONG_PTR>(wParam));
-      SetWindowLongPtrA(window, kLongOwner, lParam);
+      StoreAttach(window, wParam, lParam);
       // Measured now, so that a paint or a click before the first size finds its rows.
       if (Info* info = Attached(window)) {
-        info->channelTable.rowHeight = MeasureRowHeight(window);
+        info->channelTable.rowHeight = MeasureRowHeight(window, 4);
         Refresh(window, *info, true);
       }
       return 0;
@@ -362,12 +252,20 @@ LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
     if (info) Paint(window, dc, *info, true);
+    PaintFrame(window, dc);
     EndPaint(window, &ps);
+    return 0;
+  }
+  if (message == WM_PRINTCLIENT) {
+    const HDC dc = reinterpret_cast<HDC>(wParam);
+    FillClassBackground(window, dc);
+    if (info) Paint(window, dc, *info, true);
+    PaintFrame(window, dc);
     return 0;
   }
   if (message == WM_SIZE) {
     if (info) {
-      info->channelTable.rowHeight = MeasureRowHeight(window);
+      info->channelTable.rowHeight = MeasureRowHeight(window, 4);
       Refresh(window, *info, true);
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -380,9 +278,8 @@ LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case kRefresh: Refresh(window, *info, wParam == 0); return 0;
     case kRedraw: {
-      HDC dc = GetDC(window);
-      PaintSelection(window, dc, *info, 0, v.column, v.selStart, v.selEnd);
-      ReleaseDC(window, dc);
+      TableDC dc(window);
+      PaintSelection(window, dc.get(), *info, 0, v.column, v.selStart, v.selEnd);
       v.column = v.selStart = v.selEnd = -1;
       return 0;
     }
@@ -422,8 +319,11 @@ LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
       }
       return 0;
-    case WM_VSCROLL: OnVScroll(window, *info, wParam); return 0;
-    case WM_MOUSEWHEEL: OnWheel(window, *info, wParam); return 0;
+    case WM_VSCROLL:
+      if (LOWORD(wParam) <= SB_PAGEDOWN || LOWORD(wParam) == SB_THUMBPOSITION) SetFocus(window);
+      ScrollTo(window, *info, VScrollTarget(window, v, wParam));
+      return 0;
+    case WM_MOUSEWHEEL: ScrollTo(window, *info, MouseWheelTarget(window, v, wParam)); return 0;
     default: break;
   }
   return DefWindowProcA(window, message, wParam, lParam);

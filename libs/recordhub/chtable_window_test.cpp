@@ -21,7 +21,7 @@ using namespace recordhub;
 
 namespace {
 
-constexpr UINT kAttach = 1124, kRefresh = 1125, kRedraw = 1134;
+constexpr UINT kAttach = CHTBLM_ATTACH, kRefresh = CHTBLM_REFRESH, kRedraw = CHTBLM_REDRAW;
 
 struct TableFixture : ::testing::Test {
   HRECORDHUB h = nullptr;
@@ -215,6 +215,30 @@ TEST_F(TableFixture, MenuValuesGoToTheSelectionOrWithShiftToTheAnchorsType) {
   EXPECT_EQ(PostedCodes(owner), (std::vector<int>{35, 20, 40}));
   plat::SetKeyStateSource(nullptr);
   DestroyWindow(owner);
+}
+
+TEST_F(TableFixture, ReclickAfterAPopupSelectsTheCellUnderThePointer) {
+  SendMessageA(window, kAttach, reinterpret_cast<WPARAM>(h), 0);
+  const TableView& v = info->channelTable;
+  ShowWindow(window, SW_SHOWNA);
+  const LPARAM p = CellPoint(kColLabel, 5);
+  POINT screen{static_cast<int16_t>(LOWORD(p)), static_cast<int16_t>(HIWORD(p))};
+  ClientToScreen(window, &screen);
+  SetCursorPos(screen.x, screen.y);
+  POINT at;
+  GetCursorPos(&at);
+  if (at.x != screen.x || at.y != screen.y) GTEST_SKIP() << "the display driver keeps no cursor position";
+  // With the re-click word at 0 the timer does nothing.
+  SendMessageA(window, WM_EXITMENULOOP, 1, 0);
+  SendMessageA(window, WM_TIMER, 850, 0);
+  EXPECT_EQ(v.selStart, 0);
+  SetWindowWord(window, 24, 1);
+  SendMessageA(window, WM_EXITMENULOOP, 0, 0);  // a menu bar's loop starts no timer
+  SendMessageA(window, WM_EXITMENULOOP, 1, 0);
+  SendMessageA(window, WM_TIMER, 850, 0);
+  EXPECT_EQ(v.column, kColLabel);
+  EXPECT_EQ(v.selStart, 5);
+  EXPECT_EQ(v.selEnd, 5);
 }
 
 }  // namespace

@@ -10,23 +10,21 @@
 namespace recordhub {
 void SetEventDialogModule(HINSTANCE module);
 LRESULT CALLBACK ChannelTableWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK CalTableWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK EventTableWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 }
 
 namespace {
 
-// The calibration and event tables keep their state in the instance the host attaches; until
-// they are built out they behave as plain windows.
-LRESULT CALLBACK TableWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcA(window, message, wParam, lParam);
-}
-
 const char* const kClasses[] = {RECORDHUB_TABLE_CLASS, RECORDHUB_CALTABLE_CLASS, RECORDHUB_EVENTTABLE_CLASS};
+const WNDPROC kProcs[] = {recordhub::ChannelTableWindowProc, recordhub::CalTableWindowProc,
+                          recordhub::EventTableWindowProc};
 
 void RegisterRecordHubClasses(HINSTANCE module) {
   for (int i = 0; i < 3; ++i) {
     WNDCLASSA wc{};
     wc.style = CS_GLOBALCLASS | CS_OWNDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = i == 0 ? recordhub::ChannelTableWindowProc : TableWindowProc;
+    wc.lpfnWndProc = kProcs[i];
     // The instance, the owner and the font at 0, 8 and 16; a flag word at 24.
     wc.cbWndExtra = 32;
     wc.hInstance = module;

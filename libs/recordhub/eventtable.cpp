@@ -30,6 +30,14 @@ int32_t NextManualEventRow(const Info& info, int32_t row) {
   return 0;
 }
 
+Span EventColumnSpan(int column, int32_t L, int32_t R) {
+  if (column == 0) return {L, L + 78};
+  if (column == 1) return {L + 80, R};
+  return {0, 0};
+}
+
+int EventColumnAt(int32_t x, int32_t L, int32_t R) { return x >= L + 80 && x < R ? 1 : 0; }
+
 int32_t EventRowsPerPage(int32_t entries, int32_t height, int32_t inset, int32_t rowHeight) {
   if (entries < 1) return 0;
   const int32_t fit = rowHeight > 0 ? (height - 2 * inset) / rowHeight : 1;

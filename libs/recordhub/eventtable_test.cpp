@@ -72,5 +72,17 @@ TEST_F(EventTableFixture, OnlyManualTypesTakeALabel) {
   EXPECT_EQ(std::string(info->eventTypes[0].label), std::string(127, 'a'));
 }
 
+TEST(EventTableColumns, TheLabelColumnAloneTakesClicks) {
+  EXPECT_EQ(EventColumnSpan(0, 1, 401).right, 79);
+  EXPECT_EQ(EventColumnSpan(1, 1, 401).left, 81);
+  EXPECT_EQ(EventColumnSpan(1, 1, 401).right, 401);
+  struct Case { int32_t x; int column; } cases[] = {{1, 0}, {78, 0}, {80, 0}, {81, 1}, {400, 1}, {401, 0}};
+  for (const Case& c : cases) EXPECT_EQ(EventColumnAt(c.x, 1, 401), c.column) << c.x;
+  EXPECT_EQ(EventRowsPerPage(3, 600, 1, 20), 3);  // few types grow tall
+  EXPECT_EQ(EventRowsPerPage(60, 300, 1, 20), 14);
+  EXPECT_EQ(EventRowsPerPage(60, 300, 1, 0), 1);  // no row height yet divides by nothing
+  EXPECT_EQ(EventRowsPerPage(0, 300, 1, 20), 0);
+}
+
 }  // namespace
 }  // namespace recordhub

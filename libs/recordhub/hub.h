@@ -67,6 +67,9 @@ struct TableView {
   int32_t column;
   int32_t selStart, selEnd;  // 1-based rows, 0 none
   int32_t anchor;
+  // The in-place EDIT of the calibration and event tables and its own window procedure.
+  HWND editor;
+  void* editorProc;
 };
 
 struct Channel {
@@ -179,12 +182,11 @@ struct Info {
   std::vector<int16_t> edfScratch;
   int64_t filterStateEnd;
   // Table windows' view state.
-  int32_t tableTopRow;
-  int32_t tableSelection;
-  int32_t calTableColumn;
   CalRow calRows[kChannels];
   Channel channels[kChannels];
   TableView channelTable;
+  TableView calTable;  // its column is RHINFO_CALTABLE_COLUMN
+  TableView eventTable;
 };
 
 // The live instance behind a handle, nullptr for NULL or a handle this library did not make.

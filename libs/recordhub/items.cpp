@@ -95,7 +95,7 @@ const ItemRow kItems[] = {
      }, 0},
     {RHINFO_DEFAULT_MAINS, Width::k32, true, 0, Field<&Info::defaultMains>, nullptr, 0},
     {RHINFO_OPEN_MODE, Width::k16, false, 0, Field<&Info::openMode>, nullptr, 0},
-    {RHINFO_CALTABLE_COLUMN, Width::k32, false, 0, Field<&Info::calTableColumn>, nullptr, 0},
+    {RHINFO_CALTABLE_COLUMN, Width::k32, false, 0, [](Info& i, uint16_t) -> void* { return &i.calTable.column; }, nullptr, 0},
     {RHINFO_POLARITY_SWITCH, Width::k16, true, 0, Field<&Info::polaritySwitch>, nullptr, 0},
     {RHINFO_COLOR_SWITCH, Width::k16, true, 0, Field<&Info::colorSwitch>, nullptr, 0},
     {RHINFO_UNIT_SWITCH, Width::k16, true, 0, Field<&Info::unitSwitch>, nullptr, 0},

@@ -311,8 +311,6 @@ int32_t ReadEdfRecord(Info& info, int32_t section) {
 }
 
 void ResetTableView(Info& info) {
-  info.tableTopRow = 0;
-  info.tableSelection = 0;
   TableView& v = info.channelTable;
   v.firstRow = v.column = v.selStart = v.selEnd = 0;
 }

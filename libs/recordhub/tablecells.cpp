@@ -1,6 +1,7 @@
 // Channel and calibration table cells: texts, colours and places.
 #include "tablecells.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -131,6 +132,26 @@ int32_t RowsPerPage(int32_t clientHeight, int32_t inset, int32_t rowHeight) {
   if (rowHeight < 1) return 1;
   const int32_t p = (clientHeight - 2 * inset + 1) / rowHeight;
   return p < 1 ? 1 : p;
+}
+
+int32_t ScrollBarTarget(int code, int32_t thumb, int32_t first, int32_t max) {
+  switch (code) {
+    case kScrollLineUp:
+    case kScrollPageUp: return first > 0 ? first - 1 : -1;
+    case kScrollLineDown:
+    case kScrollPageDown: return first + 1 <= max ? first + 1 : -1;
+    case kScrollThumbPosition: return std::clamp<int32_t>(thumb, 0, std::max<int32_t>(max, 0));
+    default: return -1;
+  }
+}
+
+int32_t WheelTarget(int32_t delta, int32_t first, int32_t max) {
+  if (delta > 0) return std::max<int32_t>(0, first - delta / 120);
+  if (delta < 0) {
+    const int32_t to = first + (-delta) / 120;
+    return to <= max ? to : -1;
+  }
+  return -1;
 }
 
 std::string FormatSensitivity(int32_t x) {

@@ -55,6 +55,13 @@ struct RowGeometry {
 // Rows that fit a client height, never below 1 and never dividing by a zero row height.
 int32_t RowsPerPage(int32_t clientHeight, int32_t inset, int32_t rowHeight);
 
+// Scrolling shared by the three tables: the first row a scroll-bar code (with its thumb
+// position) or a wheel delta moves to, -1 where nothing moves. `max` is the scroll range's top.
+int32_t ScrollBarTarget(int code, int32_t thumb, int32_t first, int32_t max);
+int32_t WheelTarget(int32_t delta, int32_t first, int32_t max);
+constexpr int kScrollLineUp = 0, kScrollLineDown = 1, kScrollPageUp = 2, kScrollPageDown = 3,
+              kScrollThumbPosition = 4, kScrollThumbTrack = 5;
+
 // One channel table cell; `typeLabel` is the name of the channel's signal type.
 Cell ChannelCell(const ChannelTableLook& look, const Channel& ch, int column, const char* typeLabel);
 std::string FormatSensitivity(int32_t x);

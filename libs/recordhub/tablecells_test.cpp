@@ -167,5 +167,19 @@ TEST(CalTableEdits, NumbersParseByTheirColumnRules) {
   }
 }
 
+TEST(TableScrolling, BarCodesAndWheelStopAtBothEnds) {
+  struct Bar { int code; int32_t thumb, first, max, to; } bars[] = {
+      {kScrollLineUp, 0, 0, 10, -1},        {kScrollLineUp, 0, 4, 10, 3},        {kScrollPageUp, 0, 4, 10, 3},
+      {kScrollLineDown, 0, 10, 10, -1},     {kScrollPageDown, 0, 9, 10, 10},     {kScrollThumbPosition, 7, 0, 10, 7},
+      {kScrollThumbPosition, 70, 0, 10, 10}, {kScrollThumbPosition, -3, 5, 10, 0}, {kScrollThumbTrack, 7, 0, 10, -1},
+      {8, 0, 3, 10, -1},
+  };
+  for (const Bar& b : bars) EXPECT_EQ(ScrollBarTarget(b.code, b.thumb, b.first, b.max), b.to) << b.code << " " << b.first;
+  struct Wheel { int32_t delta, first, max, to; } wheels[] = {
+      {0, 3, 10, -1}, {120, 3, 10, 2}, {360, 3, 10, 0}, {119, 3, 10, 3}, {-120, 3, 10, 4}, {-240, 9, 10, -1}, {-1200, 0, 10, 10},
+  };
+  for (const Wheel& w : wheels) EXPECT_EQ(WheelTarget(w.delta, w.first, w.max), w.to) << w.delta;
+}
+
 }  // namespace
 }  // namespace recordhub

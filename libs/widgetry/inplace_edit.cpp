@@ -5,6 +5,7 @@
 
 #include "libs/widgetry/editor_keys.h"
 #include "libs/widgetry/frame.h"
+#include "libs/widgetry/inplace_shared.h"
 #include "platform/mbcs.h"
 #include "platform/seams.h"
 #include "widgetry.h"
@@ -85,38 +86,7 @@ void Restore(HWND w, WNDPROC own) {
   if (own) SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
 }
 
-LRESULT PassOn(const FamilyState& s, HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return s.own ? CallWindowProcA(s.own, w, m, wp, lp) : DefWindowProcA(w, m, wp, lp);
-}
-
-// The Unicode face of an editor's own procedure: the window's procedure is that one for a
-// moment, so the system hands out its Unicode entry, and then ours again.
-WNDPROC WideProcOf(HWND w, WNDPROC own) {
-  LONG_PTR mine = SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
-  auto wide = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(w, GWLP_WNDPROC));
-  SetWindowLongPtrA(w, GWLP_WNDPROC, mine);
-  return wide;
-}
-
-EditorInput Classify(UINT m, WPARAM wp) {
-  switch (m) {
-    case WM_GETDLGCODE: return EditorInput::GetDlgCode;
-    case WM_KILLFOCUS: return EditorInput::KillFocus;
-    case WM_COMMAND:
-    case WM_LBUTTONUP: return EditorInput::CommandOrLButtonUp;
-    case WM_KEYDOWN:
-      switch (wp) {
-        case VK_TAB: return EditorInput::KeyTab;
-        case VK_RETURN: return EditorInput::KeyEnter;
-        case VK_LEFT:
-        case VK_RIGHT: return EditorInput::KeyLeftRight;
-        case VK_UP:
-        case VK_DOWN: return EditorInput::KeyUpDown;
-        default: return EditorInput::Other;
-      }
-    default: return EditorInput::Other;
-  }
-}
+LRESULT PassOn(const FamilyState& s, HWND w, UINT m, WPARAM wp, LPARAM lp) { return PassToEditor(s.own, w, m, wp, lp); }
 
 LRESULT EditorProc(EditorFamily f, HWND w, UINT m, WPARAM wp, LPARAM lp) {
   FamilyState& s = StateOf(f);
@@ -124,26 +94,11 @@ LRESULT EditorProc(EditorFamily f, HWND w, UINT m, WPARAM wp, LPARAM lp) {
     switch (DecideEditorChar(f, s.editing, static_cast<unsigned>(wp))) {
       case CharAction::Swallow: return 0;
       case CharAction::Pass: return PassOn(s, w, m, wp, lp);
-      case CharAction::PassWithTrail: {
-        // The trail byte goes with its lead, so it is never judged as a character itself.
-        // The pair is handed on as one character: byte by byte, an ANSI-to-Unicode editor
-        // would see two halves that are no character at all.
-        MSG trail;
-        if (PeekMessageA(&trail, w, WM_CHAR, WM_CHAR, PM_REMOVE)) {
-          char pair[2] = {static_cast<char>(wp & 0xFF), static_cast<char>(trail.wParam & 0xFF)};
-          wchar_t wide = 0;
-          if (s.own && MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, pair, 2, &wide, 1) == 1)
-            return CallWindowProcW(WideProcOf(w, s.own), w, WM_CHAR, wide, lp);
-          LRESULT r = PassOn(s, w, m, wp, lp);
-          PassOn(s, w, WM_CHAR, trail.wParam, trail.lParam);
-          return r;
-        }
-        return PassOn(s, w, m, wp, lp);
-      }
+      case CharAction::PassWithTrail: return PassLeadWithTrail(s.own, w, wp, lp);
     }
   }
   bool shift = plat::KeyState(VK_SHIFT) < 0;
-  EditorDecision d = DecideEditorInput(f, Classify(m, wp), s.editing, shift);
+  EditorDecision d = DecideEditorInput(f, ClassifyEditorMessage(m, wp), s.editing, shift);
   if (d.clearFlag) s.editing = false;
   HWND parent = GetParent(w);
   switch (d.action) {

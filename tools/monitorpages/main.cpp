@@ -1,7 +1,8 @@
-// monitorpages --in NIGHT.DAT --out PREFIX [--stages STAGES.csv] [--size WxH] SECONDS...
+// monitorpages --in NIGHT.DAT --out PREFIX [--stages STAGES.csv] [--size WxH] [--cursors PNG] SECONDS...
 // Opens a recording through the recording control library, sets a monitor window up as the
 // viewer does after opening a recording, feeds each page that starts at one of the given seconds
-// (rounded down to its epoch) and writes PREFIX-<second>.png of the window.
+// (rounded down to its epoch) and writes PREFIX-<second>.png of the window; --cursors also writes
+// the cursors and overlays over the last page.
 #include <windows.h>
 
 #include <cstdio>
@@ -13,10 +14,11 @@
 #include <vector>
 
 #include "brainwatch.h"
+#include "cursors_demo.h"
 #include "feed_page.h"
 #include "paneutil.h"
 #include "recordhub.h"
-#include "tools/screenshot/png.h"
+#include "tools/screenshot/capture.h"
 
 namespace {
 
@@ -143,46 +145,10 @@ std::vector<std::string> ReadStages(const char* path) {
   return stages;
 }
 
-void MakeFolders(const std::string& path) {
-  for (size_t i = 0; i < path.size(); ++i)
-    if (path[i] == '/' || path[i] == '\\') CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
-}
-
-bool Capture(HWND w, const std::string& path) {
-  MakeFolders(path);
-  RECT cr;
-  GetClientRect(w, &cr);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = cr.right;
-  bi.bmiHeader.biHeight = -cr.bottom;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!dib) return false;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, dib);
-  SendMessageA(w, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  GdiFlush();
-  const size_t n = size_t(cr.right) * size_t(cr.bottom);
-  std::vector<uint8_t> rgb(n * 3);
-  const auto* px = static_cast<const uint8_t*>(bits);
-  for (size_t i = 0; i < n; ++i) {
-    rgb[i * 3] = px[i * 4 + 2];
-    rgb[i * 3 + 1] = px[i * 4 + 1];
-    rgb[i * 3 + 2] = px[i * 4];
-  }
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(dib);
-  return WritePng(path, cr.right, cr.bottom, rgb);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char *in = nullptr, *out = nullptr, *stagesPath = nullptr;
+  const char *in = nullptr, *out = nullptr, *stagesPath = nullptr, *cursors = nullptr;
   int width = 1400, height = 900;
   std::vector<int> starts;
   for (int i = 1; i < argc; ++i) {
@@ -190,6 +156,7 @@ int main(int argc, char** argv) {
     if (a == "--in" && i + 1 < argc) in = argv[++i];
     else if (a == "--out" && i + 1 < argc) out = argv[++i];
     else if (a == "--stages" && i + 1 < argc) stagesPath = argv[++i];
+    else if (a == "--cursors" && i + 1 < argc) cursors = argv[++i];
     else if (a == "--size" && i + 1 < argc) std::sscanf(argv[++i], "%dx%d", &width, &height);
     else starts.push_back(std::atoi(argv[i]));
   }
@@ -240,11 +207,16 @@ int main(int argc, char** argv) {
     }
     FeedPage(mon, page);
     const std::string path = std::string(out) + "-" + std::to_string(second) + ".png";
-    if (!Capture(mon, path)) {
+    if (!CaptureClient(mon, path)) {
       std::fprintf(stderr, "monitorpages: cannot write %s\n", path.c_str());
       ++failures;
     }
     else std::printf("monitorpages: %s\n", path.c_str());
+  }
+  if (cursors) {
+    MakeFolders(cursors);
+    if (WriteCursorDemo(mon, kPageRate, cursors)) std::printf("monitorpages: %s\n", cursors);
+    else ++failures;
   }
   DestroyWindow(mon);
   DestroyWindow(top);

@@ -1,0 +1,269 @@
+// The event table window: the open recording's event types with their codes and labels; the
+// labels of manual types are changed in place.
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+#include "eventtable.h"
+#include "inplace.h"
+#include "tablewnd.h"
+
+namespace recordhub {
+
+namespace {
+
+constexpr UINT kAttach = EVTBLM_ATTACH;
+constexpr UINT kRefresh = EVTBLM_REFRESH;
+constexpr int32_t kLabelLimit = 30;
+
+int32_t Entries(const Info& info) { return static_cast<int32_t>(info.eventTypes.size()); }
+
+// Rows per page (never more than the entries) and the scroll range. The row height is
+// measured whenever it is missing, so that no size message has to come first.
+void Size(HWND window, Info& info, int32_t height) {
+  TableView& v = info.eventTable;
+  if (v.rowHeight < 1) v.rowHeight = MeasureRowHeight(window, 6);
+  const int32_t C = Entries(info);
+  v.perPage = EventRowsPerPage(C, height, InsetOf(window).w, v.rowHeight);
+  if (v.perPage < C) {
+    SetScrollRange(window, SB_VERT, 0, C - v.perPage, FALSE);
+  } else {
+    SetScrollRange(window, SB_VERT, 0, 0, FALSE);
+    v.firstRow = 0;
+  }
+}
+
+void Refresh(HWND window, Info& info) {
+  RECT rc;
+  GetClientRect(window, &rc);
+  info.eventTable.rowHeight = MeasureRowHeight(window, 6);
+  Size(window, info, rc.bottom + 1);
+}
+
+RECT CellRect(HWND window, const Info& info, int column, int32_t row) {
+  const Inset in = InsetOf(window);
+  const TableView& v = info.eventTable;
+  const Span s = EventColumnSpan(column, in.L, in.R);
+  const int32_t i = row - v.firstRow - 1;
+  if (i < 0 || i >= std::max(1, v.perPage)) return RECT{0, 0, 0, 0};
+  const RowGeometry g = RowsOf(in, v);
+  return RECT{s.left, g.RowTop(i), s.right, g.RowBottom(i)};
+}
+
+void DrawRowCell(HDC dc, HWND window, const Info& info, int32_t row, int column, bool selected) {
+  if (row < 1 || row > Entries(info)) return;
+  const RECT rect = CellRect(window, info, column, row);
+  if (rect.right <= rect.left) return;
+  const EventType& t = info.eventTypes[row - 1];
+  Cell c;
+  if (column == 0) {
+    c.fill = CellFill::kHeader;
+    c.text = EventCodeText(t.code);
+  } else {
+    c.fill = IsManualEventType(t.code) ? CellFill::kEditable : CellFill::kReadOnly;
+    c.text.assign(t.label, strnlen(t.label, sizeof t.label));
+  }
+  DrawCell(dc, rect, c, selected);
+}
+
+void PaintSelection(HWND window, HDC dc, Info& info, int passes, int32_t column, int32_t start, int32_t end) {
+  TableView& v = info.eventTable;
+  for (int pass = passes == 1 ? 0 : 1; pass <= 1; ++pass) {
+    const bool mark = pass == 1;
+    if (mark) {
+      v.column = column;
+      v.selStart = start;
+      v.selEnd = end;
+    }
+    if (v.selStart < 1 || v.selEnd < v.selStart) continue;
+    const int32_t last = std::min(v.selEnd, Entries(info));
+    for (int32_t row = std::max(v.selStart, v.firstRow + 1); row <= last; ++row) DrawRowCell(dc, window, info, row, 1, mark);
+  }
+}
+
+void Select(HWND window, Info& info, int32_t column, int32_t start, int32_t end) {
+  TableDC dc(window);
+  PaintSelection(window, dc.get(), info, 1, column, start, end);
+}
+
+void Paint(HWND window, HDC given, Info& info) {
+  TableDC dc(window, given);
+  TableView& v = info.eventTable;
+  if (v.rowHeight < 1) Refresh(window, info);
+  const Inset in = InsetOf(window);
+  for (int column = 0; column <= 1; ++column) {
+    const Span s = EventColumnSpan(column, in.L, in.R);
+    Cell c;
+    c.fill = CellFill::kHeader;
+    c.text = column == 0 ? "EVENT" : "Event";
+    DrawCell(dc.get(), RECT{s.left, in.T, s.right, in.T + v.rowHeight - 1}, c, false);
+  }
+  const int32_t C = Entries(info);
+  for (int32_t i = 0; i < v.perPage && v.firstRow + i < C; ++i)
+    for (int column = 0; column <= 1; ++column) DrawRowCell(dc.get(), window, info, v.firstRow + i + 1, column, false);
+  PaintSelection(window, dc.get(), info, 0, v.column, v.selStart, v.selEnd);
+}
+
+// A label cell of a manual type under the point.
+bool HitTest(HWND window, const Info& info, int32_t* column, int32_t* row, int32_t x, int32_t y) {
+  const TableView& v = info.eventTable;
+  const Inset in = InsetOf(window);
+  const RowGeometry g = RowsOf(in, v);
+  const int32_t C = Entries(info);
+  *column = 0;
+  *row = 0;
+  for (int32_t i = 1; i <= C; ++i) {
+    const int32_t top = g.RowTop(i - 1);
+    if (top >= in.B) break;
+    if (x >= in.L && x < in.R && y >= top && y < g.RowTop(i)) {
+      const int32_t r = v.firstRow + i;
+      if (r <= C && IsManualEventType(info.eventTypes[r - 1].code)) *row = r;
+      break;
+    }
+  }
+  if (y >= in.T && y < in.B) *column = EventColumnAt(x, in.L, in.R);
+  return *row != 0 && *column != 0;
+}
+
+// The editor over the label of the selection's end row, which must be a manual type; a row
+// outside the page is scrolled into view first.
+void BeginEdit(HWND window, Info& info) {
+  TableView& v = info.eventTable;
+  if (!v.editor || v.selEnd < 1 || v.selEnd > Entries(info)) return;
+  const EventType& t = info.eventTypes[v.selEnd - 1];
+  if (!IsManualEventType(t.code)) return;
+  const int32_t page = std::max(1, v.perPage);
+  if (v.selEnd <= v.firstRow || v.selEnd > v.firstRow + page) {
+    v.firstRow = std::clamp<int32_t>(v.selEnd - page, 0, std::max(0, Entries(info) - page));
+    if (v.selEnd <= v.firstRow) v.firstRow = v.selEnd - 1;
+    SetScrollPos(window, SB_VERT, v.firstRow, TRUE);
+    InvalidateRect(window, nullptr, FALSE);
+  }
+  RECT cell = CellRect(window, info, 1, v.selEnd);
+  cell.top -= 1;
+  cell.bottom += 1;
+  const std::string text(t.label, strnlen(t.label, sizeof t.label));
+  BeginInplaceEdit(EventTableEditing(), v.editor, FontOf(window), kLabelLimit, cell, text.c_str(), v.editorProc);
+}
+
+void EndEdit(Info& info, bool commit) {
+  TableView& v = info.eventTable;
+  // Only a shown editor has text to take: ending one that is hidden stores nothing.
+  const bool shown = v.editor && (GetWindowLongA(v.editor, GWL_STYLE) & WS_VISIBLE);
+  char text[128] = {};
+  EndInplaceEdit(EventTableEditing(), v.editor, text, v.editorProc);
+  if (commit && shown) CommitEventLabel(info, v.selEnd, text);
+}
+
+void OnEditor(HWND window, Info& info, int code) {
+  TableView& v = info.eventTable;
+  if (code == kIpenEnter) {
+    EndEdit(info, true);
+    // Enter goes on to the next manual type, the last row included, then round from row 1;
+    // other types take no label, so the editor never opens on them.
+    const int32_t next = NextManualEventRow(info, v.selEnd);
+    if (next < 1) return;
+    Select(window, info, 1, next, next);
+    BeginEdit(window, info);
+  } else if (code == kIpenTab || code == kIpenKillFocus) {
+    EndEdit(info, false);
+  }
+}
+
+void ScrollTo(HWND window, Info& info, int32_t first) {
+  if (first < 0) return;
+  info.eventTable.firstRow = first;
+  SetScrollPos(window, SB_VERT, first, TRUE);
+  InvalidateRect(window, nullptr, FALSE);
+}
+
+void Attach(HWND window, WPARAM wParam, LPARAM lParam) {
+  StoreAttach(window, wParam, lParam);
+  Info* info = Attached(window);
+  if (!info) return;
+  TableView& v = info->eventTable;
+  v.editor = CreateTableEditor(window, EventTableEditing(), &v.editorProc);
+  // Measured now, so that a paint or a click before the first size or refresh finds its rows.
+  Refresh(window, *info);
+}
+
+LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case kAttach: Attach(window, wParam, lParam); return 0;
+    case WM_SETFONT: SetWindowLongPtrA(window, kLongFont, static_cast<LONG_PTR>(wParam)); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
+    case WM_ENABLE: InvalidateRect(window, nullptr, FALSE); return 0;
+    default: break;
+  }
+  Info* info = Attached(window);
+  if (message == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    if (info) Paint(window, dc, *info);
+    EndPaint(window, &ps);
+    return 0;
+  }
+  if (message == WM_PRINTCLIENT) {
+    // The black class background shows between the cells, as it does on the screen.
+    FillClassBackground(window, reinterpret_cast<HDC>(wParam));
+    if (info) Paint(window, reinterpret_cast<HDC>(wParam), *info);
+    return 0;
+  }
+  if (message == WM_SIZE) {
+    if (info) {
+      info->eventTable.rowHeight = MeasureRowHeight(window, 6);
+      Size(window, *info, HIWORD(lParam));
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+  }
+  if (!info) return message >= WM_USER ? 0 : DefWindowProcA(window, message, wParam, lParam);
+  TableView& v = info->eventTable;
+  const int32_t x = static_cast<int16_t>(LOWORD(lParam)), y = static_cast<int16_t>(HIWORD(lParam));
+  int32_t column = 0, row = 0;
+  switch (message) {
+    case kRefresh: Refresh(window, *info); return 0;
+    case WM_LBUTTONDOWN:
+      SetFocus(window);
+      if (HitTest(window, *info, &column, &row, x, y)) {
+        v.drag = 1;
+        v.anchor = row;
+        SetCapture(window);
+        Select(window, *info, 1, row, row);
+      }
+      return 0;
+    case WM_MOUSEMOVE:
+      // Ordered against the row the drag began on, so that a drag back over it keeps it.
+      if (v.drag && HitTest(window, *info, &column, &row, x, y))
+        Select(window, *info, 1, std::min(v.anchor, row), std::max(v.anchor, row));
+      return 0;
+    case WM_LBUTTONUP:
+      ReleaseCapture();
+      if (v.drag) Select(window, *info, v.column, v.selStart, v.selEnd);
+      v.drag = 0;
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      SetFocus(window);
+      if (HitTest(window, *info, &column, &row, x, y)) BeginEdit(window, *info);
+      return 0;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == kEditorId) OnEditor(window, *info, HIWORD(wParam));
+      return 0;
+    case WM_VSCROLL: ScrollTo(window, *info, VScrollTarget(window, v, wParam)); return 0;
+    case WM_MOUSEWHEEL: ScrollTo(window, *info, MouseWheelTarget(window, v, wParam)); return 0;
+    default: break;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+LRESULT CALLBACK EventTableWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    return Handle(window, message, wParam, lParam);
+  } catch (...) {
+    return 0;
+  }
+}
+
+}  // namespace recordhub

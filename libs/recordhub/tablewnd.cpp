@@ -1,0 +1,122 @@
+// Table window helpers.
+#include "tablewnd.h"
+
+#include <algorithm>
+
+namespace recordhub {
+
+Inset InsetOf(HWND window) {
+  RECT rc;
+  GetClientRect(window, &rc);
+  const int32_t w = static_cast<int32_t>((GetWindowLongA(window, GWL_STYLE) >> 8) & 15);
+  return {w, rc.left + w, rc.top + w, rc.right - w, rc.bottom - w};
+}
+
+Info* Attached(HWND window) {
+  return Lookup(reinterpret_cast<HRECORDHUB>(GetWindowLongPtrA(window, kLongInstance)));
+}
+
+HFONT FontOf(HWND window) { return reinterpret_cast<HFONT>(GetWindowLongPtrA(window, kLongFont)); }
+
+void StoreAttach(HWND window, WPARAM instance, LPARAM owner) {
+  SetWindowLongPtrA(window, kLongInstance, static_cast<LONG_PTR>(instance));
+  SetWindowLongPtrA(window, kLongOwner, owner);
+}
+
+int32_t MeasureRowHeight(HWND window, int32_t extra) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = FontOf(window) ? SelectObject(dc, FontOf(window)) : nullptr;
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  if (old) SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return std::max<int32_t>(1, tm.tmHeight + extra);
+}
+
+RowGeometry RowsOf(const Inset& in, const TableView& v) {
+  return {in.T, in.B, std::max<int32_t>(1, v.rowHeight), std::max<int32_t>(1, v.perPage)};
+}
+
+void DrawCell(HDC dc, const RECT& r, const Cell& c, bool selected, bool greyRow) {
+  uint32_t fill = CellFillRGB(c.fill);
+  if (selected && (c.fill == CellFill::kEditable || c.fill == CellFill::kDelayed)) fill = 0x00FFFF;
+  HBRUSH brush = CreateSolidBrush(fill);
+  FillRect(dc, &r, brush);
+  DeleteObject(brush);
+  const uint32_t ink = c.ink != CellInk::kNormal ? CellInkRGB(c.ink) : (greyRow ? CellInkRGB(CellInk::kInactive) : 0);
+  SetTextColor(dc, ink);
+  RECT t = r;
+  DrawTextA(dc, c.text.c_str(), static_cast<int>(c.text.size()), &t,
+            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+}
+
+namespace {
+
+void PostCommand(HWND to, HWND window, int code) {
+  const int id = GetDlgCtrlID(window);
+  PostMessageA(to, WM_COMMAND, MAKEWPARAM(id & 0xFFFF, code), reinterpret_cast<LPARAM>(window));
+}
+
+int32_t ScrollMax(HWND window) {
+  int lo = 0, hi = 0;
+  GetScrollRange(window, SB_VERT, &lo, &hi);
+  return hi;
+}
+
+}  // namespace
+
+void NotifyOwner(HWND window, int code) {
+  PostCommand(reinterpret_cast<HWND>(GetWindowLongPtrA(window, kLongOwner)), window, code);
+}
+
+void NotifyParent(HWND window, int code) { PostCommand(GetParent(window), window, code); }
+
+int32_t VScrollTarget(HWND window, TableView& v, WPARAM wParam) {
+  const int code = LOWORD(wParam);
+  const int32_t thumb = static_cast<int16_t>(HIWORD(wParam));
+  if (code == SB_THUMBTRACK) {
+    SetScrollPos(window, SB_VERT, thumb, TRUE);
+    return -1;
+  }
+  if (code == SB_THUMBPOSITION) v.selStart = v.selEnd = 0;
+  return ScrollBarTarget(code, thumb, v.firstRow, ScrollMax(window));
+}
+
+int32_t MouseWheelTarget(HWND window, const TableView& v, WPARAM wParam) {
+  return WheelTarget(static_cast<int16_t>(HIWORD(wParam)), v.firstRow, ScrollMax(window));
+}
+
+void FillClassBackground(HWND window, HDC dc) {
+  RECT rc;
+  GetClientRect(window, &rc);
+  const auto brush = reinterpret_cast<HBRUSH>(GetClassLongPtrA(window, GCLP_HBRBACKGROUND));
+  if (brush) FillRect(dc, &rc, brush);
+}
+
+HMENU PopupFrom(const std::vector<MenuEntry>& entries) {
+  HMENU popup = CreatePopupMenu();
+  for (const MenuEntry& e : entries)
+    AppendMenuA(popup, e.id == 0 ? MF_SEPARATOR : MF_STRING | (e.checked ? MF_CHECKED : 0), e.id, e.text);
+  return popup;
+}
+
+void TrackMenu(HWND window, HMENU menu) {
+  if (GetMenuItemCount(menu) > 0) {
+    POINT p;
+    GetCursorPos(&p);
+    TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_LEFTBUTTON, p.x, p.y, 0, window, nullptr);
+  }
+  DestroyMenu(menu);
+}
+
+TableDC::TableDC(HWND window, HDC given) : window_(window), dc_(given ? given : GetDC(window)), own_(!given) {
+  if (HFONT font = FontOf(window)) old_ = SelectObject(dc_, font);
+  SetBkMode(dc_, TRANSPARENT);
+}
+
+TableDC::~TableDC() {
+  if (old_) SelectObject(dc_, old_);
+  if (own_) ReleaseDC(window_, dc_);
+}
+
+}  // namespace recordhub
