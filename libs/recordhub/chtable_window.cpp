@@ -238,38 +238,21 @@ LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
-    case WM_SETFONT:
-      SetWindowLongPtrA(window, kLongFont, static_cast<LONG_PTR>(wParam));
-      return 0;
-    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
-    case WM_ENABLE: InvalidateRect(window, nullptr, FALSE); return 0;
     case WM_KILLFOCUS:
     case WM_LBUTTONDBLCLK: return 0;
     default: break;
   }
   Info* info = Attached(window);
-  if (message == WM_PAINT) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    if (info) Paint(window, dc, *info, true);
+  LRESULT result = 0;
+  const auto paint = [&](HDC dc, Info* i) {
+    if (i) Paint(window, dc, *i, true);
     PaintFrame(window, dc);
-    EndPaint(window, &ps);
-    return 0;
-  }
-  if (message == WM_PRINTCLIENT) {
-    const HDC dc = reinterpret_cast<HDC>(wParam);
-    FillClassBackground(window, dc);
-    if (info) Paint(window, dc, *info, true);
-    PaintFrame(window, dc);
-    return 0;
-  }
-  if (message == WM_SIZE) {
-    if (info) {
-      info->channelTable.rowHeight = MeasureRowHeight(window, 4);
-      Refresh(window, *info, true);
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-  }
+  };
+  const auto size = [&](Info& i, int) {
+    i.channelTable.rowHeight = MeasureRowHeight(window, 4);
+    Refresh(window, i, true);
+  };
+  if (CommonTableMessage(window, message, wParam, lParam, info, paint, size, &result)) return result;
   if (!info) return message == WM_CREATE ? DefWindowProcA(window, message, wParam, lParam)
                                          : (message >= WM_USER ? 0 : DefWindowProcA(window, message, wParam, lParam));
   TableView& v = info->channelTable;

@@ -191,32 +191,18 @@ void Attach(HWND window, WPARAM wParam, LPARAM lParam) {
 LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case kAttach: Attach(window, wParam, lParam); return 0;
-    case WM_SETFONT: SetWindowLongPtrA(window, kLongFont, static_cast<LONG_PTR>(wParam)); return 0;
-    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
-    case WM_ENABLE: InvalidateRect(window, nullptr, FALSE); return 0;
     default: break;
   }
   Info* info = Attached(window);
-  if (message == WM_PAINT) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    if (info) Paint(window, dc, *info);
-    EndPaint(window, &ps);
-    return 0;
-  }
-  if (message == WM_PRINTCLIENT) {
-    // The black class background shows between the cells, as it does on the screen.
-    FillClassBackground(window, reinterpret_cast<HDC>(wParam));
-    if (info) Paint(window, reinterpret_cast<HDC>(wParam), *info);
-    return 0;
-  }
-  if (message == WM_SIZE) {
-    if (info) {
-      info->eventTable.rowHeight = MeasureRowHeight(window, 6);
-      Size(window, *info, HIWORD(lParam));
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-  }
+  LRESULT result = 0;
+  const auto paint = [&](HDC dc, Info* i) {
+    if (i) Paint(window, dc, *i);
+  };
+  const auto size = [&](Info& i, int height) {
+    i.eventTable.rowHeight = MeasureRowHeight(window, 6);
+    Size(window, i, height);
+  };
+  if (CommonTableMessage(window, message, wParam, lParam, info, paint, size, &result)) return result;
   if (!info) return message >= WM_USER ? 0 : DefWindowProcA(window, message, wParam, lParam);
   TableView& v = info->eventTable;
   const int32_t x = static_cast<int16_t>(LOWORD(lParam)), y = static_cast<int16_t>(HIWORD(lParam));

@@ -74,4 +74,35 @@ class TableDC {
   HGDIOBJ old_ = nullptr;
 };
 
+// The messages every table answers alike: the font, the dialog code, enabling, painting and
+// printing (`paint(dc, info)` draws onto a device context, info nullptr before an attach; the
+// class background is filled first when printing) and sizing (`size(info, height)` once
+// attached). True when `message` was one of them, its result in *result.
+template <class Paint, class Size>
+bool CommonTableMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Info* info, Paint paint,
+                        Size size, LRESULT* result) {
+  *result = 0;
+  switch (message) {
+    case WM_SETFONT: SetWindowLongPtrA(window, kLongFont, static_cast<LONG_PTR>(wParam)); return true;
+    case WM_GETDLGCODE: *result = DLGC_WANTALLKEYS; return true;
+    case WM_ENABLE: InvalidateRect(window, nullptr, FALSE); return true;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(window, &ps);
+      paint(dc, info);
+      EndPaint(window, &ps);
+      return true;
+    }
+    case WM_PRINTCLIENT:
+      FillClassBackground(window, reinterpret_cast<HDC>(wParam));
+      paint(reinterpret_cast<HDC>(wParam), info);
+      return true;
+    case WM_SIZE:
+      if (info) size(*info, HIWORD(lParam));
+      *result = DefWindowProcA(window, message, wParam, lParam);
+      return true;
+    default: return false;
+  }
+}
+
 }  // namespace recordhub
