@@ -10,6 +10,8 @@
 #include "menu.h"
 #include "monitor.h"
 #include "paneutil.h"
+#include "sweep.h"
+#include "sweep_draw.h"
 
 namespace brainwatch::win {
 
@@ -307,12 +309,17 @@ LRESULT Dispatch(Monitor& m, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case BWM_SETSWEEPMODE: s.sweepMode = uint16_t(wp); return 0;
     case BWM_GETSWEEPMODE: return s.sweepMode;
     case BWM_SETPAGESPAN:
-      if (SetPageSpan(s, LOWORD(lp))) DiscardLayers(m);
+      if (SetPageSpan(s, LOWORD(lp))) SweepPageSpan(s), DiscardLayers(m);
       return 0;
     case BWM_RESETSWEEP:
-      s.sweepPos = 0;
+      ResetSweep(s);
       for (MonitorChannel& c : s.channels) c.lastX = s.traceRect.left, c.lastY = c.centreY;
       return 0;
+    case BWM_ALLOCSWEEP: return OnAllocSweep(m);
+    case BWM_SETSWEEPFLAG: OnSetSweepFlag(m, wp); return 0;
+    case BWM_SWEEPCALPULSE: return OnSweepCalPulse(m, wp);
+    case BWM_SWEEPCALSTEP: return OnSweepCalStep(m, wp, lp);
+    case BWM_SWEEPMEAN: return OnSweepMean(m, wp, lp);
     case BWM_SETCURSORMODE:
       s.cursorMode = uint16_t(wp);
       if (s.cursorMode != 0) s.cursorPlaced = 1;
@@ -356,7 +363,7 @@ LRESULT Dispatch(Monitor& m, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         PostNotify(m, BWN_REDRAW);
       }
       return 0;
-    case BWM_FEEDBLOCK: return -1;  // no live sweep in this window
+    case BWM_FEEDBLOCK: return OnFeedBlock(m, wp, reinterpret_cast<const void*>(lp));
     case BWM_DRAWOVERLAYITEMS: return -1;
     case BWM_GETPANELAREA: return -1;
   }

@@ -1,0 +1,18 @@
+// The live sweep's messages on the window: the ring, the blocks with their drawing, the end
+// behaviour and the measurements over the ring. The rules live in sweep.cpp.
+#pragma once
+#include "monitor.h"
+
+namespace brainwatch::win {
+
+LRESULT OnAllocSweep(Monitor& m);
+// BWM_FEEDBLOCK: wParam bits 0-31 the frame count, bits 32-63 (when not 0) the 16-bit words
+// the caller's buffer holds.
+LRESULT OnFeedBlock(Monitor& m, WPARAM wp, const void* frames);
+void OnSetSweepFlag(Monitor& m, WPARAM wp);
+// BWM_SWEEPCALPULSE, BWM_SWEEPCALSTEP, BWM_SWEEPMEAN.
+LRESULT OnSweepCalPulse(Monitor& m, WPARAM wp);
+LRESULT OnSweepCalStep(Monitor& m, WPARAM wp, LPARAM lp);
+LRESULT OnSweepMean(Monitor& m, WPARAM wp, LPARAM lp);
+
+}  // namespace brainwatch::win
