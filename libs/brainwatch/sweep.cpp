@@ -190,14 +190,20 @@ void SweepChannelPoints(MonitorState& s, const SweepBlock& b, int channel, std::
     hi = c.centreY + band;
   }
   const int32_t m = c.autoBase ? c.baseline : 0;
+  auto diffAt = [&](int32_t k) { return int32_t(int16_t(RingWord(s, b.start + k, word))) - c.offsetAD; };
+  auto yOf = [&](int32_t diff) {
+    return std::clamp(c.offsetY + c.levelShift + c.centreY - Trunc((double(diff) - m) * double(c.scale)), lo,
+                      std::max(lo, hi));
+  };
+  // A sweep starts at the left edge with its own first value, not with a stroke down from
+  // where the last one ended (as a page does).
+  if (b.start == 0 && b.stored > 0) c.lastY = yOf(diffAt(0));
   out.clear();
   out.reserve(size_t(b.stored) + 1);
   out.push_back({c.lastX, c.lastY});
   for (int32_t k = 0; k < b.stored; ++k) {
-    const int32_t diff = int32_t(int16_t(RingWord(s, b.start + k, word))) - c.offsetAD;
-    const int32_t y = std::clamp(
-        c.offsetY + c.levelShift + c.centreY - Trunc((double(diff) - m) * double(c.scale)), lo, std::max(lo, hi));
-    out.push_back({SampleX(s, int64_t(b.start) + k), y});
+    const int32_t diff = diffAt(k);
+    out.push_back({SampleX(s, int64_t(b.start) + k), yOf(diff)});
     c.runSum += diff;
     c.runAbsSum += std::abs(int64_t(diff));
     c.runMax = std::max(c.runMax, diff);

@@ -77,10 +77,15 @@ void RedrawValueTexts(Monitor& m, HDC dc) {
   SelectObject(dc, oldFont);
 }
 
-void DrawSweepCursor(Monitor& m, HDC dc, HDC trace, int32_t x1) {
-  MonitorState& s = m.st;
-  const Rect& t = s.traceRect;
+// The trace layer's column under the cursor, shown before the calibration bar is drawn again
+// so that the bar keeps no gap where the cursor stands.
+void ShowCursorColumn(Monitor& m, HDC dc, HDC trace, int32_t x1) {
+  const Rect& t = m.st.traceRect;
   BitBlt(dc, x1, t.top, kSweepGlyphWidth, t.bottom - t.top, trace, x1, t.top, SRCCOPY);
+}
+
+void DrawSweepCursor(Monitor& m, HDC dc, int32_t x1) {
+  MonitorState& s = m.st;
   HBITMAP glyph = GlyphBitmap(NextSweepGlyph(s));
   if (!glyph) return;
   HDC mem = CreateCompatibleDC(dc);
@@ -163,14 +168,17 @@ LRESULT OnFeedBlock(Monitor& m, WPARAM wp, const void* frames) {
     if (a.wrapNotify) PostNotify(m, BWN_SWEEP);
     if (dc) {
       if (a.refreshValues) DrawRunningValues(m, dc, cols.x1);
+      const bool cursor = s.sweepMarkers && layers;
+      if (cursor) ShowCursorColumn(m, dc, trace.get(), cols.x1);
       const Rect& bar = s.calBarRect;
-      const bool overBar = showX <= bar.right && showX + showW >= bar.left && t.top <= bar.bottom &&
+      const int32_t right = cursor ? std::max(showX + showW, cols.x1 + kSweepGlyphWidth) : showX + showW;
+      const bool overBar = showX <= bar.right && right >= bar.left && t.top <= bar.bottom + 1 &&
                            t.bottom >= bar.top && bar.right > bar.left;
       if (overBar) {
         DrawCalBar(m, dc, false);
         RedrawValueTexts(m, dc);
       }
-      if (s.sweepMarkers && layers) DrawSweepCursor(m, dc, trace.get(), cols.x1);
+      if (cursor) DrawSweepCursor(m, dc, cols.x1);
       if (s.markChannels) {
         const std::vector<uint16_t> words = SweepMarkWords(s);
         DrawPageMarks(m, dc, words.data(), int32_t(words.size()), 1);
