@@ -23,6 +23,11 @@ uint16_t ReadWord(const uint8_t* p) {
 
 bool Within(int32_t v) { return v >= -32766 && v <= 32766; }
 
+// A sample freed of an A/D offset that the owner may set to anything.
+int32_t Diff(int32_t sample, int32_t offset) {
+  return int32_t(std::clamp<int64_t>(int64_t(sample) - offset, INT32_MIN, INT32_MAX));
+}
+
 }  // namespace
 
 int64_t RingBytes(const MonitorState& s) {
@@ -178,10 +183,10 @@ void SweepChannelPoints(MonitorState& s, const SweepBlock& b, int channel, std::
   const int word = ColumnWord(s, channel);
   if (b.start == 0) {
     c.lastX = s.traceRect.left;
-    if (c.autoBase == 1) c.baseline = SweepBlockMean(s, b, channel) - c.offsetAD;
+    if (c.autoBase == 1) c.baseline = Diff(SweepBlockMean(s, b, channel), c.offsetAD);
   }
   if (s.baselineRequest == 1 || (s.baselineRequest == 10 && channel == s.baselineChannel))
-    c.baseline = SweepBlockMean(s, b, channel) - c.offsetAD;
+    c.baseline = Diff(SweepBlockMean(s, b, channel), c.offsetAD);
   int32_t lo = s.traceRect.top + 1, hi = s.traceRect.bottom - 1;
   const uint16_t clip = s.clipByType[c.signalType < 32 ? c.signalType : 0];
   if (s.clipTraces && clip) {
@@ -190,10 +195,10 @@ void SweepChannelPoints(MonitorState& s, const SweepBlock& b, int channel, std::
     hi = c.centreY + band;
   }
   const int32_t m = c.autoBase ? c.baseline : 0;
-  auto diffAt = [&](int32_t k) { return int32_t(int16_t(RingWord(s, b.start + k, word))) - c.offsetAD; };
+  auto diffAt = [&](int32_t k) { return Diff(int16_t(RingWord(s, b.start + k, word)), c.offsetAD); };
   auto yOf = [&](int32_t diff) {
-    return std::clamp(c.offsetY + c.levelShift + c.centreY - Trunc((double(diff) - m) * double(c.scale)), lo,
-                      std::max(lo, hi));
+    const int64_t y = int64_t(c.offsetY) + c.levelShift + c.centreY - Trunc((double(diff) - m) * double(c.scale));
+    return int32_t(std::clamp<int64_t>(y, lo, std::max(lo, hi)));
   };
   // A sweep starts at the left edge with its own first value, not with a stroke down from
   // where the last one ended (as a page does).
