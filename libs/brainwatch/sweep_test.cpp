@@ -114,6 +114,23 @@ TEST(SweepRing, DecimatedBlocksKeepEveryDthFrameInOrder) {
   }
 }
 
+TEST(SweepRing, ExtraFrameOfAnUnevenBlockIsOverwrittenByTheNext) {
+  // 23 frames at decimation 5 keep frames 0, 5, 10, 15 and 20 but move the sweep by 4: the
+  // fifth kept frame waits behind the sweep position until the next block's first frame.
+  auto s = Sweeping(1, false, 1000, 200);
+  SweepBlock b;
+  Frames first(*s, 0, 23);
+  ASSERT_EQ(StoreSweepBlock(*s, first.words.data(), 23, first.words.size(), b), 0);
+  EXPECT_EQ(b.stored, 5);
+  EXPECT_EQ(b.advance, 4);
+  AdvanceSweep(*s, b);
+  EXPECT_EQ(int16_t(RingWord(*s, 4, 0)), 20);
+  Frames second(*s, 23, 23);
+  ASSERT_EQ(StoreSweepBlock(*s, second.words.data(), 23, second.words.size(), b), 0);
+  EXPECT_EQ(int16_t(RingWord(*s, 4, 0)), 23);
+  EXPECT_EQ(int16_t(RingWord(*s, 3, 0)), 15);
+}
+
 uint16_t FirstTen(int32_t t) { return t < 10 ? uint16_t(t + 1) : 0; }
 uint16_t OnFrameTwoAndSeven(int32_t t) { return t == 2 ? 0x21 : t == 7 ? 0x22 : 0; }
 uint16_t Every(int32_t t) { return uint16_t(0x100 + t); }

@@ -273,6 +273,23 @@ TEST(SweepWindow, SweepPictureErasesOnlyAheadOfTheNewTrace) {
   DestroyWindow(m);
 }
 
+TEST(SweepWindow, BlockThatEndsAStoppingSweepIsStillDrawn) {
+  HWND m = Sweeper(1, false, 200);
+  SendMessageA(m, BWM_SETSWEEPFLAG, 0, 0);
+  SendMessageA(m, BWM_SETSWEEPFLAG, 2, 0);
+  EXPECT_EQ(Feed(m, Block(1, false, 150, 0), 150), 150);
+  EXPECT_EQ(Feed(m, Block(1, false, 50, 2000), 50), 0);  // frames 150..199, above the centre
+  EXPECT_EQ(Feed(m, Block(1, false, 50, -2000), 50), -1);
+  const Picture l = Layers(m), w = OnWindow(m);
+  for (int x : {460, 590}) {
+    EXPECT_TRUE(DarkIn(l, x, 1, kCentre - 5)) << x;
+    EXPECT_TRUE(DarkIn(w, x, 1, kCentre - 5)) << x;
+  }
+  EXPECT_FALSE(DarkIn(l, 30, kCentre + 5, kH - 2));  // the refused block left nothing
+  Codes();
+  DestroyWindow(m);
+}
+
 TEST(SweepWindow, SweepCursorBlinksAndChangesAfterEachValueRefresh) {
   HWND m = Sweeper(1, false, 200);
   Set(m, BWP_SWEEPMARKERS, 0, 1);
