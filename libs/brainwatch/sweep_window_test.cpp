@@ -20,7 +20,8 @@ LRESULT CALLBACK OwnerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(w, msg, wp, lp);
 }
 
-// A visible owner, so that what the monitor draws on its window can be read back.
+// A visible owner, so that what the monitor draws on its window can be read back; topmost, so
+// that the windows of tests running beside this one never cover (and clip) it.
 HWND Owner() {
   static HWND owner = [] {
     WNDCLASSA wc{};
@@ -28,7 +29,7 @@ HWND Owner() {
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "BWSWEEPOWNER";
     RegisterClassA(&wc);
-    return CreateWindowExA(0, "BWSWEEPOWNER", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 700, 400, nullptr, nullptr,
+    return CreateWindowExA(WS_EX_TOPMOST, "BWSWEEPOWNER", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 700, 400, nullptr, nullptr,
                            nullptr, nullptr);
   }();
   return owner;
