@@ -119,20 +119,15 @@ typedef struct BRAINWATCHDRAWRECORD {
 #define BWM_PAGEDONE 1148
 /* wParam -; lParam -. Result 0. Shows the trace layer and the calibration bar. */
 #define BWM_SWEEPCALPULSE 1149
-/* wParam pulse kind 1 or 2; lParam -. Result 0. Over the ring (unrolled into the page copies
- * of the channels measured): calVU and calMeasured of the shown channels of that calMethod.
- * Posts BWN_VALUES; blocks are refused meanwhile. */
+/* wParam pulse kind 1 or 2; lParam -. Result 0. */
 #define BWM_SWEEPCALSTEP 1150
-/* wParam step 0, 1 or 2; lParam window in ms from the cursor. Result 0. Over the ring: levels
- * (step 0, 1), calVU (methods 3, 4), step levels (5), extremes (7), offset (step 2, method 5).
- * Posts BWN_VALUES. */
+/* wParam step 0, 1 or 2; lParam window in ms. Result 0. */
 #define BWM_CALPULSE 1151
 /* wParam pulse kind 1 or 2; lParam -. Result 0. */
 #define BWM_CALMEASURE 1152
 /* wParam step 0, 1 or 2; lParam window in ms. Result 0. */
 #define BWM_SWEEPMEAN 1153
-/* wParam channel; lParam window in ms. Result the mean from the ring buffer (0 for a channel
- * not shown or an empty window). Posts BWN_VALUES. */
+/* wParam channel; lParam window in ms. Result the mean from the ring buffer. */
 #define BWM_SETCURSORMODE 1154
 /* wParam cursor mode 0..4; lParam -. Result 0. BWN_MODECHANGED posted. */
 #define BWM_MEASURECHANNEL 1155

@@ -1,5 +1,5 @@
 // Any set-up a caller can store and any blocks it can send, through the live sweep's steps
-// and the measurements over its ring: no overrun and nothing undefined.
+// and the unrolling of its ring: no overrun and nothing undefined.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "feed.h"
-#include "ringmeasure.h"
 #include "sweep.h"
 
 namespace {
@@ -54,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (SetPageSpan(*s, in.Next() % 700)) SweepPageSpan(*s);
   AllocSweep(*s);
   std::vector<Point> points;
+  std::vector<int16_t> unrolled;
   for (int op = 0; op < 16 && in.n > 0; ++op) {
     const int32_t what = in.Next();
     switch (what & 7) {
@@ -78,9 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       case 2: SetSweepFlag(*s, uint64_t(uint32_t(in.Next()))); break;
       case 3: s->sweepMode = uint16_t(in.Next()); break;
-      case 4: RingCalPulse(*s, in.Next() & 3); break;
-      case 5: s->cursorPos = in.Next(); RingCalStep(*s, in.Next() & 3, in.Next()); break;
-      case 6: RingMean(*s, in.Next() % 10, in.Next()); break;
+      case 4: UnrollRing(*s, in.Next() % 10, unrolled); break;
       default: NextSweepGlyph(*s); ResetSweep(*s); break;
     }
   }

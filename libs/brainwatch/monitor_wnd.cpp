@@ -317,9 +317,6 @@ LRESULT Dispatch(Monitor& m, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case BWM_ALLOCSWEEP: return OnAllocSweep(m);
     case BWM_SETSWEEPFLAG: OnSetSweepFlag(m, wp); return 0;
-    case BWM_SWEEPCALPULSE: return OnSweepCalPulse(m, wp);
-    case BWM_SWEEPCALSTEP: return OnSweepCalStep(m, wp, lp);
-    case BWM_SWEEPMEAN: return OnSweepMean(m, wp, lp);
     case BWM_SETCURSORMODE:
       s.cursorMode = uint16_t(wp);
       if (s.cursorMode != 0) s.cursorPlaced = 1;

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <new>
 
-#include "ringmeasure.h"
 #include "sweep.h"
 
 namespace brainwatch::win {
@@ -187,46 +186,6 @@ LRESULT OnFeedBlock(Monitor& m, WPARAM wp, const void* frames) {
   }
   if (dc) ReleaseDC(m.self, dc);
   return s.sweepPos;
-}
-
-namespace {
-
-// A measurement over the ring: blocks are refused while it unrolls the ring.
-template <typename F>
-LRESULT OverRing(Monitor& m, F&& measure) {
-  MonitorState& s = m.st;
-  PostNotify(m, BWN_VALUES);
-  const uint16_t saved = s.sweepMode;
-  s.sweepMode = 2;
-  if (s.sweepPos >= s.pageSamples) s.sweepPos = 0;
-  LRESULT r = 0;
-  try {
-    r = measure(s);
-  } catch (const std::bad_alloc&) {
-    r = 0;
-  }
-  s.sweepMode = saved;
-  return r;
-}
-
-}  // namespace
-
-LRESULT OnSweepCalPulse(Monitor& m, WPARAM wp) {
-  return OverRing(m, [&](MonitorState& s) {
-    RingCalPulse(s, int(wp));
-    return LRESULT(0);
-  });
-}
-
-LRESULT OnSweepCalStep(Monitor& m, WPARAM wp, LPARAM lp) {
-  return OverRing(m, [&](MonitorState& s) {
-    RingCalStep(s, LOWORD(wp), int32_t(lp));
-    return LRESULT(0);
-  });
-}
-
-LRESULT OnSweepMean(Monitor& m, WPARAM wp, LPARAM lp) {
-  return OverRing(m, [&](MonitorState& s) { return LRESULT(RingMean(s, LOWORD(wp), int32_t(lp))); });
 }
 
 }  // namespace brainwatch::win

@@ -1,5 +1,5 @@
-// The live sweep's messages on the window: the ring, the blocks with their drawing, the end
-// behaviour and the measurements over the ring. The rules live in sweep.cpp.
+// The live sweep's messages on the window: the ring, the blocks with their drawing and the end
+// behaviour. The rules live in sweep.cpp.
 #pragma once
 #include "monitor.h"
 
@@ -10,9 +10,5 @@ LRESULT OnAllocSweep(Monitor& m);
 // the caller's buffer holds.
 LRESULT OnFeedBlock(Monitor& m, WPARAM wp, const void* frames);
 void OnSetSweepFlag(Monitor& m, WPARAM wp);
-// BWM_SWEEPCALPULSE, BWM_SWEEPCALSTEP, BWM_SWEEPMEAN.
-LRESULT OnSweepCalPulse(Monitor& m, WPARAM wp);
-LRESULT OnSweepCalStep(Monitor& m, WPARAM wp, LPARAM lp);
-LRESULT OnSweepMean(Monitor& m, WPARAM wp, LPARAM lp);
 
 }  // namespace brainwatch::win

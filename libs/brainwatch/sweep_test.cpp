@@ -1,6 +1,5 @@
 // The live sweep's portable rules: the ring in time order across wraps, the marker queue
-// under decimation, refused blocks, the running values and their texts, the blink, and the
-// measurements over the ring.
+// under decimation, refused blocks, the running values and their texts, and the blink.
 #include "sweep.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +9,6 @@
 #include <vector>
 
 #include "feed.h"
-#include "ringmeasure.h"
 
 namespace brainwatch {
 namespace {
@@ -492,87 +490,6 @@ TEST(SweepState, AllocationAndResets) {
   EXPECT_EQ(s->decimation, 1);
   s->baseRate2 = 200000;  // a ring beyond what the system keeps for a page
   EXPECT_FALSE(AllocSweep(*s));
-}
-
-// A ring filled from frames given per frame index t.
-void FillRing(MonitorState& s, int16_t (*value)(int32_t)) {
-  std::vector<int16_t> block(size_t(s.pageSamples) * size_t(s.frameBytes / 2), 0);
-  for (int32_t t = 0; t < s.pageSamples; ++t) block[size_t(t) * size_t(s.frameBytes / 2)] = value(t);
-  SweepBlock b;
-  ASSERT_EQ(StoreSweepBlock(s, block.data(), uint64_t(s.pageSamples), block.size(), b), 0);
-  AdvanceSweep(s, b);
-}
-
-TEST(RingMeasure, SquarePulseGivesTheStepHeight) {
-  auto s = Sweeping(1, false, 200, 200, 2);
-  FillRing(*s, [](int32_t t) { return int16_t((t / 20) % 2 ? -500 : 500); });
-  s->channels[0].calMethod = 1;
-  RingCalPulse(*s, 1);
-  EXPECT_EQ(s->channels[0].calVU, 1000);
-  EXPECT_EQ(s->channels[0].calMeasured, 1);
-  EXPECT_EQ(int32_t(s->channels[0].pageCopy.size()), s->pageSamples);
-  // Sine-like swing: the mean swing between extrema.
-  s->channels[0].calMethod = 2;
-  RingCalPulse(*s, 2);
-  EXPECT_EQ(s->channels[0].calVU, 1000);
-  // A flat ring has no extrema.
-  FillRing(*s, [](int32_t) { return int16_t(3); });
-  s->channels[0].calVU = 77;
-  RingCalPulse(*s, 2);
-  EXPECT_EQ(s->channels[0].calMeasured, 0);
-  EXPECT_EQ(s->channels[0].calVU, 77);
-}
-
-TEST(RingMeasure, TwoLevelCalibration) {
-  for (int method : {3, 4}) {
-    auto s = Sweeping(1, false, 200, 200, 2);  // 400 frames: 800 in the first half, 200 after
-    FillRing(*s, [](int32_t t) { return int16_t(t < 200 ? 800 : 200); });
-    s->channels[0].calMethod = uint16_t(method);
-    s->sweepPos = 0;
-    s->cursorPos = 50;
-    RingCalStep(*s, 0, 100);
-    s->cursorPos = 250;
-    RingCalStep(*s, 1, 100);
-    EXPECT_EQ(s->channels[0].level1, 800);
-    EXPECT_EQ(s->channels[0].level2, 200);
-    EXPECT_EQ(s->channels[0].calVU, method == 4 ? 600 : 300);
-    EXPECT_EQ(RingMean(*s, 0, 100), 200);
-    s->cursorPos = 190;  // a window across the step
-    EXPECT_EQ(RingMean(*s, 0, 95), (10 * 800 + 10 * 200) / 20);
-    EXPECT_EQ(RingMean(*s, 1, 95), 0);  // not a channel in use
-  }
-}
-
-TEST(RingMeasure, WindowFollowsTheSweepPosition) {
-  auto s = Sweeping(1, false, 200, 200, 1);
-  FillRing(*s, [](int32_t t) { return int16_t(t); });
-  // Half a page more: frames 200..299 overwrite ring frames 0..99, the sweep stands at 100.
-  std::vector<int16_t> more(100);
-  for (int i = 0; i < 100; ++i) more[size_t(i)] = int16_t(200 + i);
-  SweepBlock b;
-  ASSERT_EQ(StoreSweepBlock(*s, more.data(), 100, 100, b), 0);
-  AdvanceSweep(*s, b);
-  ASSERT_EQ(s->sweepPos, 100);
-  s->cursorPos = 150;  // screen position 150 is copy index 50: frame 150
-  EXPECT_EQ(RingMean(*s, 0, 0), 150);
-  s->cursorPos = 20;  // screen 20 is copy index 120: frame 220
-  EXPECT_EQ(RingMean(*s, 0, 0), 220);
-  EXPECT_EQ(RingMean(*s, 0, -10), 0);  // an empty window
-}
-
-TEST(RingMeasure, StepLevelsStayInsideTheCopy) {
-  std::vector<int16_t> x(60, 100);
-  for (size_t i = 30; i < x.size(); ++i) x[i] = 900;
-  // m = 20 samples at 200 per second.
-  const StepLevels l = FindStepLevels(x.data(), int32_t(x.size()), 0, 59, 200);
-  EXPECT_EQ(l.before, 100);
-  EXPECT_EQ(l.after, 900);
-  // Windows reaching outside the copy are cut to it.
-  const StepLevels e = FindStepLevels(x.data(), int32_t(x.size()), -50, 500, 200);
-  EXPECT_EQ(e.before, 100);
-  const StepLevels flat = FindStepLevels(std::vector<int16_t>(60, 5).data(), 60, 0, 59, 200);
-  EXPECT_EQ(flat.before, 0);
-  EXPECT_EQ(flat.after, 0);
 }
 
 }  // namespace

@@ -206,41 +206,6 @@ TEST(SweepWindow, BlocksAdvanceWrapAndStop) {
   DestroyWindow(bare);
 }
 
-TEST(SweepWindow, MeasurementsOverTheRingHoldTheSweep) {
-  HWND m = Sweeper(2, false, 200);
-  SendMessageA(m, BWM_SETSWEEPFLAG, 0, 0);
-  std::vector<int16_t> f(size_t(200) * 2);
-  for (int i = 0; i < 200; ++i) f[size_t(i) * 2] = int16_t(i < 100 ? 800 : 200), f[size_t(i) * 2 + 1] = 5;
-  EXPECT_EQ(Feed(m, f, 200), 0);
-  Codes();
-  // The cursor at sample 0 with a 100-ms window: the first 21 frames.
-  EXPECT_EQ(SendMessageA(m, BWM_SWEEPMEAN, 0, 100), 800);
-  EXPECT_EQ(SendMessageA(m, BWM_SWEEPMEAN, 1, 100), 5);
-  EXPECT_EQ(SendMessageA(m, BWM_SWEEPMEAN, 7, 100), 0);  // not a channel in use
-  EXPECT_EQ(Codes(), (std::vector<int>{BWN_VALUES, BWN_VALUES, BWN_VALUES}));
-  EXPECT_EQ(SendMessageA(m, BWM_GETSWEEPMODE, 0, 0), 1);
-  // Two-level calibration of channel 0 (method 4: step 1 gives the full difference).
-  Set(m, BWP_CHCAL24, 0, 4);
-  SendMessageA(m, BWM_SETCURSORMODE, 1, 0);
-  SendMessageA(m, BWM_SETCURSORPOINT, 10, 0);
-  SendMessageA(m, BWM_SWEEPCALSTEP, 0, 100);
-  SendMessageA(m, BWM_SETCURSORPOINT, 150, 0);
-  SendMessageA(m, BWM_SWEEPCALSTEP, 1, 100);
-  EXPECT_EQ(SendMessageA(m, BWM_GETPROPERTY, MAKEWPARAM(BWP_WRAPNOTIFY, 0), 0), 800);  // level1
-  EXPECT_EQ(SendMessageA(m, BWM_GETPROPERTY, MAKEWPARAM(BWP_CHLEVEL2, 0), 0), 200);
-  EXPECT_EQ(SendMessageA(m, BWM_GETPROPERTY, MAKEWPARAM(BWP_CHCALVU, 0), 0), 600);
-  EXPECT_EQ(SendMessageA(m, BWM_GETPROPERTY, MAKEWPARAM(BWP_CHCALMEASURED, 0), 0), 1);
-  // A square pulse of +-500 with pulse kind 1.
-  for (int i = 0; i < 200; ++i) f[size_t(i) * 2] = int16_t((i / 20) % 2 ? -500 : 500);
-  EXPECT_EQ(Feed(m, f, 200), 0);
-  Set(m, BWP_CHCAL24, 0, 1);
-  SendMessageA(m, BWM_SWEEPCALPULSE, 1, 0);
-  EXPECT_EQ(SendMessageA(m, BWM_GETPROPERTY, MAKEWPARAM(BWP_CHCALVU, 0), 0), 1000);
-  EXPECT_EQ(SendMessageA(m, BWM_GETSWEEPMODE, 0, 0), 1);
-  Codes();
-  DestroyWindow(m);
-}
-
 bool DarkIn(const Picture& p, int x, int y0, int y1) {
   for (int y = y0; y <= y1; ++y)
     if (p.dark(x, y)) return true;
