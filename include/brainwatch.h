@@ -94,7 +94,9 @@ typedef struct BRAINWATCHOVERLAYITEM {
 #define BWM_REBUILD 1130
 /* wParam level 0, 1, 5 or 10; lParam -. Result 0. Discards both layers and redraws. */
 #define BWM_ALLOCSWEEP 1131
-/* wParam -; lParam -. Result 1 allocated, 0 failed (live ring buffer). */
+/* wParam -; lParam -. Result 1 allocated, 0 failed. A new zero-filled live ring of
+ * (mark channels + channel count + 1) x page rate x 2400 + 256 bytes (refused above 1 GiB or
+ * without a positive page rate); sweep position 0; decimation = rate / page rate, at least 1. */
 #define BWM_NOTIFYOWNER 1132
 /* wParam BWN_* code; lParam -. Result 0. Posts that code to the owner. */
 #define BWM_SETSWEEPMODE 1134
@@ -107,7 +109,8 @@ typedef struct BRAINWATCHOVERLAYITEM {
 #define BWM_REBUILDBACK 1137
 /* wParam -; lParam -. Result 0. New background layer, strip positions recomputed. */
 #define BWM_RESETSWEEP 1138
-/* wParam -; lParam -. Result 0. Sweep position and trace states reset. */
+/* wParam -; lParam -. Result 0. Sweep position, value counter and every channel's trace
+ * and running-value state reset. */
 #define BWM_REDRAWBACK 1139
 /* wParam -; lParam -. Result 0. New background layer, calibration bar redrawn. */
 #define BWM_SETDRAWWORD 1140
@@ -119,8 +122,14 @@ typedef struct BRAINWATCHOVERLAYITEM {
 #define BWM_CENTERCHANNEL 1143
 /* wParam channel; lParam -. Result 0. Moves the channel's strip. */
 #define BWM_FEEDBLOCK 1144
-/* wParam frame count; lParam interleaved 16-bit frames. Result new sweep position,
- * -1 not sweeping, -2 no ring buffer (live sweep). */
+/* wParam frame count (bits 0-31) | avail << 32 (16-bit words at lParam; 0: not given);
+ * lParam interleaved frames of BWP_FRAMEBYTES bytes: a marker word first when there are mark
+ * channels, then one signed 16-bit sample per display channel. Result the new sweep position;
+ * -1 not sweeping (mode 0 or 2), no page, frames too short for the channels in use, a buffer
+ * shorter than the block, or a block that does not fit the ring (nothing stored); -2 no ring.
+ * Every rate / page rate-th frame is kept; marks of frames not kept move on to the next kept
+ * frame. Posts BWN_SWEEP6 (stopped at the end), BWN_SWEEP5 (wrap), BWN_SWEEP (wrap, with
+ * BWP_WRAPNOTIFY), BWN_SWEEP12 / BWN_SWEEP20 (baseline of all / one channel taken). */
 #define BWM_CLEARTRACES 1145
 /* wParam -; lParam -. Result 0. Trace layer := background, epoch grid and caption drawn,
  * panel data requested (BWN_*PANELDATA), sweep position 0. */
@@ -221,7 +230,8 @@ typedef struct BRAINWATCHOVERLAYITEM {
 #define BWM_CLEAROFFSETS 1204
 /* wParam non-zero: rebuild and notify; lParam -. Result 0. */
 #define BWM_SETSWEEPFLAG 1205
-/* wParam 0, 1, 2 or 3; lParam -. Result 0. */
+/* wParam 0 run the sweep (mode 1) and clear stop-at-end, 1 clear stop-at-end, 2 stop at the
+ * end of this sweep, 3 reset the sweep and stop at its end; lParam -. Result 0. */
 #define BWM_ADDANNOTATION 1206
 /* wParam BRAINWATCHANNOTATION*; lParam text (100 bytes at most). Result -1 always; added
  * only while BWP_ANNOTATIONS is set and fewer than 50 are in use. */

@@ -16,6 +16,8 @@
 #include "paneutil.h"
 #include "panel_wnd.h"
 #include "tables.h"
+#include "sweep.h"
+#include "sweep_draw.h"
 
 namespace brainwatch::win {
 
@@ -317,12 +319,14 @@ LRESULT Dispatch(Monitor& m, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case BWM_SETSWEEPMODE: s.sweepMode = uint16_t(wp); return 0;
     case BWM_GETSWEEPMODE: return s.sweepMode;
     case BWM_SETPAGESPAN:
-      if (SetPageSpan(s, LOWORD(lp))) DiscardLayers(m);
+      if (SetPageSpan(s, LOWORD(lp))) SweepPageSpan(s), DiscardLayers(m);
       return 0;
     case BWM_RESETSWEEP:
-      s.sweepPos = 0;
+      ResetSweep(s);
       for (MonitorChannel& c : s.channels) c.lastX = s.traceRect.left, c.lastY = c.centreY;
       return 0;
+    case BWM_ALLOCSWEEP: return OnAllocSweep(m);
+    case BWM_SETSWEEPFLAG: OnSetSweepFlag(m, wp); return 0;
     case BWM_SETCURSORMODE: OnSetCursorMode(m, int(wp)); return 0;
     case BWM_CLEARTRACES: OnClearTraces(m); return 0;
     case BWM_PAGEWAVE: OnPageWave(m, wp, reinterpret_cast<const int16_t*>(lp)); return 0;
@@ -351,7 +355,7 @@ LRESULT Dispatch(Monitor& m, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         PostNotify(m, BWN_REDRAW);
       }
       return 0;
-    case BWM_FEEDBLOCK: return -1;  // no live sweep in this window
+    case BWM_FEEDBLOCK: return OnFeedBlock(m, wp, reinterpret_cast<const void*>(lp));
     case BWM_DRAWOVERLAYITEMS: OnDrawOverlayItems(m, wp, reinterpret_cast<const void*>(lp)); return -1;
     case BWM_SHOWPANEL: return ShowPanel(m, wp);
     case BWM_HIDEPANEL: return HidePanel(m, wp);

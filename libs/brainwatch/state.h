@@ -48,6 +48,14 @@ struct MonitorChannel {
   int32_t rate = 0, centreY = 0;
   int32_t level1 = 0, level2 = 0, stepMin = 0, stepMax = 0;
   int32_t levelShift = 0, baseline = 0, offsetY = 0, lastX = 0, lastY = 0;
+  // Live sweep: the value-column accumulators since the last refresh (sums kept 64 bits wide,
+  // so that a long interval of full-scale samples cannot overflow), the last sample drawn, and
+  // the value text with where it was drawn.
+  int32_t runCount = 0;
+  int64_t runSum = 0, runAbsSum = 0;
+  int32_t runMax = 0, runMin = 0, lastDiff = 0;
+  int32_t valueTextX = 0, valueTextY = 0;
+  char valueText[32] = {};
   std::vector<int16_t> pageCopy;  // copyCount = pageCopy.size()
   std::vector<int32_t> peakTable;  // {reserved, capacity, count, then position/value pairs}; empty: none
   int32_t sensCopy = 0;
@@ -83,7 +91,9 @@ struct MonitorState {
   int32_t baseRate = 1000, baseRate2 = 200, pageSamples = 0, sweepPos = 0, pageStart = 0, frameBytes = 0;
   uint16_t markTextMessage = 0;
   std::vector<uint16_t> markCopy;
-  std::vector<uint8_t> ringBuffer;  // the live ring: frames of frameBytes bytes (BWM_ALLOCSWEEP)
+  std::vector<uint8_t> ringBuffer;  // the live ring (sweep.h); empty until BWM_ALLOCSWEEP
+  uint16_t stopAtSweepEnd = 0;
+  int32_t blinkIndex = 0, blinkCountdown = 0;
   uint16_t wheelNotify = 0, cursorValueOffered = 0, clipTraces = 1;
   uint16_t clipByType[32] = {};
   uint16_t ownerWord41 = 0, cursorMode = 2, activeCursorMode = 0, cursorPlaced = 0;

@@ -1,0 +1,86 @@
+// Any set-up a caller can store and any blocks it can send, through the live sweep's steps
+// and the unrolling of its ring: no overrun and nothing undefined.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "feed.h"
+#include "sweep.h"
+
+namespace {
+
+struct Input {
+  const uint8_t* p;
+  size_t n;
+  int32_t Next() {
+    int32_t v = 0;
+    const size_t k = n < 4 ? n : 4;
+    std::memcpy(&v, p, k);
+    p += k;
+    n -= k;
+    return v;
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace brainwatch;
+  Input in{data, size};
+  auto s = std::make_unique<MonitorState>();
+  InitState(*s);
+  // Set-ups stay small enough for many runs a second; their values are otherwise free.
+  s->channelCount = uint16_t(in.Next() & 0x1FF);
+  s->markChannels = uint16_t(in.Next() & 3);
+  s->baseRate = in.Next();
+  s->baseRate2 = in.Next() % 41;
+  s->frameBytes = in.Next() % 2048;
+  s->valueDivision = in.Next();
+  s->traceRect = {in.Next() % 64, in.Next() % 64, in.Next() % 2048, in.Next() % 2048};
+  for (int c = 0; c < 4; ++c) {
+    MonitorChannel& ch = s->channels[c];
+    ch.valueMode = uint16_t(in.Next());
+    ch.offsetAD = in.Next();
+    ch.autoBase = uint16_t(in.Next() & 3);
+    ch.scale = float(in.Next()) / 1024.0f;
+    ch.signalType = uint16_t(in.Next());
+    ch.sens = in.Next();
+    ch.unitsPerCount = float(in.Next()) / 65536.0f;
+  }
+  if (s->channelCount > 8) s->channelCount = 8;
+  if (SetPageSpan(*s, in.Next() % 700)) SweepPageSpan(*s);
+  AllocSweep(*s);
+  std::vector<Point> points;
+  std::vector<int16_t> unrolled;
+  for (int op = 0; op < 16 && in.n > 0; ++op) {
+    const int32_t what = in.Next();
+    switch (what & 7) {
+      case 0:
+      case 1: {
+        const uint32_t frames = uint32_t(in.Next()) % 5000;
+        std::vector<uint8_t> block(in.p, in.p + in.n);
+        const uint64_t avail = (what & 8) ? 0 : block.size() / 2;
+        // Without a length the caller vouches for its frames: give it room for them.
+        if (!avail) block.resize(size_t(frames) * size_t(s->frameBytes > 0 ? s->frameBytes : 0) + 2);
+        SweepBlock b;
+        if (StoreSweepBlock(*s, block.data(), frames, avail, b) == 0) {
+          SweepBlockColumns(*s, b);
+          for (int c = 0; c < UsedChannels(*s); ++c) SweepChannelPoints(*s, b, c, points);
+          SweepBaselineDone(*s);
+          if (AdvanceSweep(*s, b).refreshValues)
+            for (int c = 0; c < UsedChannels(*s); ++c)
+              if (RunningValueText(s->channels[c])) PlaceValueText(*s, s->channels[c], 100, 7, 12), EndValueRefresh(s->channels[c]);
+        }
+        SweepMarkWords(*s);
+        break;
+      }
+      case 2: SetSweepFlag(*s, uint64_t(uint32_t(in.Next()))); break;
+      case 3: s->sweepMode = uint16_t(in.Next()); break;
+      case 4: UnrollRing(*s, in.Next() % 10, unrolled); break;
+      default: NextSweepGlyph(*s); ResetSweep(*s); break;
+    }
+  }
+  return 0;
+}
