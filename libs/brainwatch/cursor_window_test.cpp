@@ -14,90 +14,18 @@
 #include "brainwatch.h"
 #include "feed_page.h"
 #include "monitor.h"
+#include "monitor_testing.h"
 
 namespace {
 
-std::vector<int> g_codes;
-
-LRESULT CALLBACK OwnerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_COMMAND && LOWORD(wp) == 1022) g_codes.push_back(HIWORD(wp));
-  return DefWindowProcA(w, msg, wp, lp);
-}
-
-HWND Owner() {
-  static HWND owner = [] {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = OwnerProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "BWCURSOROWNER";
-    RegisterClassA(&wc);
-    return CreateWindowExA(0, "BWCURSOROWNER", "owner", WS_POPUP, 0, 0, 1100, 700, nullptr, nullptr, nullptr, nullptr);
-  }();
-  return owner;
-}
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-}
-
-void Set(HWND m, int id, int index, int32_t v) { SendMessageA(m, BWM_SETPROPERTY, MAKEWPARAM(id, index), v); }
-LRESULT Get(HWND m, int id, int index = 0) { return SendMessageA(m, BWM_GETPROPERTY, MAKEWPARAM(id, index), 0); }
+using namespace bwtest;
 
 // The monitor's record, which the mouse handling fills with corners and marks.
 brainwatch::MonitorState& Record(HWND m) {
   return reinterpret_cast<brainwatch::win::Monitor*>(GetWindowLongPtrA(m, 0))->st;
 }
 
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<uint32_t> px;
-  uint32_t at(int x, int y) const {
-    return x >= 0 && y >= 0 && x < w && y < h ? px[size_t(y) * w + x] & 0xFFFFFF : 0xFFFFFFFF;
-  }
-  // Pixels of colour c inside [x0, x1) x [y0, y1).
-  int count(uint32_t c, int x0, int y0, int x1, int y1) const {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) n += at(x, y) == c;
-    return n;
-  }
-};
-
-Picture Print(HWND m) {
-  RECT cr;
-  GetClientRect(m, &cr);
-  Picture p;
-  p.w = cr.right;
-  p.h = cr.bottom;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = p.w;
-  bi.bmiHeader.biHeight = -p.h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, dib);
-  SendMessageA(m, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  GdiFlush();
-  p.px.assign(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + size_t(p.w) * p.h);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(dib);
-  return p;
-}
-
-uint32_t Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 const uint32_t kCursor = Rgb(0xFF00FF);  // colour entry 9
-
-int GdiObjects() {
-  if (DWORD n = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) return int(n);
-  int n = 0;
-  for (uintptr_t i = 1; i < 0x10000; ++i) n += GetObjectType(reinterpret_cast<HGDIOBJ>(i)) ? 1 : 0;
-  return n;
-}
 
 // A 1000 x 600 monitor showing one flat channel of a 10-s page at 200 samples per second
 // (trace rectangle 0..999 x 0..599: two samples per pixel).
@@ -105,11 +33,8 @@ struct Fixture {
   HWND m = nullptr;
   std::vector<int16_t> x;
   explicit Fixture(int16_t level = 0, int channels = 1) : x(2000, level) {
-    BRAINWATCHGetVersion();
-    m = CreateWindowExA(0, BRAINWATCH_CLASS, "EEG Monitor", WS_CHILD | WS_VISIBLE, 0, 0, 1000, 600, Owner(),
-                        reinterpret_cast<HMENU>(1022), nullptr, nullptr);
+    m = Monitor(1000, 600);
     SendMessageA(m, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
-    SendMessageA(m, BWM_ATTACH, reinterpret_cast<WPARAM>(Owner()), 0);
     Set(m, BWP_CHCOUNT, 0, channels);
     SendMessageA(m, BWM_SETPAGESPAN, 0, 10);
     SendMessageA(m, BWM_REBUILD, 0, 0);
@@ -324,31 +249,6 @@ TEST(MonitorOverlays, NothingWithoutATraceLayer) {
   EXPECT_EQ(SendMessageA(m, BWM_DRAWOVERLAYITEMS, 1, reinterpret_cast<LPARAM>(&item)), -1);
   EXPECT_EQ(reinterpret_cast<brainwatch::win::Monitor*>(GetWindowLongPtrA(m, 0))->traceBitmap, nullptr);
   DestroyWindow(m);
-}
-
-// What the window itself shows (drawn on it directly, not printed): needs a shown owner.
-Picture OnScreen(HWND m) {
-  Picture p;
-  p.w = 1000, p.h = 600;
-  HDC w = GetDC(m);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = p.w;
-  bi.bmiHeader.biHeight = -p.h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, dib);
-  BitBlt(dc, 0, 0, p.w, p.h, w, 0, 0, SRCCOPY);
-  GdiFlush();
-  p.px.assign(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + size_t(p.w) * p.h);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(dib);
-  ReleaseDC(m, w);
-  return p;
 }
 
 TEST(MonitorCursors, MovesEraseWhereTheCursorWas) {

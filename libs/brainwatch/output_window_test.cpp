@@ -10,60 +10,11 @@
 
 #include "brainwatch.h"
 #include "feed_page.h"
+#include "monitor_testing.h"
 
 namespace {
 
-std::vector<int> g_codes;
-
-LRESULT CALLBACK OwnerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_COMMAND && LOWORD(wp) == 1022) g_codes.push_back(HIWORD(wp));
-  return DefWindowProcA(w, msg, wp, lp);
-}
-
-HWND Owner() {
-  static HWND owner = [] {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = OwnerProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "BWOUTPUTOWNER";
-    RegisterClassA(&wc);
-    return CreateWindowExA(0, "BWOUTPUTOWNER", "owner", WS_POPUP, 0, 0, 1100, 700, nullptr, nullptr, nullptr, nullptr);
-  }();
-  return owner;
-}
-
-HWND Monitor(int w, int h) {
-  BRAINWATCHGetVersion();
-  HWND m = CreateWindowExA(0, BRAINWATCH_CLASS, "EEG Monitor", WS_CHILD | WS_VISIBLE, 0, 0, w, h, Owner(),
-                           reinterpret_cast<HMENU>(1022), nullptr, nullptr);
-  SendMessageA(m, BWM_ATTACH, reinterpret_cast<WPARAM>(Owner()), 0);
-  return m;
-}
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-}
-
-LRESULT Get(HWND m, int id, int index = 0) { return SendMessageA(m, BWM_GETPROPERTY, MAKEWPARAM(id, index), 0); }
-void Set(HWND m, int id, int index, int32_t v) { SendMessageA(m, BWM_SETPROPERTY, MAKEWPARAM(id, index), v); }
-
-// The client area as the window prints it, 32 bits per pixel, top row first.
-std::vector<uint32_t> Print(HWND m, int w, int h) {
-  BITMAPINFO bi{};
-  bi.bmiHeader = {sizeof bi.bmiHeader, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, dib);
-  SendMessageA(m, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  GdiFlush();
-  std::vector<uint32_t> px(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + size_t(w) * h);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(dib);
-  return px;
-}
+using namespace bwtest;
 
 // A monitor of 800 x 400 client pixels (the trace rectangle) at 200 frames per second, its
 // 10-s page fed with the given channels (all at the page rate unless a rate is given).
@@ -148,7 +99,7 @@ TEST(MonitorOutput, EnhancedMetafileHasOnePolylinePerShownChannelAtTheDefaultSiz
   Page page({kFlat, kFlat, kFlat});
   Set(page.m, BWP_CHSHOW, 1, 0);
   page.feed();
-  const std::vector<uint32_t> before = Print(page.m, 800, 400);
+  const std::vector<uint32_t> before = Print(page.m).px;
   auto emf = reinterpret_cast<HENHMETAFILE>(SendMessageA(page.m, BWM_GETMETAFILE, MAKEWPARAM(1, 0), 0));
   ASSERT_NE(emf, nullptr);
   const std::vector<Polyline> lines = EmfPolylines(emf);
@@ -173,7 +124,7 @@ TEST(MonitorOutput, EnhancedMetafileHasOnePolylinePerShownChannelAtTheDefaultSiz
              });
   EXPECT_TRUE(found) << g_strokes.size() << " strokes";
   DeleteEnhMetaFile(emf);
-  EXPECT_EQ(Print(page.m, 800, 400), before);  // the screen's geometry came back
+  EXPECT_EQ(Print(page.m).px, before);  // the screen's geometry came back
   const size_t w = 300, h = 200;  // an explicit size
   emf = reinterpret_cast<HENHMETAFILE>(SendMessageA(page.m, BWM_GETMETAFILE, MAKEWPARAM(1, 1), MAKELPARAM(w, h)));
   ASSERT_NE(emf, nullptr);
@@ -186,9 +137,9 @@ TEST(MonitorOutput, EnhancedMetafileHasOnePolylinePerShownChannelAtTheDefaultSiz
 
 TEST(MonitorOutput, OtherKindsGiveNoMetafileAndLeaveThePage) {
   Page page({kFlat});
-  const std::vector<uint32_t> before = Print(page.m, 800, 400);
+  const std::vector<uint32_t> before = Print(page.m).px;
   EXPECT_EQ(SendMessageA(page.m, BWM_GETMETAFILE, MAKEWPARAM(2, 0), 0), 0);
-  EXPECT_EQ(Print(page.m, 800, 400), before);
+  EXPECT_EQ(Print(page.m).px, before);
 }
 
 TEST(MonitorOutput, ACopyFasterThanThePageIsDrawnWhole) {
@@ -230,38 +181,21 @@ TEST(MonitorOutput, DrawPageToACallersContext) {
   Set(page.m, BWP_CHSHOW, 2, 0);
   page.feed();
   const int w = 600, h = 300;
-  BITMAPINFO bi{};
-  bi.bmiHeader = {sizeof bi.bmiHeader, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, dib);
-  RECT all{0, 0, w, h};
-  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  const std::vector<uint32_t> before = Print(page.m, 800, 400);
-  EXPECT_EQ(SendMessageA(page.m, BWM_DRAWPAGETODC, reinterpret_cast<WPARAM>(dc), MAKELPARAM(w, h)), 2);
-  GdiFlush();
-  const auto* px = static_cast<const uint32_t*>(bits);
-  auto at = [&](int x, int y) { return px[size_t(y) * w + x] & 0xFFFFFF; };
-  for (int x : {10, 300, 590}) {
-    EXPECT_EQ(at(x, 75), 0u) << x;   // channel 0 in black at 300 / 4
-    EXPECT_EQ(at(x, 225), 0u) << x;  // channel 1 at 3 x 300 / 4
-    EXPECT_EQ(at(x, 150), 0xFFFFFFu) << x;
+  const std::vector<uint32_t> before = Print(page.m).px;
+  {
+    Canvas canvas(w, h);
+    RECT all{0, 0, w, h};
+    FillRect(canvas.dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EXPECT_EQ(SendMessageA(page.m, BWM_DRAWPAGETODC, reinterpret_cast<WPARAM>(canvas.dc()), MAKELPARAM(w, h)), 2);
+    const Picture drawn = canvas.Take();
+    for (int x : {10, 300, 590}) {
+      EXPECT_EQ(drawn.at(x, 75), 0u) << x;   // channel 0 in black at 300 / 4
+      EXPECT_EQ(drawn.at(x, 225), 0u) << x;  // channel 1 at 3 x 300 / 4
+      EXPECT_EQ(drawn.at(x, 150), 0xFFFFFFu) << x;
+    }
   }
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(dib);
-  EXPECT_EQ(Print(page.m, 800, 400), before);
+  EXPECT_EQ(Print(page.m).px, before);
   EXPECT_EQ(SendMessageA(page.m, BWM_DRAWPAGETODC, 0, 0), 0);
-}
-
-// Live GDI objects of the process. Wine does not count them for GetGuiResources, so its
-// handle table is walked instead.
-int GdiObjects() {
-  if (DWORD n = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) return int(n);
-  int n = 0;
-  for (uintptr_t i = 1; i < 0x10000; ++i) n += GetObjectType(reinterpret_cast<HGDIOBJ>(i)) ? 1 : 0;
-  return n;
 }
 
 TEST(MonitorOutput, OutputLeavesNoObjectsBehind) {
@@ -347,7 +281,7 @@ TEST(MonitorTables, OnlyCaptionEntryZeroIsDrawn) {
   auto rebuilt = [&] {
     SendMessageA(page.m, BWM_REBUILD, 0, 0);
     page.feed();
-    return Print(page.m, 800, 400);
+    return Print(page.m).px;
   };
   const std::vector<uint32_t> none = rebuilt();
   SendMessageA(page.m, BWM_SETCAPTION, 0x0001, reinterpret_cast<LPARAM>("Night one"));

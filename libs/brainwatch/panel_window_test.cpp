@@ -12,44 +12,20 @@
 
 #include "brainwatch.h"
 #include "feed_page.h"
-#include "png.h"
+#include "monitor_testing.h"
 
 namespace {
 
-std::vector<int> g_owner;                    // codes the monitor posted to its owner
-std::vector<std::pair<int, int>> g_panel;    // (control id, code) the panels posted to the monitor
-WNDPROC g_monitorProc = nullptr;
+using namespace bwtest;
 
-LRESULT CALLBACK OwnerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_COMMAND && LOWORD(wp) == 1022) g_owner.push_back(HIWORD(wp));
-  return DefWindowProcA(w, msg, wp, lp);
-}
+std::vector<std::pair<int, int>> g_panel;  // (control id, code) the panels posted to the monitor
+WNDPROC g_monitorProc = nullptr;
 
 // Sees what the panels tell the monitor before the monitor handles it.
 LRESULT CALLBACK MonitorSpy(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_COMMAND && LOWORD(wp) >= 2000 && LOWORD(wp) <= 2005) g_panel.emplace_back(LOWORD(wp), HIWORD(wp));
   return CallWindowProcA(g_monitorProc, w, msg, wp, lp);
 }
-
-HWND Owner() {
-  static HWND owner = [] {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = OwnerProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "BWPANELTESTOWNER";
-    RegisterClassA(&wc);
-    return CreateWindowExA(0, "BWPANELTESTOWNER", "owner", WS_POPUP, 0, 0, 1100, 700, nullptr, nullptr, nullptr,
-                           nullptr);
-  }();
-  return owner;
-}
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-}
-
-void Set(HWND m, int id, int index, int32_t v) { SendMessageA(m, BWM_SETPROPERTY, MAKEWPARAM(id, index), v); }
 
 WPARAM Packed(int low, int high, size_t count) {
   return WPARAM(uint32_t(MAKELONG(low, high))) | (WPARAM(uint32_t(count)) << 32);
@@ -58,15 +34,12 @@ WPARAM Packed(int low, int high, size_t count) {
 class Panels : public ::testing::Test {
  protected:
   void SetUp() override {
-    BRAINWATCHGetVersion();
-    m = CreateWindowExA(0, BRAINWATCH_CLASS, "EEG Monitor", WS_CHILD | WS_VISIBLE, 0, 0, 1000, 600, Owner(),
-                        reinterpret_cast<HMENU>(1022), nullptr, nullptr);
+    m = Monitor(1000, 600);
     g_monitorProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(m, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MonitorSpy)));
-    SendMessageA(m, BWM_ATTACH, reinterpret_cast<WPARAM>(Owner()), 0);
     SendMessageA(m, BWM_SETPAGESPAN, 0, 30);
     Pump();
-    g_owner.clear();
+    g_codes.clear();
     g_panel.clear();
   }
   void TearDown() override {
@@ -246,13 +219,13 @@ TEST_F(Panels, MouseSelectionNotifiesOpensTheMenuAndScores) {
   EXPECT_EQ(g_menu.ids, full);
   for (size_t i = 0; i < g_menu.grey.size(); ++i) EXPECT_TRUE(full[i] == 0 || !g_menu.grey[i]) << full[i];
   // The press puts the monitor on its point cursor; drag and end stay with the monitor.
-  EXPECT_EQ(g_owner, std::vector<int>{BWN_MODECHANGED});
+  EXPECT_EQ(g_codes, std::vector<int>{BWN_MODECHANGED});
   EXPECT_EQ(SendMessageA(m, BWM_GETPROPERTY, MAKEWPARAM(BWP_CURSORMODE, 0), 0), 1);
-  g_owner.clear();
+  g_codes.clear();
 
   SendMessageA(p, WM_COMMAND, 2521, 0);  // the item chosen: apnoea, obstructive
   Pump();
-  EXPECT_EQ(g_owner, std::vector<int>{BWN_RESPPANELEDIT});
+  EXPECT_EQ(g_codes, std::vector<int>{BWN_RESPPANELEDIT});
   std::vector<uint16_t> out;
   ASSERT_EQ(GetEvents(0, 150, out), 150);
   EXPECT_EQ(out[31], 0);
@@ -289,7 +262,7 @@ TEST_F(Panels, DeleteRequestReachesTheOwnerWithItsArea) {
   SendMessageA(p, BWPM_SETBOUND, 1, ElementX(p, 19, 150));
   SendMessageA(p, WM_COMMAND, 2801, 0);
   Pump();
-  EXPECT_EQ(g_owner, std::vector<int>{61});
+  EXPECT_EQ(g_codes, std::vector<int>{61});
   EXPECT_EQ(SendMessageA(m, BWM_GETPANELAREA, 1, 0), 2);
   EXPECT_EQ(SendMessageA(m, BWM_GETPANELAREA, 1, 1), 3);
   EXPECT_EQ(SendMessageA(m, BWM_GETPANELAREA, 1, 2), -1);
@@ -298,19 +271,19 @@ TEST_F(Panels, DeleteRequestReachesTheOwnerWithItsArea) {
   ASSERT_EQ(GetEvents(1, 150, out), 150) << "a delete request counts as an edit";
   EXPECT_EQ(out[15], 0x0100) << "the owner deletes; the array stays";
   // With panelSync every forwarded edit is followed by a redraw request.
-  g_owner.clear();
+  g_codes.clear();
   Set(m, BWP_PANELSYNC, 0, 1);
   SendMessageA(p, WM_COMMAND, 2601, 0);
   Pump();
-  EXPECT_EQ(g_owner, (std::vector<int>{BWN_RESPPANELEDIT, BWN_REDRAW}));
+  EXPECT_EQ(g_codes, (std::vector<int>{BWN_RESPPANELEDIT, BWN_REDRAW}));
   // BWPM_NOTIFY posts any code; the monitor passes on only this panel's edit and delete codes.
-  g_owner.clear();
+  g_codes.clear();
   g_panel.clear();
   Set(m, BWP_PANELSYNC, 0, 0);
   for (int code : {53, 21, 61, 51}) SendMessageA(p, BWPM_NOTIFY, code, 0);
   Pump();
   EXPECT_EQ(g_panel, (std::vector<std::pair<int, int>>{{2001, 53}, {2001, 21}, {2001, 61}, {2001, 51}}));
-  EXPECT_EQ(g_owner, (std::vector<int>{BWN_MODECHANGED, 61, 51})) << "21 moved the monitor to its point cursor";
+  EXPECT_EQ(g_codes, (std::vector<int>{BWN_MODECHANGED, 61, 51})) << "21 moved the monitor to its point cursor";
 }
 
 void CALLBACK CloseMenu(HWND, UINT, UINT_PTR id, DWORD) {
@@ -336,7 +309,7 @@ TEST_F(Panels, QuickScoringTakesTheLegOfTheSelectedChannel) {
   SendMessageA(p, BWPM_EDITDRAG, MAKEWPARAM(0, 1), ElementX(p, 29, 150));
   SendMessageA(p, BWPM_EDITEND, MAKEWPARAM(1, 1), ElementX(p, 29, 150));
   Pump();
-  EXPECT_EQ(g_owner, std::vector<int>{BWN_PLMPANELEDIT});
+  EXPECT_EQ(g_codes, std::vector<int>{BWN_PLMPANELEDIT});
   std::vector<uint16_t> out;
   ASSERT_EQ(GetEvents(2, 150, out), 150);
   EXPECT_EQ(out[19], 0);
@@ -360,15 +333,6 @@ TEST_F(Panels, MessagesWithoutTheMonitorsRecordDoNothing) {
   std::vector<uint16_t> out;
   EXPECT_EQ(GetEvents(4, 150, out), 0) << "nothing was edited meanwhile";
   EXPECT_EQ(SendMessageA(p, BWPM_GETAREA, 4, 0), 0);
-}
-
-// Live GDI objects of the process (Wine does not count them for GetGuiResources: its
-// handle table is walked instead).
-int GdiObjects() {
-  if (DWORD n = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) return int(n);
-  int n = 0;
-  for (uintptr_t i = 1; i < 0x10000; ++i) n += GetObjectType(reinterpret_cast<HGDIOBJ>(i)) ? 1 : 0;
-  return n;
 }
 
 TEST_F(Panels, PaintingMenusAndClosingLeaveNoObjects) {
@@ -400,57 +364,6 @@ TEST_F(Panels, PaintingMenusAndClosingLeaveNoObjects) {
 }
 
 // ---- pixels and pictures ------------------------------------------------------------
-
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<uint32_t> px;
-  uint32_t at(int x, int y) const { return px[size_t(y) * w + x] & 0xFFFFFF; }
-};
-
-// Prints the monitor and its panels at their places into one picture.
-Picture Print(HWND m, const std::vector<HWND>& panels) {
-  RECT cr;
-  GetClientRect(m, &cr);
-  Picture p;
-  p.w = cr.right;
-  p.h = cr.bottom;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = p.w;
-  bi.bmiHeader.biHeight = -p.h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, dib);
-  SendMessageA(m, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  for (HWND panel : panels) {
-    const RECT r = RectIn(panel, m);
-    SetViewportOrgEx(dc, r.left, r.top, nullptr);
-    SendMessageA(panel, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  }
-  SetViewportOrgEx(dc, 0, 0, nullptr);
-  GdiFlush();
-  p.px.assign(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + size_t(p.w) * p.h);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(dib);
-  return p;
-}
-
-uint32_t Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
-
-bool Save(const Picture& p, const std::string& name) {
-  CreateDirectoryA("screenshots", nullptr);
-  std::vector<uint8_t> rgb(size_t(p.w) * p.h * 3);
-  for (size_t i = 0; i < size_t(p.w) * p.h; ++i) {
-    rgb[i * 3] = uint8_t(p.px[i] >> 16);
-    rgb[i * 3 + 1] = uint8_t(p.px[i] >> 8);
-    rgb[i * 3 + 2] = uint8_t(p.px[i]);
-  }
-  return WritePng("screenshots/" + name, p.w, p.h, rgb);
-}
 
 // Codes 0, 0x0201, 0x0201, 0, 0x0103: an apnoea bar over elements 1-2, a hypopnoea bar over
 // element 4 up to the right edge, background colour elsewhere.
@@ -519,7 +432,7 @@ TEST_F(Panels, PicturesOfEveryPanelKind) {
   SendMessageA(panels[1], BWPM_SETBOUND, 0, ElementX(panels[1], 60, 150));
   SendMessageA(panels[1], BWPM_SETBOUND, 1, ElementX(panels[1], 72, 150));
   const Picture pic = Print(m, panels);
-  EXPECT_TRUE(Save(pic, "brainwatch-panels.png"));
+  EXPECT_TRUE(pic.Save("brainwatch-panels.png"));
   // Each panel's first bar in its own fill colour, sampled at its top row.
   const struct {
     int panel, element;
@@ -536,7 +449,7 @@ TEST_F(Panels, PicturesOfEveryPanelKind) {
     one.w = pic.w;
     one.h = r.bottom - r.top;
     one.px.assign(pic.px.begin() + ptrdiff_t(r.top) * pic.w, pic.px.begin() + ptrdiff_t(r.bottom) * pic.w);
-    EXPECT_TRUE(Save(one, "brainwatch-panel" + std::to_string(n) + ".png")) << n;
+    EXPECT_TRUE(one.Save("brainwatch-panel" + std::to_string(n) + ".png")) << n;
   }
 }
 

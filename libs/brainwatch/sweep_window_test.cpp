@@ -9,55 +9,22 @@
 #include <vector>
 
 #include "brainwatch.h"
-#include "png.h"
+#include "monitor_testing.h"
 
 namespace {
 
-std::vector<int> g_codes;
-
-LRESULT CALLBACK OwnerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_COMMAND && LOWORD(wp) == 1022) g_codes.push_back(HIWORD(wp));
-  return DefWindowProcA(w, msg, wp, lp);
-}
+using namespace bwtest;
 
 // A visible owner, so that what the monitor draws on its window can be read back; topmost, so
 // that the windows of tests running beside this one never cover (and clip) it.
-HWND Owner() {
-  static HWND owner = [] {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = OwnerProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "BWSWEEPOWNER";
-    RegisterClassA(&wc);
-    return CreateWindowExA(WS_EX_TOPMOST, "BWSWEEPOWNER", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 700, 400, nullptr, nullptr,
-                           nullptr, nullptr);
-  }();
-  return owner;
-}
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-}
-
-std::vector<int> Codes() {
-  Pump();
-  std::vector<int> c;
-  c.swap(g_codes);
-  return c;
-}
-
-void Set(HWND m, int id, int index, int32_t v) { SendMessageA(m, BWM_SETPROPERTY, MAKEWPARAM(id, index), v); }
+const bool kVisibleOwner = UseVisibleOwner(700, 400);
 
 constexpr int kW = 600, kH = 300;
 
 // A monitor of `channels` display channels with frames at `rate` kept at 200 per second on a
 // one-second page: 3 pixels per kept frame over the 600-pixel trace area.
 HWND Sweeper(int channels, bool marks, int32_t rate, bool alloc = true) {
-  BRAINWATCHGetVersion();
-  HWND m = CreateWindowExA(0, BRAINWATCH_CLASS, "EEG Monitor", WS_CHILD | WS_VISIBLE, 0, 0, kW, kH, Owner(),
-                           reinterpret_cast<HMENU>(1022), nullptr, nullptr);
-  SendMessageA(m, BWM_ATTACH, reinterpret_cast<WPARAM>(Owner()), 0);
+  HWND m = Monitor(kW, kH);
   Set(m, BWP_CHCOUNT, 0, channels);
   Set(m, BWP_MARKCHANNELS, 0, marks ? 1 : 0);
   Set(m, BWP_RATE, 0, rate);
@@ -86,43 +53,6 @@ LRESULT Feed(HWND m, const std::vector<int16_t>& f, int frames) {
   return SendMessageA(m, BWM_FEEDBLOCK, wp, reinterpret_cast<LPARAM>(f.data()));
 }
 
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<uint32_t> px;
-  uint32_t at(int x, int y) const { return px[size_t(y) * w + x] & 0xFFFFFF; }
-  bool dark(int x, int y) const { return at(x, y) == 0; }
-  // For a look by eye: screenshots/<name>.png beside the tests.
-  void Save(const char* name) const {
-    CreateDirectoryA("screenshots", nullptr);
-    std::vector<uint8_t> rgb;
-    for (uint32_t v : px) rgb.insert(rgb.end(), {uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
-    WritePng(std::string("screenshots/") + name + ".png", w, h, rgb);
-  }
-};
-
-Picture Capture(HDC from, int w, int h) {
-  Picture p;
-  p.w = w;
-  p.h = h;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, dib);
-  BitBlt(dc, 0, 0, w, h, from, 0, 0, SRCCOPY);
-  GdiFlush();
-  p.px.assign(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + size_t(w) * h);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(dib);
-  return p;
-}
-
 // The layers as the window paints them.
 Picture Layers(HWND m) {
   HDC screen = GetDC(nullptr);
@@ -138,13 +68,7 @@ Picture Layers(HWND m) {
   return p;
 }
 
-// What is on the window itself.
-Picture OnWindow(HWND m) {
-  HDC dc = GetDC(m);
-  Picture p = Capture(dc, kW, kH);
-  ReleaseDC(m, dc);
-  return p;
-}
+bool Dark(const Picture& p, int x, int y) { return p.at(x, y) == 0; }
 
 // Strip centre of the only channel: half the height inside the 22-pixel margins.
 constexpr int kCentre = (kH - 2 * 22) / 2 + 22;
@@ -208,7 +132,7 @@ TEST(SweepWindow, BlocksAdvanceWrapAndStop) {
 
 bool DarkIn(const Picture& p, int x, int y0, int y1) {
   for (int y = y0; y <= y1; ++y)
-    if (p.dark(x, y)) return true;
+    if (Dark(p, x, y)) return true;
   return false;
 }
 
@@ -218,8 +142,8 @@ TEST(SweepWindow, SweepPictureErasesOnlyAheadOfTheNewTrace) {
   // First sweep high above the centre, then half a sweep low below it.
   for (int i = 0; i < 10; ++i) Feed(m, Block(1, false, 20, 2000), 20);
   for (int i = 0; i < 5; ++i) Feed(m, Block(1, false, 20, -2000), 20);
-  const Picture layers = Layers(m), window = OnWindow(m);
-  window.Save("sweep-picture");
+  const Picture layers = Layers(m), window = OnScreen(m);
+  EXPECT_TRUE(window.Save("sweep-picture.png"));
   for (const Picture* p : {&layers, &window}) {
     SCOPED_TRACE(p == &layers ? "layers" : "window");
     // Behind the sweep position (300 pixels): only the new trace.
@@ -246,7 +170,7 @@ TEST(SweepWindow, BlockThatEndsAStoppingSweepIsStillDrawn) {
   EXPECT_EQ(Feed(m, Block(1, false, 150, 0), 150), 150);
   EXPECT_EQ(Feed(m, Block(1, false, 50, 2000), 50), 0);  // frames 150..199, above the centre
   EXPECT_EQ(Feed(m, Block(1, false, 50, -2000), 50), -1);
-  const Picture l = Layers(m), w = OnWindow(m);
+  const Picture l = Layers(m), w = OnScreen(m);
   for (int x : {460, 590}) {
     EXPECT_TRUE(DarkIn(l, x, 1, kCentre - 5)) << x;
     EXPECT_TRUE(DarkIn(w, x, 1, kCentre - 5)) << x;
@@ -269,20 +193,20 @@ TEST(SweepWindow, SweepCursorBlinksAndChangesAfterEachValueRefresh) {
     SCOPED_TRACE(k);
     ASSERT_EQ(Feed(m, Block(1, false, 10, value), 10), 10 * (k + 1));
     const int x1 = 2 + 3 * 10 * (k + 1), top = kCentre - 8;
-    const Picture w = OnWindow(m);
+    const Picture w = OnScreen(m);
     // Glyph rows 0 and 7, column 5: the second pair has a frame on top, the solid images a
     // filled body.
-    const bool secondPair = w.dark(x1 + 5, top), solid = w.dark(x1 + 5, top + 7);
+    const bool secondPair = Dark(w, x1 + 5, top), solid = Dark(w, x1 + 5, top + 7);
     EXPECT_EQ(secondPair, expected[k] >= 2);
     EXPECT_EQ(solid, expected[k] % 2 == 0);
-    EXPECT_TRUE(w.dark(x1, top + 7));  // the caret's point is always at the sweep position
+    EXPECT_TRUE(Dark(w, x1, top + 7));  // the caret's point is always at the sweep position
     // The glyph lives on the window only: the layers hold the trace and no cursor.
     const Picture l = Layers(m);
-    EXPECT_FALSE(l.dark(x1 + 5, top + 7));
+    EXPECT_FALSE(Dark(l, x1 + 5, top + 7));
   }
   // The running value stands left of the sweep position in blue.
-  const Picture w = OnWindow(m);
-  w.Save("sweep-cursor");
+  const Picture w = OnScreen(m);
+  EXPECT_TRUE(w.Save("sweep-cursor.png"));
   bool blue = false;
   for (int x = 0; x < 2 + 3 * 80; ++x)
     for (int y = kCentre - 20; y < kCentre + 20; ++y) {
@@ -302,19 +226,12 @@ TEST(SweepWindow, MarksOfTheSweepOnTheWindow) {
   std::vector<int16_t> marked = Block(1, true, 50, 0);
   marked[2 * 2] = 7;
   Feed(m, marked, 50);  // kept frames 10..19: the mark on frame 10, x = 30
-  const Picture w = OnWindow(m);
+  const Picture w = OnScreen(m);
   int lineX = -1;
   for (int x = 0; x < 60; ++x)  // the mark pen is colour entry 13, red
     if (w.at(x, 20) == 0xFF0000 && w.at(x, kH - 20) == 0xFF0000) lineX = x;
   EXPECT_EQ(lineX, 30);
   DestroyWindow(m);
-}
-
-int GdiObjects() {
-  if (DWORD n = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) return int(n);
-  int n = 0;
-  for (uintptr_t i = 1; i < 0x10000; ++i) n += GetObjectType(reinterpret_cast<HGDIOBJ>(i)) ? 1 : 0;
-  return n;
 }
 
 TEST(SweepWindow, SweepingLeavesNoObjects) {

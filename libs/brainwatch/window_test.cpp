@@ -11,86 +11,11 @@
 
 #include "brainwatch.h"
 #include "feed_page.h"
+#include "monitor_testing.h"
 
 namespace {
 
-std::vector<int> g_codes;
-
-LRESULT CALLBACK OwnerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_COMMAND && LOWORD(wp) == 1022) g_codes.push_back(HIWORD(wp));
-  return DefWindowProcA(w, msg, wp, lp);
-}
-
-HWND Owner() {
-  static HWND owner = [] {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = OwnerProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "BWTESTOWNER";
-    RegisterClassA(&wc);
-    return CreateWindowExA(0, "BWTESTOWNER", "owner", WS_POPUP, 0, 0, 1100, 700, nullptr, nullptr, nullptr, nullptr);
-  }();
-  return owner;
-}
-
-HWND Monitor(int w = 1000, int h = 600, DWORD frame = 0) {
-  BRAINWATCHGetVersion();
-  HWND m = CreateWindowExA(0, BRAINWATCH_CLASS, "EEG Monitor", WS_CHILD | WS_VISIBLE | frame, 0, 0, w, h, Owner(),
-                           reinterpret_cast<HMENU>(1022), nullptr, nullptr);
-  SendMessageA(m, BWM_ATTACH, reinterpret_cast<WPARAM>(Owner()), 0);
-  return m;
-}
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-}
-
-LRESULT Get(HWND m, int id, int index = 0) { return SendMessageA(m, BWM_GETPROPERTY, MAKEWPARAM(id, index), 0); }
-void Set(HWND m, int id, int index, int32_t v) { SendMessageA(m, BWM_SETPROPERTY, MAKEWPARAM(id, index), v); }
-
-// The client area as the window prints it: 0x00RRGGBB per pixel, top row first.
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<uint32_t> px;
-  uint32_t at(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h ? px[size_t(y) * w + x] & 0xFFFFFF : 0xFFFFFFFF; }
-};
-
-Picture Print(HWND m) {
-  RECT cr;
-  GetClientRect(m, &cr);
-  Picture p;
-  p.w = cr.right;
-  p.h = cr.bottom;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = p.w;
-  bi.bmiHeader.biHeight = -p.h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, dib);
-  SendMessageA(m, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  GdiFlush();
-  p.px.assign(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + size_t(p.w) * p.h);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(dib);
-  return p;
-}
-
-uint32_t Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
-
-// Live GDI objects of the process. Wine does not count them for GetGuiResources, so its
-// handle table is walked instead (it takes a handle's index with a zero high word).
-int GdiObjects() {
-  if (DWORD n = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) return int(n);
-  int n = 0;
-  for (uintptr_t i = 1; i < 0x10000; ++i) n += GetObjectType(reinterpret_cast<HGDIOBJ>(i)) ? 1 : 0;
-  return n;
-}
+using namespace bwtest;
 
 BOOL CALLBACK CountWindow(HWND w, LPARAM lp) {
   ++*reinterpret_cast<int*>(lp);
