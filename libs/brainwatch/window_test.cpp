@@ -268,7 +268,19 @@ TEST(MonitorInput, CursorPointOnlyForThePointCursor) {
 
 namespace {
 
-LRESULT Press(HWND m, UINT msg, int x, int y, WPARAM keys = 0) { return SendMessageA(m, msg, keys, MAKELPARAM(x, y)); }
+// Waits until the tick count the window reads has moved `ms` on from just after the last
+// press. The window decides by that count, not by wall time, so waiting on the count itself
+// keeps a move out of the first 99 ms however a loaded machine stretches a Sleep.
+DWORD g_pressTick = 0;
+void TicksSincePress(DWORD ms) {
+  while (GetTickCount() - g_pressTick < ms) Sleep(10);
+}
+
+LRESULT Press(HWND m, UINT msg, int x, int y, WPARAM keys = 0) {
+  const LRESULT r = SendMessageA(m, msg, keys, MAKELPARAM(x, y));
+  if (msg == WM_LBUTTONDOWN) g_pressTick = GetTickCount();
+  return r;
+}
 
 // A monitor of three strips on a 10-s page, drawn once so that its geometry exists.
 HWND ThreeStrips(int mode) {
@@ -300,7 +312,7 @@ TEST(MonitorInput, CursorDragsNotifyAndTakeTheCapture) {
     Press(m, WM_LBUTTONDOWN, 600, kStripY[2]);
     EXPECT_EQ(GetCapture(), m);
     EXPECT_EQ(GetFocus(), m);
-    Sleep(120);  // moves in the first 99 ms after the press are not taken
+    TicksSincePress(120);  // moves in the first 99 ms after the press are not taken
     Press(m, WM_MOUSEMOVE, 200, kStripY[2] + 10, MK_LBUTTON);
     Press(m, WM_LBUTTONUP, 200, kStripY[2] + 10);
     EXPECT_EQ(GetCapture(), nullptr);
@@ -341,7 +353,7 @@ TEST(MonitorInput, LabelDragMovesTheStrip) {
   g_codes.clear();
   // The label of strip 0 stands just above its line at the left.
   Press(m, WM_LBUTTONDOWN, 8, kStripY[0] - 4);
-  Sleep(120);
+  TicksSincePress(120);
   Press(m, WM_MOUSEMOVE, 8, kStripY[1] + 40, MK_LBUTTON);
   Press(m, WM_LBUTTONUP, 8, kStripY[1] + 40);
   Pump();
@@ -360,7 +372,7 @@ TEST(MonitorInput, KeysScoreOnlyWhileTheButtonIsDown) {
   SendMessageA(m, WM_CHAR, 'D', 0);  // no button: nothing at all
   Press(m, WM_LBUTTONDOWN, 300, kStripY[1]);
   SendMessageA(m, WM_CHAR, 'D', 0);  // the drag's cursor work ends with the key
-  Sleep(120);
+  TicksSincePress(120);
   Press(m, WM_MOUSEMOVE, 500, kStripY[1], MK_LBUTTON);
   Press(m, WM_LBUTTONUP, 500, kStripY[1]);
   Pump();
@@ -370,7 +382,7 @@ TEST(MonitorInput, KeysScoreOnlyWhileTheButtonIsDown) {
   g_codes.clear();
   Press(m, WM_LBUTTONDOWN, 300, kStripY[1]);
   SendMessageA(m, WM_CHAR, 'D', 0);
-  Sleep(120);
+  TicksSincePress(120);
   Press(m, WM_MOUSEMOVE, 500, kStripY[1], MK_LBUTTON);
   Press(m, WM_LBUTTONUP, 500, kStripY[1]);
   Pump();
