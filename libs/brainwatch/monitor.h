@@ -8,6 +8,7 @@
 #include "brainwatch.h"
 #include "feed.h"
 #include "layout.h"
+#include "menu.h"
 #include "overlays.h"
 #include "properties.h"
 #include "state.h"
@@ -66,6 +67,10 @@ void DrawAnnotations(Monitor& m, HDC dc);
 void DrawMemoryError(Monitor& m, HDC dc);
 // The layers onto a device context in client coordinates (paint and print).
 void PaintLayers(Monitor& m, HDC dc);
+
+// A popup menu of menu data (separators, submenus, checks, greyed items); nullptr when
+// none could be made.
+HMENU MakePopup(const std::vector<MenuEntry>& entries);
 
 // Cursors and overlay items (overlay_draw.cpp). DrawCursor's operation: 0 erase, 1 draw,
 // 2 erase and draw; values asks the time cursor for its value texts.

@@ -255,23 +255,6 @@ void OnMenuCommand(Monitor& m, int id) {
   }
 }
 
-HMENU MakePopup(const std::vector<MenuEntry>& entries) {
-  HMENU menu = CreatePopupMenu();
-  if (!menu) return nullptr;
-  for (const MenuEntry& e : entries) {
-    if (e.separator) {
-      AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-    } else if (!e.sub.empty()) {
-      HMENU sub = MakePopup(e.sub);
-      if (sub) AppendMenuA(menu, MF_POPUP | (e.grayed ? MF_GRAYED : 0), UINT_PTR(sub), e.text.c_str());
-    } else {
-      AppendMenuA(menu, MF_STRING | (e.checked ? MF_CHECKED : 0) | (e.grayed ? MF_GRAYED : 0), UINT_PTR(e.id),
-                  e.text.c_str());
-    }
-  }
-  return menu;
-}
-
 void OnRButtonDown(Monitor& m, int x, int y) {
   MonitorState& s = m.st;
   ReleaseCapture();
@@ -374,6 +357,23 @@ bool IsMonitorMessage(UINT msg) {
 }
 
 }  // namespace
+
+HMENU MakePopup(const std::vector<MenuEntry>& entries) {
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return nullptr;
+  for (const MenuEntry& e : entries) {
+    if (e.separator) {
+      AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    } else if (!e.sub.empty()) {
+      HMENU sub = MakePopup(e.sub);
+      if (sub) AppendMenuA(menu, MF_POPUP | (e.grayed ? MF_GRAYED : 0), UINT_PTR(sub), e.text.c_str());
+    } else {
+      AppendMenuA(menu, MF_STRING | (e.checked ? MF_CHECKED : 0) | (e.grayed ? MF_GRAYED : 0), UINT_PTR(e.id),
+                  e.text.c_str());
+    }
+  }
+  return menu;
+}
 
 Monitor* MonitorOf(HWND w) { return reinterpret_cast<Monitor*>(GetWindowLongPtrA(w, kLongState)); }
 

@@ -58,26 +58,11 @@ int HalfHeight(HWND w) {
   return (r.bottom - r.top) / 2;
 }
 
-HMENU MakeMenu(const std::vector<MenuEntry>& entries) {
-  HMENU menu = CreatePopupMenu();
-  if (!menu) return nullptr;
-  for (const MenuEntry& e : entries) {
-    if (e.separator) {
-      AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-    } else if (!e.sub.empty()) {
-      if (HMENU sub = MakeMenu(e.sub)) AppendMenuA(menu, MF_POPUP, UINT_PTR(sub), e.text.c_str());
-    } else {
-      AppendMenuA(menu, MF_STRING | (e.grayed ? MF_GRAYED : 0), UINT_PTR(e.id), e.text.c_str());
-    }
-  }
-  return menu;
-}
-
 // Opens the panel's popup at a client point; its commands come back as WM_COMMAND.
 void Popup(HWND w, const MonitorState& s, int panel, int x, int y) {
   const std::vector<MenuEntry> entries = BuildPanelMenu(s, panel);
   if (entries.empty()) return;
-  HMENU menu = MakeMenu(entries);
+  HMENU menu = MakePopup(entries);
   if (!menu) return;
   POINT pt{x, y};
   ClientToScreen(w, &pt);
