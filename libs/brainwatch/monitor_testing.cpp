@@ -148,4 +148,27 @@ int GdiObjects() {
   return n;
 }
 
+std::vector<uint8_t> MonochromeRows(HBITMAP bm, int* w, int* h) {
+  BITMAP b{};
+  if (!bm || GetObjectA(bm, sizeof b, &b) != sizeof b || b.bmWidth <= 0 || b.bmHeight <= 0) return {};
+  if (w) *w = b.bmWidth;
+  if (h) *h = b.bmHeight;
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD colours[2];
+  } info{};
+  info.h.biSize = sizeof info.h;
+  info.h.biWidth = b.bmWidth;
+  info.h.biHeight = -b.bmHeight;
+  info.h.biPlanes = 1;
+  info.h.biBitCount = 1;
+  info.colours[1] = RGBQUAD{255, 255, 255, 0};
+  std::vector<uint8_t> rows(size_t((b.bmWidth + 31) / 32 * 4) * b.bmHeight);
+  HDC dc = GetDC(nullptr);
+  const int got = GetDIBits(dc, bm, 0, UINT(b.bmHeight), rows.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+  ReleaseDC(nullptr, dc);
+  if (got != b.bmHeight) rows.clear();
+  return rows;
+}
+
 }  // namespace bwtest

@@ -79,4 +79,8 @@ Picture OnScreen(HWND m);
 // handle table is walked instead (it takes a handle's index with a zero high word).
 int GdiObjects();
 
+// The bits of a monochrome bitmap as a 1-bit DIB, top row first, rows padded to 4 bytes
+// (1 = white); empty when it cannot be read. h answers the bitmap's height.
+std::vector<uint8_t> MonochromeRows(HBITMAP bm, int* w = nullptr, int* h = nullptr);
+
 }  // namespace bwtest

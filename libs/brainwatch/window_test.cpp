@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -598,6 +600,83 @@ TEST(MonitorInput, MagnificationDragUnderTheRealClock) {
   EXPECT_EQ(Get(m, BWP_MAG, 0), 1);
   EXPECT_EQ(Get(m, BWP_MAG, 1), 2);
   DestroyWindow(m);
+}
+
+}  // namespace
+
+namespace {
+
+// The library's own pointers, checked against the files tools/make-cursors.py wrote.
+const char* const kLibraryCursors[] = {
+    "MAG_NULL", "MAG_1D10", "MAG_1D8", "MAG_1D6", "MAG_1D5", "MAG_1D4", "MAG_1D3",
+    "MAG_1D2",  "MAG_2D3",  "MAG_1D1", "MAG_3D2", "MAG_2D1", "MAG_3D1", "MAG_4D1",
+    "MAG_5D1",  "MAG_6D1",  "MAG_8D1", "MAG_10D1", "CURNEXTPAGE", "CURPREVPAGE"};
+constexpr int kMagCursors = 18;  // the first 18 names
+
+// A generated .cur file: its hotspot and its AND and XOR masks, top row first.
+struct CurFile {
+  int hotX = -1, hotY = -1;
+  std::vector<uint8_t> andRows, xorRows;
+};
+
+CurFile ReadCur(const char* name) {
+  std::string path = BRAINWATCH_CURSOR_DIR;
+  for (const char* c = name; *c; ++c) path += char(*c >= 'A' && *c <= 'Z' ? *c - 'A' + 'a' : *c);
+  path += ".cur";
+  CurFile cur;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return cur;
+  std::vector<uint8_t> b(4096);
+  b.resize(std::fread(b.data(), 1, b.size(), f));
+  std::fclose(f);
+  auto u16 = [&](size_t at) { return at + 2 <= b.size() ? int(b[at] | b[at + 1] << 8) : -1; };
+  auto u32 = [&](size_t at) { return at + 4 <= b.size() ? uint32_t(u16(at)) | uint32_t(u16(at + 2)) << 16 : 0u; };
+  const size_t image = u32(18), masks = image + 40 + 8, mask = 32 * 4;
+  if (u16(2) != 2 || u16(4) != 1 || masks + 2 * mask != b.size()) return cur;
+  cur.hotX = u16(10);
+  cur.hotY = u16(12);
+  for (int row = 31; row >= 0; --row) {  // the file's rows are bottom-up
+    cur.xorRows.insert(cur.xorRows.end(), b.begin() + masks + row * 4, b.begin() + masks + row * 4 + 4);
+    cur.andRows.insert(cur.andRows.end(), b.begin() + masks + mask + row * 4, b.begin() + masks + mask + row * 4 + 4);
+  }
+  return cur;
+}
+
+TEST(MonitorCursors, LibraryCursorsAreTheGeneratedPointers) {
+  HMODULE lib = GetModuleHandleA("BRAINWATCH.dll");
+  ASSERT_NE(lib, nullptr);
+  std::vector<std::vector<uint8_t>> masks;
+  for (const char* name : kLibraryCursors) {
+    SCOPED_TRACE(name);
+    const CurFile file = ReadCur(name);
+    ASSERT_EQ(file.andRows.size(), 128u);
+    HCURSOR c = LoadCursorA(lib, name);
+    ASSERT_NE(c, nullptr);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(c, &info));
+    EXPECT_FALSE(info.fIcon);
+    EXPECT_EQ(int(info.xHotspot), file.hotX);
+    EXPECT_EQ(int(info.yHotspot), file.hotY);
+    // A monochrome cursor keeps both masks in one bitmap of twice its height: AND above XOR.
+    EXPECT_EQ(info.hbmColor, nullptr);
+    int w = 0, h = 0;
+    std::vector<uint8_t> bits = MonochromeRows(info.hbmMask, &w, &h);
+    EXPECT_EQ(w, 32);
+    EXPECT_EQ(h, 64);
+    ASSERT_EQ(bits.size(), 256u);
+    EXPECT_EQ(std::vector<uint8_t>(bits.begin(), bits.begin() + 128), file.andRows);
+    EXPECT_EQ(std::vector<uint8_t>(bits.begin() + 128, bits.end()), file.xorRows);
+    masks.push_back(bits);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+  }
+  ASSERT_EQ(masks.size(), std::size(kLibraryCursors));
+  for (int i = 0; i < kMagCursors; ++i)
+    for (int j = i + 1; j < kMagCursors; ++j) EXPECT_NE(masks[i], masks[j]) << kLibraryCursors[i] << " " << kLibraryCursors[j];
+  // The two page-turn pointers point different ways, and none falls back to the system arrow.
+  EXPECT_NE(masks[kMagCursors], masks[kMagCursors + 1]);
+  HCURSOR arrow = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  for (const char* name : kLibraryCursors) EXPECT_NE(LoadCursorA(lib, name), arrow) << name;
 }
 
 }  // namespace
