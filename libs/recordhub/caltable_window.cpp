@@ -155,24 +155,15 @@ void BeginEdit(HWND window, Info& info) {
   if (v.selEnd <= v.firstRow || v.selEnd > v.firstRow + page) {
     int lo = 0, hi = 0;
     GetScrollRange(window, SB_VERT, &lo, &hi);
-    v.firstRow = std::clamp<int32_t>(v.selEnd - page, 0, std::max(hi, 0));
-    if (v.selEnd <= v.firstRow) v.firstRow = v.selEnd - 1;
-    SetScrollPos(window, SB_VERT, v.firstRow, TRUE);
-    InvalidateRect(window, nullptr, FALSE);
+    ScrollTo(window, v, std::min(std::clamp<int32_t>(v.selEnd - page, 0, std::max(hi, 0)), v.selEnd - 1));
   }
-  RECT cell = CellRect(window, info, v.column, v.selEnd);
-  cell.top -= 1;
-  cell.bottom += 1;
-  BeginInplaceEdit(CalTableEditing(), v.editor, FontOf(window), limit, cell, text.c_str(), v.editorProc);
+  BeginTableEdit(window, CalTableEditing(), v, CellRect(window, info, v.column, v.selEnd), limit, text.c_str());
 }
 
 void EndEdit(Info& info, bool commit) {
   TableView& v = info.calTable;
-  // Only a shown editor has text to take: ending one that is hidden stores nothing.
-  const bool shown = v.editor && (GetWindowLongA(v.editor, GWL_STYLE) & WS_VISIBLE);
   char text[128] = {};
-  EndInplaceEdit(CalTableEditing(), v.editor, text, v.editorProc);
-  if (commit && shown) CommitCalEdit(info, v.column, v.selEnd, text);
+  if (EndTableEdit(CalTableEditing(), v, text) && commit) CommitCalEdit(info, v.column, v.selEnd, text);
 }
 
 void OnEditor(HWND window, Info& info, int code) {
@@ -199,13 +190,6 @@ void Attach(HWND window, WPARAM wParam, LPARAM lParam) {
   // Measured now, so that a paint or a click before the first size finds its rows.
   v.rowHeight = MeasureRowHeight(window, 6);
   ClientSize(window, *info);
-}
-
-void ScrollTo(HWND window, Info& info, int32_t first) {
-  if (first < 0) return;
-  info.calTable.firstRow = first;
-  SetScrollPos(window, SB_VERT, first, TRUE);
-  InvalidateRect(window, nullptr, FALSE);
 }
 
 LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -277,9 +261,9 @@ LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_VSCROLL:
       if (LOWORD(wParam) != SB_THUMBTRACK && GetFocus() != window) SetFocus(window);
-      ScrollTo(window, *info, VScrollTarget(window, v, wParam));
+      ScrollTo(window, v, VScrollTarget(window, v, wParam));
       return 0;
-    case WM_MOUSEWHEEL: ScrollTo(window, *info, MouseWheelTarget(window, v, wParam)); return 0;
+    case WM_MOUSEWHEEL: ScrollTo(window, v, MouseWheelTarget(window, v, wParam)); return 0;
     default: break;
   }
   return DefWindowProcA(window, message, wParam, lParam);

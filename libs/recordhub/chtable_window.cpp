@@ -147,13 +147,6 @@ bool HitTest(HWND window, const Info& info, int32_t* column, int32_t* row, int32
   return *column != 0 && *row != 0;
 }
 
-void ScrollTo(HWND window, Info& info, int32_t first) {
-  if (first < 0) return;
-  info.channelTable.firstRow = first;
-  SetScrollPos(window, SB_VERT, first, TRUE);
-  InvalidateRect(window, nullptr, FALSE);
-}
-
 // The body and the selection drawn again, without the black grid background unless the set of
 // columns changed.
 void Repaint(HWND window, Info& info, bool blackFill) { Paint(window, nullptr, info, blackFill); }
@@ -304,9 +297,9 @@ LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_VSCROLL:
       if (LOWORD(wParam) <= SB_PAGEDOWN || LOWORD(wParam) == SB_THUMBPOSITION) SetFocus(window);
-      ScrollTo(window, *info, VScrollTarget(window, v, wParam));
+      ScrollTo(window, v, VScrollTarget(window, v, wParam));
       return 0;
-    case WM_MOUSEWHEEL: ScrollTo(window, *info, MouseWheelTarget(window, v, wParam)); return 0;
+    case WM_MOUSEWHEEL: ScrollTo(window, v, MouseWheelTarget(window, v, wParam)); return 0;
     default: break;
   }
   return DefWindowProcA(window, message, wParam, lParam);

@@ -135,25 +135,16 @@ void BeginEdit(HWND window, Info& info) {
   if (!IsManualEventType(t.code)) return;
   const int32_t page = std::max(1, v.perPage);
   if (v.selEnd <= v.firstRow || v.selEnd > v.firstRow + page) {
-    v.firstRow = std::clamp<int32_t>(v.selEnd - page, 0, std::max(0, Entries(info) - page));
-    if (v.selEnd <= v.firstRow) v.firstRow = v.selEnd - 1;
-    SetScrollPos(window, SB_VERT, v.firstRow, TRUE);
-    InvalidateRect(window, nullptr, FALSE);
+    ScrollTo(window, v, std::min(std::clamp<int32_t>(v.selEnd - page, 0, std::max(0, Entries(info) - page)), v.selEnd - 1));
   }
-  RECT cell = CellRect(window, info, 1, v.selEnd);
-  cell.top -= 1;
-  cell.bottom += 1;
   const std::string text(t.label, strnlen(t.label, sizeof t.label));
-  BeginInplaceEdit(EventTableEditing(), v.editor, FontOf(window), kLabelLimit, cell, text.c_str(), v.editorProc);
+  BeginTableEdit(window, EventTableEditing(), v, CellRect(window, info, 1, v.selEnd), kLabelLimit, text.c_str());
 }
 
 void EndEdit(Info& info, bool commit) {
   TableView& v = info.eventTable;
-  // Only a shown editor has text to take: ending one that is hidden stores nothing.
-  const bool shown = v.editor && (GetWindowLongA(v.editor, GWL_STYLE) & WS_VISIBLE);
   char text[128] = {};
-  EndInplaceEdit(EventTableEditing(), v.editor, text, v.editorProc);
-  if (commit && shown) CommitEventLabel(info, v.selEnd, text);
+  if (EndTableEdit(EventTableEditing(), v, text) && commit) CommitEventLabel(info, v.selEnd, text);
 }
 
 void OnEditor(HWND window, Info& info, int code) {
@@ -169,13 +160,6 @@ void OnEditor(HWND window, Info& info, int code) {
   } else if (code == kIpenTab || code == kIpenKillFocus) {
     EndEdit(info, false);
   }
-}
-
-void ScrollTo(HWND window, Info& info, int32_t first) {
-  if (first < 0) return;
-  info.eventTable.firstRow = first;
-  SetScrollPos(window, SB_VERT, first, TRUE);
-  InvalidateRect(window, nullptr, FALSE);
 }
 
 void Attach(HWND window, WPARAM wParam, LPARAM lParam) {
@@ -235,8 +219,8 @@ LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       if (LOWORD(wParam) == kEditorId) OnEditor(window, *info, HIWORD(wParam));
       return 0;
-    case WM_VSCROLL: ScrollTo(window, *info, VScrollTarget(window, v, wParam)); return 0;
-    case WM_MOUSEWHEEL: ScrollTo(window, *info, MouseWheelTarget(window, v, wParam)); return 0;
+    case WM_VSCROLL: ScrollTo(window, v, VScrollTarget(window, v, wParam)); return 0;
+    case WM_MOUSEWHEEL: ScrollTo(window, v, MouseWheelTarget(window, v, wParam)); return 0;
     default: break;
   }
   return DefWindowProcA(window, message, wParam, lParam);

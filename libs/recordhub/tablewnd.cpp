@@ -71,6 +71,25 @@ void NotifyOwner(HWND window, int code) {
 
 void NotifyParent(HWND window, int code) { PostCommand(GetParent(window), window, code); }
 
+void ScrollTo(HWND window, TableView& v, int32_t first) {
+  if (first < 0) return;
+  v.firstRow = first;
+  SetScrollPos(window, SB_VERT, first, TRUE);
+  InvalidateRect(window, nullptr, FALSE);
+}
+
+void BeginTableEdit(HWND window, EditorFamily& family, TableView& v, RECT cell, int32_t limit, const char* text) {
+  cell.top -= 1;
+  cell.bottom += 1;
+  BeginInplaceEdit(family, v.editor, FontOf(window), limit, cell, text, v.editorProc);
+}
+
+bool EndTableEdit(EditorFamily& family, TableView& v, char (&text)[128]) {
+  const bool shown = v.editor && (GetWindowLongA(v.editor, GWL_STYLE) & WS_VISIBLE);
+  EndInplaceEdit(family, v.editor, text, v.editorProc);
+  return shown;
+}
+
 int32_t VScrollTarget(HWND window, TableView& v, WPARAM wParam) {
   const int code = LOWORD(wParam);
   const int32_t thumb = static_cast<int16_t>(HIWORD(wParam));

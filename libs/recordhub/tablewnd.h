@@ -9,6 +9,7 @@
 
 #include "chtable_menu.h"
 #include "hub.h"
+#include "inplace.h"
 #include "tablecells.h"
 
 namespace recordhub {
@@ -47,6 +48,15 @@ void NotifyParent(HWND window, int code);
 // also clears the selection rows, as every table does.
 int32_t VScrollTarget(HWND window, TableView& v, WPARAM wParam);
 int32_t MouseWheelTarget(HWND window, const TableView& v, WPARAM wParam);
+// Moves a view to its first row `first` (nothing for a negative one) with its scroll box, and
+// repaints the table.
+void ScrollTo(HWND window, TableView& v, int32_t first);
+
+// The table's editor shown over `cell`, grown by a pixel at top and bottom, in the window's font.
+void BeginTableEdit(HWND window, EditorFamily& family, TableView& v, RECT cell, int32_t limit, const char* text);
+// Ends the table's edit. True when the editor was shown: only then is the text it held worth
+// taking (ending a hidden one would store an empty label or 0).
+bool EndTableEdit(EditorFamily& family, TableView& v, char (&text)[128]);
 
 // WM_PRINTCLIENT gets no erase message: the class background is filled first, as the screen
 // shows it wherever the table draws nothing.
