@@ -2,29 +2,14 @@
 // and the unrolling of its ring: no overrun and nothing undefined.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "feed.h"
 #include "sweep.h"
+#include "tools/fuzzing/input.h"
 
-namespace {
-
-struct Input {
-  const uint8_t* p;
-  size_t n;
-  int32_t Next() {
-    int32_t v = 0;
-    const size_t k = n < 4 ? n : 4;
-    std::memcpy(&v, p, k);
-    p += k;
-    n -= k;
-    return v;
-  }
-};
-
-}  // namespace
+using fuzzing::Input;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace brainwatch;
