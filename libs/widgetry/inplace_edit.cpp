@@ -82,8 +82,18 @@ void Subclass(HWND w, EditorFamily f, WNDPROC proc, WNDPROC own) {
   SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
 }
 
-void Restore(HWND w, WNDPROC own) {
-  if (own) SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
+// An editor that is done: its own procedure back, and out of sight.
+void Retire(HWND editor, WIDGETRYWNDPROC own) {
+  if (own) SetWindowLongPtrA(editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
+  ShowWindow(editor, SW_HIDE);
+}
+
+// A list editor's text put in place of its list's row r, then the editor retired.
+void PutBackInList(HWND editor, WIDGETRYWNDPROC own, int16_t r, const std::string& text) {
+  HWND list = GetParent(editor);
+  SendMessageA(list, LB_DELETESTRING, r, 0);
+  SendMessageA(list, LB_INSERTSTRING, r, reinterpret_cast<LPARAM>(text.c_str()));
+  Retire(editor, own);
 }
 
 LRESULT PassOn(const FamilyState& s, HWND w, UINT m, WPARAM wp, LPARAM lp) { return PassToEditor(s.own, w, m, wp, lp); }
@@ -190,14 +200,7 @@ HWND WINAPI CreateCustomListEdit(HINSTANCE instance, HWND list, int32_t rows, in
 
 int32_t WINAPI UpdateCustomListEdit(HWND edit, WIDGETRYWNDPROC oldproc, int32_t row) {
   int16_t r = static_cast<int16_t>(row);
-  if (r >= 0 && IsWindow(edit) && Visible(edit)) {
-    std::string text = TextOf(edit);
-    HWND list = GetParent(edit);
-    SendMessageA(list, LB_DELETESTRING, r, 0);
-    SendMessageA(list, LB_INSERTSTRING, r, reinterpret_cast<LPARAM>(text.c_str()));
-    Restore(edit, reinterpret_cast<WNDPROC>(oldproc));
-    ShowWindow(edit, SW_HIDE);
-  }
+  if (r >= 0 && IsWindow(edit) && Visible(edit)) PutBackInList(edit, oldproc, r, TextOf(edit));
   StateOf(EditorFamily::ListEdit).editing = false;
   return -1;
 }
@@ -241,14 +244,7 @@ HWND WINAPI CreateCustomListCombo(HINSTANCE instance, HWND list, int32_t rows, i
 
 int32_t WINAPI UpdateCustomListCombo(HWND combo, WIDGETRYWNDPROC oldproc, int32_t row) {
   int16_t r = static_cast<int16_t>(row);
-  if (r >= 0 && IsWindow(combo) && Visible(combo)) {
-    std::string text = ComboSelection(combo);
-    HWND list = GetParent(combo);
-    SendMessageA(list, LB_DELETESTRING, r, 0);
-    SendMessageA(list, LB_INSERTSTRING, r, reinterpret_cast<LPARAM>(text.c_str()));
-    Restore(combo, reinterpret_cast<WNDPROC>(oldproc));
-    ShowWindow(combo, SW_HIDE);
-  }
+  if (r >= 0 && IsWindow(combo) && Visible(combo)) PutBackInList(combo, oldproc, r, ComboSelection(combo));
   StateOf(EditorFamily::ListCombo).editing = false;
   return -1;
 }
@@ -286,8 +282,7 @@ int32_t WINAPI UpdateCustomStaticEdit(HWND edit, WIDGETRYWNDPROC oldproc) {
   if (IsWindow(edit) && Visible(edit)) {
     std::string text = TextOf(edit);
     SetWindowTextA(GetParent(edit), text.c_str());
-    Restore(edit, reinterpret_cast<WNDPROC>(oldproc));
-    ShowWindow(edit, SW_HIDE);
+    Retire(edit, oldproc);
   }
   StateOf(EditorFamily::StaticEdit).editing = false;
   return -1;
@@ -321,8 +316,7 @@ HWND WINAPI CreateCustomStaticCombo(HINSTANCE instance, HWND stat, int32_t dropr
 int32_t WINAPI UpdateCustomStaticCombo(HWND combo, WIDGETRYWNDPROC oldproc) {
   if (IsWindow(combo) && Visible(combo)) {
     std::string text = ComboSelection(combo);
-    Restore(combo, reinterpret_cast<WNDPROC>(oldproc));
-    ShowWindow(combo, SW_HIDE);
+    Retire(combo, oldproc);
     HWND stat = GetParent(combo);
     SetWindowTextA(stat, text.c_str());
     CustomNotifyParent(stat, CSTN_CHANGED);
