@@ -23,7 +23,14 @@ const char* FactoryInf() {
 }
 
 std::string Scratch(const std::string& name) {
+#ifdef _WIN32
+  // A settings file without a full path would be looked for in the Windows folder.
+  char dir[MAX_PATH];
+  GetCurrentDirectoryA(sizeof dir, dir);
+  std::string path = std::string(dir) + "\\schart-" + name;
+#else
   std::string path = "schart-" + name;
+#endif
   std::remove(path.c_str());
   return path;
 }
