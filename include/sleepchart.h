@@ -1,0 +1,246 @@
+/* SLEEPCHART: the hypnogram and sleep-report library.
+ *
+ * One HYPINFO record holds one scoring of one night: the settings read from a hypnogram
+ * settings file (NHYPVIEW.INF form), the stage table, the stage buffer (stage and pre-stage
+ * of every epoch with their topic bits), counts, patient texts and report values. Its
+ * creator frees it with NSLEEPCHARTDeleteInfo; borrowers never do.
+ *
+ * Every call but NSLEEPCHARTGetVersion takes the handle first; a NULL or dead handle answers
+ * the call's failure result (0, -1 for the stage writers, NULL) and changes nothing.
+ * Epochs count from 0. Texts are code page 932 byte strings.
+ *
+ * Text images (NSLEEPCHARTCreateScore*TextImage) are new blocks the caller owns: on Windows
+ * a GMEM_MOVEABLE global block (GlobalLock to read, GlobalFree or hand it to the clipboard),
+ * natively a malloc block (read it directly, free it). The exports take no ordinals of
+ * their own: callers import them by the ordinals of libs/sleepchart/sleepchart.def. */
+#ifndef SLEEPCHART_H
+#define SLEEPCHART_H
+
+#include "sysabi.h"
+
+struct HYPINFO__;
+typedef struct HYPINFO__* HHYPINFO;
+typedef void* HHYPTEXT; /* a text image or a caller's text block */
+
+struct BIOFILE__;
+typedef struct BIOFILE__* HBIOFILE;
+struct tagRECT;
+
+/* A clock time of day. */
+typedef struct HYPCLOCK {
+  int16_t hour; /* 0-23 */
+  int16_t minute;
+  int16_t second;
+} HYPCLOCK;
+
+/* One entry of the stage table: entry k describes stage code k + 1. */
+typedef struct HYPSTAGEDEF {
+  int16_t type;  /* non-zero when the stage is in use */
+  int16_t color; /* palette index 0-8 */
+  int16_t width; /* line width in the hypnogram */
+  int16_t pos;   /* row in the hypnogram */
+  char label[16];
+  char shortLabel[4];
+  char scoreLabel[4]; /* the character(s) of score files and of the report's sleep classes */
+  int32_t sptEpochs;  /* stage epochs within the sleep period (report) */
+  int32_t scoredEpochs; /* stage epochs within the scored range (report) */
+} HYPSTAGEDEF;
+
+/* Stage codes (HYPSTAGE_*) */
+#define HYPSTAGE_NONE 0
+#define HYPSTAGE_WAKE 1
+#define HYPSTAGE_REM 2
+#define HYPSTAGE_S1 3
+#define HYPSTAGE_S2 4
+#define HYPSTAGE_S3 5
+#define HYPSTAGE_S4 6
+#define HYPSTAGE_MT 7
+#define HYPSTAGE_S1REM 8
+#define HYPSTAGE_ALPHADELTA 9
+
+#define HYPTOPIC_KEEP 0xFFFF /* topics argument of the stage writers: keep the epoch's topic bits */
+
+/* Data states (HYPINFO_DATASTATE) */
+#define HYPDATA_NONE 0
+#define HYPDATA_NEW 1     /* not yet written; set by the caller */
+#define HYPDATA_OPENED 2  /* opened from or written to its file */
+#define HYPDATA_REWRITE 3 /* to be rewritten to its stored path; set by the caller */
+
+/* Items of NSLEEPCHARTSetInfo / NSLEEPCHARTGetInfo; 16-bit items read back zero-extended */
+#define HYPINFO_MAXSTAGE 1
+#define HYPINFO_DATASTATE 2
+#define HYPINFO_READONLY 3
+#define HYPINFO_SCOREMODE 4       /* 0 R&K, 1 AASM2007 adult, 2 AASM2007 baby, 3 baby standard */
+#define HYPINFO_STARTTIME 5       /* index 0-5: year, month, day, hour, minute, second */
+#define HYPINFO_STARTOFFSET 6
+#define HYPINFO_EPOCHCOUNT 10     /* get answers the pre-stage count while HYPINFO_TEMPSCORE is set */
+#define HYPINFO_CURRENTEPOCH 11
+#define HYPINFO_LOADEDEPOCHS 12
+#define HYPINFO_RECORDEPOCHS 13
+#define HYPINFO_MAXUPDATEEPOCH 14
+#define HYPINFO_UPDATETIME 15     /* index 0-5 */
+#define HYPINFO_MODIFIED 20
+#define HYPINFO_FLAG21 21         /* patient texts changed */
+#define HYPINFO_REPORTTIMEMODE 22 /* 0 h:mm:ss, 1 minutes, 2 seconds */
+#define HYPINFO_COMPACTPANEL 25
+#define HYPINFO_PANELSTRIP 26     /* get only: 20 */
+#define HYPINFO_VIEWEPOCH 30
+#define HYPINFO_VIEWSTART 31
+#define HYPINFO_EPOCHTIME 32      /* epoch length in seconds */
+#define HYPINFO_WAVELINK 33
+#define HYPINFO_TOPICENABLE 34    /* topic columns in use, 0-16 */
+#define HYPINFO_TEMPSCORE 40      /* a temporary score (the pre-stages) is shown */
+#define HYPINFO_TIMEMODE 41       /* 0 clock time, non-zero elapsed time */
+#define HYPINFO_SHOWUPDATEMARK 42
+#define HYPINFO_FLAG43 43         /* adds " TOTAL" to the hypnogram's range menu */
+#define HYPINFO_NONSCORESPT 44
+#define HYPINFO_USERINFO 50
+#define HYPINFO_USERDATA 51       /* index 0-7 */
+
+/* Text types of NSLEEPCHARTSetTextInfo / NSLEEPCHARTGetTextInfo */
+#define HYPTEXT_SETTINGSPATH 1
+#define HYPTEXT_DATAPATH 2
+#define HYPTEXT_STAGELABEL 5    /* index 0-8, field 16; index 16: "SWS" in ScoreMode 0 */
+#define HYPTEXT_STAGESHORT 6    /* index 0-8, field 4; index 16: "S" in ScoreMode 0 */
+#define HYPTEXT_TOPICLABEL 7    /* index 0-15, field 16 */
+#define HYPTEXT_TOPICSHORT 8    /* index 0-15, field 4 */
+#define HYPTEXT_SCORELABEL 9    /* index 0-8, field 4 */
+#define HYPTEXT_STANDARDNAME 10 /* get only, index 0-3 */
+#define HYPTEXT_SCORESTANDARD 11 /* get only: the name of the record's ScoreMode */
+
+/* Separator types of the text images */
+#define HYPSEP_COMMA 0
+#define HYPSEP_BLANK 1
+#define HYPSEP_TAB 2
+#define HYPSEP_COMPARE 3 /* comma; the two-record table: TAB and a doubled first separator */
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- the record ------------------------------------------------------------------------ */
+
+/* () -> 100 */
+uint16_t WINAPI NSLEEPCHARTGetVersion(void);
+/* (ignored window, settings path or NULL) -> new record, NULL without memory or for a path
+ * longer than 259 bytes; with a path the settings file is read */
+HHYPINFO WINAPI NSLEEPCHARTCreateInfo(HWND owner, const char* settingsPath);
+/* (handle) -> NULL; frees the stage buffer, the palette, pens and brushes, closes a held file */
+HHYPINFO WINAPI NSLEEPCHARTDeleteInfo(HHYPINFO h);
+/* (handle, HYPINFO_*, index, value) -> 1, 0 for an item not served or an index out of range */
+int32_t WINAPI NSLEEPCHARTSetInfo(HHYPINFO h, int32_t item, int32_t index, int32_t value);
+/* (handle, HYPINFO_*, index) -> the value, 0 for items not served */
+int32_t WINAPI NSLEEPCHARTGetInfo(HHYPINFO h, int32_t item, int32_t index);
+/* (handle, HYPTEXT_*, index, text) -> 1, 0 for a type not served, a bad index or a text that does
+ * not fit its field (paths: 260 with the terminator) */
+int32_t WINAPI NSLEEPCHARTSetTextInfo(HHYPINFO h, int32_t type, int32_t index, const char* text);
+/* (handle, HYPTEXT_*, index, out) -> length copied (16-bit); out is emptied first */
+int32_t WINAPI NSLEEPCHARTGetTextInfo(HHYPINFO h, int32_t type, int32_t index, char* out);
+/* (handle) -> 1; empties every patient text and the changed flag */
+int32_t WINAPI NSLEEPCHARTClearPatientText(HHYPINFO h);
+/* (handle, PATIENTTEXTID (306-310 too), text) -> 1, 0 for an id without a slot; cut to 131 */
+int32_t WINAPI NSLEEPCHARTSetPatientText(HHYPINFO h, int32_t textId, const char* text);
+/* (handle, text id, out of 132) -> length (16-bit), 0 and an empty out for an id without a slot */
+int32_t WINAPI NSLEEPCHARTGetPatientText(HHYPINFO h, int32_t textId, char* out);
+/* (handle, epoch, out) -> epoch x epoch length in seconds; out gets the clock of that time */
+int32_t WINAPI NSLEEPCHARTGetEpochToClock(HHYPINFO h, int32_t epoch, HYPCLOCK* out);
+/* (handle, seconds from the start, out) -> seconds */
+int32_t WINAPI NSLEEPCHARTGetTimeToClock(HHYPINFO h, int32_t seconds, HYPCLOCK* out);
+/* (handle, delta) -> the new current epoch, kept within 0 .. epoch count - 1 */
+int32_t WINAPI NSLEEPCHARTRelativeJumpEpoch(HHYPINFO h, int32_t delta);
+
+/* ---- the settings file ----------------------------------------------------------------- */
+
+/* (handle, path or NULL = the record's settings path) -> 1; reads every key, rebuilds the palette */
+int32_t WINAPI NSLEEPCHARTLoadBaseInfo(HHYPINFO h, const char* path);
+/* (handle, path or NULL) -> 1; writes only the values changed at run time (no ScoreTitle, stages) */
+int32_t WINAPI NSLEEPCHARTSaveBaseInfo(HHYPINFO h, const char* path);
+
+/* ---- the stage buffer ------------------------------------------------------------------ */
+
+/* (handle, epochs) -> 1 with capacity epochs + 100, 0 for 0 epochs, too many or no memory */
+int32_t WINAPI NSLEEPCHARTCreateStageBuffer(HHYPINFO h, int32_t epochs);
+/* (handle, 0 all | 1 stages | 2 pre-stages) -> 1, -1 without a buffer */
+int32_t WINAPI NSLEEPCHARTClearStageData(HHYPINFO h, int32_t mode);
+/* (handle, epoch or -1 = append, stage, topics or HYPTOPIC_KEEP, advance) -> epoch count, -1 refused */
+int32_t WINAPI NSLEEPCHARTSetStageInfo(HHYPINFO h, int32_t epoch, int32_t stage, int32_t topics, int32_t advance);
+/* as above on the pre-stages -> pre-stage count, -1 refused */
+int32_t WINAPI NSLEEPCHARTSetPreStageInfo(HHYPINFO h, int32_t epoch, int32_t stage, int32_t topics,
+                                          int32_t advance);
+/* (handle, epoch) -> stage | topics << 16 (the pre-stage while HYPINFO_TEMPSCORE is set), 0 outside */
+int32_t WINAPI NSLEEPCHARTGetStageInfo(HHYPINFO h, int32_t epoch);
+/* (handle, epoch) -> pre-stage << 16 | stage below the pre-stage count, else 0 */
+int32_t WINAPI NSLEEPCHARTGetCmpStageInfo(HHYPINFO h, int32_t epoch);
+/* (handle) -> the new epoch count after the pre-stages became the stages, -1 without a buffer */
+int32_t WINAPI NSLEEPCHARTDeterminatePreStage(HHYPINFO h);
+/* (handle, out differing, out compared) -> agreement of stage and pre-stage in 1/100 percent over
+ * the first to the last scored epoch; 0 when nothing is scored (outs untouched) */
+int32_t WINAPI NSLEEPCHARTCalculateErrorScore(HHYPINFO h, int32_t* differing, int32_t* compared);
+/* (handle) -> 1; the update marks move to the current epoch, the update time to now */
+int32_t WINAPI NSLEEPCHARTSetUpdateScoreInfo(HHYPINFO h);
+/* (handle, stage code) -> 0 not sleep, 1 NREM, 2 REM, by the stage's score label and ScoreMode */
+int32_t WINAPI NSLEEPCHARTGetStageNREMInfo(HHYPINFO h, int32_t stage);
+
+/* ---- the hypno data file (*.HYP) and score tables of recordings --------------------------- */
+
+/* (handle, path) -> 1 opened (state 2, the file is held), 0 when it cannot be opened */
+int32_t WINAPI NSLEEPCHARTOpenHypnoData(HHYPINFO h, const char* path);
+/* (handle, path or NULL) -> 1 when the file was written and replaced, 0 when nothing was written;
+ * the data state moves only after a successful save */
+int32_t WINAPI NSLEEPCHARTSaveHypnoData(HHYPINFO h, const char* path);
+/* (handle, path, first epoch, end epoch) -> 1 when the range was written as a new file, else 0 */
+int32_t WINAPI NSLEEPCHARTCopyHypnoData(HHYPINFO h, const char* path, int32_t first, int32_t end);
+/* (handle) -> 1; closes a held file and clears the counts and the state; stages stay */
+int32_t WINAPI NSLEEPCHARTCloseHypnoData(HHYPINFO h);
+/* (handle, flag) -> 0 nothing written, 1 updated in place or appended with end block,
+ * 2 appended without end block (flag non-zero); into the held recording file */
+int32_t WINAPI NSLEEPCHARTSaveScoreFile(HHYPINFO h, int32_t flag);
+/* (handle, file whose score table the caller has read) -> 1, 0 without a table or buffer */
+int32_t WINAPI NSLEEPCHARTLoadScoreFile(HHYPINFO h, HBIOFILE file);
+
+/* ---- score text files and the report text file (not built yet: they answer 0) -------------- */
+
+int32_t WINAPI NSLEEPCHARTSaveScoreTextFile(HHYPINFO h, const char* path);
+int32_t WINAPI NSLEEPCHARTLoadScoreTextFile(HHYPINFO h, const char* path);
+int32_t WINAPI NSLEEPCHARTLoadScoreTextFileEx(HHYPINFO h, const char* path);
+int32_t WINAPI NSLEEPCHARTSaveReportTextFile(HHYPINFO h, int32_t language, int32_t separator, const char* path);
+
+/* ---- sleep report calculation (not built yet: they answer 0, GetEnableEpochCount -1) -------- */
+
+int32_t WINAPI NSLEEPCHARTCalculateSleepReport(HHYPINFO h, int32_t ignored);
+int32_t WINAPI NSLEEPCHARTGetStageReport(HHYPINFO h, int32_t index, int32_t item);
+int32_t WINAPI NSLEEPCHARTSetStageReport(HHYPINFO h, int32_t item, int32_t index, int32_t value);
+int32_t WINAPI NSLEEPCHARTCalculateAreaSleepReport(HHYPINFO h, int32_t ignored, int32_t area, int32_t first,
+                                                   int32_t last);
+int32_t WINAPI NSLEEPCHARTGetAreaStageReport(HHYPINFO h, int32_t item, int32_t area, int32_t stage);
+int32_t WINAPI NSLEEPCHARTGetEnableEpochCount(HHYPINFO h, int32_t ignored, int32_t start, int32_t n);
+
+/* ---- sleep report texts (not built yet: they answer 0) ------------------------------------ */
+
+int32_t WINAPI NSLEEPCHARTCreateSleepReportTextType(HHYPINFO h, int32_t layout, int32_t language, HHYPTEXT block,
+                                                    int32_t separator);
+int32_t WINAPI NSLEEPCHARTCreateSleepReportText(HHYPINFO h, int32_t language, HHYPTEXT block, int32_t separator);
+int32_t WINAPI NSLEEPCHARTCreateSleepReportTextEx(HHYPINFO h, int32_t language, HHYPTEXT block, int32_t separator);
+int32_t WINAPI NSLEEPCHARTCreateSleepTopicText(HHYPINFO h, int32_t language, HHYPTEXT block, int32_t separator);
+int32_t WINAPI NSLEEPCHARTGetSleepReportItemText(HHYPINFO h, int32_t item, char* out);
+
+/* ---- drawing into a caller's device context (not built yet: draws nothing, answers 0) -------- */
+
+int32_t WINAPI NSLEEPCHARTDrawHypnoGraph(HHYPINFO h, int16_t monochrome, HDC dc, const struct tagRECT* rect,
+                                         int32_t scale);
+
+/* ---- score list and agreement text tables --------------------------------------------------- */
+
+/* (handle, separator type, out length with the two closing NULs) -> new text image or NULL */
+HHYPTEXT WINAPI NSLEEPCHARTCreateScoreTextImage(HHYPINFO h, int32_t separator, int32_t* length);
+/* the one-record agreement table (pre-stage rows, stage columns) over the last agreement's range */
+HHYPTEXT WINAPI NSLEEPCHARTCreateScoreErrorTextImage(HHYPINFO h, int32_t separator, int32_t* length);
+/* the agreement table of two records' stages; NULL when their epoch lengths differ */
+HHYPTEXT WINAPI NSLEEPCHARTCreateScoreCmpareTextImage(HHYPINFO first, HHYPINFO second, int32_t separator,
+                                                      int32_t* length);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

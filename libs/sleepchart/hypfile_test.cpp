@@ -1,0 +1,219 @@
+// The hypno data file through SIGSTORE: round trip, data states, copies, score tables of a held
+// file, and saves that must leave the old file alone.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "sigstore.h"
+#include "sleepchart_fixtures.h"
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+using namespace sleepchart_test;
+
+namespace {
+
+constexpr int32_t kNight = 900;
+
+void SetStart(HHYPINFO h, std::initializer_list<int32_t> t) {
+  int i = 0;
+  for (int32_t v : t) NSLEEPCHARTSetInfo(h, HYPINFO_STARTTIME, i++, v);
+}
+
+// A scored night in state 1 (new), with patient texts and user values.
+void PrepareNight(HHYPINFO h, int32_t epochs = kNight) {
+  ASSERT_EQ(NSLEEPCHARTCreateStageBuffer(h, epochs), 1);
+  FillNight(h, epochs);
+  SetStart(h, {2026, 12, 31, 23, 50, 0});
+  NSLEEPCHARTSetInfo(h, HYPINFO_EPOCHTIME, 0, 30);
+  NSLEEPCHARTSetInfo(h, HYPINFO_SCOREMODE, 0, 2);
+  NSLEEPCHARTSetInfo(h, HYPINFO_USERINFO, 0, 1);
+  for (int i = 0; i < 8; ++i) NSLEEPCHARTSetInfo(h, HYPINFO_USERDATA, i, 1000 * i - 3);
+  NSLEEPCHARTSetPatientText(h, 11, "ID-0042");
+  NSLEEPCHARTSetPatientText(h, 13, "山田");
+  NSLEEPCHARTSetPatientText(h, 305, std::string(131, 'c').c_str());
+  NSLEEPCHARTSetInfo(h, HYPINFO_DATASTATE, 0, HYPDATA_NEW);
+}
+
+int32_t State(HHYPINFO h) { return NSLEEPCHARTGetInfo(h, HYPINFO_DATASTATE, 0); }
+int32_t Count(HHYPINFO h) { return NSLEEPCHARTGetInfo(h, HYPINFO_EPOCHCOUNT, 0); }
+
+void ExpectNight(HHYPINFO h, int32_t epochs = kNight) {
+  ASSERT_EQ(Count(h), epochs);
+  for (int32_t e = 0; e < epochs; ++e)
+    ASSERT_EQ(NSLEEPCHARTGetStageInfo(h, e), int32_t(uint32_t(NightStage(e)) | uint32_t(NightTopics(e)) << 16)) << e;
+}
+
+bool MakeReadOnly(const std::string& path, bool on) {
+#ifdef _WIN32
+  return SetFileAttributesA(path.c_str(), on ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
+#else
+  return chmod(path.c_str(), on ? 0444 : 0644) == 0;
+#endif
+}
+
+}  // namespace
+
+TEST(HypFile, RoundTripOfNineHundredEpochs) {
+  const std::string path = Scratch("night.HYP");
+  {
+    Record r;
+    PrepareNight(r);
+    ASSERT_EQ(NSLEEPCHARTSaveHypnoData(r, path.c_str()), 1);
+    EXPECT_EQ(State(r), HYPDATA_OPENED);
+    EXPECT_EQ(NSLEEPCHARTGetInfo(r, HYPINFO_MODIFIED, 0), 0);
+    EXPECT_EQ(NSLEEPCHARTCloseHypnoData(r), 1);
+  }
+  Record r;
+  ASSERT_EQ(NSLEEPCHARTOpenHypnoData(r, path.c_str()), 1);
+  EXPECT_EQ(State(r), HYPDATA_OPENED);
+  ExpectNight(r);  // stages and topics 1 to 16
+  EXPECT_EQ(NSLEEPCHARTGetInfo(r, HYPINFO_TEMPSCORE, 0), 0);
+  EXPECT_EQ(NSLEEPCHARTGetInfo(r, HYPINFO_LOADEDEPOCHS, 0), kNight);
+  EXPECT_EQ(NSLEEPCHARTGetInfo(r, HYPINFO_SCOREMODE, 0), 2);
+  EXPECT_EQ(NSLEEPCHARTGetInfo(r, HYPINFO_EPOCHTIME, 0), 30);
+  EXPECT_EQ(NSLEEPCHARTGetInfo(r, HYPINFO_USERINFO, 0), 1);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(NSLEEPCHARTGetInfo(r, HYPINFO_USERDATA, i), 1000 * i - 3);
+  const int32_t start[6] = {2026, 12, 31, 23, 50, 0};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(NSLEEPCHARTGetInfo(r, HYPINFO_STARTTIME, i), start[i]);
+  char text[132];
+  NSLEEPCHARTGetPatientText(r, 13, text);
+  EXPECT_STREQ(text, "山田");
+  EXPECT_EQ(NSLEEPCHARTGetPatientText(r, 305, text), 127) << "a file holds 127 characters per text";
+  char dataPath[260];
+  NSLEEPCHARTGetTextInfo(r, HYPTEXT_DATAPATH, 0, dataPath);
+  EXPECT_EQ(path, dataPath);
+  // Capacity: the stored table of 1000 raised to 2000 epochs, plus 100.
+  EXPECT_EQ(NSLEEPCHARTSetStageInfo(r, 2099, 1, 0, 0), 2100);
+  EXPECT_EQ(NSLEEPCHARTSetStageInfo(r, 2100, 1, 0, 0), -1);
+}
+
+TEST(HypFile, DataStates) {
+  const std::string path = Scratch("states.HYP");
+  Record r;
+  PrepareNight(r, 50);
+  NSLEEPCHARTSetInfo(r, HYPINFO_DATASTATE, 0, HYPDATA_NONE);
+  EXPECT_EQ(NSLEEPCHARTSaveHypnoData(r, path.c_str()), 0);
+  EXPECT_FALSE(NSLEEPCHARTOpenHypnoData(r, path.c_str())) << "state 0 writes nothing";
+  NSLEEPCHARTSetInfo(r, HYPINFO_DATASTATE, 0, HYPDATA_NEW);
+  EXPECT_EQ(NSLEEPCHARTSaveHypnoData(r, nullptr), 0);
+  EXPECT_EQ(State(r), HYPDATA_NEW);
+  EXPECT_EQ(NSLEEPCHARTSaveHypnoData(r, path.c_str()), 1);
+  EXPECT_EQ(State(r), HYPDATA_OPENED);
+  // State 2 writes to the stored path and ends closed with the counts cleared.
+  NSLEEPCHARTSetStageInfo(r, 3, HYPSTAGE_REM, 0, 0);
+  EXPECT_EQ(NSLEEPCHARTSaveHypnoData(r, nullptr), 1);
+  EXPECT_EQ(State(r), HYPDATA_NONE);
+  EXPECT_EQ(Count(r), 0);
+  ASSERT_EQ(NSLEEPCHARTOpenHypnoData(r, path.c_str()), 1);
+  EXPECT_EQ(Count(r), 50);
+  EXPECT_EQ(NSLEEPCHARTGetStageInfo(r, 3) & 0xFFFF, HYPSTAGE_REM);
+  // State 3 rewrites the stored path and ends in state 2 with the counts cleared.
+  NSLEEPCHARTSetInfo(r, HYPINFO_DATASTATE, 0, HYPDATA_REWRITE);
+  NSLEEPCHARTSetStageInfo(r, 4, HYPSTAGE_S4, 0, 0);
+  EXPECT_EQ(NSLEEPCHARTSaveHypnoData(r, nullptr), 1);
+  EXPECT_EQ(State(r), HYPDATA_OPENED);
+  EXPECT_EQ(Count(r), 0);
+  Record again;
+  ASSERT_EQ(NSLEEPCHARTOpenHypnoData(again, path.c_str()), 1);
+  EXPECT_EQ(NSLEEPCHARTGetStageInfo(again, 4) & 0xFFFF, HYPSTAGE_S4);
+}
+
+TEST(HypFile, UnreadableFilesLeaveTheRecord) {
+  Record r;
+  ASSERT_EQ(NSLEEPCHARTCreateStageBuffer(r, 10), 1);
+  NSLEEPCHARTSetStageInfo(r, 2, HYPSTAGE_WAKE, 0, 0);
+  EXPECT_EQ(NSLEEPCHARTOpenHypnoData(r, Scratch("missing.HYP").c_str()), 0);
+  const std::string junk = Scratch("junk.HYP");
+  WriteText(junk, "not a recording at all, only text");
+  EXPECT_EQ(NSLEEPCHARTOpenHypnoData(r, junk.c_str()), 0);
+  EXPECT_EQ(State(r), HYPDATA_NONE);
+  EXPECT_EQ(NSLEEPCHARTGetStageInfo(r, 2), HYPSTAGE_WAKE);
+}
+
+TEST(HypFile, CopyOfARangeCarriesTheNextDay) {
+  const struct {
+    std::initializer_list<int32_t> start;
+    int32_t first;
+    int32_t date[3];
+  } cases[] = {
+      {{2026, 12, 31, 23, 50, 0}, 100, {2027, 1, 1}},
+      {{2028, 2, 28, 23, 50, 0}, 100, {2028, 2, 29}},
+      {{2026, 4, 30, 23, 50, 0}, 100, {2026, 5, 1}},
+      {{2026, 4, 30, 23, 50, 0}, 10, {2026, 4, 30}},
+  };
+  for (const auto& c : cases) {
+    const std::string path = Scratch("copy.HYP");
+    Record r;
+    PrepareNight(r, 400);
+    SetStart(r, c.start);
+    EXPECT_EQ(NSLEEPCHARTCopyHypnoData(r, path.c_str(), c.first, c.first + 100), 1);
+    EXPECT_EQ(State(r), HYPDATA_NEW) << "a copy moves no state";
+    Record copy;
+    ASSERT_EQ(NSLEEPCHARTOpenHypnoData(copy, path.c_str()), 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(NSLEEPCHARTGetInfo(copy, HYPINFO_STARTTIME, i), c.date[i]) << c.first;
+    EXPECT_EQ(NSLEEPCHARTGetInfo(copy, HYPINFO_STARTTIME, 3), 23);
+    EXPECT_EQ(NSLEEPCHARTGetInfo(copy, HYPINFO_STARTTIME, 4), 50);
+    EXPECT_EQ(Count(copy), 400);
+    for (int32_t e = 0; e < 100; ++e)
+      ASSERT_EQ(NSLEEPCHARTGetStageInfo(copy, e),
+                int32_t(uint32_t(NightStage(c.first + e)) | uint32_t(NightTopics(c.first + e)) << 16));
+    EXPECT_EQ(NSLEEPCHARTGetStageInfo(copy, 100), 0) << "later entries stay 0";
+  }
+  Record none;
+  EXPECT_EQ(NSLEEPCHARTCopyHypnoData(none, Scratch("none.HYP").c_str(), 0, 10), 0) << "state 0";
+}
+
+TEST(HypFile, ScoreTableOfAHeldFile) {
+  const std::string path = Scratch("held.HYP");
+  {
+    Record r;
+    PrepareNight(r, 200);
+    ASSERT_EQ(NSLEEPCHARTSaveHypnoData(r, path.c_str()), 1);
+    EXPECT_EQ(NSLEEPCHARTSetStageInfo(r, 7, HYPSTAGE_S1REM, 0x4000, 0), 200);
+    EXPECT_EQ(NSLEEPCHARTSaveScoreFile(r, 0), 1) << "updated in place";
+    NSLEEPCHARTCloseHypnoData(r);
+    EXPECT_EQ(NSLEEPCHARTSaveScoreFile(r, 0), 0) << "nothing held, no epochs";
+  }
+  HBIOFILE f = SIGSTOREOpenBioFile(path.c_str(), BIOFILE_READ, 30);
+  ASSERT_NE(f, nullptr);
+  ASSERT_GT(PSGFILEReadScoreInfo(f, 0, 1), 0);
+  Record r;
+  EXPECT_EQ(NSLEEPCHARTLoadScoreFile(r, f), 1);
+  EXPECT_EQ(Count(r), 200);
+  EXPECT_EQ(NSLEEPCHARTGetStageInfo(r, 7), int32_t(HYPSTAGE_S1REM | 0x4000u << 16));
+  EXPECT_EQ(NSLEEPCHARTGetStageInfo(r, 8), int32_t(uint32_t(NightStage(8)) | uint32_t(NightTopics(8)) << 16));
+  SIGSTORECloseBioFile(f);
+  EXPECT_EQ(NSLEEPCHARTLoadScoreFile(r, nullptr), 0);
+}
+
+TEST(HypFile, FailedSaveOntoReadOnlyTargetKeepsTheOldFile) {
+  const std::string path = Scratch("readonly.HYP");
+  Record r;
+  PrepareNight(r, 100);
+  ASSERT_EQ(NSLEEPCHARTSaveHypnoData(r, path.c_str()), 1);
+  NSLEEPCHARTCloseHypnoData(r);
+  const Bytes before = ReadBytes(path);
+  ASSERT_TRUE(MakeReadOnly(path, true));
+  FILE* probe = std::fopen(path.c_str(), "r+b");
+  if (probe) {
+    std::fclose(probe);
+    MakeReadOnly(path, false);
+    GTEST_SKIP() << "this user writes read-only files";
+  }
+  ASSERT_EQ(NSLEEPCHARTOpenHypnoData(r, path.c_str()), 1);
+  NSLEEPCHARTSetStageInfo(r, 0, HYPSTAGE_REM, 0, 0);
+  EXPECT_EQ(NSLEEPCHARTSaveHypnoData(r, nullptr), 0);
+  EXPECT_EQ(State(r), HYPDATA_OPENED) << "the state moves only on success";
+  EXPECT_EQ(Count(r), 100);
+  NSLEEPCHARTSetInfo(r, HYPINFO_DATASTATE, 0, HYPDATA_NEW);
+  EXPECT_EQ(NSLEEPCHARTSaveHypnoData(r, path.c_str()), 0);
+  EXPECT_EQ(State(r), HYPDATA_NEW);
+  NSLEEPCHARTCloseHypnoData(r);
+  EXPECT_EQ(ReadBytes(path), before);
+  MakeReadOnly(path, false);
+}
