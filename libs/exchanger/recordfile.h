@@ -25,10 +25,12 @@ struct Signal {
   uint16_t annotation = 0;       // the "EDF Annotations" signal
   int32_t rate = 0;              // samples per second
   int32_t sourceRate = 0;        // writer: source samples per second
-  int32_t physSpan = 0;          // reader: span, writer: half-range
-  int32_t digSpan = 0;           // reader: span, writer: half-range
-  int32_t digCentre = 0;         // writer: digital centre
-  int32_t physOffset = 0;        // reader: physical value at digital 0, writer: physical centre
+  // Reader: physical = (sample - digCentre) x physSpan / digSpan + physOffset, the spans in one
+  // power of ten so that decimal limits stay exact. Writer: half-ranges and centres.
+  int32_t physSpan = 0;
+  int32_t digSpan = 0;
+  int32_t digCentre = 0;         // reader: a digital value whose physical value is physOffset
+  int32_t physOffset = 0;
   int32_t user11 = 0, user12 = 0, user13 = 0;
   int32_t sensitivity = 0;
   int32_t samplesPerRecord = 0;
