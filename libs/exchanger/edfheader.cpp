@@ -274,6 +274,11 @@ bool ReadEDFHeader(RecordFile& f) {
   Section& s = f.sections[0];
   char fixed[257] = {};
   if (!f.file.Seek(0) || f.file.Read(fixed, 256) != 256) return false;
+  // BDF and BDF+ (24-bit samples) look like EDF but for their first eight bytes.
+  if (uint8_t(fixed[0]) == 0xFF && std::memcmp(fixed + 1, "BIOSEMI", 7) == 0) {
+    PushFileError(FILEERR_BADMAGIC);
+    return false;
+  }
   s.positionCount = 0;
   s.a1 = s.a2 = s.positionSignal = 0;
   f.info[RECFILEINFO_SENSORMEDICS] = 0;

@@ -140,6 +140,8 @@ TEST_F(Exchanger, BadHeadersAreRefused) {
       {"digital maximum beyond 16 bits", [](EdfLayout& s) { s.signals[0].digMax = "40000"; }},
       {"physical minimum nan", [](EdfLayout& s) { s.signals[0].physMin = "nan"; }},
       {"physical maximum infinite", [](EdfLayout& s) { s.signals[0].physMax = "inf"; }},
+      {"physical span beyond 32 bits", [](EdfLayout& s) { s.signals[0].physMin = "-2e9"; s.signals[0].physMax = "2e9"; }},
+      {"millivolts beyond 32 bits", [](EdfLayout& s) { s.signals[0].unit = "mV"; s.signals[0].physMax = "99999999"; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -162,6 +164,22 @@ TEST_F(Exchanger, BadHeadersAreRefused) {
   HRECORDFILE h = Open(EdfLayout{});
   ASSERT_NE(h, nullptr);
   EXCHANGERCloseFile(h);
+}
+
+// BDF and BDF+ hold 24-bit samples: refused with the error id of a file of another kind.
+TEST_F(Exchanger, BdfFilesAreRefusedWithTheirErrorId) {
+  for (const char* reserved : {"24BIT", "BDF+C", "BDF+D"}) {
+    SCOPED_TRACE(reserved);
+    EdfLayout layout;
+    layout.reserved = reserved;
+    std::vector<uint8_t> bytes = BuildEdf(layout);
+    const char magic[] = "\xff" "BIOSEMI";
+    std::copy(magic, magic + 8, bytes.begin());
+    ASSERT_TRUE(SaveFile(Path("night.bdf"), bytes));
+    EXPECT_EQ(EXCHANGEROpenFile(Path("night.bdf").c_str(), RECFILE_READ, 1), nullptr);
+    EXPECT_EQ(EXCHANGERGetErrorInfo(1, nullptr), FILEERR_BADMAGIC);
+    EXPECT_EQ(EXCHANGERGetErrorInfo(1, nullptr), 0);
+  }
 }
 
 TEST_F(Exchanger, CreatorFromRecordingIdentification) {
