@@ -7,6 +7,7 @@
 // which this library hands out as spans and the physical value at digital 0 (the physical
 // offset). Every field that sizes or places something is checked here, once, so that the
 // reading code can trust the section.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -262,6 +263,65 @@ void SetUnit(Signal& g, const std::string& field, bool millivolts) {
   if (char* m = millivolts ? std::strstr(g.unit, "mV") : nullptr) m[0] = 'u';
 }
 
+// The onset of a time-keeping annotation: a sign, digits with an optional fraction, then
+// the byte 20 (or 21 before a duration). False for anything else.
+bool ParseOnset(const char* tal, size_t size, double& onset) {
+  size_t i = 0;
+  if (size == 0 || (tal[0] != '+' && tal[0] != '-')) return false;
+  bool digits = false, point = false;
+  for (i = 1; i < size && i < 64; ++i) {
+    const char c = tal[i];
+    if (c >= '0' && c <= '9') {
+      digits = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!digits || i >= size || (tal[i] != 20 && tal[i] != 21)) return false;
+  onset = std::strtod(std::string(tal, i).c_str(), nullptr);
+  return std::isfinite(onset);
+}
+
+// EDF+D: places every data record at the onset of its time-keeping annotation, the first
+// annotation of the first "EDF Annotations" signal. Records must rise in time and start a
+// whole number of records after the first one (to within half a sample of the fastest
+// signal), or the time line cannot be built and the file is refused.
+bool PlaceRecords(RecordFile& f, Section& s, double duration, int64_t records) {
+  int64_t at = 0, size = -1, fastest = 1;
+  for (int i = 0; i < s.signalCount; ++i) {
+    const Signal& g = s.signals[i];
+    if (g.annotation && size < 0) size = g.bytesPerRecord;
+    if (size < 0) at += g.bytesPerRecord;
+    fastest = std::max<int64_t>(fastest, g.samplesPerRecord);
+  }
+  if (size <= 0 || records > 0x7ffffffe) return false;
+  char tal[64];
+  const size_t want = size_t(std::min<int64_t>(size, sizeof tal));
+  std::vector<int32_t> slots;
+  slots.reserve(size_t(records));
+  double first = 0;
+  for (int64_t k = 0; k < records; ++k) {
+    double onset = 0;
+    const int64_t offset = int64_t(f.headerSize) + k * s.readerBytesPerRecord + at;
+    if (f.file.ReadUpTo(offset, tal, want) != int64_t(want) || !ParseOnset(tal, want, onset)) return false;
+    if (k == 0) first = onset;
+    const double place = (onset - first) / duration;
+    if (!(place >= 0 && place < 2.0e9)) return false;
+    const int64_t slot = std::llround(place);
+    if (std::fabs(place - double(slot)) * double(fastest) >= 0.5) return false;
+    if (!slots.empty() && slot <= slots.back()) return false;
+    // Positions are whole seconds in 32 bits: the time line must end within them.
+    if (double(slot + 1) * duration > 2147483647.0) return false;
+    slots.push_back(int32_t(slot));
+  }
+  if (slots.empty() || slots.back() == records - 1) return true;  // no gap: continuous
+  s.recordCount = slots.back() + 1;
+  s.recordSlots = std::move(slots);
+  return true;
+}
+
 void TraceF(const char* format, int i, const std::string& field) {
   char line[128];
   std::snprintf(line, sizeof line, format, i, field.c_str());
@@ -318,6 +378,7 @@ bool ReadEDFHeader(RecordFile& f) {
   std::snprintf(s.dateTime, sizeof s.dateTime, "%s %s", date.c_str(), time.c_str());
   Trace(s.dateTime);
 
+  const bool discontinuous = std::strncmp(fixed + 192, "EDF+D", 5) == 0;
   std::string headerField = Field(fixed + 184, 8), recordsField = Field(fixed + 236, 8),
               durationField = Field(fixed + 244, 8), signalsField = Field(fixed + 252, 4);
   f.headerSize = ParseInt(headerField);
@@ -494,7 +555,11 @@ bool ReadEDFHeader(RecordFile& f) {
   s.firstRecord = s.endRecord = 0;
   // The data decides the record count: a header's count of -1 (unknown) or one that
   // disagrees with the file is not trusted, and a trailing partial record is not counted.
-  s.recordCount = SatInt32((f.fileSize - f.headerSize) / bytesPerRecord);
+  const int64_t records = (f.fileSize - f.headerSize) / bytesPerRecord;
+  s.recordCount = SatInt32(records);
+  s.recordSlots.clear();
+  // A discontinuous file is never paged as if continuous: its records go to their onsets.
+  if (discontinuous && !PlaceRecords(f, s, duration, records)) return false;
   s.fastestSamples = SatInt32(double(s.highestRate) * double(d) * double(s.recordCount));
   return true;
 }

@@ -2,6 +2,8 @@
 // on the portable core natively and on EXCHANGER.dll under Wine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -541,6 +543,86 @@ TEST_F(Exchanger, PagesFromHalfSecondRecords) {
   EXCHANGERReadFrameWave(h, 0, 3);
   EXPECT_EQ(EXCHANGERGetFrameWave(h, 0, 0, out.data()), 0);
   EXCHANGERCloseFile(h);
+}
+
+// EDF+D: every data record is placed at the onset of its time-keeping annotation, and the
+// gaps between them read as zeros.
+TEST_F(Exchanger, DiscontinuousRecordsAtTheirOnsets) {
+  struct Case {
+    const char* what;
+    const char* duration;
+    std::vector<std::string> onsets;
+    std::vector<int> slots;  // the place of each record on the time line, in records
+  };
+  const Case cases[] = {
+      {"gap of three seconds", "1", {"+0", "+1", "+2", "+6", "+7"}, {0, 1, 2, 6, 7}},
+      {"half-second records", "0.5", {"+0", "+0.5", "+3", "+3.5"}, {0, 1, 6, 7}},
+      {"start after a fraction", "1", {"+0.25", "+1.25", "+4.25"}, {0, 1, 4}},
+      {"no gap", "1", {"+0", "+1", "+2"}, {0, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EdfLayout layout;
+    layout.reserved = "EDF+D";
+    layout.duration = c.duration;
+    layout.signals = {Sig("Flow", "10"), Sig("EDF Annotations", "8")};
+    layout.onsets = c.onsets;
+    layout.dataRecords = int(c.onsets.size());
+    HRECORDFILE h = Open(layout);
+    ASSERT_NE(h, nullptr);
+    const int slots = c.slots.back() + 1;
+    EXPECT_EQ(EXCHANGERGetWaveInfo(h, 0, RECWAVEINFO_RECORDS, 0), slots);
+    const int rate = EXCHANGERGetChInfo(h, 0, RECCHINFO_RATE, 0);
+    const double duration = std::atof(c.duration);
+    EXPECT_EQ(EXCHANGERGetWaveInfo(h, 0, RECWAVEINFO_FASTESTSAMPLES, 0), int(rate * duration * slots));
+    // The whole time line in one page, and again from the first record after the gap.
+    const int seconds = int(slots * duration + 0.999);
+    EXCHANGERCreateReadFrameBuf(h, 0, seconds);
+    std::vector<int16_t> expected(size_t(rate) * size_t(seconds), 0);
+    for (size_t r = 0; r < c.slots.size(); ++r)
+      for (int k = 0; k < 10; ++k) expected[size_t(c.slots[r] * 10 + k)] = Pattern(0, int64_t(r) * 10 + k);
+    std::vector<int16_t> out(expected.size());
+    EXCHANGERReadFrameWave(h, 0, 0);
+    ASSERT_EQ(EXCHANGERGetFrameWave(h, 0, 0, out.data()), int(out.size()));
+    EXPECT_EQ(out, expected);
+    const int after = int(c.slots[c.slots.size() - 2] * duration);  // a whole second
+    EXCHANGERReadFrameWave(h, 0, after);
+    ASSERT_EQ(EXCHANGERGetFrameWave(h, 0, 0, out.data()), int(out.size()));
+    const size_t shift = size_t(after * rate);
+    EXPECT_TRUE(std::equal(expected.begin() + long(shift), expected.end(), out.begin())) << after;
+    EXCHANGERCloseFile(h);
+  }
+}
+
+// An EDF+D file whose records cannot be placed on a time line is refused, never read as continuous.
+TEST_F(Exchanger, DiscontinuousFilesWithoutPlacesAreRefused) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> onsets;
+    bool annotations;
+  };
+  const Case cases[] = {
+      {"no annotation signal", {"+0", "+1"}, false},
+      {"onset inside a record", {"+0", "+1.5"}, true},
+      {"onsets falling", {"+0", "+2", "+1"}, true},
+      {"one onset twice", {"+0", "+0"}, true},
+      {"onset without sign", {"+0", "1"}, true},
+      {"onset not a number", {"+0", "+x"}, true},
+      {"onset without its end", {"+0", "+1234567890123456"}, true},
+      {"beyond the seconds of 32 bits", {"+0", "+3000000000"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EdfLayout layout;
+    layout.reserved = "EDF+D";
+    layout.signals = {Sig("Flow", "10"), Sig(c.annotations ? "EDF Annotations" : "SaO2", "8")};
+    layout.onsets = c.onsets;
+    layout.dataRecords = int(c.onsets.size());
+    HRECORDFILE h = Open(layout);
+    EXPECT_EQ(h, nullptr);
+    if (h) EXCHANGERCloseFile(h);
+    EXPECT_EQ(EXCHANGERGetErrorInfo(1, nullptr), 0);
+  }
 }
 
 TEST_F(Exchanger, ByteOrderAndCentredBiosignals) {

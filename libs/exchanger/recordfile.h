@@ -66,6 +66,9 @@ struct Section {
   uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   char dateTime[18] = {};
   int32_t readerBytesPerRecord = 0;
+  // EDF+D: the place of every data record of the file on the recording's time line, in
+  // records from the first one's onset, rising; empty when the records follow one another.
+  std::vector<int32_t> recordSlots;
   std::vector<uint8_t> recordBuffer;
   int32_t recordsWritten = 0;
   Signal signals[RECFILE_SIGNALS];
