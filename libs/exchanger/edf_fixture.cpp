@@ -20,6 +20,18 @@ int16_t PatternWithin(int s, int64_t n, int32_t lo, int32_t hi) {
   return int16_t(lo + (n * 7919 + s * 101) % span);
 }
 
+EdfSignalLayout SignalWithRange(const EdfRange& range, const char* samples) {
+  EdfSignalLayout g;
+  g.label = range.label;
+  g.unit = range.unit;
+  g.physMin = range.physMin;
+  g.physMax = range.physMax;
+  g.digMin = range.digMin;
+  g.digMax = range.digMax;
+  g.samples = samples;
+  return g;
+}
+
 std::vector<uint8_t> BuildEdf(const EdfLayout& layout) {
   const size_t ns = layout.signals.size();
   std::vector<uint8_t> out;

@@ -17,6 +17,18 @@ struct EdfSignalLayout {
   std::string samples = "100";
 };
 
+// A signal's label, unit and ranges as header texts, for tables of signals.
+struct EdfRange {
+  const char* label;
+  const char* unit;
+  const char* physMin;
+  const char* physMax;
+  const char* digMin;
+  const char* digMax;
+};
+
+EdfSignalLayout SignalWithRange(const EdfRange& range, const char* samples);
+
 struct EdfLayout {
   std::string version = "0";
   std::string patient = "X X X X";

@@ -187,8 +187,11 @@ int64_t InverseMod(int64_t a, int64_t n) {
   int64_t r0 = n, r1 = ((a % n) + n) % n, t0 = 0, t1 = 1;
   while (r1 != 0) {
     const int64_t q = r0 / r1;
-    std::swap(r0 -= q * r1, r1);
-    std::swap(t0 -= q * t1, t1);
+    const int64_t r2 = r0 - q * r1, t2 = t0 - q * t1;
+    r0 = r1;
+    r1 = r2;
+    t0 = t1;
+    t1 = t2;
   }
   return ((t0 % n) + n) % n;
 }

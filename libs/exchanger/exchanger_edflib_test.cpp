@@ -255,15 +255,7 @@ TEST(EdflibInterop, PlainEdfReadsTheSameInBoth) {
 // every signal reads within half a step of EDFlib's physical value, with whole-second and
 // half-second records.
 TEST(EdflibInterop, HeaderTableReadsWithinHalfAStepOfEdflib) {
-  struct Row {
-    const char* label;
-    const char* unit;
-    const char* physMin;
-    const char* physMax;
-    const char* digMin;
-    const char* digMax;
-  };
-  const Row rows[] = {
+  const exchanger_test::EdfRange rows[] = {
       // Decimal physical limits.
       {"EOG ROC", "uV", "-1000.5", "999.5", "-32768", "32767"},
       {"SaO2", "%", "0", "102.3", "-32768", "32767"},
@@ -294,17 +286,7 @@ TEST(EdflibInterop, HeaderTableReadsWithinHalfAStepOfEdflib) {
     layout.records = "60";
     layout.withinRange = true;
     layout.signals.clear();
-    for (const Row& r : rows) {
-      exchanger_test::EdfSignalLayout g;
-      g.label = r.label;
-      g.unit = r.unit;
-      g.physMin = r.physMin;
-      g.physMax = r.physMax;
-      g.digMin = r.digMin;
-      g.digMax = r.digMax;
-      g.samples = "10";
-      layout.signals.push_back(g);
-    }
+    for (const exchanger_test::EdfRange& r : rows) layout.signals.push_back(exchanger_test::SignalWithRange(r, "10"));
     std::string path = TempPath("header-table.edf");
     ASSERT_TRUE(exchanger_test::SaveFile(path, exchanger_test::BuildEdf(layout)));
     CompareWithEdflib(path, 10, false, {});

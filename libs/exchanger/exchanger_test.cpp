@@ -359,57 +359,44 @@ TEST_F(Exchanger, LongLabelsAndTexts) {
 // give physical = (sample - digital offset) x physical span / digital span + physical offset.
 TEST_F(Exchanger, RangesOffsetsAndSensitivities) {
   struct Case {
-    const char* label;
-    const char* unit;
-    const char* physMin;
-    const char* physMax;
-    const char* digMin;
-    const char* digMax;
+    exchanger_test::EdfRange range;
     int physSpan, digSpan, physOffset, digOffset, sensitivity;
   };
   const Case cases[] = {
       // Digital 0 has no whole physical value: the offsets are taken at the digital minimum.
-      {"Flow", "uV", "-100", "100", "-2048", "2047", 200, 4095, -100, -2048, 40000},
-      {"SaO2", "%", "0", "100", "0", "4095", 100, 4095, 0, 0, 5000},
-      {"EEG", "uV", "-200", "200", "0", "4095", 400, 4095, 0, 0, 10000},
-      {"EOG", "uV", "-200", "200", "-2048", "2047", 400, 4095, 0, 0, 20000},
-      {"ECG", "uV", "-2000", "2000", "-2048", "2047", 4000, 4095, 0, 0, 100000},
-      {"Flow", "uV", "-2048", "2047", "-2048", "2047", 1000, 1000, 0, 0, 4095000 / 5},
-      {"Pulse", "bpm", "40", "140", "0", "1000", 100, 1000, 40, 0, 100000},
+      {{"Flow", "uV", "-100", "100", "-2048", "2047"}, 200, 4095, -100, -2048, 40000},
+      {{"SaO2", "%", "0", "100", "0", "4095"}, 100, 4095, 0, 0, 5000},
+      {{"EEG", "uV", "-200", "200", "0", "4095"}, 400, 4095, 0, 0, 10000},
+      {{"EOG", "uV", "-200", "200", "-2048", "2047"}, 400, 4095, 0, 0, 20000},
+      {{"ECG", "uV", "-2000", "2000", "-2048", "2047"}, 4000, 4095, 0, 0, 100000},
+      {{"Flow", "uV", "-2048", "2047", "-2048", "2047"}, 1000, 1000, 0, 0, 4095000 / 5},
+      {{"Pulse", "bpm", "40", "140", "0", "1000"}, 100, 1000, 40, 0, 100000},
       // A small digital range is taken as it is.
-      {"Body", "", "0", "4", "0", "4", 4, 4, 0, 0, 4000},
+      {{"Body", "", "0", "4", "0", "4"}, 4, 4, 0, 0, 4000},
       // Millivolts are read in microvolts.
-      {"Flow", "mV", "-1.5", "1.5", "-2048", "2047", 3000, 4095, -1500, -2048, 600000},
-      {"MARK", "", "0", "10", "0", "10", 10, 10, 0, 0, 100000},
+      {{"Flow", "mV", "-1.5", "1.5", "-2048", "2047"}, 3000, 4095, -1500, -2048, 600000},
+      {{"MARK", "", "0", "10", "0", "10"}, 10, 10, 0, 0, 100000},
       // Ranges that start elsewhere than at digital 0.
-      {"SaO2", "%", "0", "100", "-32768", "32767", 100, 65535, 0, -32768, 5000},
-      {"Pulse", "bpm", "0", "250", "1000", "3500", 250, 2500, -100, 0, 250000},
-      {"Pulse", "bpm", "40", "140", "1", "1001", 100, 1000, 40, 1, 100000},
-      {"Flow", "uV", "-100", "100", "-2047", "2048", 200, 4095, -100, -2047, 40000},
+      {{"SaO2", "%", "0", "100", "-32768", "32767"}, 100, 65535, 0, -32768, 5000},
+      {{"Pulse", "bpm", "0", "250", "1000", "3500"}, 250, 2500, -100, 0, 250000},
+      {{"Pulse", "bpm", "40", "140", "1", "1001"}, 100, 1000, 40, 1, 100000},
+      {{"Flow", "uV", "-100", "100", "-2047", "2048"}, 200, 4095, -100, -2047, 40000},
       // Decimal limits: both spans in tenths, so that the ratio stays exact.
-      {"SaO2", "%", "0", "102.3", "-32768", "32767", 1023, 655350, 0, -32768, 5000},
-      {"EOG", "uV", "-1000.5", "999.5", "-32768", "32767", 20000, 655350, 0, 0, 20000},
-      {"EEG", "uV", "-3276.8", "3276.7", "-32768", "32767", 65535, 655350, 0, 0, 10000},
+      {{"SaO2", "%", "0", "102.3", "-32768", "32767"}, 1023, 655350, 0, -32768, 5000},
+      {{"EOG", "uV", "-1000.5", "999.5", "-32768", "32767"}, 20000, 655350, 0, 0, 20000},
+      {{"EEG", "uV", "-3276.8", "3276.7", "-32768", "32767"}, 65535, 655350, 0, 0, 10000},
       // Neither digital 0 nor the minimum has a whole physical value: digital 50 has 31.
-      {"Temp", "degC", "30.5", "40.5", "0", "1000", 100, 10000, 31, 50, 100000},
+      {{"Temp", "degC", "30.5", "40.5", "0", "1000"}, 100, 10000, 31, 50, 100000},
       // No digital value has a whole physical value: digital 195 has 36.0013, half a step off.
-      {"Temp", "degC", "30.25", "40.75", "-2048", "2047", 1050, 409500, 36, 195, 100000},
+      {{"Temp", "degC", "30.25", "40.75", "-2048", "2047"}, 1050, 409500, 36, 195, 100000},
   };
   EdfLayout layout;
   layout.signals.clear();
-  for (const Case& c : cases) {
-    EdfSignalLayout g = Sig(c.label, "10");
-    g.unit = c.unit;
-    g.physMin = c.physMin;
-    g.physMax = c.physMax;
-    g.digMin = c.digMin;
-    g.digMax = c.digMax;
-    layout.signals.push_back(g);
-  }
+  for (const Case& c : cases) layout.signals.push_back(exchanger_test::SignalWithRange(c.range, "10"));
   HRECORDFILE h = Open(layout);
   ASSERT_NE(h, nullptr);
   for (size_t i = 0; i < std::size(cases); ++i) {
-    SCOPED_TRACE(std::to_string(i) + " " + cases[i].label);
+    SCOPED_TRACE(std::to_string(i) + " " + cases[i].range.label);
     EXPECT_EQ(EXCHANGERGetChInfo(h, 0, RECCHINFO_PHYSSPAN, int(i)), cases[i].physSpan);
     EXPECT_EQ(EXCHANGERGetChInfo(h, 0, RECCHINFO_DIGSPAN, int(i)), cases[i].digSpan);
     EXPECT_EQ(EXCHANGERGetChInfo(h, 0, RECCHINFO_PHYSOFFSET, int(i)), cases[i].physOffset);
