@@ -89,6 +89,7 @@ typedef struct RECORDFILE__* HRECORDFILE;
 #define FILEERR_NOMEMORY 1001
 #define FILEERR_NOLOCK 1002
 #define FILEERR_NOBUFFER 1003
+#define FILEERR_BADMAGIC 1010 /* a file of a kind the reader does not read (24-bit BDF) */
 
 /* Limits */
 #define RECFILE_SECTIONS 4

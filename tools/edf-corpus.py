@@ -11,9 +11,9 @@ def field(text, width):
 
 
 def edf(signals, duration="1", records=3, recording="Startdate 05-JUL-2019 X X X", reserved="",
-        header=None, count=None, extra=b""):
+        header=None, count=None, extra=b"", onsets=None, magic=None):
     ns = len(signals)
-    out = field("0", 8) + field("X X X X", 80) + field(recording, 80) + field("05.07.19", 8)
+    out = (magic or field("0", 8)) + field("X X X X", 80) + field(recording, 80) + field("05.07.19", 8)
     out += field("09.08.07", 8) + field(header or str(256 * (ns + 1)), 8) + field(reserved, 44)
     out += field(str(records), 8) + field(duration, 8) + field(count or str(ns), 4)
     for key, width in (("label", 16), ("transducer", 80), ("unit", 8), ("pmin", 8), ("pmax", 8),
@@ -25,7 +25,8 @@ def edf(signals, duration="1", records=3, recording="Startdate 05-JUL-2019 X X X
         for i, s in enumerate(signals):
             spr = int(s.get("spr", DEFAULTS["spr"]))
             if s.get("label") == "EDF Annotations":
-                tal = ("+%d\x14\x14\x00+%d.5\x14Arousal\x14\x00" % (r, r)).encode("ascii")
+                onset = onsets[r] if onsets else str(r)
+                tal = ("+%s\x14\x14\x00+%d.5\x14Arousal\x14\x00" % (onset, r)).encode("ascii")
                 out += tal[: 2 * spr].ljust(2 * spr, b"\x00")
             else:
                 out += b"".join(struct.pack("<h", (i * 997 + r * spr + k) % 4000 - 2000) for k in range(spr))
@@ -47,6 +48,13 @@ CASES = {
     "bad-header-size.edf": edf([{}], header="9999"),
     "bad-duration.edf": edf([{}], duration="0"),
     "many-signals.edf": edf([{"spr": "1"}] * 40, records=1),
+    "discontinuous.edf": edf([{"spr": "10"}, {"label": "EDF Annotations", "spr": "16", "unit": ""}],
+                             reserved="EDF+D", records=4, onsets=["0", "1", "5", "6"]),
+    "decimal-limits.edf": edf([{"label": "SaO2", "pmin": "0", "pmax": "102.3"},
+                               {"label": "Temp", "pmin": "30.25", "pmax": "40.75", "dmin": "-2048", "dmax": "2047"},
+                               {"label": "Body", "pmin": "0", "pmax": "4", "dmin": "0", "dmax": "4"},
+                               {"label": "ECG II", "unit": "mV", "pmin": "-5", "pmax": "5"}]),
+    "biosemi.bdf": edf([{}], reserved="24BIT", magic=b"\xffBIOSEMI"),
 }
 
 folder = sys.argv[1] if len(sys.argv) > 1 else "libs/exchanger/fuzz-corpus"

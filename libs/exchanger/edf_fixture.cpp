@@ -15,6 +15,23 @@ void Put(std::vector<uint8_t>& out, const std::string& text, size_t width) {
 
 int16_t Pattern(int s, int64_t n) { return int16_t((s + 1) * 1000 + (n * 37 + s * 11) % 2001 - 1000); }
 
+int16_t PatternWithin(int s, int64_t n, int32_t lo, int32_t hi) {
+  const int64_t span = int64_t(hi) - lo + 1;
+  return int16_t(lo + (n * 7919 + s * 101) % span);
+}
+
+EdfSignalLayout SignalWithRange(const EdfRange& range, const char* samples) {
+  EdfSignalLayout g;
+  g.label = range.label;
+  g.unit = range.unit;
+  g.physMin = range.physMin;
+  g.physMax = range.physMax;
+  g.digMin = range.digMin;
+  g.digMax = range.digMax;
+  g.samples = samples;
+  return g;
+}
+
 std::vector<uint8_t> BuildEdf(const EdfLayout& layout) {
   const size_t ns = layout.signals.size();
   std::vector<uint8_t> out;
@@ -40,9 +57,19 @@ std::vector<uint8_t> BuildEdf(const EdfLayout& layout) {
   for (size_t i = 0; i < ns; ++i) Put(out, "", 32);
   for (int r = 0; r < layout.dataRecords; ++r) {
     for (size_t s = 0; s < ns; ++s) {
-      const int64_t spr = std::atoi(layout.signals[s].samples.c_str());
+      const EdfSignalLayout& g = layout.signals[s];
+      const int64_t spr = std::atoi(g.samples.c_str());
+      if (g.label == "EDF Annotations" && size_t(r) < layout.onsets.size()) {
+        // The time-keeping annotation: onset, two 20 bytes, a zero, then zeros to the end.
+        std::string tal = layout.onsets[size_t(r)] + "\x14\x14";
+        tal.resize(size_t(2 * spr), '\0');
+        out.insert(out.end(), tal.begin(), tal.end());
+        continue;
+      }
+      const int32_t lo = std::atoi(g.digMin.c_str()), hi = std::atoi(g.digMax.c_str());
       for (int64_t k = 0; k < spr; ++k) {
-        const uint16_t v = uint16_t(Pattern(int(s), r * spr + k));
+        const uint16_t v = uint16_t(layout.withinRange && hi > lo ? PatternWithin(int(s), r * spr + k, lo, hi)
+                                                                  : Pattern(int(s), r * spr + k));
         out.push_back(uint8_t(v));
         out.push_back(uint8_t(v >> 8));
       }

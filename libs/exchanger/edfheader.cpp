@@ -7,6 +7,7 @@
 // which this library hands out as spans and the physical value at digital 0 (the physical
 // offset). Every field that sizes or places something is checked here, once, so that the
 // reading code can trust the section.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -52,15 +53,17 @@ void CopyCut(char* dst, size_t cap, const std::string& src) {
   dst[n] = 0;
 }
 
-// Trailing blanks go, down to the third character; control bytes and bytes above 127
-// stop nothing and stay, as they compare below the blank.
-void TrimLabel(char* label) {
-  for (int i = 15; i >= 2; --i) {
-    signed char c = static_cast<signed char>(label[i]);
+// Trailing blanks of a field of the given width go, down to character keep; control bytes
+// and bytes above 127 stop nothing and stay, as they compare below the blank.
+void TrimField(char* text, int width, int keep) {
+  for (int i = width - 1; i >= keep; --i) {
+    signed char c = static_cast<signed char>(text[i]);
     if (c > ' ') break;
-    if (c == ' ') label[i] = 0;
+    if (c == ' ') text[i] = 0;
   }
 }
+
+void TrimLabel(char* label) { TrimField(label, 16, 2); }
 
 struct TypeRow {
   const char* text;
@@ -163,18 +166,162 @@ void SplitLabel(Signal& g) {
   CopyCut(g.transducerWord, sizeof g.transducerWord, tw);
 }
 
-// A physical limit as float and integer; "mV" fields with a fraction are taken in thousandths.
-bool ReadPhysical(const std::string& text, const Signal& g, float& asFloat, int32_t& asInt) {
-  double v = ParseReal(text);
-  if (!std::isfinite(v) || std::fabs(v) > 3.0e38) return false;
-  asFloat = float(v);
-  asInt = ParseInt(text);
-  if (Contains(g.unit, "mV") && text.find('.') != std::string::npos) {
-    double scaled = double(asFloat) * 1000.0;
-    if (std::fabs(scaled) > 2147483647.0) return false;
-    asFloat = float(scaled);
-    asInt = SatInt32(scaled);
+// A physical limit in the unit the reader hands out: millivolts are read in microvolts, the
+// unit in which the biosignals' sensitivities are given. The limit must fit the 32-bit items.
+bool ReadPhysical(const std::string& text, bool millivolts, double& value) {
+  value = ParseReal(text) * (millivolts ? 1000.0 : 1.0);
+  return std::isfinite(value) && std::fabs(value) <= 2147483647.0;
+}
+
+int64_t Gcd(int64_t a, int64_t b) {
+  while (b != 0) {
+    const int64_t t = a % b;
+    a = b;
+    b = t;
   }
+  return a < 0 ? -a : a;
+}
+
+// The inverse of a modulo n (a and n coprime, n > 0).
+int64_t InverseMod(int64_t a, int64_t n) {
+  int64_t r0 = n, r1 = ((a % n) + n) % n, t0 = 0, t1 = 1;
+  while (r1 != 0) {
+    const int64_t q = r0 / r1;
+    const int64_t r2 = r0 - q * r1, t2 = t0 - q * t1;
+    r0 = r1;
+    r1 = r2;
+    t0 = t1;
+    t1 = t2;
+  }
+  return ((t0 % n) + n) % n;
+}
+
+// The calibration items of a signal, in whole numbers, such that the callers' conversion
+//   physical = (sample - digital offset) x physical span / digital span + physical offset
+// gives the file's physical value. Whole physical units would cut decimal limits (a span of
+// 102.3 becomes 102), so both spans are taken in the same power of ten when the limits have
+// decimals: the ratio stays exact and integer limits keep their plain spans. The offsets are
+// a digital value whose physical value is a whole number (digital 0 where it is one, else the
+// digital minimum, else the nearest such value to 0), so the offset adds no error either;
+// where no such value exists the nearest one is within half a step.
+struct Calibration {
+  int32_t physSpan = 0, digSpan = 0, physOffset = 0, digOffset = 0;
+};
+
+// False when the span does not fit the 32-bit items.
+bool Calibrate(double low, double high, int32_t digMin, int32_t digMax, bool centred, Calibration& c) {
+  constexpr double kMax = 2147483647.0;
+  const int64_t digSpan = int64_t(digMax) - digMin;  // positive: checked by the caller
+  if (std::fabs(high - low) > kMax) return false;
+  int64_t scale = 1, a = std::llround(low), b = std::llround(high);
+  for (int64_t m = 10; m <= 1000000000; m *= 10) {
+    // Whole already: the limits need no further digits.
+    const double x = low * double(m / 10), y = high * double(m / 10);
+    const double tolerance = 1e-9 * std::max(1.0, std::fabs(x) + std::fabs(y));
+    if (std::fabs(x - double(a)) <= tolerance && std::fabs(y - double(b)) <= tolerance) break;
+    const double nx = low * double(m), ny = high * double(m);
+    if (double(digSpan) * double(m) > kMax || std::fabs(nx) > kMax || std::fabs(ny) > kMax ||
+        std::fabs(ny - nx) > kMax)
+      break;
+    scale = m;
+    a = std::llround(nx);
+    b = std::llround(ny);
+  }
+  c = Calibration{};
+  const int64_t physSpan = b > a ? b - a : a - b;
+  const int64_t span = digSpan * scale;  // the digital span in the same scale
+  c.physSpan = int32_t(physSpan);
+  c.digSpan = int32_t(span);
+  if (centred) return true;
+  // X(d) = physical(d) x span, a whole number for every digital value d.
+  const int64_t atZero = a * digSpan - int64_t(digMin) * physSpan;
+  auto whole = [&](int64_t x) { return x % span == 0; };
+  int64_t d = 0, rest = 0;
+  if (whole(atZero)) {
+    d = 0;
+  } else if (whole(a * digSpan)) {
+    d = digMin;
+  } else if (physSpan == 0) {
+    rest = ((atZero % span) + span) % span;
+    if (2 * rest > span) rest -= span;
+  } else {
+    // Solve d x physSpan = -X(0) + rest (mod span), with the smallest remainder rest.
+    const int64_t g = Gcd(physSpan, span), n = span / g;
+    const int64_t c0 = ((atZero % span) + span) % span;
+    rest = c0 % g;
+    if (2 * rest > g) rest -= g;
+    const int64_t target = ((rest - c0) / g % n + n) % n;
+    d = int64_t((__int128(target) * InverseMod(physSpan / g, n)) % n);
+    if (2 * d > n) d -= n;
+  }
+  c.digOffset = SatInt32(d);
+  c.physOffset = SatInt32((atZero + int64_t(c.digOffset) * physSpan - rest) / span);
+  return true;
+}
+
+// The unit as handed out: padding gone, millivolts named as the microvolts they are read in.
+void SetUnit(Signal& g, const std::string& field, bool millivolts) {
+  CopyCut(g.unit, sizeof g.unit, field);
+  TrimField(g.unit, sizeof g.unit - 1, 0);
+  if (char* m = millivolts ? std::strstr(g.unit, "mV") : nullptr) m[0] = 'u';
+}
+
+// The onset of a time-keeping annotation: a sign, digits with an optional fraction, then
+// the byte 20 (or 21 before a duration). False for anything else.
+bool ParseOnset(const char* tal, size_t size, double& onset) {
+  size_t i = 0;
+  if (size == 0 || (tal[0] != '+' && tal[0] != '-')) return false;
+  bool digits = false, point = false;
+  for (i = 1; i < size && i < 64; ++i) {
+    const char c = tal[i];
+    if (c >= '0' && c <= '9') {
+      digits = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!digits || i >= size || (tal[i] != 20 && tal[i] != 21)) return false;
+  onset = std::strtod(std::string(tal, i).c_str(), nullptr);
+  return std::isfinite(onset);
+}
+
+// EDF+D: places every data record at the onset of its time-keeping annotation, the first
+// annotation of the first "EDF Annotations" signal. Records must rise in time and start a
+// whole number of records after the first one (to within half a sample of the fastest
+// signal), or the time line cannot be built and the file is refused.
+bool PlaceRecords(RecordFile& f, Section& s, double duration, int64_t records) {
+  int64_t at = 0, size = -1, fastest = 1;
+  for (int i = 0; i < s.signalCount; ++i) {
+    const Signal& g = s.signals[i];
+    if (g.annotation && size < 0) size = g.bytesPerRecord;
+    if (size < 0) at += g.bytesPerRecord;
+    fastest = std::max<int64_t>(fastest, g.samplesPerRecord);
+  }
+  if (size <= 0 || records > 0x7ffffffe) return false;
+  char tal[64];
+  const size_t want = size_t(std::min<int64_t>(size, sizeof tal));
+  std::vector<int32_t> slots;
+  slots.reserve(size_t(records));
+  double first = 0;
+  for (int64_t k = 0; k < records; ++k) {
+    double onset = 0;
+    const int64_t offset = int64_t(f.headerSize) + k * s.readerBytesPerRecord + at;
+    if (f.file.ReadUpTo(offset, tal, want) != int64_t(want) || !ParseOnset(tal, want, onset)) return false;
+    if (k == 0) first = onset;
+    const double place = (onset - first) / duration;
+    if (!(place >= 0 && place < 2.0e9)) return false;
+    const int64_t slot = std::llround(place);
+    if (std::fabs(place - double(slot)) * double(fastest) >= 0.5) return false;
+    if (!slots.empty() && slot <= slots.back()) return false;
+    // Positions are whole seconds in 32 bits: the time line must end within them.
+    if (double(slot + 1) * duration > 2147483647.0) return false;
+    slots.push_back(int32_t(slot));
+  }
+  if (slots.empty() || slots.back() == records - 1) return true;  // no gap: continuous
+  s.recordCount = slots.back() + 1;
+  s.recordSlots = std::move(slots);
   return true;
 }
 
@@ -190,6 +337,11 @@ bool ReadEDFHeader(RecordFile& f) {
   Section& s = f.sections[0];
   char fixed[257] = {};
   if (!f.file.Seek(0) || f.file.Read(fixed, 256) != 256) return false;
+  // BDF and BDF+ (24-bit samples) look like EDF but for their first eight bytes.
+  if (uint8_t(fixed[0]) == 0xFF && std::memcmp(fixed + 1, "BIOSEMI", 7) == 0) {
+    PushFileError(FILEERR_BADMAGIC);
+    return false;
+  }
   s.positionCount = 0;
   s.a1 = s.a2 = s.positionSignal = 0;
   f.info[RECFILEINFO_SENSORMEDICS] = 0;
@@ -229,6 +381,7 @@ bool ReadEDFHeader(RecordFile& f) {
   std::snprintf(s.dateTime, sizeof s.dateTime, "%s %s", date.c_str(), time.c_str());
   Trace(s.dateTime);
 
+  const bool discontinuous = std::strncmp(fixed + 192, "EDF+D", 5) == 0;
   std::string headerField = Field(fixed + 184, 8), recordsField = Field(fixed + 236, 8),
               durationField = Field(fixed + 244, 8), signalsField = Field(fixed + 252, 4);
   f.headerSize = ParseInt(headerField);
@@ -282,19 +435,24 @@ bool ReadEDFHeader(RecordFile& f) {
     CopyCut(s.signals[i].transducer, sizeof s.signals[i].transducer, Field(transducers + 80 * i, 80));
     Trace(s.signals[i].transducer);
   }
+  std::vector<char> millivolts(n);
   for (size_t i = 0; i < n; ++i) {
-    CopyCut(s.signals[i].unit, sizeof s.signals[i].unit, Field(units + 8 * i, 8));
-    Trace(s.signals[i].unit);
+    const std::string unit = Field(units + 8 * i, 8);
+    Trace(unit.c_str());
+    millivolts[i] = Contains(unit.c_str(), "mV");
+    SetUnit(s.signals[i], unit, millivolts[i]);
   }
+  // The limits as real numbers, in the unit handed out; the float and integer copies follow them.
+  std::vector<double> lows(n), highs(n);
   for (size_t i = 0; i < n; ++i) {
     std::string t = Field(physMins + 8 * i, 8);
     TraceF("EUMin%i=%s", int(i), t);
-    if (!ReadPhysical(t, s.signals[i], s.signals[i].physMinF, s.signals[i].physMin)) return false;
+    if (!ReadPhysical(t, millivolts[i], lows[i])) return false;
   }
   for (size_t i = 0; i < n; ++i) {
     std::string t = Field(physMaxs + 8 * i, 8);
     TraceF("EUMax%i=%s", int(i), t);
-    if (!ReadPhysical(t, s.signals[i], s.signals[i].physMaxF, s.signals[i].physMax)) return false;
+    if (!ReadPhysical(t, millivolts[i], highs[i])) return false;
   }
   for (size_t i = 0; i < n; ++i) {
     std::string t = Field(digMins + 8 * i, 8);
@@ -308,7 +466,6 @@ bool ReadEDFHeader(RecordFile& f) {
     g.digMax = ParseInt(t);
     // Samples are 16-bit: a range outside them, or an empty one, describes no EDF signal.
     if (g.digMin < -32768 || g.digMax > 32767) return false;
-    if (g.digMax > -5 && g.digMax < 5) g.digMax *= 1000;
     if (g.digMax <= g.digMin) return false;
   }
   for (size_t i = 0; i < n; ++i) {
@@ -349,31 +506,30 @@ bool ReadEDFHeader(RecordFile& f) {
     std::string traced = std::string(g.typeWord) + "@";
     Trace(traced.c_str());
 
-    if (IsBiosignal(g.type)) {
-      if (std::fabs(std::trunc(g.physMinF)) < 5) g.physMin = SatInt32(double(g.physMinF) * 1000.0);
-      if (std::fabs(std::trunc(g.physMaxF)) < 5) g.physMax = SatInt32(double(g.physMaxF) * 1000.0);
-      if (creator >= 10 && creator <= 19 && g.digMin == 0) {
-        g.physMin = SatInt32(int64_t(g.physMin) * 2);
-        g.physMax = SatInt32(int64_t(g.physMax) * 2);
-      }
+    // Alice recordings with a digital range from 0 give their biosignals at half scale.
+    if (IsBiosignal(g.type) && creator >= 10 && creator <= 19 && g.digMin == 0) {
+      lows[i] *= 2;
+      highs[i] *= 2;
     }
-    int64_t physSpan = int64_t(g.physMax) - g.physMin;
-    g.physSpan = SatInt32(physSpan < 0 ? -physSpan : physSpan);
-    g.digSpan = g.digMax - g.digMin;  // positive: checked above
+    g.physMinF = float(lows[i]);
+    g.physMaxF = float(highs[i]);
+    g.physMin = SatInt32(lows[i]);
+    g.physMax = SatInt32(highs[i]);
     g.digOffset = (g.digMax + g.digMin) / 2;
-    // The physical value at digital 0, so that physical = sample x span ratio + offset holds
-    // for every digital range, not only for ranges that start at 0.
-    {
-      // Rounded: the value is a real number, and the nearest whole one keeps the error below half a unit.
-      double atZero = double(g.physMin) - double(g.digMin) * double(int64_t(g.physMax) - g.physMin) / g.digSpan;
-      g.physOffset = SatInt32(std::round(atZero));
-    }
+    // The biosignals are handed out centred on their digital offset, with no physical offset.
+    Calibration cal;
+    if (!Calibrate(lows[i], highs[i], g.digMin, g.digMax, IsBiosignal(g.type), cal)) return false;
+    g.physSpan = cal.physSpan;
+    g.digSpan = cal.digSpan;
+    g.physOffset = cal.physOffset;
+    g.digCentre = cal.digOffset;
 
-    const int64_t span1000 = int64_t(g.physSpan) * 1000;
+    // Sensitivities are thousandths of a unit per millimetre, from the span in units.
+    const int64_t span1000 = int64_t(std::fabs(highs[i] - lows[i]) * 1000.0);
     switch (g.type) {
-      case kEEG: case kEMG: g.sensitivity = 10000; g.physOffset = 0; break;
-      case kEOG: g.sensitivity = 20000; g.physOffset = 0; break;
-      case kECG: g.sensitivity = 100000; g.physOffset = 0; break;
+      case kEEG: case kEMG: g.sensitivity = 10000; break;
+      case kEOG: g.sensitivity = 20000; break;
+      case kECG: g.sensitivity = 100000; break;
       case kResp: g.sensitivity = SatInt32(span1000 / 5); break;
       case kSaO2: g.sensitivity = 5000; break;
       case kPOS: g.sensitivity = SatInt32(span1000); s.positionSignal = uint16_t(index + 1); break;
@@ -402,7 +558,11 @@ bool ReadEDFHeader(RecordFile& f) {
   s.firstRecord = s.endRecord = 0;
   // The data decides the record count: a header's count of -1 (unknown) or one that
   // disagrees with the file is not trusted, and a trailing partial record is not counted.
-  s.recordCount = SatInt32((f.fileSize - f.headerSize) / bytesPerRecord);
+  const int64_t records = (f.fileSize - f.headerSize) / bytesPerRecord;
+  s.recordCount = SatInt32(records);
+  s.recordSlots.clear();
+  // A discontinuous file is never paged as if continuous: its records go to their onsets.
+  if (discontinuous && !PlaceRecords(f, s, duration, records)) return false;
   s.fastestSamples = SatInt32(double(s.highestRate) * double(d) * double(s.recordCount));
   return true;
 }

@@ -42,7 +42,7 @@ TEST(ExchangerCore, TraceLinesOfAHeader) {
   EXPECT_EQ(lines[10], "EEG Fpz-Cz");
   EXPECT_EQ(lines[11], "EDF Annotations");
   EXPECT_EQ(lines[12], "Annotation EDF+ Detect!!");
-  const std::vector<std::string> tail = {"EEG@", "ChInfo0=1000 65535 0 100 100", "EDF@", "ChInfo1=1000 65535 0 30 30"};
+  const std::vector<std::string> tail = {"EEG@", "ChInfo0=1000 65535 0 100 100", "EDF@", "ChInfo1=1000 65535 -500 30 30"};
   EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()), tail);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "EUMin1=-500    "), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "VUMax0=32767   "), lines.end());

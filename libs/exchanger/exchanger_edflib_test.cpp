@@ -85,6 +85,18 @@ void WriteWithEdflib(const std::string& path, int filetype, int64_t duration10us
   ASSERT_EQ(edfclose_file(h), 0);
 }
 
+// A signal's physical value as the reader's items give it to the callers:
+// (sample - item 9) x item 6 / item 7 + item 8.
+struct Calibration {
+  double physSpan, digSpan, physOffset, digOffset;
+  double Physical(int sample) const { return (sample - digOffset) * physSpan / digSpan + physOffset; }
+};
+
+Calibration CalibrationOf(HRECORDFILE h, int s) {
+  return {double(EXCHANGERGetChInfo(h, 0, RECCHINFO_PHYSSPAN, s)), double(EXCHANGERGetChInfo(h, 0, RECCHINFO_DIGSPAN, s)),
+          double(EXCHANGERGetChInfo(h, 0, RECCHINFO_PHYSOFFSET, s)), double(EXCHANGERGetChInfo(h, 0, RECCHINFO_DIGCENTRE, s))};
+}
+
 std::string ChText(HRECORDFILE h, int item, int s) {
   char text[300];
   EXCHANGERGetChText(h, 0, item, s, text);
@@ -115,7 +127,11 @@ void CompareWithEdflib(const std::string& path, int window, bool plus, const std
     const edf_param_struct& p = hdr.signalparam[s];
     SCOPED_TRACE(p.label);
     EXPECT_EQ(ChText(h, RECCHTEXT_WHOLELABEL, s), Trim(p.label));
-    EXPECT_EQ(Trim(ChText(h, RECCHTEXT_UNIT, s)), Trim(p.physdimension));
+    // Millivolts are read in microvolts, the unit of the biosignals' sensitivities.
+    const std::string unit = Trim(p.physdimension);
+    const bool millivolts = unit.find("mV") != std::string::npos;
+    EXPECT_EQ(ChText(h, RECCHTEXT_UNIT, s), millivolts ? std::string(unit).replace(unit.find("mV"), 2, "uV") : unit);
+    const double perUnit = millivolts ? 1000.0 : 1.0;
     const int rate = int(std::lround(p.smp_in_datarecord / duration));
     ASSERT_EQ(EXCHANGERGetChInfo(h, 0, RECCHINFO_RATE, s), rate);
     // Sample counts: the records times the samples per record.
@@ -130,26 +146,27 @@ void CompareWithEdflib(const std::string& path, int window, bool plus, const std
 
     const int type = EXCHANGERGetChInfo(h, 0, RECCHINFO_TYPE, s);
     const bool centred = type >= 4 && type <= 7;
-    const double span = EXCHANGERGetChInfo(h, 0, RECCHINFO_PHYSSPAN, s);
-    const double dspan = EXCHANGERGetChInfo(h, 0, RECCHINFO_DIGSPAN, s);
-    const double offset = EXCHANGERGetChInfo(h, 0, RECCHINFO_PHYSOFFSET, s);
+    const Calibration cal = CalibrationOf(h, s);
     const int digOffset = (p.dig_max + p.dig_min) / 2;
     const double step = (p.phys_max - p.phys_min) / (p.dig_max - p.dig_min);
+    // The biosignals are handed out centred on the digital offset, with no physical offset:
+    // EDFlib's value there is the constant that our reader leaves out.
+    const double removed = centred ? p.phys_min + (digOffset - p.dig_min) * step : 0.0;
     std::vector<int16_t> page(size_t(rate) * size_t(window));
     int64_t n = 0;
+    double worst = 0;  // in steps of the signal's resolution
     for (int64_t position = 0; position < totalSeconds; position += window) {
       EXCHANGERReadFrameWave(h, 0, int32_t(position));
       ASSERT_EQ(EXCHANGERGetFrameWave(h, 0, s, page.data()), rate * window);
       for (int k = 0; k < rate * window && n < p.smp_in_file; ++k, ++n) {
         const int ours = page[size_t(k)];
         ASSERT_EQ(centred ? ours + digOffset : ours, digital[size_t(n)]) << n;
-        // Our reader's physical value: sample x span ratio + physical offset. For the
-        // biosignals the sample is centred on the digital offset and the offset is 0.
-        const double ourPhysical = ours * span / dspan + offset;
-        ASSERT_NEAR(ourPhysical, physical[size_t(n)], step + 1e-6) << n;
+        const double error = std::fabs(cal.Physical(ours) / perUnit + removed - physical[size_t(n)]);
+        worst = std::max(worst, error / std::fabs(step));
       }
     }
     EXPECT_EQ(n, p.smp_in_file);
+    EXPECT_LE(worst, 0.5 + 1e-6) << "steps off EDFlib's physical value";
   }
 
   if (plus) {
@@ -178,6 +195,13 @@ const std::vector<EdflibSignal> kSignals = {
     {"Flow", "uV", 50, -100, 100, 0, 4095},      // digital offset 2047
     {"SaO2", "%", 10, 0, 100, -32768, 32767},    // physical 50 at digital 0
     {"Pulse", "bpm", 10, 0, 250, 1000, 3500},    // digital range away from 0
+    // Decimal limits, a small digital range and millivolts.
+    {"EOG ROC-A2", "uV", 100, -1000.5, 999.5, -32768, 32767},
+    {"SpO2", "%", 10, 0, 102.3, -32768, 32767},
+    {"EEG Fpz-Cz", "uV", 100, -3276.8, 3276.7, -32768, 32767},
+    {"Body position", "", 10, 0, 4, 0, 4},
+    {"ECG II", "mV", 200, -5, 5, -2048, 2047},
+    {"Temp", "degC", 10, 30.25, 40.75, 0, 1000},
 };
 const std::vector<EdflibAnnotation> kAnnotations = {
     {1.5, 10, "Obstructive apnea"}, {12.25, -1, "Arousal"}, {40, 30, "Desaturation"}, {59.5, 0.5, "Lights on"}};
@@ -225,6 +249,49 @@ TEST(EdflibInterop, PlainEdfReadsTheSameInBoth) {
   ASSERT_TRUE(exchanger_test::SaveFile(path, exchanger_test::BuildEdf(layout)));
   CompareWithEdflib(path, 10, false, {});
   fs::remove(path);
+}
+
+// Headers that EDFlib cannot write (plain EDF) or writes differently, built field by field:
+// every signal reads within half a step of EDFlib's physical value, with whole-second and
+// half-second records.
+TEST(EdflibInterop, HeaderTableReadsWithinHalfAStepOfEdflib) {
+  const exchanger_test::EdfRange rows[] = {
+      // Decimal physical limits.
+      {"EOG ROC", "uV", "-1000.5", "999.5", "-32768", "32767"},
+      {"SaO2", "%", "0", "102.3", "-32768", "32767"},
+      {"EEG Fpz-Cz", "uV", "-3276.8", "3276.7", "-32768", "32767"},
+      {"Temp", "degC", "30.25", "40.75", "-2048", "2047"},
+      {"Pressure Pes", "cmH2O", "-40.5", "39.5", "0", "4095"},
+      {"Light", "", "0.1", "1.1", "0", "1"},
+      // Small digital ranges, centred and not.
+      {"Body", "", "0", "4", "0", "4"},
+      {"Position", "", "0", "3", "-1", "2"},
+      {"Resp Thorax", "uV", "-1", "1", "-32768", "32767"},
+      {"EEG O1-A2", "uV", "-3.2", "3.2", "-32768", "32767"},
+      // Millivolts, with and without a fraction.
+      {"ECG II", "mV", "-5", "5", "-2048", "2047"},
+      {"EMG Chin", "mV", "-0.25", "0.25", "-32768", "32767"},
+      {"Flow", "mV", "-1.5", "1.5", "-2048", "2047"},
+      // Digital ranges that are not centred on 0.
+      {"Pulse", "bpm", "0", "250", "1000", "3500"},
+      {"EEG C3-A2", "uV", "-200", "200", "0", "4095"},
+      {"SaO2", "%", "0", "100", "-32768", "32767"},
+      {"Pleth", "", "-12.5", "87.5", "-100", "900"},
+  };
+  for (const char* duration : {"1", "0.5"}) {
+    SCOPED_TRACE(std::string("record duration ") + duration);
+    exchanger_test::EdfLayout layout;
+    layout.duration = duration;
+    layout.dataRecords = 60;
+    layout.records = "60";
+    layout.withinRange = true;
+    layout.signals.clear();
+    for (const exchanger_test::EdfRange& r : rows) layout.signals.push_back(exchanger_test::SignalWithRange(r, "10"));
+    std::string path = TempPath("header-table.edf");
+    ASSERT_TRUE(exchanger_test::SaveFile(path, exchanger_test::BuildEdf(layout)));
+    CompareWithEdflib(path, 10, false, {});
+    fs::remove(path);
+  }
 }
 
 // A night at 200, 50 and 10 Hz with events, as the night generator hands it over.

@@ -2,6 +2,8 @@
 // on the portable core natively and on EXCHANGER.dll under Wine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -140,6 +142,8 @@ TEST_F(Exchanger, BadHeadersAreRefused) {
       {"digital maximum beyond 16 bits", [](EdfLayout& s) { s.signals[0].digMax = "40000"; }},
       {"physical minimum nan", [](EdfLayout& s) { s.signals[0].physMin = "nan"; }},
       {"physical maximum infinite", [](EdfLayout& s) { s.signals[0].physMax = "inf"; }},
+      {"physical span beyond 32 bits", [](EdfLayout& s) { s.signals[0].physMin = "-2e9"; s.signals[0].physMax = "2e9"; }},
+      {"millivolts beyond 32 bits", [](EdfLayout& s) { s.signals[0].unit = "mV"; s.signals[0].physMax = "99999999"; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -162,6 +166,22 @@ TEST_F(Exchanger, BadHeadersAreRefused) {
   HRECORDFILE h = Open(EdfLayout{});
   ASSERT_NE(h, nullptr);
   EXCHANGERCloseFile(h);
+}
+
+// BDF and BDF+ hold 24-bit samples: refused with the error id of a file of another kind.
+TEST_F(Exchanger, BdfFilesAreRefusedWithTheirErrorId) {
+  for (const char* reserved : {"24BIT", "BDF+C", "BDF+D"}) {
+    SCOPED_TRACE(reserved);
+    EdfLayout layout;
+    layout.reserved = reserved;
+    std::vector<uint8_t> bytes = BuildEdf(layout);
+    const char magic[] = "\xff" "BIOSEMI";
+    std::copy(magic, magic + 8, bytes.begin());
+    ASSERT_TRUE(SaveFile(Path("night.bdf"), bytes));
+    EXPECT_EQ(EXCHANGEROpenFile(Path("night.bdf").c_str(), RECFILE_READ, 1), nullptr);
+    EXPECT_EQ(EXCHANGERGetErrorInfo(1, nullptr), FILEERR_BADMAGIC);
+    EXPECT_EQ(EXCHANGERGetErrorInfo(1, nullptr), 0);
+  }
 }
 
 TEST_F(Exchanger, CreatorFromRecordingIdentification) {
@@ -323,7 +343,8 @@ TEST_F(Exchanger, LongLabelsAndTexts) {
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(ChText(h, RECCHTEXT_WHOLELABEL, 0), "ABCDEFGHIJKLMNOP");
   EXPECT_EQ(ChText(h, RECCHTEXT_LABEL, 1), "EEG");
-  EXPECT_EQ(ChText(h, RECCHTEXT_UNIT, 0), "uV      ");
+  // Units lose their padding as labels do.
+  EXPECT_EQ(ChText(h, RECCHTEXT_UNIT, 0), "uV");
   EXPECT_EQ(ChText(h, 7, 0), "");
   EXPECT_EQ(ChText(h, RECCHTEXT_LABEL, 2), "");
   // Set text item 3 answers the text's length and stores nothing.
@@ -334,56 +355,56 @@ TEST_F(Exchanger, LongLabelsAndTexts) {
   EXCHANGERCloseFile(h);
 }
 
-// Spans, offsets and default sensitivities per signal type and digital range.
+// Spans, offsets and default sensitivities per signal type and digital range. The items
+// give physical = (sample - digital offset) x physical span / digital span + physical offset.
 TEST_F(Exchanger, RangesOffsetsAndSensitivities) {
   struct Case {
-    const char* label;
-    const char* unit;
-    const char* physMin;
-    const char* physMax;
-    const char* digMin;
-    const char* digMax;
-    int physSpan, digSpan, physOffset, sensitivity;
+    exchanger_test::EdfRange range;
+    int physSpan, digSpan, physOffset, digOffset, sensitivity;
   };
   const Case cases[] = {
-      {"Flow", "uV", "-100", "100", "-2048", "2047", 200, 4095, 0, 40000},
-      {"SaO2", "%", "0", "100", "0", "4095", 100, 4095, 0, 5000},
-      {"EEG", "uV", "-200", "200", "0", "4095", 400, 4095, 0, 10000},
-      {"EOG", "uV", "-200", "200", "-2048", "2047", 400, 4095, 0, 20000},
-      {"ECG", "uV", "-2000", "2000", "-2048", "2047", 4000, 4095, 0, 100000},
-      {"Flow", "uV", "-2048", "2047", "-2048", "2047", 1000, 1000, 0, 4095000 / 5},
-      {"Pulse", "bpm", "40", "140", "0", "1000", 100, 1000, 40, 100000},
-      {"Body", "", "0", "4", "0", "4", 4, 4000, 0, 4000},
-      {"Flow", "mV", "-1.5", "1.5", "-2048", "2047", 3000, 4095, 0, 600000},
-      {"MARK", "", "0", "10", "0", "10", 10, 10, 0, 100000},
-      // Ranges that start elsewhere than at digital 0 still give the physical value at 0.
-      {"SaO2", "%", "0", "100", "-32768", "32767", 100, 65535, 50, 5000},
-      {"Pulse", "bpm", "0", "250", "1000", "3500", 250, 2500, -100, 250000},
-      {"Pulse", "bpm", "40", "140", "1", "1001", 100, 1000, 40, 100000},
-      {"Flow", "uV", "-100", "100", "-2047", "2048", 200, 4095, 0, 40000},
+      // Digital 0 has no whole physical value: the offsets are taken at the digital minimum.
+      {{"Flow", "uV", "-100", "100", "-2048", "2047"}, 200, 4095, -100, -2048, 40000},
+      {{"SaO2", "%", "0", "100", "0", "4095"}, 100, 4095, 0, 0, 5000},
+      {{"EEG", "uV", "-200", "200", "0", "4095"}, 400, 4095, 0, 0, 10000},
+      {{"EOG", "uV", "-200", "200", "-2048", "2047"}, 400, 4095, 0, 0, 20000},
+      {{"ECG", "uV", "-2000", "2000", "-2048", "2047"}, 4000, 4095, 0, 0, 100000},
+      {{"Flow", "uV", "-2048", "2047", "-2048", "2047"}, 1000, 1000, 0, 0, 4095000 / 5},
+      {{"Pulse", "bpm", "40", "140", "0", "1000"}, 100, 1000, 40, 0, 100000},
+      // A small digital range is taken as it is.
+      {{"Body", "", "0", "4", "0", "4"}, 4, 4, 0, 0, 4000},
+      // Millivolts are read in microvolts.
+      {{"Flow", "mV", "-1.5", "1.5", "-2048", "2047"}, 3000, 4095, -1500, -2048, 600000},
+      {{"MARK", "", "0", "10", "0", "10"}, 10, 10, 0, 0, 100000},
+      // Ranges that start elsewhere than at digital 0.
+      {{"SaO2", "%", "0", "100", "-32768", "32767"}, 100, 65535, 0, -32768, 5000},
+      {{"Pulse", "bpm", "0", "250", "1000", "3500"}, 250, 2500, -100, 0, 250000},
+      {{"Pulse", "bpm", "40", "140", "1", "1001"}, 100, 1000, 40, 1, 100000},
+      {{"Flow", "uV", "-100", "100", "-2047", "2048"}, 200, 4095, -100, -2047, 40000},
+      // Decimal limits: both spans in tenths, so that the ratio stays exact.
+      {{"SaO2", "%", "0", "102.3", "-32768", "32767"}, 1023, 655350, 0, -32768, 5000},
+      {{"EOG", "uV", "-1000.5", "999.5", "-32768", "32767"}, 20000, 655350, 0, 0, 20000},
+      {{"EEG", "uV", "-3276.8", "3276.7", "-32768", "32767"}, 65535, 655350, 0, 0, 10000},
+      // Neither digital 0 nor the minimum has a whole physical value: digital 50 has 31.
+      {{"Temp", "degC", "30.5", "40.5", "0", "1000"}, 100, 10000, 31, 50, 100000},
+      // No digital value has a whole physical value: digital 195 has 36.0013, half a step off.
+      {{"Temp", "degC", "30.25", "40.75", "-2048", "2047"}, 1050, 409500, 36, 195, 100000},
   };
   EdfLayout layout;
   layout.signals.clear();
-  for (const Case& c : cases) {
-    EdfSignalLayout g = Sig(c.label, "10");
-    g.unit = c.unit;
-    g.physMin = c.physMin;
-    g.physMax = c.physMax;
-    g.digMin = c.digMin;
-    g.digMax = c.digMax;
-    layout.signals.push_back(g);
-  }
+  for (const Case& c : cases) layout.signals.push_back(exchanger_test::SignalWithRange(c.range, "10"));
   HRECORDFILE h = Open(layout);
   ASSERT_NE(h, nullptr);
   for (size_t i = 0; i < std::size(cases); ++i) {
-    SCOPED_TRACE(std::to_string(i) + " " + cases[i].label);
+    SCOPED_TRACE(std::to_string(i) + " " + cases[i].range.label);
     EXPECT_EQ(EXCHANGERGetChInfo(h, 0, RECCHINFO_PHYSSPAN, int(i)), cases[i].physSpan);
     EXPECT_EQ(EXCHANGERGetChInfo(h, 0, RECCHINFO_DIGSPAN, int(i)), cases[i].digSpan);
     EXPECT_EQ(EXCHANGERGetChInfo(h, 0, RECCHINFO_PHYSOFFSET, int(i)), cases[i].physOffset);
+    EXPECT_EQ(EXCHANGERGetChInfo(h, 0, RECCHINFO_DIGCENTRE, int(i)), cases[i].digOffset);
     EXPECT_EQ(EXCHANGERGetChInfo(h, 0, RECCHINFO_SENSITIVITY, int(i)), cases[i].sensitivity);
-    EXPECT_EQ(EXCHANGERGetChInfo(h, 0, RECCHINFO_DIGCENTRE, int(i)), 0);
     EXPECT_EQ(EXCHANGERGetChInfo(h, 0, RECCHINFO_SOURCERATE, int(i)), 0);
   }
+  EXPECT_EQ(ChText(h, RECCHTEXT_UNIT, 8), "uV");
   EXCHANGERCloseFile(h);
 }
 
@@ -398,8 +419,9 @@ TEST_F(Exchanger, AliceRecordingsDoubleBiosignalsAndLabelPositions) {
   HRECORDFILE h = Open(layout);
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(EXCHANGERGetInfo(h, RECFILEINFO_CREATOR), 10);
-  // -0.2..0.2 are taken in thousandths (-200..200), then doubled for Alice with digital minimum 0.
-  EXPECT_EQ(EXCHANGERGetChInfo(h, 0, RECCHINFO_PHYSSPAN, 0), 800);
+  // -0.2..0.2 are doubled for Alice with digital minimum 0: a span of 0.8 in tenths.
+  EXPECT_EQ(EXCHANGERGetChInfo(h, 0, RECCHINFO_PHYSSPAN, 0), 8);
+  EXPECT_EQ(EXCHANGERGetChInfo(h, 0, RECCHINFO_DIGSPAN, 0), 40950);
   EXPECT_EQ(EXCHANGERGetWaveInfo(h, 0, RECWAVEINFO_POSSIGNAL, 0), 2);
   EXPECT_EQ(EXCHANGERGetWaveInfo(h, 0, RECWAVEINFO_POSLABELS, 0), 5);
   const int codes[] = {0, 2, 6, 10, 12}, classes[] = {1, 1, 3, 1, 1};
@@ -508,6 +530,86 @@ TEST_F(Exchanger, PagesFromHalfSecondRecords) {
   EXCHANGERReadFrameWave(h, 0, 3);
   EXPECT_EQ(EXCHANGERGetFrameWave(h, 0, 0, out.data()), 0);
   EXCHANGERCloseFile(h);
+}
+
+// EDF+D: every data record is placed at the onset of its time-keeping annotation, and the
+// gaps between them read as zeros.
+TEST_F(Exchanger, DiscontinuousRecordsAtTheirOnsets) {
+  struct Case {
+    const char* what;
+    const char* duration;
+    std::vector<std::string> onsets;
+    std::vector<int> slots;  // the place of each record on the time line, in records
+  };
+  const Case cases[] = {
+      {"gap of three seconds", "1", {"+0", "+1", "+2", "+6", "+7"}, {0, 1, 2, 6, 7}},
+      {"half-second records", "0.5", {"+0", "+0.5", "+3", "+3.5"}, {0, 1, 6, 7}},
+      {"start after a fraction", "1", {"+0.25", "+1.25", "+4.25"}, {0, 1, 4}},
+      {"no gap", "1", {"+0", "+1", "+2"}, {0, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EdfLayout layout;
+    layout.reserved = "EDF+D";
+    layout.duration = c.duration;
+    layout.signals = {Sig("Flow", "10"), Sig("EDF Annotations", "8")};
+    layout.onsets = c.onsets;
+    layout.dataRecords = int(c.onsets.size());
+    HRECORDFILE h = Open(layout);
+    ASSERT_NE(h, nullptr);
+    const int slots = c.slots.back() + 1;
+    EXPECT_EQ(EXCHANGERGetWaveInfo(h, 0, RECWAVEINFO_RECORDS, 0), slots);
+    const int rate = EXCHANGERGetChInfo(h, 0, RECCHINFO_RATE, 0);
+    const double duration = std::atof(c.duration);
+    EXPECT_EQ(EXCHANGERGetWaveInfo(h, 0, RECWAVEINFO_FASTESTSAMPLES, 0), int(rate * duration * slots));
+    // The whole time line in one page, and again from the first record after the gap.
+    const int seconds = int(slots * duration + 0.999);
+    EXCHANGERCreateReadFrameBuf(h, 0, seconds);
+    std::vector<int16_t> expected(size_t(rate) * size_t(seconds), 0);
+    for (size_t r = 0; r < c.slots.size(); ++r)
+      for (int k = 0; k < 10; ++k) expected[size_t(c.slots[r] * 10 + k)] = Pattern(0, int64_t(r) * 10 + k);
+    std::vector<int16_t> out(expected.size());
+    EXCHANGERReadFrameWave(h, 0, 0);
+    ASSERT_EQ(EXCHANGERGetFrameWave(h, 0, 0, out.data()), int(out.size()));
+    EXPECT_EQ(out, expected);
+    const int after = int(c.slots[c.slots.size() - 2] * duration);  // a whole second
+    EXCHANGERReadFrameWave(h, 0, after);
+    ASSERT_EQ(EXCHANGERGetFrameWave(h, 0, 0, out.data()), int(out.size()));
+    const size_t shift = size_t(after * rate);
+    EXPECT_TRUE(std::equal(expected.begin() + long(shift), expected.end(), out.begin())) << after;
+    EXCHANGERCloseFile(h);
+  }
+}
+
+// An EDF+D file whose records cannot be placed on a time line is refused, never read as continuous.
+TEST_F(Exchanger, DiscontinuousFilesWithoutPlacesAreRefused) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> onsets;
+    bool annotations;
+  };
+  const Case cases[] = {
+      {"no annotation signal", {"+0", "+1"}, false},
+      {"onset inside a record", {"+0", "+1.5"}, true},
+      {"onsets falling", {"+0", "+2", "+1"}, true},
+      {"one onset twice", {"+0", "+0"}, true},
+      {"onset without sign", {"+0", "1"}, true},
+      {"onset not a number", {"+0", "+x"}, true},
+      {"onset without its end", {"+0", "+1234567890123456"}, true},
+      {"beyond the seconds of 32 bits", {"+0", "+3000000000"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EdfLayout layout;
+    layout.reserved = "EDF+D";
+    layout.signals = {Sig("Flow", "10"), Sig(c.annotations ? "EDF Annotations" : "SaO2", "8")};
+    layout.onsets = c.onsets;
+    layout.dataRecords = int(c.onsets.size());
+    HRECORDFILE h = Open(layout);
+    EXPECT_EQ(h, nullptr);
+    if (h) EXCHANGERCloseFile(h);
+    EXPECT_EQ(EXCHANGERGetErrorInfo(1, nullptr), 0);
+  }
 }
 
 TEST_F(Exchanger, ByteOrderAndCentredBiosignals) {

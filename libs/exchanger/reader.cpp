@@ -91,6 +91,25 @@ const WaveItem* FindWaveItem(int32_t item) {
   return nullptr;
 }
 
+// The slots of the time line from slot r on (at most limit) that one read can fill: the
+// file record that holds slot r and how many slots after it lie in the records that follow
+// it, or record -1 and the number of slots up to the next record (a gap, read as zeros).
+struct Run {
+  int64_t record;
+  int64_t slots;
+};
+
+Run RunAt(const Section& s, int64_t r, int64_t limit) {
+  if (r < 0) return {-1, std::min(limit, -r)};  // before the recording
+  if (s.recordSlots.empty()) return {r, limit};
+  const std::vector<int32_t>& slots = s.recordSlots;
+  const auto it = std::lower_bound(slots.begin(), slots.end(), r);
+  if (it == slots.end() || *it != r) return {-1, it == slots.end() ? limit : std::min<int64_t>(limit, *it - r)};
+  int64_t n = 1;
+  while (n < limit && it + n != slots.end() && it[n] == r + n) ++n;
+  return {int64_t(it - slots.begin()), n};
+}
+
 int32_t CopyOut(char* out, const char* text, size_t max) {
   if (!out) return 0;
   return int32_t(uint16_t(plat::CopyText932(out, max + 1, text)));
@@ -280,21 +299,27 @@ extern "C" int32_t WINAPI EXCHANGERReadFrameWave(HRECORDFILE h, int32_t section,
     } catch (const std::bad_alloc&) {
       return -1;
     }
-    const int64_t offset = int64_t(f->headerSize) + first * perRecord;
-    bool readable = first >= 0 && f->file.Seek(offset);
+    // The records of a window follow one another in the file (one seek), except in EDF+D
+    // files, where a gap between them reads as zeros and the next record is sought.
+    int64_t next = -1;
+    bool readable = false;
     int64_t words = 0;
     for (int64_t r = first, k = 0; r < end;) {
-      const int64_t n = std::min(perChunk, end - r);
+      const Run run = RunAt(*s, r, std::min(perChunk, end - r));
+      const int64_t n = run.slots;
       const int64_t want = n * perRecord;
+      if (run.record >= 0 && run.record != next)
+        readable = f->file.Seek(int64_t(f->headerSize) + run.record * perRecord);
+      if (run.record >= 0) next = run.record + n;
       // A short read is completed with zeros: the rest of the window lies past the end.
       int64_t got = 0;
-      while (readable && got < want) {
+      while (run.record >= 0 && readable && got < want) {
         int64_t m = f->file.Read(chunk.data() + got, size_t(want - got));
         if (m <= 0) break;
         got += m;
       }
       if (got < want) {
-        readable = false;
+        if (run.record >= 0) readable = false;
         std::memset(chunk.data() + got, 0, size_t(want - got));
       }
       if (f->info[RECFILEINFO_BYTEORDER] == 1) {

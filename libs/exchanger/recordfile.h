@@ -25,10 +25,12 @@ struct Signal {
   uint16_t annotation = 0;       // the "EDF Annotations" signal
   int32_t rate = 0;              // samples per second
   int32_t sourceRate = 0;        // writer: source samples per second
-  int32_t physSpan = 0;          // reader: span, writer: half-range
-  int32_t digSpan = 0;           // reader: span, writer: half-range
-  int32_t digCentre = 0;         // writer: digital centre
-  int32_t physOffset = 0;        // reader: physical value at digital 0, writer: physical centre
+  // Reader: physical = (sample - digCentre) x physSpan / digSpan + physOffset, the spans in one
+  // power of ten so that decimal limits stay exact. Writer: half-ranges and centres.
+  int32_t physSpan = 0;
+  int32_t digSpan = 0;
+  int32_t digCentre = 0;         // reader: a digital value whose physical value is physOffset
+  int32_t physOffset = 0;
   int32_t user11 = 0, user12 = 0, user13 = 0;
   int32_t sensitivity = 0;
   int32_t samplesPerRecord = 0;
@@ -64,6 +66,9 @@ struct Section {
   uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   char dateTime[18] = {};
   int32_t readerBytesPerRecord = 0;
+  // EDF+D: the place of every data record of the file on the recording's time line, in
+  // records from the first one's onset, rising; empty when the records follow one another.
+  std::vector<int32_t> recordSlots;
   std::vector<uint8_t> recordBuffer;
   int32_t recordsWritten = 0;
   Signal signals[RECFILE_SIGNALS];
