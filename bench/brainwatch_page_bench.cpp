@@ -1,7 +1,7 @@
 // Page feed plus redraw of 30-s pages with every channel of a recording (default the demo
 // night), read through the frame-read exports. Under Wine the pages go to a monitor window
 // in the viewer's order and each is shown; natively the portable part of the same work runs
-// (page copies, automatic sensitivity, polyline points). Target: under 16 ms per page.
+// (page copies, automatic sensitivity, polyline points). Goal: 8 ms per 30-s page under Wine.
 //
 //   brainwatch_page_bench [PATH.DAT] [pages]
 #include <algorithm>
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
       brainwatch::MonitorChannel& ch = s->channels[c];
       ch.typeWord = 10;
       const int32_t n = brainwatch::CopyPage(*s, c, rate[size_t(c)], page[size_t(c)].data(), page[size_t(c)].size());
-      brainwatch::AutoSensitivity(*s, ch, 1080);
+      brainwatch::AutoSensitivity(*s, ch, [] { return int32_t(1080); });
       ch.lastX = s->traceRect.left;
       brainwatch::PageTracePoints(*s, ch, ch.pageCopy.data(), n, 0, points);
       drawn += points.size();
@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
   std::printf("(%zu points)\n", drawn);
 #endif
   const double ms = (t1 - t0) * 1000 / pages;
-  std::printf("%d pages of %d s, %d channels: %.3f ms per page (target: under 16 ms)\n", pages, kSpan, channels, ms);
+  std::printf("%d pages of %d s, %d channels: %.3f ms per page (goal: 8 ms per page under Wine)\n", pages, kSpan,
+              channels, ms);
   return 0;
 }
