@@ -37,7 +37,7 @@ double Now() {
 int main(int argc, char** argv) {
   const char* path = argc > 1 ? argv[1] : "demo-night.DAT";
   const int pages = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
-  constexpr int kSpan = 30, kRate = 200;
+  constexpr int kSpan = 30;
   HBIOFILE h = SIGSTOREOpenBioFile(path, BIOFILE_READ, 1);
   if (!h || !PSGFILEReadRecordInfo(h, 0) || !PSGFILEReadChannelInfo(h, 0) || !PSGFILEReadFrameInfo(h, 0)) {
     std::fprintf(stderr, "%s is not a readable recording\n", path);
@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
   SIGSTORECloseBioFile(h);
   double t0, t1;
 #ifdef _WIN32
+  constexpr int kRate = 200;
   BRAINWATCHGetVersion();
   HWND mon = CreateWindowExA(0, BRAINWATCH_CLASS, "EEG Monitor", WS_POPUP | WS_VISIBLE, 0, 0, 1400, 900, nullptr,
                              nullptr, nullptr, nullptr);

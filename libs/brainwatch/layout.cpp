@@ -106,7 +106,8 @@ int32_t SampleY(const MonitorChannel& c, int32_t v, int32_t ref) {
   const int64_t d = int64_t(v) - ref - c.offsetAD;
   // A count below 2^29 times a single-precision scale is exact in double, so the product
   // truncates as the wide one does; only larger counts need the wide product.
-  const int32_t shift = d > -kExactCounts && d < kExactCounts ? Trunc(double(d) * c.scale) : Trunc(Wide(d) * c.scale);
+  const bool exact = d > -kExactCounts && d < kExactCounts;
+  const int32_t shift = exact ? Trunc(double(d) * c.scale) : Trunc(Wide(d) * c.scale);
   return c.centreY + c.offsetY + c.levelShift - shift;
 }
 
