@@ -1,7 +1,7 @@
 // Page feed plus redraw of 30-s pages with every channel of a recording (default the demo
 // night), read through the frame-read exports. Under Wine the pages go to a monitor window
 // in the viewer's order and each is shown; natively the portable part of the same work runs
-// (page copies, automatic sensitivity, polyline points). Target: under 16 ms per page.
+// (page copies, automatic sensitivity, polyline points). Goal: 8 ms per 30-s page under Wine.
 //
 //   brainwatch_page_bench [PATH.DAT] [pages]
 #include <algorithm>
@@ -37,7 +37,7 @@ double Now() {
 int main(int argc, char** argv) {
   const char* path = argc > 1 ? argv[1] : "demo-night.DAT";
   const int pages = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
-  constexpr int kSpan = 30, kRate = 200;
+  constexpr int kSpan = 30;
   HBIOFILE h = SIGSTOREOpenBioFile(path, BIOFILE_READ, 1);
   if (!h || !PSGFILEReadRecordInfo(h, 0) || !PSGFILEReadChannelInfo(h, 0) || !PSGFILEReadFrameInfo(h, 0)) {
     std::fprintf(stderr, "%s is not a readable recording\n", path);
@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
   SIGSTORECloseBioFile(h);
   double t0, t1;
 #ifdef _WIN32
+  constexpr int kRate = 200;
   BRAINWATCHGetVersion();
   HWND mon = CreateWindowExA(0, BRAINWATCH_CLASS, "EEG Monitor", WS_POPUP | WS_VISIBLE, 0, 0, 1400, 900, nullptr,
                              nullptr, nullptr, nullptr);
@@ -103,7 +104,7 @@ int main(int argc, char** argv) {
       brainwatch::MonitorChannel& ch = s->channels[c];
       ch.typeWord = 10;
       const int32_t n = brainwatch::CopyPage(*s, c, rate[size_t(c)], page[size_t(c)].data(), page[size_t(c)].size());
-      brainwatch::AutoSensitivity(*s, ch, 1080);
+      brainwatch::AutoSensitivity(*s, ch, [] { return int32_t(1080); });
       ch.lastX = s->traceRect.left;
       brainwatch::PageTracePoints(*s, ch, ch.pageCopy.data(), n, 0, points);
       drawn += points.size();
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
   std::printf("(%zu points)\n", drawn);
 #endif
   const double ms = (t1 - t0) * 1000 / pages;
-  std::printf("%d pages of %d s, %d channels: %.3f ms per page (target: under 16 ms)\n", pages, kSpan, channels, ms);
+  std::printf("%d pages of %d s, %d channels: %.3f ms per page (goal: 8 ms per page under Wine)\n", pages, kSpan,
+              channels, ms);
   return 0;
 }

@@ -251,6 +251,44 @@ TEST(MonitorOverlays, NothingWithoutATraceLayer) {
   DestroyWindow(m);
 }
 
+// The closing message of a page puts on the window what painting would (frame, traces, cursor)
+// in one copy: the monitor has nothing left to paint, the event panel it drew over has.
+TEST(MonitorCursors, APageIsShownAsPaintingShowsItAndOnlyThePanelsPaintAgain) {
+  ShowWindow(Owner(), SW_SHOWNOACTIVATE);
+  UpdateWindow(Owner());
+  HWND m = Monitor(800, 500, 1 | (2 << 8));  // a sunken frame, 2 pixels wide
+  SendMessageA(m, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
+  Set(m, BWP_CHCOUNT, 0, 2);
+  SendMessageA(m, BWM_SETPAGESPAN, 0, 10);
+  SendMessageA(m, BWM_REBUILD, 0, 0);
+  HWND panel = reinterpret_cast<HWND>(SendMessageA(m, BWM_SHOWPANEL, 0, 0));
+  ASSERT_NE(panel, nullptr);
+  Pump();
+  SendMessageA(m, BWM_SETCURSORMODE, 1, 0);
+  SendMessageA(m, BWM_SETCURSORPOINT, 600, 0);
+  std::vector<int16_t> x(2000);
+  for (size_t i = 0; i < x.size(); ++i) x[i] = int16_t(std::lround(600 * std::sin(double(i) / 30)));
+  PageData page;
+  page.epochSec = 0;
+  page.pageSpanSec = 10;
+  page.channels = {{x.data(), x.size(), 200}, {x.data(), x.size(), 200}};
+  FeedPage(m, page);
+  EXPECT_FALSE(GetUpdateRect(m, nullptr, FALSE));
+  EXPECT_TRUE(GetUpdateRect(panel, nullptr, FALSE));
+  Pump();
+  const Picture shown = OnScreen(m), printed = Print(m, {panel});
+  ASSERT_EQ(shown.px.size(), printed.px.size());
+  int differ = 0;
+  for (int y = 0; y < shown.h; ++y)
+    for (int xx = 0; xx < shown.w; ++xx) differ += shown.at(xx, y) != printed.at(xx, y);
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(shown.count(kCursor, 0, 0, 800, 500), 400);  // the time cursor's line
+  EXPECT_NE(shown.at(0, 250), shown.at(400, 250));        // the frame, not the page's background
+  DestroyWindow(m);
+  ShowWindow(Owner(), SW_HIDE);
+  Pump();
+}
+
 TEST(MonitorCursors, MovesEraseWhereTheCursorWas) {
   Fixture f(409);
   auto& s = Record(f.m);

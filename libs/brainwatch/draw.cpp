@@ -138,8 +138,9 @@ HBITMAP MakeBackground(Monitor& m) {
   m.textFont = reinterpret_cast<HFONT>(GetWindowLongPtrA(m.self, kLongFont));
   RECT cr;
   GetClientRect(m.self, &cr);
+  m.layoutScreenHeight = ScreenHeight();
   LayoutStrips(s, Rect{cr.left, cr.top, cr.right, cr.bottom}, uint32_t(GetWindowLongA(m.self, GWL_STYLE)),
-               ScreenHeight());
+               m.layoutScreenHeight);
   if (m.backBitmap) DeleteObject(m.backBitmap);
   m.backSize = {cr.right + 1, cr.bottom + 1};
   m.backBitmap = MakeLayerBitmap(m.backSize.cx, m.backSize.cy);
@@ -174,24 +175,29 @@ void PaintLayers(Monitor& m, HDC dc) {
   if (!m.traceBitmap || !m.backBitmap) return;
   HDC mem = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(mem, m.backBitmap);
-  BitBlt(dc, 0, 0, m.backSize.cx, m.backSize.cy, mem, 0, 0, SRCCOPY);
+  // Of the background only the frame around the trace layer: the trace layer covers the rest.
+  const int l = m.st.traceRect.left, t = m.st.traceRect.top, r = l + m.traceSize.cx, b = t + m.traceSize.cy;
+  const RECT around[4] = {{0, 0, m.backSize.cx, t}, {0, b, m.backSize.cx, m.backSize.cy}, {0, t, l, b},
+                          {r, t, m.backSize.cx, b}};
+  for (const RECT& a : around)
+    if (a.right > a.left && a.bottom > a.top)
+      BitBlt(dc, a.left, a.top, a.right - a.left, a.bottom - a.top, mem, a.left, a.top, SRCCOPY);
   SelectObject(mem, m.traceBitmap);
-  BitBlt(dc, m.st.traceRect.left, m.st.traceRect.top, m.traceSize.cx, m.traceSize.cy, mem, 0, 0, SRCCOPY);
+  BitBlt(dc, l, t, m.traceSize.cx, m.traceSize.cy, mem, 0, 0, SRCCOPY);
   SelectObject(mem, old);
   DeleteDC(mem);
   DrawCalBar(m, dc, false);
   DrawCursor(m, dc, 1, CursorValuesOn(m.st));  // the cursor in its drawn state
 }
 
-void ShowTraceLayer(Monitor& m, HDC windowDc) {
-  if (!m.traceBitmap) MakeTraceLayer(m);
-  if (!m.traceBitmap) return;
-  HDC mem = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(mem, m.traceBitmap);
-  BitBlt(windowDc, m.st.traceRect.left, m.st.traceRect.top, m.traceSize.cx, m.traceSize.cy, mem, 0, 0, SRCCOPY);
-  SelectObject(mem, old);
-  DeleteDC(mem);
-  DrawCalBar(m, windowDc, true);
+void ShowPage(Monitor& m) {
+  HDC dc = GetDC(m.self);
+  PaintLayers(m, dc);
+  ReleaseDC(m.self, dc);
+  // The copy went over the child windows too (the monitor does not clip them): they paint
+  // again; the monitor itself has nothing more to show, so it is not painted a second time.
+  for (HWND child = GetWindow(m.self, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    RedrawWindow(child, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 void DrawBackground(Monitor& m, HDC dc, int kind, int penChoice) {
@@ -334,7 +340,8 @@ void DrawCaption(Monitor& m, HDC dc) {
 void DrawCalBar(Monitor& m, HDC dc, bool restore) {
   MonitorState& s = m.st;
   int32_t x0, b;
-  if (!CalBarGeometry(s, ScreenHeight(), x0, b)) return;
+  // The bar matches the strips' scale, laid out for the screen height of the last layout.
+  if (!CalBarGeometry(s, m.layoutScreenHeight > 0 ? m.layoutScreenHeight : ScreenHeight(), x0, b)) return;
   const Rect& t = s.traceRect;
   if (restore && m.traceBitmap) {
     const Rect& r = s.calBarRect;

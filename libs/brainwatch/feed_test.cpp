@@ -9,6 +9,12 @@
 namespace brainwatch {
 namespace {
 
+int g_screenAsked = 0;
+int32_t Screen1024() {
+  ++g_screenAsked;
+  return 1024;
+}
+
 std::unique_ptr<MonitorState> Paged(int span = 10) {
   auto s = std::make_unique<MonitorState>();
   InitState(*s);
@@ -70,17 +76,20 @@ TEST(AutoSensitivity, FlatPageKeepsItsSensitivityAndASwingSetsIt) {
   c.sens = 7000;
   std::vector<int16_t> flat(6000, 300);
   CopyPage(*s, 0, 200, flat.data(), flat.size());
-  EXPECT_FALSE(AutoSensitivity(*s, c, 1024));
+  g_screenAsked = 0;
+  EXPECT_FALSE(AutoSensitivity(*s, c, Screen1024));
   EXPECT_EQ(c.sens, 7000);
+  EXPECT_EQ(g_screenAsked, 0);  // nothing to rescale: the screen is not asked
   // A sine of +-400 counts: every part swings 800, two dropped, e = 6400, e / 8 = 800.
   std::vector<int16_t> sine(6000);
   for (size_t i = 0; i < sine.size(); ++i) sine[i] = int16_t(std::lround(400 * std::sin(i * 2 * 3.14159265358979323846 / 200)));
   CopyPage(*s, 0, 200, sine.data(), sine.size());
-  EXPECT_TRUE(AutoSensitivity(*s, c, 1024));
+  EXPECT_TRUE(AutoSensitivity(*s, c, Screen1024));
   EXPECT_EQ(c.sens, int32_t(800 * 0.1 * 66.666664));
+  EXPECT_EQ(g_screenAsked, 1);
   c.typeWord = 31;  // longer than the page: left alone
   c.sens = 7000;
-  EXPECT_FALSE(AutoSensitivity(*s, c, 1024));
+  EXPECT_FALSE(AutoSensitivity(*s, c, Screen1024));
 }
 
 TEST(Annotations, TheFiftyFirstAndOverlongTextsAreRefused) {
@@ -194,7 +203,7 @@ TEST(Calibration, ZeroValuesSkipTheChannel) {
     for (size_t i = 0; i < sine.size(); ++i) sine[i] = int16_t(800 * ((i / 50) % 2 ? 1 : -1));
     CopyPage(*s, 0, 200, sine.data(), sine.size());
     if (k.vu <= 0) {
-      EXPECT_FALSE(AutoSensitivity(*s, c, 1024)) << k.eu << "/" << k.vu;
+      EXPECT_FALSE(AutoSensitivity(*s, c, Screen1024)) << k.eu << "/" << k.vu;
     }
     std::vector<Point> pts;
     EXPECT_TRUE(PageTracePoints(*s, c, c.pageCopy.data(), 6000, 0, pts));

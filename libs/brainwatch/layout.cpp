@@ -13,12 +13,35 @@ namespace {
 
 using Wide = long double;  // products and quotients of the mapping are formed wide, stored narrow
 
-int32_t Trunc(Wide v) {
+template <typename F>
+int32_t Trunc(F v) {
   if (!(v == v)) return 0;
-  if (v > Wide(INT32_MAX)) return INT32_MAX;
-  if (v < Wide(INT32_MIN)) return INT32_MIN;
+  if (v > F(INT32_MAX)) return INT32_MAX;
+  if (v < F(INT32_MIN)) return INT32_MIN;
   return int32_t(v);
 }
+
+constexpr int64_t kExactCounts = int64_t(1) << 29;
+
+// trunc((first + i x step) / d) for i = 0, 1, 2, ...: one division for the page, then a
+// quotient and remainder carried from sample to sample. step >= 0, d > 0.
+class Columns {
+ public:
+  Columns(int64_t first, int64_t step, int64_t d)
+      : q_(first / d), r_(first % d), stepQ_(step / d), stepR_(step % d), d_(d) {
+    if (r_ < 0) r_ += d_, --q_;  // floor division: 0 <= r < d
+  }
+  int32_t Next() {
+    const int64_t t = q_ + (q_ < 0 && r_ != 0 ? 1 : 0);  // floor back to truncation toward zero
+    q_ += stepQ_;
+    r_ += stepR_;
+    if (r_ >= d_) r_ -= d_, ++q_;
+    return int32_t(std::clamp<int64_t>(t, INT32_MIN, INT32_MAX));
+  }
+
+ private:
+  int64_t q_, r_, stepQ_, stepR_, d_;
+};
 
 // Pixels per calibration mark: screen pixels x calSizeMm / crtHeightMm; 0 when unusable.
 float MarkPixels(const MonitorState& s, int32_t screenHeight) {
@@ -80,7 +103,12 @@ int32_t SampleX(const MonitorState& s, int64_t i) {
 }
 
 int32_t SampleY(const MonitorChannel& c, int32_t v, int32_t ref) {
-  return c.centreY + c.offsetY + c.levelShift - Trunc((Wide(v) - ref - c.offsetAD) * c.scale);
+  const int64_t d = int64_t(v) - ref - c.offsetAD;
+  // A count below 2^29 times a single-precision scale is exact in double, so the product
+  // truncates as the wide one does; only larger counts need the wide product.
+  const bool exact = d > -kExactCounts && d < kExactCounts;
+  const int32_t shift = exact ? Trunc(double(d) * c.scale) : Trunc(Wide(d) * c.scale);
+  return c.centreY + c.offsetY + c.levelShift - shift;
 }
 
 int32_t BaselineRef(const MonitorChannel& c, const int16_t* samples, int32_t n) {
@@ -131,13 +159,19 @@ bool PageTracePoints(MonitorState& s, MonitorChannel& c, const int16_t* x, int32
   out.clear();
   if (n < 0 || (divisor <= 0 && n == 0) || (divisor > 0 && s.pageSamples <= 0)) return false;
   const int32_t ref = BaselineRef(c, x, n);
-  const Wide w = float(TraceWidth(s));
+  // x = left + trunc(W x position / d), the product formed before the quotient. W and d are
+  // taken as single precision: below 2^24 both are exact, and so is the integer quotient.
+  const int32_t w = TraceWidth(s);
+  const int64_t step = divisor <= 0 ? 1 : divisor, d = divisor <= 0 ? n : s.pageSamples;
+  const int64_t reach = std::abs(int64_t(s.sweepPos)) + int64_t(n) * step;
+  const bool exact = w > 0 && w < (1 << 24) && d < (1 << 24) && reach < (int64_t(1) << 38);
+  Columns column(exact ? int64_t(w) * s.sweepPos : 0, exact ? int64_t(w) * step : 0, exact ? d : 1);
   out.reserve(size_t(n) + 2);
   out.push_back({c.lastX, c.lastY});
   for (int32_t i = 0; i < n; ++i) {
-    const Wide pos = divisor <= 0 ? Wide(i + int64_t(s.sweepPos)) / float(n)
-                                  : Wide(int64_t(i) * divisor + s.sweepPos) / float(s.pageSamples);
-    out.push_back({s.traceRect.left + Trunc(w * pos), SampleY(c, x[i], ref)});
+    const int64_t pos = int64_t(i) * step + s.sweepPos;
+    const int32_t dx = exact ? column.Next() : Trunc(Wide(float(w)) * pos / Wide(float(d)));
+    out.push_back({s.traceRect.left + dx, SampleY(c, x[i], ref)});
   }
   c.lastX = out.back().x;
   c.lastY = out.back().y;
@@ -202,7 +236,7 @@ std::vector<EpochLine> EpochLines(const MonitorState& s, int32_t s0) {
   return lines;
 }
 
-bool AutoSensitivity(MonitorState& s, MonitorChannel& c, int32_t screenHeight) {
+bool AutoSensitivity(MonitorState& s, MonitorChannel& c, int32_t (*screenHeight)()) {
   const int32_t n = int32_t(c.pageCopy.size());
   if (!s.autoGain || !c.shown || c.typeWord == 0 || s.pageSpanSec < c.typeWord) return false;
   if (c.calVU <= 0 || s.magNum <= 0 || s.magDen <= 0 || n <= 0) return false;
@@ -231,7 +265,7 @@ bool AutoSensitivity(MonitorState& s, MonitorChannel& c, int32_t screenHeight) {
   c.sens = sens;
   // The new scale always carries the magnification.
   if (s.crtHeightMm <= 0 || s.fullScale <= 0 || s.calSizeMm <= 0) return true;
-  const float p = float(Wide(screenHeight) * s.calSizeMm / s.crtHeightMm * (Wide(s.magNum) / s.magDen));
+  const float p = float(Wide(screenHeight()) * s.calSizeMm / s.crtHeightMm * (Wide(s.magNum) / s.magDen));
   if (c.calEU < 1 || c.calVU < 1)
     c.scale = float(p / (Wide(FullScaleCounts(s.adBits)) / s.fullScale));
   else

@@ -68,8 +68,9 @@ struct EpochLine {
 std::vector<EpochLine> EpochLines(const MonitorState& s, int32_t s0);
 
 // Automatic sensitivity over a channel's page copy: answers true when it changed `sens`
-// (and then the channel's scale); a page without enough swing changes nothing.
-bool AutoSensitivity(MonitorState& s, MonitorChannel& c, int32_t screenHeight);
+// (and then the channel's scale); a page without enough swing changes nothing. The screen
+// height is asked for only when the scale is recomputed: the system answers it slowly.
+bool AutoSensitivity(MonitorState& s, MonitorChannel& c, int32_t (*screenHeight)());
 
 }  // namespace brainwatch
 

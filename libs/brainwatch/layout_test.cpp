@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "layout.h"
 
@@ -101,6 +103,64 @@ TEST(Layout, AutoBaseStartsAtTheStripCentre) {
   EXPECT_EQ(pts[3].x, 200);
   EXPECT_EQ(pts[5].x, s->traceRect.right - 1);
   EXPECT_EQ(c.lastY, pts[4].y);
+}
+
+// The reference mapping: W and the divisor in single precision, the product formed before the
+// quotient in extended precision, then truncated.
+int32_t WideX(int32_t w, int64_t pos, int32_t d) {
+  const long double v = (long double)(float(w)) * pos / (long double)(float(d));
+  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
+}
+
+TEST(Layout, TracePointsStandWhereTheProductOverTheQuotientPutsThem) {
+  const struct {
+    int32_t width, n, divisor, pageSamples, sweepPos;
+  } cases[] = {
+      {1400, 7, 0, 6000, 0},         // 1400 x 5 / 7 = 1000 exactly: not 999
+      {1400, 6000, 0, 6000, 0},      // a 30-s page at 200 per second
+      {75, 300, 0, 300, 0},          // 75 x 252 / 300 = 63 exactly
+      {1000, 2000, 1, 2000, 333},    // a record feed placed after its start
+      {1233, 1500, 4, 6000, -77},    // a position left of the page start
+      {997, 4096, 4096, (1 << 24) + 3, 0},  // a divisor that single precision rounds
+  };
+  for (const auto& k : cases) {
+    auto s = Fresh();
+    s->traceRect = {5, 0, 5 + k.width - 1, 300};
+    s->pageSamples = k.pageSamples;
+    s->sweepPos = k.sweepPos;
+    MonitorChannel& c = s->channels[0];
+    std::vector<int16_t> x(size_t(k.n), 0);
+    std::vector<Point> pts;
+    ASSERT_TRUE(PageTracePoints(*s, c, x.data(), k.n, k.divisor, pts));
+    ASSERT_EQ(pts.size(), size_t(k.n) + 2);
+    for (int32_t i = 0; i < k.n; ++i) {
+      const int64_t pos = k.divisor > 0 ? int64_t(i) * k.divisor + k.sweepPos : int64_t(i) + k.sweepPos;
+      const int32_t want = WideX(k.width, pos, k.divisor > 0 ? k.pageSamples : k.n);
+      ASSERT_EQ(pts[size_t(i) + 1].x, 5 + want) << k.width << "/" << k.n << " sample " << i;
+    }
+    // A page's samples at the base rate stand where its marks do.
+    if (k.divisor == 1) {
+      EXPECT_EQ(pts[1000].x, SampleX(*s, 999 + k.sweepPos));
+    }
+  }
+}
+
+TEST(Layout, SampleYTruncatesAsTheWideProductDoes) {
+  const struct {
+    int32_t offsetAD;
+    float scale;
+  } cases[] = {{0, 0.3f}, {2048, 0.10712891f}, {-300, 7.77f}, {1 << 30, 0.3f}, {-(1 << 30), 1e-3f}, {0, 123.456f}};
+  MonitorChannel c;
+  c.centreY = 400;
+  for (const auto& k : cases) {
+    c.offsetAD = k.offsetAD;
+    c.scale = k.scale;
+    for (int32_t v = -32768; v <= 32767; v += 7) {
+      const long double product = (static_cast<long double>(v) - 13 - k.offsetAD) * k.scale;
+      const int32_t shift = product > INT32_MAX ? INT32_MAX : product < INT32_MIN ? INT32_MIN : int32_t(product);
+      ASSERT_EQ(SampleY(c, v, 13), 400 - shift) << k.offsetAD << "/" << k.scale << " at " << v;
+    }
+  }
 }
 
 TEST(Layout, TimeGrid) {

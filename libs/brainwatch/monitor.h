@@ -27,6 +27,7 @@ struct Monitor {
   MonitorState st;
   HBITMAP backBitmap = nullptr, traceBitmap = nullptr;
   SIZE backSize{}, traceSize{};
+  int32_t layoutScreenHeight = 0;  // the screen height the last layout scaled the strips for
   uint32_t* traceBits = nullptr;  // the trace layer's pixels (a top-down 32-bit DIB section)
   HFONT textFont = nullptr, captionFont = nullptr, annotationFont = nullptr, valueFont = nullptr;
   HPEN colorPens[kColors] = {};
@@ -50,7 +51,9 @@ void FreeColorTools(Monitor& m);
 void DiscardLayers(Monitor& m);
 HBITMAP MakeBackground(Monitor& m);
 void MakeTraceLayer(Monitor& m);
-void ShowTraceLayer(Monitor& m, HDC windowDc);
+// A finished page onto the window, as painting shows it (frame, trace layer, calibration bar,
+// cursor); the windows over the monitor (event panels) are asked to paint again.
+void ShowPage(Monitor& m);
 void DrawBackground(Monitor& m, HDC dc, int kind, int penChoice);
 void DrawEpochGrid(Monitor& m, HDC dc, int32_t s0);
 void DrawCaption(Monitor& m, HDC dc);

@@ -157,7 +157,7 @@ void OnPageWave(Monitor& m, WPARAM wp, const int16_t* samples) {
   MonitorChannel& c = s.channels[ch];
   const int32_t n = CopyPage(s, ch, HIWORD(wp), samples, samples ? Avail(wp) : 0);
   if (n < 0) return;
-  AutoSensitivity(s, c, ScreenHeight());
+  AutoSensitivity(s, c, ScreenHeight);
   c.levelShift = LevelShift(c);
   TraceDc t(m);
   if (!m.traceBitmap) return;
@@ -184,14 +184,6 @@ void OnMarkBlock(Monitor& m, WPARAM wp, const uint16_t* words) {
   TraceDc t(m);
   if (!m.traceBitmap) return;
   DrawPageMarks(m, t.get(), m.st.markCopy.data(), page.count, page.step);
-}
-
-void OnPageDone(Monitor& m) {
-  if (!m.traceBitmap) MakeTraceLayer(m);
-  HDC dc = GetDC(m.self);
-  ShowTraceLayer(m, dc);
-  ReleaseDC(m.self, dc);
-  InvalidateRect(m.self, nullptr, FALSE);
 }
 
 void OnDrawBlock(Monitor& m, WPARAM wp, const int16_t* block) {
@@ -314,7 +306,7 @@ LRESULT Dispatch(Monitor& m, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case BWM_CLEARTRACES: OnClearTraces(m); return 0;
     case BWM_PAGEWAVE: OnPageWave(m, wp, reinterpret_cast<const int16_t*>(lp)); return 0;
     case BWM_PAGEMARKS: OnPageMarks(m, wp, reinterpret_cast<const uint16_t*>(lp)); return 0;
-    case BWM_PAGEDONE: OnPageDone(m); return 0;
+    case BWM_PAGEDONE: ShowPage(m); return 0;
     case BWM_DRAWBLOCK: OnDrawBlock(m, wp, reinterpret_cast<const int16_t*>(lp)); return 0;
     case BWM_MARKBLOCK: OnMarkBlock(m, wp, reinterpret_cast<const uint16_t*>(lp)); return 0;
     case BWM_DRAWRECORD: OnDrawRecord(m, reinterpret_cast<const BRAINWATCHDRAWRECORD*>(lp)); return -1;

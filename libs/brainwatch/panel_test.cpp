@@ -129,7 +129,7 @@ TEST(PanelGeometry, HitTestTakesTheFirstElementThatHoldsThePoint) {
   EXPECT_EQ(ElementSpan({0, 0, 100, 10}, 600, 7).x1, ElementSpan({0, 0, 100, 10}, 600, 7).x0);
 }
 
-// The Part's own example: two bars, the last reaching the right edge.
+// Five elements with two runs of codes: two bars, the last reaching the right edge.
 TEST(PanelDrawing, RunsOfEqualCodesBecomeLabelledBars) {
   auto s = Fresh();
   Load(*s, 0, {0, 0x0201, 0x0201, 0, 0x0103}, 1000);
