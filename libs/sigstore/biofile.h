@@ -77,13 +77,19 @@ struct SectionRecord {
   uint32_t waveInfoOffset = 0;  // block 100 as written or read, for the update
   bool channelsRead = false;
   // Frame data.
-  bool readBuffers = false;  // the channel buffers are a read set
+  bool readBuffers = false;  // the buffers are a read set (readRecords), not the channels' write set
   bool framesCreated = false;  // item 8 is this handle's frame-data head, not its first record
   bool haveBuffers = false;
   int32_t framesWritten = 0;
   int32_t readPosition = 0;
   int32_t firstFrame = 0, endFrame = 0, framesRead = 0;
   int32_t window = 0, bufferFrames = 0;
+  // The read set: the window's frame records as the file holds them, slot k holding
+  // frame readBase + k. Samples go from here straight to the caller, so each is copied
+  // once; slots are taken from the file only when a copy first needs them.
+  std::vector<uint8_t> readRecords;
+  int64_t readBase = 0, readTotal = 0;  // frame of slot 0; frames recorded when the window was read
+  int32_t readRecordSize = 0, slotsLoaded = 0;
   bool hasEvents = false;
   EventTable events;
   uint16_t avCount = 0;
@@ -120,7 +126,6 @@ struct BioFile {
   char path[plat::kMaxPath + 1] = {};
   std::array<std::unique_ptr<SectionRecord>, kMaxSections> sections;
   std::unique_ptr<ScoreTable> score;
-  std::vector<uint8_t> frameScratch;  // runs of frame records being read
 
   plat::ByteOrder order() const { return info[3] == 1 ? plat::ByteOrder::Big : plat::ByteOrder::Little; }
   int sectionCount() const { return info[5]; }

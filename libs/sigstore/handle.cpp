@@ -239,7 +239,9 @@ HBIOFILE WINAPI SIGSTORECopyNewBioFile(HBIOFILE source, const char* path, int32_
       // The copy starts its own frames: no buffers and no frame state travel with it.
       for (auto* set : {&to->channels, &to->montageChannels, &to->elements})
         for (ChannelRecord& c : *set) c.buffer = std::vector<int16_t>();
+      std::vector<uint8_t>().swap(to->readRecords);
       to->haveBuffers = to->readBuffers = false;
+      to->slotsLoaded = 0;
       to->framesWritten = to->firstFrame = to->endFrame = to->framesRead = 0;
     }
     f->writeOffset = frameData;
