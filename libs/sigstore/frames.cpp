@@ -184,6 +184,38 @@ void WriteFrameHead(BioFile& f, SectionRecord& s) {
 }
 
 }  // namespace
+
+bool FindFrameData(BioFile& f, int section, FrameData& d) {
+  uint8_t head[32];
+  d = FrameData();
+  d.at = FindBlock(f, section, PSGBLK_FRAMEDATA, 0, sizeof head, head, nullptr);
+  if (!d.at) return false;
+  ByteReader rd(head, sizeof head, f.order());
+  d.length = rd.U32();
+  rd.Skip(12);
+  d.frameLength = rd.I32(), d.recordSize = rd.I32(), d.written = rd.I32();
+  const int64_t end = int64_t(d.at) + d.length;
+  const int64_t size = f.file.Size();
+  d.cutShort = size >= 0 && end > size;
+  if (d.recordSize > 0) d.held = std::max<int64_t>(0, (std::min(end, SectionEnd(f, section)) - d.at - 32) / d.recordSize);
+  return true;
+}
+
+int32_t BoundByFramesHeld(BioFile& f, int section, const SectionRecord& s, int32_t total) {
+  FrameData d;
+  if (s.wave[8] <= 0 || s.framesCreated || !FindFrameData(f, section, d) || d.recordSize != s.wave[5]) return total;
+  return int32_t(std::min<int64_t>(total, d.held));
+}
+
+bool CutShort(BioFile& f) {
+  if (f.cutShort) return true;
+  for (int k = 0; k < f.sectionCount(); ++k) {
+    FrameData d;
+    if (FindFrameData(f, k, d) && d.cutShort) return true;
+  }
+  return false;
+}
+
 }  // namespace sigstore
 
 using namespace sigstore;
@@ -296,27 +328,21 @@ int32_t WINAPI PSGFILESaveFrameWave(HBIOFILE handle, int32_t frames) {
 int32_t WINAPI PSGFILEReadFrameInfo(HBIOFILE handle, int32_t section) {
   SectionRef r = LockSection(handle, section);
   if (!r) return 0;
-  uint8_t head[32];
-  uint32_t at = FindBlock(*r.f, section, PSGBLK_FRAMEDATA, 0, sizeof head, head, nullptr);
-  if (!at) return 0;
-  ByteReader rd(head, sizeof head, r.f->order());
-  const uint32_t length = rd.U32();
-  rd.Skip(12);
-  const int32_t frameLength = rd.I32(), recordSize = rd.I32(), written = rd.I32();
-  if (frameLength <= 0 || recordSize < 24 || uint32_t(recordSize) > kMaxFrameRecord) return 0;
+  FrameData d;
+  if (!FindFrameData(*r.f, section, d)) return 0;
+  if (d.frameLength <= 0 || d.recordSize < 24 || uint32_t(d.recordSize) > kMaxFrameRecord) return 0;
   SectionRecord& s = *r.s;
   const int32_t oldLength = s.wave[3];
-  s.wave[3] = frameLength;
+  s.wave[3] = d.frameLength;
   // Once the channels are known, the stored record size must be what they add up to.
-  if (s.channelsRead && FrameRecordSize(*r.f, s) != recordSize) {
+  if (s.channelsRead && FrameRecordSize(*r.f, s) != d.recordSize) {
     s.wave[3] = oldLength;
     return 0;
   }
-  s.wave[5] = recordSize;
-  // No more frames than the block holds.
-  const int64_t held = (int64_t(length) - 32) / recordSize;
-  s.wave[4] = int32_t(std::clamp<int64_t>(written, 0, std::max<int64_t>(held, 0)));
-  s.wave[8] = int32_t(at + 32);
+  s.wave[5] = d.recordSize;
+  // No more frames than the block holds inside the file.
+  s.wave[4] = int32_t(std::clamp<int64_t>(d.written, 0, d.held));
+  s.wave[8] = int32_t(d.at + 32);
   s.framesCreated = false;
   return 1;
 }

@@ -87,7 +87,15 @@ HBIOFILE Open(const char* path, int32_t mode, int32_t frames, Kind kind) {
       default: Destroy(f); return nullptr;
     }
   }
-  if (mode != BIOFILE_READ) f->readOnly = 0;
+  if (mode != BIOFILE_READ) {
+    // A recording cut short opens for reading only: writing in place would build on
+    // blocks that the file no longer holds.
+    if (mode != BIOFILE_CREATE && CutShort(*f)) {
+      Destroy(f);
+      return nullptr;
+    }
+    f->readOnly = 0;
+  }
   return Register(f);
 }
 

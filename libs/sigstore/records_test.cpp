@@ -600,6 +600,67 @@ TEST_F(Records, ASecondHandleSeesTheFileGrow) {
   SIGSTORECloseBioFile(w);
 }
 
+// A recording cut short - at a frame boundary, inside a frame's samples or its head,
+// right behind the frame-data head - opens for reading with the whole frames it holds,
+// whatever its section head, frame-data head and record information claim; it never
+// opens for writing.
+TEST_F(Records, ARecordingCutShortOpensReadOnlyWithItsWholeFrames) {
+  struct Cut {
+    const char* what;
+    int64_t frames;  // whole frames left
+    int64_t extra;   // bytes of the next frame left
+  } cuts[] = {{"at a frame boundary", 3, 0},
+              {"inside a frame's samples", 3, 300},
+              {"inside a frame's head", 4, 10},
+              {"behind the frame-data head", 0, 0}};
+  for (char order : {'L', 'B'})
+    for (const char* head : {"ended", "refreshed", "never refreshed"}) {
+      Layout l;
+      l.order = order;
+      l.frames = 6;
+      const std::string good = Path("whole.dat");
+      WriteRecording(good, l, head[0] == 'e');
+      HBIOFILE whole = OpenForReading(good, 1);
+      ASSERT_NE(whole, nullptr);
+      const int64_t first = PSGFILEGetWaveInfo(whole, 0, 8), size = PSGFILEGetWaveInfo(whole, 0, 5);
+      SIGSTORECloseBioFile(whole);
+      ASSERT_EQ(size, 24 + 700);
+      auto bytes = LoadFile(good);
+      // A section head still at 16 bytes: the section runs to the end of the file.
+      if (head[0] == 'n')
+        for (int i = 0; i < 4; ++i) bytes[size_t(32 + i)] = uint8_t(16u >> (order == 'B' ? 24 - 8 * i : 8 * i));
+      for (const Cut& cut : cuts) {
+        SCOPED_TRACE(std::string(cut.what) + ", section " + head + ", order " + order);
+        const std::string path = Path("cut.dat");
+        ASSERT_TRUE(SaveFile(path, std::vector<uint8_t>(bytes.begin(), bytes.begin() + first + cut.frames * size +
+                                                                            cut.extra)));
+        EXPECT_EQ(SIGSTOREOpenBioFile(path.c_str(), BIOFILE_READWRITE, 1), nullptr);
+        EXPECT_EQ(SIGSTOREOpenBioFile(path.c_str(), BIOFILE_WRITE, 1), nullptr);
+        HBIOFILE h = OpenForReading(path, 2);
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(PSGFILEGetWaveInfo(h, 0, 4), cut.frames);
+        EXPECT_EQ(PSGFILEReadUpdateTotalFrame(h, 0), cut.frames);
+        ASSERT_EQ(PSGFILEReadRecordInfo(h, 0), 1);
+        EXPECT_EQ(PSGFILEGetWaveInfo(h, 0, 4), cut.frames);
+        std::vector<int16_t> out(400, -1);
+        for (int pos = 0; pos < 6; ++pos) {
+          ASSERT_EQ(PSGFILEReadFrameWave(h, 0, pos), 4 * int32_t(size) / 2);
+          for (int c = 0; c < 3; ++c) {
+            const int rate = l.rates[size_t(c)];
+            ASSERT_EQ(PSGFILEGetFrameWave(h, 0, c, out.data()), 2 * rate);
+            for (int k = 0; k < 2 * rate; ++k) {
+              const int64_t sample = int64_t(pos) * rate + k;
+              ASSERT_EQ(out[size_t(k)], sample / rate < cut.frames ? SampleOf(c, sample) : 0) << pos << " " << c;
+            }
+          }
+        }
+        EXPECT_EQ(PSGFILEChangeEventData(h, 0, 5, 0, 0, 0), -1);
+        SIGSTORECloseBioFile(h);
+        EXPECT_EQ(LoadFile(path).size(), size_t(first + cut.frames * size + cut.extra));
+      }
+    }
+}
+
 TEST_F(Records, FrameLayoutChecksRefuseTheFrameData) {
   Layout l;
   l.frames = 2;
