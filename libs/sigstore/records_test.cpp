@@ -378,7 +378,7 @@ TEST_P(BothOrders, WindowsOverFrameBoundariesMatchAPlainDecoding) {
       ASSERT_EQ(PSGFILEReadFrameWave(h, 0, pos), int32_t(slots) * words);
       check("window", pos, base, slots, pos - base * len, 0, 0, false);
       for (int offset : {-2, 0, 1, 3})
-        for (int seconds : {1, 4}) check("window, part", pos, base, slots, pos - base * len, offset, seconds, true);
+        for (int seconds : {1, 4}) check("window, some seconds", pos, base, slots, pos - base * len, offset, seconds, true);
       // A span: the frames it covers, after the frames of silence before the start.
       for (int span : {1, 2, 3, 6}) {
         int64_t first, valid, from;
