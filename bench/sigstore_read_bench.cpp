@@ -14,6 +14,9 @@
 
 namespace {
 
+// Reading through the exports may take at most this many times the plain read.
+constexpr double kGoalRatio = 1.3;
+
 double Now() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -97,6 +100,6 @@ int main(int argc, char** argv) {
   std::printf("plain sequential read: %.3f s, %.1f M values/s\n", plain, plainRate / 1e6);
   std::printf("frame-read exports:    %.3f s, %.1f M samples/s (%llu samples)\n", exports, exportRate / 1e6,
               static_cast<unsigned long long>(samples));
-  std::printf("ratio (exports time / plain time): %.2f (target: within 2.00)\n", exports / plain);
+  std::printf("ratio (exports time / plain time): %.2fx (goal: %.1fx)\n", exports / plain, kGoalRatio);
   return 0;
 }

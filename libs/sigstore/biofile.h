@@ -77,13 +77,19 @@ struct SectionRecord {
   uint32_t waveInfoOffset = 0;  // block 100 as written or read, for the update
   bool channelsRead = false;
   // Frame data.
-  bool readBuffers = false;  // the channel buffers are a read set
+  bool readBuffers = false;  // the buffers are a read set (readRecords), not the channels' write set
   bool framesCreated = false;  // item 8 is this handle's frame-data head, not its first record
   bool haveBuffers = false;
   int32_t framesWritten = 0;
   int32_t readPosition = 0;
   int32_t firstFrame = 0, endFrame = 0, framesRead = 0;
   int32_t window = 0, bufferFrames = 0;
+  // The read set: the window's frame records as the file holds them, slot k holding
+  // frame readBase + k. Samples go from here straight to the caller, so each is copied
+  // once; slots are taken from the file only when a copy first needs them.
+  std::vector<uint8_t> readRecords;
+  int64_t readBase = 0, readTotal = 0;  // frame of slot 0; frames recorded when the window was read
+  int32_t readRecordSize = 0, slotsLoaded = 0;
   bool hasEvents = false;
   EventTable events;
   uint16_t avCount = 0;
@@ -117,10 +123,10 @@ struct BioFile {
   uint32_t framesPerBuffer = 1;
   uint32_t sectionOffset[kMaxSections] = {};
   uint32_t sectionLength[kMaxSections] = {};
+  bool cutShort = false;  // the last scan found a section running past the end of the file
   char path[plat::kMaxPath + 1] = {};
   std::array<std::unique_ptr<SectionRecord>, kMaxSections> sections;
   std::unique_ptr<ScoreTable> score;
-  std::vector<uint8_t> frameScratch;  // runs of frame records being read
 
   plat::ByteOrder order() const { return info[3] == 1 ? plat::ByteOrder::Big : plat::ByteOrder::Little; }
   int sectionCount() const { return info[5]; }
@@ -191,6 +197,25 @@ bool ScanRecordSections(BioFile& f);
 uint32_t FindBlock(BioFile& f, int section, uint32_t id, uint32_t subId, uint32_t headSize, uint8_t* head,
                    int* blockNumber);
 bool WriteFileHeaderCount(BioFile& f);
+// The end of a section's bytes: its length as scanned, and no further than the file.
+int64_t SectionEnd(BioFile& f, int section);
+
+// The frame-data head of a section and the whole frames its block holds. In a recording
+// cut short (a copy or a recorder that stopped) the block runs past the end of the file;
+// the frames before the cut are still read, as a second handle reads a growing file.
+struct FrameData {
+  uint32_t at = 0, length = 0;
+  int32_t frameLength = 0, recordSize = 0, written = 0;
+  int64_t held = 0;  // whole frame records inside the section and the file
+  bool cutShort = false;
+};
+bool FindFrameData(BioFile& f, int section, FrameData& d);
+// A total frame count read from the record information, bounded by the frames the
+// section's frame data holds once those are known.
+int32_t BoundByFramesHeld(BioFile& f, int section, const SectionRecord& s, int32_t total);
+// True when a section or its frame data runs past the end of the file: such a file is
+// read, never written in place.
+bool CutShort(BioFile& f);
 
 // Appending to the last section: writes the bytes at the write offset; on success the
 // write offset and the last section's length grow by size.

@@ -59,6 +59,7 @@ bool ScanRecordSections(BioFile& f) {
   int64_t position = kFileHeaderSize;
   int scanned = 0;
   bool chainEnded = false;
+  f.cutShort = false;
   for (int k = 0; k < count; ++k) {
     uint8_t word[4];
     int64_t length = 0;
@@ -73,7 +74,7 @@ bool ScanRecordSections(BioFile& f) {
         chainEnded = true;
       } else if (position + length > fileSize) {
         length = fileSize - position;  // a truncated file keeps what it still holds
-        chainEnded = true;
+        chainEnded = f.cutShort = true;
       }
       if (length > 0) ++scanned;
     } else {
@@ -96,6 +97,7 @@ uint32_t FindBlock(BioFile& f, int section, uint32_t id, uint32_t subId, uint32_
   if (fileSize < 0) return 0;
   const int64_t sectionEnd = std::min<int64_t>(int64_t(f.sectionOffset[section]) + f.sectionLength[section], fileSize);
   const plat::ByteOrder order = f.order();
+  constexpr uint32_t kFrameDataHead = 32;
   int64_t position = int64_t(f.sectionOffset[section]) + kSectionHeadSize;
   int64_t sum = 0;
   for (int count = 0; count < kMaxBlocksSearched; ++count) {
@@ -104,9 +106,14 @@ uint32_t FindBlock(BioFile& f, int section, uint32_t id, uint32_t subId, uint32_
     if (got < int64_t(headSize)) std::memset(head + got, 0, headSize - got);
     uint32_t length = plat::Load32(head, order);
     if (length == 0) return 0;  // end block
-    // A block must hold its own head and stay inside its section and the file.
-    if (length < kBlockHeadSize || position + length > sectionEnd) return 0;
-    if (plat::Load32(head + 4, order) == id && (subId == 0 || plat::Load32(head + 8, order) == subId)) {
+    const bool match = plat::Load32(head + 4, order) == id && (subId == 0 || plat::Load32(head + 8, order) == subId);
+    // A block must hold its own head and stay inside its section and the file. Only the
+    // frame-data block may run past them (a recording cut short): its head is still
+    // whole, and so are the frames before the cut.
+    if (length < kBlockHeadSize) return 0;
+    if (position + length > sectionEnd && !(match && id == PSGBLK_FRAMEDATA && position + kFrameDataHead <= sectionEnd))
+      return 0;
+    if (match) {
       if (blockNumber) *blockNumber = count;
       return static_cast<uint32_t>(position);
     }
@@ -115,6 +122,12 @@ uint32_t FindBlock(BioFile& f, int section, uint32_t id, uint32_t subId, uint32_
     position += length;
   }
   return 0;
+}
+
+int64_t SectionEnd(BioFile& f, int section) {
+  const int64_t end = int64_t(f.sectionOffset[section]) + f.sectionLength[section];
+  const int64_t size = f.file.Size();
+  return size < 0 ? 0 : std::min(end, size);
 }
 
 bool WriteFileHeaderCount(BioFile& f) {

@@ -16,7 +16,6 @@ using plat::ByteWriter;
 
 constexpr size_t kSlackSamples = 512;  // 1024 bytes behind every buffer
 constexpr int kEventQueue = 1024;
-constexpr size_t kReadRun = 1u << 20;  // bytes of frames read at once
 
 // The first frame record: item 8 points at the head while this handle writes the frames.
 int64_t FirstRecord(const SectionRecord& s) { return int64_t(uint32_t(s.wave[8])) + (s.framesCreated ? 32 : 0); }
@@ -25,6 +24,8 @@ int64_t RecordedFrames(const SectionRecord& s) { return s.framesCreated ? std::m
 
 void FreeBuffers(BioFile& f, SectionRecord& s) {
   for (ChannelRecord& c : FrameRecords(f, s)) std::vector<int16_t>().swap(c.buffer);
+  std::vector<uint8_t>().swap(s.readRecords);
+  s.slotsLoaded = 0;
   s.haveBuffers = s.readBuffers = false;
 }
 
@@ -38,14 +39,21 @@ bool LayoutValid(BioFile& f, SectionRecord& s) {
          FrameRecordSize(f, s) == s.wave[5];
 }
 
+// A write set holds each channel's frames; a read set holds the window's frame records.
 bool MakeBuffers(BioFile& f, SectionRecord& s, int64_t frames, bool read) {
   FreeBuffers(f, s);
   const int n = FrameRecordCount(f, s);
   auto& records = FrameRecords(f, s);
   try {
-    for (int i = 0; i < n; ++i) {
-      int64_t samples = FrameSamples(s, records[i]) * frames;
-      if (samples > 0) records[i].buffer.assign(size_t(samples) + kSlackSamples, 0);
+    if (read) {
+      const int64_t size = FrameRecordSize(f, s);
+      if (size > kMaxFrameRecord || frames > int64_t(SIZE_MAX / 2) / size) return false;
+      s.readRecords.resize(size_t(size * frames));
+    } else {
+      for (int i = 0; i < n; ++i) {
+        int64_t samples = FrameSamples(s, records[i]) * frames;
+        if (samples > 0) records[i].buffer.assign(size_t(samples) + kSlackSamples, 0);
+      }
     }
   } catch (const std::bad_alloc&) {
     FreeBuffers(f, s);
@@ -91,87 +99,78 @@ int32_t PointWave(HBIOFILE handle, int32_t ratio, int32_t slot, int32_t frames, 
   return uint16_t(frames);
 }
 
-// Reads frames [first, first + count) of a section into the read buffers at frame
-// slot `slot`; frames outside the recorded ones read as silence. The frames lie one
-// after the other in the file, so they are read in large runs.
-int64_t ReadFrames(BioFile& f, SectionRecord& s, int64_t first, int64_t count, int64_t slot,
-                   std::vector<uint8_t>& scratch) {
-  const int n = FrameRecordCount(f, s);
-  auto& records = FrameRecords(f, s);
-  const size_t size = size_t(s.wave[5]);
-  const int64_t total = RecordedFrames(s);
-  const bool swap = (f.order() == plat::ByteOrder::Big) != (std::endian::native == std::endian::big);
-  count = std::min<int64_t>(count, s.bufferFrames - slot);
-  const int64_t run = std::max<int64_t>(1, int64_t((scratch.size() - size) / size));
-  for (int64_t k = 0; k < count;) {
-    const int64_t frame = first + k;
-    int64_t m = std::min(run, count - k);
-    size_t got = 0;
-    if (frame >= 0 && frame < total) {
-      m = std::min(m, total - frame);
-      int64_t r = f.file.ReadUpTo(FirstRecord(s) + frame * int64_t(size), scratch.data(), size_t(m) * size);
-      got = r > 0 ? size_t(r) : 0;
-    } else if (frame < 0) {
-      m = std::min(m, -frame);
-    }
-    // What the file does not hold (before the start, past the end, a short read) is silence.
-    std::memset(scratch.data() + got, 0, size_t(m) * size - got);
-    for (int64_t j = 0; j < m; ++j) {
-      const uint8_t* p = scratch.data() + size_t(j) * size + 24;
-      for (int i = 0; i < n; ++i) {
-        ChannelRecord& c = records[i];
-        const int64_t per = FrameSamples(s, c);
-        if (per == 0) continue;
-        int16_t* out = c.buffer.data() + per * (slot + k + j);
-        std::memcpy(out, p, size_t(per) * 2);
-        if (swap)
-          for (int64_t q = 0; q < per; ++q) out[q] = int16_t(uint16_t(out[q]) << 8 | uint16_t(out[q]) >> 8);
-        p += per * 2;
-      }
-    }
-    k += m;
-  }
-  return count;
-}
-
-// The handle's buffer for runs of frame records, kept between reads.
-std::vector<uint8_t>* Scratch(BioFile& f, SectionRecord& s) {
-  const size_t need = std::max<size_t>(size_t(s.wave[5]) * 2 + 256,
-                                       std::min<size_t>(kReadRun, size_t(s.wave[5]) * size_t(s.bufferFrames)) + size_t(s.wave[5]));
-  try {
-    if (f.frameScratch.size() < need) f.frameScratch.resize(need);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-  return &f.frameScratch;
-}
-
 bool ReadReady(BioFile& f, SectionRecord& s) { return s.haveBuffers && s.readBuffers && LayoutValid(f, s); }
 
-void ZeroSlots(BioFile& f, SectionRecord& s, int64_t slots) {
-  const int n = FrameRecordCount(f, s);
-  for (int i = 0; i < n; ++i) {
-    ChannelRecord& c = FrameRecords(f, s)[i];
-    int64_t per = FrameSamples(s, c);
-    int64_t m = std::min<int64_t>(slots, s.bufferFrames);
-    if (per && m > 0) std::fill_n(c.buffer.data(), size_t(per * m), int16_t(0));
+// Starts a read of the window: slots [0, valid) will hold frames base to base + valid - 1,
+// none of them taken from the file yet. False when the records do not fit in memory.
+bool BeginRead(SectionRecord& s, int64_t base, int64_t valid) {
+  const size_t size = size_t(s.wave[5]);
+  try {
+    if (s.readRecords.size() < size * size_t(s.bufferFrames)) s.readRecords.resize(size * size_t(s.bufferFrames));
+  } catch (const std::exception&) {
+    return false;
   }
+  s.readBase = base;
+  s.readTotal = RecordedFrames(s);
+  s.readRecordSize = int32_t(size);
+  s.framesRead = int32_t(valid);
+  s.slotsLoaded = 0;
+  return true;
 }
 
-// Copies seconds x rate samples from the window, starting `from` seconds into the
-// buffers; what lies outside the frames read is silence.
+// Makes slots up to `slots` hold their frames. The frames lie one after the other in the
+// file, so they are read in one run; frames outside the recorded ones (before the start,
+// past the end, a short read) are silence.
+void LoadSlots(BioFile& f, SectionRecord& s, int64_t slots) {
+  slots = std::min<int64_t>(slots, std::min(s.framesRead, s.bufferFrames));
+  if (slots <= s.slotsLoaded) return;
+  const int64_t size = s.readRecordSize;
+  uint8_t* records = s.readRecords.data();
+  const int64_t from = s.slotsLoaded;
+  const int64_t lo = std::clamp<int64_t>(-s.readBase, from, slots);
+  const int64_t hi = std::clamp<int64_t>(s.readTotal - s.readBase, lo, slots);
+  int64_t got = 0;
+  if (hi > lo) {
+    got = f.file.ReadUpTo(FirstRecord(s) + (s.readBase + lo) * size, records + lo * size, size_t((hi - lo) * size));
+    got = std::max<int64_t>(got, 0);
+  }
+  std::memset(records + from * size, 0, size_t((lo - from) * size));
+  std::memset(records + lo * size + got, 0, size_t((slots - lo) * size - got));
+  s.slotsLoaded = int32_t(slots);
+}
+
+// Copies seconds x rate samples of a channel from the window, starting `from` seconds
+// into its slots; what lies outside the frames read is silence.
 int32_t CopyOut(BioFile& f, SectionRecord& s, int32_t channel, int16_t* out, int64_t from, int64_t seconds) {
   if (!out || channel < 0 || channel >= FrameRecordCount(f, s) || !s.haveBuffers || !s.readBuffers) return 0;
-  ChannelRecord& c = FrameRecords(f, s)[channel];
-  if (c.Rate() == 0 || c.buffer.empty() || seconds <= 0) return 0;
+  auto& records = FrameRecords(f, s);
+  ChannelRecord& c = records[channel];
+  if (c.Rate() == 0 || seconds <= 0) return 0;
+  // The layout the window was read with must still be the section's.
+  if (FrameRecordSize(f, s) != s.readRecordSize && s.framesRead > 0) return 0;
   const int64_t count = seconds * c.Rate();
   if (count > INT32_MAX) return 0;
+  const int64_t per = FrameSamples(s, c);
   const int64_t start = from * c.Rate();
-  const int64_t valid = FrameSamples(s, c) * std::min<int64_t>(s.framesRead, s.bufferFrames);
-  const int64_t lo = std::clamp<int64_t>(-start, 0, count);          // outputs before the buffer
+  const int64_t valid = per * std::min(s.framesRead, s.bufferFrames);
+  const int64_t lo = std::clamp<int64_t>(-start, 0, count);          // outputs before the window
   const int64_t hi = std::clamp<int64_t>(valid - start, lo, count);  // outputs inside it
   std::fill_n(out, size_t(lo), int16_t(0));
-  if (hi > lo) std::memcpy(out + lo, c.buffer.data() + (start + lo), size_t(hi - lo) * 2);
+  if (hi > lo) {
+    LoadSlots(f, s, (start + hi - 1) / per + 1);
+    int64_t at = 24;
+    for (int i = 0; i < channel; ++i) at += FrameSamples(s, records[i]) * 2;
+    const bool swap = (f.order() == plat::ByteOrder::Big) != (std::endian::native == std::endian::big);
+    for (int64_t k = start + lo, end = start + hi; k < end;) {
+      const int64_t slot = k / per, within = k % per, n = std::min(per - within, end - k);
+      const uint8_t* p = s.readRecords.data() + slot * s.readRecordSize + at + within * 2;
+      int16_t* o = out + (k - start);
+      std::memcpy(o, p, size_t(n) * 2);
+      if (swap)
+        for (int64_t q = 0; q < n; ++q) o[q] = int16_t(uint16_t(o[q]) << 8 | uint16_t(o[q]) >> 8);
+      k += n;
+    }
+  }
   std::fill_n(out + hi, size_t(count - hi), int16_t(0));
   return int32_t(count);
 }
@@ -185,6 +184,38 @@ void WriteFrameHead(BioFile& f, SectionRecord& s) {
 }
 
 }  // namespace
+
+bool FindFrameData(BioFile& f, int section, FrameData& d) {
+  uint8_t head[32];
+  d = FrameData();
+  d.at = FindBlock(f, section, PSGBLK_FRAMEDATA, 0, sizeof head, head, nullptr);
+  if (!d.at) return false;
+  ByteReader rd(head, sizeof head, f.order());
+  d.length = rd.U32();
+  rd.Skip(12);
+  d.frameLength = rd.I32(), d.recordSize = rd.I32(), d.written = rd.I32();
+  const int64_t end = int64_t(d.at) + d.length;
+  const int64_t size = f.file.Size();
+  d.cutShort = size >= 0 && end > size;
+  if (d.recordSize > 0) d.held = std::max<int64_t>(0, (std::min(end, SectionEnd(f, section)) - d.at - 32) / d.recordSize);
+  return true;
+}
+
+int32_t BoundByFramesHeld(BioFile& f, int section, const SectionRecord& s, int32_t total) {
+  FrameData d;
+  if (s.wave[8] <= 0 || s.framesCreated || !FindFrameData(f, section, d) || d.recordSize != s.wave[5]) return total;
+  return int32_t(std::min<int64_t>(total, d.held));
+}
+
+bool CutShort(BioFile& f) {
+  if (f.cutShort) return true;
+  for (int k = 0; k < f.sectionCount(); ++k) {
+    FrameData d;
+    if (FindFrameData(f, k, d) && d.cutShort) return true;
+  }
+  return false;
+}
+
 }  // namespace sigstore
 
 using namespace sigstore;
@@ -297,27 +328,21 @@ int32_t WINAPI PSGFILESaveFrameWave(HBIOFILE handle, int32_t frames) {
 int32_t WINAPI PSGFILEReadFrameInfo(HBIOFILE handle, int32_t section) {
   SectionRef r = LockSection(handle, section);
   if (!r) return 0;
-  uint8_t head[32];
-  uint32_t at = FindBlock(*r.f, section, PSGBLK_FRAMEDATA, 0, sizeof head, head, nullptr);
-  if (!at) return 0;
-  ByteReader rd(head, sizeof head, r.f->order());
-  const uint32_t length = rd.U32();
-  rd.Skip(12);
-  const int32_t frameLength = rd.I32(), recordSize = rd.I32(), written = rd.I32();
-  if (frameLength <= 0 || recordSize < 24 || uint32_t(recordSize) > kMaxFrameRecord) return 0;
+  FrameData d;
+  if (!FindFrameData(*r.f, section, d)) return 0;
+  if (d.frameLength <= 0 || d.recordSize < 24 || uint32_t(d.recordSize) > kMaxFrameRecord) return 0;
   SectionRecord& s = *r.s;
   const int32_t oldLength = s.wave[3];
-  s.wave[3] = frameLength;
+  s.wave[3] = d.frameLength;
   // Once the channels are known, the stored record size must be what they add up to.
-  if (s.channelsRead && FrameRecordSize(*r.f, s) != recordSize) {
+  if (s.channelsRead && FrameRecordSize(*r.f, s) != d.recordSize) {
     s.wave[3] = oldLength;
     return 0;
   }
-  s.wave[5] = recordSize;
-  // No more frames than the block holds.
-  const int64_t held = (int64_t(length) - 32) / recordSize;
-  s.wave[4] = int32_t(std::clamp<int64_t>(written, 0, std::max<int64_t>(held, 0)));
-  s.wave[8] = int32_t(at + 32);
+  s.wave[5] = d.recordSize;
+  // No more frames than the block holds inside the file.
+  s.wave[4] = int32_t(std::clamp<int64_t>(d.written, 0, d.held));
+  s.wave[8] = int32_t(d.at + 32);
   s.framesCreated = false;
   return 1;
 }
@@ -345,16 +370,15 @@ int32_t WINAPI PSGFILEReadFrameWave(HBIOFILE handle, int32_t section, int32_t se
   BioFile& f = *r.f;
   SectionRecord& s = *r.s;
   if (!ReadReady(f, s)) return -1;
-  std::vector<uint8_t>* scratch = Scratch(f, s);
-  if (!scratch) return -1;
-  std::vector<uint8_t>& record = *scratch;
-  s.readPosition = seconds;
+  const int64_t len = s.wave[3];
   // A position before the start reads silence for the frames before frame 0.
-  const int64_t first = seconds >= 0 ? seconds / s.wave[3] : -((-int64_t(seconds) + s.wave[3] - 1) / s.wave[3]);
+  const int64_t first = seconds >= 0 ? seconds / len : -((-int64_t(seconds) + len - 1) / len);
+  if (!BeginRead(s, first, s.bufferFrames)) return -1;
+  s.readPosition = seconds >= 0 ? seconds : int32_t(seconds - first * len);
   s.firstFrame = int32_t(first);
   s.endFrame = int32_t(first + s.bufferFrames);
-  s.framesRead = int32_t(ReadFrames(f, s, first, s.bufferFrames, 0, record));
-  if (seconds < 0) s.readPosition = int32_t(seconds - first * s.wave[3]);
+  // The frames the window covers are read now; the buffers' further frames when a copy asks for them.
+  LoadSlots(f, s, (s.readPosition % len + s.window + len - 1) / len);
   return int32_t(int64_t(s.framesRead) * s.wave[5] / 2);
 }
 
@@ -364,29 +388,23 @@ int32_t WINAPI PSGFILEReadFrameWaveEx(HBIOFILE handle, int32_t section, int32_t 
   BioFile& f = *r.f;
   SectionRecord& s = *r.s;
   if (!ReadReady(f, s)) return -1;
-  std::vector<uint8_t>* scratch = Scratch(f, s);
-  if (!scratch) return -1;
-  std::vector<uint8_t>& record = *scratch;
   const int64_t len = s.wave[3];
   int64_t zeros = 0, first, end;
   if (!f.elementFile() && seconds < 0) {
-    zeros = -(int64_t(seconds) / len);
-    ZeroSlots(f, s, zeros);
-    s.readPosition = 0;
+    zeros = std::min<int64_t>(-(int64_t(seconds) / len), s.bufferFrames);
     first = 0;
     end = std::max<int64_t>((int64_t(seconds) + len + span - 1) / len, 1);
   } else {
-    const int64_t p = f.elementFile() ? int64_t(uint32_t(seconds)) : seconds;
-    s.readPosition = int32_t(p);
-    first = p / len;
+    first = (f.elementFile() ? int64_t(uint32_t(seconds)) : seconds) / len;
     end = std::max(first + (int64_t(span) + len - 1) / len, first + 1);
   }
-  zeros = std::min<int64_t>(zeros, s.bufferFrames);
-  const int64_t count = std::min<int64_t>(end - first, s.bufferFrames - zeros);
+  const int64_t count = std::clamp<int64_t>(end - first, 0, s.bufferFrames - zeros);
+  // The frames of silence take the slots before frame `first`.
+  if (!BeginRead(s, first - zeros, zeros + count)) return -1;
+  s.readPosition = !f.elementFile() && seconds < 0 ? 0 : seconds;
   s.firstFrame = int32_t(first);
   s.endFrame = int32_t(end);
-  const int64_t read = count > 0 ? ReadFrames(f, s, first, count, zeros, record) : 0;
-  s.framesRead = int32_t(zeros + read);
+  LoadSlots(f, s, s.framesRead);
   return int32_t(int64_t(s.framesRead) * s.wave[5] / 2);
 }
 

@@ -87,7 +87,15 @@ HBIOFILE Open(const char* path, int32_t mode, int32_t frames, Kind kind) {
       default: Destroy(f); return nullptr;
     }
   }
-  if (mode != BIOFILE_READ) f->readOnly = 0;
+  if (mode != BIOFILE_READ) {
+    // A recording cut short opens for reading only: writing in place would build on
+    // blocks that the file no longer holds.
+    if (mode != BIOFILE_CREATE && CutShort(*f)) {
+      Destroy(f);
+      return nullptr;
+    }
+    f->readOnly = 0;
+  }
   return Register(f);
 }
 
@@ -239,7 +247,9 @@ HBIOFILE WINAPI SIGSTORECopyNewBioFile(HBIOFILE source, const char* path, int32_
       // The copy starts its own frames: no buffers and no frame state travel with it.
       for (auto* set : {&to->channels, &to->montageChannels, &to->elements})
         for (ChannelRecord& c : *set) c.buffer = std::vector<int16_t>();
+      std::vector<uint8_t>().swap(to->readRecords);
       to->haveBuffers = to->readBuffers = false;
+      to->slotsLoaded = 0;
       to->framesWritten = to->firstFrame = to->endFrame = to->framesRead = 0;
     }
     f->writeOffset = frameData;

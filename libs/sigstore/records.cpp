@@ -391,7 +391,7 @@ int32_t WINAPI PSGFILEReadRecordInfo(HBIOFILE handle, int32_t section) {
   uint32_t count = std::min<uint32_t>(rd.U32(), kMaxChannels);
   s.wave[r.f->elementFile() ? 6 : 2] = int32_t(count);
   int32_t total = rd.I32();
-  s.wave[4] = total < 0 ? 0 : total;
+  s.wave[4] = BoundByFramesHeld(*r.f, section, s, total < 0 ? 0 : total);
   rd.Skip(4);
   for (int i = 10; i <= 15; ++i) s.wave[i] = uint16_t(rd.U32());
   int32_t mains = int32_t(plat::Load32(b + 76, plat::ByteOrder::Little));
@@ -415,7 +415,7 @@ int32_t WINAPI PSGFILEReadUpdateTotalFrame(HBIOFILE handle, int32_t section) {
   uint32_t at = FindBlock(*r.f, section, PSGBLK_WAVEINFO, 0, sizeof b, b, nullptr);
   if (!at) return -1;
   int32_t total = int32_t(plat::Load32(b + 24, r.f->order()));
-  r.s->wave[4] = total < 0 ? 0 : total;
+  r.s->wave[4] = BoundByFramesHeld(*r.f, section, *r.s, total < 0 ? 0 : total);
   return r.s->wave[4];
 }
 

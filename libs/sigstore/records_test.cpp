@@ -2,6 +2,7 @@
 // byte orders, on the portable core natively and on SIGSTORE.dll under Wine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -303,6 +304,104 @@ TEST_P(BothOrders, EveryTableKindRoundTrips) {
   SIGSTORECloseBioFile(h);
 }
 
+// The samples of a recording decoded straight from its bytes, channel by channel, with
+// the frame layout the handle reports; samples outside the frames are silence.
+struct PlainDecoding {
+  std::vector<std::vector<int16_t>> channels;
+  std::vector<int64_t> perFrame;
+  int64_t frames = 0;
+  PlainDecoding(HBIOFILE h, const std::string& path, char order) {
+    const auto bytes = LoadFile(path);
+    const int64_t first = PSGFILEGetWaveInfo(h, 0, 8), size = PSGFILEGetWaveInfo(h, 0, 5);
+    frames = PSGFILEGetWaveInfo(h, 0, 4);
+    const int n = PSGFILEGetWaveInfo(h, 0, 2);
+    int64_t at = 24;
+    for (int c = 0; c < n; ++c) {
+      const int64_t per = int64_t(PSGFILEGetFrameChInfo(h, 0, 4, c)) * PSGFILEGetWaveInfo(h, 0, 3);
+      std::vector<int16_t> samples;
+      for (int64_t fr = 0; fr < frames; ++fr)
+        for (int64_t k = 0; k < per; ++k) {
+          const size_t b = size_t(first + fr * size + at + 2 * k);
+          samples.push_back(int16_t(order == 'B' ? bytes[b] << 8 | bytes[b + 1] : bytes[b + 1] << 8 | bytes[b]));
+        }
+      channels.push_back(samples);
+      perFrame.push_back(per);
+      at += 2 * per;
+    }
+  }
+  // Sample b of the buffers holding slots [0, slots) of frames from `base` on.
+  int16_t At(int c, int64_t base, int64_t slots, int64_t b) const {
+    const int64_t per = perFrame[size_t(c)];
+    if (b < 0 || b / per >= slots) return 0;
+    const int64_t frame = base + b / per;
+    if (frame < 0 || frame >= frames) return 0;
+    return channels[size_t(c)][size_t(frame * per + b % per)];
+  }
+};
+
+// Windows that start inside, before and after the frames, read with both reading calls
+// and copied out with both copying calls, give exactly the samples the bytes hold.
+TEST_P(BothOrders, WindowsOverFrameBoundariesMatchAPlainDecoding) {
+  Layout l;
+  l.order = GetParam();
+  l.rates = {20, 10, 5};
+  l.frameLength = 2;
+  l.frames = 7;
+  const std::string path = Path("windows.dat");
+  WriteRecording(path, l);
+  for (int window : {1, 3, 5}) {
+    HBIOFILE h = OpenForReading(path, window);
+    ASSERT_NE(h, nullptr);
+    const PlainDecoding plain(h, path, l.order);
+    ASSERT_EQ(plain.frames, 7);
+    const int64_t len = l.frameLength, slots = std::max<int64_t>(window, 2 * len) / len + 2;
+    const int32_t words = (24 + 2 * (20 + 10 + 5) * 2) / 2;
+    std::vector<int16_t> out(400);
+    // Copies channel c from `from` seconds into the buffers and compares every sample.
+    auto check = [&](const char* what, int pos, int64_t base, int64_t valid, int64_t from, int offset, int seconds,
+                     bool ex) {
+      for (int c = 0; c < 3; ++c) {
+        const int rate = l.rates[size_t(c)];
+        std::fill(out.begin(), out.end(), int16_t(-7777));
+        const int32_t count = ex ? PSGFILEGetFrameWaveEx(h, 0, c, out.data(), offset, seconds)
+                                 : PSGFILEGetFrameWave(h, 0, c, out.data());
+        ASSERT_EQ(count, (ex ? seconds : window) * rate) << what << " at " << pos;
+        for (int32_t i = 0; i < count; ++i)
+          ASSERT_EQ(out[size_t(i)], plain.At(c, base, valid, (from + offset) * rate + i))
+              << what << " at " << pos << " window " << window << " channel " << c << " sample " << i;
+        ASSERT_EQ(out[size_t(count)], -7777);
+      }
+    };
+    for (int pos = -7; pos <= 17; ++pos) {
+      // A window: the frame holding the position and those behind it, as many as the buffers hold.
+      const int64_t base = pos >= 0 ? pos / len : -((-pos + len - 1) / len);
+      ASSERT_EQ(PSGFILEReadFrameWave(h, 0, pos), int32_t(slots) * words);
+      check("window", pos, base, slots, pos - base * len, 0, 0, false);
+      for (int offset : {-2, 0, 1, 3})
+        for (int seconds : {1, 4}) check("window, some seconds", pos, base, slots, pos - base * len, offset, seconds, true);
+      // A span: the frames it covers, after the frames of silence before the start.
+      for (int span : {1, 2, 3, 6}) {
+        int64_t first, valid, from;
+        if (pos >= 0) {
+          first = pos / len;
+          valid = std::min<int64_t>(std::max<int64_t>((span + len - 1) / len, 1), slots);
+          from = pos % len;
+        } else {
+          const int64_t zeros = std::min<int64_t>(-(pos / len), slots);
+          const int64_t end = std::max<int64_t>((pos + len + span - 1) / len, 1);
+          first = -zeros;
+          valid = zeros + std::max<int64_t>(0, std::min(end, slots - zeros));
+          from = 0;
+        }
+        ASSERT_EQ(PSGFILEReadFrameWaveEx(h, 0, pos, span), int32_t(valid) * words) << pos << " span " << span;
+        for (int offset : {-2, 0, 1, 3})
+          for (int seconds : {1, 4}) check("span", pos, first, valid, from, offset, seconds, true);
+      }
+    }
+    SIGSTORECloseBioFile(h);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Order, BothOrders, ::testing::Values('L', 'B'));
 
 TEST_F(Records, ConversionExamples) {
@@ -499,6 +598,67 @@ TEST_F(Records, ASecondHandleSeesTheFileGrow) {
   EXPECT_EQ(out[3], 3 + 100 * 2);  // the third frame of the second pass
   SIGSTORECloseBioFile(r);
   SIGSTORECloseBioFile(w);
+}
+
+// A recording cut short - at a frame boundary, inside a frame's samples or its head,
+// right behind the frame-data head - opens for reading with the whole frames it holds,
+// whatever its section head, frame-data head and record information claim; it never
+// opens for writing.
+TEST_F(Records, ARecordingCutShortOpensReadOnlyWithItsWholeFrames) {
+  struct Cut {
+    const char* what;
+    int64_t frames;  // whole frames left
+    int64_t extra;   // bytes of the next frame left
+  } cuts[] = {{"at a frame boundary", 3, 0},
+              {"inside a frame's samples", 3, 300},
+              {"inside a frame's head", 4, 10},
+              {"behind the frame-data head", 0, 0}};
+  for (char order : {'L', 'B'})
+    for (const char* head : {"ended", "refreshed", "never refreshed"}) {
+      Layout l;
+      l.order = order;
+      l.frames = 6;
+      const std::string good = Path("whole.dat");
+      WriteRecording(good, l, head[0] == 'e');
+      HBIOFILE whole = OpenForReading(good, 1);
+      ASSERT_NE(whole, nullptr);
+      const int64_t first = PSGFILEGetWaveInfo(whole, 0, 8), size = PSGFILEGetWaveInfo(whole, 0, 5);
+      SIGSTORECloseBioFile(whole);
+      ASSERT_EQ(size, 24 + 700);
+      auto bytes = LoadFile(good);
+      // A section head still at 16 bytes: the section runs to the end of the file.
+      if (head[0] == 'n')
+        for (int i = 0; i < 4; ++i) bytes[size_t(32 + i)] = uint8_t(16u >> (order == 'B' ? 24 - 8 * i : 8 * i));
+      for (const Cut& cut : cuts) {
+        SCOPED_TRACE(std::string(cut.what) + ", section " + head + ", order " + order);
+        const std::string path = Path("cut.dat");
+        ASSERT_TRUE(SaveFile(path, std::vector<uint8_t>(bytes.begin(), bytes.begin() + first + cut.frames * size +
+                                                                            cut.extra)));
+        EXPECT_EQ(SIGSTOREOpenBioFile(path.c_str(), BIOFILE_READWRITE, 1), nullptr);
+        EXPECT_EQ(SIGSTOREOpenBioFile(path.c_str(), BIOFILE_WRITE, 1), nullptr);
+        HBIOFILE h = OpenForReading(path, 2);
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(PSGFILEGetWaveInfo(h, 0, 4), cut.frames);
+        EXPECT_EQ(PSGFILEReadUpdateTotalFrame(h, 0), cut.frames);
+        ASSERT_EQ(PSGFILEReadRecordInfo(h, 0), 1);
+        EXPECT_EQ(PSGFILEGetWaveInfo(h, 0, 4), cut.frames);
+        std::vector<int16_t> out(400, -1);
+        for (int pos = 0; pos < 6; ++pos) {
+          ASSERT_EQ(PSGFILEReadFrameWave(h, 0, pos), 4 * int32_t(size) / 2);
+          for (int c = 0; c < 3; ++c) {
+            const int rate = l.rates[size_t(c)];
+            ASSERT_EQ(PSGFILEGetFrameWave(h, 0, c, out.data()), 2 * rate);
+            for (int k = 0; k < 2 * rate; ++k) {
+              const int64_t sample = int64_t(pos) * rate + k;
+              ASSERT_EQ(out[size_t(k)], sample / rate < cut.frames ? SampleOf(c, sample) : 0) << pos << " " << c;
+            }
+          }
+        }
+        EXPECT_EQ(PSGFILEChangeEventData(h, 0, 5, 0, 0, 0), -1);
+        SIGSTORECloseBioFile(h);
+        EXPECT_EQ(LoadFile(path).size(), size_t(first + cut.frames * size + cut.extra));
+      }
+    }
 }
 
 TEST_F(Records, FrameLayoutChecksRefuseTheFrameData) {
