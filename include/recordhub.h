@@ -208,7 +208,8 @@ extern "C" {
 /* @1  (base settings path or NULL) -> new instance with its defaults (and the base settings
  *     read from the path); NULL when it cannot be made. */
 HRECORDHUB WINAPI RECORDHUBCreateInfo(const char* baseFile);
-/* @2  (h) -> NULL always. Frees the instance, its event list and buffers; does not close. */
+/* @2  (h) -> NULL always. Closes a recording still open (as RECORDHUBClosePSGFile does), then
+ *     frees the instance, its event list and buffers. */
 HRECORDHUB WINAPI RECORDHUBDeleteInfo(HRECORDHUB h);
 /* @3  (h, RHINFO_*, index, value) -> 1 set; 0 for an item it does not set or an index out of range.
  *     16-bit items keep the low 16 bits. */
@@ -222,13 +223,14 @@ int32_t WINAPI RECORDHUBGetTextInfo(HRECORDHUB h, int32_t item, int32_t ignored,
 /* @7  (h, path or NULL = the stored base settings path) -> 1; 0 for a dead instance. */
 int32_t WINAPI RECORDHUBLoadBaseInfo(HRECORDHUB h, const char* path);
 /* @8  (h, path or NULL = the stored path) -> 1 written (nothing to do without a path); 0 when
- *     the instance is dead or the file could not be written. */
+ *     the instance is dead or the file could not be written, which then stays as it was. */
 int32_t WINAPI RECORDHUBSaveBaseInfo(HRECORDHUB h, const char* path);
 
 /* ---- opening and closing -------------------------------------------------------------- */
 
 /* @11 (h, path) -> 1 when the recording was opened and read, else 0. A recording still open
- *     is closed first. */
+ *     is closed first. A failed open leaves nothing open; the file version, sub-version and
+ *     section count it read stay readable. */
 int32_t WINAPI RECORDHUBOpenPSGFile(HRECORDHUB h, const char* path);
 /* @12 (h) -> 1 when a recording was open (and is now closed), else 0. */
 int32_t WINAPI RECORDHUBClosePSGFile(HRECORDHUB h);

@@ -1,6 +1,7 @@
 #include "platform/file.h"
 
 #include "platform/mbcs.h"
+#include "platform/seams.h"
 
 #include <atomic>
 #include <cstdio>
@@ -44,7 +45,7 @@ HANDLE H(intptr_t fd) { return reinterpret_cast<HANDLE>(fd); }
 
 bool File::Open(const char* path, OpenMode mode) {
   Close();
-  if (!PathFits(path)) return false;
+  if (!PathFits(path) || (mode == OpenMode::Create && FileStepFails(FileStep::Create))) return false;
   DWORD access = 0, disposition = OPEN_EXISTING;
   switch (mode) {
     case OpenMode::Read: access = GENERIC_READ; break;
@@ -82,7 +83,7 @@ int64_t File::Read(void* buf, size_t size) {
 }
 
 bool File::Write(const void* buf, size_t size) {
-  if (fd_ == -1) return false;
+  if (fd_ == -1 || FileStepFails(FileStep::Write)) return false;
   auto* p = static_cast<const char*>(buf);
   while (size > 0) {
     DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size), put = 0;
@@ -107,7 +108,7 @@ int64_t File::Size() const {
   return li.QuadPart;
 }
 
-bool File::Flush() { return fd_ != -1 && FlushFileBuffers(H(fd_)); }
+bool File::Flush() { return fd_ != -1 && !FileStepFails(FileStep::Flush) && FlushFileBuffers(H(fd_)); }
 
 bool FileExists(const char* path) {
   return PathFits(path) && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
@@ -122,7 +123,7 @@ uint32_t FileAttributes(const char* path) {
 bool RemoveFile(const char* path) { return PathFits(path) && DeleteFileA(path); }
 
 bool ReplaceFileAtomically(const char* source, const char* target) {
-  return PathFits(source) && PathFits(target) &&
+  return PathFits(source) && PathFits(target) && !FileStepFails(FileStep::Replace) &&
          MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
@@ -135,7 +136,7 @@ void KeepPermissions(File&, const char*) {}
 
 bool File::Open(const char* path, OpenMode mode) {
   Close();
-  if (!PathFits(path)) return false;
+  if (!PathFits(path) || (mode == OpenMode::Create && FileStepFails(FileStep::Create))) return false;
   int flags = O_CLOEXEC;
   switch (mode) {
     case OpenMode::Read: flags |= O_RDONLY; break;
@@ -175,7 +176,7 @@ int64_t File::Read(void* buf, size_t size) {
 }
 
 bool File::Write(const void* buf, size_t size) {
-  if (fd_ == -1) return false;
+  if (fd_ == -1 || FileStepFails(FileStep::Write)) return false;
   auto* p = static_cast<const char*>(buf);
   while (size > 0) {
     ssize_t put = ::pwrite(static_cast<int>(fd_), p, size, pos_);
@@ -197,7 +198,7 @@ int64_t File::Size() const {
   return st.st_size;
 }
 
-bool File::Flush() { return fd_ != -1 && ::fsync(static_cast<int>(fd_)) == 0; }
+bool File::Flush() { return fd_ != -1 && !FileStepFails(FileStep::Flush) && ::fsync(static_cast<int>(fd_)) == 0; }
 
 bool FileExists(const char* path) {
   struct stat st;
@@ -213,7 +214,8 @@ uint32_t FileAttributes(const char* path) {
 bool RemoveFile(const char* path) { return PathFits(path) && ::unlink(path) == 0; }
 
 bool ReplaceFileAtomically(const char* source, const char* target) {
-  return PathFits(source) && PathFits(target) && ::rename(source, target) == 0;
+  return PathFits(source) && PathFits(target) && !FileStepFails(FileStep::Replace) &&
+         ::rename(source, target) == 0;
 }
 
 namespace {
@@ -267,12 +269,20 @@ bool SaveTransaction::Write(const void* buf, size_t size) {
   return ok_;
 }
 
-bool SaveTransaction::Commit() {
+bool SaveTransaction::CloseFile() {
   if (!ok_ || committed_) return false;
-  KeepPermissions(file_, target_.c_str());
-  bool flushed = file_.Flush();
-  file_.Close();
-  if (!flushed || !ReplaceFileAtomically(temp_.c_str(), target_.c_str())) {
+  if (file_.IsOpen()) {
+    KeepPermissions(file_, target_.c_str());
+    bool flushed = file_.Flush();
+    file_.Close();
+    ok_ = flushed;
+  }
+  return ok_;
+}
+
+bool SaveTransaction::Commit() {
+  if (!CloseFile()) return false;
+  if (!ReplaceFileAtomically(temp_.c_str(), target_.c_str())) {
     ok_ = false;
     return false;
   }

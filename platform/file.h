@@ -78,6 +78,9 @@ class SaveTransaction {
   const std::string& temp_path() const { return temp_; }
   // Writes through the file and remembers a failure, so a caller may write blindly and check at Commit().
   bool Write(const void* buf, size_t size);
+  // Pushes the temporary to the disk and closes it, for writers that then write into it by
+  // its path (temp_path()) before Commit(); a failure is remembered.
+  bool CloseFile();
   bool Commit();
 
  private:

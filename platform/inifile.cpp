@@ -6,6 +6,7 @@
 
 #include "platform/file.h"
 #include "platform/mbcs.h"
+#include "platform/seams.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -67,6 +68,58 @@ uint32_t IniGetInt(const char* section, const char* key, int32_t def, const char
 bool IniWriteString(const char* section, const char* key, const char* value, const char* path) {
   if (PathRefused(path)) return false;
   return WritePrivateProfileStringA(section, key, value, path) != FALSE;
+}
+
+// The copy is the save's temporary, holding the old file's bytes; the Win32 functions write
+// into it by its path, so the handle is closed before the first of them.
+struct IniSave::Copy {
+  explicit Copy(const char* path) : save(path) {}
+  SaveTransaction save;
+  bool ok = false;
+};
+
+IniSave::IniSave(const char* path) {
+  if (PathRefused(path)) return;
+  try {
+    copy_ = std::make_unique<Copy>(path);
+  } catch (...) {
+    return;
+  }
+  Copy& c = *copy_;
+  if (!c.save.ok()) return;
+  File old;
+  if (old.Open(path, OpenMode::Read)) {
+    // A settings file is small; anything this large is not one.
+    int64_t size = old.Size();
+    if (size < 0 || size > 64 * 1024 * 1024) return;
+    char chunk[16384];
+    for (int64_t done = 0; done < size;) {
+      int64_t got = old.Read(chunk, sizeof chunk);
+      if (got <= 0) return;
+      if (!c.save.Write(chunk, static_cast<size_t>(got))) return;
+      done += got;
+    }
+  } else if (FileExists(path)) {
+    return;  // there but unreadable: a copy without it would lose its keys
+  }
+  c.ok = c.save.CloseFile();
+}
+
+IniSave::~IniSave() = default;
+
+bool IniSave::Write(const char* section, const char* key, const char* value) {
+  if (!copy_ || !copy_->ok) return false;
+  copy_->ok = section && !FileStepFails(FileStep::Write) &&
+              WritePrivateProfileStringA(section, key, value, copy_->save.temp_path().c_str()) != FALSE;
+  return copy_->ok;
+}
+
+bool IniSave::Commit() {
+  if (!copy_ || !copy_->ok) return false;
+  // The system may keep profile files in memory: this puts the copy on disk before it is moved.
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, copy_->save.temp_path().c_str());
+  copy_->ok = copy_->save.Commit();
+  return copy_->ok;
 }
 
 #else  // native
@@ -286,8 +339,8 @@ bool SaveWholeFile(const char* path, const std::string& data) {
 }
 
 // Read-modify-write of one file must not interleave with another thread's.
-std::mutex& WriteLock() {
-  static std::mutex m;
+std::recursive_mutex& WriteLock() {
+  static std::recursive_mutex m;
   return m;
 }
 
@@ -340,64 +393,42 @@ uint32_t GetIntNative(const char* section, const char* key, int32_t def, const c
   return negative ? 0u - n : n;
 }
 
-bool WriteNative(const char* section, const char* key, const char* value, const char* path) {
-  std::lock_guard<std::mutex> hold(WriteLock());
-
-  std::string data;
-  ReadResult read = ReadWholeFile(path, data);
-  if (read == ReadResult::kFailed) return false;
-  std::vector<std::string> lines = SplitLines(data);
+// Applies one WritePrivateProfileString to the lines; false when they stay as they were.
+bool Edit(std::vector<std::string>& lines, const char* section, const char* key, const char* value) {
   const std::string_view sec = Trim(section);
   std::optional<SectionRange> range = FindSection(lines, sec);
-  bool changed = false;
-
   if (!key) {
-    if (range) {
-      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(range->header),
-                  lines.begin() + static_cast<std::ptrdiff_t>(range->end));
-      changed = true;
-    }
-  } else if (!value) {
-    if (range) {
-      if (std::optional<size_t> at = FindKey(lines, *range, Trim(key))) {
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*at));
-        changed = true;
-      }
-    }
-  } else if (range) {
-    if (std::optional<size_t> at = FindKey(lines, *range, Trim(key))) {
-      // The key keeps the spelling it has in the file.
-      std::string line = std::string(Classify(lines[*at]).name) + "=" + value;
-      if (line != lines[*at]) {
-        lines[*at] = std::move(line);
-        changed = true;
-      }
-    } else {
-      // A new key goes after the section's last non-blank line, ahead of any blank lines
-      // that separate it from the next section.
-      size_t after = range->header;
-      for (size_t i = range->header + 1; i < range->end; ++i)
-        if (Classify(lines[i]).kind != LineKind::kBlank) after = i;
-      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after + 1), std::string(Trim(key)) + "=" + value);
-      changed = true;
-    }
-  } else {
+    if (!range) return false;
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(range->header),
+                lines.begin() + static_cast<std::ptrdiff_t>(range->end));
+    return true;
+  }
+  if (!value) {
+    if (!range) return false;
+    std::optional<size_t> at = FindKey(lines, *range, Trim(key));
+    if (!at) return false;
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*at));
+    return true;
+  }
+  if (!range) {
     lines.push_back("[" + std::string(sec) + "]");
     lines.push_back(std::string(Trim(key)) + "=" + value);
-    changed = true;
+    return true;
   }
-
-  if (!changed) {
-    // Nothing to delete: the file stays as it is, but Windows leaves an empty file behind
-    // when there was none.
-    return read == ReadResult::kOk || SaveWholeFile(path, std::string());
+  if (std::optional<size_t> at = FindKey(lines, *range, Trim(key))) {
+    // The key keeps the spelling it has in the file.
+    std::string line = std::string(Classify(lines[*at]).name) + "=" + value;
+    if (line == lines[*at]) return false;
+    lines[*at] = std::move(line);
+    return true;
   }
-  std::string text;
-  for (const std::string& line : lines) {
-    text += line;
-    text += "\r\n";
-  }
-  return SaveWholeFile(path, text);
+  // A new key goes after the section's last non-blank line, ahead of any blank lines
+  // that separate it from the next section.
+  size_t after = range->header;
+  for (size_t i = range->header + 1; i < range->end; ++i)
+    if (Classify(lines[i]).kind != LineKind::kBlank) after = i;
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after + 1), std::string(Trim(key)) + "=" + value);
+  return true;
 }
 
 }  // namespace
@@ -426,12 +457,68 @@ uint32_t IniGetInt(const char* section, const char* key, int32_t def, const char
 }
 
 bool IniWriteString(const char* section, const char* key, const char* value, const char* path) {
-  if (PathRefused(path) || !section) return false;
+  IniSave save(path);
+  return save.Write(section, key, value) && save.Commit();
+}
+
+// The copy is the file's lines in memory, read once; the lock is held from the read to the
+// replace, so that another thread's save cannot come between them.
+struct IniSave::Copy {
+  explicit Copy(const char* file) : hold(WriteLock()), path(file) {}
+  std::unique_lock<std::recursive_mutex> hold;
+  std::string path;
+  std::vector<std::string> lines;
+  bool existed = false;
+  bool changed = false;
+  bool ok = false;
+};
+
+IniSave::IniSave(const char* path) {
+  if (PathRefused(path)) return;
   try {
-    return WriteNative(section, key, value, path);
+    copy_ = std::make_unique<Copy>(path);
+    std::string data;
+    ReadResult read = ReadWholeFile(path, data);
+    if (read == ReadResult::kFailed) return;
+    copy_->existed = read == ReadResult::kOk;
+    copy_->lines = SplitLines(data);
+    copy_->ok = true;
   } catch (...) {
-    return false;
+    if (copy_) copy_->ok = false;
   }
+}
+
+IniSave::~IniSave() = default;
+
+bool IniSave::Write(const char* section, const char* key, const char* value) {
+  if (!copy_ || !copy_->ok) return false;
+  try {
+    if (!section) copy_->ok = false;
+    else if (Edit(copy_->lines, section, key, value)) copy_->changed = true;
+  } catch (...) {
+    copy_->ok = false;
+  }
+  return copy_->ok;
+}
+
+bool IniSave::Commit() {
+  if (!copy_ || !copy_->ok) return false;
+  try {
+    // Nothing changed: the file stays as it is, but Windows leaves an empty file behind
+    // when there was none.
+    if (!copy_->changed) copy_->ok = copy_->existed || SaveWholeFile(copy_->path.c_str(), std::string());
+    else {
+      std::string text;
+      for (const std::string& line : copy_->lines) {
+        text += line;
+        text += "\r\n";
+      }
+      copy_->ok = SaveWholeFile(copy_->path.c_str(), text);
+    }
+  } catch (...) {
+    copy_->ok = false;
+  }
+  return copy_->ok;
 }
 
 #endif

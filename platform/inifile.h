@@ -8,6 +8,7 @@
 // after the new text has been written completely, and writes it with CRLF line ends.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 namespace plat {
 
@@ -27,5 +28,25 @@ uint32_t IniGetInt(const char* section, const char* key, int32_t def, const char
 // WritePrivateProfileString: key == nullptr deletes the section, value == nullptr the key.
 // Creates the file and the section as needed. Answers false when the file cannot be written.
 bool IniWriteString(const char* section, const char* key, const char* value, const char* path);
+
+// A save of many keys that replaces the file once. Every write goes into a copy of the file
+// (on Windows the Win32 functions write into a copy on disk, natively into one in memory), and
+// Commit() puts the copy in place of the file through SaveTransaction only when every write
+// succeeded. A failed write, a failed Commit() or no Commit() at all leaves the file as it was.
+class IniSave {
+ public:
+  explicit IniSave(const char* path);
+  ~IniSave();
+  IniSave(const IniSave&) = delete;
+  IniSave& operator=(const IniSave&) = delete;
+
+  // As IniWriteString, into the copy; after a failure every later write and Commit() fail too.
+  bool Write(const char* section, const char* key, const char* value);
+  bool Commit();
+
+ private:
+  struct Copy;
+  std::unique_ptr<Copy> copy_;
+};
 
 }  // namespace plat

@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/failingsteps.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -466,6 +468,56 @@ TEST(IniFile, ConcurrentWritersLoseNothing) {
       EXPECT_EQ(plat::IniGetInt("s", key.c_str(), -1, path.c_str()), static_cast<uint32_t>(r)) << key;
     }
   EXPECT_EQ(Entries(tmp.path()), std::vector<std::string>{"c.ini"});
+}
+
+// A save of many keys replaces the file once: failed at any step (on Windows also at any of
+// the profile writes into its copy), it answers false and leaves the old file byte for byte
+// and no temporary; not failed, it holds every key, and the keys it did not name as they were.
+TEST(IniFile, SaveOfManyKeysIsAllOrNothing) {
+  TempFolder tmp;
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path file = tmp.path() / "a.ini";
+  const std::string before = "; settings\r\n[s]\r\nk0=old\r\nkeep=1\r\n\r\n[gone]\r\nx=1\r\n";
+  WriteBytes(file, before);
+  auto save = [&] {
+    plat::IniSave save(file.string().c_str());
+    for (int k = 0; k < 6; ++k) save.Write(k % 2 ? "t" : "s", ("k" + std::to_string(k)).c_str(), "new");
+    save.Write("gone", nullptr, nullptr);
+    return save.Commit();
+  };
+  int steps = 0;
+  bool saved = plat::WithEachFileStepFailed(
+      save,
+      [&](int n, bool answer) {
+        EXPECT_FALSE(answer) << "step " << n;
+        EXPECT_EQ(ReadBytes(file), before) << "step " << n;
+        EXPECT_EQ(Entries(tmp.path()), std::vector<std::string>{"a.ini"}) << "step " << n;
+      },
+      &steps);
+  ASSERT_TRUE(saved);
+  EXPECT_GE(steps, 4);
+  EXPECT_EQ(Entries(tmp.path()), std::vector<std::string>{"a.ini"});
+  char v[16];
+  for (int k = 0; k < 6; ++k) {
+    plat::IniGetString(k % 2 ? "t" : "s", ("k" + std::to_string(k)).c_str(), "", v, sizeof v, file.string().c_str());
+    EXPECT_STREQ(v, "new") << k;
+  }
+  EXPECT_EQ(plat::IniGetInt("s", "keep", 0, file.string().c_str()), 1u);
+  EXPECT_EQ(plat::IniGetInt("gone", "x", 0, file.string().c_str()), 0u);
+
+  // A write that fails fails the whole save, even when later ones succeed.
+  const auto saved_text = ReadBytes(file);
+  plat::IniSave refused(file.string().c_str());
+  EXPECT_TRUE(refused.Write("s", "k0", "newer"));
+  EXPECT_FALSE(refused.Write(nullptr, "k1", "x"));
+  EXPECT_FALSE(refused.Write("s", "k2", "newer"));
+  EXPECT_FALSE(refused.Commit());
+  EXPECT_EQ(ReadBytes(file), saved_text);
+
+  plat::IniSave nowhere((tmp.path() / "no-such-folder" / "b.ini").string().c_str());
+  EXPECT_FALSE(nowhere.Write("s", "k", "v") && nowhere.Commit());
+  plat::IniSave tooLong(std::string(300, 'n').c_str());
+  EXPECT_FALSE(tooLong.Write("s", "k", "v") || tooLong.Commit());
 }
 
 #ifndef _WIN32

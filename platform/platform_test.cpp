@@ -8,6 +8,7 @@
 
 #include "platform/bytes.h"
 #include "platform/debugsink.h"
+#include "platform/failingsteps.h"
 #include "platform/file.h"
 #include "platform/library.h"
 #include "platform/mbcs.h"
@@ -94,6 +95,31 @@ TEST_F(PlatformFiles, SaveReplacesTheOldFileOnlyOnCommit) {
   EXPECT_FALSE(nowhere.ok());
   EXPECT_FALSE(nowhere.Write("x", 1));
   EXPECT_FALSE(nowhere.Commit());
+}
+
+// A disk that fails at any step of a save (making the temporary, a write, the flush, the
+// replace) costs the save, never the old file, and leaves no temporary behind.
+TEST_F(PlatformFiles, SaveFailedAtAnyStepKeepsTheOldFile) {
+  const fs::path target = dir_ / "events.ref";
+  { std::ofstream(target, std::ios::binary) << "old contents"; }
+  auto save = [&] {
+    plat::SaveTransaction t(target.string().c_str());
+    t.Write("new ", 4);
+    t.Write("contents", 8);
+    return t.Commit();
+  };
+  int steps = 0;
+  bool saved = plat::WithEachFileStepFailed(
+      save,
+      [&](int n, bool answer) {
+        EXPECT_FALSE(answer) << "step " << n;
+        EXPECT_EQ(Slurp(target), "old contents") << "step " << n;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "step " << n;
+      },
+      &steps);
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(steps, 5) << "create, two writes, flush, replace";
+  EXPECT_EQ(Slurp(target), "new contents");
 }
 
 TEST(Mbcs932, PathsAndComparisonsStepOverDoubleByteCharacters) {

@@ -12,6 +12,7 @@ namespace {
 TickSource g_tick = nullptr;
 ClockSource g_clock = nullptr;
 KeyStateSource g_keys = nullptr;
+FileFaultSource g_faults = nullptr;
 }  // namespace
 
 uint32_t TickCount() {
@@ -56,5 +57,7 @@ int16_t KeyState(int virtualKey) {
 void SetTickSource(TickSource source) { g_tick = source; }
 void SetClockSource(ClockSource source) { g_clock = source; }
 void SetKeyStateSource(KeyStateSource source) { g_keys = source; }
+void SetFileFaultSource(FileFaultSource source) { g_faults = source; }
+bool FileStepFails(FileStep step) { return g_faults && g_faults(step); }
 
 }  // namespace plat

@@ -1,4 +1,5 @@
-// Time and keyboard state as seams: production reads the system, tests inject their own.
+// Time, keyboard state and file failures as seams: production reads the system, tests inject
+// their own.
 #pragma once
 #include <cstdint>
 
@@ -22,5 +23,18 @@ using KeyStateSource = int16_t (*)(int virtualKey);
 void SetTickSource(TickSource source);
 void SetClockSource(ClockSource source);
 void SetKeyStateSource(KeyStateSource source);
+
+// The steps of a file save that a full disk or a lost volume can fail. Tests fail any one of
+// them to prove that a save which fails part-way leaves the old file as it was.
+enum class FileStep {
+  Create,   // a file opened for creation
+  Write,    // one write into a file (also one private-profile write into a save's copy)
+  Flush,    // written data pushed through to the disk
+  Replace,  // a temporary replacing its target
+};
+using FileFaultSource = bool (*)(FileStep step);  // true fails the step
+void SetFileFaultSource(FileFaultSource source);
+// True when the injected source fails this step; always false in production.
+bool FileStepFails(FileStep step);
 
 }  // namespace plat

@@ -27,12 +27,11 @@ void ReadTextIfAny(const char* section, const char* key, char* field, size_t siz
   if (text[0]) CopyField(field, size, text);
 }
 
+// Every key goes into one save of the file, so that a failure part-way keeps the old file whole.
 struct Writer {
-  const char* path;
-  bool ok = true;
-  void Text(const char* section, const char* key, const char* value) {
-    ok = plat::IniWriteString(section, key, value, path) && ok;
-  }
+  explicit Writer(const char* path) : save(path) {}
+  plat::IniSave save;
+  void Text(const char* section, const char* key, const char* value) { save.Write(section, key, value); }
   void Signed(const char* section, const char* key, int32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "%i", static_cast<int>(value));
@@ -89,7 +88,7 @@ void LoadBaseInfoProfile(Info& info, const char* path) {
 
 bool SaveBaseInfoProfile(const Info& info, const char* path) {
   if (!path) return true;
-  Writer w{path};
+  Writer w(path);
   w.Unsigned(kSection, "AutoFilterSet", info.autoFilterSet);
   w.Unsigned(kSection, "DigitalFilterSw", info.digitalFilter);
   w.Signed(kSection, "PolChgSw", info.polaritySwitch);
@@ -120,7 +119,7 @@ bool SaveBaseInfoProfile(const Info& info, const char* path) {
     w.Signed(section, "BPFreq", b.bpFreq);
     w.Signed(section, "BPFWidth", b.bpfWidth);
   }
-  return w.ok;
+  return w.save.Commit();
 }
 
 }  // namespace recordhub

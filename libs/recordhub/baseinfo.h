@@ -11,7 +11,8 @@ namespace recordhub {
 size_t CopyField(char* field, size_t size, const char* text);
 
 void LoadBaseInfoProfile(Info& info, const char* path);
-// false when a key could not be written; a NULL path does nothing and answers true.
+// Replaces the file once with every key written; false when that failed, and the file then
+// stays as it was. A NULL path does nothing and answers true.
 bool SaveBaseInfoProfile(const Info& info, const char* path);
 
 }  // namespace recordhub

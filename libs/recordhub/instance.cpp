@@ -92,6 +92,11 @@ HRECORDHUB WINAPI RECORDHUBCreateInfo(const char* baseFile) {
 HRECORDHUB WINAPI RECORDHUBDeleteInfo(HRECORDHUB h) {
   Info* info = Lookup(h);
   if (!info) return nullptr;
+  // A recording still open is closed, so that its file and the library's memory for it go too.
+  try {
+    CloseRecording(*info);
+  } catch (...) {
+  }
   Unregister(info);
   if (info->eventList) CurrentServices().eventList->destroy(info->eventList);
   delete info;  // the buffers and the event-type table go with it

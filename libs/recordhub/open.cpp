@@ -326,7 +326,7 @@ int32_t OpenNative(Info& info, HRECORDHUB h, const char* path) {
     info.openMode = kReadOnly;
   }
   info.readerKind = kNativeReader;
-  if (n.getInfo(info.file, 1) != 1) return 0;  // stays open until the next close
+  if (n.getInfo(info.file, 1) != 1) return 0;
 
   CopyField(info.recordingPath, sizeof info.recordingPath, path);
   info.fileVersion = static_cast<uint16_t>(n.getInfo(info.file, 2));
@@ -356,7 +356,7 @@ int32_t OpenNative(Info& info, HRECORDHUB h, const char* path) {
   info.openSection = static_cast<uint16_t>(chosen);
   info.position = 0;
   ResetTableView(info);
-  if (!complete) return 0;  // version and sub-version stay readable until the close
+  if (!complete) return 0;
 
   char refPath[kPathSize];
   if (SiblingPath(info.recordingPath, "REF", refPath, sizeof refPath) && info.eventList) {
@@ -393,13 +393,16 @@ int32_t OpenEdf(Info& info, HRECORDHUB h, const char* path) {
 
 }  // namespace
 
-int32_t CloseRecording(Info& info) {
+namespace {
+
+// keepSettings writes an EDF recording's side file first: a recording that failed to open
+// has nothing of the viewer's to keep, and must not overwrite what the file holds.
+int32_t Shut(Info& info, bool keepSettings) {
   if (info.openMode == kClosed) return 0;
   if (info.readerKind == kNativeReader) {
     info.file = Native().closeBioFile(info.file);
   } else if (info.readerKind == kEdfReader) {
-    WriteMontageSection(info);
-    WritePatientSection(info);
+    if (keepSettings) SaveSideFile(info, kMontageSections | kPatientSections);
     info.file = CallEdfCloseFile(info.file);
   }
   info.file = nullptr;
@@ -427,6 +430,21 @@ int32_t CloseRecording(Info& info) {
   return 1;
 }
 
+// A failed open gives back the file, its section records and the buffers at once, so that
+// nothing stays held when the caller deletes the instance instead of closing it. The version,
+// sub-version and section count it read stay readable: they tell the caller what the file is.
+void ReleaseFailedOpen(Info& info) {
+  uint16_t version = info.fileVersion, subVersion = info.fileSubVersion, sections = info.sectionCount;
+  Shut(info, false);
+  info.fileVersion = version;
+  info.fileSubVersion = subVersion;
+  info.sectionCount = sections;
+}
+
+}  // namespace
+
+int32_t CloseRecording(Info& info) { return Shut(info, true); }
+
 }  // namespace recordhub
 
 using namespace recordhub;
@@ -446,10 +464,13 @@ int32_t WINAPI RECORDHUBOpenPSGFile(HRECORDHUB h, const char* path) {
     info->eventFileState = 0;
     info->userChannelFlag = 0;
     int32_t kind = CheckEDFFileType(path);
-    if (kind == 0) return OpenNative(*info, h, path);
-    if (kind == 1 && CallEdfGetVersion() != 0) return OpenEdf(*info, h, path);
-    return 0;
+    int32_t result = 0;
+    if (kind == 0) result = OpenNative(*info, h, path);
+    else if (kind == 1 && CallEdfGetVersion() != 0) result = OpenEdf(*info, h, path);
+    if (result == 0) ReleaseFailedOpen(*info);
+    return result;
   } catch (...) {
+    ReleaseFailedOpen(*info);
     return 0;
   }
 }
@@ -515,7 +536,7 @@ int16_t WINAPI RECORDHUBUpdateRecordInformation(HRECORDHUB h, int32_t section) {
     }
     return static_cast<int16_t>(n.updateFrameChInfo(info->file, section));
   }
-  if (info->readerKind == kEdfReader) return WriteMontageSection(*info) ? 1 : 0;
+  if (info->readerKind == kEdfReader) return SaveSideFile(*info, kMontageSections) ? 1 : 0;
   return 0;
 }
 
@@ -542,7 +563,7 @@ int32_t WINAPI RECORDHUBUpdatePatientInfo(HRECORDHUB h, int32_t section) {
     }
     return ok ? 1 : 0;
   }
-  if (info->readerKind == kEdfReader) return WritePatientSection(*info) ? 1 : 0;
+  if (info->readerKind == kEdfReader) return SaveSideFile(*info, kPatientSections) ? 1 : 0;
   return 0;
 }
 

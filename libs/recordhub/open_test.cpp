@@ -7,6 +7,7 @@
 #include "baseinfo.h"
 #include "binding.h"
 #include "fakes.h"
+#include "platform/failingsteps.h"
 #include "hub.h"
 #include "platform/file.h"
 #include "platform/inifile.h"
@@ -179,19 +180,30 @@ TEST_F(Open, ReadOnlyFileOpensInModeTwo) {
   EXPECT_EQ(RECORDHUBClosePSGFile(h), 0);
 }
 
-TEST_F(Open, IncompleteFilesStayOpenUntilClosed) {
-  // Header refused, and header accepted without a complete section: both answer 0 with the file open.
+TEST_F(Open, FailedOpenReleasesTheFileAndKeepsWhatItRead) {
+  // Header refused, and header accepted without a complete section: both answer 0 and give
+  // the file back at once, while the version and sub-version read stay readable.
   for (int accepted : {0, 1}) {
     fake::g_native.accepted = accepted;
     fake::g_native.subVersion = 1;
     fake::g_native.sections = {Section({4}, 10)};
     fake::g_native.sections[0].frameInfo = false;
     EXPECT_EQ(RECORDHUBOpenPSGFile(h, kDat.c_str()), 0);
-    EXPECT_EQ(fake::g_native.openHandles, 1);
-    EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_FILE_SUBVERSION, 0), accepted ? 1 : 0);
-    EXPECT_EQ(RECORDHUBClosePSGFile(h), 1);
     EXPECT_EQ(fake::g_native.openHandles, 0);
+    EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_FILE_SUBVERSION, 0), accepted ? 1 : 0);
+    EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_OPEN_MODE, 0), 0);
+    EXPECT_EQ(RECORDHUBGetFileHandle(h), nullptr);
+    EXPECT_EQ(RECORDHUBClosePSGFile(h), 0) << "nothing is left open to close";
   }
+}
+
+TEST_F(Open, DeletingAnInstanceClosesItsRecording) {
+  fake::g_native.sections = {Section({4}, 10)};
+  HRECORDHUB other = RECORDHUBCreateInfo(nullptr);
+  ASSERT_EQ(RECORDHUBOpenPSGFile(other, kDat.c_str()), 1);
+  ASSERT_EQ(fake::g_native.openHandles, 1);
+  EXPECT_EQ(RECORDHUBDeleteInfo(other), nullptr);
+  EXPECT_EQ(fake::g_native.openHandles, 0);
 }
 
 TEST_F(Open, OpeningOverAnOpenRecordingClosesItFirst) {
@@ -467,6 +479,70 @@ TEST_F(Edf, SideFileRoundTrip) {
   std::string all(static_cast<size_t>(f.Size()), '\0');
   f.Read(all.data(), all.size());
   EXPECT_LT(all.find("[CHMONT1]"), all.find("[PATIENTINFO]"));
+}
+
+// Each save of the side file (channel settings, patient texts, and both at the close) is whole
+// or nothing: failed at any file step it leaves the old file byte for byte, and the updates
+// answer 0; unfailed, the file holds the new texts and numbers.
+TEST_F(Edf, SideFileSavesAreAllOrNothing) {
+  const char* side = kInf.c_str();
+  struct {
+    const char* name;
+    int32_t (*save)(HRECORDHUB h);
+    bool answersFailure;
+    bool channels, patient;
+  } const cases[] = {
+      {"record information", [](HRECORDHUB h) { return int32_t{RECORDHUBUpdateRecordInformation(h, 0)}; }, true, true,
+       false},
+      {"patient information", [](HRECORDHUB h) { return RECORDHUBUpdatePatientInfo(h, 0); }, true, false, true},
+      {"close", [](HRECORDHUB h) { return RECORDHUBClosePSGFile(h); }, false, true, true},
+  };
+  for (const auto& c : cases) {
+    plat::RemoveFile(side);
+    plat::IniWriteString("PATIENTINFO", "ID", "old-id", side);
+    plat::IniWriteString("CHMONT1", "EU", "11", side);
+    plat::IniWriteString("NOTES", "Kept", "yes", side);
+    const std::string before = FileBytes(kInf);
+    auto save = [&] {
+      if (RECORDHUBOpenPSGFile(h, kEdf.c_str()) != 1) return false;
+      RECORDHUBSetPatientText(h, RHPAT_ID, "new-id");
+      I()->channels[0].calEU = 77;
+      bool answer = c.save(h) == 1;
+      I()->sidePath[0] = 0;  // the close after an update writes nothing
+      RECORDHUBClosePSGFile(h);
+      return answer;
+    };
+    int steps = 0;
+    bool saved = plat::WithEachFileStepFailed(
+        save,
+        [&](int n, bool answer) {
+          if (c.answersFailure) {
+            EXPECT_FALSE(answer) << c.name << " step " << n;
+          }
+          EXPECT_EQ(FileBytes(kInf), before) << c.name << " step " << n;
+        },
+        &steps);
+    EXPECT_TRUE(saved) << c.name;
+    EXPECT_GE(steps, 4) << c.name;
+    char v[64];
+    plat::IniGetString("PATIENTINFO", "ID", "", v, sizeof v, side);
+    EXPECT_STREQ(v, c.patient ? "new-id" : "old-id") << c.name;
+    EXPECT_EQ(plat::IniGetInt("CHMONT1", "EU", 0, side), c.channels ? 77u : 11u) << c.name;
+    EXPECT_EQ(plat::IniGetInt("CHMONT3", "Signal", 0, side), c.channels ? 15u : 0u) << c.name;
+    plat::IniGetString("NOTES", "Kept", "", v, sizeof v, side);
+    EXPECT_STREQ(v, "yes") << c.name;
+  }
+}
+
+TEST_F(Edf, DeletingAnInstanceClosesTheRecordingAndKeepsItsSettings) {
+  HRECORDHUB other = RECORDHUBCreateInfo(nullptr);
+  ASSERT_EQ(RECORDHUBOpenPSGFile(other, kEdf.c_str()), 1);
+  RECORDHUBSetPatientText(other, RHPAT_ID, "kept-id");
+  RECORDHUBDeleteInfo(other);
+  EXPECT_EQ(fake::g_edf.openCount, fake::g_edf.closeCount);
+  char v[64];
+  plat::IniGetString("PATIENTINFO", "ID", "", v, sizeof v, kInf.c_str());
+  EXPECT_STREQ(v, "kept-id");
 }
 
 TEST_F(Edf, OpenCloseCyclesKeepHeightAndWeight) {

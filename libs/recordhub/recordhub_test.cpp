@@ -9,6 +9,7 @@
 #include "fakes.h"
 #include "hub.h"
 #include "notify.h"
+#include "platform/failingsteps.h"
 #include "platform/file.h"
 #include "platform/inifile.h"
 #include "sidefile.h"
@@ -280,6 +281,36 @@ TEST_F(Hub, BaseSettingsRoundTrip) {
     ASSERT_NE(next, std::string::npos) << key;
     at = next;
   }
+}
+
+// The base settings are saved whole or not at all: failed at any file step (each of the Win32
+// profile writes into the copy among them), the save answers 0 and the old file is byte for byte
+// what it was; unfailed, every key holds its new value.
+TEST_F(Hub, BaseSettingsSaveIsAllOrNothing) {
+  std::string basePath = Here("rh_base_whole.inf");
+  const char* path = basePath.c_str();
+  WriteFile(path, "; kept\r\n[RECORDHUB]\r\nMaxMarkN=40\r\nHospital=Old Clinic\r\n[Signal4]\r\nLFF=30\r\n[Other]\r\nKey=1\r\n");
+  const std::string before = FileBytes(basePath);
+  h = RECORDHUBCreateInfo(path);
+  RECORDHUBSetInfo(h, RHINFO_MAX_MARKS, 0, 77);
+  RECORDHUBSetTextInfo(h, RHTEXT_HOSPITAL, 0, "New Clinic");
+  RECORDHUBSetInfo(h, RHINFO_TYPE_LOWCUT, 23, 50);
+
+  int steps = 0;
+  bool saved = plat::WithEachFileStepFailed(
+      [&] { return RECORDHUBSaveBaseInfo(h, nullptr) == 1; },
+      [&](int n, bool answer) {
+        EXPECT_FALSE(answer) << "step " << n;
+        EXPECT_EQ(FileBytes(basePath), before) << "step " << n;
+      },
+      &steps);
+  EXPECT_TRUE(saved);
+  EXPECT_GE(steps, 4);
+  EXPECT_EQ(Ini("RECORDHUB", "MaxMarkN", path), "77");
+  EXPECT_EQ(Ini("RECORDHUB", "Hospital", path), "New Clinic");
+  EXPECT_EQ(Ini("Signal23", "LFF", path), "5");
+  EXPECT_EQ(Ini("BPF15", "BPFWidth", path), "200");
+  EXPECT_EQ(Ini("Other", "Key", path), "1");
 }
 
 TEST_F(Hub, SaveWithoutPathDoesNothingAndLoadUsesStoredPath) {

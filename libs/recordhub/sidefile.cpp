@@ -28,16 +28,16 @@ bool SiblingPath(const char* recording, const char* ext, char* out, size_t size)
 
 namespace {
 
-constexpr const char* kPatientSection = "PATIENTINFO";
+constexpr const char* kPatientInfoSection = "PATIENTINFO";
 
 int32_t ReadInt(const char* section, const char* key, int32_t def, const char* path) {
   return static_cast<int32_t>(plat::IniGetInt(section, key, def, path));
 }
 
-bool WriteInt(const char* section, const char* key, int32_t value, const char* path) {
+void WriteInt(plat::IniSave& save, const char* section, const char* key, int32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "%i", static_cast<int>(value));
-  return plat::IniWriteString(section, key, text, path);
+  save.Write(section, key, text);
 }
 
 void MontageSectionName(int number, char* out, size_t size) { std::snprintf(out, size, "CHMONT%i", number); }
@@ -51,7 +51,7 @@ void ReadPatientSection(Info& info) {
     const PatientRow& row = kPatientTable[k];
     if (!row.sideKey) continue;
     char text[kPatientTextMax + 1];
-    plat::IniGetString(kPatientSection, row.sideKey, "", text, sizeof text, path);
+    plat::IniGetString(kPatientInfoSection, row.sideKey, "", text, sizeof text, path);
     if (row.item == RHPAT_HEIGHT || row.item == RHPAT_WEIGHT) {
       bool height = row.item == RHPAT_HEIGHT;
       CopyField(height ? info.storedHeight : info.storedWeight, kPathSize, text);
@@ -62,10 +62,9 @@ void ReadPatientSection(Info& info) {
   }
 }
 
-bool WritePatientSection(const Info& info) {
-  const char* path = info.sidePath;
-  if (!path[0]) return false;
-  bool ok = true;
+namespace {
+
+void WritePatientSection(const Info& info, plat::IniSave& save) {
   for (int k = 0; k < kPatientRows; ++k) {
     const PatientRow& row = kPatientTable[k];
     if (!row.sideKey) continue;
@@ -73,10 +72,11 @@ bool WritePatientSection(const Info& info) {
     const char* text = row.item == RHPAT_HEIGHT   ? info.storedHeight
                        : row.item == RHPAT_WEIGHT ? info.storedWeight
                                                   : info.patient[k];
-    ok = plat::IniWriteString(kPatientSection, row.sideKey, text, path) && ok;
+    save.Write(kPatientInfoSection, row.sideKey, text);
   }
-  return ok;
 }
+
+}  // namespace
 
 void ReadMontageSection(Info& info) {
   const char* path = info.sidePath;
@@ -114,10 +114,9 @@ void ReadMontageSection(Info& info) {
   }
 }
 
-bool WriteMontageSection(const Info& info) {
-  const char* path = info.sidePath;
-  if (!path[0]) return false;
-  bool ok = true;
+namespace {
+
+void WriteMontageSection(const Info& info, plat::IniSave& save) {
   int number = 0;
   int count = info.channelCount < kChannels ? info.channelCount : kChannels;
   for (int k = 0; k < count; ++k) {
@@ -125,20 +124,29 @@ bool WriteMontageSection(const Info& info) {
     if (ch.source == -1) continue;
     char section[24];
     MontageSectionName(++number, section, sizeof section);
-    ok = WriteInt(section, "Signal", ch.signalType, path) && ok;
-    ok = WriteInt(section, "EU", ch.calEU, path) && ok;
-    ok = WriteInt(section, "VU", ch.calVU, path) && ok;
-    ok = WriteInt(section, "EUOff", ch.euOffset, path) && ok;
-    ok = WriteInt(section, "VUOff", ch.vuOffset, path) && ok;
-    ok = WriteInt(section, "TC", ch.recTC, path) && ok;
-    ok = WriteInt(section, "LFF", ch.recLFF, path) && ok;
-    ok = WriteInt(section, "HFF", ch.recHFF, path) && ok;
-    ok = WriteInt(section, "Sens", ch.sensitivity, path) && ok;
-    ok = plat::IniWriteString(section, "Show", ch.show ? "1" : "0", path) && ok;
-    ok = plat::IniWriteString(section, "Label", ch.label, path) && ok;
-    ok = plat::IniWriteString(section, "Unit", ch.unit, path) && ok;
+    WriteInt(save, section, "Signal", ch.signalType);
+    WriteInt(save, section, "EU", ch.calEU);
+    WriteInt(save, section, "VU", ch.calVU);
+    WriteInt(save, section, "EUOff", ch.euOffset);
+    WriteInt(save, section, "VUOff", ch.vuOffset);
+    WriteInt(save, section, "TC", ch.recTC);
+    WriteInt(save, section, "LFF", ch.recLFF);
+    WriteInt(save, section, "HFF", ch.recHFF);
+    WriteInt(save, section, "Sens", ch.sensitivity);
+    save.Write(section, "Show", ch.show ? "1" : "0");
+    save.Write(section, "Label", ch.label);
+    save.Write(section, "Unit", ch.unit);
   }
-  return ok;
+}
+
+}  // namespace
+
+bool SaveSideFile(const Info& info, int sections) {
+  if (!info.sidePath[0]) return false;
+  plat::IniSave save(info.sidePath);
+  if (sections & kMontageSections) WriteMontageSection(info, save);
+  if (sections & kPatientSections) WritePatientSection(info, save);
+  return save.Commit();
 }
 
 }  // namespace recordhub

@@ -11,7 +11,11 @@ bool SiblingPath(const char* recording, const char* ext, char* out, size_t size)
 
 void ReadPatientSection(Info& info);
 void ReadMontageSection(Info& info);
-bool WritePatientSection(const Info& info);
-bool WriteMontageSection(const Info& info);
+
+constexpr int kMontageSections = 1;  // CHMONT1, CHMONT2, ...
+constexpr int kPatientSections = 2;  // PATIENTINFO
+// Writes the sections named (the channel sections first) into one save that replaces the side
+// file once; false when no side file is open or the save failed, and the file then stays as it was.
+bool SaveSideFile(const Info& info, int sections);
 
 }  // namespace recordhub

@@ -23,7 +23,10 @@ namespace {
 class Records : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("sigstore-records-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    // A parameterised test's name ends in "/<index>", which would make a folder inside a folder.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    dir_ = fs::temp_directory_path() / ("sigstore-records-" + name);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
