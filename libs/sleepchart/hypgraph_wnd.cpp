@@ -172,6 +172,7 @@ void DrawCursorOn(HDC dc, HypInfo& r, HypView& v, bool restore) {
 }
 
 void DrawCursor(HWND w, HypInfo& r, HypView& v) {
+  if (!v.image) Layout(w, v);
   HDC dc = GetDC(w);
   DrawCursorOn(dc, r, v, true);
   ReleaseDC(w, dc);
@@ -239,6 +240,7 @@ void Command(HWND w, HypInfo& r, HypView& v, uint16_t id) {
 
 void Mouse(HWND w, HypInfo& r, HypView& v, UINT msg, LPARAM lp) {
   const int x = short(LOWORD(lp)), y = short(HIWORD(lp));
+  if (!v.image) Layout(w, v);
   const int width = GraphWidth(v);
   int16_t& drag = r.windowFlags[1];
   if (msg == WM_LBUTTONDOWN) {
