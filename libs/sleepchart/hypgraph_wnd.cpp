@@ -29,6 +29,7 @@ bool Attached(HWND w, HypInfo** r, HypView** v) {
 void MeasureMargin(HWND w, HypInfo& r, HypView& v) {
   const FontSize size = MeasureFont(FontOf(w));
   v.margin = r.leftSpaceChrN * size.aveWidth;
+  v.labelHeight = size.height;
   // The bands above and below the graph hold the title and the time labels: 13 pixels, more
   // when the font is taller, so that no label is cut.
   v.topBand = std::max(13, size.height + 2);
@@ -85,14 +86,15 @@ void PaintHypnogram(HWND w, HDC dc, HypInfo& r, const HypView& v, bool fill) {
   HypFrame f{};
   f.axis = {M, GraphWidth(v), ViewSpan(r), r.viewStart};
   f.rowTop = top;
-  f.rowHeight = t > 0 ? H - H / 8 : H;
   f.topicBase = bottom;
-  f.topicBand = H / 8;
-  f.markHalf = std::max(H / (8 * t + 8) / 2, 1);
+  // The topic rows take an eighth of the graph, more when their labels would overlap.
+  f.topicBand = t > 0 ? std::min(std::max(H / 8, t * v.labelHeight + v.labelHeight / 2), H / 2) : H / 8;
+  f.markHalf = std::max(f.topicBand / (t + 1) / 2, 1);
   f.barNum = f.barDen = 1;
   f.xMin = L + M;
   f.xEnd = R - 1;
   f.preStages = r.tempScore != 0;
+  f.rowHeight = t > 0 ? H - f.topicBand : H;
   gdi::DrawRows(dc, r, f, 0, M, 3 * f.rowHeight / 90);
 
   if (r.showUpdateMark) {

@@ -214,7 +214,16 @@ LRESULT StagePanelProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   HypInfo* r = RecordOf(w);
   if (!r) return msg == WM_COMMAND ? 0 : DefWindowProcA(w, msg, wp, lp);
   switch (msg) {
-    case HYPM_REFRESH: Refresh(w, *r, wp); return 0;
+    case HYPM_REFRESH:
+      // A panel sized before its record came lays its topic buttons out again here.
+      if (wp == 0) {
+        RECT cr;
+        GetClientRect(w, &cr);
+        Layout(w, r, cr.right, cr.bottom);
+      } else {
+        Refresh(w, *r, wp);
+      }
+      return 0;
     case HYPM_STAGEKEY:
       if (!r->readOnly && wp >= 1 && wp <= 9) ButtonValue(w, *r, r->buttons[wp - 1], true);
       return 0;

@@ -130,7 +130,7 @@ Picture Print(HWND w) {
   Canvas c(cr.right, cr.bottom, 0xC0C0C0);
   SendMessageA(w, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(c.dc), PRF_CLIENT);
   for (HWND child = GetWindow(w, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (!IsWindowVisible(child)) continue;
+    if (!(GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE)) continue;  // the host itself is hidden
     RECT r;
     GetWindowRect(child, &r);
     MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&r), 2);
