@@ -295,6 +295,7 @@ void Scroll(HWND w, HypInfo& r, HypView& v, WPARAM wp) {
 LRESULT HypnoGraphProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT result;
   if (CommonMessage(w, msg, wp, lp, &result)) return result;
+  if (PaintMessage(w, msg, wp, PaintTo)) return 0;
   HypInfo* r;
   HypView* v;
   switch (msg) {
@@ -319,14 +320,6 @@ LRESULT HypnoGraphProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case HYPM_DRAW:
       if (!RecordOf(w)) return -1;
       return NSLEEPCHARTDrawHypnoGraph(HandleOf(w), 0, reinterpret_cast<HDC>(wp), reinterpret_cast<const RECT*>(lp), 1);
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(w, &ps);
-      PaintTo(w, dc);
-      EndPaint(w, &ps);
-      return 0;
-    }
-    case WM_PRINTCLIENT: PaintTo(w, reinterpret_cast<HDC>(wp)); return 0;
     case WM_KILLFOCUS: return 0;
     default: break;
   }

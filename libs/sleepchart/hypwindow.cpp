@@ -66,6 +66,20 @@ bool CommonMessage(HWND w, UINT msg, WPARAM wp, LPARAM, LRESULT* result) {
   }
 }
 
+bool PaintMessage(HWND w, UINT msg, WPARAM wp, Painter paint) {
+  if (msg == WM_PRINTCLIENT) {
+    paint(w, reinterpret_cast<HDC>(wp));
+  } else if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(w, &ps);
+    paint(w, dc);
+    EndPaint(w, &ps);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 bool PutOnClipboard(HWND w, UINT format, HANDLE data) {
   if (!data || !OpenClipboard(w)) return false;
   EmptyClipboard();

@@ -54,6 +54,10 @@ void DrawFrame(HWND w, HDC dc);
 // WM_GETDLGCODE, WM_ENABLE, WM_SETFONT, WM_GETFONT and HYPM_SETOWNER; true when handled.
 bool CommonMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result);
 
+// WM_PAINT and WM_PRINTCLIENT through one painter; true when msg was one of them.
+using Painter = void (*)(HWND, HDC);
+bool PaintMessage(HWND w, UINT msg, WPARAM wp, Painter paint);
+
 // Empties the clipboard and hands it the data; false (data not taken) when it cannot be opened.
 bool PutOnClipboard(HWND w, UINT format, HANDLE data);
 // A popup menu tracked at the mouse position; the command chosen is posted as WM_COMMAND.

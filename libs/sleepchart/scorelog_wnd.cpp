@@ -311,6 +311,7 @@ void Command(HWND w, ScoreLogState& s, HypInfo& r, uint16_t id) {
 LRESULT ScoreLogProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT result;
   if (CommonMessage(w, msg, wp, lp, &result)) return result;
+  if (PaintMessage(w, msg, wp, Paint)) return 0;
   ScoreLogState* s = State(w);
   switch (msg) {
     case WM_CREATE:
@@ -325,14 +326,6 @@ LRESULT ScoreLogProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       SetWindowLongPtrA(w, kLongState, 0);
       std::free(s);
       return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(w, &ps);
-      Paint(w, dc);
-      EndPaint(w, &ps);
-      return 0;
-    }
-    case WM_PRINTCLIENT: Paint(w, reinterpret_cast<HDC>(wp)); return 0;
     case HYPM_GETEPOCH: return s ? s->selLast : 0;
     case WM_KEYDOWN:
     case WM_LBUTTONDBLCLK:
