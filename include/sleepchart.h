@@ -114,6 +114,66 @@ typedef struct HYPSTAGEDEF {
 #define HYPSEP_TAB 2
 #define HYPSEP_COMPARE 3 /* comma; the two-record table: TAB and a doubled first separator */
 
+/* ---- the hypnogram window classes --------------------------------------------------------
+ *
+ * NHYPHYPNOGRAPH (the hypnogram), NHYPSTAGEPANEL (the stage panel) and NHYPSCORELOG (the score
+ * log) are registered when SLEEPCHART.dll loads and unregistered when it unloads. A host creates
+ * one as a child with a control id, attaches it with HYPM_SETINFO, names the window that takes
+ * its notifications with HYPM_SETOWNER and destroys it before it deletes the record. Until it is
+ * attached, or once its record was deleted, a window ignores what needs a record. Window longs:
+ * 0 the record (the score log: its own state), 8 the owner, 16 the font; word 24 the view index.
+ * Style bits 0-1 ask for a frame (bit 1 black, else sunken), bits 8-11 give its width.
+ *
+ * Notifications are posted as WM_COMMAND, wParam = MAKEWPARAM(control id, HYPN_*), lParam = the
+ * window, to the owner; HYPN_WAVELINK and HYPN_LIGHTS go to the parent. */
+#define HYPCLASS_HYPNOGRAPH "NHYPHYPNOGRAPH"
+#define HYPCLASS_STAGEPANEL "NHYPSTAGEPANEL"
+#define HYPCLASS_SCORELOG "NHYPSCORELOG"
+
+#define HYPM_SETOWNER 1127
+/* (owner window, 0) -> 0: later notifications go to the owner; all three classes */
+#define HYPM_SETINFO 1129
+/* hypnogram: (view index 0-3, record) -> 0; the view's kind is fixed by the first attach:
+ * scrolling with WS_HSCROLL, else fixed. Panel and log: (0, record) -> 0 */
+#define HYPM_REFRESH 1149
+/* hypnogram: (0 measure and rebuild | 1 rebuild the image | other repaint, 0) -> 0
+ * panel: (0 relabel the buttons | 1 re-enable the topic buttons | other nothing, 0) -> 0
+ * log: (low word 0 re-read counts and labels | other repaint, 0) -> 0 */
+#define HYPM_SETEPOCH 1154
+/* hypnogram: (0, epoch) -> 0: the current epoch, the cursor redrawn
+ * log: (0, epoch number from 1) -> 0: selected and scrolled into view */
+#define HYPM_GETEPOCH 1155
+/* hypnogram: (0, 0) -> the current epoch, -1 without a record
+ * log: (0, 0) -> the last selected epoch number (from 1), 0 without one */
+#define HYPM_SETTIME 1156
+/* hypnogram: (0, seconds from the start) -> 0: current epoch = seconds / epoch length */
+#define HYPM_GETTIME 1157
+/* hypnogram: (0, 0) -> current epoch x epoch length, -1 without a record */
+#define HYPM_STAGEKEY 1164
+/* panel: (button number 1-9, 0) -> 0: enters that button's stage on the stage shown (the
+ * temporary score while one is shown); nothing while the record is read-only */
+#define HYPM_DRAW 1184
+/* hypnogram: (HDC, const RECT*) -> 0, -1 without a record: NSLEEPCHARTDrawHypnoGraph in colour */
+
+/* Notification codes (HIWORD of the WM_COMMAND wParam) */
+#define HYPN_WAVELINK 20    /* panel, to the parent: show the epoch the panel moved to */
+#define HYPN_THUMBTRACK 21  /* hypnogram: the scroll box is dragged (the view has not moved) */
+#define HYPN_SCROLLED 22    /* hypnogram: the view start changed by the scroll bar */
+#define HYPN_CURSORGRAB 30  /* hypnogram: the button went down on the cursor */
+#define HYPN_CURSORSET 31   /* hypnogram, panel: the current epoch was set by a click or drag end */
+#define HYPN_CURSORDRAG 32  /* hypnogram: the current epoch moves with the dragged cursor */
+#define HYPN_OUTOFRANGE 33  /* panel: a strip cell before epoch 0 or past the last epoch */
+#define HYPN_RANGE 35       /* hypnogram: the range menu changed HYPINFO_VIEWEPOCH; send HYPM_REFRESH */
+#define HYPN_STAGE 40       /* panel: 40 + the stage entered (41 Wake .. 49 AlphaDelta) */
+#define HYPN_BUTTON10 50    /* panel: a button whose Btn%u value is 10 */
+#define HYPN_BUTTON11 51    /* panel: a button whose Btn%u value is 11 */
+#define HYPN_SLEEPONSET 55  /* panel: the current epoch became the sleep onset */
+#define HYPN_SLEEPOFFSET 56 /* panel: the current epoch became the sleep offset */
+#define HYPN_TOPICS 57      /* panel: the topic marks of the current epoch changed */
+#define HYPN_LIGHTS 58      /* panel, to the parent: Light Off or Light On cleared scores */
+#define HYPN_LOGSELECT 63   /* log: a selection was made; HYPM_GETEPOCH gives its last epoch */
+#define HYPN_LOGEDIT 64     /* log: stages or topics of the selection were changed from its menu */
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -224,8 +284,10 @@ int32_t WINAPI NSLEEPCHARTCreateSleepReportTextEx(HHYPINFO h, int32_t language, 
 int32_t WINAPI NSLEEPCHARTCreateSleepTopicText(HHYPINFO h, int32_t language, HHYPTEXT block, int32_t separator);
 int32_t WINAPI NSLEEPCHARTGetSleepReportItemText(HHYPINFO h, int32_t item, char* out);
 
-/* ---- drawing into a caller's device context (not built yet: draws nothing, answers 0) -------- */
+/* ---- drawing into a caller's device context ------------------------------------------------ */
 
+/* (handle, monochrome, dc, rect, scale unused) -> 0: the hypnogram laid out from the dc's font,
+ * framed and titled; nothing drawn for a NULL or dead handle */
 int32_t WINAPI NSLEEPCHARTDrawHypnoGraph(HHYPINFO h, int16_t monochrome, HDC dc, const struct tagRECT* rect,
                                          int32_t scale);
 

@@ -23,6 +23,4 @@ int32_t WINAPI NSLEEPCHARTCreateSleepReportTextEx(HHYPINFO, int32_t, HHYPTEXT, i
 int32_t WINAPI NSLEEPCHARTCreateSleepTopicText(HHYPINFO, int32_t, HHYPTEXT, int32_t) { return 0; }
 int32_t WINAPI NSLEEPCHARTGetSleepReportItemText(HHYPINFO, int32_t, char*) { return 0; }
 
-int32_t WINAPI NSLEEPCHARTDrawHypnoGraph(HHYPINFO, int16_t, HDC, const struct tagRECT*, int32_t) { return 0; }
-
 }  // extern "C"

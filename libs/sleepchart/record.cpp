@@ -133,6 +133,10 @@ void ReleaseGdi(HypInfo& r) {
     shell::DeleteObject(r.gdi.brushes[i]);
   }
   r.gdi = HypGdi{};
+  for (HypView& v : r.views) {
+    shell::DeleteObject(v.image);
+    v.image = nullptr;
+  }
 }
 
 }  // namespace

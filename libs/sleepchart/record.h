@@ -57,8 +57,16 @@ struct HypGdi {
   void* brushes[kStages];
 };
 
+// The drawing state of one hypnogram view; the windows on the record keep it here.
 struct HypView {
-  int32_t values[16];
+  int16_t kind;            // 0 unattached, 1 fixed, 2 scrolling
+  int32_t left, top, right, bottom;  // the layout rectangle of the last image
+  void* image;             // the cached picture (a bitmap), nullptr: rebuild at the next paint
+  int32_t cursorX;         // where the cursor line was last placed
+  int32_t margin;          // the label column left of the graph, pixels
+  int32_t topBand, bottomBand;  // the bands above and below the graph, pixels
+  int32_t labelHeight;     // text height of the window's font
+  int32_t rebuilds;        // pictures painted into the image (the tests watch it)
 };
 
 struct HypInfo {

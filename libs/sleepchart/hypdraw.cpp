@@ -1,0 +1,140 @@
+// GDI pieces of the hypnogram, and the hypnogram drawn into a caller's device context.
+#include "hypdraw.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace sleepchart::gdi {
+
+void CentredText(HDC dc, const char* text, int l, int t, int r, int b) {
+  RECT rc{l, t, r, b};
+  DrawTextA(dc, text, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+}
+
+void DrawRows(HDC dc, const HypInfo& r, const HypFrame& f, int labelLeft, int labelRight, int stageHalf) {
+  for (int k = 0; k < kStages; ++k) {
+    if (r.stages[k].type == 0) continue;
+    const int y = StageRowY(f, k, r);
+    MoveToEx(dc, labelRight - 1, y, nullptr);
+    LineTo(dc, labelRight + 5, y);
+    if (k < r.maxStage) CentredText(dc, r.stages[k].shortLabel, labelLeft, y - stageHalf, labelRight, y + stageHalf);
+  }
+  const int t = std::clamp<int>(r.topicEnable, 0, kTopics);
+  for (int u = 0; u < t; ++u) {
+    const int y = TopicRowY(f, t, u);
+    MoveToEx(dc, labelRight - 1, y, nullptr);
+    LineTo(dc, labelRight + 5, y);
+    const int half = std::max(f.topicBand / (t + 1), 1);
+    CentredText(dc, r.topicShort[u], labelLeft, y - half, labelRight, y + half);
+  }
+}
+
+void DrawTicks(HDC dc, const std::vector<HypTick>& ticks, int baseline, int labelY) {
+  for (const HypTick& t : ticks) {
+    MoveToEx(dc, t.x, baseline, nullptr);
+    LineTo(dc, t.x, baseline - 4);
+    if (t.label[0]) TextOutA(dc, t.x - 4, labelY, t.label, int(std::strlen(t.label)));
+  }
+}
+
+void DrawScene(HDC dc, const HypInfo& r, const HypScene& scene, Brushes brushes) {
+  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+  for (const HypLine& l : scene.transitions) {
+    MoveToEx(dc, l.x, l.y0, nullptr);
+    LineTo(dc, l.x, l.y1);
+  }
+  SelectObject(dc, oldPen);
+  auto fill = [&](const std::vector<HypBox>& boxes) {
+    HBRUSH solid = nullptr;
+    int16_t color = -1;
+    HBRUSH brush = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    for (const HypBox& b : boxes) {
+      if (b.color != color && brushes != Brushes::Black) {
+        color = b.color;
+        const int i = std::clamp<int>(color, 0, kStages - 1);
+        if (brushes == Brushes::Palette) {
+          brush = static_cast<HBRUSH>(r.gdi.brushes[i]);
+        } else {
+          if (solid) DeleteObject(solid);
+          brush = solid = CreateSolidBrush(r.colors[i]);
+        }
+      }
+      RECT rc{b.l, b.t, b.r, b.b};
+      if (brush) FillRect(dc, &rc, brush);
+    }
+    if (solid) DeleteObject(solid);
+  };
+  fill(scene.bars);
+  // Topic marks always take the brush of palette index 1 (or black).
+  std::vector<HypBox> marks = scene.marks;
+  if (brushes == Brushes::Solid) {
+    HBRUSH b = static_cast<HBRUSH>(r.gdi.brushes[1]);
+    for (const HypBox& m : marks) {
+      RECT rc{m.l, m.t, m.r, m.b};
+      if (b) FillRect(dc, &rc, b);
+    }
+  } else {
+    fill(marks);
+  }
+}
+
+}  // namespace sleepchart::gdi
+
+using namespace sleepchart;
+
+extern "C" int32_t WINAPI NSLEEPCHARTDrawHypnoGraph(HHYPINFO h, int16_t monochrome, HDC dc, const RECT* rect,
+                                                    int32_t) {
+  HypInfo* r = Lock(h);
+  if (!r || !dc || !rect) return 0;
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  const int th = tm.tmHeight, cw = tm.tmAveCharWidth;
+  const int L = rect->left, T = rect->top, R = rect->right, B = rect->bottom;
+  const int M = r->leftSpaceChrN * cw;
+  const int below = 3 * th / 2;
+  const int H = B - T - (th + 2) - below + 1;
+  const int W = R - L - M - 1;
+  const int G = T + th + 2;
+  const int t = std::clamp<int>(r->topicEnable, 0, kTopics);
+
+  HypFrame f{};
+  f.axis = {L + M, W, ViewSpan(*r), r->viewStart};
+  f.rowTop = G;
+  f.rowHeight = t > 0 ? H - H / 6 : H;
+  f.topicBase = G + H;
+  f.topicBand = H / 6;
+  f.markHalf = H / ((t + 1) * 6) / 2;
+  if (f.markHalf <= 0) f.markHalf = 4;
+  f.barNum = th;
+  f.barDen = 10;
+  f.xMin = L + M;
+  f.xEnd = R - 1;
+  f.preStages = false;
+
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  const int oldRop = SetROP2(dc, R2_COPYPEN);
+  const COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
+  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+  const POINT box[5] = {{L + M - 1, G}, {L + M - 1, B - below}, {R, B - below}, {R, G}, {L + M - 1, G}};
+  Polyline(dc, box, 5);
+  TextOutA(dc, L, T + 1, "Hypnogram", 9);
+  gdi::DrawRows(dc, *r, f, L, L + M, th);
+  gdi::DrawTicks(dc, TimeTicks(*r, f.axis, L + M, R - 1), G + H, G + H + 2);
+  int32_t xa, xb;
+  if (SleepPeriodX(*r, f.axis, &xa, &xb)) {
+    RECT bar{xa, G + 2 * th / 10, xb, G + 5 * th / 10};
+    HBRUSH red = monochrome ? nullptr : CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &bar, red ? red : static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    if (red) DeleteObject(red);
+  }
+  if (r->stageBuffer) {
+    HypScene scene;
+    BuildScene(*r, f, scene);
+    gdi::DrawScene(dc, *r, scene, monochrome ? gdi::Brushes::Black : gdi::Brushes::Solid);
+  }
+  SelectObject(dc, oldPen);
+  SetTextColor(dc, oldText);
+  SetROP2(dc, oldRop);
+  SetBkMode(dc, oldMode);
+  return 0;
+}

@@ -1,0 +1,115 @@
+// The shared skeleton of the hypnogram, stage panel and score log windows, and the library's
+// class registration.
+#include "hypwindow.h"
+
+#include "dllmain.h"
+#include "widgetry.h"
+
+namespace sleepchart::win {
+
+bool RegisterHypClass(HINSTANCE instance, const char* name, WNDPROC proc) {
+  WNDCLASSA wc{};
+  wc.style = CS_GLOBALCLASS | CS_OWNDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = proc;
+  wc.cbWndExtra = kWindowExtra;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+  wc.lpszClassName = name;
+  return RegisterClassA(&wc) != 0;
+}
+
+HHYPINFO HandleOf(HWND w) { return reinterpret_cast<HHYPINFO>(GetWindowLongPtrA(w, kLongState)); }
+HypInfo* RecordOf(HWND w) { return Lock(HandleOf(w)); }
+
+HFONT FontOf(HWND w) { return reinterpret_cast<HFONT>(GetWindowLongPtrA(w, kLongFont)); }
+
+FontSize MeasureFont(HFONT font) {
+  FontSize size{16, 8};
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+  TEXTMETRICA tm;
+  if (GetTextMetricsA(dc, &tm)) size = {int(tm.tmHeight), int(tm.tmAveCharWidth)};
+  if (old) SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return size;
+}
+
+namespace {
+void Post(HWND to, HWND w, int code) {
+  if (to) PostMessageA(to, WM_COMMAND, MAKEWPARAM(GetWindowLongPtrA(w, GWLP_ID), code), reinterpret_cast<LPARAM>(w));
+}
+}  // namespace
+
+void NotifyOwner(HWND w, int code) { Post(reinterpret_cast<HWND>(GetWindowLongPtrA(w, kLongOwner)), w, code); }
+void NotifyParent(HWND w, int code) { Post(GetParent(w), w, code); }
+
+int FrameWidth(HWND w) {
+  const LONG_PTR style = GetWindowLongPtrA(w, GWL_STYLE);
+  return style & 3 ? int((style >> 8) & 15) : 0;
+}
+
+void DrawFrame(HWND w, HDC dc) {
+  const LONG_PTR style = GetWindowLongPtrA(w, GWL_STYLE);
+  if (style & 3) DrawCustomRectBorder(w, dc, style & 2 ? 2 : 0, int((style >> 8) & 15));
+}
+
+bool CommonMessage(HWND w, UINT msg, WPARAM wp, LPARAM, LRESULT* result) {
+  *result = 0;
+  switch (msg) {
+    case WM_GETDLGCODE: *result = DLGC_WANTALLKEYS; return true;
+    case WM_ENABLE: InvalidateRect(w, nullptr, FALSE); return true;
+    case WM_SETFONT: SetWindowLongPtrA(w, kLongFont, LONG_PTR(wp)); return true;
+    case WM_GETFONT: *result = GetWindowLongPtrA(w, kLongFont); return true;
+    case HYPM_SETOWNER: SetWindowLongPtrA(w, kLongOwner, LONG_PTR(wp)); return true;
+    default: return false;
+  }
+}
+
+bool PaintMessage(HWND w, UINT msg, WPARAM wp, Painter paint) {
+  if (msg == WM_PRINTCLIENT) {
+    paint(w, reinterpret_cast<HDC>(wp));
+  } else if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(w, &ps);
+    paint(w, dc);
+    EndPaint(w, &ps);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool PutOnClipboard(HWND w, UINT format, HANDLE data) {
+  if (!data || !OpenClipboard(w)) return false;
+  EmptyClipboard();
+  const bool taken = SetClipboardData(format, data) != nullptr;
+  CloseClipboard();
+  return taken;
+}
+
+void TrackMenuAtCursor(HWND w, HMENU menu, UINT button) {
+  POINT p;
+  GetCursorPos(&p);
+  TrackPopupMenu(menu, button, p.x, p.y, 0, w, nullptr);
+}
+
+}  // namespace sleepchart::win
+
+BOOL HypRegisterClasses(HINSTANCE instance, DWORD reason) {
+  using namespace sleepchart;
+  struct Row {
+    const char* name;
+    WNDPROC (*proc)();
+  };
+  static const Row kClasses[] = {
+      {HYPCLASS_STAGEPANEL, StagePanelWndProc},
+      {HYPCLASS_SCORELOG, ScoreLogWndProc},
+      {HYPCLASS_HYPNOGRAPH, HypnoGraphWndProc},
+  };
+  if (reason == DLL_PROCESS_ATTACH)
+    for (const Row& row : kClasses) win::RegisterHypClass(instance, row.name, row.proc());
+  if (reason == DLL_PROCESS_DETACH)
+    for (int i = 2; i >= 0; --i) UnregisterClassA(kClasses[i].name, instance);
+  return TRUE;
+}

@@ -1,0 +1,79 @@
+// The skeleton the three hypnogram window classes share: registration, what the window longs
+// hold, the record behind a window, notifications, the frame and the messages every class
+// answers alike. Each class adds only its own messages.
+#pragma once
+#include <windows.h>
+
+#include "record.h"
+
+namespace sleepchart::win {
+
+// Window longs of the three classes (64-bit: pointer-sized places).
+constexpr int kLongState = 0;   // the HYPINFO handle (the score log: its own state)
+constexpr int kLongOwner = 8;   // the window that takes the notifications
+constexpr int kLongFont = 16;   // the window's font
+constexpr int kWordView = 24;   // hypnogram: view index 0-3
+constexpr int kWindowExtra = 26;
+
+// A window procedure of this library; exceptions never leave it (the skeleton catches them).
+using HypProc = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+bool RegisterHypClass(HINSTANCE instance, const char* name, WNDPROC proc);
+
+template <HypProc P>
+LRESULT CALLBACK Guarded(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  try {
+    return P(w, msg, wp, lp);
+  } catch (...) {
+    return 0;
+  }
+}
+
+template <class T>
+T* StateOf(HWND w) {
+  return reinterpret_cast<T*>(GetWindowLongPtrA(w, kLongState));
+}
+// The live record of a hypnogram or panel, nullptr when none is attached or it was deleted.
+HypInfo* RecordOf(HWND w);
+HHYPINFO HandleOf(HWND w);
+
+HFONT FontOf(HWND w);
+struct FontSize {
+  int height, aveWidth;
+};
+// The font's size measured on a screen device context (the system font for NULL).
+FontSize MeasureFont(HFONT font);
+
+// Posts WM_COMMAND (control id, code) with the window to its owner or its parent.
+void NotifyOwner(HWND w, int code);
+void NotifyParent(HWND w, int code);
+
+// The frame width asked for by style bits 8-11 (0 without bits 0-1), and the frame itself.
+int FrameWidth(HWND w);
+void DrawFrame(HWND w, HDC dc);
+
+// WM_GETDLGCODE, WM_ENABLE, WM_SETFONT, WM_GETFONT and HYPM_SETOWNER; true when handled.
+bool CommonMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result);
+
+// WM_PAINT and WM_PRINTCLIENT through one painter; true when msg was one of them.
+using Painter = void (*)(HWND, HDC);
+bool PaintMessage(HWND w, UINT msg, WPARAM wp, Painter paint);
+
+// Empties the clipboard and hands it the data; false (data not taken) when it cannot be opened.
+bool PutOnClipboard(HWND w, UINT format, HANDLE data);
+// A popup menu tracked at the mouse position; the command chosen is posted as WM_COMMAND.
+void TrackMenuAtCursor(HWND w, HMENU menu, UINT button);
+
+}  // namespace sleepchart::win
+
+namespace sleepchart {
+
+// The three classes' window procedures.
+WNDPROC HypnoGraphWndProc();
+WNDPROC StagePanelWndProc();
+WNDPROC ScoreLogWndProc();
+
+}  // namespace sleepchart
+
+// The library's attach and detach entry: registers the three classes on process attach,
+// unregisters them on process detach. Answers TRUE.
+BOOL HypRegisterClasses(HINSTANCE instance, DWORD reason);
