@@ -1,0 +1,98 @@
+// The file-dialog record's reset: only the buffers, the sizes and the default extension stay.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/filedialog.h"
+
+#include <cderr.h>
+
+namespace {
+
+UINT_PTR CALLBACK NoHook(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+void ExpectReset(const plat::FileDialogRecord& r) {
+  const OPENFILENAMEA& o = r.ofn;
+  EXPECT_EQ(o.lStructSize, plat::kOpenFileNameSize);
+  EXPECT_EQ(o.lpstrFilter, r.filter);
+  EXPECT_EQ(o.lpstrFile, r.file);
+  EXPECT_EQ(o.nMaxFile, 260u);
+  EXPECT_EQ(o.lpstrFileTitle, r.fileTitle);
+  EXPECT_EQ(o.nMaxFileTitle, 512u);
+  EXPECT_EQ(o.lpstrInitialDir, r.initialFolder);
+  EXPECT_EQ(o.lpstrTitle, r.title);
+  EXPECT_EQ(o.lpstrDefExt, r.defaultExtension);
+  EXPECT_EQ(o.hwndOwner, nullptr);
+  EXPECT_EQ(o.hInstance, nullptr);
+  EXPECT_EQ(o.lpstrCustomFilter, nullptr);
+  EXPECT_EQ(o.nMaxCustFilter, 0u);
+  EXPECT_EQ(o.nFilterIndex, 0u);
+  EXPECT_EQ(o.Flags, 0u);
+  EXPECT_EQ(o.nFileOffset, 0);
+  EXPECT_EQ(o.nFileExtension, 0);
+  EXPECT_EQ(o.lCustData, 0);
+  EXPECT_EQ(o.lpfnHook, nullptr);
+  EXPECT_EQ(o.lpTemplateName, nullptr);
+}
+
+TEST(FileDialog, EachModuleStartsWithItsOwnFolderAndExtension) {
+  struct Case {
+    const char* folder;
+    const char* extension;
+  } const cases[] = {{".\\", "DAT"}, {".\\", "CSV"}, {".\\", "TXT"}, {"", "DAT"}};
+  for (const auto& c : cases) {
+    plat::FileDialogRecord r(c.folder, c.extension);
+    ExpectReset(r);
+    EXPECT_STREQ(r.initialFolder, c.folder);
+    EXPECT_STREQ(r.defaultExtension, c.extension);
+    EXPECT_STREQ(r.file, "");
+  }
+}
+
+TEST(FileDialog, ResetClearsWhatADialogFilledInAndKeepsTheBuffers) {
+  plat::FileDialogRecord r(".\\", "DAT");
+  static const char kFilter[] = "EDF (*.EDF)\0*.EDF\0";
+  static char custom[64];
+  std::memcpy(r.filter, kFilter, sizeof kFilter);
+  std::strcpy(r.file, "C:\\PSG\\NIGHT.DAT");
+  std::strcpy(r.initialFolder, "C:\\PSG\\");
+  r.ofn.lpstrFilter = kFilter;
+  r.ofn.hwndOwner = reinterpret_cast<HWND>(0x10);
+  r.ofn.hInstance = reinterpret_cast<HINSTANCE>(0x20);
+  r.ofn.lpstrCustomFilter = custom;
+  r.ofn.nMaxCustFilter = sizeof custom;
+  r.ofn.nFilterIndex = 2;
+  r.ofn.Flags = OFN_FILEMUSTEXIST | OFN_ENABLEHOOK;
+  r.ofn.nFileOffset = 7;
+  r.ofn.nFileExtension = 13;
+  r.ofn.lCustData = 99;
+  r.ofn.lpfnHook = NoHook;
+  r.ofn.lpTemplateName = "TEMPLATE";
+  r.ofn.nMaxFile = 10;
+  r.ofn.lpstrDefExt = "EDF";
+  plat::InitOpenFileNameDefaults(r, reinterpret_cast<HWND>(0x30), 1);
+  ExpectReset(r);
+  EXPECT_EQ(std::memcmp(r.filter, kFilter, sizeof kFilter), 0);
+  EXPECT_STREQ(r.file, "C:\\PSG\\NIGHT.DAT");
+  EXPECT_STREQ(r.initialFolder, "C:\\PSG\\");
+  EXPECT_STREQ(r.defaultExtension, "DAT");
+}
+
+// The size the record carries is one the common dialogs accept: a wrong one is refused at once
+// with a size error, without a dialog, while the reset size gets past that check.
+TEST(FileDialog, TheDialogsAcceptTheRecordSize) {
+  plat::FileDialogRecord r(".\\", "DAT");
+  r.ofn.lStructSize = 76 + 1;
+  EXPECT_FALSE(GetOpenFileNameA(&r.ofn));
+  EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(CDERR_STRUCTSIZE));
+  // With the reset size and a template that does not exist, the dialog fails later, on the
+  // template, so the size was taken.
+  plat::InitOpenFileNameDefaults(r, nullptr, 0);
+  r.ofn.Flags = OFN_ENABLETEMPLATE;
+  r.ofn.hInstance = GetModuleHandleA(nullptr);
+  r.ofn.lpTemplateName = "NO_SUCH_TEMPLATE";
+  EXPECT_FALSE(GetOpenFileNameA(&r.ofn));
+  EXPECT_NE(CommDlgExtendedError(), static_cast<DWORD>(CDERR_STRUCTSIZE));
+}
+
+}  // namespace
