@@ -16,6 +16,7 @@
 #include "app/somnara/viewer.h"
 #include "brainwatch.h"
 #include "paneutil.h"
+#include "platform/filedialog.h"
 #include "platform/mbcs.h"
 #include "resources/somnara/somnara_res.h"
 #include "widgetry.h"
@@ -102,7 +103,7 @@ HWND Child(HWND w, int id) { return GetDlgItem(w, id); }
 HWND MakeChild(HWND w, const ChildRow& c, bool japanese) {
   const char* text = japanese && c.japanese ? c.japanese : c.english;
   // Captions of the text buttons sit in the middle of the button.
-  const DWORD align = c.cls == WIDGETRY_TEXTBTN ? CWS_CENTER | CWS_VCENTER : 0;
+  const DWORD align = std::strcmp(c.cls, WIDGETRY_TEXTBTN) == 0 ? CWS_CENTER | CWS_VCENTER : 0;
   HWND h = CreateWindowExA(0, c.cls, text, WS_CHILD | WS_VISIBLE | c.style | align, 0, 0, 10, 10, w,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), TheViewer().instance, nullptr);
   if (!h) return nullptr;
@@ -278,6 +279,12 @@ void CreateChildren(HWND w, PlateRecord* rec) {
   if (HWND stop = Child(w, 1155)) SendMessageA(stop, BMB_SETSTATE, 1, 1);
 }
 
+// The viewer's open and save dialogs share one record, reset before each dialog.
+plat::FileDialogRecord& OpenDialogRecord() {
+  static plat::FileDialogRecord record(".\\", "DAT");
+  return record;
+}
+
 SettingsPaths PathsForSettings() {
   const FolderPaths& p = TheViewer().paths;
   return SettingsPaths{p.ini, p.fnKeys, p.title};
@@ -311,15 +318,17 @@ LRESULT PlateOnCreate(HWND w) {
   RECORDHUBSetInfo(rec->hub, RHINFO_EPOCH_SECONDS, 0, rec->epochLength);
   RECORDHUBSetInfo(rec->hub, RHINFO_PAGE_SECONDS, 0, rec->pageLength);
   RECORDHUBSetInfo(rec->hub, RHINFO_DEFAULT_MAINS, 0, rec->s.defaultHumFreq);
-  rec->db = DbCreate(v.paths.dbInfo);
-  DbSetMsgWnd(rec->db, w, VWM_DBNOTIFY);
-  DbSetInfo(rec->db, kDbiLanguage, v.language);
-  DbSetInfo(rec->db, kDbiOpenMode, 0);
-  DbSetInfo(rec->db, kDbiReadOnly, rec->s.reader);
-  if (rec->s.optLoadFile & 1) DbSetInfo(rec->db, kDbiFileTypes, 3);
-  DbSetInfo(rec->db, kDbiFolder, rec->s.selTmpPath);
-  for (int16_t i = 0; i < kListPaths; ++i) DbSetText(rec->db, kDbtDataFolder, static_cast<int16_t>(i + 1), rec->s.listPath[i]);
-  DbSetText(rec->db, kDbtFilePath, 0, rec->s.copyPath);
+  rec->db = ARCHIVISTCreateInfo(v.paths.dbInfo);
+  ARCHIVISTSetMsgWnd(rec->db, w, VWM_DBNOTIFY);
+  ARCHIVISTSetInfo(rec->db, DBI_LANGUAGE, 0, v.language);
+  ARCHIVISTSetInfo(rec->db, DBI_OPENMODE, 0, 0);
+  ARCHIVISTSetInfo(rec->db, DBI_READONLY, 0, rec->s.reader);
+  if (rec->s.optLoadFile & 1) ARCHIVISTSetInfo(rec->db, DBI_FILETYPES, 0, 3);
+  ARCHIVISTSetInfo(rec->db, DBI_FOLDER, 0, rec->s.selTmpPath);
+  for (int16_t i = 0; i < kListPaths; ++i)
+    ARCHIVISTSetTextInfo(rec->db, DBT_DATAFOLDER, static_cast<int16_t>(i + 1), rec->s.listPath[i]);
+  ARCHIVISTSetTextInfo(rec->db, DBT_FILEPATH, 0, rec->s.copyPath);
+  plat::InitOpenFileNameDefaults(OpenDialogRecord(), w, 0);
   StatusBarCreate(w);
   rec->topRow = 2 * static_cast<int>(PaneUtilSharedFont(PANEFONT_HEIGHT, 14));
   rec->bottomRow = static_cast<int>(PaneUtilSharedFont(PANEFONT_HEIGHT, 0)) + 8;
@@ -346,12 +355,14 @@ void PlateOnDestroy(HWND w, PlateRecord* rec) {
     rec->s.fixScaleAmp = static_cast<int32_t>(SendMessageA(m, BWM_GETPROPERTY, BWP_FIXSCALEAMP, 0));
   }
   if (rec->db) {
-    rec->s.selTmpPath = DbGetInfo(rec->db, kDbiFolder);
-    char text[kPathText];
-    for (int16_t i = 0; i < kListPaths; ++i)
-      if (DbGetText(rec->db, kDbtDataFolder, static_cast<int16_t>(i + 1), text) > 0)
-        plat::CopyText932(rec->s.listPath[i], kPathText, text);
-    if (DbGetText(rec->db, kDbtFilePath, 0, text) >= 0) plat::CopyText932(rec->s.copyPath, kPathText, text);
+    rec->s.selTmpPath = ARCHIVISTGetInfo(rec->db, DBI_FOLDER, 0);
+    char text[ARCHIVIST_TEXT_SIZE];
+    for (int16_t i = 0; i < kListPaths; ++i) {
+      ARCHIVISTGetTextInfo(rec->db, DBT_DATAFOLDER, static_cast<int16_t>(i + 1), text);
+      plat::CopyText932(rec->s.listPath[i], kPathText, text);
+    }
+    ARCHIVISTGetTextInfo(rec->db, DBT_FILEPATH, 0, text);
+    plat::CopyText932(rec->s.copyPath, kPathText, text);
   }
   DestroyPluginWindows(rec);
   // The monitor and the other children go with the main window; their fonts are ours.
@@ -365,7 +376,7 @@ void PlateOnDestroy(HWND w, PlateRecord* rec) {
     rec->hub = nullptr;
   }
   if (rec->db) {
-    DbDelete(rec->db);
+    ARCHIVISTDeleteInfo(rec->db);
     rec->db = nullptr;
   }
   rec->s.pageTime = rec->pageLength;
@@ -408,12 +419,12 @@ void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND) {
       }
       break;
     case Action::FileList: {
-      int32_t shown = DbOpenWindow(rec->db, kDbWindowToggle, w);
+      int32_t shown = ARCHIVISTOpenDBaseWindow(rec->db, DBCMD_TOGGLE, w, 0);
       CheckDlgButton(w, 1100, shown == 1 ? BST_CHECKED : BST_UNCHECKED);
       break;
     }
     case Action::Exit:
-      DbOpenWindow(rec->db, kDbWindowHide, w);
+      ARCHIVISTOpenDBaseWindow(rec->db, DBCMD_HIDE, w, 0);
       PostMessageA(w, WM_CLOSE, 0, 0);
       break;
     case Action::Help:
@@ -510,8 +521,8 @@ LRESULT CALLBACK PlateWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       case WM_COPYDATA: return PlateOnCopyData(w, reinterpret_cast<const COPYDATASTRUCT*>(lp));
       case VWM_HUBNOTIFY: return 0;
       case VWM_DBNOTIFY:
-        if (HIWORD(wp) == kDbwnShown) CheckDlgButton(w, 1100, BST_CHECKED);
-        else if (HIWORD(wp) == kDbwnHidden) {
+        if (HIWORD(wp) == DBWN_SHOWN) CheckDlgButton(w, 1100, BST_CHECKED);
+        else if (HIWORD(wp) == DBWN_HIDDEN) {
           SetForegroundWindow(w);
           CheckDlgButton(w, 1100, BST_UNCHECKED);
         }

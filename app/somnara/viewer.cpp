@@ -89,7 +89,7 @@ void StartLibraries() {
   GetCustomVersion();
   BRAINWATCHGetVersion();
   RECORDHUBGetVersion();
-  DbGetVersion();
+  ARCHIVISTGetVersion();
 }
 
 HWND PlateCreateWindow(HINSTANCE instance, int) {

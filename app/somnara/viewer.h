@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/somnara/archivist_link.h"
+#include "archivist.h"
 #include "app/somnara/settings.h"
 #include "app/somnara/startup.h"
 #include "recordhub.h"
@@ -43,7 +43,7 @@ constexpr int kPluginWindows = 12;  // A slots 2000-2005, B slots 2010-2015
 struct PlateRecord {
   HWND window;
   HRECORDHUB hub;
-  DbHandle db;
+  HDBASEINFO db;
   ViewerSettings s;
   // Recording state (no recording can be opened yet: open mode stays 0).
   int16_t openMode, eventChannels, channels, eventFileState;
