@@ -449,7 +449,9 @@ void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND) {
   }
 }
 
-void PlateOnInitMenu(HWND w, PlateRecord* rec, HMENU menu) {
+// The rules cover every item of the menu bar, whichever of its popups drops down.
+void PlateOnInitMenu(HWND w, PlateRecord* rec) {
+  HMENU menu = GetMenu(w);
   MenuInputs in{};
   in.recordingOpen = rec->openMode != 0;
   in.reader = rec->s.reader;
@@ -462,7 +464,6 @@ void PlateOnInitMenu(HWND w, PlateRecord* rec, HMENU menu) {
   in.fontSize = rec->s.fontSize;
   MenuItemState states[128];
   size_t n = MenuStatesNow(in, states, 128);
-  (void)w;
   for (size_t i = 0; i < n && i < 128; ++i) {
     EnableMenuItem(menu, states[i].id, MF_BYCOMMAND | (states[i].enabled ? MF_ENABLED : MF_GRAYED));
     CheckMenuItem(menu, states[i].id, MF_BYCOMMAND | (states[i].checked ? MF_CHECKED : MF_UNCHECKED));
@@ -509,7 +510,7 @@ LRESULT CALLBACK PlateWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
       case WM_SIZE: PlateOnSize(w, rec, LOWORD(lp), HIWORD(lp)); return 0;
       case WM_INITMENUPOPUP:
-        if (!HIWORD(lp)) PlateOnInitMenu(w, rec, reinterpret_cast<HMENU>(wp));
+        if (!HIWORD(lp)) PlateOnInitMenu(w, rec);
         return 0;
       case WM_TIMER: PlateOnTimer(w, rec, wp); return 0;
       case WM_HSCROLL: return 0;

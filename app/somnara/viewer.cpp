@@ -12,6 +12,7 @@
 #include "paneutil.h"
 #include "platform/file.h"
 #include "platform/inifile.h"
+#include "platform/mbcs.h"
 #include "resources/somnara/somnara_res.h"
 #include "widgetry.h"
 
@@ -23,10 +24,16 @@ Viewer& TheViewer() {
 }
 
 bool PrepareFolders(HINSTANCE instance) {
+  char folder[kSettingsPathSize];
+  PaneUtilProgramFolder(instance, folder, sizeof folder);
+  PaneUtilSetProgramFolder(folder);
+  return PrepareFoldersAt(instance, folder);
+}
+
+bool PrepareFoldersAt(HINSTANCE instance, const char* folder) {
   Viewer& v = TheViewer();
   v.instance = instance;
-  PaneUtilProgramFolder(instance, v.programFolder, sizeof v.programFolder);
-  PaneUtilSetProgramFolder(v.programFolder);
+  plat::CopyText932(v.programFolder, sizeof v.programFolder, folder);
   if (!BuildFolderPaths(v.programFolder, &v.paths)) return false;
   for (const char* name : kFactoryFiles) {
     char target[kSettingsPathSize * 2], source[kSettingsPathSize * 2];

@@ -71,6 +71,7 @@ int RunViewer(HINSTANCE instance, const char* commandLine);
 
 // The parts of the start-up that tests run inside their own process.
 bool PrepareFolders(HINSTANCE instance);   // folder paths and factory copies
+bool PrepareFoldersAt(HINSTANCE instance, const char* programFolder);
 void ReadStartupSwitches();                // INITIAL Debug, Language, ViewerType
 ATOM PlateRegisterClass(HINSTANCE instance);
 void StartLibraries();
