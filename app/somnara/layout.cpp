@@ -103,6 +103,44 @@ size_t ComputeLayout(const LayoutInputs& in, Place* places, size_t capacity) {
   return o.n;
 }
 
+namespace {
+
+constexpr PageTimeRow kStackRows[] = {
+    {" 10min", 600}, {"  5min", 300}, {"  4min", 240}, {"  3min", 180}, {"  2min", 120}, {" 90sec", 90}, {" 60sec", 60},
+    {" 40sec", 40},  {" 30sec", 30},  {" 20sec", 20},  {" 15sec", 15},  {" 10sec", 10},  {"  5sec", 5},   {"  2sec", 2},
+};
+constexpr PageTimeRow kSplitRows[] = {
+    {"  5min", 300}, {"  4min", 240}, {"  3min", 180}, {"  2min", 120}, {" 60sec", 60}, {" 30sec", 30},
+    {" 20sec", 20},  {" 15sec", 15},  {" 10sec", 10},  {"  5sec", 5},   {"  2sec", 2},
+};
+constexpr PageTimeRow kSplitFullRows[] = {
+    {" 10min", 600}, {"  8min", 480}, {"  6min", 360}, {"  4min", 240}, {"  2min", 120}, {" 60sec", 60},
+    {" 40sec", 40},  {" 30sec", 30},  {" 20sec", 20},  {" 10sec", 10},  {"  4sec", 4},
+};
+
+}  // namespace
+
+size_t PageTimeRows(int16_t layoutType, bool fullView, const PageTimeRow** rows) {
+  *rows = nullptr;
+  if (layoutType == 0) {
+    *rows = kStackRows;
+    return sizeof kStackRows / sizeof kStackRows[0];
+  }
+  if (layoutType == 1) {
+    *rows = fullView ? kSplitFullRows : kSplitRows;
+    return fullView ? sizeof kSplitFullRows / sizeof kSplitFullRows[0] : sizeof kSplitRows / sizeof kSplitRows[0];
+  }
+  return 0;
+}
+
+const char* PageTimeText(int16_t layoutType, bool fullView, int32_t seconds) {
+  const PageTimeRow* rows;
+  size_t n = PageTimeRows(layoutType, fullView, &rows);
+  for (size_t i = 0; i < n; ++i)
+    if (rows[i].seconds == seconds) return rows[i].text;
+  return "";
+}
+
 int32_t RowHeightForFontSize(int32_t fontSize, int32_t t) {
   switch (fontSize) {
     case 0: return 2 * t * 3 / 2;

@@ -34,6 +34,16 @@ struct Place {
 // Answers the number of places written (at most capacity).
 size_t ComputeLayout(const LayoutInputs& in, Place* out, size_t capacity);
 
+// The rows of the page-length list (control 1165) for a layout: a text and seconds.
+struct PageTimeRow {
+  const char* text;
+  int32_t seconds;
+};
+// Answers the row count (0 for a layout without a list); rows points at the table.
+size_t PageTimeRows(int16_t layoutType, bool fullView, const PageTimeRow** rows);
+// The text of the row whose length is seconds, or "" when no row has it.
+const char* PageTimeText(int16_t layoutType, bool fullView, int32_t seconds);
+
 // Top-row and bottom-row height for a font size, from the interface text height t.
 int32_t RowHeightForFontSize(int32_t fontSize, int32_t textHeight);
 

@@ -83,6 +83,22 @@ TEST(Layout, StackPlacesMonitorBelowAndSplitLeft) {
   EXPECT_EQ(Layout(in)[1022].w, 1280 * 300 / 400);
 }
 
+TEST(Layout, PageLengthRowsByLayout) {
+  const PageTimeRow* rows;
+  EXPECT_EQ(PageTimeRows(0, false, &rows), 14u);
+  EXPECT_EQ(PageTimeRows(0, true, &rows), 14u);
+  EXPECT_EQ(PageTimeRows(1, false, &rows), 11u);
+  EXPECT_EQ(rows[0].seconds, 300);
+  EXPECT_EQ(PageTimeRows(1, true, &rows), 11u);
+  EXPECT_EQ(rows[10].seconds, 4);
+  EXPECT_EQ(PageTimeRows(2, false, &rows), 0u);
+  EXPECT_STREQ(PageTimeText(0, false, 20), " 20sec");
+  EXPECT_STREQ(PageTimeText(0, false, 90), " 90sec");
+  EXPECT_STREQ(PageTimeText(1, false, 90), "");
+  EXPECT_STREQ(PageTimeText(1, true, 480), "  8min");
+  EXPECT_STREQ(PageTimeText(0, false, 25), "");
+}
+
 TEST(Layout, RowHeightsByFontSize) {
   EXPECT_EQ(RowHeightForFontSize(0, 18), 54);
   EXPECT_EQ(RowHeightForFontSize(1, 18), 36);

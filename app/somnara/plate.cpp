@@ -166,6 +166,18 @@ void PlateLayout(HWND w, PlateRecord* rec, int width, int height) {
   }
 }
 
+// The rows of the page-length list for the layout in use, the current length selected.
+void PageTimeListFill(PlateRecord* rec) {
+  if (!rec->pageCombo) return;
+  SendMessageA(rec->pageCombo, CB_RESETCONTENT, 0, 0);
+  const PageTimeRow* rows;
+  size_t n = PageTimeRows(rec->s.layoutType, rec->fullView, &rows);
+  for (size_t i = 0; i < n; ++i) {
+    SendMessageA(rec->pageCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(rows[i].text));
+    if (rows[i].seconds == rec->pageLength) SendMessageA(rec->pageCombo, CB_SETCURSEL, i, 0);
+  }
+}
+
 void PlateShowHeader(HWND w, PlateRecord* rec) {
   size_t mags = 0;
   const MagEntry* mag = MagnificationTable(&mags);
@@ -173,10 +185,7 @@ void PlateShowHeader(HWND w, PlateRecord* rec) {
   for (size_t i = 0; i < mags; ++i)
     if (mag[i].numerator == rec->s.mag1 && mag[i].denominator == rec->s.mag2) magText = mag[i].text;
   SetWindowTextA(Child(w, 1166), magText);
-  char page[16];
-  if (rec->pageLength >= 60 && rec->pageLength % 60 == 0) std::snprintf(page, sizeof page, "%3imin", rec->pageLength / 60);
-  else std::snprintf(page, sizeof page, "%3isec", rec->pageLength);
-  SetWindowTextA(Child(w, 1165), page);
+  SetWindowTextA(Child(w, 1165), PageTimeText(rec->s.layoutType, rec->fullView, rec->pageLength));
   if (rec->openMode == 0) {
     SetWindowTextA(Child(w, 1104), "");
     SetWindowTextA(Child(w, 1105), "");
@@ -243,6 +252,7 @@ void CreateChildren(HWND w, PlateRecord* rec) {
       WIDGETRYWNDPROC old = nullptr;
       rec->pageCombo = CreateCustomStaticCombo(TheViewer().instance, h, 11, &old);
       rec->pageComboProc = reinterpret_cast<void*>(old);
+      PageTimeListFill(rec);
     } else if (c.id == 1166) {
       WIDGETRYWNDPROC old = nullptr;
       rec->magCombo = CreateCustomStaticCombo(TheViewer().instance, h, 15, &old);
@@ -335,16 +345,22 @@ LRESULT PlateOnCreate(HWND w) {
   CreateChildren(w, rec);
   PlateShowHeader(w, rec);
   SetTimer(w, kClockTimer, 1000, nullptr);
-  if (v.startupPanel) PostMessageA(w, WM_COMMAND, 1000, 0);
+  // Posted with or without a start-up panel: an edition without one still opens the recording
+  // of the command line.
+  PostMessageA(w, WM_COMMAND, 1000, 0);
   return 0;
 }
 
-// Plug-in windows borrow the RECORDHUB and file-list instances: they go first.
-void DestroyPluginWindows(PlateRecord* rec) {
+// The plug-in windows and the side panel (the montage table holds the RECORDHUB instance)
+// borrow the library instances: they go before the instances are deleted.
+void DestroyBorrowers(PlateRecord* rec) {
   for (HWND& p : rec->plugins) {
     if (p && IsWindow(p)) DestroyWindow(p);
     p = nullptr;
   }
+  if (rec->sidePanelWindow && IsWindow(rec->sidePanelWindow)) DestroyWindow(rec->sidePanelWindow);
+  if (TheViewer().currentPanel == rec->sidePanelWindow) TheViewer().currentPanel = nullptr;
+  rec->sidePanelWindow = nullptr;
 }
 
 void PlateOnDestroy(HWND w, PlateRecord* rec) {
@@ -364,7 +380,7 @@ void PlateOnDestroy(HWND w, PlateRecord* rec) {
     ARCHIVISTGetTextInfo(rec->db, DBT_FILEPATH, 0, text);
     plat::CopyText932(rec->s.copyPath, kPathText, text);
   }
-  DestroyPluginWindows(rec);
+  DestroyBorrowers(rec);
   // The monitor and the other children go with the main window; their fonts are ours.
   for (int id = 1000; id < 2100; ++id)
     if (HWND c = Child(w, id)) SendMessageA(c, WM_SETFONT, 0, FALSE);
@@ -401,9 +417,11 @@ void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND) {
   switch (row->action) {
     case Action::StartupDone:
       PlateSetFontSize(w, rec, rec->s.fontSize);
-      Sleep(800);
-      if (v.startupPanel) SendMessageA(v.startupPanel, WM_CLOSE, 0, 0);
-      v.startupPanel = nullptr;
+      if (v.startupPanel) {
+        Sleep(800);  // the start-up panel stays up a moment after the window is complete
+        SendMessageA(v.startupPanel, WM_CLOSE, 0, 0);
+        v.startupPanel = nullptr;
+      }
       if (std::strlen(v.startupPath) > 4) PostMessageA(w, WM_COMMAND, 1002, 0);
       break;
     case Action::OpenStartupPath:

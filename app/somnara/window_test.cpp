@@ -163,6 +163,22 @@ TEST_F(MainWindow, ExitWritesSettingsBack) {
   EXPECT_FALSE(testing::FileThere(TheViewer().paths.title));
 }
 
+TEST_F(MainWindow, EditionWithoutStartupPanelStillTakesTheCommandLinePath) {
+  HINSTANCE inst = GetModuleHandleA(nullptr);
+  ASSERT_TRUE(PrepareFoldersAt(inst, folder_.Path().c_str()));
+  WritePrivateProfileStringA("INITIAL", "ViewerType", "3", TheViewer().paths.ini);
+  std::strcpy(TheViewer().startupPath, "C:\\PSG\\third.DAT");
+  HWND w = Open(0);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(TheViewer().startupPanel, nullptr);
+  char text[64];
+  GetWindowTextA(GetDlgItem(w, 1103), text, sizeof text);
+  EXPECT_STREQ(text, "third.DAT");
+  Close(w);
+  WritePrivateProfileStringA("INITIAL", "ViewerType", "0", TheViewer().paths.ini);
+  TheViewer().startupPath[0] = 0;
+}
+
 // Pictures for a look by eye: the main window maximised in both languages.
 TEST_F(MainWindow, PicturesInBothLanguages) {
   for (int language : {1, 0}) {
