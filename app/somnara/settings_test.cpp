@@ -31,6 +31,14 @@ class SettingsFiles : public ::testing::Test {
   void Set(const char* section, const char* key, const char* value) {
     ASSERT_TRUE(plat::IniWriteString(section, key, value, ini_.c_str()));
   }
+  // A settings file holding one key only, read.
+  ViewerSettings ReadWithOnly(const char* section, const char* key, const char* value) {
+    fs::remove(ini_);
+    Set(section, key, value);
+    ViewerSettings s;
+    ReadSettings(&s, Paths());
+    return s;
+  }
   std::string Get(const std::string& path, const char* section, const char* key) {
     char buf[512];
     plat::IniGetString(section, key, "<missing>", buf, sizeof buf, path.c_str());
@@ -92,10 +100,7 @@ TEST_F(SettingsFiles, AdjustmentRules) {
       {"PLAYINFO", "ShowLabel", "65537", nullptr, &ViewerSettings::showLabel, 1},  // cut to 16 bits
   };
   for (const AdjustCase& c : cases) {
-    fs::remove(ini_);
-    Set(c.section, c.key, c.value);
-    ViewerSettings s;
-    ReadSettings(&s, Paths());
+    ViewerSettings s = ReadWithOnly(c.section, c.key, c.value);
     int32_t got = c.field32 ? s.*c.field32 : c.field16 ? s.*c.field16 : s.showCurVal[4];
     EXPECT_EQ(got, c.expected) << c.key << "=" << c.value;
   }
@@ -107,10 +112,7 @@ TEST_F(SettingsFiles, MaxChannelsRule) {
     uint16_t expected;
   } cases[] = {{"32", 48}, {"33", 33}, {"0", 48}, {"128", 128}, {"129", 128}, {"65535", 128}, {"65568", 48}};
   for (const auto& c : cases) {
-    fs::remove(ini_);
-    Set("PLAYINFO", "MaxCh", c.value);
-    ViewerSettings s;
-    ReadSettings(&s, Paths());
+    ViewerSettings s = ReadWithOnly("PLAYINFO", "MaxCh", c.value);
     EXPECT_EQ(s.maxCh, c.expected) << c.value;
     WriteSettings(s, Paths());
     EXPECT_EQ(Get(ini_, "PLAYINFO", "MaxCh"), std::to_string(c.expected)) << "the exit writes the value in use";
@@ -138,9 +140,7 @@ TEST_F(SettingsFiles, PositionListsAndLabels) {
   EXPECT_STREQ(s.posLabel[1], "");
   EXPECT_STREQ(s.posLabel[3], "Left");
   EXPECT_STREQ(s.posLabel[4], "");
-  fs::remove(ini_);
-  Set("POSCALINFO", "PosCenter", "10");  // two characters or fewer: ignored
-  ReadSettings(&s, Paths());
+  s = ReadWithOnly("POSCALINFO", "PosCenter", "10");  // two characters or fewer: ignored
   EXPECT_EQ(s.posCenter[0], 0);
 }
 

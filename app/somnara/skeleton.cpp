@@ -3,28 +3,8 @@
 namespace somnara {
 
 ATOM RegisterWindowClass(HINSTANCE instance, const WindowClassSpec& spec) {
-  if (spec.smallIcon) {
-    using RegisterEx = ATOM(WINAPI*)(const WNDCLASSEXA*);
-    HMODULE user = GetModuleHandleA("user32.dll");
-    auto reg = user ? reinterpret_cast<RegisterEx>(reinterpret_cast<void*>(GetProcAddress(user, "RegisterClassExA")))
-                    : nullptr;
-    if (reg) {
-      WNDCLASSEXA wc{};
-      wc.cbSize = sizeof wc;
-      wc.style = spec.style;
-      wc.lpfnWndProc = spec.proc;
-      wc.cbWndExtra = spec.windowExtra;
-      wc.hInstance = instance;
-      wc.hIcon = spec.icon;
-      wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-      wc.hbrBackground = spec.background;
-      wc.lpszMenuName = spec.menu;
-      wc.lpszClassName = spec.name;
-      wc.hIconSm = static_cast<HICON>(LoadImageA(instance, "SMALL", IMAGE_ICON, 16, 16, 0));
-      return reg(&wc);
-    }
-  }
-  WNDCLASSA wc{};
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
   wc.style = spec.style;
   wc.lpfnWndProc = spec.proc;
   wc.cbWndExtra = spec.windowExtra;
@@ -34,7 +14,20 @@ ATOM RegisterWindowClass(HINSTANCE instance, const WindowClassSpec& spec) {
   wc.hbrBackground = spec.background;
   wc.lpszMenuName = spec.menu;
   wc.lpszClassName = spec.name;
-  return RegisterClassA(&wc);
+  if (spec.smallIcon) {
+    using RegisterEx = ATOM(WINAPI*)(const WNDCLASSEXA*);
+    HMODULE user = GetModuleHandleA("user32.dll");
+    auto reg = user ? reinterpret_cast<RegisterEx>(reinterpret_cast<void*>(GetProcAddress(user, "RegisterClassExA")))
+                    : nullptr;
+    if (reg) {
+      wc.hIconSm = static_cast<HICON>(LoadImageA(instance, "SMALL", IMAGE_ICON, 16, 16, 0));
+      return reg(&wc);
+    }
+  }
+  // The plain registration takes the same description without its size and small icon.
+  WNDCLASSA plain{wc.style, wc.lpfnWndProc, wc.cbClsExtra, wc.cbWndExtra, wc.hInstance,
+                  wc.hIcon, wc.hCursor, wc.hbrBackground, wc.lpszMenuName, wc.lpszClassName};
+  return RegisterClassA(&plain);
 }
 
 bool CommonMessage(HWND w, UINT msg, WPARAM, LPARAM, LRESULT* result) {

@@ -3,42 +3,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/screenshot/capture.h"
 #include "tools/screenshot/png.h"
 
 namespace somnara {
 
 namespace {
-
-// Each window prints into a bitmap of its own at origin 0, then goes to its place; children
-// are drawn bottom of the Z order first.
-void PrintTree(HWND w, HDC dc, POINT origin) {
-  RECT wr, cr;
-  GetWindowRect(w, &wr);
-  GetClientRect(w, &cr);
-  POINT client{0, 0};
-  ClientToScreen(w, &client);
-  const int cx = origin.x + client.x - wr.left, cy = origin.y + client.y - wr.top;
-  if (cr.right > 0 && cr.bottom > 0) {
-    HDC mem = CreateCompatibleDC(dc);
-    HBITMAP bmp = CreateCompatibleBitmap(dc, cr.right, cr.bottom);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    BitBlt(mem, 0, 0, cr.right, cr.bottom, dc, cx, cy, SRCCOPY);
-    SendMessageA(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), 0);
-    SendMessageA(w, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT | PRF_ERASEBKGND);
-    BitBlt(dc, cx, cy, cr.right, cr.bottom, mem, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-  }
-  std::vector<HWND> children;
-  for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
-  for (auto it = children.rbegin(); it != children.rend(); ++it) {
-    if (!IsWindowVisible(*it)) continue;
-    RECT r;
-    GetWindowRect(*it, &r);
-    PrintTree(*it, dc, POINT{origin.x + r.left - wr.left, origin.y + r.top - wr.top});
-  }
-}
 
 HFONT NonClientFont(bool menu) {
   NONCLIENTMETRICSA m{};
@@ -131,18 +101,11 @@ bool WriteWindowPicture(HWND w, const std::string& path, bool fromScreen) {
   }
   ReleaseDC(nullptr, screen);
   GdiFlush();
-  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-  const auto* px = static_cast<const uint8_t*>(bits);
-  for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
-    rgb[i * 3] = px[i * 4 + 2];
-    rgb[i * 3 + 1] = px[i * 4 + 1];
-    rgb[i * 3 + 2] = px[i * 4];
-  }
+  std::vector<uint8_t> rgb = RgbFromDib(bits, static_cast<size_t>(width) * height);
   SelectObject(dc, old);
   DeleteDC(dc);
   DeleteObject(dib);
-  for (size_t i = 0; i < path.size(); ++i)
-    if (path[i] == '/' || path[i] == '\\') CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
+  MakeFolders(path);
   return WritePng(path, width, height, rgb);
 }
 
