@@ -138,6 +138,13 @@ size_t MenuStatesNow(const MenuInputs& in, MenuItemState* out, size_t capacity) 
   return n;
 }
 
+OpenReport OpenReportFor(int32_t result) {
+  if (result == 0) return OpenReport{0, 0, 0};
+  if (result == 1) return OpenReport{1, 1, 9};
+  if (result == -2) return OpenReport{2, 41, 47};
+  return OpenReport{2, 2, 10};
+}
+
 const MagEntry* MagnificationTable(size_t* count) {
   if (count) *count = sizeof kMags / sizeof kMags[0];
   return kMags;

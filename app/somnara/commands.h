@@ -57,6 +57,15 @@ size_t MenuStates(const MenuInputs& in, MenuItemState* out, size_t capacity);
 // The same with every item whose command is still routed to the Later handler greyed.
 size_t MenuStatesNow(const MenuInputs& in, MenuItemState* out, size_t capacity);
 
+// The status message that reports an opening (commands 1002, 1101, 4301, the file list's
+// DBWN_OPENFILE): kind 1 a note, 2 an error, 0 nothing (cancelled); the string ids in Japanese
+// and English.
+struct OpenReport {
+  int16_t kind;
+  uint16_t japanese, english;
+};
+OpenReport OpenReportFor(int32_t openResult);
+
 // The 17 magnification pairs with their list texts, in list order.
 struct MagEntry {
   int32_t numerator, denominator;

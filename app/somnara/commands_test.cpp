@@ -119,6 +119,20 @@ TEST(MenuState, CommandsOfLaterPartsAreGreyNow) {
   EXPECT_FALSE(now[4317].enabled);
 }
 
+TEST(OpenReport, ResultTable) {
+  const struct {
+    int32_t result;
+    int16_t kind;
+    uint16_t japanese, english;
+  } cases[] = {{0, 0, 0, 0}, {1, 1, 1, 9}, {-2, 2, 41, 47}, {-1, 2, 2, 10}, {2, 2, 2, 10}, {7, 2, 2, 10}};
+  for (const auto& c : cases) {
+    OpenReport r = OpenReportFor(c.result);
+    EXPECT_EQ(r.kind, c.kind) << c.result;
+    EXPECT_EQ(r.japanese, c.japanese) << c.result;
+    EXPECT_EQ(r.english, c.english) << c.result;
+  }
+}
+
 TEST(Magnification, SeventeenPairsInListOrder) {
   size_t n = 0;
   const MagEntry* m = MagnificationTable(&n);

@@ -26,7 +26,7 @@ namespace somnara {
 namespace {
 
 constexpr COLORREF kFace = 0xF0C8A0, kPressed = 0x00FFFF, kGrey = 0xC0C0C0;
-constexpr UINT_PTR kClockTimer = 800, kStatusClearTimer = 804;
+constexpr UINT_PTR kClockTimer = 800, kPageRequestTimer = 802, kStatusClearTimer = 804;
 constexpr int kStatusBar = 1011, kMonitor = 1022;
 
 enum class Colour : uint8_t { None, Button, ExitButton, FaceStatic };
@@ -365,6 +365,7 @@ void DestroyBorrowers(PlateRecord* rec) {
 
 void PlateOnDestroy(HWND w, PlateRecord* rec) {
   KillTimer(w, kClockTimer);
+  KillTimer(w, kPageRequestTimer);
   if (HWND m = Child(w, kMonitor)) {
     rec->s.showFixScale = static_cast<int16_t>(SendMessageA(m, BWM_GETPROPERTY, BWP_SHOWFIXSCALE, 0));
     rec->s.fixScaleTime = static_cast<int32_t>(SendMessageA(m, BWM_GETPROPERTY, BWP_FIXSCALETIME, 0));
@@ -410,6 +411,41 @@ void ShowFileName(HWND w, const char* path) {
   SetWindowTextA(Child(w, 1103), sep ? sep + 1 : path);
 }
 
+// Opens a recording of a path (the start-up path, a second start's, the file list's choice).
+// Opening comes with the recording commands; until then the viewer shows which recording it
+// was asked to open, and no open report.
+void PlateOpenRecording(HWND w, PlateRecord*, const char* path) {
+  if (!path || !path[0]) return;
+  Viewer& v = TheViewer();
+  ShowFileName(w, path);
+  char text[kStartupPathSize + 64];
+  char lead[64];
+  LoadStringA(v.instance, v.language ? IDS_STARTPATH_JP : IDS_STARTPATH_EG, lead, sizeof lead);
+  std::snprintf(text, sizeof text, "%s%s", lead, path);
+  StatusShowMessage(w, 1, text);
+}
+
+void PlateOnHubNotify(HWND w, PlateRecord* rec, int code) {
+  if (code != RHN_EVENTS_RELABELLED && code != RHN_EVENT_ADDED && code != RHN_EVENT_CHANGED && code != RHN_EVENT_DELETED)
+    return;
+  if (rec->sidePanel == 2 && rec->sidePanelWindow) SendMessageA(rec->sidePanelWindow, WM_USER + 102, 0, 0);
+  if (code != RHN_EVENTS_RELABELLED && RECORDHUBPageControl(rec->hub, RHPAGE_RELOAD))
+    SetTimer(w, kPageRequestTimer, static_cast<UINT>(rec->s.pageRequestTime), nullptr);
+}
+
+void PlateOnDbNotify(HWND w, PlateRecord* rec, int code) {
+  if (code == DBWN_SHOWN) {
+    CheckDlgButton(w, 1100, BST_CHECKED);
+  } else if (code == DBWN_HIDDEN) {
+    SetForegroundWindow(w);
+    CheckDlgButton(w, 1100, BST_UNCHECKED);
+  } else if (code == DBWN_OPENFILE) {
+    char path[ARCHIVIST_TEXT_SIZE];
+    ARCHIVISTGetTextInfo(rec->db, DBT_SELECTED, 0, path);
+    PlateOpenRecording(w, rec, path);
+  }
+}
+
 void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND) {
   const CommandRow* row = FindCommand(static_cast<uint16_t>(id));
   if (!row) return;
@@ -424,18 +460,7 @@ void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND) {
       }
       if (std::strlen(v.startupPath) > 4) PostMessageA(w, WM_COMMAND, 1002, 0);
       break;
-    case Action::OpenStartupPath:
-      // Opening a recording comes with the recording commands; until then the viewer shows
-      // which recording it was started with.
-      if (v.startupPath[0]) {
-        ShowFileName(w, v.startupPath);
-        char text[kStartupPathSize + 64];
-        char lead[64];
-        LoadStringA(v.instance, v.language ? IDS_STARTPATH_JP : IDS_STARTPATH_EG, lead, sizeof lead);
-        std::snprintf(text, sizeof text, "%s%s", lead, v.startupPath);
-        StatusShowMessage(w, 1, text);
-      }
-      break;
+    case Action::OpenStartupPath: PlateOpenRecording(w, rec, v.startupPath); break;
     case Action::FileList: {
       int32_t shown = ARCHIVISTOpenDBaseWindow(rec->db, DBCMD_TOGGLE, w, 0);
       CheckDlgButton(w, 1100, shown == 1 ? BST_CHECKED : BST_UNCHECKED);
@@ -506,6 +531,9 @@ void PlateOnTimer(HWND w, PlateRecord* rec, UINT_PTR id) {
     char text[16];
     std::snprintf(text, sizeof text, "%02i:%02i:%02i", t.wHour, t.wMinute, t.wSecond);
     StatusShowMessage(w, 0, text);
+  } else if (id == kPageRequestTimer) {
+    // One shot; the page it requests is fed to the monitor with the page control.
+    KillTimer(w, kPageRequestTimer);
   } else if (id == kStatusClearTimer) {
     KillTimer(w, kStatusClearTimer);
     rec->statusClearTimer = 0;
@@ -538,14 +566,8 @@ LRESULT CALLBACK PlateWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
           PostMessageA(m, WM_CHAR, static_cast<WPARAM>(static_cast<signed char>(wp & 0xFF)), LOWORD(lp));
         return 0;
       case WM_COPYDATA: return PlateOnCopyData(w, reinterpret_cast<const COPYDATASTRUCT*>(lp));
-      case VWM_HUBNOTIFY: return 0;
-      case VWM_DBNOTIFY:
-        if (HIWORD(wp) == DBWN_SHOWN) CheckDlgButton(w, 1100, BST_CHECKED);
-        else if (HIWORD(wp) == DBWN_HIDDEN) {
-          SetForegroundWindow(w);
-          CheckDlgButton(w, 1100, BST_UNCHECKED);
-        }
-        return 0;
+      case VWM_HUBNOTIFY: PlateOnHubNotify(w, rec, HIWORD(wp)); return 0;
+      case VWM_DBNOTIFY: PlateOnDbNotify(w, rec, HIWORD(wp)); return 0;
       case VWM_PRINTPAGE: return 0;
       case VWM_IDLE: return 0;
     }

@@ -143,6 +143,21 @@ TEST_F(MainWindow, HandedOverPathIsKeptAndOverLongOnesRefused) {
   COPYDATASTRUCT other{7, sizeof path, const_cast<char*>(path)};
   EXPECT_EQ(SendMessageA(w, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&other)), FALSE);
   EXPECT_STREQ(TheViewer().startupPath, path);
+  // The file list's choice takes the same road; an empty choice does nothing.
+  PlateRecord* rec = reinterpret_cast<PlateRecord*>(GetWindowLongPtrA(w, 0));
+  ASSERT_NE(rec, nullptr);
+  ARCHIVISTSetTextInfo(rec->db, DBT_SELECTED, 0, "");
+  SendMessageA(w, VWM_DBNOTIFY, MAKEWPARAM(0, DBWN_OPENFILE), 0);
+  GetWindowTextA(GetDlgItem(w, 1103), text, sizeof text);
+  EXPECT_STREQ(text, "night.DAT");
+  ARCHIVISTSetTextInfo(rec->db, DBT_SELECTED, 0, "D:\\data\\listed.DAT");
+  SendMessageA(w, VWM_DBNOTIFY, MAKEWPARAM(0, DBWN_OPENFILE), 0);
+  GetWindowTextA(GetDlgItem(w, 1103), text, sizeof text);
+  EXPECT_STREQ(text, "listed.DAT");
+  SendMessageA(w, VWM_DBNOTIFY, MAKEWPARAM(0, DBWN_SHOWN), 0);
+  EXPECT_EQ(IsDlgButtonChecked(w, 1100), BST_CHECKED);
+  SendMessageA(w, VWM_DBNOTIFY, MAKEWPARAM(0, DBWN_HIDDEN), 0);
+  EXPECT_EQ(IsDlgButtonChecked(w, 1100), BST_UNCHECKED);
   Close(w);
 }
 
