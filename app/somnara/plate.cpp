@@ -399,10 +399,12 @@ void PlateOnDestroy(HWND w, PlateRecord* rec) {
   rec->s.pageTime = rec->pageLength;
   rec->s.epochTime = rec->epochLength;
   WriteSettings(rec->s, PathsForSettings());
+  WinHelpA(w, TheViewer().paths.help, HELP_QUIT, 0);
   PaneUtilExit(w, TheViewer().paths.ini);
   BindState(w, nullptr);
   delete rec;
   TheViewer().mainWindow = nullptr;
+  TheViewer().startupPanel = nullptr;
   PostQuitMessage(0);
 }
 
