@@ -19,6 +19,7 @@ enum class Action : uint8_t {
   Help,            // 4040
   About,           // 4041
   FontSize,        // 4201-4204
+  Splitter,        // 1020, 1021: a splitter bar was dropped
   Monitor,         // 1022: monitor notifications
 };
 

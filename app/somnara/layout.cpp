@@ -141,6 +141,21 @@ const char* PageTimeText(int16_t layoutType, bool fullView, int32_t seconds) {
   return "";
 }
 
+bool SplitterDrop(int16_t layoutType, uint16_t bar, int32_t p, int32_t w, int32_t h, int32_t s, int32_t* viewHeight,
+                  int32_t* splitWidth, int32_t* viewHeight1, int32_t* splitWidth1) {
+  if ((layoutType != 0 && layoutType != 1) || w <= 0 || h <= 0) return false;
+  auto percent = [](int32_t v) { return v < 1 ? 1 : v > 99 ? 99 : v; };
+  if (bar == 1020) {
+    *(layoutType == 0 ? viewHeight : viewHeight1) = percent((h - s - p - 2) * 100 / h);
+    return true;
+  }
+  if (bar == 1021) {
+    *(layoutType == 0 ? splitWidth : splitWidth1) = percent(p * 100 / w);
+    return true;
+  }
+  return false;
+}
+
 int32_t RowHeightForFontSize(int32_t fontSize, int32_t t) {
   switch (fontSize) {
     case 0: return 2 * t * 3 / 2;

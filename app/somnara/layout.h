@@ -34,6 +34,13 @@ struct Place {
 // Answers the number of places written (at most capacity).
 size_t ComputeLayout(const LayoutInputs& in, Place* out, size_t capacity);
 
+// A splitter drop at position p (CBD_GETPOS) in a client of w x h with a status bar of height s:
+// bar 1020 sets ViewHeight (STACK) or ViewHeight1 (SPLIT) to (h - s - p - 2) x 100 / h, bar 1021
+// SplitWidth or SplitWidth1 to p x 100 / w. The percentages stay in 1-99, so that a drop at an
+// edge cannot leave a band of no height or a negative one. False for another bar or layout.
+bool SplitterDrop(int16_t layoutType, uint16_t bar, int32_t p, int32_t w, int32_t h, int32_t s,
+                  int32_t* viewHeight, int32_t* splitWidth, int32_t* viewHeight1, int32_t* splitWidth1);
+
 // The rows of the page-length list (control 1165) for a layout: a text and seconds.
 struct PageTimeRow {
   const char* text;

@@ -83,6 +83,34 @@ TEST(Layout, StackPlacesMonitorBelowAndSplitLeft) {
   EXPECT_EQ(Layout(in)[1022].w, 1280 * 300 / 400);
 }
 
+TEST(Layout, SplitterDropsSetThePercentOfTheLayout) {
+  struct Case {
+    int16_t layout;
+    uint16_t bar;
+    int32_t p;
+    int32_t vh, sw, vh1, sw1;
+    bool taken;
+  } const cases[] = {
+      {0, 1020, 428, 50, 50, 50, 50, true},   // (900 - 20 - 428 - 2) * 100 / 900 = 50
+      {0, 1020, 600, 30, 50, 50, 50, true},
+      {1, 1020, 600, 50, 50, 30, 50, true},
+      {0, 1021, 320, 50, 25, 50, 50, true},
+      {1, 1021, 960, 50, 50, 50, 75, true},
+      {0, 1020, 2000, 1, 50, 50, 50, true},   // beyond the client: kept at 1 percent
+      {0, 1021, -50, 50, 1, 50, 50, true},
+      {2, 1021, 320, 50, 50, 50, 50, false},
+      {0, 1022, 320, 50, 50, 50, 50, false},
+  };
+  for (const Case& c : cases) {
+    int32_t vh = 50, sw = 50, vh1 = 50, sw1 = 50;
+    EXPECT_EQ(SplitterDrop(c.layout, c.bar, c.p, 1280, 900, 20, &vh, &sw, &vh1, &sw1), c.taken);
+    EXPECT_EQ(vh, c.vh) << c.bar << " " << c.p;
+    EXPECT_EQ(sw, c.sw) << c.bar << " " << c.p;
+    EXPECT_EQ(vh1, c.vh1) << c.bar << " " << c.p;
+    EXPECT_EQ(sw1, c.sw1) << c.bar << " " << c.p;
+  }
+}
+
 TEST(Layout, PageLengthRowsByLayout) {
   const PageTimeRow* rows;
   EXPECT_EQ(PageTimeRows(0, false, &rows), 14u);

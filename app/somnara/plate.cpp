@@ -484,6 +484,16 @@ void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND) {
       break;
     }
     case Action::FontSize: PlateSetFontSize(w, rec, id - 4201); break;
+    case Action::Splitter: {
+      if (code != CBDN_DROPPED) break;
+      RECT cr;
+      GetClientRect(w, &cr);
+      const int32_t p = static_cast<int32_t>(SendMessageA(Child(w, id), CBD_GETPOS, 0, 0));
+      if (SplitterDrop(rec->s.layoutType, static_cast<uint16_t>(id), p, cr.right, cr.bottom, StatusHeight(w),
+                       &rec->s.viewHeight, &rec->s.splitWidth, &rec->s.viewHeight1, &rec->s.splitWidth1))
+        PlateLayout(w, rec, cr.right, cr.bottom);
+      break;
+    }
     case Action::Monitor: break;  // the monitor's notifications are handled with the page feed
     case Action::Later:
       // Buttons answer with a note; notifications and keys stay silent.
