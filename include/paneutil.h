@@ -26,8 +26,29 @@ HFONT WINAPI PaneUtilCreateFont(int32_t height, const char* face, int32_t weight
  *     the modal dialog; only 1 (OK) lets the caller go on. With scripted answers queued,
  *     the next one is answered at once and no dialog is shown. */
 int32_t WINAPI PaneUtilNumberedDialog(HWND owner, HINSTANCE module, int32_t resource);
-/* @30 (zero-terminated text) -> nothing used. The caller reuses the buffer at once. */
+/* @30 (zero-terminated text) -> nothing used. The caller reuses the buffer at once.
+ *     Written only while the debug output is on (@31; on when the library loads). */
 int32_t WINAPI PaneUtilDebugText(const char* text);
+/* @31 (on) -> the previous switch. Nonzero lets @30 write its texts. */
+int32_t WINAPI PaneUtilDebugSwitch(int32_t on);
+
+/* @10 (module instance, out buffer, buffer size) -> length of the folder of the module's file,
+ *     without a trailing backslash; 0 and an empty buffer when it does not fit (never cut). */
+int32_t WINAPI PaneUtilProgramFolder(HINSTANCE module, char* folder, int32_t size);
+/* @11 (folder) -> its length. Keeps the folder as the program folder of the process (the
+ *     caller hands back the buffer @10 filled); a folder of 260 characters or more is refused (0). */
+int32_t WINAPI PaneUtilSetProgramFolder(const char* folder);
+/* @12 () -> 1. The start-up call: made once before the first window; repeated calls are harmless. */
+int32_t WINAPI PaneUtilStartup(void);
+/* @13 (main window, settings file path) -> 0. The exit call: closes the modeless panels and
+ *     notices still open for that window. */
+int32_t WINAPI PaneUtilExit(HWND mainWindow, const char* settingsPath);
+/* @24 (owner, module instance, dialog resource number) -> the modeless panel or notice, shown
+ *     and painted at once; NULL when the dialog cannot be made. WM_CLOSE destroys it. */
+HWND WINAPI PaneUtilModelessDialog(HWND owner, HINSTANCE module, int32_t resource);
+/* @25 (owner, module instance, dialog resource number) -> the button that ended the About box
+ *     (0 when it cannot be made). Scripted answers (@900) are taken as for @22. */
+int32_t WINAPI PaneUtilAboutBox(HWND owner, HINSTANCE module, int32_t resource);
 
 /* Tests only (@900): queues one answer for the next numbered dialog; answer < 0 clears the queue.
  * Answers the number of answers queued. */

@@ -1,8 +1,11 @@
 // Stand-in for the outside window-utility library: shared fonts, dialog placement,
-// numbered dialogs and debug text, exactly as far as the libraries use them.
+// numbered, modeless and About dialogs, the program folder, the start-up and exit calls
+// and debug text, exactly as far as the libraries and the viewer use them.
 #include <windows.h>
 
+#include <cstring>
 #include <deque>
+#include <vector>
 
 #include "paneutil.h"
 #include "platform/debugsink.h"
@@ -19,6 +22,13 @@ struct SharedFont {
 
 SharedFont g_fonts[kSharedFonts];
 std::deque<int32_t> g_answers;
+bool g_debug = true;
+char g_programFolder[MAX_PATH];
+// The modeless panels and notices made by @24, with their owners, for the exit call.
+struct Modeless {
+  HWND dialog, owner;
+};
+std::vector<Modeless> g_modeless;
 
 // Shared font n: 0-12 grow from 12 px, 13 and 14 are the small and large label fonts.
 int SharedFontHeight(int n) {
@@ -77,6 +87,29 @@ INT_PTR CALLBACK NumberedDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
   return FALSE;
 }
 
+INT_PTR CALLBACK ModelessDialogProc(HWND dlg, UINT msg, WPARAM, LPARAM) {
+  switch (msg) {
+    case WM_INITDIALOG: return TRUE;
+    case WM_CLOSE: DestroyWindow(dlg); return TRUE;
+    case WM_DESTROY:
+      for (size_t i = 0; i < g_modeless.size(); ++i)
+        if (g_modeless[i].dialog == dlg) {
+          g_modeless.erase(g_modeless.begin() + static_cast<std::ptrdiff_t>(i));
+          break;
+        }
+      return FALSE;
+  }
+  return FALSE;
+}
+
+// A scripted answer, when one is queued (tests never wait on a modal dialog).
+bool TakeAnswer(int32_t* answer) {
+  if (g_answers.empty()) return false;
+  *answer = g_answers.front();
+  g_answers.pop_front();
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -110,17 +143,74 @@ HFONT WINAPI PaneUtilCreateFont(int32_t height, const char* face, int32_t weight
 }
 
 int32_t WINAPI PaneUtilNumberedDialog(HWND owner, HINSTANCE module, int32_t resource) {
-  if (!g_answers.empty()) {
-    int32_t answer = g_answers.front();
-    g_answers.pop_front();
-    return answer;
-  }
+  int32_t answer;
+  if (TakeAnswer(&answer)) return answer;
   INT_PTR r = DialogBoxParamA(module, MAKEINTRESOURCEA(resource), owner, NumberedDialogProc, 0);
   return r < 0 ? 0 : static_cast<int32_t>(r);
 }
 
+int32_t WINAPI PaneUtilAboutBox(HWND owner, HINSTANCE module, int32_t resource) {
+  return PaneUtilNumberedDialog(owner, module, resource);
+}
+
+HWND WINAPI PaneUtilModelessDialog(HWND owner, HINSTANCE module, int32_t resource) {
+  HWND dlg = CreateDialogParamA(module, MAKEINTRESOURCEA(resource), owner, ModelessDialogProc, 0);
+  if (!dlg) return nullptr;
+  g_modeless.push_back(Modeless{dlg, owner});
+  PaneUtilPlaceDialog(dlg);
+  ShowWindow(dlg, SW_SHOWNORMAL);
+  UpdateWindow(dlg);
+  return dlg;
+}
+
+int32_t WINAPI PaneUtilProgramFolder(HINSTANCE module, char* folder, int32_t size) {
+  if (!folder || size <= 0) return 0;
+  folder[0] = 0;
+  char path[MAX_PATH + 1];
+  DWORD n = GetModuleFileNameA(module, path, sizeof path);
+  if (n == 0 || n >= MAX_PATH) return 0;
+  // The folder ends at the last separator that is a whole character (code page 932).
+  int32_t cut = -1;
+  for (DWORD i = 0; i < n; ++i) {
+    if (IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < n) {
+      ++i;
+      continue;
+    }
+    if (path[i] == '\\' || path[i] == '/') cut = static_cast<int32_t>(i);
+  }
+  if (cut < 0 || cut >= size) return 0;
+  std::memcpy(folder, path, static_cast<size_t>(cut));
+  folder[cut] = 0;
+  return cut;
+}
+
+int32_t WINAPI PaneUtilSetProgramFolder(const char* folder) {
+  if (!folder) return 0;
+  size_t n = std::strlen(folder);
+  if (n >= sizeof g_programFolder) return 0;
+  std::memcpy(g_programFolder, folder, n + 1);
+  return static_cast<int32_t>(n);
+}
+
+int32_t WINAPI PaneUtilStartup(void) { return 1; }
+
+int32_t WINAPI PaneUtilExit(HWND mainWindow, const char*) {
+  std::vector<HWND> mine;
+  for (const Modeless& m : g_modeless)
+    if (m.owner == mainWindow) mine.push_back(m.dialog);
+  for (HWND d : mine)
+    if (IsWindow(d)) DestroyWindow(d);
+  return 0;
+}
+
+int32_t WINAPI PaneUtilDebugSwitch(int32_t on) {
+  int32_t was = g_debug ? 1 : 0;
+  g_debug = on != 0;
+  return was;
+}
+
 int32_t WINAPI PaneUtilDebugText(const char* text) {
-  if (text) {
+  if (text && g_debug) {
     plat::DebugText(text);
     OutputDebugStringA(text);
   }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "paneutil.h"
 
 TEST(PaneUtil, SharedFontsAnswerHandleAndCellSize) {
@@ -46,4 +49,35 @@ TEST(PaneUtil, DialogPlacementCentresOverParent) {
   PaneUtilDebugText("debug text is accepted");
   DestroyWindow(dlg);
   DestroyWindow(parent);
+}
+
+TEST(PaneUtil, ProgramFolderIsTheModuleFolderWithoutSeparator) {
+  char exe[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameA(nullptr, exe, sizeof exe), 0u);
+  char folder[288];
+  int32_t n = PaneUtilProgramFolder(GetModuleHandleA(nullptr), folder, sizeof folder);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(static_cast<size_t>(n), std::strlen(folder));
+  EXPECT_EQ(std::strncmp(exe, folder, n), 0);
+  EXPECT_EQ(exe[n], '\\');
+  EXPECT_NE(folder[n - 1], '\\');
+  // A buffer too small for the folder is left empty, never filled with a cut folder.
+  char small[4] = "xyz";
+  EXPECT_EQ(PaneUtilProgramFolder(GetModuleHandleA(nullptr), small, sizeof small), 0);
+  EXPECT_EQ(small[0], 0);
+  EXPECT_EQ(PaneUtilSetProgramFolder(folder), n);
+  std::string longFolder(300, 'a');
+  EXPECT_EQ(PaneUtilSetProgramFolder(longFolder.c_str()), 0);
+}
+
+TEST(PaneUtil, StartupExitAndPanelsWithoutResource) {
+  EXPECT_EQ(PaneUtilStartup(), 1);
+  EXPECT_EQ(PaneUtilStartup(), 1);
+  EXPECT_EQ(PaneUtilModelessDialog(nullptr, GetModuleHandleA(nullptr), 31999), nullptr);
+  EXPECT_EQ(PaneUtilExit(nullptr, ""), 0);
+  PaneUtilQueueDialogAnswer(-1);
+  PaneUtilQueueDialogAnswer(1);
+  EXPECT_EQ(PaneUtilAboutBox(nullptr, GetModuleHandleA(nullptr), 500), 1);
+  EXPECT_EQ(PaneUtilDebugSwitch(0), 1);
+  EXPECT_EQ(PaneUtilDebugSwitch(1), 0);
 }

@@ -25,14 +25,7 @@ std::vector<uint8_t> PrintClientRGB(HWND w, int* width, int* height) {
   HGDIOBJ old = SelectObject(dc, dib);
   SendMessageA(w, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
   GdiFlush();
-  const size_t n = size_t(cr.right) * size_t(cr.bottom);
-  std::vector<uint8_t> rgb(n * 3);
-  const auto* px = static_cast<const uint8_t*>(bits);
-  for (size_t i = 0; i < n; ++i) {
-    rgb[i * 3] = px[i * 4 + 2];
-    rgb[i * 3 + 1] = px[i * 4 + 1];
-    rgb[i * 3 + 2] = px[i * 4];
-  }
+  std::vector<uint8_t> rgb = RgbFromDib(bits, size_t(cr.right) * size_t(cr.bottom));
   SelectObject(dc, old);
   DeleteDC(dc);
   DeleteObject(dib);
@@ -44,4 +37,50 @@ bool CaptureClient(HWND w, const std::string& path) {
   int width = 0, height = 0;
   const std::vector<uint8_t> rgb = PrintClientRGB(w, &width, &height);
   return !rgb.empty() && WritePng(path, width, height, rgb);
+}
+
+std::vector<uint8_t> RgbFromDib(const void* bits, size_t n) {
+  std::vector<uint8_t> rgb(n * 3);
+  const auto* px = static_cast<const uint8_t*>(bits);
+  for (size_t i = 0; i < n; ++i) {
+    rgb[i * 3] = px[i * 4 + 2];
+    rgb[i * 3 + 1] = px[i * 4 + 1];
+    rgb[i * 3 + 2] = px[i * 4];
+  }
+  return rgb;
+}
+
+void PrintTree(HWND w, HDC dc, POINT origin) {
+  RECT wr, cr;
+  GetWindowRect(w, &wr);
+  GetClientRect(w, &cr);
+  POINT client{0, 0};
+  ClientToScreen(w, &client);
+  int cx = origin.x + client.x - wr.left, cy = origin.y + client.y - wr.top;
+  if (cr.right > 0 && cr.bottom > 0) {
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP bmp = CreateCompatibleBitmap(dc, cr.right, cr.bottom);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, cr.right, cr.bottom, dc, cx, cy, SRCCOPY);
+    SendMessageA(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), 0);
+    SendMessageA(w, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT);
+    BitBlt(dc, cx, cy, cr.right, cr.bottom, mem, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+  }
+  // WS_BORDER children (lists, edits): a one-pixel frame.
+  LONG style = GetWindowLongA(w, GWL_STYLE);
+  if ((style & WS_BORDER) && (style & WS_CHILD) && (style & WS_CAPTION) != WS_CAPTION) {
+    RECT f{origin.x, origin.y, origin.x + wr.right - wr.left, origin.y + wr.bottom - wr.top};
+    FrameRect(dc, &f, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+  }
+  std::vector<HWND> children;
+  for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    if (!IsWindowVisible(*it)) continue;
+    RECT r;
+    GetWindowRect(*it, &r);
+    PrintTree(*it, dc, POINT{origin.x + r.left - wr.left, origin.y + r.top - wr.top});
+  }
 }

@@ -10,46 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "capture.h"
 #include "png.h"
 
 namespace {
-
-// Each window prints into a bitmap of its own at origin 0 (the system's controls take
-// their DC's origin for their own), which is then copied to its place in the picture.
-void PrintTree(HWND w, HDC dc, POINT origin) {
-  RECT wr, cr;
-  GetWindowRect(w, &wr);
-  GetClientRect(w, &cr);
-  POINT client{0, 0};
-  ClientToScreen(w, &client);
-  int cx = origin.x + client.x - wr.left, cy = origin.y + client.y - wr.top;
-  if (cr.right > 0 && cr.bottom > 0) {
-    HDC mem = CreateCompatibleDC(dc);
-    HBITMAP bmp = CreateCompatibleBitmap(dc, cr.right, cr.bottom);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    BitBlt(mem, 0, 0, cr.right, cr.bottom, dc, cx, cy, SRCCOPY);
-    SendMessageA(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), 0);
-    SendMessageA(w, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT);
-    BitBlt(dc, cx, cy, cr.right, cr.bottom, mem, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-  }
-  // WS_BORDER children (lists, edits): a one-pixel frame.
-  LONG style = GetWindowLongA(w, GWL_STYLE);
-  if ((style & WS_BORDER) && (style & WS_CHILD) && (style & WS_CAPTION) != WS_CAPTION) {
-    RECT f{origin.x, origin.y, origin.x + wr.right - wr.left, origin.y + wr.bottom - wr.top};
-    FrameRect(dc, &f, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
-  }
-  std::vector<HWND> children;
-  for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
-  for (auto it = children.rbegin(); it != children.rend(); ++it) {
-    if (!IsWindowVisible(*it)) continue;
-    RECT r;
-    GetWindowRect(*it, &r);
-    PrintTree(*it, dc, POINT{origin.x + r.left - wr.left, origin.y + r.top - wr.top});
-  }
-}
 
 // A plain caption bar in place of the theme's, which the headless driver does not draw.
 void DrawCaption(HWND w, HDC dc) {
@@ -98,13 +62,7 @@ bool Capture(HWND w, const std::string& out) {
   if (GetWindowLongA(w, GWL_STYLE) & WS_CAPTION) DrawCaption(w, dc);
   PrintTree(w, dc, POINT{0, 0});
   GdiFlush();
-  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-  auto* px = static_cast<const uint8_t*>(bits);
-  for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
-    rgb[i * 3] = px[i * 4 + 2];
-    rgb[i * 3 + 1] = px[i * 4 + 1];
-    rgb[i * 3 + 2] = px[i * 4];
-  }
+  std::vector<uint8_t> rgb = RgbFromDib(bits, static_cast<size_t>(width) * height);
   SelectObject(dc, old);
   DeleteDC(dc);
   DeleteObject(dib);
@@ -112,11 +70,6 @@ bool Capture(HWND w, const std::string& out) {
 }
 
 INT_PTR CALLBACK PlainDialogProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
-
-void MakeFolders(const std::string& path) {
-  for (size_t i = 0; i < path.size(); ++i)
-    if (path[i] == '/' || path[i] == '\\') CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
-}
 
 }  // namespace
 

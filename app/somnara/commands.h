@@ -1,0 +1,77 @@
+// The main window's command table (menu items, buttons, keys, notifications) and the
+// menu state rules, as data: one row per command id range, walked by PlateOnCommand and by
+// the menu state computed each time a menu drops down.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace somnara {
+
+// What a command does. Later: its work comes with a later part of the viewer; the command
+// is routed to one handler that does nothing, and its menu item stays grey until then.
+enum class Action : uint8_t {
+  Later,
+  None,            // listed with no action
+  StartupDone,     // 1000: font size, close the start-up panel, open the start-up path
+  OpenStartupPath, // 1002
+  FileList,        // 1100, 4330: toggle the file list window
+  Exit,            // 1109, 4002
+  Help,            // 4040
+  About,           // 4041
+  FontSize,        // 4201-4204
+  Splitter,        // 1020, 1021: a splitter bar was dropped
+  Monitor,         // 1022: monitor notifications
+};
+
+struct CommandRow {
+  uint16_t first, last;
+  Action action;
+  bool menuItem;        // an item of menus 103 and 104
+  const char* what;     // the command's job in a few words
+};
+
+const CommandRow* CommandTable(size_t* count);
+// The row of a command id, or nullptr for ids that do nothing.
+const CommandRow* FindCommand(uint16_t id);
+
+// What the menu state depends on.
+struct MenuInputs {
+  bool recordingOpen;
+  int16_t reader;
+  int32_t eventTypeCount;
+  int32_t epochOffset;  // set by command 4312
+  bool videoFlag;       // plug-in requests 640 / 641
+  int16_t layoutType;
+  bool fullView;
+  int32_t intervalTime;
+  int16_t fontSize;
+};
+
+struct MenuItemState {
+  uint16_t id;
+  bool enabled;
+  bool checked;
+};
+
+// Every menu item's state by the menu rules (before the Later greying).
+size_t MenuStates(const MenuInputs& in, MenuItemState* out, size_t capacity);
+// The same with every item whose command is still routed to the Later handler greyed.
+size_t MenuStatesNow(const MenuInputs& in, MenuItemState* out, size_t capacity);
+
+// The status message that reports an opening (commands 1002, 1101, 4301, the file list's
+// DBWN_OPENFILE): kind 1 a note, 2 an error, 0 nothing (cancelled); the string ids in Japanese
+// and English.
+struct OpenReport {
+  int16_t kind;
+  uint16_t japanese, english;
+};
+OpenReport OpenReportFor(int32_t openResult);
+
+// The 17 magnification pairs with their list texts, in list order.
+struct MagEntry {
+  int32_t numerator, denominator;
+  const char* text;
+};
+const MagEntry* MagnificationTable(size_t* count);
+
+}  // namespace somnara

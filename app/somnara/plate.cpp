@@ -1,0 +1,645 @@
+// The main window SOMNARAPLATE: creation builds the working state, the procedure routes each
+// message, the command table routes each command, destruction writes the settings back and
+// frees the library instances after the windows that borrow them.
+#include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <new>
+
+#include "app/somnara/commands.h"
+#include "app/somnara/layout.h"
+#include "app/somnara/skeleton.h"
+#include "app/somnara/viewer.h"
+#include "brainwatch.h"
+#include "paneutil.h"
+#include "platform/filedialog.h"
+#include "platform/mbcs.h"
+#include "resources/somnara/somnara_res.h"
+#include "widgetry.h"
+
+namespace somnara {
+
+namespace {
+
+constexpr COLORREF kFace = 0xF0C8A0, kPressed = 0x00FFFF, kGrey = 0xC0C0C0;
+constexpr UINT_PTR kClockTimer = 800, kPageRequestTimer = 802, kStatusClearTimer = 804;
+constexpr int kStatusBar = 1011, kMonitor = 1022;
+
+enum class Colour : uint8_t { None, Button, ExitButton, FaceStatic };
+
+// The children of the main window in their creation order.
+struct ChildRow {
+  uint16_t id;
+  const char* cls;
+  const char* english;
+  const char* japanese;  // nullptr: the English text in both languages
+  DWORD style;           // beside WS_CHILD | WS_VISIBLE
+  Colour colour;
+};
+
+const ChildRow kChildren[] = {
+    {1020, WIDGETRY_HBORDER, "", nullptr, 0, Colour::None},
+    {1021, WIDGETRY_VBORDER, "", nullptr, 0, Colour::None},
+    {1149, WIDGETRY_TEXTBTN, "Filter", nullptr, CWS_TOGGLE, Colour::Button},
+    {1150, WIDGETRY_STATIC, "000", nullptr, CWS_NOTIFY | CWS_CENTER | CWS_VCENTER | 0x0101, Colour::FaceStatic},
+    {1151, WIDGETRY_STATIC, "00:00:00", nullptr, CWS_NOTIFY | CWS_CENTER | CWS_VCENTER | 0x0101, Colour::None},
+    {1152, WIDGETRY_STATIC, "---", nullptr, CWS_NOTIFY | CWS_CENTER | CWS_VCENTER | 0x0101, Colour::None},
+    {1153, WIDGETRY_BMAPBUTTON, "", nullptr, BMS_PUSH, Colour::None},
+    {1154, WIDGETRY_BMAPBUTTON, "", nullptr, BMS_PUSH, Colour::None},
+    {1155, WIDGETRY_BMAPBUTTON, "", nullptr, BMS_PUSH, Colour::None},
+    {1156, WIDGETRY_BMAPBUTTON, "", nullptr, BMS_PUSH, Colour::None},
+    {1161, "SCROLLBAR", "", nullptr, SBS_HORZ, Colour::None},
+    {1160, WIDGETRY_TEXTBTN, "Full", nullptr, CWS_TOGGLE, Colour::Button},
+    {1162, WIDGETRY_TEXTBTN, "Total", nullptr, CWS_PUSH, Colour::Button},
+    {1163, WIDGETRY_TEXTBTN, "EEG", nullptr, CWS_PUSH, Colour::Button},
+    {1164, WIDGETRY_TEXTBTN, "RESP", nullptr, CWS_PUSH, Colour::Button},
+    {1165, WIDGETRY_STATIC, " 10sec ", nullptr, CWS_NOTIFY | CWS_CENTER | CWS_VCENTER | 0x0101, Colour::FaceStatic},
+    {1166, WIDGETRY_STATIC, "  1/1 ", nullptr, CWS_NOTIFY | CWS_CENTER | CWS_VCENTER | 0x0101, Colour::FaceStatic},
+    {1100, WIDGETRY_TEXTBTN, "List", "ﾘｽﾄ", CWS_TOGGLE, Colour::Button},
+    {1101, WIDGETRY_TEXTBTN, "Open", "開く", CWS_PUSH, Colour::Button},
+    {1102, WIDGETRY_TEXTBTN, "Close", "閉じる", CWS_PUSH, Colour::Button},
+    {1103, WIDGETRY_STATIC, "", nullptr, CWS_LEFT | CWS_VCENTER | 0x0101, Colour::None},
+    {1104, WIDGETRY_STATIC, "", nullptr, CWS_CENTER | CWS_VCENTER | 0x0101, Colour::None},
+    {1105, WIDGETRY_STATIC, "", nullptr, CWS_LEFT | CWS_VCENTER | 0x0101, Colour::None},
+    {1109, WIDGETRY_TEXTBTN, "Exit", "終了", CWS_PUSH, Colour::ExitButton},
+};
+
+// The side-panel tabs, created after the monitor.
+const ChildRow kTabs[] = {
+    {1121, WIDGETRY_TEXTBTN, "Subject", "被検者情報", CWS_TOGGLE, Colour::Button},
+    {1122, WIDGETRY_TEXTBTN, "Montage", "ﾓﾝﾀｰｼﾞｭ", CWS_TOGGLE, Colour::Button},
+    {1123, WIDGETRY_TEXTBTN, "Event Log", "ｲﾍﾞﾝﾄ ﾛｸﾞ", CWS_TOGGLE, Colour::Button},
+};
+
+struct Bitmaps {
+  uint16_t id, up, down;
+};
+const Bitmaps kPageButtons[] = {
+    {1153, IDB_PREV_UP, IDB_PREV_DOWN},
+    {1154, IDB_NEXT_UP, IDB_NEXT_DOWN},
+    {1155, IDB_STOP_UP, IDB_STOP_DOWN},
+    {1156, IDB_RUN_UP, IDB_RUN_DOWN},
+};
+
+const int kTimesHeights[] = {18, 15, 12, 10}, kTimesWeights[] = {700, 700, 400, 400};
+const int kMinchoHeights[] = {18, 14, 12, 10};
+const char kMincho[] = "ＭＳ 明朝";
+
+const char* EditionName(int16_t viewerType, int16_t reader) {
+  switch (viewerType) {
+    case 0: return reader ? "Tolvane" : "Marlix";
+    case 1: return "Keldascope";
+    case 2: return "Drovalis";
+  }
+  return "";
+}
+
+HWND Child(HWND w, int id) { return GetDlgItem(w, id); }
+
+HWND MakeChild(HWND w, const ChildRow& c, bool japanese) {
+  const char* text = japanese && c.japanese ? c.japanese : c.english;
+  // Captions of the text buttons sit in the middle of the button.
+  const DWORD align = std::strcmp(c.cls, WIDGETRY_TEXTBTN) == 0 ? CWS_CENTER | CWS_VCENTER : 0;
+  HWND h = CreateWindowExA(0, c.cls, text, WS_CHILD | WS_VISIBLE | c.style | align, 0, 0, 10, 10, w,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), TheViewer().instance, nullptr);
+  if (!h) return nullptr;
+  switch (c.colour) {
+    case Colour::Button:
+      SendMessageA(h, CBTN_SETFACECOLOR, CBTN_CS_NORMAL, kFace);
+      SendMessageA(h, CBTN_SETFACECOLOR, CBTN_CS_PRESSED, kPressed);
+      break;
+    case Colour::ExitButton:
+      SendMessageA(h, CBTN_SETFACECOLOR, CBTN_CS_NORMAL, kGrey);
+      SendMessageA(h, CBTN_SETFACECOLOR, CBTN_CS_PRESSED, kPressed);
+      break;
+    case Colour::FaceStatic: SendMessageA(h, CST_SETBKCOLOR, 0, kFace); break;
+    case Colour::None: break;
+  }
+  return h;
+}
+
+void SetFont(HWND w, int id, HFONT f) {
+  if (HWND c = Child(w, id)) SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(f), TRUE);
+}
+
+int StatusHeight(HWND w) {
+  RECT r{};
+  if (HWND bar = Child(w, kStatusBar)) GetWindowRect(bar, &r);
+  return r.bottom - r.top;
+}
+
+void PlateLayout(HWND w, PlateRecord* rec, int width, int height) {
+  LayoutInputs in{};
+  in.width = width;
+  in.height = height;
+  in.topRow = rec->topRow;
+  in.bottomRow = rec->bottomRow;
+  in.statusHeight = StatusHeight(w);
+  in.screenWidth = GetSystemMetrics(SM_CXFULLSCREEN);
+  in.layoutType = rec->s.layoutType;
+  in.fullView = rec->fullView;
+  in.viewHeight = rec->s.viewHeight;
+  in.splitWidth = rec->s.splitWidth;
+  in.viewHeight1 = rec->s.viewHeight1;
+  in.splitWidth1 = rec->s.splitWidth1;
+  in.trendOptionN = rec->s.trendOptionN;
+  in.analyOptionN = rec->s.analyOptionN;
+  in.fitPaperWidth = rec->s.fitPaperWidth;
+  in.crtWidth = rec->s.crtWidth;
+  in.sidePanel = rec->sidePanel >= 0;
+  Place places[64];
+  size_t n = ComputeLayout(in, places, 64);
+  for (size_t i = 0; i < n && i < 64; ++i) {
+    const Place& p = places[i];
+    HWND c = p.id == kPlaceSidePanel ? rec->sidePanelWindow : p.id == kPlaceAnalysis ? nullptr : Child(w, p.id);
+    if (!c) continue;
+    if (p.shown) {
+      SetWindowPos(c, nullptr, p.x, p.y, p.w, p.h, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+      if (p.limitHigh) SendMessageA(c, CBD_SETLIMITS, 0, MAKELPARAM(p.limitLow, p.limitHigh));
+    } else {
+      ShowWindow(c, SW_HIDE);
+    }
+  }
+}
+
+// The rows of the page-length list for the layout in use, the current length selected.
+void PageTimeListFill(PlateRecord* rec) {
+  if (!rec->pageCombo) return;
+  SendMessageA(rec->pageCombo, CB_RESETCONTENT, 0, 0);
+  const PageTimeRow* rows;
+  size_t n = PageTimeRows(rec->s.layoutType, rec->fullView, &rows);
+  for (size_t i = 0; i < n; ++i) {
+    SendMessageA(rec->pageCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(rows[i].text));
+    if (rows[i].seconds == rec->pageLength) SendMessageA(rec->pageCombo, CB_SETCURSEL, i, 0);
+  }
+}
+
+void PlateShowHeader(HWND w, PlateRecord* rec) {
+  size_t mags = 0;
+  const MagEntry* mag = MagnificationTable(&mags);
+  const char* magText = "";
+  for (size_t i = 0; i < mags; ++i)
+    if (mag[i].numerator == rec->s.mag1 && mag[i].denominator == rec->s.mag2) magText = mag[i].text;
+  SetWindowTextA(Child(w, 1166), magText);
+  SetWindowTextA(Child(w, 1165), PageTimeText(rec->s.layoutType, rec->fullView, rec->pageLength));
+  if (rec->openMode == 0) {
+    SetWindowTextA(Child(w, 1104), "");
+    SetWindowTextA(Child(w, 1105), "");
+    char title[sizeof rec->s.viewTitle + 32];
+    const char* name = EditionName(rec->s.viewerType, rec->s.reader);
+    if (rec->s.viewTitle[0]) std::snprintf(title, sizeof title, "%s-%s", name, rec->s.viewTitle);
+    else std::snprintf(title, sizeof title, "%s", name);
+    SetWindowTextA(w, title);
+    EnableWindow(Child(w, 1122), FALSE);
+    EnableWindow(Child(w, 1123), FALSE);
+  }
+}
+
+void PlateOnSize(HWND w, PlateRecord* rec, int width, int height) {
+  if (HWND bar = Child(w, kStatusBar)) {
+    SendMessageA(bar, WM_SIZE, 0, MAKELPARAM(width, height));
+    StatusBarResize(bar, width);
+  }
+  PlateLayout(w, rec, width, height);
+  PlateShowHeader(w, rec);
+}
+
+void PlateSetFontSize(HWND w, PlateRecord* rec, int size) {
+  HMENU menu = GetMenu(w);
+  CheckMenuItem(menu, 4201 + rec->s.fontSize, MF_BYCOMMAND | MF_UNCHECKED);
+  rec->s.fontSize = static_cast<int16_t>(size);
+  CheckMenuItem(menu, 4201 + size, MF_BYCOMMAND | MF_CHECKED);
+  const int t = static_cast<int>(PaneUtilSharedFont(PANEFONT_HEIGHT, 0));
+  rec->topRow = rec->bottomRow = RowHeightForFontSize(size, t);
+  const int f = size >= 0 && size < kFontSizes ? size : 1;
+  for (int id : {1100, 1101, 1102, 1103, 1104, 1105, 1109, 1121, 1122, 1123}) SetFont(w, id, rec->minchoFonts[f]);
+  for (int id : {kMonitor, 1149, 1150, 1151, 1152, 1160, 1162, 1163, 1164, 1165, 1166}) SetFont(w, id, rec->timesFonts[f]);
+  RECT cr;
+  GetClientRect(w, &cr);
+  PlateOnSize(w, rec, cr.right, cr.bottom);
+}
+
+// Opens the monitor and attaches it as the viewer's page window.
+void CreateMonitor(HWND w, PlateRecord* rec) {
+  HWND m = CreateWindowExA(0, BRAINWATCH_CLASS, "EEG Monitor", WS_CHILD | WS_VISIBLE | 0x201, 1, 1, 300, 500, w,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(kMonitor)), TheViewer().instance, nullptr);
+  if (!m) return;
+  SendMessageA(m, BWM_ATTACH, reinterpret_cast<WPARAM>(w), kMonitor);
+  auto set = [m](int property, int index, LPARAM value) {
+    SendMessageA(m, BWM_SETPROPERTY, MAKEWPARAM(property, index), value);
+  };
+  set(BWP_LANGUAGE, 0, TheViewer().language);
+  set(BWP_P50, 0, 1);
+  set(BWP_CURSORMODE, 0, 1);
+  set(BWP_WAVEPOS, 0, rec->s.wavePosSw);
+  set(BWP_ANNOTATIONS, 0, 0);
+  set(BWP_P127, 0, 1);
+  set(BWP_COLOR, 5, 0x00FF00);
+  set(BWP_COLOR, 6, 0x10336F);
+  set(BWP_COLOR, 7, 0x2879E6);
+}
+
+void CreateChildren(HWND w, PlateRecord* rec) {
+  const bool jp = TheViewer().language != 0;
+  for (const ChildRow& c : kChildren) {
+    HWND h = MakeChild(w, c, jp);
+    if (!h) continue;
+    if (c.id == 1165) {
+      WIDGETRYWNDPROC old = nullptr;
+      rec->pageCombo = CreateCustomStaticCombo(TheViewer().instance, h, 11, &old);
+      rec->pageComboProc = reinterpret_cast<void*>(old);
+      PageTimeListFill(rec);
+    } else if (c.id == 1166) {
+      WIDGETRYWNDPROC old = nullptr;
+      rec->magCombo = CreateCustomStaticCombo(TheViewer().instance, h, 15, &old);
+      rec->magComboProc = reinterpret_cast<void*>(old);
+      size_t n = 0;
+      const MagEntry* mags = MagnificationTable(&n);
+      for (size_t i = 0; rec->magCombo && i < n; ++i)
+        SendMessageA(rec->magCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(mags[i].text));
+    }
+  }
+  for (const Bitmaps& b : kPageButtons) {
+    HWND h = Child(w, b.id);
+    if (!h) continue;
+    SendMessageA(h, BMB_SETUPBITMAP, b.up, 0);
+    SendMessageA(h, BMB_SETDOWNBITMAP, b.down, 1);
+  }
+  CreateMonitor(w, rec);
+  for (const ChildRow& c : kTabs) MakeChild(w, c, jp);
+  // Plug-in tabs of unused slots: grey and disabled (no plug-in loads yet).
+  for (int i = 0; i < rec->s.trendOptionN; ++i) {
+    ChildRow tab{static_cast<uint16_t>(1124 + i), WIDGETRY_TEXTBTN, "Option", "ｵﾌﾟｼｮﾝ", CWS_TOGGLE, Colour::None};
+    if (HWND h = MakeChild(w, tab, jp)) {
+      SendMessageA(h, CBTN_SETFACECOLOR, CBTN_CS_NORMAL, kGrey);
+      EnableWindow(h, FALSE);
+    }
+  }
+  for (int i = 0; i < rec->s.analyOptionN; ++i) {
+    ChildRow tab{static_cast<uint16_t>(2020 + i), WIDGETRY_TEXTBTN, "Option", "ｵﾌﾟｼｮﾝ", CWS_TOGGLE, Colour::None};
+    if (HWND h = MakeChild(w, tab, jp)) {
+      SendMessageA(h, CBTN_SETFACECOLOR, CBTN_CS_NORMAL, kGrey);
+      EnableWindow(h, FALSE);
+    }
+  }
+  if (HWND stop = Child(w, 1155)) SendMessageA(stop, BMB_SETSTATE, 1, 1);
+}
+
+// The viewer's open and save dialogs share one record, reset before each dialog.
+plat::FileDialogRecord& OpenDialogRecord() {
+  static plat::FileDialogRecord record(".\\", "DAT");
+  return record;
+}
+
+SettingsPaths PathsForSettings() {
+  const FolderPaths& p = TheViewer().paths;
+  return SettingsPaths{p.ini, p.fnKeys, p.title};
+}
+
+LRESULT PlateOnCreate(HWND w) {
+  Viewer& v = TheViewer();
+  v.mainWindow = w;
+  auto* rec = new (std::nothrow) PlateRecord{};
+  if (!rec) return -1;
+  BindState(w, rec);
+  rec->window = w;
+  ReadSettings(&rec->s, PathsForSettings());
+  v.viewerType = rec->s.viewerType;
+  static const int kPanels[] = {IDD_START_MARLIX, IDD_START_KELDASCOPE, IDD_START_DROVALIS};
+  if (rec->s.viewerType >= 0 && rec->s.viewerType <= 2)
+    v.startupPanel = PaneUtilModelessDialog(w, v.instance, kPanels[rec->s.viewerType]);
+  rec->cursorMode = 1;
+  rec->patterns = 8;
+  rec->sidePanel = 0;
+  rec->analysisPanel = 0;
+  rec->epochLength = rec->pageLength = rec->s.epochTime;
+  for (int i = 0; i < kFontSizes; ++i) {
+    rec->timesFonts[i] = PaneUtilCreateFont(kTimesHeights[i], "Times New Roman", kTimesWeights[i], 0);
+  }
+  for (int i = 0; i < kFontSizes; ++i) rec->minchoFonts[i] = PaneUtilCreateFont(kMinchoHeights[i], kMincho, 400, 0);
+  rec->hub = RECORDHUBCreateInfo(v.paths.hubBase);
+  RECORDHUBSetMsgWnd(rec->hub, w, VWM_HUBNOTIFY);
+  RECORDHUBSetInfo(rec->hub, RHINFO_CHANNEL_SLOTS, 0, rec->s.maxCh);
+  RECORDHUBSetInfo(rec->hub, RHINFO_LANGUAGE, 0, v.language);
+  RECORDHUBSetInfo(rec->hub, RHINFO_EPOCH_SECONDS, 0, rec->epochLength);
+  RECORDHUBSetInfo(rec->hub, RHINFO_PAGE_SECONDS, 0, rec->pageLength);
+  RECORDHUBSetInfo(rec->hub, RHINFO_DEFAULT_MAINS, 0, rec->s.defaultHumFreq);
+  rec->db = ARCHIVISTCreateInfo(v.paths.dbInfo);
+  ARCHIVISTSetMsgWnd(rec->db, w, VWM_DBNOTIFY);
+  ARCHIVISTSetInfo(rec->db, DBI_LANGUAGE, 0, v.language);
+  ARCHIVISTSetInfo(rec->db, DBI_OPENMODE, 0, 0);
+  ARCHIVISTSetInfo(rec->db, DBI_READONLY, 0, rec->s.reader);
+  if (rec->s.optLoadFile & 1) ARCHIVISTSetInfo(rec->db, DBI_FILETYPES, 0, 3);
+  ARCHIVISTSetInfo(rec->db, DBI_FOLDER, 0, rec->s.selTmpPath);
+  for (int16_t i = 0; i < kListPaths; ++i)
+    ARCHIVISTSetTextInfo(rec->db, DBT_DATAFOLDER, static_cast<int16_t>(i + 1), rec->s.listPath[i]);
+  ARCHIVISTSetTextInfo(rec->db, DBT_FILEPATH, 0, rec->s.copyPath);
+  plat::InitOpenFileNameDefaults(OpenDialogRecord(), w, 0);
+  StatusBarCreate(w);
+  rec->topRow = 2 * static_cast<int>(PaneUtilSharedFont(PANEFONT_HEIGHT, 14));
+  rec->bottomRow = static_cast<int>(PaneUtilSharedFont(PANEFONT_HEIGHT, 0)) + 8;
+  CreateChildren(w, rec);
+  PlateShowHeader(w, rec);
+  SetTimer(w, kClockTimer, 1000, nullptr);
+  // Posted with or without a start-up panel: an edition without one still opens the recording
+  // of the command line.
+  PostMessageA(w, WM_COMMAND, 1000, 0);
+  return 0;
+}
+
+// The plug-in windows and the side panel (the montage table holds the RECORDHUB instance)
+// borrow the library instances: they go before the instances are deleted.
+void DestroyBorrowers(PlateRecord* rec) {
+  for (HWND& p : rec->plugins) {
+    if (p && IsWindow(p)) DestroyWindow(p);
+    p = nullptr;
+  }
+  if (rec->sidePanelWindow && IsWindow(rec->sidePanelWindow)) DestroyWindow(rec->sidePanelWindow);
+  if (TheViewer().currentPanel == rec->sidePanelWindow) TheViewer().currentPanel = nullptr;
+  rec->sidePanelWindow = nullptr;
+}
+
+void PlateOnDestroy(HWND w, PlateRecord* rec) {
+  KillTimer(w, kClockTimer);
+  KillTimer(w, kPageRequestTimer);
+  if (HWND m = Child(w, kMonitor)) {
+    rec->s.showFixScale = static_cast<int16_t>(SendMessageA(m, BWM_GETPROPERTY, BWP_SHOWFIXSCALE, 0));
+    rec->s.fixScaleTime = static_cast<int32_t>(SendMessageA(m, BWM_GETPROPERTY, BWP_FIXSCALETIME, 0));
+    rec->s.fixScaleAmp = static_cast<int32_t>(SendMessageA(m, BWM_GETPROPERTY, BWP_FIXSCALEAMP, 0));
+  }
+  if (rec->db) {
+    rec->s.selTmpPath = ARCHIVISTGetInfo(rec->db, DBI_FOLDER, 0);
+    char text[ARCHIVIST_TEXT_SIZE];
+    for (int16_t i = 0; i < kListPaths; ++i) {
+      ARCHIVISTGetTextInfo(rec->db, DBT_DATAFOLDER, static_cast<int16_t>(i + 1), text);
+      plat::CopyText932(rec->s.listPath[i], kPathText, text);
+    }
+    ARCHIVISTGetTextInfo(rec->db, DBT_FILEPATH, 0, text);
+    plat::CopyText932(rec->s.copyPath, kPathText, text);
+  }
+  DestroyBorrowers(rec);
+  // The monitor and the other children go with the main window; their fonts are ours.
+  for (int id = 1000; id < 2100; ++id)
+    if (HWND c = Child(w, id)) SendMessageA(c, WM_SETFONT, 0, FALSE);
+  for (HFONT& f : rec->timesFonts) { if (f) DeleteObject(f); f = nullptr; }
+  for (HFONT& f : rec->minchoFonts) { if (f) DeleteObject(f); f = nullptr; }
+  if (rec->hub) {
+    RECORDHUBSaveBaseInfo(rec->hub, nullptr);
+    RECORDHUBDeleteInfo(rec->hub);
+    rec->hub = nullptr;
+  }
+  if (rec->db) {
+    ARCHIVISTDeleteInfo(rec->db);
+    rec->db = nullptr;
+  }
+  rec->s.pageTime = rec->pageLength;
+  rec->s.epochTime = rec->epochLength;
+  WriteSettings(rec->s, PathsForSettings());
+  WinHelpA(w, TheViewer().paths.help, HELP_QUIT, 0);
+  PaneUtilExit(w, TheViewer().paths.ini);
+  BindState(w, nullptr);
+  delete rec;
+  TheViewer().mainWindow = nullptr;
+  TheViewer().startupPanel = nullptr;
+  PostQuitMessage(0);
+}
+
+void ShowFileName(HWND w, const char* path) {
+  const char* sep = plat::LastPathSeparator(path);
+  SetWindowTextA(Child(w, 1103), sep ? sep + 1 : path);
+}
+
+// Opens a recording of a path (the start-up path, a second start's, the file list's choice).
+// Opening comes with the recording commands; until then the viewer shows which recording it
+// was asked to open, and no open report.
+void PlateOpenRecording(HWND w, PlateRecord*, const char* path) {
+  if (!path || !path[0]) return;
+  Viewer& v = TheViewer();
+  ShowFileName(w, path);
+  char text[kStartupPathSize + 64];
+  char lead[64];
+  LoadStringA(v.instance, v.language ? IDS_STARTPATH_JP : IDS_STARTPATH_EG, lead, sizeof lead);
+  std::snprintf(text, sizeof text, "%s%s", lead, path);
+  StatusShowMessage(w, 1, text);
+}
+
+void PlateOnHubNotify(HWND w, PlateRecord* rec, int code) {
+  if (code != RHN_EVENTS_RELABELLED && code != RHN_EVENT_ADDED && code != RHN_EVENT_CHANGED && code != RHN_EVENT_DELETED)
+    return;
+  if (rec->sidePanel == 2 && rec->sidePanelWindow) SendMessageA(rec->sidePanelWindow, WM_USER + 102, 0, 0);
+  if (code != RHN_EVENTS_RELABELLED && RECORDHUBPageControl(rec->hub, RHPAGE_RELOAD))
+    SetTimer(w, kPageRequestTimer, static_cast<UINT>(rec->s.pageRequestTime), nullptr);
+}
+
+void PlateOnDbNotify(HWND w, PlateRecord* rec, int code) {
+  if (code == DBWN_SHOWN) {
+    CheckDlgButton(w, 1100, BST_CHECKED);
+  } else if (code == DBWN_HIDDEN) {
+    SetForegroundWindow(w);
+    CheckDlgButton(w, 1100, BST_UNCHECKED);
+  } else if (code == DBWN_OPENFILE) {
+    char path[ARCHIVIST_TEXT_SIZE];
+    ARCHIVISTGetTextInfo(rec->db, DBT_SELECTED, 0, path);
+    PlateOpenRecording(w, rec, path);
+  }
+}
+
+void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND) {
+  const CommandRow* row = FindCommand(static_cast<uint16_t>(id));
+  if (!row) return;
+  Viewer& v = TheViewer();
+  switch (row->action) {
+    case Action::StartupDone:
+      PlateSetFontSize(w, rec, rec->s.fontSize);
+      if (v.startupPanel) {
+        Sleep(800);  // the start-up panel stays up a moment after the window is complete
+        SendMessageA(v.startupPanel, WM_CLOSE, 0, 0);
+        v.startupPanel = nullptr;
+      }
+      if (std::strlen(v.startupPath) > 4) PostMessageA(w, WM_COMMAND, 1002, 0);
+      break;
+    case Action::OpenStartupPath: PlateOpenRecording(w, rec, v.startupPath); break;
+    case Action::FileList: {
+      int32_t shown = ARCHIVISTOpenDBaseWindow(rec->db, DBCMD_TOGGLE, w, 0);
+      CheckDlgButton(w, 1100, shown == 1 ? BST_CHECKED : BST_UNCHECKED);
+      break;
+    }
+    case Action::Exit:
+      ARCHIVISTOpenDBaseWindow(rec->db, DBCMD_HIDE, w, 0);
+      PostMessageA(w, WM_CLOSE, 0, 0);
+      break;
+    case Action::Help:
+      if (GetKeyState(VK_SHIFT) < 0) PaneUtilDebugSwitch(1);
+      else if (std::strlen(v.paths.manual) >= 4)
+        ShellExecuteA(w, nullptr, v.paths.manual, nullptr, nullptr, SW_SHOWDEFAULT);
+      else WinHelpA(w, v.paths.help, HELP_CONTENTS, 0);
+      break;
+    case Action::About: {
+      static const int kAbout[] = {IDD_ABOUT_MARLIX, IDD_ABOUT_KELDASCOPE, IDD_ABOUT_DROVALIS};
+      if (rec->s.viewerType >= 0 && rec->s.viewerType <= 2) PaneUtilAboutBox(w, v.instance, kAbout[rec->s.viewerType]);
+      break;
+    }
+    case Action::FontSize: PlateSetFontSize(w, rec, id - 4201); break;
+    case Action::Splitter: {
+      if (code != CBDN_DROPPED) break;
+      RECT cr;
+      GetClientRect(w, &cr);
+      const int32_t p = static_cast<int32_t>(SendMessageA(Child(w, id), CBD_GETPOS, 0, 0));
+      if (SplitterDrop(rec->s.layoutType, static_cast<uint16_t>(id), p, cr.right, cr.bottom, StatusHeight(w),
+                       &rec->s.viewHeight, &rec->s.splitWidth, &rec->s.viewHeight1, &rec->s.splitWidth1))
+        PlateLayout(w, rec, cr.right, cr.bottom);
+      break;
+    }
+    case Action::Monitor: break;  // the monitor's notifications are handled with the page feed
+    case Action::Later:
+      // Buttons answer with a note; notifications and keys stay silent.
+      if (code == BN_CLICKED && (id == 1101 || id == 1102 || (id >= 1149 && id <= 1164)))
+        StatusShowString(w, 1, IDS_NOTYET_JP, IDS_NOTYET_EG);
+      break;
+    case Action::None: break;
+  }
+}
+
+// The rules cover every item of the menu bar, whichever of its popups drops down.
+void PlateOnInitMenu(HWND w, PlateRecord* rec) {
+  HMENU menu = GetMenu(w);
+  MenuInputs in{};
+  in.recordingOpen = rec->openMode != 0;
+  in.reader = rec->s.reader;
+  in.eventTypeCount = in.recordingOpen ? RECORDHUBGetInfo(rec->hub, RHINFO_EVENT_TYPE_COUNT, 0) : 0;
+  in.epochOffset = rec->epochOffset;
+  in.videoFlag = rec->videoFlag;
+  in.layoutType = rec->s.layoutType;
+  in.fullView = rec->fullView;
+  in.intervalTime = rec->s.intervalTime;
+  in.fontSize = rec->s.fontSize;
+  MenuItemState states[128];
+  size_t n = MenuStatesNow(in, states, 128);
+  for (size_t i = 0; i < n && i < 128; ++i) {
+    EnableMenuItem(menu, states[i].id, MF_BYCOMMAND | (states[i].enabled ? MF_ENABLED : MF_GRAYED));
+    CheckMenuItem(menu, states[i].id, MF_BYCOMMAND | (states[i].checked ? MF_CHECKED : MF_UNCHECKED));
+  }
+}
+
+// A second start hands its recording path over; over-long or unterminated texts are refused.
+LRESULT PlateOnCopyData(HWND w, const COPYDATASTRUCT* cd) {
+  if (!cd || cd->dwData != kCopyDataStartupPath || !cd->lpData || cd->cbData == 0 || cd->cbData > kStartupPathSize)
+    return FALSE;
+  const char* text = static_cast<const char*>(cd->lpData);
+  if (text[cd->cbData - 1] != 0) return FALSE;
+  std::memcpy(TheViewer().startupPath, text, cd->cbData);
+  PostMessageA(w, WM_COMMAND, 1002, 0);
+  return TRUE;
+}
+
+void PlateOnTimer(HWND w, PlateRecord* rec, UINT_PTR id) {
+  if (id == kClockTimer) {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02i:%02i:%02i", t.wHour, t.wMinute, t.wSecond);
+    StatusShowMessage(w, 0, text);
+  } else if (id == kPageRequestTimer) {
+    // One shot; the page it requests is fed to the monitor with the page control.
+    KillTimer(w, kPageRequestTimer);
+  } else if (id == kStatusClearTimer) {
+    KillTimer(w, kStatusClearTimer);
+    rec->statusClearTimer = 0;
+    StatusShowMessage(w, 1, "");
+  }
+}
+
+}  // namespace
+
+LRESULT CALLBACK PlateWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  return Guarded(w, msg, wp, lp, [&]() -> LRESULT {
+    if (msg == WM_CREATE) return PlateOnCreate(w);
+    PlateRecord* rec = StateOf<PlateRecord>(w);
+    if (!rec) return DefWindowProcA(w, msg, wp, lp);
+    switch (msg) {
+      case WM_DESTROY: PlateOnDestroy(w, rec); return 0;
+      case WM_CLOSE:
+        // An open recording is closed here first, once recordings can be opened.
+        DestroyWindow(w);
+        return 0;
+      case WM_SIZE: PlateOnSize(w, rec, LOWORD(lp), HIWORD(lp)); return 0;
+      case WM_INITMENUPOPUP:
+        if (!HIWORD(lp)) PlateOnInitMenu(w, rec);
+        return 0;
+      case WM_TIMER: PlateOnTimer(w, rec, wp); return 0;
+      case WM_HSCROLL: return 0;
+      case WM_COMMAND: PlateOnCommand(w, rec, LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp)); return 0;
+      case WM_CHAR:
+        if (HWND m = GetDlgItem(w, kMonitor))
+          PostMessageA(m, WM_CHAR, static_cast<WPARAM>(static_cast<signed char>(wp & 0xFF)), LOWORD(lp));
+        return 0;
+      case WM_COPYDATA: return PlateOnCopyData(w, reinterpret_cast<const COPYDATASTRUCT*>(lp));
+      case VWM_HUBNOTIFY: PlateOnHubNotify(w, rec, HIWORD(wp)); return 0;
+      case VWM_DBNOTIFY: PlateOnDbNotify(w, rec, HIWORD(wp)); return 0;
+      case VWM_PRINTPAGE: return 0;
+      case VWM_IDLE: return 0;
+    }
+    return DefWindowProcA(w, msg, wp, lp);
+  });
+}
+
+void StatusShowMessage(HWND main, int16_t kind, const char* text) {
+  PlateRecord* rec = StateOf<PlateRecord>(main);
+  if (!rec) return;
+  HWND bar = GetDlgItem(main, kStatusBar);
+  HWND field = bar ? GetDlgItem(bar, 1012) : nullptr;
+  switch (kind) {
+    case 0: if (bar) SendMessageA(bar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(text)); break;
+    case 5: if (bar) SendMessageA(bar, SB_SETTEXTA, 1, reinterpret_cast<LPARAM>(text)); break;
+    case 1:
+    case 2:
+      if (field) {
+        SetWindowTextA(field, text);
+        SendMessageA(field, CST_SETBKCOLOR, 0, kind == 1 ? kGrey : 0x0000FF);
+      }
+      if (rec->statusClearTimer) KillTimer(main, kStatusClearTimer);
+      rec->statusClearTimer = 0;
+      if (kind == 2) {
+        MessageBeep(0);
+        rec->statusClearTimer = SetTimer(main, kStatusClearTimer, 20000, nullptr);
+      }
+      break;
+  }
+}
+
+void StatusShowString(HWND main, int16_t kind, UINT japanese, UINT english) {
+  char text[256];
+  if (LoadStringA(TheViewer().instance, TheViewer().language ? japanese : english, text, sizeof text) <= 0) text[0] = 0;
+  StatusShowMessage(main, kind, text);
+}
+
+HWND StatusBarCreate(HWND main) {
+  HWND bar = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, main,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusBar)), TheViewer().instance, nullptr);
+  if (!bar) return nullptr;
+  int parts[4] = {80, 200, 380, 0};
+  SendMessageA(bar, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(parts));
+  RECT cr;
+  GetClientRect(bar, &cr);
+  HWND field = CreateWindowExA(0, WIDGETRY_STATIC, "", 0x50000191, 380, 1, 350, cr.bottom - 3, bar,
+                               reinterpret_cast<HMENU>(1012), TheViewer().instance, nullptr);
+  if (field) {
+    SendMessageA(field, CST_SETBKCOLOR, 0, kGrey);
+    SendMessageA(field, WM_SETFONT, static_cast<WPARAM>(PaneUtilSharedFont(PANEFONT_HANDLE, 0)), TRUE);
+  }
+  return bar;
+}
+
+void StatusBarResize(HWND bar, int width) {
+  HWND field = GetDlgItem(bar, 1012);
+  if (!field) return;
+  RECT r;
+  GetWindowRect(field, &r);
+  SetWindowPos(field, nullptr, 382, 2, width - 384, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace somnara

@@ -1,0 +1,89 @@
+// The viewer program: process-wide values, the main record and the main window.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+#include "archivist.h"
+#include "app/somnara/settings.h"
+#include "app/somnara/startup.h"
+#include "recordhub.h"
+
+namespace somnara {
+
+// The viewer's own message numbers.
+constexpr UINT VWM_HUBNOTIFY = WM_USER + 700;
+constexpr UINT VWM_DBNOTIFY = WM_USER + 701;
+constexpr UINT VWM_PRINTPAGE = WM_USER + 702;
+constexpr UINT VWM_IDLE = WM_USER + 703;
+// WM_COPYDATA kind of a recording path handed over by a second start.
+constexpr ULONG_PTR kCopyDataStartupPath = 0x534F4D31;  // "SOM1"
+
+constexpr const char* kPlateClass = "SOMNARAPLATE";
+
+// Set once at start-up, read by every part of the viewer.
+struct Viewer {
+  HINSTANCE instance;
+  char startupPath[kStartupPathSize];
+  char programFolder[kSettingsPathSize];
+  FolderPaths paths;
+  int16_t language = 1;
+  int16_t viewerType;
+  HWND mainWindow;
+  HACCEL accelerators;
+  HWND currentPanel;    // the modeless panel that sees messages first
+  HWND startupPanel;
+};
+Viewer& TheViewer();
+
+constexpr int kFontSizes = 4;
+constexpr int kPluginWindows = 12;  // A slots 2000-2005, B slots 2010-2015
+
+// The main record: one per main window, in window long 0 from creation to destruction.
+struct PlateRecord {
+  HWND window;
+  HRECORDHUB hub;
+  HDBASEINFO db;
+  ViewerSettings s;
+  // Recording state (no recording can be opened yet: open mode stays 0).
+  int16_t openMode, eventChannels, channels, eventFileState;
+  int32_t cursorMode;
+  int32_t epochOffset;
+  int32_t epochLength, pageLength;
+  int16_t patterns;
+  // Layout
+  int32_t topRow, bottomRow;
+  bool fullView, fullViewToggle, smallWindow;
+  int16_t montageMode;
+  HFONT timesFonts[kFontSizes], minchoFonts[kFontSizes];
+  HWND pageCombo, magCombo;
+  void* pageComboProc;
+  void* magComboProc;
+  UINT_PTR statusClearTimer;
+  int32_t sidePanel, analysisPanel;
+  HWND sidePanelWindow;
+  bool videoFlag;
+  HWND plugins[kPluginWindows];
+};
+
+// Runs the start-up order and the message loop; answers the quit code, 0 when the start ends early.
+int RunViewer(HINSTANCE instance, const char* commandLine);
+
+// The parts of the start-up that tests run inside their own process.
+bool PrepareFolders(HINSTANCE instance);   // folder paths and factory copies
+bool PrepareFoldersAt(HINSTANCE instance, const char* programFolder);
+void ReadStartupSwitches();                // INITIAL Debug, Language, ViewerType
+ATOM PlateRegisterClass(HINSTANCE instance);
+void StartLibraries();
+HWND PlateCreateWindow(HINSTANCE instance, int show);
+
+LRESULT CALLBACK PlateWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
+
+// Status bar (child 1011) and its message field (1012).
+HWND StatusBarCreate(HWND main);
+void StatusBarResize(HWND bar, int width);
+void StatusShowMessage(HWND main, int16_t kind, const char* text);
+// A numbered status string in the viewer's language: Japanese id when Language is non-zero.
+void StatusShowString(HWND main, int16_t kind, UINT japanese, UINT english);
+
+}  // namespace somnara

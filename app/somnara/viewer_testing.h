@@ -1,0 +1,49 @@
+// What the viewer's Wine tests share: a program folder of the test's own, viewer processes
+// started in it, and the process's GDI and USER object counts.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace somnara::testing {
+
+// A fresh folder under the temporary folder with SOMNARA.exe, every DLL of the build and
+// COND\DEFAULT copied from the build's program folder (the current folder); removed at the end.
+class ProgramFolder {
+ public:
+  explicit ProgramFolder(const std::string& name, bool withProgram);
+  ~ProgramFolder();
+  const std::string& Path() const { return path_; }
+  std::string Cond(const char* file) const { return path_ + "\\COND\\" + file; }
+
+ private:
+  std::string path_;
+};
+
+bool FileThere(const std::string& path);
+std::string IniText(const std::string& path, const char* section, const char* key);
+
+// A viewer process started in a folder with a command line; its main window once it is up.
+struct ViewerProcess {
+  PROCESS_INFORMATION pi{};
+  bool Start(const std::string& folder, const std::string& arguments);
+  // Waits (bounded) for the process's visible SOMNARAPLATE window.
+  HWND MainWindow(int seconds = 60) const;
+  // Waits (bounded) for the process to end; answers its exit code, or -1 while it still runs.
+  int Wait(int seconds = 60) const;
+  void Close();
+  ~ViewerProcess();
+};
+
+// The visible SOMNARAPLATE windows of the desktop.
+std::vector<HWND> ViewerWindows();
+
+// Live GDI objects and windows of this process (Wine counts neither in GetGuiResources).
+int GdiObjects();
+int UserWindows();
+
+// Dispatches the queued messages for about ms milliseconds.
+void Pump(int ms);
+
+}  // namespace somnara::testing
