@@ -1,13 +1,22 @@
 // wavesieve_bench <channel.raw>: times the filter kernels over one channel of 16-bit
 // samples (the caller's 8-hour 200 Hz recording) and prints one line per kernel:
-//   <name> <sections> <samples> <best seconds>
-// bench/wavesieve-bench runs it beside scipy's sosfilt on the same channel.
+//   <name> <sections> <samples> <best seconds> <floor seconds>
+// The floor is the time this processor takes for the kernel's multiplies alone, 5 per
+// section and sample, as independent multiply-adds of the kind the kernels run (fused where
+// the filter calls run their fused build): what a cascade costs when its sections'
+// recursions overlap perfectly. bench/wavesieve-bench runs it beside scipy's sosfilt on the
+// same channel.
 #include <time.h>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
+#include "libs/wavesieve/filter_isa.h"
 #include "wavesieve.h"
 
 namespace {
@@ -16,6 +25,51 @@ double Now() {
   timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
   return double(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+constexpr int kMultipliesPerSection = 5;
+constexpr int kChains = 12;  // independent multiply-adds in flight, more than latency times pipes
+
+// Twelve chains of multiply-adds, rounds times each; the chains start apart so that the
+// compiler cannot merge them, and the scalar intrinsics keep them one multiply each.
+struct Chains {
+  __m128d a[kChains];
+  const __m128d m = _mm_set_sd(0.999999), c = _mm_set_sd(1e-9);
+  Chains() {
+    for (int j = 0; j < kChains; ++j) a[j] = _mm_set_sd(1.0 + 0.1 * j);
+  }
+  double Sum() const {
+    double sum = 0;
+    for (const __m128d& v : a) sum += _mm_cvtsd_f64(v);
+    return sum;
+  }
+};
+
+__attribute__((target("avx2,fma"))) double FusedChains(long rounds) {
+  Chains k;
+  for (long i = 0; i < rounds; ++i)
+    for (__m128d& v : k.a) v = _mm_fmadd_sd(v, k.m, k.c);
+  return k.Sum();
+}
+
+double PlainChains(long rounds) {
+  Chains k;
+  for (long i = 0; i < rounds; ++i)
+    for (__m128d& v : k.a) v = _mm_add_sd(_mm_mul_sd(v, k.m), k.c);
+  return k.Sum();
+}
+
+// Seconds per multiply-add, best of a few runs of 50 million.
+double MultiplySeconds() {
+  const long rounds = 50000000 / kChains;
+  double best = 1e30, sink = 0;
+  for (int rep = 0; rep < 5; ++rep) {
+    const double t0 = Now();
+    sink += wavesieve::FusedKernels() ? FusedChains(rounds) : PlainChains(rounds);
+    best = std::min(best, Now() - t0);
+  }
+  if (sink == 0) std::fprintf(stderr, "(sink)\n");
+  return best / double(rounds * kChains);
 }
 
 struct Case {
@@ -72,6 +126,7 @@ int main(int argc, char** argv) {
       {"multi_longshort_extra", 7,
        [&](FilterInfoHandle h) { WAVESIEVEMultiLongShortData(h, 7, 0, i32.data(), o16.data(), n, 4, 2, 1, 0); }},
   };
+  const double perMultiply = MultiplySeconds();
   for (const Case& c : cases) {
     double best = 1e30;
     for (int rep = 0; rep < 5; ++rep) {
@@ -81,7 +136,8 @@ int main(int argc, char** argv) {
       c.run(h);
       best = std::min(best, Now() - t0);
     }
-    std::printf("%s %d %d %.6f\n", c.name, c.sections, n, best);
+    const double floor = perMultiply * double(n) * kMultipliesPerSection * c.sections;
+    std::printf("%s %d %d %.6f %.6f\n", c.name, c.sections, n, best, floor);
   }
   WAVESIEVEDeleteInfo(h);
   return 0;
