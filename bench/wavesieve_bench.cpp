@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -31,7 +32,8 @@ constexpr int kMultipliesPerSection = 5;
 constexpr int kChains = 12;  // independent multiply-adds in flight, more than latency times pipes
 
 // Twelve chains of multiply-adds, rounds times each; the chains start apart so that the
-// compiler cannot merge them, and the scalar intrinsics keep them one multiply each.
+// compiler cannot merge them, the scalar intrinsics keep them one multiply each, and the
+// unrolled loop keeps every chain in a register.
 struct Chains {
   __m128d a[kChains];
   const __m128d m = _mm_set_sd(0.999999), c = _mm_set_sd(1e-9);
@@ -48,6 +50,7 @@ struct Chains {
 __attribute__((target("avx2,fma"))) double FusedChains(long rounds) {
   Chains k;
   for (long i = 0; i < rounds; ++i)
+#pragma GCC unroll 12
     for (__m128d& v : k.a) v = _mm_fmadd_sd(v, k.m, k.c);
   return k.Sum();
 }
@@ -55,21 +58,18 @@ __attribute__((target("avx2,fma"))) double FusedChains(long rounds) {
 double PlainChains(long rounds) {
   Chains k;
   for (long i = 0; i < rounds; ++i)
+#pragma GCC unroll 12
     for (__m128d& v : k.a) v = _mm_add_sd(_mm_mul_sd(v, k.m), k.c);
   return k.Sum();
 }
 
-// Seconds per multiply-add, best of a few runs of 50 million.
-double MultiplySeconds() {
-  const long rounds = 50000000 / kChains;
-  double best = 1e30, sink = 0;
-  for (int rep = 0; rep < 5; ++rep) {
-    const double t0 = Now();
-    sink += wavesieve::FusedKernels() ? FusedChains(rounds) : PlainChains(rounds);
-    best = std::min(best, Now() - t0);
-  }
-  if (sink == 0) std::fprintf(stderr, "(sink)\n");
-  return best / double(rounds * kChains);
+// Seconds for count independent multiply-adds (rounded to whole rounds of the chains).
+volatile double g_chainSum;  // the chains' results, kept so that the compiler keeps the chains
+
+double MultiplyFloor(long count) {
+  const double t0 = Now();
+  g_chainSum = wavesieve::FusedKernels() ? FusedChains(count / kChains) : PlainChains(count / kChains);
+  return Now() - t0;
 }
 
 struct Case {
@@ -81,10 +81,13 @@ struct Case {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: wavesieve_bench <channel.raw>\n");
+  // "base" times the build of the filter calls for every processor, also where the fused one runs.
+  const bool base = argc == 3 && std::strcmp(argv[2], "base") == 0;
+  if (argc != 2 && !base) {
+    std::fprintf(stderr, "usage: wavesieve_bench <channel.raw> [base]\n");
     return 2;
   }
+  if (base) wavesieve::UseFusedKernels(false);
   std::FILE* f = std::fopen(argv[1], "rb");
   if (!f) return 1;
   std::vector<int16_t> x;
@@ -126,17 +129,18 @@ int main(int argc, char** argv) {
       {"multi_longshort_extra", 7,
        [&](FilterInfoHandle h) { WAVESIEVEMultiLongShortData(h, 7, 0, i32.data(), o16.data(), n, 4, 2, 1, 0); }},
   };
-  const double perMultiply = MultiplySeconds();
   for (const Case& c : cases) {
-    double best = 1e30;
+    // the floor is timed beside the kernel, run for run, so that both see the same load
+    const long multiplies = long(n) * kMultipliesPerSection * c.sections;
+    double best = 1e30, floor = 1e30;
     for (int rep = 0; rep < 5; ++rep) {
       std::copy(x.begin(), x.end(), o16.begin());
       WAVESIEVEClearElement(h);
       const double t0 = Now();
       c.run(h);
       best = std::min(best, Now() - t0);
+      floor = std::min(floor, MultiplyFloor(multiplies));
     }
-    const double floor = perMultiply * double(n) * kMultipliesPerSection * c.sections;
     std::printf("%s %d %d %.6f %.6f\n", c.name, c.sections, n, best, floor);
   }
   WAVESIEVEDeleteInfo(h);

@@ -120,33 +120,39 @@ inline double Reciprocal(int32_t divisor) { return 1.0 / double(divisor < 1 ? 1 
 
 // ---- sections --------------------------------------------------------------------------
 
-// Every section runs its samples in two phases, even and odd samples. A section keeps its
-// states in a pair of slots and writes the new state over the one it no longer needs, so
-// that the states change places without a copy (a copy would lie on the path from one
-// sample's state to the next). After an odd number of samples the states are put back in
-// place (Settle). The arithmetic is the same in both phases.
+// Every section runs its samples in three phases, by the sample's index modulo 3. A section
+// keeps its states in three slots and writes each new state into the slot that no term
+// needs any more, so that the states change places without a copy (a copy would lie on the
+// path from one sample's state to the next) and the new state need not wait for the output
+// terms of the old ones. After a block whose count is no multiple of 3 the states are put
+// back in place (Settle). The arithmetic is the same in every phase.
+constexpr int kPhases = 3;
+
+// The slot d places after phase P's.
+constexpr int Slot(int P, int d) { return (P + d) % kPhases; }
+
 struct PassThrough {
   template <int P>
   double Step(double x) { return x; }
-  void Settle() {}
+  void Settle(int) {}
 };
 
-// In phase P the state is s[P]; the new one goes to s[1 - P].
+// In phase P the state is s[P]; the new one goes to the next slot.
 struct FirstOrder {
-  double a, b, s[2];
-  explicit FirstOrder(const FirstOrderSection& f) : a(f.a), b(f.b), s{f.w, f.w} {}
+  double a, b, s[kPhases];
+  explicit FirstOrder(const FirstOrderSection& f) : a(f.a), b(f.b), s{f.w, 0, 0} {}
   void Store(FirstOrderSection& f) const { f.w = s[0]; }
   template <int P>
   double Step(double x) {
     const double old = s[P];
     const double w = MulAdd(a, old, x);
-    s[1 - P] = w;
+    s[Slot(P, 1)] = w;
     return b * (w - old);
   }
-  void Settle() { s[0] = s[1]; }
+  void Settle(int phase) { s[0] = s[phase]; }
   double operator()(double x) {
     const double y = Step<0>(x);
-    Settle();
+    Settle(1);
     return y;
   }
 };
@@ -154,27 +160,29 @@ struct FirstOrder {
 // Direct form II. The term of the older state is added first, so that only one multiply
 // and one add lie between one sample's state and the next; the output adds the new state's
 // term last, so that a following section gets its input soon. In phase P, w[P] is the newer
-// state (w1) and w[1 - P] the older (w2), which the new state replaces.
+// state (w1), the slot before it the older (w2), and the new state goes to the next slot.
 struct SecondOrder {
-  double c1 = 0, c2 = 0, b0 = 1, b1 = 0, b2 = 0, w[2] = {};
+  double c1 = 0, c2 = 0, b0 = 1, b1 = 0, b2 = 0, w[kPhases] = {};
   SecondOrder() = default;
   explicit SecondOrder(const SecondOrderSection& s)
-      : c1(s.c1), c2(s.c2), b0(s.b0), b1(s.b1), b2(s.b2), w{s.w1, s.w2} {}
+      : c1(s.c1), c2(s.c2), b0(s.b0), b1(s.b1), b2(s.b2), w{s.w1, 0, s.w2} {}
   SecondOrder(const SectionCoefficients& c, double s1, double s2)
-      : c1(c.c1), c2(c.c2), b0(c.b0), b1(c.b1), b2(c.b2), w{s1, s2} {}
-  void Store(SecondOrderSection& s) const { s.w1 = w[0], s.w2 = w[1]; }
+      : c1(c.c1), c2(c.c2), b0(c.b0), b1(c.b1), b2(c.b2), w{s1, 0, s2} {}
+  void Store(SecondOrderSection& s) const { s.w1 = w[0], s.w2 = w[2]; }
   template <int P>
   double Step(double x) {
-    const double w1 = w[P], w2 = w[1 - P];
-    const double older = MulAdd(b1, w1, b2 * w2);
+    const double w1 = w[P], w2 = w[Slot(P, 2)];
     const double v = MulAdd(c1, w1, MulAdd(c2, w2, x));
-    w[1 - P] = v;
-    return MulAdd(b0, v, older);
+    w[Slot(P, 1)] = v;
+    return MulAdd(b0, v, MulAdd(b1, w1, b2 * w2));
   }
-  void Settle() { std::swap(w[0], w[1]); }
+  void Settle(int phase) {
+    const double w1 = w[phase], w2 = w[(phase + 2) % kPhases];
+    w[0] = w1, w[2] = w2;
+  }
   double operator()(double x) {
     const double y = Step<0>(x);
-    Settle();
+    Settle(1);
     return y;
   }
 };
@@ -184,11 +192,10 @@ struct BandPass : SecondOrder {
   using SecondOrder::SecondOrder;
   template <int P>
   double Step(double x) {
-    const double w1 = w[P], w2 = w[1 - P];
-    const double older = b2 * w2;
+    const double w1 = w[P], w2 = w[Slot(P, 2)];
     const double v = MulAdd(c1, w1, MulAdd(c2, w2, x));
-    w[1 - P] = v;
-    return MulAdd(b0, v, older);
+    w[Slot(P, 1)] = v;
+    return MulAdd(b0, v, b2 * w2);
   }
 };
 
@@ -207,8 +214,8 @@ inline void RunPipelined(const Read& read, const Write& write, int32_t count, Tu
   Tuple local = sections;
   double carry[K] = {};  // carry[k]: section k's output of the step before
   // The sections of one step, last first, so that each takes its predecessor's carry before
-  // the predecessor replaces it. T is the parity of t; section k's phase is that of its
-  // sample. Edge steps (the first and last K - 1) run only the sections that have a sample.
+  // the predecessor replaces it. T is t modulo 3; section k's phase is that of its sample.
+  // Edge steps (the first and last K - 1) run only the sections that have a sample.
   auto step = [&]<bool Edge, int T>(int64_t t, std::bool_constant<Edge>, std::integral_constant<int, T>) {
     [&]<size_t... J>(std::index_sequence<J...>) {
       (
@@ -220,7 +227,7 @@ inline void RunPipelined(const Read& read, const Write& write, int32_t count, Tu
               x = read(int32_t(t));
             else
               x = carry[k - 1];
-            x = std::get<k>(local).template Step<int(T + k) & 1>(x);
+            x = std::get<k>(local).template Step<Slot(T, kPhases - int(k % kPhases))>(x);
             if constexpr (k == K - 1)
               write(int32_t(t - int64_t(k)), x);
             else
@@ -230,21 +237,24 @@ inline void RunPipelined(const Read& read, const Write& write, int32_t count, Tu
     }(std::make_index_sequence<K>{});
   };
   auto anyStep = [&](int64_t t, auto edge) {
-    if (t & 1)
-      step(t, edge, std::integral_constant<int, 1>{});
-    else
-      step(t, edge, std::integral_constant<int, 0>{});
+    switch (t % kPhases) {
+      case 0: return step(t, edge, std::integral_constant<int, 0>{});
+      case 1: return step(t, edge, std::integral_constant<int, 1>{});
+      default: return step(t, edge, std::integral_constant<int, 2>{});
+    }
   };
-  constexpr int first = int(K - 1) & 1;
+  constexpr int first = int((K - 1) % kPhases);
   const int64_t fill = int64_t(K) - 1, steps = int64_t(count) + fill;
   int64_t t = 0;
   for (; t < fill && t < steps; ++t) anyStep(t, std::true_type{});
-  for (; t + 1 < count; t += 2) {
+  for (; t + kPhases <= count; t += kPhases) {
     step(t, std::false_type{}, std::integral_constant<int, first>{});
-    step(t + 1, std::false_type{}, std::integral_constant<int, first ^ 1>{});
+    step(t + 1, std::false_type{}, std::integral_constant<int, Slot(first, 1)>{});
+    step(t + 2, std::false_type{}, std::integral_constant<int, Slot(first, 2)>{});
   }
-  for (; t < steps; ++t) anyStep(t, std::bool_constant<true>{});
-  if (count & 1) std::apply([](auto&... section) { (section.Settle(), ...); }, local);
+  for (; t < steps; ++t) anyStep(t, std::true_type{});
+  const int phase = int(count % kPhases);
+  if (phase != 0) std::apply([phase](auto&... section) { (section.Settle(phase), ...); }, local);
   sections = local;
 }
 
@@ -280,7 +290,7 @@ struct Rapid {
       : stages(SecondOrder(r.stage[0], r.w[0], r.w[1]), SecondOrder(r.stage[1], r.w[2], r.w[3])) {}
   void Store(RapidSection& r) const {
     const auto& [one, two] = stages;
-    r.w[0] = one.w[0], r.w[1] = one.w[1], r.w[2] = two.w[0], r.w[3] = two.w[1];
+    r.w[0] = one.w[0], r.w[1] = one.w[2], r.w[2] = two.w[0], r.w[3] = two.w[2];
   }
 };
 
