@@ -284,6 +284,7 @@ struct TwoFirstOrder {
   void Store(FilterElement& e) const { std::get<0>(stages).Store(e.lff), std::get<1>(stages).Store(e.lff2); }
 };
 
+// Between blocks a second-order section keeps w1 in slot 0 and w2 in slot 2.
 struct Rapid {
   std::tuple<SecondOrder, SecondOrder> stages;
   explicit Rapid(const RapidSection& r)
