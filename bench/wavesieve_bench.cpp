@@ -1,13 +1,23 @@
 // wavesieve_bench <channel.raw>: times the filter kernels over one channel of 16-bit
 // samples (the caller's 8-hour 200 Hz recording) and prints one line per kernel:
-//   <name> <sections> <samples> <best seconds>
-// bench/wavesieve-bench runs it beside scipy's sosfilt on the same channel.
+//   <name> <sections> <samples> <best seconds> <floor seconds>
+// The floor is the time this processor takes for the kernel's multiplies alone, 5 per
+// section and sample, as independent multiply-adds of the kind the kernels run (fused where
+// the filter calls run their fused build): what a cascade costs when its sections'
+// recursions overlap perfectly. bench/wavesieve-bench runs it beside scipy's sosfilt on the
+// same channel.
 #include <time.h>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
 
+#include "libs/wavesieve/filter_isa.h"
 #include "wavesieve.h"
 
 namespace {
@@ -16,6 +26,50 @@ double Now() {
   timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
   return double(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+constexpr int kMultipliesPerSection = 5;
+constexpr int kChains = 12;  // independent multiply-adds in flight, more than latency times pipes
+
+// Twelve chains of multiply-adds, rounds times each; the chains start apart so that the
+// compiler cannot merge them, the scalar intrinsics keep them one multiply each, and the
+// unrolled loop keeps every chain in a register.
+struct Chains {
+  __m128d a[kChains];
+  const __m128d m = _mm_set_sd(0.999999), c = _mm_set_sd(1e-9);
+  Chains() {
+    for (int j = 0; j < kChains; ++j) a[j] = _mm_set_sd(1.0 + 0.1 * j);
+  }
+  double Sum() const {
+    double sum = 0;
+    for (const __m128d& v : a) sum += _mm_cvtsd_f64(v);
+    return sum;
+  }
+};
+
+__attribute__((target("avx2,fma"))) double FusedChains(long rounds) {
+  Chains k;
+  for (long i = 0; i < rounds; ++i)
+#pragma GCC unroll 12
+    for (__m128d& v : k.a) v = _mm_fmadd_sd(v, k.m, k.c);
+  return k.Sum();
+}
+
+double PlainChains(long rounds) {
+  Chains k;
+  for (long i = 0; i < rounds; ++i)
+#pragma GCC unroll 12
+    for (__m128d& v : k.a) v = _mm_add_sd(_mm_mul_sd(v, k.m), k.c);
+  return k.Sum();
+}
+
+// Seconds for count independent multiply-adds (rounded to whole rounds of the chains).
+volatile double g_chainSum;  // the chains' results, kept so that the compiler keeps the chains
+
+double MultiplyFloor(long count) {
+  const double t0 = Now();
+  g_chainSum = wavesieve::FusedKernels() ? FusedChains(count / kChains) : PlainChains(count / kChains);
+  return Now() - t0;
 }
 
 struct Case {
@@ -27,10 +81,13 @@ struct Case {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: wavesieve_bench <channel.raw>\n");
+  // "base" times the build of the filter calls for every processor, also where the fused one runs.
+  const bool base = argc == 3 && std::strcmp(argv[2], "base") == 0;
+  if (argc != 2 && !base) {
+    std::fprintf(stderr, "usage: wavesieve_bench <channel.raw> [base]\n");
     return 2;
   }
+  if (base) wavesieve::UseFusedKernels(false);
   std::FILE* f = std::fopen(argv[1], "rb");
   if (!f) return 1;
   std::vector<int16_t> x;
@@ -73,15 +130,18 @@ int main(int argc, char** argv) {
        [&](FilterInfoHandle h) { WAVESIEVEMultiLongShortData(h, 7, 0, i32.data(), o16.data(), n, 4, 2, 1, 0); }},
   };
   for (const Case& c : cases) {
-    double best = 1e30;
+    // the floor is timed beside the kernel, run for run, so that both see the same load
+    const long multiplies = long(n) * kMultipliesPerSection * c.sections;
+    double best = 1e30, floor = 1e30;
     for (int rep = 0; rep < 5; ++rep) {
       std::copy(x.begin(), x.end(), o16.begin());
       WAVESIEVEClearElement(h);
       const double t0 = Now();
       c.run(h);
       best = std::min(best, Now() - t0);
+      floor = std::min(floor, MultiplyFloor(multiplies));
     }
-    std::printf("%s %d %d %.6f\n", c.name, c.sections, n, best);
+    std::printf("%s %d %d %.6f %.6f\n", c.name, c.sections, n, best, floor);
   }
   WAVESIEVEDeleteInfo(h);
   return 0;

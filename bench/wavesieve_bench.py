@@ -1,8 +1,13 @@
 #!/usr/bin/python3
-"""Our filter kernels against scipy.signal.sosfilt on the same 8-hour 200 Hz channel.
+"""Our filter kernels against their multiply floor and scipy.signal.sosfilt on the same
+8-hour 200 Hz channel.
 
 Run through bench/wavesieve-bench, which builds build/bench/bench/wavesieve_bench first.
-Prints samples/s of each kernel and of sosfilt with the same sections, and their ratio."""
+Prints each kernel's time beside its floor (the time of its multiplies alone, 5 per section
+and sample, measured on this machine by wavesieve_bench), their ratio and the goal of a
+cascade: within 1.5x of the floor. A single section waits for its own recursion, which no
+reordering shortens, so it has no such goal. Also prints samples/s of each kernel and of
+sosfilt with the same sections, and their ratio."""
 import math
 import os
 import subprocess
@@ -76,6 +81,9 @@ SECTIONS = {
 }
 
 
+GOAL = 1.5  # a cascade's time at most this many times its multiply floor
+
+
 def scipy_rate(sections, x):
     best = float("inf")
     s = np.array(sections)
@@ -94,21 +102,29 @@ def main():
     x16.astype("<i2").tofile(raw)
     out = subprocess.run([exe, raw], check=True, capture_output=True, text=True).stdout
     x = x16.astype(np.float64)  # scipy gets its own sample type, converted outside its timing
-    print("8-hour %d Hz channel, %d samples; M samples/s (best of runs)" % (RATE, SAMPLES))
-    print("%-24s %8s %10s %10s %7s %14s" % ("kernel", "sections", "ours", "sosfilt", "ratio", "ours/section"))
+    print("8-hour %d Hz channel, %d samples; best of runs" % (RATE, SAMPLES))
+    print("%-22s %4s %9s %9s %7s %-22s %8s %8s %7s" % ("kernel", "secs", "time ms", "floor ms", "/floor",
+                                                      "goal", "ours M/s", "sosfilt", "ratio"))
+    missed = []
     worst = None
     for line in out.strip().splitlines():
-        name, sections, samples, seconds = line.split()
-        ours = int(samples) / float(seconds)
+        name, sections, samples, seconds, floor = line.split()
+        seconds, floor = float(seconds), float(floor)
+        ours = int(samples) / seconds
         theirs = scipy_rate(SECTIONS[name], x)
-        ratio = ours / theirs
-        worst = ratio if worst is None else min(worst, ratio)
-        print("%-24s %8s %10.1f %10.1f %6.2fx %14.1f" % (name, sections, ours / 1e6, theirs / 1e6, ratio,
-                                                      ours * int(sections) / 1e6))
+        cascade = int(sections) > 1
+        to_floor = seconds / floor
+        goal = "within %.1fx of the floor" % GOAL if cascade else "-"
+        if cascade and to_floor > GOAL:
+            missed.append(name)
+        worst = ours / theirs if worst is None else min(worst, ours / theirs)
         if name == "lff_short":
             hp = ours
+        print("%-22s %4s %9.2f %9.2f %6.2fx %-22s %8.1f %8.1f %6.2fx" % (
+            name, sections, seconds * 1e3, floor * 1e3, to_floor, goal, ours / 1e6, theirs / 1e6, ours / theirs))
     print("16-bit high-pass (lff_short): %.1f M samples/s (goal 200)" % (hp / 1e6))
-    print("lowest ratio to sosfilt: %.2fx (goal 3x)" % worst)
+    print("lowest ratio to sosfilt: %.2fx" % worst)
+    print("cascades within %.1fx of their floor: %s" % (GOAL, "all" if not missed else "not " + ", ".join(missed)))
     return 0
 
 

@@ -120,38 +120,69 @@ inline double Reciprocal(int32_t divisor) { return 1.0 / double(divisor < 1 ? 1 
 
 // ---- sections --------------------------------------------------------------------------
 
+// Every section runs its samples in three phases, by the sample's index modulo 3. A section
+// keeps its states in three slots and writes each new state into the slot that no term
+// needs any more, so that the states change places without a copy (a copy would lie on the
+// path from one sample's state to the next) and the new state need not wait for the output
+// terms of the old ones. After a block whose count is no multiple of 3 the states are put
+// back in place (Settle). The arithmetic is the same in every phase.
+constexpr int kPhases = 3;
+
+// The slot d places after phase P's.
+constexpr int Slot(int P, int d) { return (P + d) % kPhases; }
+
 struct PassThrough {
-  double operator()(double x) { return x; }
+  template <int P>
+  double Step(double x) { return x; }
+  void Settle(int) {}
 };
 
+// In phase P the state is s[P]; the new one goes to the next slot.
 struct FirstOrder {
-  double a, b, s;
-  explicit FirstOrder(const FirstOrderSection& f) : a(f.a), b(f.b), s(f.w) {}
-  void Store(FirstOrderSection& f) const { f.w = s; }
+  double a, b, s[kPhases];
+  explicit FirstOrder(const FirstOrderSection& f) : a(f.a), b(f.b), s{f.w, 0, 0} {}
+  void Store(FirstOrderSection& f) const { f.w = s[0]; }
+  template <int P>
+  double Step(double x) {
+    const double old = s[P];
+    const double w = MulAdd(a, old, x);
+    s[Slot(P, 1)] = w;
+    return b * (w - old);
+  }
+  void Settle(int phase) { s[0] = s[phase]; }
   double operator()(double x) {
-    const double w = MulAdd(a, s, x);
-    const double y = b * (w - s);
-    s = w;
+    const double y = Step<0>(x);
+    Settle(1);
     return y;
   }
 };
 
 // Direct form II. The term of the older state is added first, so that only one multiply
 // and one add lie between one sample's state and the next; the output adds the new state's
-// term last, so that a following section gets its input soon.
+// term last, so that a following section gets its input soon. In phase P, w[P] is the newer
+// state (w1), the slot before it the older (w2), and the new state goes to the next slot.
 struct SecondOrder {
-  double c1 = 0, c2 = 0, b0 = 1, b1 = 0, b2 = 0, w1 = 0, w2 = 0;
+  double c1 = 0, c2 = 0, b0 = 1, b1 = 0, b2 = 0, w[kPhases] = {};
   SecondOrder() = default;
   explicit SecondOrder(const SecondOrderSection& s)
-      : c1(s.c1), c2(s.c2), b0(s.b0), b1(s.b1), b2(s.b2), w1(s.w1), w2(s.w2) {}
+      : c1(s.c1), c2(s.c2), b0(s.b0), b1(s.b1), b2(s.b2), w{s.w1, 0, s.w2} {}
   SecondOrder(const SectionCoefficients& c, double s1, double s2)
-      : c1(c.c1), c2(c.c2), b0(c.b0), b1(c.b1), b2(c.b2), w1(s1), w2(s2) {}
-  void Store(SecondOrderSection& s) const { s.w1 = w1, s.w2 = w2; }
+      : c1(c.c1), c2(c.c2), b0(c.b0), b1(c.b1), b2(c.b2), w{s1, 0, s2} {}
+  void Store(SecondOrderSection& s) const { s.w1 = w[0], s.w2 = w[2]; }
+  template <int P>
+  double Step(double x) {
+    const double w1 = w[P], w2 = w[Slot(P, 2)];
+    const double v = MulAdd(c1, w1, MulAdd(c2, w2, x));
+    w[Slot(P, 1)] = v;
+    return MulAdd(b0, v, MulAdd(b1, w1, b2 * w2));
+  }
+  void Settle(int phase) {
+    const double w1 = w[phase], w2 = w[(phase + 2) % kPhases];
+    w[0] = w1, w[2] = w2;
+  }
   double operator()(double x) {
-    const double w = MulAdd(c1, w1, MulAdd(c2, w2, x));
-    const double y = MulAdd(b0, w, MulAdd(b1, w1, b2 * w2));
-    w2 = w1;
-    w1 = w;
+    const double y = Step<0>(x);
+    Settle(1);
     return y;
   }
 };
@@ -159,92 +190,119 @@ struct SecondOrder {
 // The band-pass leaves out the b1 term, whose coefficient is 0.
 struct BandPass : SecondOrder {
   using SecondOrder::SecondOrder;
-  double operator()(double x) {
-    const double w = MulAdd(c1, w1, MulAdd(c2, w2, x));
-    const double y = MulAdd(b0, w, b2 * w2);
-    w2 = w1;
-    w1 = w;
-    return y;
+  template <int P>
+  double Step(double x) {
+    const double w1 = w[P], w2 = w[Slot(P, 2)];
+    const double v = MulAdd(c1, w1, MulAdd(c2, w2, x));
+    w[Slot(P, 1)] = v;
+    return MulAdd(b0, v, b2 * w2);
   }
 };
 
 // ---- the block loops -----------------------------------------------------------------------
 
+// A cascade of K sections, software-pipelined: in step t section k works on sample t - k,
+// taking what section k - 1 gave in the step before. The K recursions of one step do not
+// wait for each other, so the processor overlaps them, and a cascade costs about the
+// multiplies of its sections rather than the sum of their latencies. Every sample still
+// passes every section in order with the same arithmetic, so the results are those of the
+// sections one after the other. Sample t is read in step t and written in step t + K - 1,
+// never before it is read, so in and out may be one buffer.
+template <class Read, class Write, class Tuple>
+inline void RunPipelined(const Read& read, const Write& write, int32_t count, Tuple& sections) {
+  constexpr size_t K = std::tuple_size_v<Tuple>;
+  Tuple local = sections;
+  double carry[K] = {};  // carry[k]: section k's output of the step before
+  // The sections of one step, last first, so that each takes its predecessor's carry before
+  // the predecessor replaces it. T is t modulo 3; section k's phase is that of its sample.
+  // Edge steps (the first and last K - 1) run only the sections that have a sample.
+  auto step = [&]<bool Edge, int T>(int64_t t, std::bool_constant<Edge>, std::integral_constant<int, T>) {
+    [&]<size_t... J>(std::index_sequence<J...>) {
+      (
+          [&] {
+            constexpr size_t k = K - 1 - J;
+            if (Edge && (t - int64_t(k) < 0 || t - int64_t(k) >= count)) return;
+            double x;
+            if constexpr (k == 0)
+              x = read(int32_t(t));
+            else
+              x = carry[k - 1];
+            x = std::get<k>(local).template Step<Slot(T, kPhases - int(k % kPhases))>(x);
+            if constexpr (k == K - 1)
+              write(int32_t(t - int64_t(k)), x);
+            else
+              carry[k] = x;
+          }(),
+          ...);
+    }(std::make_index_sequence<K>{});
+  };
+  auto anyStep = [&](int64_t t, auto edge) {
+    switch (t % kPhases) {
+      case 0: return step(t, edge, std::integral_constant<int, 0>{});
+      case 1: return step(t, edge, std::integral_constant<int, 1>{});
+      default: return step(t, edge, std::integral_constant<int, 2>{});
+    }
+  };
+  constexpr int first = int((K - 1) % kPhases);
+  const int64_t fill = int64_t(K) - 1, steps = int64_t(count) + fill;
+  int64_t t = 0;
+  for (; t < fill && t < steps; ++t) anyStep(t, std::true_type{});
+  for (; t + kPhases <= count; t += kPhases) {
+    step(t, std::false_type{}, std::integral_constant<int, first>{});
+    step(t + 1, std::false_type{}, std::integral_constant<int, Slot(first, 1)>{});
+    step(t + 2, std::false_type{}, std::integral_constant<int, Slot(first, 2)>{});
+  }
+  for (; t < steps; ++t) anyStep(t, std::true_type{});
+  const int phase = int(count % kPhases);
+  if (phase != 0) std::apply([phase](auto&... section) { (section.Settle(phase), ...); }, local);
+  sections = local;
+}
+
 // Each sample is read before its output is written, so in and out may be one buffer.
 template <class Read, class Write, class Section>
 inline void Run(const Read& read, const Write& write, int32_t count, Section& section) {
-  for (int32_t i = 0; i < count; ++i) write(i, section(read(i)));
+  std::tuple<Section> one(section);
+  RunPipelined(read, write, count, one);
+  section = std::get<0>(one);
 }
 
-// Sections First .. First + Count - 1 of a cascade over a tile, sample by sample, their
-// states in locals for the tile.
-template <size_t First, size_t... I, class Tuple>
-inline void RunGroup(double* tile, int n, Tuple& sections, std::index_sequence<I...>) {
-  auto local = std::make_tuple(std::get<First + I>(sections)...);
-  for (int i = 0; i < n; ++i) {
-    double x = tile[i];
-    ((x = std::get<I>(local)(x)), ...);
-    tile[i] = x;
-  }
-  ((std::get<First + I>(sections) = std::get<I>(local)), ...);
-}
-
-constexpr size_t kGroup = 3;
-
-template <size_t First, class Tuple>
-inline void RunGroups(double* tile, int n, Tuple& sections) {
-  constexpr size_t K = std::tuple_size_v<Tuple>;
-  if constexpr (First < K) {
-    constexpr size_t count = K - First < kGroup ? K - First : kGroup;
-    RunGroup<First>(tile, n, sections, std::make_index_sequence<count>{});
-    RunGroups<First + count>(tile, n, sections);
-  }
-}
-
-constexpr int kTile = 256;
-
-// The Multi cascade. Up to three sections run sample by sample; a longer cascade keeps
-// more samples in flight than the processor can overlap, so it runs in groups of three
-// sections over tiles of samples. Every sample still passes every section in order with the
-// same arithmetic, so the results are those of the sections one after the other.
+// The Multi cascade, and every other run of more than one section.
 template <class Read, class Write, class... Sections>
 void RunCascade(const Read& read, const Write& write, int32_t count, std::tuple<Sections...>& sections) {
-  constexpr size_t K = sizeof...(Sections);
-  if constexpr (K == 0) {
+  if constexpr (sizeof...(Sections) == 0) {
     PassThrough identity;
     Run(read, write, count, identity);
-  } else if constexpr (K <= kGroup) {
-    std::tuple<Sections...> local = sections;
-    auto cascade = [&local](double x) {
-      std::apply([&x](auto&... section) { ((x = section(x)), ...); }, local);
-      return x;
-    };
-    Run(read, write, count, cascade);
-    sections = local;
   } else {
-    double tile[kTile];
-    for (int32_t base = 0; base < count; base += kTile) {
-      const int n = count - base < kTile ? int(count - base) : kTile;
-      for (int i = 0; i < n; ++i) tile[i] = read(base + i);
-      RunGroups<0>(tile, n, sections);
-      for (int i = 0; i < n; ++i) write(base + i, tile[i]);
-    }
+    RunPipelined(read, write, count, sections);
   }
 }
 
-// Two stages run sample by sample: few enough for the processor to overlap them.
+// The two LFF stages and the two Rapid stages run as cascades of their own.
 struct TwoFirstOrder {
-  FirstOrder one, two;
-  TwoFirstOrder(const FilterElement& e) : one(e.lff), two(e.lff2) {}
-  void Store(FilterElement& e) const { one.Store(e.lff), two.Store(e.lff2); }
-  double operator()(double x) { return two(one(x)); }
+  std::tuple<FirstOrder, FirstOrder> stages;
+  TwoFirstOrder(const FilterElement& e) : stages(FirstOrder(e.lff), FirstOrder(e.lff2)) {}
+  void Store(FilterElement& e) const { std::get<0>(stages).Store(e.lff), std::get<1>(stages).Store(e.lff2); }
 };
 
+// Between blocks a second-order section keeps w1 in slot 0 and w2 in slot 2.
 struct Rapid {
-  SecondOrder one, two;
-  explicit Rapid(const RapidSection& r) : one(r.stage[0], r.w[0], r.w[1]), two(r.stage[1], r.w[2], r.w[3]) {}
-  void Store(RapidSection& r) const { r.w[0] = one.w1, r.w[1] = one.w2, r.w[2] = two.w1, r.w[3] = two.w2; }
-  double operator()(double x) { return two(one(x)); }
+  std::tuple<SecondOrder, SecondOrder> stages;
+  explicit Rapid(const RapidSection& r)
+      : stages(SecondOrder(r.stage[0], r.w[0], r.w[1]), SecondOrder(r.stage[1], r.w[2], r.w[3])) {}
+  void Store(RapidSection& r) const {
+    const auto& [one, two] = stages;
+    r.w[0] = one.w[0], r.w[1] = one.w[2], r.w[2] = two.w[0], r.w[3] = two.w[2];
+  }
 };
+
+template <class Read, class Write>
+inline void Run(const Read& read, const Write& write, int32_t count, TwoFirstOrder& section) {
+  RunCascade(read, write, count, section.stages);
+}
+
+template <class Read, class Write>
+inline void Run(const Read& read, const Write& write, int32_t count, Rapid& section) {
+  RunCascade(read, write, count, section.stages);
+}
 
 }  // namespace wavesieve::WS_ISA::kernel
