@@ -113,9 +113,10 @@ void CalculateNight(HypInfo& r, const Roles& roles) {
   p.firstEpoch = first, p.endEpoch = end;
   r.loadedEpochs = end - first;
 
+  // The onset search leaves the loaded-epoch count alone: it stays the scored range, which the
+  // report texts show as the recording period when the recording's epochs are not known.
   if (p.sleepOnset == 0)
     for (int32_t e = first; e < held; ++e) {
-      if (r.stageBuffer[e].stage != 0) r.loadedEpochs = e + 1;
       if (is.of(e) & kSleep) {
         p.sleepOnset = e;
         break;

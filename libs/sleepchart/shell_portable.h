@@ -17,5 +17,7 @@ int ConfirmationsAsked();
 // zeroed, until freed.
 HHYPTEXT NewTextBlock(size_t size);
 void FreeTextBlock(HHYPTEXT block);
+// Its bytes and size, nullptr for a block that is not live.
+char* LockTextBlock(HHYPTEXT block, size_t* size);
 
 }  // namespace sleepchart::shell
