@@ -258,30 +258,103 @@ int32_t WINAPI NSLEEPCHARTSaveScoreFile(HHYPINFO h, int32_t flag);
 /* (handle, file whose score table the caller has read) -> 1, 0 without a table or buffer */
 int32_t WINAPI NSLEEPCHARTLoadScoreFile(HHYPINFO h, HBIOFILE file);
 
-/* ---- score text files and the report text file (not built yet: they answer 0) -------------- */
+/* ---- score text files and the report text file ------------------------------------------ */
 
+/* (handle, path) -> epochs written (16-bit): one character per epoch (the first of its stage's
+ * score label, "0" for none or an empty label), comma-separated, 25 to a CR LF line, then a NUL;
+ * 0 without a buffer or epochs, or when the file cannot be written (the old file then stays) */
 int32_t WINAPI NSLEEPCHARTSaveScoreTextFile(HHYPINFO h, const char* path);
+/* (handle, path) -> epochs read (16-bit) into the existing buffer, at most the epoch count and
+ * 65536 bytes; commas and bytes below 32 or above 127 are skipped, a NUL ends the text; the
+ * onset, offset, TIB, SPT, TST, WASO, REM latency and view start are cleared first */
 int32_t WINAPI NSLEEPCHARTLoadScoreTextFile(HHYPINFO h, const char* path);
+/* (handle, path) -> epochs read (16-bit) into a new buffer of 28800 epochs (at most 131072 bytes);
+ * the epoch count becomes the number read */
 int32_t WINAPI NSLEEPCHARTLoadScoreTextFileEx(HHYPINFO h, const char* path);
+/* (handle, language 0/1, separator, path) -> lines of the report text of layout 1 written with
+ * its NUL, 0 when nothing was written */
 int32_t WINAPI NSLEEPCHARTSaveReportTextFile(HHYPINFO h, int32_t language, int32_t separator, const char* path);
 
-/* ---- sleep report calculation (not built yet: they answer 0, GetEnableEpochCount -1) -------- */
+/* ---- sleep report calculation ----------------------------------------------------------- */
 
+/* Report item codes of NSLEEPCHARTGetStageReport / NSLEEPCHARTSetStageReport (counts in epochs) */
+#define HYPREPORT_ITEM1 1
+#define HYPREPORT_SLEEPONSET 2       /* index 1 the onset epoch, index 0 the sleep latency */
+#define HYPREPORT_SLEEPOFFSET 3      /* the first epoch after the sleep period */
+#define HYPREPORT_TIB 4
+#define HYPREPORT_SPT 5
+#define HYPREPORT_TST 6
+#define HYPREPORT_WASO 7
+#define HYPREPORT_REMLATENCY 8       /* negative when no REM was seen */
+#define HYPREPORT_TSTNOS1 9
+#define HYPREPORT_REMDETECTEPOCHS 10
+#define HYPREPORT_REMCOUNT 11        /* 0-32 */
+#define HYPREPORT_REMCYCLEMEAN 12    /* seconds */
+#define HYPREPORT_REMDURMEAN 13      /* seconds */
+#define HYPREPORT_REMSTART 14        /* index 0-31 */
+#define HYPREPORT_REMDURATION 15     /* index 0-31 */
+#define HYPREPORT_REMCYCLE 16        /* index 0-31: period end less the previous end (or the onset) */
+#define HYPREPORT_REMINTERVAL 17     /* index 0-31: period start less the previous end (or the onset) */
+#define HYPREPORT_STAGEEPOCHS 20     /* index 0-8 (also item 22): within the sleep period */
+#define HYPREPORT_TOPICCOUNT 21      /* index 0-15: from the onset to the end of the scored range */
+#define HYPREPORT_STAGEEPOCHSTIB 23  /* index 0-8: within the scored range */
+#define HYPREPORT_NREMEPOCHS 24
+#define HYPREPORT_REMEPOCHS 25
+#define HYPREPORT_TOPICNREM 26       /* index 0-15 */
+#define HYPREPORT_TOPICREM 27        /* index 0-15 */
+#define HYPREPORT_WASOSECONDS 30
+#define HYPREPORT_AWAKENINGS 31
+#define HYPREPORT_FIRSTEPOCH 32
+#define HYPREPORT_ENDEPOCH 33        /* last scored epoch + 1, 0 when nothing is scored */
+
+/* Items of NSLEEPCHARTGetAreaStageReport */
+#define HYPAREA_EPOCHS 50
+#define HYPAREA_FIRST 51
+#define HYPAREA_LAST 52
+#define HYPAREA_STAGEEPOCHS 53 /* stage index 0-8 */
+
+/* (handle, ignored) -> 0; computes the whole-night report from the stages. Stages play their
+ * roles (Wake, sleep, NREM, REM, TST) by their score labels and the ScoreMode. A sleep onset or
+ * offset already set (by the caller or a file) is kept. */
 int32_t WINAPI NSLEEPCHARTCalculateSleepReport(HHYPINFO h, int32_t ignored);
+/* (handle, index, HYPREPORT_*) -> the value; 0 for items not served and indexes out of range */
 int32_t WINAPI NSLEEPCHARTGetStageReport(HHYPINFO h, int32_t index, int32_t item);
+/* (handle, HYPREPORT_* 1-17, 20, 21, index, value) -> 1, 0 for an item or index not served.
+ * Item 1 makes the epoch count the capacity less the value (refused outside 0 .. capacity);
+ * an onset at or past the offset moves the offset to onset + 1; an offset at or before the
+ * onset moves the onset to offset - 1 (an offset of 0 or less gives onset 1, offset 2). */
 int32_t WINAPI NSLEEPCHARTSetStageReport(HHYPINFO h, int32_t item, int32_t index, int32_t value);
+/* (handle, ignored, area 0-7, first, last epoch included) -> the area's epochs, 0 when nothing
+ * was counted; the range must lie within the scored range of the last whole-night report */
 int32_t WINAPI NSLEEPCHARTCalculateAreaSleepReport(HHYPINFO h, int32_t ignored, int32_t area, int32_t first,
                                                    int32_t last);
+/* (handle, HYPAREA_*, area 0-7, stage index 0-8) -> the value, 0 otherwise */
 int32_t WINAPI NSLEEPCHARTGetAreaStageReport(HHYPINFO h, int32_t item, int32_t area, int32_t stage);
+/* (handle, ignored, start, n) -> the epoch after the n-th scored epoch from start; 0 when the
+ * epoch count comes first or n <= 0; -1 for a start at or past the epoch count or no buffer */
 int32_t WINAPI NSLEEPCHARTGetEnableEpochCount(HHYPINFO h, int32_t ignored, int32_t start, int32_t n);
 
-/* ---- sleep report texts (not built yet: they answer 0) ------------------------------------ */
+/* ---- sleep report texts -------------------------------------------------------------------- */
 
+/* A caller's text block: on Windows a GMEM_MOVEABLE global block, locked for the call; the
+ * text, its CR LF line ends and its NUL are written only when they fit in GlobalSize (natively
+ * the library's portable block of the same kind). Language 0 English (ASCII), 1 Japanese
+ * (code page 932); separator 1 a blank, 2 a TAB, any other a comma. Durations follow
+ * HYPINFO_REPORTTIMEMODE. Results are the lines written, 0 when nothing was written. */
+
+/* (handle, layout 0/1/2, language, block, separator) -> as the layout's call below */
 int32_t WINAPI NSLEEPCHARTCreateSleepReportTextType(HHYPINFO h, int32_t layout, int32_t language, HHYPTEXT block,
                                                     int32_t separator);
+/* layout 1: summary, stage table, REM latency and REM period table */
 int32_t WINAPI NSLEEPCHARTCreateSleepReportText(HHYPINFO h, int32_t language, HHYPTEXT block, int32_t separator);
+/* layout 2: summary with the REM latency and its clock, stage table */
 int32_t WINAPI NSLEEPCHARTCreateSleepReportTextEx(HHYPINFO h, int32_t language, HHYPTEXT block, int32_t separator);
+/* layout 3: layout 2 with its values two to a line */
+int32_t WINAPI HypCreateSleepReportTextEx2(HHYPINFO h, int32_t language, HHYPTEXT block, int32_t separator);
+/* the topic table, appended after the block's text -> 1 + topics in use */
 int32_t WINAPI NSLEEPCHARTCreateSleepTopicText(HHYPINFO h, int32_t language, HHYPTEXT block, int32_t separator);
+/* (handle, item, out of at least 32 bytes) -> length of one report value; 0 for an item not
+ * served or a value not written (out untouched; item 40 empties it) */
 int32_t WINAPI NSLEEPCHARTGetSleepReportItemText(HHYPINFO h, int32_t item, char* out);
 
 /* ---- drawing into a caller's device context ------------------------------------------------ */

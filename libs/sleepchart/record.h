@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "sleepchart.h"
 
@@ -12,6 +13,7 @@ constexpr int32_t kPatientSizeWord = 3176;
 constexpr int kStages = 9;
 constexpr int kTopics = 16;
 constexpr int kPatientSlots = 24;
+constexpr int kRemPeriods = 32;
 constexpr size_t kPatientSlotSize = 132;  // 131 characters and the terminator
 constexpr size_t kPathField = 260;
 constexpr int32_t kSpareSlots = 100;      // a stage buffer holds epochs + 100 slots
@@ -47,7 +49,8 @@ struct HypReport {
   int32_t latency[kStages];
   int32_t topicCount[3][kTopics];
   int32_t remCount, remMeanCycle, remMeanDuration;
-  int32_t remStart[32], remDuration[32], remCycle[32], remExtra[32];
+  int32_t remStart[kRemPeriods], remDuration[kRemPeriods], remCycle[kRemPeriods], remInterval[kRemPeriods];
+  int32_t firstS1Rem;  // first stage-1 REM epoch of the sleep period, 0 when none
 };
 
 // GDI objects of the record, opaque to the core (created and released by the gdi layer).
@@ -146,5 +149,15 @@ int32_t HypCreateStagePalette(HypInfo& r);
 
 // ---- files (hypfile.cpp) ----
 void CloseHeldFile(HypInfo& r);
+
+// ---- the sleep report (report.cpp, reporttext.cpp) ----
+void CalculateSleepReport(HypInfo& r);
+// A report text: the layout's whole text (without its NUL) and the lines it holds.
+struct ReportText {
+  std::string text;
+  int32_t lines = 0;
+};
+// Layout 1, 2 or 3 of the report; false for another layout.
+bool BuildReportText(HypInfo& r, int layout, int32_t language, int32_t separator, ReportText& out);
 
 }  // namespace sleepchart

@@ -23,4 +23,9 @@ int32_t AskAcceptTemporaryScore();
 // A new block holding bytes of text, owned by the caller; nullptr without memory.
 HHYPTEXT NewTextImage(const char* bytes, size_t size);
 
+// A caller's text block locked for one call: its bytes and its size, nullptr when it cannot be
+// locked. Every lock is matched by one unlock.
+char* LockTextBlock(HHYPTEXT block, size_t* size);
+void UnlockTextBlock(HHYPTEXT block);
+
 }  // namespace sleepchart::shell

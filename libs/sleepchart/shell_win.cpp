@@ -47,4 +47,14 @@ HHYPTEXT NewTextImage(const char* bytes, size_t size) {
   return nullptr;
 }
 
+char* LockTextBlock(HHYPTEXT block, size_t* size) {
+  if (!block) return nullptr;
+  const SIZE_T n = GlobalSize(block);
+  char* p = n ? static_cast<char*>(GlobalLock(block)) : nullptr;
+  *size = p ? size_t(n) : 0;
+  return p;
+}
+
+void UnlockTextBlock(HHYPTEXT block) { GlobalUnlock(block); }
+
 }  // namespace sleepchart::shell

@@ -1,7 +1,10 @@
 // Shared helpers of the SLEEPCHART tests: records made from the factory settings, scratch
 // files in the working folder, and the bytes of text images.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -42,5 +45,35 @@ int16_t NightStage(int32_t e);
 uint16_t NightTopics(int32_t e);
 // Writes epochs 0 .. n - 1 of the test night into h.
 void FillNight(HHYPINFO h, int32_t n);
+
+// A caller's text block of size bytes (a movable global block on Windows), freed at the end.
+class TextBlock {
+ public:
+  explicit TextBlock(size_t size);
+  ~TextBlock();
+  TextBlock(const TextBlock&) = delete;
+  TextBlock& operator=(const TextBlock&) = delete;
+  HHYPTEXT get() const { return h_; }
+  operator HHYPTEXT() const { return h_; }
+  // The block's text up to its first NUL (or its end).
+  std::string Text() const;
+
+ private:
+  HHYPTEXT h_;
+  size_t size_;
+};
+
+// Stages as a string of score-label characters of the factory table ("0" not scored, W, R,
+// 1-4, M, S, A), and runs of them: Runs({{'W', 10}, {'2', 100}}).
+std::string Runs(std::initializer_list<std::pair<char, int>> runs);
+// A new stage buffer of the string's length filled from it.
+void Score(HHYPINFO h, const std::string& stages);
+int16_t StageOfChar(char c);
+
+// The folder of the committed goldens; with SLEEPCHART_WRITE_GOLDENS set in the environment
+// (native build) a golden that differs is written instead of compared.
+std::string Golden(const std::string& name);
+// Compares text with the golden file name (or writes it, see above).
+void ExpectGolden(const std::string& name, const std::string& text);
 
 }  // namespace sleepchart_test

@@ -1,0 +1,58 @@
+// Reads any bytes as a score text file with both loaders, computes the report and its texts
+// from what was read, and writes the score back: a written score must read back the same.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "shell_portable.h"
+#include "sleepchart.h"
+
+namespace {
+
+std::string Scratch(const char* ext) {
+  const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  return std::string(base) + "/fuzz-scoretext-" + std::to_string(getpid()) + ext;
+}
+
+bool Put(const std::string& path, const uint8_t* data, size_t size) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  std::fwrite(data, 1, size, f);
+  return std::fclose(f) == 0;
+}
+
+void Report(HHYPINFO h) {
+  NSLEEPCHARTCalculateSleepReport(h, 0);
+  HHYPTEXT block = sleepchart::shell::NewTextBlock(65536);
+  for (int layout = 0; layout < 3; ++layout) NSLEEPCHARTCreateSleepReportTextType(h, layout, 1, block, 2);
+  NSLEEPCHARTCreateSleepTopicText(h, 0, block, 0);
+  sleepchart::shell::FreeTextBlock(block);
+  char item[64];
+  for (int32_t i = 10; i <= 71; ++i) NSLEEPCHARTGetSleepReportItemText(h, i, item);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string in = Scratch(".txt"), out = Scratch("-out.txt");
+  if (!Put(in, data, size)) return 0;
+  // The factory table gives the stages their score labels. The records live across runs (the
+  // settings file is read once); each run starts them on a new stage buffer.
+  static HHYPINFO plain = NSLEEPCHARTCreateInfo(nullptr, SLEEPCHART_FACTORY_INF);
+  static HHYPINFO h = NSLEEPCHARTCreateInfo(nullptr, SLEEPCHART_FACTORY_INF);
+  static HHYPINFO again = NSLEEPCHARTCreateInfo(nullptr, SLEEPCHART_FACTORY_INF);
+  NSLEEPCHARTCreateStageBuffer(plain, 300);
+  NSLEEPCHARTLoadScoreTextFile(plain, in.c_str());
+  Report(plain);
+
+  const int32_t n = NSLEEPCHARTLoadScoreTextFileEx(h, in.c_str());
+  Report(h);
+  if (n > 0 && NSLEEPCHARTSaveScoreTextFile(h, out.c_str()) == n) {
+    if (NSLEEPCHARTLoadScoreTextFileEx(again, out.c_str()) != n) __builtin_trap();
+    for (int32_t e = 0; e < n; ++e)
+      if (NSLEEPCHARTGetStageInfo(again, e) != NSLEEPCHARTGetStageInfo(h, e)) __builtin_trap();
+  }
+  return 0;
+}
