@@ -139,7 +139,11 @@ void CalculateNight(HypInfo& r, const Roles& roles) {
     p.tib = end - first > 0 ? end - first : r.recordEpochs;
     p.spt = offset - onset;
   }
-  if (p.spt <= 0) return;
+  // A night without a sleep epoch has no sleep period, not a negative one.
+  if (p.spt <= 0) {
+    p.spt = 0;
+    return;
+  }
 
   for (int32_t e = onset; e < offset; ++e)
     if (is.of(e) & kWake) ++p.waso;

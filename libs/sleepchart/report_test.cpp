@@ -75,7 +75,8 @@ const ReportCase kCases[] = {
      {{HYPREPORT_WASO, 0, 6}, {HYPREPORT_WASOSECONDS, 0, 180}, {HYPREPORT_AWAKENINGS, 0, 3}, {HYPREPORT_TST, 0, 25},
       {HYPREPORT_TSTNOS1, 0, 15}, {HYPREPORT_SPT, 0, 32}, {HYPREPORT_STAGEEPOCHS, 6, 1}}},
     {"nothing scored", std::string(20, '0'), false,
-     {{HYPREPORT_FIRSTEPOCH, 0, 20}, {HYPREPORT_ENDEPOCH, 0, 0}, {HYPREPORT_TIB, 0, 0}, {HYPREPORT_TST, 0, 0}}},
+     {{HYPREPORT_FIRSTEPOCH, 0, 20}, {HYPREPORT_ENDEPOCH, 0, 0}, {HYPREPORT_TIB, 0, 0}, {HYPREPORT_TST, 0, 0},
+      {HYPREPORT_SPT, 0, 0}}},
 };
 
 class ReportValues : public ::testing::TestWithParam<ReportCase> {};
