@@ -46,6 +46,27 @@ std::vector<FolderItem> ListFolder(const char* folder) {
   return items;
 }
 
+std::string FolderSeparator() {
+#ifdef _WIN32
+  return "\\";
+#else
+  return "/";
+#endif
+}
+
+std::filesystem::path NativePath(const std::string& path) {
+#ifdef _WIN32
+  int n = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
+  if (n <= 0) return {};
+  std::wstring w(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, w.data(), n);
+  w.resize(static_cast<size_t>(n - 1));
+  return std::filesystem::path(w);
+#else
+  return std::filesystem::path(path);
+#endif
+}
+
 bool MatchesExtension(const std::string& name, const char* ext) {
   size_t n = std::strlen(ext);
   if (name.size() < n + 1 || name[name.size() - n - 1] != '.') return false;

@@ -1,5 +1,6 @@
 // The items of one folder, as the scan and the file operations see them.
 #pragma once
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ struct FolderItem {
 // gives the host's), so the list is sorted to make ties in the scan come out the same
 // everywhere. Empty when the folder cannot be read.
 std::vector<FolderItem> ListFolder(const char* folder);
+
+// The system's separator ("\\" under Windows, "/" natively).
+std::string FolderSeparator();
+// A code page 932 path as the file system library takes it.
+std::filesystem::path NativePath(const std::string& path);
 
 // True when name ends in "." + ext (ASCII letters compared without case), as "*.EXT" matches.
 bool MatchesExtension(const std::string& name, const char* ext);
