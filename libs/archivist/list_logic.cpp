@@ -182,6 +182,17 @@ std::vector<MenuRow> ContextMenuRows(const DBaseInfo& info) {
   return rows;
 }
 
+bool MayOpen(uint16_t mode, const DBaseEntry& e) {
+  const bool channel = e.kind == kKindChannel, element = e.kind == kKindElement, velm = e.format == kFormatVelm;
+  switch (mode) {
+    case 0: return channel;
+    case 1: return channel || element;
+    case 2: return channel || velm;
+    case 3: return channel || element || velm;
+    default: return false;
+  }
+}
+
 int32_t MenuNotification(int32_t id) {
   switch (id) {
     case kMenuDelete: return kListDelete;

@@ -62,6 +62,10 @@ std::vector<MenuRow> ContextMenuRows(const DBaseInfo& info);
 // The notification code that a menu choice posts, 0 for others.
 int32_t MenuNotification(int32_t id);
 
+// The open rule of DBI_OPENMODE: 0 channel files, 1 also element files, 2 channel files or
+// VELM, 3 channel or element files or VELM, 4 and above nothing.
+bool MayOpen(uint16_t openMode, const DBaseEntry& entry);
+
 // Notification codes of the list control.
 constexpr int32_t kListSelected = 10, kListDoubleClick = 11, kListRename = 50, kListDelete = 51, kListExport = 52,
                   kListImageDelete = 53;

@@ -173,4 +173,18 @@ TEST(ListMenu, RowsAndGreyingFollowTheSelectionAndTheRecordingInUse) {
   EXPECT_EQ(MenuNotification(7), 0);
 }
 
+TEST(OpenRule, ModesAgainstKindAndFormat) {
+  struct Case {
+    uint16_t kind, format;
+    const char* allowed;  // modes 0..4
+  } cases[] = {{0, 0, "YYYYN"}, {1, 0, "NYNYN"}, {1, 4, "NYYYN"}, {0, 1, "YYYYN"}, {2, 4, "NNYYN"}};
+  for (const Case& c : cases) {
+    DBaseEntry e{};
+    e.kind = c.kind;
+    e.format = c.format;
+    for (uint16_t mode = 0; mode < 5; ++mode)
+      EXPECT_EQ(MayOpen(mode, e), c.allowed[mode] == 'Y') << c.kind << "/" << c.format << " mode " << mode;
+  }
+}
+
 }  // namespace
