@@ -198,7 +198,7 @@ void CreateControls(HWND dialog, DBaseInfo& info) {
   SendMessageA(status, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   SendMessageA(status, CST_SETBKCOLOR, 0, kStatusGrey);
   for (const ButtonRow& b : kButtons) {
-    DWORD style = WS_CHILD | WS_VISIBLE | (b.toggle ? CWS_TOGGLE : CWS_PUSH) | (b.id == kDelete ? WS_DISABLED : 0);
+    DWORD style = WS_CHILD | WS_VISIBLE | (b.toggle ? CWS_TOGGLE : CWS_PUSH) | CWS_CENTER | CWS_VCENTER | (b.id == kDelete ? WS_DISABLED : 0);
     HWND c = CreateWindowExA(0, WIDGETRY_TEXTBTN, b.caption[lang], style, 0, 0, 10, 10, dialog,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(b.id)), g_module, nullptr);
     SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);

@@ -51,8 +51,10 @@ const Shell kPortable = {
     },
     [](const std::string& from, const std::string& to, bool replace) {
       std::error_code ec;
-      auto how = replace ? fs::copy_options::overwrite_existing : fs::copy_options::none;
-      return fs::copy_file(Native(from), Native(to), how, ec) && !ec;
+      // Replacing by removing first: the library's own replace takes every file on a system
+      // without file ids (Windows) for the source itself and refuses.
+      if (replace && fs::is_regular_file(Native(to), ec)) fs::remove(Native(to), ec);
+      return fs::copy_file(Native(from), Native(to), fs::copy_options::none, ec) && !ec;
     },
     [](const std::string& path) {
       std::error_code ec;

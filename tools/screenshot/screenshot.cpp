@@ -10,113 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "capture.h"
 #include "png.h"
 
 namespace {
 
-// Each window prints into a bitmap of its own at origin 0 (the system's controls take
-// their DC's origin for their own), which is then copied to its place in the picture.
-void PrintTree(HWND w, HDC dc, POINT origin) {
-  RECT wr, cr;
-  GetWindowRect(w, &wr);
-  GetClientRect(w, &cr);
-  POINT client{0, 0};
-  ClientToScreen(w, &client);
-  int cx = origin.x + client.x - wr.left, cy = origin.y + client.y - wr.top;
-  if (cr.right > 0 && cr.bottom > 0) {
-    HDC mem = CreateCompatibleDC(dc);
-    HBITMAP bmp = CreateCompatibleBitmap(dc, cr.right, cr.bottom);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    BitBlt(mem, 0, 0, cr.right, cr.bottom, dc, cx, cy, SRCCOPY);
-    SendMessageA(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), 0);
-    SendMessageA(w, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT);
-    BitBlt(dc, cx, cy, cr.right, cr.bottom, mem, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-  }
-  // WS_BORDER children (lists, edits): a one-pixel frame.
-  LONG style = GetWindowLongA(w, GWL_STYLE);
-  if ((style & WS_BORDER) && (style & WS_CHILD) && (style & WS_CAPTION) != WS_CAPTION) {
-    RECT f{origin.x, origin.y, origin.x + wr.right - wr.left, origin.y + wr.bottom - wr.top};
-    FrameRect(dc, &f, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
-  }
-  std::vector<HWND> children;
-  for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
-  for (auto it = children.rbegin(); it != children.rend(); ++it) {
-    if (!IsWindowVisible(*it)) continue;
-    RECT r;
-    GetWindowRect(*it, &r);
-    PrintTree(*it, dc, POINT{origin.x + r.left - wr.left, origin.y + r.top - wr.top});
-  }
-}
-
-// A plain caption bar in place of the theme's, which the headless driver does not draw.
-void DrawCaption(HWND w, HDC dc) {
-  RECT wr, frame;
-  GetWindowRect(w, &wr);
-  POINT client{0, 0};
-  ClientToScreen(w, &client);
-  frame = {0, 0, wr.right - wr.left, wr.bottom - wr.top};
-  HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
-  FillRect(dc, &frame, face);
-  DrawEdge(dc, &frame, EDGE_RAISED, BF_RECT);
-  int top = client.y - wr.top;
-  RECT bar{3, 3, frame.right - 3, top - 1};
-  if (bar.bottom > bar.top) {
-    FillRect(dc, &bar, GetSysColorBrush(COLOR_ACTIVECAPTION));
-    char title[256];
-    GetWindowTextA(w, title, sizeof title);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_CAPTIONTEXT));
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(w, WM_GETFONT, 0, 0)));
-    RECT tr = bar;
-    tr.left += 4;
-    DrawTextA(dc, title, -1, &tr, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-    SelectObject(dc, old);
-  }
-}
-
-bool Capture(HWND w, const std::string& out) {
-  RECT wr;
-  GetWindowRect(w, &wr);
-  int width = wr.right - wr.left, height = wr.bottom - wr.top;
-  if (width <= 0 || height <= 0) return false;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = width;
-  bi.bmiHeader.biHeight = -height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  ReleaseDC(nullptr, screen);
-  if (!dib) return false;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, dib);
-  if (GetWindowLongA(w, GWL_STYLE) & WS_CAPTION) DrawCaption(w, dc);
-  PrintTree(w, dc, POINT{0, 0});
-  GdiFlush();
-  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-  auto* px = static_cast<const uint8_t*>(bits);
-  for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
-    rgb[i * 3] = px[i * 4 + 2];
-    rgb[i * 3 + 1] = px[i * 4 + 1];
-    rgb[i * 3 + 2] = px[i * 4];
-  }
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(dib);
-  return WritePng(out, width, height, rgb);
-}
 
 INT_PTR CALLBACK PlainDialogProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
 
-void MakeFolders(const std::string& path) {
-  for (size_t i = 0; i < path.size(); ++i)
-    if (path[i] == '/' || path[i] == '\\') CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
-}
 
 }  // namespace
 
@@ -161,8 +62,7 @@ int main(int argc, char** argv) {
   ShowWindow(win, SW_SHOW);
   MSG m;
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-  MakeFolders(out);
-  bool ok = Capture(win, out);
+  bool ok = CaptureWindowTree(win, out);
   DestroyWindow(win);
   if (!ok) {
     std::fprintf(stderr, "screenshot: cannot write %s\n", out.c_str());
