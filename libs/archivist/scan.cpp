@@ -134,6 +134,17 @@ void StartFrom(DBaseEntry& e, Info info) {
   for (int i = 0; i < 6; ++i) e.start[i] = static_cast<int16_t>(info(static_cast<int16_t>(10 + i)));
 }
 
+// What the native library's wave info of section 0 gives a native or VELM entry.
+template <typename Info>
+void NativeWave(DBaseEntry& e, Info wave, int16_t channelItem) {
+  e.channels = wave(channelItem);
+  e.frameSeconds = wave(3);
+  e.frameMilliseconds = wave(3) * 1000;
+  e.totalFrames = wave(4);
+  e.samplingRate = wave(21);
+  StartFrom(e, wave);
+}
+
 }  // namespace
 
 uint32_t SortKey(const int16_t s[6]) {
@@ -152,12 +163,7 @@ int ReadNativeFileEntry(DBaseEntry& e, const char* path, const char* found, cons
     if (NativeReadRecordInfo(f, 0) && NativeReadFrameInfo(f, 0)) {
       NativeReadTextInfo(f, nullptr, 0, 130);
       auto wave = [&](int16_t item) { return NativeGetWaveInfo(f, 0, item); };
-      e.channels = wave(e.kind == kKindElement ? 6 : 2);
-      e.frameSeconds = wave(3);
-      e.frameMilliseconds = wave(3) * 1000;
-      e.totalFrames = wave(4);
-      e.samplingRate = wave(21);
-      StartFrom(e, wave);
+      NativeWave(e, wave, e.kind == kKindElement ? 6 : 2);
       ReadTexts(e, kNativeTexts, std::size(kNativeTexts),
                 [&](int16_t id, char* out) { NativeGetTextIDBuffer(f, nullptr, id, out); });
       ok = Finish(e, found, ext) ? 1 : 0;
@@ -177,12 +183,7 @@ int ReadHdrFileEntry(DBaseEntry& e, const char* path, const char* found, const c
     e.format = kFormatVelm;
     if (NativeReadRecordInfo(f, 0)) {
       auto wave = [&](int16_t item) { return NativeGetWaveInfo(f, 0, item); };
-      e.channels = wave(6);
-      e.frameSeconds = wave(3);
-      e.frameMilliseconds = wave(3) * 1000;
-      e.totalFrames = wave(4);
-      e.samplingRate = wave(21);
-      StartFrom(e, wave);
+      NativeWave(e, wave, 6);
       std::snprintf(e.birth, sizeof e.birth, "%04i.%02i.%02i", wave(60), wave(61), wave(62));
       std::snprintf(e.age, sizeof e.age, "%iY%02iM", wave(63), wave(64));
       Measures(e, wave(65), wave(66));

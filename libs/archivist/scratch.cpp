@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "folder.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -14,23 +16,7 @@ namespace archivist_test {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// Test item names are code page 932 bytes; the file system takes them as the system's own
-// narrow names (the ANSI code page under Windows, plain bytes natively).
-fs::path Native(const std::string& path) {
-#ifdef _WIN32
-  int n = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
-  std::wstring w(static_cast<size_t>(n > 0 ? n : 1), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, w.data(), n);
-  w.resize(w.size() - 1);
-  return fs::path(w);
-#else
-  return fs::path(path);
-#endif
-}
-
-}  // namespace
+fs::path Native(const std::string& path) { return archivist::NativePath(path); }
 
 Scratch::Scratch(const char* name) {
 #ifdef _WIN32
