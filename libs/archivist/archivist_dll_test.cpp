@@ -1,5 +1,6 @@
 // ARCHIVIST.dll in the program folder: its version call binds the readers found there, its
-// list class exists, and its window export tells the owner nothing while no window can be made.
+// list class exists, and its window export tells the owner nothing while no window can be made
+// (here WIDGETRY is not loaded, so the dialog's own controls have no class).
 #include <windows.h>
 
 #include <gtest/gtest.h>

@@ -1,44 +1,29 @@
-// ARCHIVIST.dll: the list control's class exists while the library is loaded, and the reader
-// libraries it bound are freed with it.
+// ARCHIVIST.dll: the list control's class exists while the library is loaded, the file
+// operations use the Win32 shell, and the reader libraries it bound are freed with it.
 #include <windows.h>
 
 #include "binding.h"
 #include "dbase.h"
-
-namespace archivist {
-LRESULT CALLBACK PendingListWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-}
+#include "fileops.h"
+#include "window_parts.h"
 
 namespace {
 
-HINSTANCE g_instance;
-
 void PostToOwner(HWND window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   PostMessageA(window, message, wParam, lParam);
-}
-
-void RegisterListClass() {
-  WNDCLASSA wc{};
-  wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
-  wc.lpfnWndProc = archivist::PendingListWndProc;
-  wc.cbWndExtra = 16;  // state in long 0, owner in long 8
-  wc.hInstance = g_instance;
-  wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  wc.lpszClassName = ARCHIVIST_LIST_CLASS;
-  RegisterClassA(&wc);
 }
 
 }  // namespace
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
-    g_instance = instance;
+    archivist::SetModule(instance);
     archivist::SetPoster(PostToOwner);
-    RegisterListClass();
+    archivist::InstallWin32Shell();
+    archivist::RegisterListClass(instance);
   } else if (reason == DLL_PROCESS_DETACH) {
     archivist::UnbindAllReaders();
-    UnregisterClassA(ARCHIVIST_LIST_CLASS, g_instance);
+    UnregisterClassA(ARCHIVIST_LIST_CLASS, instance);
   }
   return TRUE;
 }

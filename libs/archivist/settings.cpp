@@ -37,6 +37,9 @@ Placement LoadSettings(DBaseInfo& info) {
   }
   ReadText(info, "ExportPath", "", info.exportPath, sizeof info.exportPath);
   ReadText(info, "PSGFPath", "", info.listFolder, sizeof info.listFolder);
+  // Where the list-folder menu searches and where deletes back up (tests name scratch folders).
+  ReadText(info, "ListRoots", "", info.driveRoots, sizeof info.driveRoots);
+  ReadText(info, "BackupPath", "", info.backupFolder, sizeof info.backupFolder);
   if (std::strlen(info.listFolder) < 3)
     std::snprintf(info.listFolder, sizeof info.listFolder, "C:\\PSGF%i\\", plat::NowLocal().year);
   int32_t* fields[] = {&p.x, &p.y, &p.width, &p.height};

@@ -16,7 +16,9 @@ struct Placement {
 };
 
 // At window creation: the folder-button labels, the export folder, the list folder (a value
-// shorter than 3 characters becomes "C:\PSGF<year>\" for the current year) and the placement.
+// shorter than 3 characters becomes "C:\PSGF<year>\" for the current year), the list-folder
+// menu's roots (ListRoots, ";"-separated; empty: the drives A to Z), the backup folder
+// (BackupPath; empty: C:\QORVELDUST) and the placement.
 Placement LoadSettings(DBaseInfo& info);
 
 // Each answers false when nothing could be written (no settings path or a failed write).

@@ -15,61 +15,9 @@
 
 namespace {
 
-// A plain caption bar in place of the theme's, which the headless driver does not draw.
-void DrawCaption(HWND w, HDC dc) {
-  RECT wr, frame;
-  GetWindowRect(w, &wr);
-  POINT client{0, 0};
-  ClientToScreen(w, &client);
-  frame = {0, 0, wr.right - wr.left, wr.bottom - wr.top};
-  HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
-  FillRect(dc, &frame, face);
-  DrawEdge(dc, &frame, EDGE_RAISED, BF_RECT);
-  int top = client.y - wr.top;
-  RECT bar{3, 3, frame.right - 3, top - 1};
-  if (bar.bottom > bar.top) {
-    FillRect(dc, &bar, GetSysColorBrush(COLOR_ACTIVECAPTION));
-    char title[256];
-    GetWindowTextA(w, title, sizeof title);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_CAPTIONTEXT));
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(w, WM_GETFONT, 0, 0)));
-    RECT tr = bar;
-    tr.left += 4;
-    DrawTextA(dc, title, -1, &tr, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-    SelectObject(dc, old);
-  }
-}
-
-bool Capture(HWND w, const std::string& out) {
-  RECT wr;
-  GetWindowRect(w, &wr);
-  int width = wr.right - wr.left, height = wr.bottom - wr.top;
-  if (width <= 0 || height <= 0) return false;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = width;
-  bi.bmiHeader.biHeight = -height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  ReleaseDC(nullptr, screen);
-  if (!dib) return false;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, dib);
-  if (GetWindowLongA(w, GWL_STYLE) & WS_CAPTION) DrawCaption(w, dc);
-  PrintTree(w, dc, POINT{0, 0});
-  GdiFlush();
-  std::vector<uint8_t> rgb = RgbFromDib(bits, static_cast<size_t>(width) * height);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(dib);
-  return WritePng(out, width, height, rgb);
-}
 
 INT_PTR CALLBACK PlainDialogProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
+
 
 }  // namespace
 
@@ -114,8 +62,7 @@ int main(int argc, char** argv) {
   ShowWindow(win, SW_SHOW);
   MSG m;
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-  MakeFolders(out);
-  bool ok = Capture(win, out);
+  bool ok = CaptureWindowTree(win, out);
   DestroyWindow(win);
   if (!ok) {
     std::fprintf(stderr, "screenshot: cannot write %s\n", out.c_str());
