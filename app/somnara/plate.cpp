@@ -538,18 +538,12 @@ LRESULT PlateOnCopyData(HWND w, const COPYDATASTRUCT* cd) {
 
 void PlateOnTimer(HWND w, PlateRecord* rec, UINT_PTR id) {
   if (id == kClockTimer) {
-    SYSTEMTIME t;
-    GetLocalTime(&t);
-    char text[16];
-    std::snprintf(text, sizeof text, "%02i:%02i:%02i", t.wHour, t.wMinute, t.wSecond);
-    StatusShowMessage(w, 0, text);
+    StatusOnClock(w);
   } else if (id == kPageRequestTimer) {
     // One shot; the page it requests is fed to the monitor with the page control.
     KillTimer(w, kPageRequestTimer);
   } else if (id == kStatusClearTimer) {
-    KillTimer(w, kStatusClearTimer);
-    rec->statusClearTimer = 0;
-    StatusShowMessage(w, 1, "");
+    StatusOnClearTimer(w, rec);
   }
 }
 
@@ -585,61 +579,6 @@ LRESULT CALLBACK PlateWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     }
     return DefWindowProcA(w, msg, wp, lp);
   });
-}
-
-void StatusShowMessage(HWND main, int16_t kind, const char* text) {
-  PlateRecord* rec = StateOf<PlateRecord>(main);
-  if (!rec) return;
-  HWND bar = GetDlgItem(main, kStatusBar);
-  HWND field = bar ? GetDlgItem(bar, 1012) : nullptr;
-  switch (kind) {
-    case 0: if (bar) SendMessageA(bar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(text)); break;
-    case 5: if (bar) SendMessageA(bar, SB_SETTEXTA, 1, reinterpret_cast<LPARAM>(text)); break;
-    case 1:
-    case 2:
-      if (field) {
-        SetWindowTextA(field, text);
-        SendMessageA(field, CST_SETBKCOLOR, 0, kind == 1 ? kGrey : 0x0000FF);
-      }
-      if (rec->statusClearTimer) KillTimer(main, kStatusClearTimer);
-      rec->statusClearTimer = 0;
-      if (kind == 2) {
-        MessageBeep(0);
-        rec->statusClearTimer = SetTimer(main, kStatusClearTimer, 20000, nullptr);
-      }
-      break;
-  }
-}
-
-void StatusShowString(HWND main, int16_t kind, UINT japanese, UINT english) {
-  char text[256];
-  if (LoadStringA(TheViewer().instance, TheViewer().language ? japanese : english, text, sizeof text) <= 0) text[0] = 0;
-  StatusShowMessage(main, kind, text);
-}
-
-HWND StatusBarCreate(HWND main) {
-  HWND bar = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, main,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusBar)), TheViewer().instance, nullptr);
-  if (!bar) return nullptr;
-  int parts[4] = {80, 200, 380, 0};
-  SendMessageA(bar, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(parts));
-  RECT cr;
-  GetClientRect(bar, &cr);
-  HWND field = CreateWindowExA(0, WIDGETRY_STATIC, "", 0x50000191, 380, 1, 350, cr.bottom - 3, bar,
-                               reinterpret_cast<HMENU>(1012), TheViewer().instance, nullptr);
-  if (field) {
-    SendMessageA(field, CST_SETBKCOLOR, 0, kGrey);
-    SendMessageA(field, WM_SETFONT, static_cast<WPARAM>(PaneUtilSharedFont(PANEFONT_HANDLE, 0)), TRUE);
-  }
-  return bar;
-}
-
-void StatusBarResize(HWND bar, int width) {
-  HWND field = GetDlgItem(bar, 1012);
-  if (!field) return;
-  RECT r;
-  GetWindowRect(field, &r);
-  SetWindowPos(field, nullptr, 382, 2, width - 384, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace somnara

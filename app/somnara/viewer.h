@@ -7,6 +7,7 @@
 #include "archivist.h"
 #include "app/somnara/settings.h"
 #include "app/somnara/startup.h"
+#include "app/somnara/statusline.h"
 #include "recordhub.h"
 
 namespace somnara {
@@ -60,6 +61,7 @@ struct PlateRecord {
   void* pageComboProc;
   void* magComboProc;
   UINT_PTR statusClearTimer;
+  StatusLine statusLine;  // the message field's text, colour and pending clear
   int32_t sidePanel, analysisPanel;
   HWND sidePanelWindow;
   bool videoFlag;
@@ -85,5 +87,8 @@ void StatusBarResize(HWND bar, int width);
 void StatusShowMessage(HWND main, int16_t kind, const char* text);
 // A numbered status string in the viewer's language: Japanese id when Language is non-zero.
 void StatusShowString(HWND main, int16_t kind, UINT japanese, UINT english);
+// Timers 800 (the clock, every second) and 804 (an error's clear, 20 s after it).
+void StatusOnClock(HWND main);
+void StatusOnClearTimer(HWND main, PlateRecord* rec);
 
 }  // namespace somnara
