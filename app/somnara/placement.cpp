@@ -110,9 +110,11 @@ void PlateSetFontSize(HWND w, PlateRecord* rec, int size) {
   for (int i = 0; i < rec->aTabCount && i < kPanelTabs; ++i) SetFont(w, 1124 + i, mincho);
   for (int i = 0; i < rec->bTabCount && i < kPanelTabs; ++i) SetFont(w, 2020 + i, mincho);
   for (int id : {1022, 1149, 1150, 1151, 1152, 1160, 1162, 1163, 1164, 1165, 1166}) SetFont(w, id, times);
+  // Laid out for the client as it is: one pixel more in each direction would leave the rows,
+  // the monitor and the message field a pixel outside the client until the next resize.
   int width, height;
   ClientSize(w, &width, &height);
-  PlateOnSize(w, rec, width + 1, height + 1);
+  PlateOnSize(w, rec, width, height);
   SidePanelSelect(w, rec, side);
   AnalysisPanelSelect(w, rec, analysis);
 }
@@ -135,7 +137,7 @@ void PlateToggleFullView(HWND w, PlateRecord* rec) {
   ApplyPageLength(rec);
   int width, height;
   ClientSize(w, &width, &height);
-  PlateLayout(w, rec, width + 1, height + 1);
+  PlateLayout(w, rec, width, height);  // the client as it is, as after a font size
   PlateShowHeader(w, rec);
 }
 
