@@ -104,7 +104,9 @@ TEST_F(Panels, TabsMakeAndDestroyTheirPanelsWithObjectsBack) {
     EXPECT_EQ(rec->sidePanelWindow, nullptr);
     EXPECT_EQ(TheViewer().currentPanel, nullptr);
     EXPECT_EQ(IsDlgButtonChecked(w, 1123), BST_UNCHECKED);
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(w, 1021))) << "STACK without a side panel: no vertical bar";
     Command(w, 1121);
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(w, 1021)));
     EXPECT_EQ(rec->sidePanel, 0);
     Command(w, 1121);
     Pump(20);
