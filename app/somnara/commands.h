@@ -21,6 +21,10 @@ enum class Action : uint8_t {
   FontSize,        // 4201-4204
   Splitter,        // 1020, 1021: a splitter bar was dropped
   Monitor,         // 1022: monitor notifications
+  SideTab,         // 1121-1129: side-panel tabs
+  AnalysisTab,     // 2020-2025: analysis tabs
+  FullView,        // 1160: the Full button
+  LayoutSwitch,    // 4326 STACK, 4327 SPLIT
 };
 
 struct CommandRow {

@@ -4,18 +4,21 @@ namespace somnara {
 
 namespace {
 
+int32_t Max(int32_t a, int32_t b) { return a > b ? a : b; }
+int32_t Min(int32_t a, int32_t b) { return a < b ? a : b; }
+
 struct Out {
   Place* out;
   size_t capacity;
   size_t n = 0;
   void Put(uint16_t id, bool shown, int32_t x = 0, int32_t y = 0, int32_t w = 0, int32_t h = 0, int32_t lo = 0,
            int32_t hi = 0) {
-    if (n < capacity && out) out[n] = Place{id, shown, x, y, w, h, lo, hi};
+    // A client too small for a row gives its controls no size rather than a negative one.
+    if (n < capacity && out) out[n] = Place{id, shown, x, y, Max(w, 0), Max(h, 0), lo, hi};
     ++n;
   }
 };
 
-int32_t Max(int32_t a, int32_t b) { return a > b ? a : b; }
 
 }  // namespace
 
@@ -48,15 +51,19 @@ size_t ComputeLayout(const LayoutInputs& in, Place* places, size_t capacity) {
   o.Put(1166, true, w - 51, y, 50, r);
   // Monitor width.
   int32_t mw = w;
-  if (in.fitPaperWidth && in.crtWidth > 299) mw = in.screenWidth * 300 / in.crtWidth;
-  const int tabs = 3 + in.trendOptionN;
+  // 300 millimetres of screen, but never wider than the client.
+  if (in.fitPaperWidth && in.crtWidth > 299) mw = Min(in.screenWidth * 300 / in.crtWidth, w);
+  // Six A and six B slots at most: tab ids 1124-1129 and 2020-2025.
+  const int trends = in.trendOptionN > 0 ? Min(in.trendOptionN, 6) : 0;
+  const int analyses = in.analyOptionN > 0 ? Min(in.analyOptionN, 6) : 0;
+  const int tabs = 3 + trends;
   if (in.fullView) {
     o.Put(1020, false);
     o.Put(1021, false);
     for (int k = 0; k < tabs; ++k) o.Put(static_cast<uint16_t>(1121 + k), false);
     o.Put(kPlaceSidePanel, false);
-    if (in.analyOptionN > 0) {
-      for (int i = 0; i < in.analyOptionN; ++i) o.Put(static_cast<uint16_t>(2020 + i), false);
+    if (analyses > 0) {
+      for (int i = 0; i < analyses; ++i) o.Put(static_cast<uint16_t>(2020 + i), false);
       o.Put(kPlaceAnalysis, false);
     }
     o.Put(1022, true, 0, b + 2, mw, h - b - r - s - 3);
@@ -72,11 +79,12 @@ size_t ComputeLayout(const LayoutInputs& in, Place* places, size_t capacity) {
     const int32_t X = (U - 2) / tabs;
     for (int k = 0; k < tabs; ++k) o.Put(static_cast<uint16_t>(1121 + k), true, 1 + k * X, b + 1, X - 1, b);
     if (in.sidePanel) o.Put(kPlaceSidePanel, true, 1, 2 * b + 3, U - 4, P);
-    if (in.analyOptionN > 0) {
-      const int32_t Y = (w - U - 2) / in.analyOptionN;
-      for (int i = 0; i < in.analyOptionN; ++i)
+    if (analyses > 0) {
+      // The tabs and the window start right of the bar (U to U + 4) and end inside the client.
+      const int32_t Y = (w - U - 5) / analyses;
+      for (int i = 0; i < analyses; ++i)
         o.Put(static_cast<uint16_t>(2020 + i), true, U + 4 + i * Y, b + 1, Y - 1, b);
-      if (in.sidePanel) o.Put(kPlaceAnalysis, true, U + 2, 2 * b + 3, w - U - 4, P);
+      if (in.sidePanel) o.Put(kPlaceAnalysis, true, U + 5, 2 * b + 3, w - U - 6, P);
       else o.Put(kPlaceAnalysis, true, 1, 2 * b + 3, w - 2, P);
     }
   } else if (in.layoutType == 1) {
@@ -93,11 +101,12 @@ size_t ComputeLayout(const LayoutInputs& in, Place* places, size_t capacity) {
       o.Put(kPlaceSidePanel, true, V + 5, 2 * b + 3, w - V - 6, h - h * in.viewHeight1 / 100 - 2 * b - s - 6);
       tabY = T - s + 4;
     }
-    if (in.analyOptionN > 0) {
-      const int32_t Y = (w - V - 2) / in.analyOptionN;
-      for (int i = 0; i < in.analyOptionN; ++i)
+    if (analyses > 0) {
+      // Both end one pixel inside the client's right edge, as the side panel does.
+      const int32_t Y = (w - V - 6) / analyses;
+      for (int i = 0; i < analyses; ++i)
         o.Put(static_cast<uint16_t>(2020 + i), true, V + 5 + i * Y, tabY, Y - 1, b);
-      o.Put(kPlaceAnalysis, true, V + 5, tabY + b + 2, w - V - 4, h - b - tabY - r - s - 4);
+      o.Put(kPlaceAnalysis, true, V + 5, tabY + b + 2, w - V - 6, h - b - tabY - r - s - 4);
     }
   }
   return o.n;
@@ -156,7 +165,14 @@ bool SplitterDrop(int16_t layoutType, uint16_t bar, int32_t p, int32_t w, int32_
   return false;
 }
 
+bool SmallWindow(const SmallWindowInputs& in, bool* fullView) {
+  const bool small = in.width < in.cxFullScreen - 4 || in.height < in.cyFullScreen - in.cyMenu - 4;
+  if (in.minFullViewSw) *fullView = small ? true : in.fullViewToggle;
+  return small;
+}
+
 int32_t RowHeightForFontSize(int32_t fontSize, int32_t t) {
+  if (t <= 0) t = kDefaultTextHeight;
   switch (fontSize) {
     case 0: return 2 * t * 3 / 2;
     case 2: return 2 * t * 7 / 9;

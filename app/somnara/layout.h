@@ -51,7 +51,22 @@ size_t PageTimeRows(int16_t layoutType, bool fullView, const PageTimeRow** rows)
 // The text of the row whose length is seconds, or "" when no row has it.
 const char* PageTimeText(int16_t layoutType, bool fullView, int32_t seconds);
 
-// Top-row and bottom-row height for a font size, from the interface text height t.
+// The small-window test of every layout: true when the client is smaller than the full screen
+// (less the menu bar) by more than 4 pixels. With MinFullViewSw the full view follows it: on
+// while small, the user's toggle otherwise; without it the full view is left as it is.
+struct SmallWindowInputs {
+  int32_t width, height;
+  int32_t cxFullScreen, cyFullScreen, cyMenu;
+  int16_t minFullViewSw;
+  bool fullViewToggle;
+};
+bool SmallWindow(const SmallWindowInputs& in, bool* fullView);
+
+// The interface text height taken when the font library answers none.
+constexpr int32_t kDefaultTextHeight = 12;
+
+// Top-row and bottom-row height for a font size, from the interface text height t (t of 0 or
+// less counts as kDefaultTextHeight).
 int32_t RowHeightForFontSize(int32_t fontSize, int32_t textHeight);
 
 }  // namespace somnara

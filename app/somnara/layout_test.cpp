@@ -57,6 +57,131 @@ TEST(Layout, RowsDoNotOverlapAndStayInside) {
   }
 }
 
+// Every layout over a table of client sizes, font sizes, band percentages and panel states:
+// the shown children (the side panel and B window included) stay inside the client above the
+// status bar and none overlaps another.
+TEST(Layout, TableOfSizesFontsAndPanelsNeverOverlapsOrLeavesTheClient) {
+  struct Size {
+    int32_t w, h;
+  } const sizes[] = {{1024, 740}, {1280, 900}, {1366, 700}, {1920, 1050}};
+  struct Bands {
+    int32_t viewHeight, splitWidth;
+  } const bands[] = {{30, 20}, {50, 50}, {65, 80}};
+  int layouts = 0;
+  for (const Size& size : sizes)
+    for (int32_t font = 0; font < 4; ++font)
+      for (const Bands& band : bands)
+        for (int16_t type : {0, 1})
+          for (bool full : {false, true})
+            for (bool side : {false, true})
+              for (int16_t trends : {0, 2, 6})
+                for (int16_t analyses : {0, 1, 3, 6}) {
+                  LayoutInputs in = Screen();
+                  in.width = size.w;
+                  in.height = size.h;
+                  in.screenWidth = size.w;
+                  in.topRow = in.bottomRow = RowHeightForFontSize(font, 12);
+                  in.layoutType = type;
+                  in.fullView = full;
+                  in.sidePanel = side;
+                  in.viewHeight = in.viewHeight1 = band.viewHeight;
+                  in.splitWidth = in.splitWidth1 = band.splitWidth;
+                  in.trendOptionN = trends;
+                  in.analyOptionN = analyses;
+                  Place p[64];
+                  const size_t n = ComputeLayout(in, p, 64);
+                  ASSERT_LE(n, 64u);
+                  std::vector<Place> shown;
+                  for (size_t i = 0; i < n; ++i)
+                    if (p[i].shown) shown.push_back(p[i]);
+                  ++layouts;
+                  const std::string at = std::to_string(size.w) + "x" + std::to_string(size.h) + " font " +
+                                         std::to_string(font) + " type " + std::to_string(type) + " full " +
+                                         std::to_string(full) + " side " + std::to_string(side) + " A " +
+                                         std::to_string(trends) + " B " + std::to_string(analyses) + " band " +
+                                         std::to_string(band.viewHeight) + "/" + std::to_string(band.splitWidth);
+                  for (size_t i = 0; i < shown.size(); ++i) {
+                    const Place& a = shown[i];
+                    EXPECT_GE(a.x, 0) << a.id << " " << at;
+                    EXPECT_GE(a.y, 0) << a.id << " " << at;
+                    EXPECT_GE(a.w, 0) << a.id << " " << at;
+                    EXPECT_LE(a.x + a.w, in.width) << a.id << " " << at;
+                    EXPECT_LE(a.y + a.h, in.height - in.statusHeight) << a.id << " " << at;
+                    for (size_t j = i + 1; j < shown.size(); ++j)
+                      EXPECT_FALSE(Overlap(a, shown[j])) << a.id << " " << shown[j].id << " " << at;
+                  }
+                }
+  EXPECT_EQ(layouts, 4 * 4 * 3 * 2 * 2 * 2 * 3 * 4);
+}
+
+// The formulas' own examples: the B window spans the width without a side panel in STACK while
+// its tabs stay right of the bar's place; SPLIT without a side panel moves the B tabs up.
+TEST(Layout, PanelStatesMoveTheAnalysisArea) {
+  LayoutInputs in = Screen();
+  in.analyOptionN = 2;
+  in.sidePanel = false;
+  auto stack = Layout(in);
+  EXPECT_FALSE(stack[1021].shown);
+  EXPECT_EQ(stack[kPlaceAnalysis].x, 1);
+  EXPECT_EQ(stack[kPlaceAnalysis].w, 1280 - 2);
+  EXPECT_EQ(stack[kPlaceAnalysis].y, 2 * 28 + 3);
+  EXPECT_EQ(stack[2020].x, 640 + 4);
+  EXPECT_EQ(stack[2021].x, 640 + 4 + (1280 - 640 - 5) / 2);
+  EXPECT_EQ(stack.count(kPlaceSidePanel), 0u);
+  in.sidePanel = true;
+  stack = Layout(in);
+  EXPECT_TRUE(stack[1021].shown);
+  EXPECT_EQ(stack[kPlaceSidePanel].x, 1);
+  EXPECT_EQ(stack[kPlaceSidePanel].w, 640 - 4);
+  EXPECT_EQ(stack[kPlaceSidePanel].h, 900 - 450 - 56 - 20 - 6);
+  in.layoutType = 1;
+  in.sidePanel = false;
+  auto split = Layout(in);
+  EXPECT_FALSE(split[1020].shown);
+  EXPECT_EQ(split[2020].y, 2 * 28 + 1);
+  EXPECT_EQ(split[2020].x, 640 + 5);
+  EXPECT_EQ(split[kPlaceAnalysis].y, 2 * 28 + 1 + 28 + 2);
+  in.sidePanel = true;
+  split = Layout(in);
+  EXPECT_TRUE(split[1020].shown);
+  EXPECT_EQ(split[1020].y, 900 - 450 - 20 - 2);
+  EXPECT_EQ(split[2020].y, 900 - 450 - 20 + 4);
+  EXPECT_EQ(split[kPlaceSidePanel].x, 640 + 5);
+  EXPECT_EQ(split[kPlaceSidePanel].w, 1280 - 640 - 6);
+  // Plug-in counts out of range place no more than six tabs and none for a negative count.
+  in.trendOptionN = 9;
+  in.analyOptionN = -1;
+  split = Layout(in);
+  EXPECT_EQ(split.count(1129), 1u);
+  EXPECT_EQ(split.count(1130), 0u);
+  EXPECT_EQ(split.count(2020), 0u);
+  in.trendOptionN = -3;
+  split = Layout(in);
+  EXPECT_EQ(split[1121].w, (1280 - 640 - 6) / 3 - 1);
+}
+
+TEST(Layout, SmallWindowSetsTheFullViewOnlyWithMinFullViewSw) {
+  struct Case {
+    int32_t w, h;
+    int16_t minFull;
+    bool toggle, before, small, after;
+  } const cases[] = {
+      {1280, 980, 1, false, false, false, false},  // 1280 x 1000 screen less a 20 pixel menu
+      {1275, 980, 1, false, false, true, true},
+      {1280, 975, 1, false, false, true, true},
+      {1280, 976, 1, false, true, false, false},    // maximised again: back to the user's toggle
+      {1280, 976, 1, true, false, false, true},
+      {800, 600, 0, false, false, true, false},     // without the switch the full view stays
+      {800, 600, 0, false, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SmallWindowInputs in{c.w, c.h, 1280, 1000, 20, c.minFull, c.toggle};
+    bool full = c.before;
+    EXPECT_EQ(SmallWindow(in, &full), c.small) << c.w << "x" << c.h;
+    EXPECT_EQ(full, c.after) << c.w << "x" << c.h;
+  }
+}
+
 TEST(Layout, StackPlacesMonitorBelowAndSplitLeft) {
   LayoutInputs in = Screen();
   auto stack = Layout(in);
@@ -133,6 +258,7 @@ TEST(Layout, RowHeightsByFontSize) {
   EXPECT_EQ(RowHeightForFontSize(2, 18), 28);
   EXPECT_EQ(RowHeightForFontSize(3, 18), 20);
   EXPECT_EQ(RowHeightForFontSize(9, 18), 36);
+  EXPECT_EQ(RowHeightForFontSize(1, 0), 2 * kDefaultTextHeight) << "no text height from the font library";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "app/somnara/commands.h"
 #include "app/somnara/layout.h"
+#include "app/somnara/panels.h"
 #include "app/somnara/skeleton.h"
 #include "app/somnara/viewer.h"
 #include "brainwatch.h"
@@ -89,15 +90,6 @@ const int kTimesHeights[] = {18, 15, 12, 10}, kTimesWeights[] = {700, 700, 400, 
 const int kMinchoHeights[] = {18, 14, 12, 10};
 const char kMincho[] = "ＭＳ 明朝";
 
-const char* EditionName(int16_t viewerType, int16_t reader) {
-  switch (viewerType) {
-    case 0: return reader ? "Tolvane" : "Marlix";
-    case 1: return "Keldascope";
-    case 2: return "Drovalis";
-  }
-  return "";
-}
-
 HWND Child(HWND w, int id) { return GetDlgItem(w, id); }
 
 HWND MakeChild(HWND w, const ChildRow& c, bool japanese) {
@@ -120,107 +112,6 @@ HWND MakeChild(HWND w, const ChildRow& c, bool japanese) {
     case Colour::None: break;
   }
   return h;
-}
-
-void SetFont(HWND w, int id, HFONT f) {
-  if (HWND c = Child(w, id)) SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(f), TRUE);
-}
-
-int StatusHeight(HWND w) {
-  RECT r{};
-  if (HWND bar = Child(w, kStatusBar)) GetWindowRect(bar, &r);
-  return r.bottom - r.top;
-}
-
-void PlateLayout(HWND w, PlateRecord* rec, int width, int height) {
-  LayoutInputs in{};
-  in.width = width;
-  in.height = height;
-  in.topRow = rec->topRow;
-  in.bottomRow = rec->bottomRow;
-  in.statusHeight = StatusHeight(w);
-  in.screenWidth = GetSystemMetrics(SM_CXFULLSCREEN);
-  in.layoutType = rec->s.layoutType;
-  in.fullView = rec->fullView;
-  in.viewHeight = rec->s.viewHeight;
-  in.splitWidth = rec->s.splitWidth;
-  in.viewHeight1 = rec->s.viewHeight1;
-  in.splitWidth1 = rec->s.splitWidth1;
-  in.trendOptionN = rec->s.trendOptionN;
-  in.analyOptionN = rec->s.analyOptionN;
-  in.fitPaperWidth = rec->s.fitPaperWidth;
-  in.crtWidth = rec->s.crtWidth;
-  in.sidePanel = rec->sidePanel >= 0;
-  Place places[64];
-  size_t n = ComputeLayout(in, places, 64);
-  for (size_t i = 0; i < n && i < 64; ++i) {
-    const Place& p = places[i];
-    HWND c = p.id == kPlaceSidePanel ? rec->sidePanelWindow : p.id == kPlaceAnalysis ? nullptr : Child(w, p.id);
-    if (!c) continue;
-    if (p.shown) {
-      SetWindowPos(c, nullptr, p.x, p.y, p.w, p.h, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-      if (p.limitHigh) SendMessageA(c, CBD_SETLIMITS, 0, MAKELPARAM(p.limitLow, p.limitHigh));
-    } else {
-      ShowWindow(c, SW_HIDE);
-    }
-  }
-}
-
-// The rows of the page-length list for the layout in use, the current length selected.
-void PageTimeListFill(PlateRecord* rec) {
-  if (!rec->pageCombo) return;
-  SendMessageA(rec->pageCombo, CB_RESETCONTENT, 0, 0);
-  const PageTimeRow* rows;
-  size_t n = PageTimeRows(rec->s.layoutType, rec->fullView, &rows);
-  for (size_t i = 0; i < n; ++i) {
-    SendMessageA(rec->pageCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(rows[i].text));
-    if (rows[i].seconds == rec->pageLength) SendMessageA(rec->pageCombo, CB_SETCURSEL, i, 0);
-  }
-}
-
-void PlateShowHeader(HWND w, PlateRecord* rec) {
-  size_t mags = 0;
-  const MagEntry* mag = MagnificationTable(&mags);
-  const char* magText = "";
-  for (size_t i = 0; i < mags; ++i)
-    if (mag[i].numerator == rec->s.mag1 && mag[i].denominator == rec->s.mag2) magText = mag[i].text;
-  SetWindowTextA(Child(w, 1166), magText);
-  SetWindowTextA(Child(w, 1165), PageTimeText(rec->s.layoutType, rec->fullView, rec->pageLength));
-  if (rec->openMode == 0) {
-    SetWindowTextA(Child(w, 1104), "");
-    SetWindowTextA(Child(w, 1105), "");
-    char title[sizeof rec->s.viewTitle + 32];
-    const char* name = EditionName(rec->s.viewerType, rec->s.reader);
-    if (rec->s.viewTitle[0]) std::snprintf(title, sizeof title, "%s-%s", name, rec->s.viewTitle);
-    else std::snprintf(title, sizeof title, "%s", name);
-    SetWindowTextA(w, title);
-    EnableWindow(Child(w, 1122), FALSE);
-    EnableWindow(Child(w, 1123), FALSE);
-  }
-}
-
-void PlateOnSize(HWND w, PlateRecord* rec, int width, int height) {
-  if (HWND bar = Child(w, kStatusBar)) {
-    SendMessageA(bar, WM_SIZE, 0, MAKELPARAM(width, height));
-    StatusBarResize(bar, width);
-  }
-  PlateLayout(w, rec, width, height);
-  PlateShowHeader(w, rec);
-}
-
-void PlateSetFontSize(HWND w, PlateRecord* rec, int size) {
-  HMENU menu = GetMenu(w);
-  CheckMenuItem(menu, 4201 + rec->s.fontSize, MF_BYCOMMAND | MF_UNCHECKED);
-  rec->s.fontSize = static_cast<int16_t>(size);
-  CheckMenuItem(menu, 4201 + size, MF_BYCOMMAND | MF_CHECKED);
-  const int t = static_cast<int>(PaneUtilSharedFont(PANEFONT_HEIGHT, 0));
-  rec->topRow = rec->bottomRow = RowHeightForFontSize(size, t);
-  const int f = size >= 0 && size < kFontSizes ? size : 1;
-  for (int id : {1100, 1101, 1102, 1103, 1104, 1105, 1109, 1121, 1122, 1123}) SetFont(w, id, rec->minchoFonts[f]);
-  for (int id : {kMonitor, 1149, 1150, 1151, 1152, 1160, 1162, 1163, 1164, 1165, 1166}) SetFont(w, id, rec->timesFonts[f]);
-  RECT cr;
-  GetClientRect(w, &cr);
-  PlateOnSize(w, rec, cr.right, cr.bottom);
 }
 
 // Opens the monitor and attaches it as the viewer's page window.
@@ -271,21 +162,8 @@ void CreateChildren(HWND w, PlateRecord* rec) {
   }
   CreateMonitor(w, rec);
   for (const ChildRow& c : kTabs) MakeChild(w, c, jp);
-  // Plug-in tabs of unused slots: grey and disabled (no plug-in loads yet).
-  for (int i = 0; i < rec->s.trendOptionN; ++i) {
-    ChildRow tab{static_cast<uint16_t>(1124 + i), WIDGETRY_TEXTBTN, "Option", "ｵﾌﾟｼｮﾝ", CWS_TOGGLE, Colour::None};
-    if (HWND h = MakeChild(w, tab, jp)) {
-      SendMessageA(h, CBTN_SETFACECOLOR, CBTN_CS_NORMAL, kGrey);
-      EnableWindow(h, FALSE);
-    }
-  }
-  for (int i = 0; i < rec->s.analyOptionN; ++i) {
-    ChildRow tab{static_cast<uint16_t>(2020 + i), WIDGETRY_TEXTBTN, "Option", "ｵﾌﾟｼｮﾝ", CWS_TOGGLE, Colour::None};
-    if (HWND h = MakeChild(w, tab, jp)) {
-      SendMessageA(h, CBTN_SETFACECOLOR, CBTN_CS_NORMAL, kGrey);
-      EnableWindow(h, FALSE);
-    }
-  }
+  // The plug-in tabs of the A and B lists (filled as plug-ins load).
+  CreatePluginTabs(w, rec);
   if (HWND stop = Child(w, 1155)) SendMessageA(stop, BMB_SETSTATE, 1, 1);
 }
 
@@ -474,9 +352,7 @@ void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND) {
       break;
     case Action::Help:
       if (GetKeyState(VK_SHIFT) < 0) PaneUtilDebugSwitch(1);
-      else if (std::strlen(v.paths.manual) >= 4)
-        ShellExecuteA(w, nullptr, v.paths.manual, nullptr, nullptr, SW_SHOWDEFAULT);
-      else WinHelpA(w, v.paths.help, HELP_CONTENTS, 0);
+      else HelpOpen(w, 0);
       break;
     case Action::About: {
       static const int kAbout[] = {IDD_ABOUT_MARLIX, IDD_ABOUT_KELDASCOPE, IDD_ABOUT_DROVALIS};
@@ -484,16 +360,14 @@ void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND) {
       break;
     }
     case Action::FontSize: PlateSetFontSize(w, rec, id - 4201); break;
-    case Action::Splitter: {
-      if (code != CBDN_DROPPED) break;
-      RECT cr;
-      GetClientRect(w, &cr);
-      const int32_t p = static_cast<int32_t>(SendMessageA(Child(w, id), CBD_GETPOS, 0, 0));
-      if (SplitterDrop(rec->s.layoutType, static_cast<uint16_t>(id), p, cr.right, cr.bottom, StatusHeight(w),
-                       &rec->s.viewHeight, &rec->s.splitWidth, &rec->s.viewHeight1, &rec->s.splitWidth1))
-        PlateLayout(w, rec, cr.right, cr.bottom);
+    case Action::Splitter:
+      if (code == CBDN_DROPPED) PlateSplitterDrop(w, rec, id);
       break;
-    }
+    // Layout, side panels and analysis area
+    case Action::SideTab: SidePanelSelect(w, rec, id - 1121); break;
+    case Action::AnalysisTab: AnalysisPanelSelect(w, rec, id - 2020); break;
+    case Action::FullView: PlateToggleFullView(w, rec); break;
+    case Action::LayoutSwitch: PlateSwitchLayout(w, rec, static_cast<int16_t>(id - 4326)); break;
     case Action::Monitor: break;  // the monitor's notifications are handled with the page feed
     case Action::Later:
       // Buttons answer with a note; notifications and keys stay silent.
@@ -538,18 +412,12 @@ LRESULT PlateOnCopyData(HWND w, const COPYDATASTRUCT* cd) {
 
 void PlateOnTimer(HWND w, PlateRecord* rec, UINT_PTR id) {
   if (id == kClockTimer) {
-    SYSTEMTIME t;
-    GetLocalTime(&t);
-    char text[16];
-    std::snprintf(text, sizeof text, "%02i:%02i:%02i", t.wHour, t.wMinute, t.wSecond);
-    StatusShowMessage(w, 0, text);
+    StatusOnClock(w);
   } else if (id == kPageRequestTimer) {
     // One shot; the page it requests is fed to the monitor with the page control.
     KillTimer(w, kPageRequestTimer);
   } else if (id == kStatusClearTimer) {
-    KillTimer(w, kStatusClearTimer);
-    rec->statusClearTimer = 0;
-    StatusShowMessage(w, 1, "");
+    StatusOnClearTimer(w, rec);
   }
 }
 
@@ -585,61 +453,6 @@ LRESULT CALLBACK PlateWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     }
     return DefWindowProcA(w, msg, wp, lp);
   });
-}
-
-void StatusShowMessage(HWND main, int16_t kind, const char* text) {
-  PlateRecord* rec = StateOf<PlateRecord>(main);
-  if (!rec) return;
-  HWND bar = GetDlgItem(main, kStatusBar);
-  HWND field = bar ? GetDlgItem(bar, 1012) : nullptr;
-  switch (kind) {
-    case 0: if (bar) SendMessageA(bar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(text)); break;
-    case 5: if (bar) SendMessageA(bar, SB_SETTEXTA, 1, reinterpret_cast<LPARAM>(text)); break;
-    case 1:
-    case 2:
-      if (field) {
-        SetWindowTextA(field, text);
-        SendMessageA(field, CST_SETBKCOLOR, 0, kind == 1 ? kGrey : 0x0000FF);
-      }
-      if (rec->statusClearTimer) KillTimer(main, kStatusClearTimer);
-      rec->statusClearTimer = 0;
-      if (kind == 2) {
-        MessageBeep(0);
-        rec->statusClearTimer = SetTimer(main, kStatusClearTimer, 20000, nullptr);
-      }
-      break;
-  }
-}
-
-void StatusShowString(HWND main, int16_t kind, UINT japanese, UINT english) {
-  char text[256];
-  if (LoadStringA(TheViewer().instance, TheViewer().language ? japanese : english, text, sizeof text) <= 0) text[0] = 0;
-  StatusShowMessage(main, kind, text);
-}
-
-HWND StatusBarCreate(HWND main) {
-  HWND bar = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, main,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusBar)), TheViewer().instance, nullptr);
-  if (!bar) return nullptr;
-  int parts[4] = {80, 200, 380, 0};
-  SendMessageA(bar, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(parts));
-  RECT cr;
-  GetClientRect(bar, &cr);
-  HWND field = CreateWindowExA(0, WIDGETRY_STATIC, "", 0x50000191, 380, 1, 350, cr.bottom - 3, bar,
-                               reinterpret_cast<HMENU>(1012), TheViewer().instance, nullptr);
-  if (field) {
-    SendMessageA(field, CST_SETBKCOLOR, 0, kGrey);
-    SendMessageA(field, WM_SETFONT, static_cast<WPARAM>(PaneUtilSharedFont(PANEFONT_HANDLE, 0)), TRUE);
-  }
-  return bar;
-}
-
-void StatusBarResize(HWND bar, int width) {
-  HWND field = GetDlgItem(bar, 1012);
-  if (!field) return;
-  RECT r;
-  GetWindowRect(field, &r);
-  SetWindowPos(field, nullptr, 382, 2, width - 384, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace somnara

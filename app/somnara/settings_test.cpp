@@ -256,5 +256,20 @@ TEST(ParseIntList, Cases) {
   EXPECT_EQ(ParseIntToken(std::string(25, '1').c_str(), &v), 20);
 }
 
+// The caller's capacity bounds both the values written and the count, whatever the text holds.
+TEST(ParseIntList, StopsAtTheCallersCapacity) {
+  int32_t out[6] = {-1, -1, -1, -1, -1, -1};
+  EXPECT_EQ(ParseIntList(out, "7,8,9,10,11,12", 14, 3), 3);
+  EXPECT_EQ(out[2], 9);
+  EXPECT_EQ(out[3], -1) << "beyond the capacity";
+  EXPECT_EQ(ParseIntList(out, "7,8", 3, 0), 0);
+  EXPECT_EQ(ParseIntList(out, "7,8", 3, -4), 0);
+  // A token of more than 20 characters reads its rest as the next value, still within n.
+  const std::string longToken = std::string(22, '1') + ",5";
+  EXPECT_EQ(ParseIntList(out, longToken.c_str(), static_cast<int32_t>(longToken.size()), 2), 2);
+  EXPECT_EQ(out[1], 11);
+  EXPECT_EQ(out[3], -1);
+}
+
 }  // namespace
 }  // namespace somnara

@@ -7,6 +7,7 @@
 #include "archivist.h"
 #include "app/somnara/settings.h"
 #include "app/somnara/startup.h"
+#include "app/somnara/statusline.h"
 #include "recordhub.h"
 
 namespace somnara {
@@ -37,6 +38,14 @@ struct Viewer {
 Viewer& TheViewer();
 
 constexpr int kFontSizes = 4;
+constexpr int kPanelTabs = 6;  // A tabs 1124-1129, B tabs 2020-2025
+
+// One plug-in tab of the side panel (A) or the analysis area (B): its label and the window it
+// shows. The lists are filled as plug-ins load; a tab without a window is skipped.
+struct PanelTab {
+  char label[32];
+  HWND window;
+};
 constexpr int kPluginWindows = 12;  // A slots 2000-2005, B slots 2010-2015
 
 // The main record: one per main window, in window long 0 from creation to destruction.
@@ -60,10 +69,18 @@ struct PlateRecord {
   void* pageComboProc;
   void* magComboProc;
   UINT_PTR statusClearTimer;
+  StatusLine statusLine;  // the message field's text, colour and pending clear
   int32_t sidePanel, analysisPanel;
   HWND sidePanelWindow;
   bool videoFlag;
   HWND plugins[kPluginWindows];
+  // Header row and side panels: the recording's start date and subject's first name part
+  // (kept at opening), the data file, the plug-in tabs in use.
+  int16_t startYear, startMonth, startDay;
+  char firstName[64];
+  char dataFile[kPathText];
+  PanelTab aTabs[kPanelTabs], bTabs[kPanelTabs];
+  int16_t aTabCount, bTabCount;
 };
 
 // Runs the start-up order and the message loop; answers the quit code, 0 when the start ends early.
@@ -85,5 +102,8 @@ void StatusBarResize(HWND bar, int width);
 void StatusShowMessage(HWND main, int16_t kind, const char* text);
 // A numbered status string in the viewer's language: Japanese id when Language is non-zero.
 void StatusShowString(HWND main, int16_t kind, UINT japanese, UINT english);
+// Timers 800 (the clock, every second) and 804 (an error's clear, 20 s after it).
+void StatusOnClock(HWND main);
+void StatusOnClearTimer(HWND main, PlateRecord* rec);
 
 }  // namespace somnara

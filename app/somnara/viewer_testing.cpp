@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "app/somnara/viewer.h"
+
 namespace somnara::testing {
 
 namespace {
@@ -161,6 +163,19 @@ void Pump(int ms) {
     }
     Sleep(10);
   } while (static_cast<int>(end - GetTickCount()) > 0);
+}
+
+HWND OpenMainWindow(const std::string& folder, int language) {
+  HINSTANCE inst = GetModuleHandleA(nullptr);
+  if (!PrepareFoldersAt(inst, folder.c_str())) return nullptr;
+  WritePrivateProfileStringA("INITIAL", "Language", std::to_string(language).c_str(), TheViewer().paths.ini);
+  ReadStartupSwitches();
+  UnregisterClassA(kPlateClass, inst);
+  if (!PlateRegisterClass(inst)) return nullptr;
+  StartLibraries();
+  HWND w = PlateCreateWindow(inst, SW_SHOWMAXIMIZED);
+  Pump(1200);  // the start-up continuation (command 1000) closes the start-up panel
+  return w;
 }
 
 }  // namespace somnara::testing

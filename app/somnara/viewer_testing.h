@@ -46,4 +46,8 @@ int UserWindows();
 // Dispatches the queued messages for about ms milliseconds.
 void Pump(int ms);
 
+// The main window started inside this process as the viewer starts it, with the settings of a
+// program folder and a language; the start-up continuation (command 1000) has run.
+HWND OpenMainWindow(const std::string& folder, int language);
+
 }  // namespace somnara::testing

@@ -27,16 +27,8 @@ class MainWindow : public ::testing::Test {
   MainWindow() : folder_("window", false) {}
   // Starts the main window as the viewer does, in the language given.
   HWND Open(int language) {
-    HINSTANCE inst = GetModuleHandleA(nullptr);
-    EXPECT_TRUE(PrepareFoldersAt(inst, folder_.Path().c_str()));
-    WritePrivateProfileStringA("INITIAL", "Language", std::to_string(language).c_str(), TheViewer().paths.ini);
-    ReadStartupSwitches();
-    UnregisterClassA(kPlateClass, inst);
-    EXPECT_NE(PlateRegisterClass(inst), 0);
-    StartLibraries();
-    HWND w = PlateCreateWindow(inst, SW_SHOWMAXIMIZED);
+    HWND w = testing::OpenMainWindow(folder_.Path(), language);
     EXPECT_NE(w, nullptr);
-    Pump(1200);  // the start-up continuation (command 1000) closes the start-up panel
     return w;
   }
   void Close(HWND w) {

@@ -35,6 +35,8 @@
 #define IDS_NOTYET_EG 51
 #define IDS_STARTPATH_JP 52
 #define IDS_STARTPATH_EG 53
+#define IDS_NOHELP_JP 54
+#define IDS_NOHELP_EG 55
 
 /* Menu commands */
 #define CMD_EXIT 4002

@@ -1,0 +1,78 @@
+// The header row (date, file name, subject), the drop-down statics of the bottom row, the open
+// mode on the status bar, the Full button, the window title, the page-length list and the manual.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstring>
+
+#include "app/somnara/commands.h"
+#include "app/somnara/headertext.h"
+#include "app/somnara/layout.h"
+#include "app/somnara/panels.h"
+#include "platform/file.h"
+#include "resources/somnara/somnara_res.h"
+
+namespace somnara {
+
+void PageTimeListFill(PlateRecord* rec) {
+  if (!rec->pageCombo) return;
+  SendMessageA(rec->pageCombo, CB_RESETCONTENT, 0, 0);
+  const PageTimeRow* rows;
+  const size_t n = PageTimeRows(rec->s.layoutType, rec->fullView, &rows);
+  for (size_t i = 0; i < n; ++i) {
+    SendMessageA(rec->pageCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(rows[i].text));
+    if (rows[i].seconds == rec->pageLength) SendMessageA(rec->pageCombo, CB_SETCURSEL, i, 0);
+  }
+}
+
+void PlateShowHeader(HWND w, PlateRecord* rec) {
+  SetFocus(w);
+  SetWindowTextA(GetDlgItem(w, 1165), PageTimeText(rec->s.layoutType, rec->fullView, rec->pageLength));
+  size_t mags = 0;
+  const MagEntry* mag = MagnificationTable(&mags);
+  const char* magText = "";
+  for (size_t i = 0; i < mags; ++i)
+    if (mag[i].numerator == rec->s.mag1 && mag[i].denominator == rec->s.mag2) magText = mag[i].text;
+  SetWindowTextA(GetDlgItem(w, 1166), magText);
+  StatusShowMessage(w, kStatusOpenMode, OpenModeText(rec->openMode));
+  if (HWND full = GetDlgItem(w, 1160)) {
+    SendMessageA(full, BM_SETCHECK, rec->fullView ? BST_CHECKED : BST_UNCHECKED, 0);
+    EnableWindow(full, !(rec->s.minFullViewSw && rec->smallWindow));
+  }
+  if (rec->openMode != 0) {
+    char text[kPathText];
+    HeaderDateText(rec->startYear, rec->startMonth, rec->startDay, text, sizeof text);
+    SetWindowTextA(GetDlgItem(w, 1104), text);
+    HeaderNameText(rec->firstName, rec->s.privateMask != 0, text, sizeof text);
+    SetWindowTextA(GetDlgItem(w, 1105), text);
+    if (HeaderFileText(rec->dataFile, text, sizeof text)) SetWindowTextA(GetDlgItem(w, 1103), text);
+    EnableWindow(GetDlgItem(w, 1122), TRUE);
+    EnableWindow(GetDlgItem(w, 1123), rec->eventChannels > 0);
+    return;
+  }
+  SetWindowTextA(GetDlgItem(w, 1103), "");
+  SetWindowTextA(GetDlgItem(w, 1104), "");
+  SetWindowTextA(GetDlgItem(w, 1105), "");
+  char title[sizeof rec->s.viewTitle + 32];
+  WindowTitleText(rec->s.viewerType, rec->s.reader, rec->s.viewTitle, title, sizeof title);
+  SetWindowTextA(w, title);
+  EnableWindow(GetDlgItem(w, 1122), FALSE);
+  EnableWindow(GetDlgItem(w, 1123), FALSE);
+}
+
+void HelpOpen(HWND owner, uint32_t context) {
+  const FolderPaths& p = TheViewer().paths;
+  if (std::strlen(p.manual) >= 4) {
+    ShellExecuteA(owner, nullptr, p.manual, nullptr, nullptr, SW_SHOWDEFAULT);
+    return;
+  }
+  // There is no help program under Wine (and none on newer Windows): a help file that is
+  // missing, or that no program opens, is reported instead of failing silently.
+  HWND main = TheViewer().mainWindow;
+  if (!plat::FileExists(p.help) ||
+      !WinHelpA(owner, p.help, context ? HELP_CONTEXT : HELP_CONTENTS, context)) {
+    if (main) StatusShowString(main, kStatusError, IDS_NOHELP_JP, IDS_NOHELP_EG);
+  }
+}
+
+}  // namespace somnara
