@@ -45,9 +45,11 @@ void DrawCell(HDC dc, const RECT& r, const Cell& c, bool selected, bool greyRow)
   DeleteObject(brush);
   const uint32_t ink = c.ink != CellInk::kNormal ? CellInkRGB(c.ink) : (greyRow ? CellInkRGB(CellInk::kInactive) : 0);
   SetTextColor(dc, ink);
+  // A text wider than its cell ends in an ellipsis inside it rather than running over the
+  // cells beside it (a long label in a narrow column at the larger font sizes).
   RECT t = r;
   DrawTextA(dc, c.text.c_str(), static_cast<int>(c.text.size()), &t,
-            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
 
 namespace {
