@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "archivist.h"
+#include "app/somnara/plugins.h"
 #include "app/somnara/settings.h"
 #include "app/somnara/startup.h"
 #include "recordhub.h"
@@ -37,7 +38,6 @@ struct Viewer {
 Viewer& TheViewer();
 
 constexpr int kFontSizes = 4;
-constexpr int kPluginWindows = 12;  // A slots 2000-2005, B slots 2010-2015
 
 // The main record: one per main window, in window long 0 from creation to destruction.
 struct PlateRecord {
@@ -63,7 +63,7 @@ struct PlateRecord {
   int32_t sidePanel, analysisPanel;
   HWND sidePanelWindow;
   bool videoFlag;
-  HWND plugins[kPluginWindows];
+  PluginSet plugins;  // the plug-in slots (A 2000-2005, B 2010-2015)
 };
 
 // Runs the start-up order and the message loop; answers the quit code, 0 when the start ends early.
