@@ -213,5 +213,51 @@ TEST_F(PluginsTest, NoObjectsLeftAfterWindowsAndLibrariesWent) {
   EXPECT_EQ(testing::GdiObjects(), gdi);
 }
 
+// The viewer itself: PLUGBASE from the factory settings in A slot 1, the probe added in B slot 1,
+// both tabs captioned, and the probe's trace of the viewer's start and exit in order.
+TEST(ViewerPlugins, TheViewerLoadsItsSlotsFromItsSettings) {
+  testing::ProgramFolder folder("plugins", true);
+  const std::string ini = folder.Cond("SOMNARA.INI"), log = folder.Path() + "\\probe.log";
+  ASSERT_TRUE(CopyFileA(folder.Cond("DEFAULT\\SOMNARA.INI").c_str(), ini.c_str(), FALSE));
+  EXPECT_EQ(testing::IniText(ini, "AOPTION1", "DLLName"), "PLUGBASE.dll");
+  WritePrivateProfileStringA("INITIAL", "Language", "0", ini.c_str());
+  WritePrivateProfileStringA("INITIAL", "AnalyOptionN", "1", ini.c_str());
+  WritePrivateProfileStringA("BOPTION1", "DLLName", "PLUGPROBE.dll", ini.c_str());
+  WritePrivateProfileStringA("BOPTION1", "ClassName", "PLUGPROBECLASS", ini.c_str());
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini.c_str());
+  SetEnvironmentVariableA("PLUGPROBE_LOG", log.c_str());
+  testing::ViewerProcess viewer;
+  char cwd[MAX_PATH];
+  GetCurrentDirectoryA(sizeof cwd, cwd);
+  ASSERT_TRUE(viewer.Start(folder.Path(), std::string("\"") + cwd + "\\demo-night.DAT\""));
+  SetEnvironmentVariableA("PLUGPROBE_LOG", nullptr);
+  HWND w = viewer.MainWindow();
+  ASSERT_NE(w, nullptr);
+  Sleep(1500);
+  char text[64] = {};
+  GetWindowTextA(GetDlgItem(w, OPT_A_TAB_ID), text, sizeof text);
+  EXPECT_STREQ(text, "PlugBase");
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, OPT_A_TAB_ID)));
+  GetWindowTextA(GetDlgItem(w, OPT_B_TAB_ID), text, sizeof text);
+  EXPECT_STREQ(text, "BOPTION1");
+  PostMessageA(w, WM_CLOSE, 0, 0);
+  EXPECT_EQ(viewer.Wait(), 0);
+  std::vector<std::string> lines;
+  if (FILE* f = std::fopen(log.c_str(), "rb")) {
+    char line[400];
+    while (std::fgets(line, sizeof line, f)) {
+      std::string l(line);
+      while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
+      // The window words of ATTACH differ per run: the message, its id and lParam stay.
+      if (l.rfind("2010 ATTACH ", 0) == 0) l = "2010 ATTACH " + l.substr(l.rfind(' ') + 1);
+      lines.push_back(l);
+    }
+    std::fclose(f);
+  }
+  const std::string p = folder.Path();
+  EXPECT_EQ(lines, (std::vector<std::string>{"2010 ATTACH 2010", "2010 SETVALUE 19,0 0", "2010 SETPATH 2,0 " + p,
+                                             "2010 SETPATH 1,0 " + ini, "2010 SETPATH 0,0 " + p + "\\COND\\"}));
+}
+
 }  // namespace
 }  // namespace somnara
