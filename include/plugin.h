@@ -260,7 +260,9 @@ typedef uint16_t(OPT_API* OPTVERSIONPROC)(void);
 #define OPTN_MONITOR84 176        // monitor notification 84: no action
 #define OPTN_ADDEVENT 180         // asks OPTM_GETEVENTREQ 0, 1; adds a manual event
 #define OPTN_DELEVENT 181         // asks OPTM_GETEVENTREQ 1, 2; deletes the manual event found
-#define OPTN_WANTVALUE 200        // 202, 205, 206, 210, 211, 215, 216: OPTM_SETVALUE item code-200
+#define OPTN_WANTVALUE(item) (200 + (item))  // OPTM_SETVALUE with that item; for items
+//   OPTI_RECSTATE (202), OPTI_MAXCHANNELS (205), OPTI_CHANNELS (206), OPTI_MARKCHANNELS (210),
+//   OPTI_SAMPLERATE (211, then OPTI_HUBITEM16), OPTI_TOTALPOINTS (215), OPTI_RECSTART (216, 0-5)
 #define OPTN_DNOTCHON 300         // 300-303: display notch on for signal type 4 + (code - 300)
 #define OPTN_HFFLIMIT 310         // 310-313: display high-cut limited to 60 Hz
 #define OPTN_TCLIMIT 320          // 320-324: display low-cut raised to a minimum
