@@ -32,8 +32,6 @@ LRESULT AnalysisPanelRefresh(HWND w, PlateRecord* rec, WPARAM kind);
 // The window shown for the side-panel index and for the analysis index (nullptr for none).
 HWND SidePanelWindow(const PlateRecord* rec);
 HWND AnalysisWindow(const PlateRecord* rec);
-// Makes the tab buttons of the A and B lists (after the monitor, with the fixed tabs).
-void CreatePluginTabs(HWND w, PlateRecord* rec);
 
 // The page-length list of control 1165 for the layout in use; the current length selected.
 void PageTimeListFill(PlateRecord* rec);

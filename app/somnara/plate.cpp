@@ -162,8 +162,25 @@ void CreateChildren(HWND w, PlateRecord* rec) {
   }
   CreateMonitor(w, rec);
   for (const ChildRow& c : kTabs) MakeChild(w, c, jp);
-  // The plug-in tabs of the A and B lists (filled as plug-ins load).
-  CreatePluginTabs(w, rec);
+  // One tab per configured slot: the label of a used slot, else "Option", grey and disabled.
+  const PluginHost& plugins = rec->plugins.host;
+  for (int kind = 0; kind < 2; ++kind) {
+    for (int n = 1; n <= (kind ? plugins.bCount : plugins.aCount); ++n) {
+      const int slot = kind ? SlotIndexB(n) : SlotIndexA(n);
+      const char* caption = PluginTabCaption(&plugins, slot, jp);
+      ChildRow tab{static_cast<uint16_t>(SlotTabId(slot)), WIDGETRY_TEXTBTN, caption, caption, CWS_TOGGLE, Colour::None};
+      PanelTab& entry = kind ? rec->bTabs[n - 1] : rec->aTabs[n - 1];
+      std::snprintf(entry.label, sizeof entry.label, "%s", caption);
+      entry.window = plugins.slots[slot].used ? static_cast<HWND>(plugins.slots[slot].window) : nullptr;
+      (kind ? rec->bTabCount : rec->aTabCount) = static_cast<int16_t>(n);
+      if (HWND h = MakeChild(w, tab, jp)) {
+        const bool used = plugins.slots[slot].used != 0;
+        SendMessageA(h, CBTN_SETFACECOLOR, CBTN_CS_NORMAL, used ? kFace : kGrey);
+        SendMessageA(h, CBTN_SETFACECOLOR, CBTN_CS_PRESSED, kPressed);
+        if (!used) EnableWindow(h, FALSE);
+      }
+    }
+  }
   if (HWND stop = Child(w, 1155)) SendMessageA(stop, BMB_SETSTATE, 1, 1);
 }
 
@@ -220,6 +237,9 @@ LRESULT PlateOnCreate(HWND w) {
   StatusBarCreate(w);
   rec->topRow = 2 * static_cast<int>(PaneUtilSharedFont(PANEFONT_HEIGHT, 14));
   rec->bottomRow = static_cast<int>(PaneUtilSharedFont(PANEFONT_HEIGHT, 0)) + 8;
+  // The plug-ins are loaded before their tabs are made.
+  PluginsLoad(&rec->plugins, w, v.instance, v.programFolder, v.paths.ini, v.language, rec->s.trendOptionN,
+              rec->s.analyOptionN);
   CreateChildren(w, rec);
   PlateShowHeader(w, rec);
   SetTimer(w, kClockTimer, 1000, nullptr);
@@ -232,10 +252,7 @@ LRESULT PlateOnCreate(HWND w) {
 // The plug-in windows and the side panel (the montage table holds the RECORDHUB instance)
 // borrow the library instances: they go before the instances are deleted.
 void DestroyBorrowers(PlateRecord* rec) {
-  for (HWND& p : rec->plugins) {
-    if (p && IsWindow(p)) DestroyWindow(p);
-    p = nullptr;
-  }
+  PluginsDestroyWindows(&rec->plugins);
   if (rec->sidePanelWindow && IsWindow(rec->sidePanelWindow)) DestroyWindow(rec->sidePanelWindow);
   if (TheViewer().currentPanel == rec->sidePanelWindow) TheViewer().currentPanel = nullptr;
   rec->sidePanelWindow = nullptr;
@@ -326,7 +343,12 @@ void PlateOnDbNotify(HWND w, PlateRecord* rec, int code) {
   }
 }
 
-void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND) {
+void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND from) {
+  // Plug-in requests: the slot table's own, the rest to the request handler when it comes.
+  if (SlotOfControlId(id) >= 0) {
+    PluginsOnCommand(&rec->plugins, id, code, from);
+    return;
+  }
   const CommandRow* row = FindCommand(static_cast<uint16_t>(id));
   if (!row) return;
   Viewer& v = TheViewer();

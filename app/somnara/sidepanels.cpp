@@ -80,15 +80,6 @@ HWND TabWindow(const PanelTab* tabs, int16_t count, int32_t i) {
   return i >= 0 && i < count && i < kPanelTabs ? tabs[i].window : nullptr;
 }
 
-void MakeTab(HWND w, int id, const char* label) {
-  HWND h = CreateWindowExA(0, WIDGETRY_TEXTBTN, label, WS_CHILD | WS_VISIBLE | CWS_TOGGLE | CWS_CENTER | CWS_VCENTER,
-                           0, 0, 10, 10, w, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), TheViewer().instance,
-                           nullptr);
-  if (!h) return;
-  SendMessageA(h, CBTN_SETFACECOLOR, CBTN_CS_NORMAL, kFace);
-  SendMessageA(h, CBTN_SETFACECOLOR, CBTN_CS_PRESSED, kPressed);
-}
-
 }  // namespace
 
 HWND SidePanelWindow(const PlateRecord* rec) {
@@ -97,11 +88,6 @@ HWND SidePanelWindow(const PlateRecord* rec) {
 }
 
 HWND AnalysisWindow(const PlateRecord* rec) { return TabWindow(rec->bTabs, rec->bTabCount, rec->analysisPanel); }
-
-void CreatePluginTabs(HWND w, PlateRecord* rec) {
-  for (int i = 0; i < rec->aTabCount && i < kPanelTabs; ++i) MakeTab(w, 1124 + i, rec->aTabs[i].label);
-  for (int i = 0; i < rec->bTabCount && i < kPanelTabs; ++i) MakeTab(w, 2020 + i, rec->bTabs[i].label);
-}
 
 void SidePanelSelect(HWND w, PlateRecord* rec, int32_t index) {
   Viewer& v = TheViewer();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "archivist.h"
+#include "app/somnara/plugins.h"
 #include "app/somnara/settings.h"
 #include "app/somnara/startup.h"
 #include "app/somnara/statusline.h"
@@ -41,12 +42,11 @@ constexpr int kFontSizes = 4;
 constexpr int kPanelTabs = 6;  // A tabs 1124-1129, B tabs 2020-2025
 
 // One plug-in tab of the side panel (A) or the analysis area (B): its label and the window it
-// shows. The lists are filled as plug-ins load; a tab without a window is skipped.
+// shows, one per configured slot. A slot that did not load has a tab without a window.
 struct PanelTab {
   char label[32];
   HWND window;
 };
-constexpr int kPluginWindows = 12;  // A slots 2000-2005, B slots 2010-2015
 
 // The main record: one per main window, in window long 0 from creation to destruction.
 struct PlateRecord {
@@ -73,7 +73,7 @@ struct PlateRecord {
   int32_t sidePanel, analysisPanel;
   HWND sidePanelWindow;
   bool videoFlag;
-  HWND plugins[kPluginWindows];
+  PluginSet plugins;  // the plug-in slots (A 2000-2005, B 2010-2015)
   // Header row and side panels: the recording's start date and subject's first name part
   // (kept at opening), the data file, the plug-in tabs in use.
   int16_t startYear, startMonth, startDay;

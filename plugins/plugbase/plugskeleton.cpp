@@ -1,0 +1,185 @@
+#include "plugins/plugbase/plugskeleton.h"
+
+#include <iterator>
+#include <new>
+
+#include "widgetry.h"
+
+namespace plugbase {
+
+namespace {
+
+void StoreFont(HWND w, HFONT font) {
+  SetWindowLongPtrA(w, kLongFont, reinterpret_cast<LONG_PTR>(font));
+  PlugRecord* r = PlugRecordOf(w);
+  if (!r) return;
+  HDC dc = GetDC(nullptr);
+  if (!dc) return;
+  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+  TEXTMETRICA tm{};
+  if (GetTextMetricsA(dc, &tm)) r->lineHeight = tm.tmHeight + 4;
+  if (old) SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+}
+
+LRESULT OnCreate(const PlugClass& cls, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* r = static_cast<PlugRecord*>(cls.record.make ? cls.record.make() : nullptr);
+  if (r) {
+    r->size = static_cast<uint32_t>(cls.record.size);
+    r->own = w;
+  }
+  SetWindowLongPtrA(w, kLongRecord, reinterpret_cast<LONG_PTR>(r));
+  SetWindowLongPtrA(w, kLongFont, static_cast<LONG_PTR>(SendMessageA(w, WM_GETFONT, 0, 0)));
+  DefWindowProcA(w, msg, wp, lp);
+  return 0;  // creation always succeeds, with or without a record
+}
+
+void OnDestroy(const PlugClass& cls, HWND w) {
+  void* r = PlugRecordOf(w);
+  SetWindowLongPtrA(w, kLongRecord, 0);
+  if (r && cls.record.free) cls.record.free(r);
+}
+
+LRESULT OnAttach(const PlugClass& cls, HWND w, WPARAM wp, LPARAM lp) {
+  SetWindowLongPtrA(w, kLongHost, static_cast<LONG_PTR>(wp));
+  SetWindowWord(w, kWordControlId, static_cast<WORD>(lp));
+  if (PlugRecord* r = PlugRecordOf(w)) {
+    r->host = reinterpret_cast<HWND>(wp);
+    r->controlId = static_cast<uint16_t>(lp);
+  }
+  if (cls.onAttach) cls.onAttach(w);
+  return 0;
+}
+
+LRESULT OnPaint(HWND w) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(w, &ps);
+  const LONG style = GetWindowLongA(w, GWL_STYLE);
+  if (dc && (style & 3)) DrawCustomRectBorder(w, dc, (style >> 1) & 1, (style >> 8) & 0xF);
+  EndPaint(w, &ps);
+  return 0;
+}
+
+LRESULT OnGetText(HWND, UINT, WPARAM, LPARAM lp) {
+  if (lp) *reinterpret_cast<char*>(lp) = 0;
+  return 0;
+}
+
+LRESULT OnSetText(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return lp ? PlugIgnoreMessage(w, msg, wp, lp) : 0; }
+LRESULT OnEnable(HWND w, UINT, WPARAM, LPARAM) {
+  InvalidateRect(w, nullptr, FALSE);
+  return 0;
+}
+LRESULT OnSize(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  PlugIgnoreMessage(w, msg, wp, lp);
+  DefWindowProcA(w, msg, wp, lp);
+  return 0;
+}
+LRESULT OnSetFont(HWND w, UINT, WPARAM wp, LPARAM) {
+  StoreFont(w, reinterpret_cast<HFONT>(wp));
+  return 0;
+}
+LRESULT OnDlgCode(HWND, UINT, WPARAM, LPARAM) { return DLGC_WANTALLKEYS; }
+LRESULT Nothing(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+// The base table. WM_CREATE, WM_DESTROY, WM_PAINT and OPTM_ATTACH need the class and are
+// handled in the dispatcher itself.
+const PlugMessageRow kBaseRows[] = {
+    {WM_SIZE, WM_SIZE, OnSize},
+    {WM_KILLFOCUS, WM_KILLFOCUS, Nothing},
+    {WM_TIMER, WM_TIMER, Nothing},
+    {WM_ENABLE, WM_ENABLE, OnEnable},
+    {WM_SETFONT, WM_SETFONT, OnSetFont},
+    {WM_GETDLGCODE, WM_GETDLGCODE, OnDlgCode},
+    {WM_COMMAND, WM_COMMAND, PlugIgnoreMessage},
+    {WM_MOUSEMOVE, WM_MOUSEMOVE, PlugIgnoreMessage},
+    {WM_LBUTTONDOWN, WM_LBUTTONUP, PlugIgnoreMessage},
+    {WM_RBUTTONDOWN, WM_RBUTTONDOWN, PlugIgnoreMessage},
+    {OPTM_RESERVED1, OPTM_RESERVED2, PlugIgnoreMessage},
+    {OPTM_RESERVED3, OPTM_RESERVED3, PlugIgnoreMessage},
+    {OPTM_RESERVED4, OPTM_RESERVED4, PlugAnswerZero},
+    {OPTM_SETVALUE, OPTM_SETVALUE, PlugIgnoreMessage},
+    {OPTM_GETVALUE, OPTM_GETVALUE, PlugAnswerZero},
+    {OPTM_SETTEXT, OPTM_SETTEXT, OnSetText},
+    {OPTM_GETTEXT, OPTM_GETTEXT, OnGetText},
+    {OPTM_REFRESH, OPTM_REFRESH, PlugIgnoreMessage},
+    {OPTM_SETMONITOR, OPTM_SETMONITOR, PlugIgnoreMessage},
+};
+
+const PlugMessageRow* FindRow(const PlugMessageRow* rows, size_t n, UINT msg) {
+  for (size_t i = 0; i < n; ++i)
+    if (msg >= rows[i].first && msg <= rows[i].last) return &rows[i];
+  return nullptr;
+}
+
+}  // namespace
+
+ATOM PlugRegisterClass(HINSTANCE instance, const char* name, WNDPROC proc) {
+  WNDCLASSA wc{};
+  wc.style = kClassStyle;
+  wc.lpfnWndProc = proc;
+  wc.cbWndExtra = kWindowExtra;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+  wc.lpszClassName = name;
+  return RegisterClassA(&wc);
+}
+
+PlugRecord* PlugRecordOf(HWND w) {
+  return w ? reinterpret_cast<PlugRecord*>(GetWindowLongPtrA(w, kLongRecord)) : nullptr;
+}
+HWND PlugHost(HWND w) { return reinterpret_cast<HWND>(GetWindowLongPtrA(w, kLongHost)); }
+uint16_t PlugControlId(HWND w) { return static_cast<uint16_t>(GetWindowWord(w, kWordControlId)); }
+
+LRESULT PlugIgnoreMessage(HWND w, UINT, WPARAM, LPARAM) {
+  (void)PlugRecordOf(w);  // the record is reached and left as it is
+  return 0;
+}
+LRESULT PlugAnswerZero(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  PlugIgnoreMessage(w, msg, wp, lp);
+  return static_cast<uint16_t>(0);
+}
+LRESULT PlugDefault(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, msg, wp, lp); }
+
+void NotifyHostPostW12(HWND w, int code) {
+  PostMessageA(PlugHost(w), WM_COMMAND, MAKEWPARAM(PlugControlId(w), code), reinterpret_cast<LPARAM>(w));
+}
+LRESULT NotifyHostSendW12(HWND w, int code) {
+  return SendMessageA(PlugHost(w), WM_COMMAND, MAKEWPARAM(PlugControlId(w), code), reinterpret_cast<LPARAM>(w));
+}
+
+void PlugBaseAttach(HWND w) {
+  NotifyHostPostW12(w, OPTN_SKELETON100);
+  NotifyHostPostW12(w, OPTN_SKELETON150);
+}
+
+LRESULT PlugDispatch(const PlugClass& cls, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  try {
+    if (const PlugMessageRow* own = FindRow(cls.rows, cls.rowCount, msg)) return own->handler(w, msg, wp, lp);
+    return PlugBaseDispatch(cls, w, msg, wp, lp);
+  } catch (...) {
+    return 0;  // nothing leaves a window procedure
+  }
+}
+
+LRESULT PlugBaseDispatch(const PlugClass& cls, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  try {
+    switch (msg) {
+      case WM_CREATE: return OnCreate(cls, w, msg, wp, lp);
+      case WM_DESTROY:
+        OnDestroy(cls, w);
+        DefWindowProcA(w, msg, wp, lp);
+        return 0;
+      case WM_PAINT: return OnPaint(w);
+      case OPTM_ATTACH: return OnAttach(cls, w, wp, lp);
+    }
+    if (const PlugMessageRow* base = FindRow(kBaseRows, std::size(kBaseRows), msg))
+      return base->handler(w, msg, wp, lp);
+    return DefWindowProcA(w, msg, wp, lp);
+  } catch (...) {
+    return 0;  // nothing leaves a window procedure
+  }
+}
+
+}  // namespace plugbase

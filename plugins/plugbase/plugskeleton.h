@@ -1,0 +1,94 @@
+// The skeleton every plug-in of this system is built on: its class registration, the window
+// record behind the window, the message table walked by one dispatcher, the handler shapes that
+// accept a message without acting (ignore) or answer 16-bit 0, and the notification of the
+// viewer by post or send. A plug-in adds its own rows in front of the base table and its own
+// fields behind the base record.
+#pragma once
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+#include "plugin.h"
+
+namespace plugbase {
+
+// Window extra data. The protocol's 32-bit longs are 64-bit pointers on this target, so each
+// place is 8 bytes wide; the order is the skeleton's (record, host, font, control id).
+constexpr int kLongRecord = 0;     // the window record
+constexpr int kLongHost = 8;       // the viewer's main window, from OPTM_ATTACH
+constexpr int kLongFont = 16;      // the window's font
+constexpr int kWordControlId = 24; // the slot's control id, from OPTM_ATTACH
+constexpr int kWindowExtra = 26;
+
+constexpr UINT kClassStyle = CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;  // 0x400B
+
+// The record behind a window, zero-initialised at WM_CREATE and freed at WM_DESTROY.
+struct PlugRecord {
+  uint32_t size;  // sizeof the whole record, the plug-in's own fields included
+  HWND own;
+  HWND host;
+  uint16_t controlId;
+  int32_t lineHeight;  // text height of the window's font + 4
+};
+
+// One row of a message table: messages first..last go to handler.
+using PlugHandler = LRESULT (*)(HWND w, UINT msg, WPARAM wp, LPARAM lp);
+struct PlugMessageRow {
+  UINT first, last;
+  PlugHandler handler;
+};
+
+// How a plug-in's record is made: the base record is the first member of a plug-in's own.
+struct PlugRecordSpec {
+  size_t size;
+  void* (*make)();           // new, zero-initialised; nullptr when it fails
+  void (*free)(void* record);
+};
+
+template <class T>
+PlugRecordSpec RecordSpecOf() {
+  return PlugRecordSpec{sizeof(T), []() -> void* { return new (std::nothrow) T{}; },
+                        [](void* r) { delete static_cast<T*>(r); }};
+}
+
+// Registers a global class of the skeleton's attributes (grey background, arrow cursor).
+ATOM PlugRegisterClass(HINSTANCE instance, const char* name, WNDPROC proc);
+
+// The record of a window (nullptr when none could be made).
+PlugRecord* PlugRecordOf(HWND w);
+template <class T>
+T* PlugRecordAs(HWND w) {
+  return static_cast<T*>(static_cast<void*>(PlugRecordOf(w)));
+}
+HWND PlugHost(HWND w);
+uint16_t PlugControlId(HWND w);
+
+// The handler shapes shared by every plug-in.
+LRESULT PlugIgnoreMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp);  // accepted, nothing done: 0
+LRESULT PlugAnswerZero(HWND w, UINT msg, WPARAM wp, LPARAM lp);     // 16-bit 0
+LRESULT PlugDefault(HWND w, UINT msg, WPARAM wp, LPARAM lp);        // DefWindowProc
+
+// The notification routine: WM_COMMAND(MAKELONG(control id, code), own window) to the host.
+void NotifyHostPostW12(HWND w, int code);
+LRESULT NotifyHostSendW12(HWND w, int code);
+
+// The base message table (the whole table of PLUGBASE). A plug-in's own rows come first: the
+// dispatcher takes the first row that holds the message, then the default procedure. WM_CREATE
+// makes the record from spec, OPTM_ATTACH stores host and id and then calls onAttach (the bare
+// skeleton posts requests 100 and 150; a real plug-in posts OPTN_ATTACHED).
+struct PlugClass {
+  const PlugMessageRow* rows;
+  size_t rowCount;
+  PlugRecordSpec record;
+  void (*onAttach)(HWND w);
+};
+LRESULT PlugDispatch(const PlugClass& cls, HWND w, UINT msg, WPARAM wp, LPARAM lp);
+// The base table alone, for a plug-in's own handler that also wants the base's handling.
+LRESULT PlugBaseDispatch(const PlugClass& cls, HWND w, UINT msg, WPARAM wp, LPARAM lp);
+
+// The bare skeleton's attach: posts requests 100 and 150.
+void PlugBaseAttach(HWND w);
+
+}  // namespace plugbase
