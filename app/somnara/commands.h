@@ -21,6 +21,7 @@ enum class Action : uint8_t {
   FontSize,        // 4201-4204
   Splitter,        // 1020, 1021: a splitter bar was dropped
   Monitor,         // 1022: monitor notifications
+  Recording,       // opening, closing, paging and the page display (RecordingCommand)
 };
 
 struct CommandRow {

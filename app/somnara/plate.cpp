@@ -12,6 +12,7 @@
 
 #include "app/somnara/commands.h"
 #include "app/somnara/layout.h"
+#include "app/somnara/recording.h"
 #include "app/somnara/skeleton.h"
 #include "app/somnara/viewer.h"
 #include "brainwatch.h"
@@ -26,7 +27,7 @@ namespace somnara {
 namespace {
 
 constexpr COLORREF kFace = 0xF0C8A0, kPressed = 0x00FFFF, kGrey = 0xC0C0C0;
-constexpr UINT_PTR kClockTimer = 800, kPageRequestTimer = 802, kStatusClearTimer = 804;
+constexpr UINT_PTR kClockTimer = 800, kStatusClearTimer = 804;
 constexpr int kStatusBar = 1011, kMonitor = 1022;
 
 enum class Colour : uint8_t { None, Button, ExitButton, FaceStatic };
@@ -178,6 +179,8 @@ void PageTimeListFill(PlateRecord* rec) {
   }
 }
 
+}  // namespace
+
 void PlateShowHeader(HWND w, PlateRecord* rec) {
   size_t mags = 0;
   const MagEntry* mag = MagnificationTable(&mags);
@@ -198,6 +201,8 @@ void PlateShowHeader(HWND w, PlateRecord* rec) {
     EnableWindow(Child(w, 1123), FALSE);
   }
 }
+
+namespace {
 
 void PlateOnSize(HWND w, PlateRecord* rec, int width, int height) {
   if (HWND bar = Child(w, kStatusBar)) {
@@ -289,12 +294,6 @@ void CreateChildren(HWND w, PlateRecord* rec) {
   if (HWND stop = Child(w, 1155)) SendMessageA(stop, BMB_SETSTATE, 1, 1);
 }
 
-// The viewer's open and save dialogs share one record, reset before each dialog.
-plat::FileDialogRecord& OpenDialogRecord() {
-  static plat::FileDialogRecord record(".\\", "DAT");
-  return record;
-}
-
 SettingsPaths PathsForSettings() {
   const FolderPaths& p = TheViewer().paths;
   return SettingsPaths{p.ini, p.fnKeys, p.title};
@@ -317,6 +316,8 @@ LRESULT PlateOnCreate(HWND w) {
   rec->sidePanel = 0;
   rec->analysisPanel = 0;
   rec->epochLength = rec->pageLength = rec->s.epochTime;
+  rec->view.positionChannel = -1;
+  rec->view.pageSeconds = rec->pageLength;
   for (int i = 0; i < kFontSizes; ++i) {
     rec->timesFonts[i] = PaneUtilCreateFont(kTimesHeights[i], "Times New Roman", kTimesWeights[i], 0);
   }
@@ -338,7 +339,7 @@ LRESULT PlateOnCreate(HWND w) {
   for (int16_t i = 0; i < kListPaths; ++i)
     ARCHIVISTSetTextInfo(rec->db, DBT_DATAFOLDER, static_cast<int16_t>(i + 1), rec->s.listPath[i]);
   ARCHIVISTSetTextInfo(rec->db, DBT_FILEPATH, 0, rec->s.copyPath);
-  plat::InitOpenFileNameDefaults(OpenDialogRecord(), w, 0);
+  plat::InitOpenFileNameDefaults(ViewerDialogRecord(), w, 0);
   StatusBarCreate(w);
   rec->topRow = 2 * static_cast<int>(PaneUtilSharedFont(PANEFONT_HEIGHT, 14));
   rec->bottomRow = static_cast<int>(PaneUtilSharedFont(PANEFONT_HEIGHT, 0)) + 8;
@@ -365,7 +366,9 @@ void DestroyBorrowers(PlateRecord* rec) {
 
 void PlateOnDestroy(HWND w, PlateRecord* rec) {
   KillTimer(w, kClockTimer);
-  KillTimer(w, kPageRequestTimer);
+  // The plug-ins are told before their windows go, the recording closed before the hub is freed.
+  ViewCloseRecord(w, rec);
+  PageStopTimers(w, rec);
   if (HWND m = Child(w, kMonitor)) {
     rec->s.showFixScale = static_cast<int16_t>(SendMessageA(m, BWM_GETPROPERTY, BWP_SHOWFIXSCALE, 0));
     rec->s.fixScaleTime = static_cast<int32_t>(SendMessageA(m, BWM_GETPROPERTY, BWP_FIXSCALETIME, 0));
@@ -408,23 +411,10 @@ void PlateOnDestroy(HWND w, PlateRecord* rec) {
   PostQuitMessage(0);
 }
 
-void ShowFileName(HWND w, const char* path) {
-  const char* sep = plat::LastPathSeparator(path);
-  SetWindowTextA(Child(w, 1103), sep ? sep + 1 : path);
-}
-
 // Opens a recording of a path (the start-up path, a second start's, the file list's choice).
-// Opening comes with the recording commands; until then the viewer shows which recording it
-// was asked to open, and no open report.
-void PlateOpenRecording(HWND w, PlateRecord*, const char* path) {
+void PlateOpenRecording(HWND w, PlateRecord* rec, const char* path) {
   if (!path || !path[0]) return;
-  Viewer& v = TheViewer();
-  ShowFileName(w, path);
-  char text[kStartupPathSize + 64];
-  char lead[64];
-  LoadStringA(v.instance, v.language ? IDS_STARTPATH_JP : IDS_STARTPATH_EG, lead, sizeof lead);
-  std::snprintf(text, sizeof text, "%s%s", lead, path);
-  StatusShowMessage(w, 1, text);
+  ViewOpenAndReport(w, rec, path);
 }
 
 void PlateOnHubNotify(HWND w, PlateRecord* rec, int code) {
@@ -448,7 +438,8 @@ void PlateOnDbNotify(HWND w, PlateRecord* rec, int code) {
   }
 }
 
-void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND) {
+void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND sender) {
+  if (RecordingCommand(w, rec, id, code, sender)) return;
   const CommandRow* row = FindCommand(static_cast<uint16_t>(id));
   if (!row) return;
   Viewer& v = TheViewer();
@@ -537,15 +528,13 @@ LRESULT PlateOnCopyData(HWND w, const COPYDATASTRUCT* cd) {
 }
 
 void PlateOnTimer(HWND w, PlateRecord* rec, UINT_PTR id) {
+  if (RecordingTimer(w, rec, id)) return;
   if (id == kClockTimer) {
     SYSTEMTIME t;
     GetLocalTime(&t);
     char text[16];
     std::snprintf(text, sizeof text, "%02i:%02i:%02i", t.wHour, t.wMinute, t.wSecond);
     StatusShowMessage(w, 0, text);
-  } else if (id == kPageRequestTimer) {
-    // One shot; the page it requests is fed to the monitor with the page control.
-    KillTimer(w, kPageRequestTimer);
   } else if (id == kStatusClearTimer) {
     KillTimer(w, kStatusClearTimer);
     rec->statusClearTimer = 0;
@@ -563,7 +552,7 @@ LRESULT CALLBACK PlateWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
       case WM_DESTROY: PlateOnDestroy(w, rec); return 0;
       case WM_CLOSE:
-        // An open recording is closed here first, once recordings can be opened.
+        ViewCloseRecord(w, rec);
         DestroyWindow(w);
         return 0;
       case WM_SIZE: PlateOnSize(w, rec, LOWORD(lp), HIWORD(lp)); return 0;
@@ -571,7 +560,10 @@ LRESULT CALLBACK PlateWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         if (!HIWORD(lp)) PlateOnInitMenu(w, rec);
         return 0;
       case WM_TIMER: PlateOnTimer(w, rec, wp); return 0;
-      case WM_HSCROLL: return 0;
+      case WM_HSCROLL:
+        if (reinterpret_cast<HWND>(lp) == GetDlgItem(w, kScrollBarId))
+          RecordingScroll(w, rec, LOWORD(wp), static_cast<int16_t>(HIWORD(wp)));
+        return 0;
       case WM_COMMAND: PlateOnCommand(w, rec, LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp)); return 0;
       case WM_CHAR:
         if (HWND m = GetDlgItem(w, kMonitor))
