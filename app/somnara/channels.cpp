@@ -77,6 +77,22 @@ int32_t DisplayChannelCount(int32_t channels, int32_t eventChannels) {
   return n < 0 ? 0 : n > kViewChannels ? kViewChannels : n;
 }
 
+int32_t DefaultSensitivity(int32_t type) {
+  // EEG, EOG, EMG, ECG, airflow, pressure, SpO2, snore, pulse, position and the rest of 2-20.
+  static const int32_t kSens[kSignalTypes] = {0,     0,     0,     0,     10000, 20000, 20000, 150000, 15000, 15000, 15000,
+                                              700,   20000, 4000,  15000, 800,   15000, 15000, 15000,  15000, 15000};
+  return type >= 0 && type < kSignalTypes ? kSens[type] : 0;
+}
+
+void ApplyDefaultSensitivities(HRECORDHUB hub, const RecordingView& v) {
+  for (int32_t i = 0; i < v.displayChannels && i < kViewChannels; ++i) {
+    const int32_t c = v.HubChannel(i);
+    if (RECORDHUBGetChInfo(hub, RHCH_SENSITIVITY, c) != 0) continue;
+    const int32_t sens = DefaultSensitivity(RECORDHUBGetChInfo(hub, RHCH_SIGNAL_TYPE, c));
+    if (sens > 0) RECORDHUBSetChInfo(hub, RHCH_SENSITIVITY, c, sens);
+  }
+}
+
 void FillViewChannel(HRECORDHUB hub, int32_t c, ViewChannel* out) {
   out->shown = RECORDHUBGetChInfo(hub, RHCH_SHOW, c);
   out->type = RECORDHUBGetChInfo(hub, RHCH_SIGNAL_TYPE, c);

@@ -33,6 +33,11 @@ int32_t EpochLabelCount(int32_t rate, int32_t epochSeconds, int32_t pageSeconds)
 // kept within one montage pattern.
 int32_t DisplayChannelCount(int32_t channels, int32_t eventChannels);
 
+// A technician's sensitivity of a signal type (thousandths of its unit per mm), 0 for types
+// without one; and that default for every display channel whose recording stores none.
+int32_t DefaultSensitivity(int32_t type);
+void ApplyDefaultSensitivities(HRECORDHUB hub, const RecordingView& v);
+
 // One display channel's record from RECORDHUB channel c.
 void FillViewChannel(HRECORDHUB hub, int32_t c, ViewChannel* out);
 

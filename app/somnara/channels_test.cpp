@@ -149,5 +149,18 @@ TEST(PageFeed, LowCutOffsetsAreZeroOnTheMonitor) {
   EXPECT_EQ(offsets, 2);
 }
 
+TEST(PageFeed, ChannelsWithoutSensitivityGetTheirTypesDefault) {
+  Opened o;
+  if (!o.hub) GTEST_SKIP() << "no short night in this build";
+  const int32_t e = o.v->eventChannels;
+  RECORDHUBSetChInfo(o.hub, RHCH_SENSITIVITY, 1 + e, 7000);
+  EXPECT_EQ(DefaultSensitivity(4), 10000);
+  EXPECT_EQ(DefaultSensitivity(21), 0);
+  ApplyDefaultSensitivities(o.hub, *o.v);
+  EXPECT_EQ(RECORDHUBGetChInfo(o.hub, RHCH_SENSITIVITY, 0 + e), DefaultSensitivity(RECORDHUBGetChInfo(o.hub, RHCH_SIGNAL_TYPE, e)));
+  EXPECT_EQ(RECORDHUBGetChInfo(o.hub, RHCH_SENSITIVITY, 1 + e), 7000);  // a stored one is kept
+  for (int32_t i = 0; i < o.v->displayChannels; ++i) EXPECT_GT(RECORDHUBGetChInfo(o.hub, RHCH_SENSITIVITY, i + e), 0) << i;
+}
+
 }  // namespace
 }  // namespace somnara

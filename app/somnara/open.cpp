@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "app/somnara/channels.h"
 #include "app/somnara/opening.h"
@@ -114,7 +115,9 @@ int32_t ViewOpenRecord(HWND w, PlateRecord* rec, const char* given) {
   } else if (std::strlen(given) >= sizeof path) {
     return -1;
   } else {
-    std::memcpy(path, given, std::strlen(given) + 1);
+    // The title and the file list name the recording by its full path.
+    const DWORD n = GetFullPathNameA(given, sizeof path, path, nullptr);
+    if (n == 0 || n >= sizeof path) std::memcpy(path, given, std::strlen(given) + 1);
   }
   std::memcpy(v.path, path, sizeof path);
   UpdateWindow(w);
@@ -141,6 +144,8 @@ int32_t ViewOpenRecord(HWND w, PlateRecord* rec, const char* given) {
   rec->channels = v.channels;
   ReadPositionChannel(hub, v);
   ReadSubject(hub, v.subject);
+  // A recording that stores no sensitivity would draw at the monitor's raw scale.
+  ApplyDefaultSensitivities(hub, v);
   char title[RECORDHUB_PATH_SIZE + 200];
   WindowTitle(rec->s.viewerType, rec->s.reader, rec->s.viewTitle, path, title, sizeof title);
   SetWindowTextA(w, title);

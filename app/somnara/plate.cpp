@@ -485,7 +485,8 @@ void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND sender) {
         PlateLayout(w, rec, cr.right, cr.bottom);
       break;
     }
-    case Action::Monitor: break;  // the monitor's notifications are handled with the page feed
+    case Action::Monitor:
+    case Action::Recording: break;  // RecordingCommand has run them
     case Action::Later:
       // Buttons answer with a note; notifications and keys stay silent.
       if (code == BN_CLICKED && (id == 1101 || id == 1102 || (id >= 1149 && id <= 1164)))
