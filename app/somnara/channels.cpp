@@ -94,19 +94,20 @@ void ApplyDefaultSensitivities(HRECORDHUB hub, const RecordingView& v) {
 }
 
 void FillViewChannel(HRECORDHUB hub, int32_t c, ViewChannel* out) {
-  out->shown = RECORDHUBGetChInfo(hub, RHCH_SHOW, c);
-  out->type = RECORDHUBGetChInfo(hub, RHCH_SIGNAL_TYPE, c);
-  out->calEU = RECORDHUBGetChInfo(hub, RHCH_CAL_EU, c);
-  out->calVU = RECORDHUBGetChInfo(hub, RHCH_CAL_VU, c);
-  out->euOffset = RECORDHUBGetChInfo(hub, RHCH_EU_OFFSET, c);
-  out->vuOffset = RECORDHUBGetChInfo(hub, RHCH_VU_OFFSET, c);
-  out->sensitivity = RECORDHUBGetChInfo(hub, RHCH_SENSITIVITY, c);
-  out->rate = RECORDHUBGetChInfo(hub, RHCH_SAMPLE_RATE, c);
-  out->recLowCut = RECORDHUBGetChInfo(hub, RHCH_REC_LFF, c);
-  out->recHighCut = RECORDHUBGetChInfo(hub, RHCH_REC_HFF, c);
-  out->dispLowCut = RECORDHUBGetChInfo(hub, RHCH_DISP_LOWCUT, c);
-  out->dispHighCut = RECORDHUBGetChInfo(hub, RHCH_DISP_HIGHCUT, c);
-  out->colour = RECORDHUBGetChInfo(hub, RHCH_COLOR, c);
+  // The channel items in the order the record is filled.
+  static constexpr struct {
+    int32_t item;
+    int32_t ViewChannel::*field;
+  } kItems[] = {
+      {RHCH_SHOW, &ViewChannel::shown},           {RHCH_SIGNAL_TYPE, &ViewChannel::type},
+      {RHCH_CAL_EU, &ViewChannel::calEU},         {RHCH_CAL_VU, &ViewChannel::calVU},
+      {RHCH_EU_OFFSET, &ViewChannel::euOffset},   {RHCH_VU_OFFSET, &ViewChannel::vuOffset},
+      {RHCH_SENSITIVITY, &ViewChannel::sensitivity}, {RHCH_SAMPLE_RATE, &ViewChannel::rate},
+      {RHCH_REC_LFF, &ViewChannel::recLowCut},    {RHCH_REC_HFF, &ViewChannel::recHighCut},
+      {RHCH_DISP_LOWCUT, &ViewChannel::dispLowCut}, {RHCH_DISP_HIGHCUT, &ViewChannel::dispHighCut},
+      {RHCH_COLOR, &ViewChannel::colour},
+  };
+  for (const auto& k : kItems) out->*k.field = RECORDHUBGetChInfo(hub, k.item, c);
   char text[40] = {};
   RECORDHUBGetChText(hub, RHCHTEXT_LABEL, c, text);
   std::memcpy(out->label, text, sizeof out->label - 1);

@@ -129,19 +129,18 @@ void ReadPositionChannel(HRECORDHUB hub, RecordingView& v) {
 }
 
 void ReadSubject(HRECORDHUB hub, Subject& s) {
-  PatientText(hub, RHPAT_ID, s.id);
-  PatientText(hub, RHPAT_NAME1, s.name1);
-  PatientText(hub, RHPAT_NAME2, s.name2);
-  PatientText(hub, RHPAT_SEX, s.sex);
-  PatientText(hub, RHPAT_AGE, s.age);
-  PatientText(hub, RHPAT_BIRTH, s.birth);
-  PatientText(hub, RHPAT_HEIGHT, s.height);
-  PatientText(hub, RHPAT_WEIGHT, s.weight);
-  PatientText(hub, RHPAT_DEPARTMENT, s.department);
-  PatientText(hub, RHPAT_REQ_DOCTOR, s.reqDoctor);
-  PatientText(hub, RHPAT_TECHNICIAN, s.technician);
-  PatientText(hub, RHPAT_READER_DOCTOR, s.readerDoctor);
-  PatientText(hub, RHPAT_MEDICATION, s.medication);
+  // The patient texts in the order they are read (the hospital is not).
+  static constexpr struct {
+    int32_t item;
+    char (Subject::*field)[kPatientText];
+  } kTexts[] = {
+      {RHPAT_ID, &Subject::id},           {RHPAT_NAME1, &Subject::name1},         {RHPAT_NAME2, &Subject::name2},
+      {RHPAT_SEX, &Subject::sex},         {RHPAT_AGE, &Subject::age},             {RHPAT_BIRTH, &Subject::birth},
+      {RHPAT_HEIGHT, &Subject::height},   {RHPAT_WEIGHT, &Subject::weight},       {RHPAT_DEPARTMENT, &Subject::department},
+      {RHPAT_REQ_DOCTOR, &Subject::reqDoctor}, {RHPAT_TECHNICIAN, &Subject::technician},
+      {RHPAT_READER_DOCTOR, &Subject::readerDoctor}, {RHPAT_MEDICATION, &Subject::medication},
+  };
+  for (const auto& t : kTexts) PatientText(hub, t.item, s.*t.field);
   for (int i = 0; i < 5; ++i) PatientText(hub, RHPAT_COMMENT1 + i, s.comment[i]);
   ParseAge(s.age, &s.ageYears, &s.ageMonths);
   ParseBirth(s.birth, &s.birthYear, &s.birthMonth, &s.birthDay);

@@ -2,7 +2,6 @@
 // walk sends nothing; the walk order and the skip rule are in place for the loaded slots.
 #include "app/somnara/plugin_broadcast.h"
 
-#include <cstring>
 
 namespace somnara {
 
