@@ -120,6 +120,9 @@ int32_t ViewOpenRecord(HWND w, PlateRecord* rec, const char* given) {
     if (n == 0 || n >= sizeof path) std::memcpy(path, given, std::strlen(given) + 1);
   }
   std::memcpy(v.path, path, sizeof path);
+  // The name is shown before the opening starts (and stays when it fails, beside the report).
+  const char* sep = plat::LastPathSeparator(path);
+  SetWindowTextA(GetDlgItem(w, 1103), sep ? sep + 1 : path);
   UpdateWindow(w);
   ViewCloseRecord(w, rec);
   HRECORDHUB hub = rec->hub;
@@ -189,8 +192,6 @@ int32_t ViewOpenRecord(HWND w, PlateRecord* rec, const char* given) {
   PluginBroadcastRefresh(w, 0);
   if (RECORDHUBPageControl(hub, RHPAGE_RELOAD))
     SetTimer(w, kPageRequestTimer, static_cast<UINT>(rec->s.pageRequestTime), nullptr);
-  const char* sep = plat::LastPathSeparator(path);
-  SetWindowTextA(GetDlgItem(w, 1103), sep ? sep + 1 : path);
   PlateShowHeader(w, rec);
   return 1;
 }
