@@ -142,6 +142,53 @@ TEST_F(Recording, RefusedForTooManyChannelsLeavesNothingOpen) {
   Close(w);
 }
 
+// The monitor answers the selected channel and its sensitivity as the test says.
+int32_t gSelected = -1, gSens = 0;
+LRESULT CALLBACK AnswerMonitor(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == BWM_GETPROPERTY && LOWORD(wp) == BWP_SELCHANNEL) return gSelected;
+  if (msg == BWM_GETPROPERTY && LOWORD(wp) == BWP_CHSENS) return gSens;
+  return CallWindowProcA(gMonitorProc, w, msg, wp, lp);
+}
+
+TEST_F(Recording, MonitorNotificationsWriteTheHubChannelAndCheckTheIndex) {
+  HWND w = Open(0);
+  ASSERT_NE(w, nullptr);
+  PlateRecord* rec = Rec(w);
+  if (GetFileAttributesA(DemoNight().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no demo night";
+  ASSERT_EQ(ViewOpenRecord(w, rec, DemoNight().c_str()), 1);
+  Pump(400);
+  HWND m = GetDlgItem(w, kMonitorId);
+  gMonitorProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(m, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AnswerMonitor)));
+  auto notify = [&](int code) { SendMessageA(w, WM_COMMAND, MAKEWPARAM(kMonitorId, code), reinterpret_cast<LPARAM>(m)); };
+  // Sensitivity of display channel 2: RECORDHUB channel 3 (behind the event channel).
+  gSelected = 2;
+  gSens = 33000;
+  notify(BWN_SENSCHANGED);
+  EXPECT_EQ(RECORDHUBGetChInfo(rec->hub, RHCH_SENSITIVITY, 3), 33000);
+  EXPECT_EQ(rec->view.patterns[0][2].sensitivity, 33000);
+  // Indexes beyond the display channels (or none) change nothing.
+  for (int32_t bad : {-1, static_cast<int32_t>(rec->view.displayChannels), 600}) {
+    gSelected = bad;
+    gSens = 1;
+    notify(BWN_SENSCHANGED);
+    notify(BWN_HIDECHANNEL);
+  }
+  for (int32_t c = 0; c < rec->view.channels; ++c) EXPECT_NE(RECORDHUBGetChInfo(rec->hub, RHCH_SENSITIVITY, c), 1) << c;
+  EXPECT_EQ(RECORDHUBGetChInfo(rec->hub, RHCH_SHOW, rec->view.channels - 1), 1);
+  gSelected = 4;
+  notify(BWN_HIDECHANNEL);
+  EXPECT_EQ(RECORDHUBGetChInfo(rec->hub, RHCH_SHOW, 5), 0);
+  EXPECT_EQ(rec->view.patterns[0][4].shown, 0);
+  // The wheel moves a second; the edge clicks post their page commands.
+  notify(BWN_WHEELFORWARD);
+  EXPECT_EQ(RECORDHUBGetInfo(rec->hub, RHINFO_POSITION, 0), 1);
+  notify(BWN_NEXTPAGE);
+  Pump(100);
+  EXPECT_EQ(RECORDHUBGetInfo(rec->hub, RHINFO_POSITION, 0), 31);
+  SetWindowLongPtrA(m, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gMonitorProc));
+  Close(w);
+}
+
 // The dialog's answer is scripted: cancelled gives 0 and changes nothing.
 BOOL WINAPI CancelDialog(OPENFILENAMEA* ofn) {
   EXPECT_EQ(ofn->Flags, static_cast<DWORD>(OFN_SHAREAWARE | OFN_HIDEREADONLY));
