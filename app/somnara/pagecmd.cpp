@@ -228,6 +228,9 @@ bool RecordingCommand(HWND w, PlateRecord* rec, int id, int code, HWND sender) {
   PlateHost host(w, rec);
   PageControl& pc = Pc(rec);
   const int button = sender ? id : 0;
+  // Buttons act on a click only (a right press or a double click is not a second command).
+  const bool isButton = id == 1101 || id == 1102 || id == 1149 || (id >= 1153 && id <= 1157) || (id >= 1162 && id <= 1164);
+  if (sender && isButton && code != BN_CLICKED) return true;
   switch (id) {
     case 1101: case 4301: ViewOpenAndReport(w, rec, nullptr); return true;
     case 1102: case 4302:
