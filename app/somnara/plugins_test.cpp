@@ -256,7 +256,9 @@ TEST(ViewerPlugins, TheViewerLoadsItsSlotsFromItsSettings) {
   }
   const std::string p = folder.Path();
   EXPECT_EQ(lines, (std::vector<std::string>{"2010 ATTACH 2010", "2010 SETVALUE 19,0 0", "2010 SETPATH 2,0 " + p,
-                                             "2010 SETPATH 1,0 " + ini, "2010 SETPATH 0,0 " + p + "\\COND\\"}));
+                                             "2010 SETPATH 1,0 " + ini, "2010 SETPATH 0,0 " + p + "\\COND\\",
+                                             // the analysis area shows the B slot's window: it is refreshed
+                                             "2010 REFRESH 0,0 0"}));
 }
 
 }  // namespace
