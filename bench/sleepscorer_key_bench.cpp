@@ -7,6 +7,7 @@
 #include <string>
 
 #include "plugin.h"
+#include "plugins/sleepscorer/scorer_testhost.h"
 #include "sleepchart.h"
 
 namespace {
@@ -17,19 +18,12 @@ LRESULT CALLBACK HostProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_COMMAND && LOWORD(wp) == 2000) {
     HWND p = reinterpret_cast<HWND>(lp);
     const int code = HIWORD(wp);
-    if (code == OPTN_WANTVALUE(OPTI_SAMPLERATE)) SendMessageA(p, OPTM_SETVALUE, OPTI_SAMPLERATE, kRate);
-    if (code == OPTN_WANTVALUE(OPTI_TOTALPOINTS)) SendMessageA(p, OPTM_SETVALUE, OPTI_TOTALPOINTS, kRate * kEpoch * kEpochs);
-    if (code == OPTN_WANTVALUE(OPTI_RECSTART))
-      for (int i = 0; i < 6; ++i) SendMessageA(p, OPTM_SETVALUE, MAKEWPARAM(OPTI_RECSTART, i), i == 0 ? 2026 : 1);
+    sleepscorer::AnswerScorerRequest(p, code, kRate, kRate * kEpoch * kEpochs);
     return 0;
   }
   return DefWindowProcA(w, msg, wp, lp);
 }
 
-void Pump() {
-  MSG m;
-  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-}
 
 }  // namespace
 
@@ -65,7 +59,7 @@ int main() {
   auto h = reinterpret_cast<HHYPINFO>(SendMessageA(w, OPTM_GETHANDLE, OPTH_HYPNOGRAM, 0));
   for (int e = 0; e < kEpochs; ++e) NSLEEPCHARTSetStageInfo(h, e, 1 + e % 6, HYPTOPIC_KEEP, 0);
   if (SendMessageA(w, OPTM_SAVERESULT, 0, 0) != 0) return 2;  // the file exists from here on
-  Pump();
+  sleepscorer::PumpMessages();
 
   HWND panel = GetDlgItem(w, 1002);
   const int keys = 200;
@@ -76,7 +70,7 @@ int main() {
   QueryPerformanceCounter(&t0);
   for (int k = 0; k < keys; ++k) {
     SendMessageA(panel, HYPM_STAGEKEY, 1 + k % 9, 0);
-    Pump();  // the panel's notification, the automatic save and reread
+    sleepscorer::PumpMessages();  // the panel's notification, the automatic save and reread
   }
   QueryPerformanceCounter(&t1);
   const double ms = 1000.0 * double(t1.QuadPart - t0.QuadPart) / double(f.QuadPart) / keys;

@@ -65,25 +65,18 @@ BOOL CALLBACK FindScorer(HWND c, LPARAM out) {
 class Scoring : public ::testing::Test {
  protected:
   Scoring() : folder_("scoring", true) {}
+  // The factory settings with the probe added in B slot 1, and the viewer's epoch length of 30 s
+  // also as the plug-in's length of a new score.
   HWND Open() {
-    HINSTANCE inst = GetModuleHandleA(nullptr);
-    EXPECT_TRUE(PrepareFoldersAt(inst, folder_.Path().c_str()));
-    const char* ini = TheViewer().paths.ini;
-    WritePrivateProfileStringA("INITIAL", "Language", "1", ini);
-    WritePrivateProfileStringA("PLAYINFO", "EpochTime", "30", ini);
-    WritePrivateProfileStringA("INITIAL", "AnalyOptionN", "1", ini);
-    WritePrivateProfileStringA("BOPTION1", "DLLName", "PLUGPROBE.dll", ini);
-    WritePrivateProfileStringA("BOPTION1", "ClassName", "PLUGPROBECLASS", ini);
-    // The plug-in's epoch length for a new score, as the viewer's.
+    const std::string ini = folder_.Cond("SOMNARA.INI");
+    EXPECT_TRUE(CopyFileA(folder_.Cond("DEFAULT\\SOMNARA.INI").c_str(), ini.c_str(), FALSE));
+    WritePrivateProfileStringA("PLAYINFO", "EpochTime", "30", ini.c_str());
+    WritePrivateProfileStringA("INITIAL", "AnalyOptionN", "1", ini.c_str());
+    WritePrivateProfileStringA("BOPTION1", "DLLName", "PLUGPROBE.dll", ini.c_str());
+    WritePrivateProfileStringA("BOPTION1", "ClassName", "PLUGPROBECLASS", ini.c_str());
     WritePrivateProfileStringA("INITIAL", "EpochTime", "30", folder_.Cond("HYPNOLOG.INI").c_str());
-    ReadStartupSwitches();
-    UnregisterClassA(kPlateClass, inst);
-    EXPECT_NE(PlateRegisterClass(inst), 0);
-    StartLibraries();
-    HWND w = PlateCreateWindow(inst, SW_SHOWMAXIMIZED);
-    EXPECT_NE(w, nullptr);
-    Pump(1200);
-    return w;
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini.c_str());
+    return testing::OpenMainWindow(folder_.Path(), 1);
   }
   static PlateRecord* Rec(HWND w) { return reinterpret_cast<PlateRecord*>(GetWindowLongPtrA(w, 0)); }
   ProgramFolder folder_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plugin.h"
+#include "plugins/sleepscorer/scorer_testhost.h"
 #include "sleepchart.h"
 
 namespace {
@@ -20,20 +21,12 @@ LRESULT CALLBACK HostProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_COMMAND && LOWORD(wp) == 2000) {
     const int code = HIWORD(wp);
     g_requests.push_back(code);
-    HWND p = reinterpret_cast<HWND>(lp);
-    if (code == OPTN_WANTVALUE(OPTI_SAMPLERATE)) SendMessageA(p, OPTM_SETVALUE, OPTI_SAMPLERATE, 200);
-    if (code == OPTN_WANTVALUE(OPTI_TOTALPOINTS)) SendMessageA(p, OPTM_SETVALUE, OPTI_TOTALPOINTS, 200 * 3600);
-    if (code == OPTN_WANTVALUE(OPTI_RECSTART))
-      for (int i = 0; i < 6; ++i) SendMessageA(p, OPTM_SETVALUE, MAKEWPARAM(OPTI_RECSTART, i), i == 0 ? 2026 : 1);
+    sleepscorer::AnswerScorerRequest(reinterpret_cast<HWND>(lp), code, 200, 200 * 3600);
     return 0;
   }
   return DefWindowProcA(w, msg, wp, lp);
 }
 
-void Pump() {
-  MSG m;
-  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-}
 
 int Count(int code) {
   int n = 0;
@@ -96,7 +89,7 @@ class ScorerWindow : public ::testing::Test {
     SendMessageA(w, OPTM_SETPATH, 0, reinterpret_cast<LPARAM>(folder_.c_str()));
     SendMessageA(w, OPTM_SETVALUE, OPTI_EPOCHTIME, 30);
     SendMessageA(w, OPTM_OPENRECORD, 121, reinterpret_cast<LPARAM>(recording_.c_str()));
-    Pump();
+    sleepscorer::PumpMessages();
     return w;
   }
   HMODULE lib_ = nullptr;
@@ -126,7 +119,7 @@ TEST_F(ScorerWindow, KeypadScoresAndPagesOnCloseWritesReopenRestores) {
   SendMessageA(w, OPTM_KEYCOMMAND, MAKEWPARAM(0, 2), 0);
   SendMessageA(w, OPTM_KEYCOMMAND, MAKEWPARAM(0, 9), 0);  // outside the map
   SendMessageA(w, OPTM_KEYCOMMAND, MAKEWPARAM(1, 2), 0);  // not a digit
-  Pump();
+  sleepscorer::PumpMessages();
   EXPECT_EQ(Count(OPTN_HYPNORANGE), 2);
   EXPECT_EQ(Count(OPTN_NEXTPAGE), 2);
   EXPECT_EQ(SendMessageA(w, OPTM_GETVALUE, MAKEWPARAM(OPTI_HYPNORANGE, 0), 0), HYPSTAGE_S2);
@@ -146,7 +139,7 @@ TEST_F(ScorerWindow, KeypadScoresAndPagesOnCloseWritesReopenRestores) {
 
   // Teardown: the children go before the records they borrow, and nothing is left.
   DestroyWindow(w);
-  Pump();
+  sleepscorer::PumpMessages();
   DestroyWindow(host_);
   host_ = nullptr;
   EXPECT_EQ(ThreadWindows(), windows_);
