@@ -12,6 +12,7 @@
 #include "plugins/plugbase/plugskeleton.h"
 #include "plugins/sleepscorer/scorebook.h"
 #include "plugins/sleepscorer/scorerlayout.h"
+#include "paneutil.h"
 #include "sleepchart.h"
 #include "widgetry.h"
 
@@ -115,6 +116,13 @@ void AutoUpdate(HWND w, HypnoLogInfo* r, int32_t epoch) {
   }
 }
 
+// The viewer's shared fonts by index: larger ones on screens taller than 768 pixels.
+struct ScorerFonts { int window, panel, buttons, log; };
+ScorerFonts FontsForScreen() {
+  return GetSystemMetrics(SM_CYSCREEN) > 768 ? ScorerFonts{0, 1, 0, 14} : ScorerFonts{14, 0, 14, 13};
+}
+HFONT SharedFont(int n) { return reinterpret_cast<HFONT>(PaneUtilSharedFont(PANEFONT_HANDLE, n)); }
+
 void CreateChildren(HWND w, HypnoLogInfo* r) {
   HINSTANCE inst = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(w, GWLP_HINSTANCE));
   struct Row { int id; const char* cls; const char* text; DWORD style; };
@@ -132,7 +140,7 @@ void CreateChildren(HWND w, HypnoLogInfo* r) {
       {kStatus, WIDGETRY_STATIC, "Write Protected", WS_CHILD | WS_VISIBLE | 0xA0},
       {kSlotBtn, WIDGETRY_TEXTBTN, "1", WS_CHILD | 0x41A0},
   };
-  const HFONT font = reinterpret_cast<HFONT>(GetWindowLongPtrA(w, kLongFont));
+  const ScorerFonts fonts = FontsForScreen();
   for (const Row& row : rows) {
     HWND c = CreateWindowExA(0, row.cls, row.text, row.style, 0, 0, 10, 10, w,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), inst, nullptr);
@@ -145,12 +153,15 @@ void CreateChildren(HWND w, HypnoLogInfo* r) {
       SendMessageA(c, HYPM_SETINFO, 0, reinterpret_cast<LPARAM>(Current(r)));
       SendMessageA(c, HYPM_SETOWNER, reinterpret_cast<WPARAM>(w), 0);
     }
-    if (font && row.id != kGraph) SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+    // The status field shows Japanese: it keeps its own font, the shared ones are Western faces.
+    const int font = row.id == kPanel ? fonts.panel : row.id == kLog ? fonts.log : fonts.buttons;
+    if (row.id != kGraph && row.id != kStatus) SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(SharedFont(font)), 0);
   }
   SendMessageA(Child(w, kStatus), CST_SETTEXTCOLOR, 0, RGB(255, 0, 0));
 }
 
 void Initialise(HWND w, HypnoLogInfo* r, const char* folder) {
+  SendMessageA(w, WM_SETFONT, reinterpret_cast<WPARAM>(SharedFont(FontsForScreen().window)), 0);
   if (r->initialised || !folder || std::strlen(folder) + 16 >= kPathSize) return;
   std::strcpy(r->settingsFolder, folder);
   auto build = [&](char* out, const char* name) { std::snprintf(out, kPathSize, "%s%s", folder, name); };
