@@ -7,7 +7,9 @@
 // Steps: load and attach (OPTM_ATTACH, OPTI_LANGUAGE), the handshake (OPTM_SETPATH 2, 1, 0 on
 // OPTN_ATTACHED, or sent by the check when the plug-in does not ask), queries answered inside
 // their buffers, open of a recording, one page feed and position, save, close, the reserved
-// messages, detach (window destroyed, library released) with no window or GDI object left.
+// messages, detach (window destroyed, library released) with no window or GDI object left. The
+// whole cycle runs twice and the second is reported, so that what a process makes once and keeps
+// (the system's device-context cache, a library's shared objects) is not taken for a leak.
 // Every request the plug-in sends must carry its control id and its own window. The exit code
 // is the number of failed steps.
 #include <windows.h>
@@ -22,21 +24,23 @@ using namespace somnara;
 
 namespace {
 
-PluginSet g_set{};
+PluginSet* g_set = nullptr;
+bool g_warmUp = false;  // the first cycle: nothing is reported
 int g_requests = 0, g_badRequests = 0, g_attachedRequests = 0;
 int g_failures = 0;
 
 void Step(bool ok, const char* name, const char* detail = "") {
+  if (g_warmUp) return;
   std::printf("%s %s%s%s\n", ok ? "ok  " : "FAIL", name, detail[0] ? ": " : "", detail);
   if (!ok) ++g_failures;
 }
 
 LRESULT CALLBACK HostProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_COMMAND && SlotOfControlId(LOWORD(wp)) >= 0) {
+  if (g_set && msg == WM_COMMAND && SlotOfControlId(LOWORD(wp)) >= 0) {
     ++g_requests;
-    if (!PluginCheckRequester(&g_set.host, LOWORD(wp), reinterpret_cast<HWND>(lp))) ++g_badRequests;
+    if (!PluginCheckRequester(&g_set->host, LOWORD(wp), reinterpret_cast<HWND>(lp))) ++g_badRequests;
     if (HIWORD(wp) == OPTN_ATTACHED) ++g_attachedRequests;
-    PluginsOnCommand(&g_set, LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp));
+    PluginsOnCommand(g_set, LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp));
     return 0;
   }
   return DefWindowProcA(w, msg, wp, lp);
@@ -86,6 +90,81 @@ void CheckTextAnswer(HWND w, UINT msg, WPARAM wp, size_t size, const char* name)
 
 }  // namespace
 
+namespace {
+
+// One whole life of the plug-in in the slot: load, attach, a recording, detach. Answers false
+// when it could not be attached.
+bool Cycle(HWND main, HINSTANCE instance, const char* exe, const char* ini, const char* record, int gdi,
+           int windows) {
+  delete g_set;
+  g_set = new PluginSet{};
+  g_requests = g_badRequests = g_attachedRequests = 0;
+  // Load and attach.
+  const bool attached = PluginsLoad(g_set, main, instance, exe, ini, 1, 1, 0);
+  Step(attached, "load and attach", SlotOutcomeName(g_set->host.outcomes[0]));
+  if (!attached) return false;
+  HWND w = static_cast<HWND>(g_set->host.slots[0].window);
+  Step(g_set->host.slots[0].version != 0, "version", std::to_string(g_set->host.slots[0].version).c_str());
+  Step(!IsWindowVisible(w) && GetDlgCtrlID(w) == 2000, "hidden child with the slot's control id");
+
+  // The handshake: a plug-in that asks gets the paths from the host; the others get them sent.
+  Pump(300);
+  if (g_attachedRequests == 0) {
+    SendMessageA(w, OPTM_SETPATH, 2, reinterpret_cast<LPARAM>(g_set->host.programFolder));
+    SendMessageA(w, OPTM_SETPATH, 1, reinterpret_cast<LPARAM>(g_set->host.iniPath));
+    SendMessageA(w, OPTM_SETPATH, 0, reinterpret_cast<LPARAM>(g_set->host.settingsFolder));
+    Pump(100);
+  }
+  Step(IsWindow(w) != 0, "set-path kinds 2, 1, 0", g_attachedRequests ? "asked with OPTN_ATTACHED" : "sent unasked");
+
+  // Queries inside their buffers.
+  CheckTextAnswer(w, OPTM_GETTEXT, MAKEWPARAM(OPTT_RECORDPATH, 0), OPT_GETTEXT_SIZE, "OPTM_GETTEXT in 256 bytes");
+  Step(SendMessageA(w, OPTM_GETTEXT, 0, 0) == 0, "OPTM_GETTEXT without a buffer answers 0");
+  CheckTextAnswer(w, OPTM_GETEPOCHLABEL, 0, OPT_EPOCHLABEL_SIZE, "OPTM_GETEPOCHLABEL in 32 bytes");
+  CheckTextAnswer(w, OPTM_GETSTATUSTEXT, 0, OPT_STATUSTEXT_SIZE, "OPTM_GETSTATUSTEXT in 256 bytes");
+  for (UINT m : {OPTM_RESERVED1, OPTM_RESERVED2, OPTM_RESERVED3, OPTM_RESERVED4}) {
+    const LRESULT r = SendMessageA(w, m, 0, 0);
+    Step(r == 0, ("reserved message " + std::to_string(m)).c_str());
+  }
+
+  // One recording: open, a page with its feed and position, save, close.
+  PluginBroadcastOpenRecord(&g_set->host, 960, record);
+  Pump(100);
+  const int16_t subscribed = g_set->host.slots[0].pageData;
+  g_set->host.slots[0].pageData = 1;  // every plug-in must take the feed, asked for or not
+  static int16_t wave[200 * 30], marks[30];
+  for (int i = 0; i < 200 * 30; ++i) wave[i] = static_cast<int16_t>((i * 37) % 2000 - 1000);
+  const PluginPageChannel channels[] = {{0, 200, wave}, {1, 200, wave}};
+  char label[OPT_EPOCHLABEL_SIZE];
+  PluginQueryEpochLabel(&g_set->host, 0, label);
+  PluginBroadcastPageFeed(&g_set->host, PluginPage{30, channels, 2, marks, 1, 0});
+  PluginBroadcastPosition(&g_set->host, 0);
+  g_set->host.slots[0].pageData = subscribed;
+  Pump(100);
+  Step(IsWindow(w) != 0, "open, page feed and position");
+  const LRESULT saved = SendMessageA(w, OPTM_SAVERESULT, 0, 0);
+  Step(static_cast<int32_t>(saved) >= 0, "save results", std::to_string(static_cast<int32_t>(saved)).c_str());
+  PluginBroadcastCloseRecord(&g_set->host);
+  Pump(100);
+  Step(IsWindow(w) != 0, "close");
+
+  char counts[64];
+  std::snprintf(counts, sizeof counts, "%i requests, %i refused", g_requests, g_badRequests);
+  Step(g_badRequests == 0, "requests carry the control id and the plug-in's window", counts);
+
+  // Detach: the window goes first, then the library.
+  PluginsDestroyWindows(g_set);
+  PluginReleaseSlotLibraries(&g_set->host, 1);
+  Pump(100);
+  Step(g_set->host.libraries[0] == nullptr, "library released after its window");
+  std::snprintf(counts, sizeof counts, "windows %i -> %i, GDI %i -> %i", windows, ThreadWindows(), gdi, GdiObjects());
+  Step(ThreadWindows() == windows && GdiObjects() == gdi, "no window or GDI object left", counts);
+
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr, "usage: plugcheck <DLL file name> <class name>\n");
@@ -115,71 +194,16 @@ int main(int argc, char** argv) {
   HMODULE widgetry = LoadLibraryA("WIDGETRY.dll");
   const int gdi = GdiObjects(), windows = ThreadWindows();
 
-  // Load and attach.
-  const bool attached = PluginsLoad(&g_set, main, wc.hInstance, exe, ini, 1, 1, 0);
-  Step(attached, "load and attach", SlotOutcomeName(g_set.host.outcomes[0]));
-  if (!attached) {
-    DestroyWindow(main);
-    DeleteFileA(ini);
-    return g_failures;
-  }
-  HWND w = static_cast<HWND>(g_set.host.slots[0].window);
-  Step(g_set.host.slots[0].version != 0, "version", std::to_string(g_set.host.slots[0].version).c_str());
-  Step(!IsWindowVisible(w) && GetDlgCtrlID(w) == 2000, "hidden child with the slot's control id");
-
-  // The handshake: a plug-in that asks gets the paths from the host; the others get them sent.
-  Pump(300);
-  if (g_attachedRequests == 0) {
-    SendMessageA(w, OPTM_SETPATH, 2, reinterpret_cast<LPARAM>(g_set.host.programFolder));
-    SendMessageA(w, OPTM_SETPATH, 1, reinterpret_cast<LPARAM>(g_set.host.iniPath));
-    SendMessageA(w, OPTM_SETPATH, 0, reinterpret_cast<LPARAM>(g_set.host.settingsFolder));
-    Pump(100);
-  }
-  Step(IsWindow(w) != 0, "set-path kinds 2, 1, 0", g_attachedRequests ? "asked with OPTN_ATTACHED" : "sent unasked");
-
-  // Queries inside their buffers.
-  CheckTextAnswer(w, OPTM_GETTEXT, MAKEWPARAM(OPTT_RECORDPATH, 0), OPT_GETTEXT_SIZE, "OPTM_GETTEXT in 256 bytes");
-  Step(SendMessageA(w, OPTM_GETTEXT, 0, 0) == 0, "OPTM_GETTEXT without a buffer answers 0");
-  CheckTextAnswer(w, OPTM_GETEPOCHLABEL, 0, OPT_EPOCHLABEL_SIZE, "OPTM_GETEPOCHLABEL in 32 bytes");
-  CheckTextAnswer(w, OPTM_GETSTATUSTEXT, 0, OPT_STATUSTEXT_SIZE, "OPTM_GETSTATUSTEXT in 256 bytes");
-  for (UINT m : {OPTM_RESERVED1, OPTM_RESERVED2, OPTM_RESERVED3, OPTM_RESERVED4}) {
-    const LRESULT r = SendMessageA(w, m, 0, 0);
-    Step(r == 0, ("reserved message " + std::to_string(m)).c_str());
-  }
-
-  // One recording: open, a page with its feed and position, save, close.
-  PluginBroadcastOpenRecord(&g_set.host, 960, record);
-  Pump(100);
-  const int16_t subscribed = g_set.host.slots[0].pageData;
-  g_set.host.slots[0].pageData = 1;  // every plug-in must take the feed, asked for or not
-  static int16_t wave[200 * 30], marks[30];
-  for (int i = 0; i < 200 * 30; ++i) wave[i] = static_cast<int16_t>((i * 37) % 2000 - 1000);
-  const PluginPageChannel channels[] = {{0, 200, wave}, {1, 200, wave}};
-  char label[OPT_EPOCHLABEL_SIZE];
-  PluginQueryEpochLabel(&g_set.host, 0, label);
-  PluginBroadcastPageFeed(&g_set.host, PluginPage{30, channels, 2, marks, 1, 0});
-  PluginBroadcastPosition(&g_set.host, 0);
-  g_set.host.slots[0].pageData = subscribed;
-  Pump(100);
-  Step(IsWindow(w) != 0, "open, page feed and position");
-  const LRESULT saved = SendMessageA(w, OPTM_SAVERESULT, 0, 0);
-  Step(static_cast<int32_t>(saved) >= 0, "save results", std::to_string(static_cast<int32_t>(saved)).c_str());
-  PluginBroadcastCloseRecord(&g_set.host);
-  Pump(100);
-  Step(IsWindow(w) != 0, "close");
-
-  char counts[64];
-  std::snprintf(counts, sizeof counts, "%i requests, %i refused", g_requests, g_badRequests);
-  Step(g_badRequests == 0, "requests carry the control id and the plug-in's window", counts);
-
-  // Detach: the window goes first, then the library.
-  PluginsDestroyWindows(&g_set);
-  PluginReleaseSlotLibraries(&g_set.host, 1);
-  Pump(100);
-  Step(g_set.host.libraries[0] == nullptr, "library released after its window");
-  std::snprintf(counts, sizeof counts, "windows %i -> %i, GDI %i -> %i", windows, ThreadWindows(), gdi, GdiObjects());
-  Step(ThreadWindows() == windows && GdiObjects() == gdi, "no window or GDI object left", counts);
-
+  // A first cycle unreported: the libraries the plug-in uses and the system's own caches of
+  // device contexts grow once, on first use, and stay for the process as they do in the viewer.
+  g_warmUp = true;
+  const bool warm = Cycle(main, wc.hInstance, exe, ini, record, gdi, windows);
+  delete g_set;
+  g_set = nullptr;
+  g_warmUp = false;
+  // The cycle that is reported; counted from where the first one left the process (a plug-in
+  // that cannot be attached fails there again, with its outcome).
+  Cycle(main, wc.hInstance, exe, ini, record, warm ? GdiObjects() : gdi, warm ? ThreadWindows() : windows);
   DestroyWindow(main);
   if (widgetry) FreeLibrary(widgetry);
   DeleteFileA(ini);
