@@ -25,6 +25,7 @@ enum class Action : uint8_t {
   AnalysisTab,     // 2020-2025: analysis tabs
   FullView,        // 1160: the Full button
   LayoutSwitch,    // 4326 STACK, 4327 SPLIT
+  Recording,       // opening, closing, paging and the page display (RecordingCommand)
 };
 
 struct CommandRow {

@@ -13,7 +13,6 @@ namespace somnara {
 
 namespace {
 
-constexpr UINT_PTR kPageRequestTimer = 802;
 constexpr int kStatusBar = 1011;
 
 int StatusHeight(HWND w) {

@@ -13,6 +13,7 @@
 #include "app/somnara/commands.h"
 #include "app/somnara/layout.h"
 #include "app/somnara/panels.h"
+#include "app/somnara/recording.h"
 #include "app/somnara/requestglue.h"
 #include "app/somnara/skeleton.h"
 #include "app/somnara/viewer.h"
@@ -28,7 +29,7 @@ namespace somnara {
 namespace {
 
 constexpr COLORREF kFace = 0xF0C8A0, kPressed = 0x00FFFF, kGrey = 0xC0C0C0;
-constexpr UINT_PTR kClockTimer = 800, kPageRequestTimer = 802, kStatusClearTimer = 804;
+constexpr UINT_PTR kClockTimer = 800, kStatusClearTimer = 804;
 constexpr int kStatusBar = 1011, kMonitor = 1022;
 
 enum class Colour : uint8_t { None, Button, ExitButton, FaceStatic };
@@ -185,12 +186,6 @@ void CreateChildren(HWND w, PlateRecord* rec) {
   if (HWND stop = Child(w, 1155)) SendMessageA(stop, BMB_SETSTATE, 1, 1);
 }
 
-// The viewer's open and save dialogs share one record, reset before each dialog.
-plat::FileDialogRecord& OpenDialogRecord() {
-  static plat::FileDialogRecord record(".\\", "DAT");
-  return record;
-}
-
 SettingsPaths PathsForSettings() {
   const FolderPaths& p = TheViewer().paths;
   return SettingsPaths{p.ini, p.fnKeys, p.title};
@@ -213,6 +208,8 @@ LRESULT PlateOnCreate(HWND w) {
   rec->sidePanel = 0;
   rec->analysisPanel = 0;
   rec->epochLength = rec->pageLength = rec->s.epochTime;
+  rec->view.positionChannel = -1;
+  rec->view.pageSeconds = rec->pageLength;
   for (int i = 0; i < kFontSizes; ++i) {
     rec->timesFonts[i] = PaneUtilCreateFont(kTimesHeights[i], "Times New Roman", kTimesWeights[i], 0);
   }
@@ -234,7 +231,7 @@ LRESULT PlateOnCreate(HWND w) {
   for (int16_t i = 0; i < kListPaths; ++i)
     ARCHIVISTSetTextInfo(rec->db, DBT_DATAFOLDER, static_cast<int16_t>(i + 1), rec->s.listPath[i]);
   ARCHIVISTSetTextInfo(rec->db, DBT_FILEPATH, 0, rec->s.copyPath);
-  plat::InitOpenFileNameDefaults(OpenDialogRecord(), w, 0);
+  plat::InitOpenFileNameDefaults(ViewerDialogRecord(), w, 0);
   StatusBarCreate(w);
   rec->topRow = 2 * static_cast<int>(PaneUtilSharedFont(PANEFONT_HEIGHT, 14));
   rec->bottomRow = static_cast<int>(PaneUtilSharedFont(PANEFONT_HEIGHT, 0)) + 8;
@@ -261,7 +258,9 @@ void DestroyBorrowers(PlateRecord* rec) {
 
 void PlateOnDestroy(HWND w, PlateRecord* rec) {
   KillTimer(w, kClockTimer);
-  KillTimer(w, kPageRequestTimer);
+  // The plug-ins are told before their windows go, the recording closed before the hub is freed.
+  ViewCloseRecord(w, rec);
+  PageStopTimers(w, rec);
   if (HWND m = Child(w, kMonitor)) {
     rec->s.showFixScale = static_cast<int16_t>(SendMessageA(m, BWM_GETPROPERTY, BWP_SHOWFIXSCALE, 0));
     rec->s.fixScaleTime = static_cast<int32_t>(SendMessageA(m, BWM_GETPROPERTY, BWP_FIXSCALETIME, 0));
@@ -304,23 +303,10 @@ void PlateOnDestroy(HWND w, PlateRecord* rec) {
   PostQuitMessage(0);
 }
 
-void ShowFileName(HWND w, const char* path) {
-  const char* sep = plat::LastPathSeparator(path);
-  SetWindowTextA(Child(w, 1103), sep ? sep + 1 : path);
-}
-
 // Opens a recording of a path (the start-up path, a second start's, the file list's choice).
-// Opening comes with the recording commands; until then the viewer shows which recording it
-// was asked to open, and no open report.
-void PlateOpenRecording(HWND w, PlateRecord*, const char* path) {
+void PlateOpenRecording(HWND w, PlateRecord* rec, const char* path) {
   if (!path || !path[0]) return;
-  Viewer& v = TheViewer();
-  ShowFileName(w, path);
-  char text[kStartupPathSize + 64];
-  char lead[64];
-  LoadStringA(v.instance, v.language ? IDS_STARTPATH_JP : IDS_STARTPATH_EG, lead, sizeof lead);
-  std::snprintf(text, sizeof text, "%s%s", lead, path);
-  StatusShowMessage(w, 1, text);
+  ViewOpenAndReport(w, rec, path);
 }
 
 void PlateOnHubNotify(HWND w, PlateRecord* rec, int code) {
@@ -349,6 +335,7 @@ void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND from) {
     PlateOnPluginRequest(w, rec, id, code, from);
     return;
   }
+  if (RecordingCommand(w, rec, id, code, from)) return;
   const CommandRow* row = FindCommand(static_cast<uint16_t>(id));
   if (!row) return;
   Viewer& v = TheViewer();
@@ -390,7 +377,8 @@ void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND from) {
     case Action::AnalysisTab: AnalysisPanelSelect(w, rec, id - 2020); break;
     case Action::FullView: PlateToggleFullView(w, rec); break;
     case Action::LayoutSwitch: PlateSwitchLayout(w, rec, static_cast<int16_t>(id - 4326)); break;
-    case Action::Monitor: break;  // the monitor's notifications are handled with the page feed
+    case Action::Monitor:
+    case Action::Recording: break;  // RecordingCommand has run them
     case Action::Later:
       // Buttons answer with a note; notifications and keys stay silent.
       if (code == BN_CLICKED && (id == 1101 || id == 1102 || (id >= 1149 && id <= 1164)))
@@ -433,11 +421,9 @@ LRESULT PlateOnCopyData(HWND w, const COPYDATASTRUCT* cd) {
 }
 
 void PlateOnTimer(HWND w, PlateRecord* rec, UINT_PTR id) {
+  if (RecordingTimer(w, rec, id)) return;
   if (id == kClockTimer) {
     StatusOnClock(w);
-  } else if (id == kPageRequestTimer) {
-    // One shot; the page it requests is fed to the monitor with the page control.
-    KillTimer(w, kPageRequestTimer);
   } else if (id == kStatusClearTimer) {
     StatusOnClearTimer(w, rec);
   }
@@ -453,7 +439,7 @@ LRESULT CALLBACK PlateWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
       case WM_DESTROY: PlateOnDestroy(w, rec); return 0;
       case WM_CLOSE:
-        // An open recording is closed here first, once recordings can be opened.
+        ViewCloseRecord(w, rec);
         DestroyWindow(w);
         return 0;
       case WM_SIZE: PlateOnSize(w, rec, LOWORD(lp), HIWORD(lp)); return 0;
@@ -461,7 +447,10 @@ LRESULT CALLBACK PlateWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         if (!HIWORD(lp)) PlateOnInitMenu(w, rec);
         return 0;
       case WM_TIMER: PlateOnTimer(w, rec, wp); return 0;
-      case WM_HSCROLL: return 0;
+      case WM_HSCROLL:
+        if (reinterpret_cast<HWND>(lp) == GetDlgItem(w, kScrollBarId))
+          RecordingScroll(w, rec, LOWORD(wp), static_cast<int16_t>(HIWORD(wp)));
+        return 0;
       case WM_COMMAND: PlateOnCommand(w, rec, LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp)); return 0;
       case WM_CHAR:
         if (HWND m = GetDlgItem(w, kMonitor))

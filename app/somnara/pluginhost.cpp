@@ -327,22 +327,30 @@ void PluginBroadcastCursorMove(PluginHost* host, int32_t point) {
   PluginSendAll(host, nullptr, PluginFlag::CursorMove, OPTM_SETVALUE, PluginWord(OPTI_CURSORMOVE, 0), point);
 }
 
+void PluginBroadcastPageChannel(PluginHost* host, int32_t pageSeconds, const PluginPageChannel& c) {
+  Walk(host, [&](int slot) {
+    const PluginSlot& s = host->slots[slot];
+    if (!s.used || !s.window || !s.pageData) return true;
+    host->platform->Send(s.window, OPTM_SETVALUE, PluginWord(OPTI_PAGETIME, 0), pageSeconds);
+    // The slot may have gone quiet meanwhile; the wave still follows the value it was given.
+    host->platform->Send(s.window, OPTM_PAGEWAVE, PluginWord(c.index, c.rate), reinterpret_cast<intptr_t>(c.samples));
+    return true;
+  });
+}
+
+void PluginBroadcastPageMarks(PluginHost* host, const int16_t* marks, int16_t rate) {
+  PluginSendAll(host, nullptr, PluginFlag::PageData, OPTM_PAGEMARKS, PluginWord(0, rate),
+                reinterpret_cast<intptr_t>(marks));
+}
+
+void PluginBroadcastPageDone(PluginHost* host, int32_t pageStartPoint) {
+  PluginSendAll(host, nullptr, PluginFlag::PageData, OPTM_PAGEDONE, 0, pageStartPoint);
+}
+
 void PluginBroadcastPageFeed(PluginHost* host, const PluginPage& page) {
-  for (size_t i = 0; i < page.channelCount; ++i) {
-    const PluginPageChannel& c = page.channels[i];
-    Walk(host, [&](int slot) {
-      const PluginSlot& s = host->slots[slot];
-      if (!s.used || !s.window || !s.pageData) return true;
-      host->platform->Send(s.window, OPTM_SETVALUE, PluginWord(OPTI_PAGETIME, 0), page.pageSeconds);
-      // The slot may have gone quiet meanwhile; the wave still follows the value it was given.
-      host->platform->Send(s.window, OPTM_PAGEWAVE, PluginWord(c.index, c.rate), reinterpret_cast<intptr_t>(c.samples));
-      return true;
-    });
-  }
-  if (page.marks)
-    PluginSendAll(host, nullptr, PluginFlag::PageData, OPTM_PAGEMARKS, PluginWord(0, page.marksRate),
-                  reinterpret_cast<intptr_t>(page.marks));
-  PluginSendAll(host, nullptr, PluginFlag::PageData, OPTM_PAGEDONE, 0, page.pageStartPoint);
+  for (size_t i = 0; i < page.channelCount; ++i) PluginBroadcastPageChannel(host, page.pageSeconds, page.channels[i]);
+  if (page.marks) PluginBroadcastPageMarks(host, page.marks, page.marksRate);
+  PluginBroadcastPageDone(host, page.pageStartPoint);
 }
 
 size_t PluginPageEpochs(int32_t pageStartPoint, int32_t pageSeconds, int32_t epochSeconds, int32_t rate,

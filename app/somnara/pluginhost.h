@@ -154,6 +154,10 @@ struct PluginPage {
 };
 // Page-data subscribers only: per channel OPTI_PAGETIME then OPTM_PAGEWAVE, the marks, the end.
 void PluginBroadcastPageFeed(PluginHost* host, const PluginPage& page);
+// The three steps of the page feed, for a page build that hands its channels one at a time.
+void PluginBroadcastPageChannel(PluginHost* host, int32_t pageSeconds, const PluginPageChannel& channel);
+void PluginBroadcastPageMarks(PluginHost* host, const int16_t* marks, int16_t rate);
+void PluginBroadcastPageDone(PluginHost* host, int32_t pageStartPoint);
 
 // The epoch numbers of a page whose labels are asked (k = 0.. while k x L <= T + L); answers
 // their count (at most max). R or L of 0 gives none.

@@ -264,8 +264,25 @@ TEST(ViewerPlugins, TheViewerLoadsItsSlotsFromItsSettings) {
     std::fclose(f);
   }
   const std::string p = folder.Path();
-  EXPECT_EQ(lines, (std::vector<std::string>{"2010 ATTACH 2010", "2010 SETVALUE 19,0 0", "2010 SETPATH 2,0 " + p,
-                                             "2010 SETPATH 1,0 " + ini, "2010 SETPATH 0,0 " + p + "\\COND\\"}));
+  // The handshake, then the recording of the command line: opened, its first page fed, closed at exit.
+  const std::vector<std::string> handshake{"2010 ATTACH 2010", "2010 SETVALUE 19,0 0", "2010 SETPATH 2,0 " + p,
+                                           "2010 SETPATH 1,0 " + ini, "2010 SETPATH 0,0 " + p + "\\COND\\",
+                                           // the analysis area shows the B slot's window: it is refreshed
+                                           "2010 REFRESH 0,0 0"};
+  ASSERT_GT(lines.size(), handshake.size() + 2);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + handshake.size()), handshake);
+  EXPECT_EQ(lines[handshake.size()].rfind("2010 OPENRECORD ", 0), 0u) << lines[handshake.size()];
+  EXPECT_NE(lines[handshake.size()].find("demo-night.DAT"), std::string::npos);
+  auto at = [&](const std::string& head) {
+    for (size_t i = handshake.size(); i < lines.size(); ++i)
+      if (lines[i].rfind(head, 0) == 0) return i;
+    return lines.size();
+  };
+  const size_t wave = at("2010 PAGEWAVE "), done = at("2010 PAGEDONE "), close = at("2010 CLOSERECORD ");
+  EXPECT_LT(wave, done);
+  EXPECT_LT(done, close);
+  EXPECT_EQ(lines[wave - 1].rfind("2010 SETVALUE 21,0 ", 0), 0u) << "the page time comes before each channel";
+  EXPECT_EQ(close, lines.size() - 1) << "nothing reaches the plug-in after the recording is closed";
 }
 
 

@@ -1,8 +1,11 @@
 #include "app/somnara/requestglue.h"
 
+#include "app/somnara/recording.h"
 #include "app/somnara/requests.h"
 #include "app/somnara/viewer.h"
 #include "brainwatch.h"
+
+#include <cstring>
 
 namespace somnara {
 
@@ -43,9 +46,10 @@ intptr_t HubViewer::Monitor(uint32_t msg, uintptr_t wp, intptr_t lp) {
 }
 void HubViewer::PostCommand(int id) { PostMessageA(main_, WM_COMMAND, static_cast<WPARAM>(id), 0); }
 void HubViewer::PostClose() { PostMessageA(main_, WM_CLOSE, 0, 0); }
-// The page feed to the monitor and the plug-ins comes with the page build; until then the page
-// RECORDHUB holds is reported by its position.
+// Without the main record (a test's own window) the page RECORDHUB holds is reported by its
+// position and nothing is drawn.
 int32_t HubViewer::FeedPage() {
+  if (rec_) return PlatePageRefresh(main_, rec_);
   return RECORDHUBGetInfo(hub_, RHINFO_OPEN_MODE, 0) ? RECORDHUBGetInfo(hub_, RHINFO_POSITION, 0) : -1;
 }
 void HubViewer::StartPageTimer() { SetTimer(main_, kPageTimer, pageRequestTime_, nullptr); }
@@ -53,9 +57,11 @@ void HubViewer::SetEpochRange(int32_t last) {
   SCROLLINFO si{sizeof si, SIF_RANGE, 0, last < 0 ? 0 : last, 0, 0, 0};
   if (HWND bar = GetDlgItem(main_, kEpochScrollBar)) SetScrollInfo(bar, SB_CTL, &si, TRUE);
 }
-void HubViewer::RefreshBars() { InvalidateRect(main_, nullptr, FALSE); }
+void HubViewer::RefreshBars() {
+  if (rec_) PagePositionShow(main_, rec_);
+}
 void HubViewer::ShowStatus(bool error, const char* text) {
-  if (GetWindowLongPtrA(main_, 0)) StatusShowMessage(main_, error ? kStatusError : kStatusNote, text);
+  if (rec_) StatusShowMessage(main_, error ? kStatusError : kStatusNote, text);
 }
 void HubViewer::TellLinked(int32_t) {}  // no linked applications in this build
 void HubViewer::SetImageDelete() {
@@ -85,8 +91,28 @@ void TakeCopies(PlateRecord* rec, RequestState& s) {
   s.readOnly = v.reader;
   s.epochOffset = rec->epochOffset;
   s.recordPath = rec->dataFile;
+  const RecordingView& view = rec->view;
+  s.notchFrequency = view.mainsFrequency;
+  s.recordPath = view.path;
+  for (int k = 0; k < 6; ++k) s.startClock[k] = view.start[k];
   s.levelChannel = -1;
+  if (view.ValidDisplay(view.positionChannel)) {
+    const ViewChannel& c = view.Pattern()[view.positionChannel];
+    static RequestLevels levels;
+    levels = RequestLevels{};
+    levels.count = c.bandCount;
+    for (int b = 0; b < kBands; ++b) {
+      levels.centre[b] = c.bandCentre[b];
+      levels.width[b] = c.bandWidth[b];
+      std::memcpy(levels.label[b], c.bandLabel[b], sizeof levels.label[b]);
+    }
+    s.levels = &levels;
+    s.levelChannel = view.positionChannel;
+  }
   for (int t = 0; t < kSignalTypes; ++t) s.autoBase[t] = v.autoBase[t];
+  // The opening clears the display words and the closing the video flag: the record's copies lead.
+  for (int t = 0; t < 5; ++t) s.typeWords[t] = static_cast<int16_t>(view.typeWord[4 + t]);
+  s.video = rec->videoFlag;
 }
 
 void GiveBack(PlateRecord* rec, const RequestState& s) {
@@ -97,13 +123,14 @@ void GiveBack(PlateRecord* rec, const RequestState& s) {
   rec->epochOffset = s.epochOffset;
   rec->videoFlag = s.video;
   for (int t = 0; t < kSignalTypes; ++t) rec->s.autoBase[t] = s.autoBase[t];
+  for (int t = 0; t < 5; ++t) rec->view.typeWord[4 + t] = s.typeWords[t];
 }
 
 }  // namespace
 
 void PlateOnPluginRequest(HWND w, PlateRecord* rec, int controlId, int code, HWND requester) {
   if (depth++ == 0) TakeCopies(rec, rec->requests);
-  HubViewer viewer(w, rec->hub, rec->db, static_cast<UINT>(rec->s.pageRequestTime));
+  HubViewer viewer(w, rec->hub, rec->db, static_cast<UINT>(rec->s.pageRequestTime), rec);
   PluginAnswer(&rec->plugins.host, &viewer, &rec->requests, controlId, code, requester);
   GiveBack(rec, rec->requests);
   --depth;

@@ -16,8 +16,9 @@ constexpr int kEpochScrollBar = 1161;
 // The recording, the monitor (child 1022 of the main window) and the main window itself.
 class HubViewer : public RequestViewer {
  public:
-  HubViewer(HWND main, HRECORDHUB hub, HDBASEINFO db, UINT pageRequestTime)
-      : main_(main), hub_(hub), db_(db), pageRequestTime_(pageRequestTime) {}
+  // With the main record, the page feed and the position display are the viewer's own.
+  HubViewer(HWND main, HRECORDHUB hub, HDBASEINFO db, UINT pageRequestTime, PlateRecord* rec = nullptr)
+      : main_(main), hub_(hub), db_(db), pageRequestTime_(pageRequestTime), rec_(rec) {}
   uintptr_t Hub() override;
   int32_t Info(int item, int index) override;
   void SetInfo(int item, int index, int32_t value) override;
@@ -50,6 +51,7 @@ class HubViewer : public RequestViewer {
   HRECORDHUB hub_;
   HDBASEINFO db_;
   UINT pageRequestTime_;
+  PlateRecord* rec_;
 };
 
 // A WM_COMMAND from a plug-in slot's control id, its request code and the requesting window.

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/somnara/panels.h"
+#include "plugin.h"
 #include "recordhub.h"
 #include "widgetry.h"
 
@@ -13,8 +14,6 @@ namespace somnara {
 namespace {
 
 constexpr UINT kPanelRefresh = WM_USER + 101;
-// OPTM_REFRESH of the plug-in protocol, sent to the plug-in windows of the tabs.
-constexpr UINT kPluginRefresh = WM_USER + 125;
 constexpr COLORREF kFace = 0xF0C8A0, kPressed = 0x00FFFF;
 
 // The subject and events panels get their controls with their own code; until then the
@@ -127,7 +126,7 @@ LRESULT SidePanelRefresh(HWND, PlateRecord* rec, WPARAM kind) {
     case 1: return rec->sidePanelWindow ? SendMessageA(rec->sidePanelWindow, CHTBLM_REFRESH, kind, 0) : 0;
     default: break;
   }
-  if (HWND a = SidePanelWindow(rec)) return SendMessageA(a, kPluginRefresh, kind, 0);
+  if (HWND a = SidePanelWindow(rec)) return SendMessageA(a, OPTM_REFRESH, kind, 0);
   return 0;
 }
 
@@ -147,7 +146,7 @@ void AnalysisPanelSelect(HWND w, PlateRecord* rec, int32_t index) {
 
 LRESULT AnalysisPanelRefresh(HWND, PlateRecord* rec, WPARAM kind) {
   HWND b = AnalysisWindow(rec);
-  return b ? SendMessageA(b, kPluginRefresh, kind, 0) : 0;
+  return b ? SendMessageA(b, OPTM_REFRESH, kind, 0) : 0;
 }
 
 }  // namespace somnara

@@ -8,8 +8,10 @@
 #include "app/somnara/plugins.h"
 #include "app/somnara/requests.h"
 #include "app/somnara/settings.h"
+#include "app/somnara/paging.h"
 #include "app/somnara/startup.h"
 #include "app/somnara/statusline.h"
+#include "app/somnara/view.h"
 #include "recordhub.h"
 
 namespace somnara {
@@ -55,8 +57,11 @@ struct PlateRecord {
   HRECORDHUB hub;
   HDBASEINFO db;
   ViewerSettings s;
-  // Recording state (no recording can be opened yet: open mode stays 0).
+  // Recording state: openMode mirrors view.openMode (0 none, 1 read/write, 2 read only).
   int16_t openMode, eventChannels, channels, eventFileState;
+  RecordingView view;
+  PageControl page;
+  HWND calSetup, posSetup;  // modeless setup windows closed with the recording
   int32_t cursorMode;
   int32_t epochOffset;
   int32_t epochLength, pageLength;

@@ -99,7 +99,7 @@ TEST_F(MainWindow, MenuStateWhenAMenuDropsDown) {
   EXPECT_FALSE(grey(4330));
   EXPECT_FALSE(grey(4041));
   EXPECT_TRUE(grey(4302)) << "no recording";
-  EXPECT_TRUE(grey(4301)) << "opening comes later";
+  EXPECT_FALSE(grey(4301)) << "opening needs no recording";
   EXPECT_TRUE(grey(4317));
   EXPECT_TRUE(grey(4313));
   EXPECT_TRUE(grey(4554));

@@ -1,0 +1,53 @@
+// Opening and closing recordings, the page feed of the monitor and the page and epoch control,
+// as the main window runs them.
+#pragma once
+#include <windows.h>
+#include <commdlg.h>
+
+#include <cstdint>
+
+#include "app/somnara/viewer.h"
+#include "platform/filedialog.h"
+
+namespace somnara {
+
+constexpr int kMonitorId = 1022, kScrollBarId = 1161;
+
+// The one open/save-file record of the viewer's dialogs.
+plat::FileDialogRecord& ViewerDialogRecord();
+// The open-file call of the open-recording dialog (tests script the answer).
+using OpenDialogCall = BOOL(WINAPI*)(OPENFILENAMEA*);
+void SetOpenDialogCall(OpenDialogCall call);
+
+// 1 opened, 0 dialog cancelled, -1 not opened, -2 an element file.
+int32_t ViewOpenRecord(HWND w, PlateRecord* rec, const char* path);
+// 1 when a recording was open and is now closed, else 0.
+int32_t ViewCloseRecord(HWND w, PlateRecord* rec);
+// 0 every plug-in saved (or nothing open), -1 a plug-in failed.
+int32_t ViewSaveResults(HWND w, PlateRecord* rec);
+// The opening with its report on the status line.
+void ViewOpenAndReport(HWND w, PlateRecord* rec, const char* path);
+
+// The page build (monitor and plug-ins); start seconds or -1.
+int32_t PlatePageRefresh(HWND w, PlateRecord* rec);
+void PlateSetupChannels(HWND w, PlateRecord* rec);
+void PlateUpdateChannels(HWND w, PlateRecord* rec);
+void PagePositionShow(HWND w, PlateRecord* rec);
+void CursorTimeShow(HWND w, PlateRecord* rec);
+void PageSetSpan(HWND w, PlateRecord* rec, int32_t seconds);
+void DigitalFilterSet(HWND w, PlateRecord* rec, int32_t value);
+
+// The page and recording commands; true when the command was one of them.
+bool RecordingCommand(HWND w, PlateRecord* rec, int id, int code, HWND sender);
+// Timers 801, 802, 805, 806; true when the timer was one of them.
+bool RecordingTimer(HWND w, PlateRecord* rec, UINT_PTR id);
+void RecordingScroll(HWND w, PlateRecord* rec, int code, int pos);
+void PageStopTimers(HWND w, PlateRecord* rec);
+
+void MonitorOnNotify(HWND w, PlateRecord* rec, HWND monitor, int code);
+void MontageOnNotify(HWND w, PlateRecord* rec, HWND table, int code);
+
+// Shown by PlateShowHeader's caller and the opening.
+void PlateShowHeader(HWND w, PlateRecord* rec);
+
+}  // namespace somnara

@@ -1,0 +1,180 @@
+// The viewer's page moves on 30-s pages of every channel of a recording (default the demo
+// night): the time from a move to the monitor's finished redraw. Under Wine the main window
+// runs in this process: one-page moves, fast-scrolling ticks (one second each) and a whole-night
+// continuous run. Natively the portable part of the same path runs: RECORDHUB's page move and the
+// page build into a monitor that only takes the messages. Goal: a move under 8 ms, so that fast
+// scrolling (25 ms ticks) never falls behind.
+//
+//   viewer_page_bench [PATH.DAT] [moves]
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/somnara/channels.h"
+#include "app/somnara/opening.h"
+#include "app/somnara/paging.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "app/somnara/recording.h"
+#include "app/somnara/viewer_testing.h"
+double Now() {
+  LARGE_INTEGER f, t;
+  QueryPerformanceFrequency(&f);
+  QueryPerformanceCounter(&t);
+  return double(t.QuadPart) / double(f.QuadPart);
+}
+#else
+#include <time.h>
+double Now() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+#endif
+
+namespace {
+
+struct Times {
+  std::vector<double> ms;
+  void Print(const char* what) {
+    if (ms.empty()) {
+      std::printf("%-28s no moves\n", what);
+      return;
+    }
+    std::vector<double> s = ms;
+    std::sort(s.begin(), s.end());
+    double sum = 0;
+    for (double v : s) sum += v;
+    std::printf("%-28s %6zu moves  mean %6.2f ms  median %6.2f ms  p95 %6.2f ms  max %6.2f ms\n", what, s.size(),
+                sum / double(s.size()), s[s.size() / 2], s[s.size() * 95 / 100], s.back());
+  }
+};
+
+}  // namespace
+
+#ifdef _WIN32
+int main(int argc, char** argv) {
+  using namespace somnara;
+  char full[MAX_PATH] = {};
+  GetFullPathNameA(argc > 1 ? argv[1] : "demo-night.DAT", sizeof full, full, nullptr);
+  const int moves = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
+  testing::ProgramFolder folder("bench", false);
+  HINSTANCE inst = GetModuleHandleA(nullptr);
+  if (!PrepareFoldersAt(inst, folder.Path().c_str())) return 1;
+  WritePrivateProfileStringA("PLAYINFO", "EpochTime", "30", TheViewer().paths.ini);
+  WritePrivateProfileStringA("PLAYINFO", "IntervalTime", "0", TheViewer().paths.ini);
+  ReadStartupSwitches();
+  PlateRegisterClass(inst);
+  StartLibraries();
+  HWND w = PlateCreateWindow(inst, SW_SHOWMAXIMIZED);
+  if (!w) return 1;
+  testing::Pump(1200);
+  auto* rec = reinterpret_cast<PlateRecord*>(GetWindowLongPtrA(w, 0));
+  if (ViewOpenRecord(w, rec, full) != 1) {
+    std::fprintf(stderr, "%s does not open\n", full);
+    return 1;
+  }
+  rec->fullView = true;
+  RECT cr;
+  GetClientRect(w, &cr);
+  SendMessageA(w, WM_SIZE, 0, MAKELPARAM(cr.right, cr.bottom));
+  testing::Pump(600);
+  HWND monitor = GetDlgItem(w, kMonitorId);
+  RECT mr;
+  GetClientRect(monitor, &mr);
+  std::printf("%s: %i display channels, 30-s pages, monitor %li x %li\n", full, rec->view.displayChannels, mr.right, mr.bottom);
+  auto timed = [&](Times& t, auto move) {
+    const double a = Now();
+    move();
+    UpdateWindow(monitor);
+    t.ms.push_back((Now() - a) * 1000.0);
+  };
+  Times pages, fast, run;
+  for (int i = 0; i < moves; ++i) timed(pages, [&] { SendMessageA(w, WM_COMMAND, 1154, 0); });
+  pages.Print("one-page moves");
+  SendMessageA(w, WM_COMMAND, 1157, 0);
+  SendMessageA(w, WM_COMMAND, 4521, 0);
+  for (int i = 0; i < moves; ++i) timed(fast, [&] { RecordingTimer(w, rec, kFastForwardTimer); });
+  SendMessageA(w, WM_COMMAND, 4521, 0);
+  fast.Print("fast-scrolling ticks");
+  SendMessageA(w, WM_COMMAND, 1157, 0);
+  SendMessageA(w, WM_COMMAND, 1156, 0);
+  const double start = Now();
+  MSG m;
+  while (rec->page.runState == kRunContinuous) {
+    rec->page.nextTick = 0;  // every tick pages: the run's own delay is left out
+    timed(run, [&] { RecordingTimer(w, rec, kRunTimer); });
+    if (PeekMessageA(&m, w, WM_COMMAND, WM_COMMAND, PM_REMOVE)) DispatchMessageA(&m);
+  }
+  run.Print("whole-night continuous run");
+  std::printf("whole night: %.2f s for %zu pages\n", Now() - start, run.ms.size());
+  DestroyWindow(w);
+  return 0;
+}
+#else
+namespace {
+
+class NullMonitor : public somnara::MonitorPort {
+ public:
+  int64_t Send(uint32_t, uint64_t, int64_t) override { return 0; }
+};
+class NullFeed : public somnara::FeedPort {
+ public:
+  bool QueryEpochLabel(int32_t, char* label, size_t size) override {
+    if (size) label[0] = 0;
+    return false;
+  }
+  void PageWave(int32_t, int32_t, const int16_t* samples, int32_t count, int32_t) override {
+    for (int32_t i = 0; i < count; i += 64) sink += samples[i];
+  }
+  void PageMarks(int32_t, const int16_t*, int32_t) override {}
+  void PageDone(int32_t) override {}
+  void PositionShow() override {}
+  int64_t sink = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace somnara;
+  const char* path = argc > 1 ? argv[1] : SOMNARA_DEMO_NIGHT;
+  const int moves = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
+  HRECORDHUB hub = RECORDHUBCreateInfo(nullptr);
+  RECORDHUBSetInfo(hub, RHINFO_CHANNEL_SLOTS, 0, 128);
+  RECORDHUBSetInfo(hub, RHINFO_EPOCH_SECONDS, 0, 30);
+  RECORDHUBSetInfo(hub, RHINFO_PAGE_SECONDS, 0, 30);
+  if (!RECORDHUBOpenPSGFile(hub, path)) {
+    std::fprintf(stderr, "%s does not open\n", path);
+    return 1;
+  }
+  auto v = std::make_unique<RecordingView>();
+  ReadRecordItems(hub, *v, 128);
+  v->openMode = 1;
+  ViewerSettings s{};
+  SettingsDefaults(&s);
+  NullMonitor m;
+  NullFeed feed;
+  MonitorSetupChannels(m, hub, *v, s, SetupFlags{});
+  std::printf("%s: %i display channels, 30-s pages (portable part)\n", path, v->displayChannels);
+  Times pages, fast;
+  for (int code : {RHPAGE_NEXT, RHPAGE_NEXT_SECOND}) {
+    Times& t = code == RHPAGE_NEXT ? pages : fast;
+    RECORDHUBPageControl(hub, RHPAGE_FIRST);
+    for (int i = 0; i < (code == RHPAGE_NEXT ? 100000 : moves); ++i) {
+      const double a = Now();
+      if (!RECORDHUBPageControl(hub, code)) break;
+      PageRefresh(m, feed, hub, *v);
+      t.ms.push_back((Now() - a) * 1000.0);
+    }
+  }
+  pages.Print("whole night, page by page");
+  fast.Print("one-second steps");
+  RECORDHUBDeleteInfo(hub);
+  return feed.sink == 42 ? 2 : 0;
+}
+#endif
