@@ -93,6 +93,10 @@ void TakeCopies(PlateRecord* rec, RequestState& s) {
   s.recordPath = rec->dataFile;
   const RecordingView& view = rec->view;
   s.notchFrequency = view.mainsFrequency;
+  s.height = view.subject.height10;
+  s.weight = view.subject.weight1000;
+  s.age[0] = view.subject.ageYears;
+  s.age[1] = view.subject.ageMonths;
   s.recordPath = view.path;
   for (int k = 0; k < 6; ++k) s.startClock[k] = view.start[k];
   s.levelChannel = -1;
