@@ -406,5 +406,32 @@ TEST_F(RequestsTest, TimeSetAndJump) {
   EXPECT_EQ(RECORDHUBGetInfo(hub, RHINFO_POSITION, 0), 300);
 }
 
+
+// 360 clears the display filters of the EEG channels only; an event point past the recording's
+// end is refused after the two questions (no page reload, no timer).
+TEST_F(RequestsTest, FilterOffAndARefusedEventPoint) {
+  const int e = RECORDHUBGetInfo(hub, RHINFO_EVENT_CHANNEL, 0) ? 1 : 0;
+  const int32_t c = RECORDHUBGetInfo(hub, RHINFO_CHANNEL_COUNT, 0);
+  for (int ch = e; ch < c; ++ch) {
+    RECORDHUBSetChInfo(hub, RHCH_DISP_LOWCUT, ch, 300);
+    RECORDHUBSetChInfo(hub, RHCH_DISP_HIGHCUT, ch, 35000);
+  }
+  probe.Request(A1(), OPTN_FILTEROFF);
+  int eeg = 0;
+  for (int ch = e; ch < c; ++ch) {
+    const bool isEeg = RECORDHUBGetChInfo(hub, RHCH_SIGNAL_TYPE, ch) == 4;
+    eeg += isEeg;
+    EXPECT_EQ(RECORDHUBGetChInfo(hub, RHCH_DISP_LOWCUT, ch), isEeg ? 0 : 300) << ch;
+    EXPECT_EQ(RECORDHUBGetChInfo(hub, RHCH_DISP_HIGHCUT, ch), isEeg ? 0 : 35000) << ch;
+  }
+  EXPECT_GT(eeg, 0);
+  EXPECT_TRUE(probe.Trace().empty());
+  const LONG_PTR total = static_cast<LONG_PTR>(RECORDHUBGetInfo(hub, RHINFO_TOTAL_SECONDS, 0)) *
+                         RECORDHUBGetInfo(hub, RHINFO_SAMPLE_RATE, 0);
+  probe.Answer(OPTM_GETEVENTREQ, total);  // code and point alike
+  probe.Request(A1(), OPTN_ADDEVENT);
+  EXPECT_EQ(probe.Trace(), (std::vector<std::string>{"2000 GETEVENTREQ 0,0 0", "2000 GETEVENTREQ 1,0 0"}));
+}
+
 }  // namespace
 }  // namespace somnara
