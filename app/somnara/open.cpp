@@ -147,6 +147,11 @@ int32_t ViewOpenRecord(HWND w, PlateRecord* rec, const char* given) {
   rec->channels = v.channels;
   ReadPositionChannel(hub, v);
   ReadSubject(hub, v.subject);
+  // What the header row shows of the recording: its start date, the subject's first name part
+  // and the data file.
+  rec->startYear = v.start[0], rec->startMonth = v.start[1], rec->startDay = v.start[2];
+  plat::CopyText932(rec->firstName, sizeof rec->firstName, v.subject.name1);
+  plat::CopyText932(rec->dataFile, sizeof rec->dataFile, path);
   // A recording that stores no sensitivity would draw at the monitor's raw scale.
   ApplyDefaultSensitivities(hub, v);
   char title[RECORDHUB_PATH_SIZE + 200];

@@ -1,0 +1,224 @@
+#include "plugins/sleepscorer/scorebook.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/file.h"
+#include "plugin.h"
+#include "plugins/sleepscorer/scorerlayout.h"
+
+namespace fs = std::filesystem;
+using namespace sleepscorer;
+
+namespace {
+
+TEST(ScoreBook, BasePathCutsOnlyTheFileNameExtension) {
+  struct Case { const char* path; bool ok; const char* base; };
+  const Case cases[] = {
+      {"C:\\DATA\\NIGHT1.DAT", true, "C:\\DATA\\NIGHT1"},
+      {"C:\\DATA\\N.1.DAT", true, "C:\\DATA\\N.1"},
+      {"C:\\V1.2\\NIGHT", false, ""},  // the dot belongs to the folder
+      {"A.B", false, ""},
+      {"", false, ""},
+  };
+  for (const Case& c : cases) {
+    char out[kPathSize];
+    EXPECT_EQ(ScoreBasePath(c.path, out), c.ok) << c.path;
+    if (c.ok) {
+      EXPECT_STREQ(out, c.base) << c.path;
+    }
+  }
+  std::string longPath(300, 'A');
+  longPath += ".DAT";
+  char out[kPathSize];
+  EXPECT_FALSE(ScoreBasePath(longPath.c_str(), out));
+}
+
+TEST(ScoreBook, SlotFilesAndArithmetic) {
+  char out[kPathSize];
+  ASSERT_TRUE(ScoreSlotPath("D\\N", 1, out));
+  EXPECT_STREQ(out, "D\\N.HYP");
+  ASSERT_TRUE(ScoreSlotPath("D\\N", 5, out));
+  EXPECT_STREQ(out, "D\\N.HYP5");
+  ASSERT_TRUE(ScoreSlotPath("D\\N", 16, out));
+  EXPECT_STREQ(out, "D\\N.HYP16");
+  EXPECT_FALSE(ScoreSlotPath("D\\N", 0, out));
+  EXPECT_FALSE(ScoreSlotPath("D\\N", 17, out));
+  EXPECT_EQ(RecordEpochs(200 * 3600, 200, 30), 121);
+  EXPECT_EQ(RecordEpochs(1000, 0, 30), 0);  // never divided by a rate or epoch of 0
+  EXPECT_EQ(RecordEpochs(1000, 200, 0), 0);
+  const int32_t expected[] = {HYPSTAGE_WAKE, HYPSTAGE_S1, HYPSTAGE_S2, HYPSTAGE_S3, HYPSTAGE_S4,
+                              HYPSTAGE_REM, HYPSTAGE_S1REM, HYPSTAGE_MT, HYPSTAGE_ALPHADELTA, 0, 0};
+  for (int n = 0; n < 11; ++n) EXPECT_EQ(KeyStage(n), expected[n]) << n;
+  EXPECT_EQ(KeyStage(-1), 0);
+}
+
+TEST(ScoreBook, SplitterAndLayout) {
+  ScorerSettings s{};
+  ReadScorerSettings(s, "no-such-file.ini");
+  EXPECT_EQ(s.trendWidth, 75);
+  EXPECT_EQ(s.autoUpdateFile, 1);
+  SplitterDropped(s, true, 600, 800);
+  EXPECT_EQ(s.trendWidth, 75);
+  SplitterDropped(s, false, 100, 0);  // an empty window changes nothing
+  EXPECT_EQ(s.trendHeight, 50);
+  ScorerGeometry g = ComputeLayout(150, 400, 16, 1024, s, false, false, 20);
+  EXPECT_EQ(g.vMin, 80);
+  EXPECT_EQ(g.vMax, 70);
+  s.autoPanelHide = 1;
+  g = ComputeLayout(800, 150, 16, 1024, s, false, false, 20);
+  EXPECT_TRUE(g.compact);
+  for (const ScorerPlace& p : g.places)
+    if (p.id == 1001 || p.id == 1018) {
+      EXPECT_FALSE(p.shown) << p.id;
+    }
+}
+
+// A night of 200 Hz and one hour, answered as the viewer answers the requests of an open.
+void Answer(void* context, int code) {
+  ScoreBook& b = *static_cast<ScoreBook*>(context);
+  if (code == OPTN_WANTVALUE(OPTI_SAMPLERATE)) b.rate = 200;
+  if (code == OPTN_WANTVALUE(OPTI_TOTALPOINTS)) b.totalPoints = 200 * 3600;
+  if (code == OPTN_WANTVALUE(OPTI_RECSTART)) {
+    const int32_t start[6] = {2026, 12, 16, 22, 0, 0};
+    std::memcpy(b.recStart, start, sizeof start);
+  }
+}
+
+class ScoreFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("scorebook-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    recording_ = (dir_ / "NIGHT1.DAT").string();
+  }
+  void TearDown() override {
+    for (HHYPINFO& h : book_.slots)
+      if (h) h = NSLEEPCHARTDeleteInfo(h);
+    fs::remove_all(dir_);
+  }
+  void Make(bool multi) {
+    book_ = ScoreBook{};
+    book_.multiScore = multi;
+    book_.epochTime = 30;
+    for (int t = 0; t < 4; ++t) {
+      std::strcpy(book_.standardPaths[t], SLEEPSCORER_FACTORY_INF);
+      book_.standardFlags[t] = multi ? 1 : 0;
+    }
+    for (int i = 0; i < (multi ? kSlots : 1); ++i) book_.slots[i] = NSLEEPCHARTCreateInfo(nullptr, SLEEPSCORER_FACTORY_INF);
+  }
+  void Open() { OpenRecording(book_, 121, recording_.c_str(), host_); }
+  std::string Slot(int n) const { return (dir_ / (n == 1 ? "NIGHT1.HYP" : "NIGHT1.HYP" + std::to_string(n))).string(); }
+  HHYPINFO Cur() const { return CurrentRecord(book_); }
+
+  fs::path dir_;
+  std::string recording_;
+  ScoreBook book_{};
+  ScoreHost host_{&book_, Answer};
+};
+
+TEST_F(ScoreFiles, KeysScoreCloseWritesAndReopenRestores) {
+  Make(false);
+  Open();
+  ASSERT_EQ(book_.openState, kScoreCreated);
+  EXPECT_EQ(NSLEEPCHARTGetInfo(Cur(), HYPINFO_RECORDEPOCHS, 0), 121);
+  NSLEEPCHARTSetInfo(Cur(), HYPINFO_CURRENTEPOCH, 0, 10);
+  ASSERT_TRUE(ScoreKey(book_, 0, 5));
+  EXPECT_EQ(NSLEEPCHARTGetStageInfo(Cur(), 10) & 0xFFFF, HYPSTAGE_REM);
+  EXPECT_EQ(NSLEEPCHARTGetInfo(Cur(), HYPINFO_CURRENTEPOCH, 0), 11);
+  EXPECT_EQ(book_.lastStage, HYPSTAGE_REM);
+  EXPECT_EQ(book_.lastEpoch, 10);
+  EXPECT_TRUE(ScoreKey(book_, 0, 2));
+  EXPECT_FALSE(ScoreKey(book_, 0, 9));
+  EXPECT_FALSE(ScoreKey(book_, 1, 2));
+  char label[OPT_EPOCHLABEL_SIZE];
+  EXPECT_EQ(EpochLabel(book_, 10, label), 1);
+  EXPECT_STRNE(label, "");
+  EXPECT_EQ(EpochLabel(book_, 50, label), 0);
+  EXPECT_STREQ(label, "");
+
+  CloseRecording(book_);
+  EXPECT_EQ(book_.openState, kScoreNone);
+  ASSERT_TRUE(fs::exists(Slot(1)));
+  Open();
+  ASSERT_EQ(book_.openState, kScoreOpened);
+  EXPECT_EQ(NSLEEPCHARTGetStageInfo(Cur(), 10) & 0xFFFF, HYPSTAGE_REM);
+  EXPECT_EQ(NSLEEPCHARTGetStageInfo(Cur(), 11) & 0xFFFF, HYPSTAGE_S2);
+  CloseRecording(book_);
+}
+
+TEST_F(ScoreFiles, OnlyTheFifthScoreOpensItAndCreatesTheFirst) {
+  // A score written as the fifth file by a single-score session.
+  Make(false);
+  Open();
+  NSLEEPCHARTSetInfo(Cur(), HYPINFO_CURRENTEPOCH, 0, 3);
+  ScoreKey(book_, 0, 2);
+  ASSERT_EQ(SaveResult(book_, 1, Slot(5).c_str(), host_), 0);
+  CloseRecording(book_);
+  book_.slots[0] = NSLEEPCHARTDeleteInfo(book_.slots[0]);
+  fs::remove(Slot(1));
+  ASSERT_TRUE(fs::exists(Slot(5)));
+  Make(true);
+  Open();
+  EXPECT_EQ(book_.slotStates[4], kScoreOpened);
+  EXPECT_EQ(book_.openState, kScoreCreated);
+  EXPECT_EQ(book_.current, 0);
+  EXPECT_EQ(NSLEEPCHARTGetStageInfo(book_.slots[4], 3) & 0xFFFF, HYPSTAGE_S2);
+  CloseRecording(book_);
+  EXPECT_TRUE(fs::exists(Slot(1)));
+}
+
+TEST_F(ScoreFiles, WriteProtectionWritesNothing) {
+  Make(false);
+  book_.writeProtect = 1;
+  Open();
+  ASSERT_EQ(book_.openState, kScoreCreated);
+  EXPECT_EQ(NSLEEPCHARTGetInfo(Cur(), HYPINFO_READONLY, 0), 1);
+  EXPECT_FALSE(ScoreKey(book_, 0, 2));
+  EXPECT_EQ(SaveResult(book_, 0, nullptr, host_), -1);
+  EXPECT_TRUE(AutoUpdateScore(book_, true, 0));
+  CloseRecording(book_);
+  EXPECT_FALSE(fs::exists(Slot(1)));
+}
+
+TEST_F(ScoreFiles, AnUnreadableScoreFileIsNeverReplaced) {
+  { std::ofstream(Slot(1), std::ios::binary) << "not a score"; }
+  Make(false);
+  Open();
+  EXPECT_EQ(book_.openState, kScoreNone);
+  CloseRecording(book_);
+  std::ifstream in(Slot(1), std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "not a score");
+}
+
+TEST_F(ScoreFiles, SaveWritesReopensAndAFailedWriteIsReportedAndKept) {
+  Make(false);
+  Open();
+  NSLEEPCHARTSetInfo(Cur(), HYPINFO_CURRENTEPOCH, 0, 0);
+  ScoreKey(book_, 0, 0);
+  ASSERT_EQ(SaveResult(book_, 0, nullptr, host_), 0);
+  EXPECT_EQ(book_.openState, kScoreOpened);
+  EXPECT_TRUE(fs::exists(Slot(1)));
+  // The automatic update rewrites the file and reads it back.
+  ScoreKey(book_, 0, 1);
+  EXPECT_TRUE(AutoUpdateScore(book_, true, 1));
+  EXPECT_EQ(NSLEEPCHARTGetStageInfo(Cur(), 0) & 0xFFFF, HYPSTAGE_WAKE);
+  // A file that cannot be written: the score stays in memory and the save says so.
+  const std::string missing = (dir_ / "gone" / "X.HYP").string();
+  EXPECT_EQ(SaveResult(book_, 1, missing.c_str(), host_), -1);
+  NSLEEPCHARTSetInfo(Cur(), HYPINFO_CURRENTEPOCH, 0, 5);
+  ScoreKey(book_, 0, 3);
+  NSLEEPCHARTSetTextInfo(Cur(), HYPTEXT_DATAPATH, 0, missing.c_str());
+  EXPECT_FALSE(AutoUpdateScore(book_, true, 6));
+  EXPECT_EQ(NSLEEPCHARTGetStageInfo(Cur(), 5) & 0xFFFF, HYPSTAGE_S3);
+  EXPECT_EQ(SaveResult(book_, 7, nullptr, host_), -1);
+}
+
+}  // namespace

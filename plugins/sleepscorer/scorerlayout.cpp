@@ -1,0 +1,98 @@
+#include "plugins/sleepscorer/scorerlayout.h"
+
+#include <cstdio>
+
+#include "platform/inifile.h"
+
+namespace sleepscorer {
+
+namespace {
+
+struct Key {
+  const char* name;
+  int32_t def;
+  int32_t ScorerSettings::*field;
+};
+// In the order in which they are written back.
+const Key kKeys[] = {
+    {"TrendHeight", 50, &ScorerSettings::trendHeight},     {"TrendWidth", 75, &ScorerSettings::trendWidth},
+    {"MaxEpoch", 4320, &ScorerSettings::maxEpoch},         {"EpochTime", 20, &ScorerSettings::epochTime},
+    {"PreviewPrint", 1, &ScorerSettings::previewPrint},    {"ReportTextMode", 0, &ScorerSettings::reportTextMode},
+    {"NonScoreSPTSw", 0, &ScorerSettings::nonScoreSpt},    {"AutoPanelHide", 0, &ScorerSettings::autoPanelHide},
+    {"LastChgEpochSw", 0, &ScorerSettings::lastChgEpoch},  {"ShowUpdateMarkSw", 0, &ScorerSettings::showUpdateMark},
+    {"AutoUpdateFile", 1, &ScorerSettings::autoUpdateFile}, {"WriteMaskOFF", 0, &ScorerSettings::writeMaskOff},
+    {"InitScoreType", 0, &ScorerSettings::initScoreType},
+};
+
+}  // namespace
+
+void ReadScorerSettings(ScorerSettings& s, const char* path) {
+  for (const Key& k : kKeys) s.*k.field = static_cast<int32_t>(plat::IniGetInt("INITIAL", k.name, k.def, path));
+  // Shares outside 1-99 percent would put a column outside the window.
+  if (s.trendHeight < 1 || s.trendHeight > 99) s.trendHeight = 50;
+  if (s.trendWidth < 1 || s.trendWidth > 99) s.trendWidth = 75;
+  if (s.initScoreType < 0 || s.initScoreType > 3) s.initScoreType = 0;
+}
+
+bool WriteScorerSettings(const ScorerSettings& s, const char* path) {
+  plat::IniSave save(path);
+  bool ok = true;
+  for (const Key& k : kKeys) {
+    char v[16];
+    std::snprintf(v, sizeof v, "%i", s.*k.field);
+    ok = save.Write("INITIAL", k.name, v) && ok;
+  }
+  return ok && save.Commit();
+}
+
+ScorerGeometry ComputeLayout(int W, int H, int h, int screenHeight, const ScorerSettings& s, bool writeProtect,
+                             bool multiScore, int strip) {
+  ScorerGeometry g{};
+  const int r = h + 4, L = W * s.trendWidth / 100;
+  g.vMin = 80, g.vMax = W - 80;
+  g.places.push_back({1000, L + 2, 1, 4, H - 2, true});
+  g.compact = (H < screenHeight / 5 && s.autoPanelHide) || writeProtect;
+  if (g.compact) {
+    g.places.push_back({1001, 0, 0, 0, 0, false});
+    g.places.push_back({1004, 1, 1, L, H - strip - 4, true});
+    g.places.push_back({1002, 1, H - strip - 2, L, strip + 2, true});
+  } else {
+    const int T = H * s.trendHeight / 100;
+    g.places.push_back({1002, 1, T + 6, L, H - T - 8, true});
+    g.places.push_back({1001, 1, T + 2, L, 4, true});
+    g.hMin = 80, g.hMax = H - 80;
+    g.places.push_back({1004, 1, 1, L, T, true});
+  }
+  const int x = L + 8, R = W - x - 1;
+  if (multiScore) {
+    const int sw = R * 70 / 100 - 1;
+    g.places.push_back({1017, x, h + 5, sw, r, true});
+    g.places.push_back({1018, x + sw + 1, h + 5, R - sw - 1, r, true});
+  } else {
+    g.places.push_back({1017, x, h + 5, R, r, true});
+    g.places.push_back({1018, 0, 0, 0, 0, false});
+  }
+  g.places.push_back({1003, x, 2 * h + 10, R, writeProtect ? H - 2 * r - 3 : H - 3 * r - 4, true});
+  g.places.push_back({1010, x, 1, R / 3 - 1, r, true});
+  g.places.push_back({1011, x + 2 * R / 6, 1, R / 3 - 1, r, true});
+  g.places.push_back({1012, x + 4 * R / 6, 1, R / 6 - 1, r, true});
+  g.places.push_back({1013, x + 5 * R / 6, 1, R / 6 - 1, r, true});
+  const int y = H - r;
+  g.places.push_back({1015, x, y, R / 3 - 1, r, !writeProtect});
+  g.places.push_back({1014, x + R / 3, y, R / 3 - 1, r, !writeProtect});
+  g.places.push_back({1016, x + 2 * R / 3, y, R / 3 - 1, r, !writeProtect});
+  // A window too small for its children still gives each a size of at least one pixel: the
+  // children measure their pictures from it.
+  for (ScorerPlace& p : g.places) {
+    if (p.cx < 1) p.cx = 1;
+    if (p.cy < 1) p.cy = 1;
+  }
+  return g;
+}
+
+void SplitterDropped(ScorerSettings& s, bool vertical, int pos, int extent) {
+  if (extent <= 0) return;
+  (vertical ? s.trendWidth : s.trendHeight) = pos * 100 / extent;
+}
+
+}  // namespace sleepscorer
