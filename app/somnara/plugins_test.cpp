@@ -271,13 +271,16 @@ TEST(ViewerPlugins, TheViewerLoadsItsSlotsFromItsSettings) {
                                            "2010 REFRESH 0,0 0"};
   ASSERT_GT(lines.size(), handshake.size() + 2);
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + handshake.size()), handshake);
-  EXPECT_EQ(lines[handshake.size()].rfind("2010 OPENRECORD ", 0), 0u) << lines[handshake.size()];
-  EXPECT_NE(lines[handshake.size()].find("demo-night.DAT"), std::string::npos);
   auto at = [&](const std::string& head) {
     for (size_t i = handshake.size(); i < lines.size(); ++i)
       if (lines[i].rfind(head, 0) == 0) return i;
     return lines.size();
   };
+  // The A slots get the recording first: what their answers relay to the probe comes before.
+  const size_t open = at("2010 OPENRECORD ");
+  ASSERT_LT(open, lines.size());
+  for (size_t i = handshake.size(); i < open; ++i) EXPECT_EQ(lines[i].rfind("2010 SETVALUE ", 0), 0u) << lines[i];
+  EXPECT_NE(lines[open].find("demo-night.DAT"), std::string::npos);
   const size_t wave = at("2010 PAGEWAVE "), done = at("2010 PAGEDONE "), close = at("2010 CLOSERECORD ");
   EXPECT_LT(wave, done);
   EXPECT_LT(done, close);
