@@ -234,7 +234,7 @@ void ViewOpenAndReport(HWND w, PlateRecord* rec, const char* path) {
 
 void PlateSetupChannels(HWND w, PlateRecord* rec) {
   WindowMonitor m(w);
-  MonitorSetupChannels(m, rec->hub, rec->view, rec->s, SetupFlags{rec->s.reader != 0, false});
+  MonitorSetupChannels(m, rec->hub, rec->view, rec->s, SetupFlags{rec->s.reader != 0, rec->requests.gestures});
   rec->eventChannels = rec->view.eventChannels;
   SetScrollRange(w, rec->view.epochs);
   DigitalFilterSet(w, rec, RECORDHUBGetInfo(rec->hub, RHINFO_DIGITAL_FILTER, 0));

@@ -14,6 +14,7 @@
 #include "app/somnara/layout.h"
 #include "app/somnara/panels.h"
 #include "app/somnara/recording.h"
+#include "app/somnara/requestglue.h"
 #include "app/somnara/skeleton.h"
 #include "app/somnara/viewer.h"
 #include "brainwatch.h"
@@ -330,9 +331,8 @@ void PlateOnDbNotify(HWND w, PlateRecord* rec, int code) {
 }
 
 void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND from) {
-  // Plug-in requests: the slot table's own, the rest to the request handler when it comes.
   if (SlotOfControlId(id) >= 0) {
-    PluginsOnCommand(&rec->plugins, id, code, from);
+    PlateOnPluginRequest(w, rec, id, code, from);
     return;
   }
   if (RecordingCommand(w, rec, id, code, from)) return;

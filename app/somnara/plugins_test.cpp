@@ -11,16 +11,24 @@
 #include <vector>
 
 #include "app/somnara/plugins.h"
+#include "app/somnara/requestglue.h"
 #include "app/somnara/viewer_testing.h"
 
 namespace somnara {
 namespace {
 
 PluginSet* g_set = nullptr;
+HRECORDHUB g_hub = nullptr;  // with a recording: the viewer's answers too
+RequestState g_state{};
 
 LRESULT CALLBACK HostProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_COMMAND && g_set && SlotOfControlId(LOWORD(wp)) >= 0) {
-    PluginsOnCommand(g_set, LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp));
+    if (g_hub) {
+      HubViewer viewer(w, g_hub, nullptr, 100);
+      PluginAnswer(&g_set->host, &viewer, &g_state, LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp));
+    } else {
+      PluginsOnCommand(g_set, LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp));
+    }
     return 0;
   }
   return DefWindowProcA(w, msg, wp, lp);
@@ -46,6 +54,7 @@ struct Probe {
   void Clear() { Get<void(WINAPI*)()>("PlugProbeClear")(); }
   void Reset(int defaults) { Get<void(WINAPI*)(int)>("PlugProbeReset")(defaults); }
   void Answer(UINT msg, LONG_PTR v) { Get<void(WINAPI*)(UINT, LONG_PTR)>("PlugProbeAnswer")(msg, v); }
+  void React(UINT msg, int wpLow, int code) { Get<void(WINAPI*)(UINT, int, int, int)>("PlugProbeReact")(msg, wpLow, code, 0); }
   LRESULT Request(HWND w, int code) { return Get<LRESULT(WINAPI*)(HWND, int, int)>("PlugProbeRequest")(w, code, 0); }
 };
 
@@ -262,18 +271,169 @@ TEST(ViewerPlugins, TheViewerLoadsItsSlotsFromItsSettings) {
                                            "2010 REFRESH 0,0 0"};
   ASSERT_GT(lines.size(), handshake.size() + 2);
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + handshake.size()), handshake);
-  EXPECT_EQ(lines[handshake.size()].rfind("2010 OPENRECORD ", 0), 0u) << lines[handshake.size()];
-  EXPECT_NE(lines[handshake.size()].find("demo-night.DAT"), std::string::npos);
   auto at = [&](const std::string& head) {
     for (size_t i = handshake.size(); i < lines.size(); ++i)
       if (lines[i].rfind(head, 0) == 0) return i;
     return lines.size();
   };
+  // The A slots get the recording first: what their answers relay to the probe comes before.
+  const size_t open = at("2010 OPENRECORD ");
+  ASSERT_LT(open, lines.size());
+  for (size_t i = handshake.size(); i < open; ++i) EXPECT_EQ(lines[i].rfind("2010 SETVALUE ", 0), 0u) << lines[i];
+  EXPECT_NE(lines[open].find("demo-night.DAT"), std::string::npos);
   const size_t wave = at("2010 PAGEWAVE "), done = at("2010 PAGEDONE "), close = at("2010 CLOSERECORD ");
   EXPECT_LT(wave, done);
   EXPECT_LT(done, close);
   EXPECT_EQ(lines[wave - 1].rfind("2010 SETVALUE 21,0 ", 0), 0u) << "the page time comes before each channel";
   EXPECT_EQ(close, lines.size() - 1) << "nothing reaches the plug-in after the recording is closed";
+}
+
+
+// The probe in A1 and B1 asking the viewer's answers of a recording: the demo night opened in a
+// RECORDHUB instance of the test's own.
+class RequestsTest : public PluginsTest {
+ protected:
+  HRECORDHUB hub = nullptr;
+  Probe probe;
+  void SetUp() override {
+    PluginsTest::SetUp();
+    hub = RECORDHUBCreateInfo(nullptr);
+    ASSERT_TRUE(hub);
+    RECORDHUBSetInfo(hub, RHINFO_CHANNEL_SLOTS, 0, 128);
+    ASSERT_EQ(RECORDHUBOpenPSGFile(hub, "demo-night.DAT"), 1);
+    RECORDHUBSetInfo(hub, RHINFO_EPOCH_SECONDS, 0, 30);
+    RECORDHUBSetInfo(hub, RHINFO_PAGE_SECONDS, 0, 30);
+    RECORDHUBCreateWaveBuffer(hub, RECORDHUBGetInfo(hub, RHINFO_SECTION, 0), 1);
+    g_state = RequestState{};
+    g_state.pageSeconds = g_state.epochSeconds = 30;
+    g_state.mag1 = g_state.mag2 = 1;
+    g_state.levelChannel = -1;
+    Slot("AOPTION1", "PLUGPROBE.dll", "PLUGPROBECLASS");
+    Slot("BOPTION1", "PLUGPROBE.dll", "PLUGPROBECLASS");
+    ASSERT_TRUE(Load(1, 1));
+    testing::Pump(200);
+    g_hub = hub;
+    probe.lib = GetModuleHandleA("PLUGPROBE.dll");  // loaded with the slots
+    ASSERT_TRUE(probe.lib);
+    probe.Reset(0);
+    probe.Clear();
+  }
+  void TearDown() override {
+    g_hub = nullptr;
+    if (probe.lib) probe.Reset(1);
+    PluginsTest::TearDown();
+    if (hub) {
+      RECORDHUBClosePSGFile(hub);
+      RECORDHUBDeleteInfo(hub);
+    }
+  }
+  HWND A1() { return Window(SlotIndexA(1)); }
+  std::string V(int id, int item, int index, long long value) {
+    return std::to_string(id) + " SETVALUE " + std::to_string(item) + "," + std::to_string(index) + " " +
+           std::to_string(value);
+  }
+};
+
+TEST_F(RequestsTest, HandleAndChannelTableOfTheDemoNight) {
+  probe.Request(A1(), OPTN_WANTRECORDHUB);
+  probe.Request(A1(), OPTN_WANTVALUE(OPTI_CHANNELS));
+  const int32_t c = RECORDHUBGetInfo(hub, RHINFO_CHANNEL_COUNT, 0);
+  ASSERT_GT(c, 1);
+  EXPECT_EQ(probe.Trace(), (std::vector<std::string>{"2000 SETHANDLE 4,0 " + std::to_string(reinterpret_cast<intptr_t>(hub)),
+                                                     V(2000, OPTI_CHANNELS, 0, c)}));
+  probe.Clear();
+  probe.Request(A1(), OPTN_WANTCHANNELS);
+  const std::vector<std::string> t = probe.Trace();
+  // The count, seven page values, the notch, 15 lines per channel, the end.
+  ASSERT_EQ(t.size(), static_cast<size_t>(1 + 7 + 1 + 15 * c + 1));
+  EXPECT_EQ(t[0], V(2000, OPTI_CHANNELS, 0, c));
+  EXPECT_EQ(t[1], V(2000, OPTI_PAGETIME, 0, 30));
+  const int e = RECORDHUBGetInfo(hub, RHINFO_EVENT_CHANNEL, 0) ? 1 : 0;
+  char label[128] = {};
+  RECORDHUBGetChText(hub, 1, e, label);
+  EXPECT_EQ(t[9], V(2000, OPTI_CHSHOW, 0, RECORDHUBGetChInfo(hub, RHCH_SHOW, e)));
+  EXPECT_EQ(t[11], V(2000, OPTI_CHRATE, 0, RECORDHUBGetChInfo(hub, RHCH_SAMPLE_RATE, e)));
+  EXPECT_EQ(t[21], "2000 SETTEXT 20,0 " + std::string(label));
+  EXPECT_EQ(t[23], V(2000, OPTI_CHLEVELS, 0, 0));
+  EXPECT_EQ(t.back(), V(2000, OPTI_CHTABLEEND, 0, 0));
+  if (e) {
+    EXPECT_EQ(t[9 + 15 * (c - 1) + 2], V(2000, OPTI_CHRATE, c - 1, 0));  // the entry past the records
+  }
+}
+
+// 36: 0 and 601 seconds are refused; 20 is taken, relayed to B1, and B1's own request made
+// during that relay is answered before the answer to A1 goes on.
+TEST_F(RequestsTest, EpochTimeRangeAndARequestDuringItsRelay) {
+  for (LONG_PTR e : {0, 601}) {
+    probe.Clear();
+    probe.Answer(OPTM_GETVALUE, e);
+    probe.Request(A1(), OPTN_EPOCHTIME);
+    EXPECT_EQ(probe.Trace(), (std::vector<std::string>{"2000 GETVALUE 20,0 0"})) << e;
+    EXPECT_EQ(RECORDHUBGetInfo(hub, RHINFO_PAGE_SECONDS, 0), 30);
+  }
+  probe.Clear();
+  probe.Answer(OPTM_GETVALUE, 20);
+  probe.React(OPTM_SETVALUE, OPTI_EPOCHTIME, OPTN_WANTVALUE(OPTI_TOTALPOINTS));
+  probe.Request(A1(), OPTN_EPOCHTIME);
+  const long long total = static_cast<long long>(RECORDHUBGetInfo(hub, RHINFO_TOTAL_SECONDS, 0)) *
+                          RECORDHUBGetInfo(hub, RHINFO_SAMPLE_RATE, 0);
+  EXPECT_EQ(probe.Trace(), (std::vector<std::string>{"2000 GETVALUE 20,0 0", V(2010, OPTI_EPOCHTIME, 0, 20),
+                                                     V(2010, OPTI_TOTALPOINTS, 0, total)}));
+  EXPECT_EQ(RECORDHUBGetInfo(hub, RHINFO_PAGE_SECONDS, 0), 20);
+  EXPECT_EQ(RECORDHUBGetInfo(hub, RHINFO_EPOCH_SECONDS, 0), 20);
+  EXPECT_EQ(g_state.epochSeconds, 20);
+}
+
+// 161: an epoch offset at the recording's end is refused; 510: the jump and the position relay.
+TEST_F(RequestsTest, TimeSetAndJump) {
+  const int32_t total = RECORDHUBGetInfo(hub, RHINFO_TOTAL_SECONDS, 0);
+  probe.Answer(OPTM_GETVALUE, total);
+  probe.Request(A1(), OPTN_TIMESET);
+  // Every value the probe gives is the total: the offset is refused, the start values relayed.
+  std::vector<std::string> want{V(2000, OPTI_TIMEMODE, 0, 0), "2000 GETVALUE 22,0 0", "2000 GETVALUE 16,0 0"};
+  for (int k = 0; k < 6; ++k) {
+    want.push_back("2000 GETVALUE 16," + std::to_string(k) + " 0");
+    want.push_back(V(2010, OPTI_RECSTART, k, total));
+  }
+  EXPECT_EQ(probe.Trace(), want);
+  EXPECT_EQ(RECORDHUBGetInfo(hub, RHINFO_EPOCH_OFFSET, 0), 0);
+  probe.Clear();
+  probe.Answer(OPTM_GETPOSITION, 300);
+  probe.Request(A1(), OPTN_JUMPTOTIME);
+  EXPECT_EQ(probe.Trace(), (std::vector<std::string>{"2000 GETPOSITION 0,0 0", "2010 SETPOSITION 0,0 300"}));
+  EXPECT_EQ(RECORDHUBGetInfo(hub, RHINFO_POSITION, 0), 300);
+  probe.Clear();
+  probe.Answer(OPTM_GETPOSITION, total);  // beyond the recording: the page stays, nothing sent
+  probe.Request(A1(), OPTN_JUMPTOTIME);
+  EXPECT_EQ(probe.Trace(), (std::vector<std::string>{"2000 GETPOSITION 0,0 0"}));
+  EXPECT_EQ(RECORDHUBGetInfo(hub, RHINFO_POSITION, 0), 300);
+}
+
+
+// 360 clears the display filters of the EEG channels only; an event point past the recording's
+// end is refused after the two questions (no page reload, no timer).
+TEST_F(RequestsTest, FilterOffAndARefusedEventPoint) {
+  const int e = RECORDHUBGetInfo(hub, RHINFO_EVENT_CHANNEL, 0) ? 1 : 0;
+  const int32_t c = RECORDHUBGetInfo(hub, RHINFO_CHANNEL_COUNT, 0);
+  for (int ch = e; ch < c; ++ch) {
+    RECORDHUBSetChInfo(hub, RHCH_DISP_LOWCUT, ch, 300);
+    RECORDHUBSetChInfo(hub, RHCH_DISP_HIGHCUT, ch, 35000);
+  }
+  probe.Request(A1(), OPTN_FILTEROFF);
+  int eeg = 0;
+  for (int ch = e; ch < c; ++ch) {
+    const bool isEeg = RECORDHUBGetChInfo(hub, RHCH_SIGNAL_TYPE, ch) == 4;
+    eeg += isEeg;
+    EXPECT_EQ(RECORDHUBGetChInfo(hub, RHCH_DISP_LOWCUT, ch), isEeg ? 0 : 300) << ch;
+    EXPECT_EQ(RECORDHUBGetChInfo(hub, RHCH_DISP_HIGHCUT, ch), isEeg ? 0 : 35000) << ch;
+  }
+  EXPECT_GT(eeg, 0);
+  EXPECT_TRUE(probe.Trace().empty());
+  const LONG_PTR total = static_cast<LONG_PTR>(RECORDHUBGetInfo(hub, RHINFO_TOTAL_SECONDS, 0)) *
+                         RECORDHUBGetInfo(hub, RHINFO_SAMPLE_RATE, 0);
+  probe.Answer(OPTM_GETEVENTREQ, total);  // code and point alike
+  probe.Request(A1(), OPTN_ADDEVENT);
+  EXPECT_EQ(probe.Trace(), (std::vector<std::string>{"2000 GETEVENTREQ 0,0 0", "2000 GETEVENTREQ 1,0 0"}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "archivist.h"
 #include "app/somnara/plugins.h"
+#include "app/somnara/requests.h"
 #include "app/somnara/settings.h"
 #include "app/somnara/paging.h"
 #include "app/somnara/startup.h"
@@ -79,6 +80,7 @@ struct PlateRecord {
   HWND sidePanelWindow;
   bool videoFlag;
   PluginSet plugins;  // the plug-in slots (A 2000-2005, B 2010-2015)
+  RequestState requests;  // what the answers to plug-in requests keep
   // Header row and side panels: the recording's start date and subject's first name part
   // (kept at opening), the data file, the plug-in tabs in use.
   int16_t startYear, startMonth, startDay;
