@@ -2,6 +2,7 @@
 #include "hypdraw.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace sleepchart::gdi {
@@ -12,12 +13,22 @@ void CentredText(HDC dc, const char* text, int l, int t, int r, int b) {
 }
 
 void DrawRows(HDC dc, const HypInfo& r, const HypFrame& f, int labelLeft, int labelRight, int stageHalf) {
+  // In a short graph the rows stand closer than a line of text: a label that would overlap one
+  // already drawn is left out, so that the ones shown stay readable (every row keeps its tick).
+  TEXTMETRICA tm{};
+  const int lineHeight = GetTextMetricsA(dc, &tm) ? std::max<int>(tm.tmHeight - tm.tmInternalLeading, 1) : 1;
+  int drawn[kStages], drawnCount = 0;
   for (int k = 0; k < kStages; ++k) {
     if (r.stages[k].type == 0) continue;
     const int y = StageRowY(f, k, r);
     MoveToEx(dc, labelRight - 1, y, nullptr);
     LineTo(dc, labelRight + 5, y);
-    if (k < r.maxStage) CentredText(dc, r.stages[k].shortLabel, labelLeft, y - stageHalf, labelRight, y + stageHalf);
+    if (k >= r.maxStage) continue;
+    bool clear = true;
+    for (int i = 0; i < drawnCount; ++i) clear = clear && std::abs(drawn[i] - y) >= lineHeight;
+    if (!clear) continue;
+    CentredText(dc, r.stages[k].shortLabel, labelLeft, y - stageHalf, labelRight, y + stageHalf);
+    drawn[drawnCount++] = y;
   }
   const int t = std::clamp<int>(r.topicEnable, 0, kTopics);
   for (int u = 0; u < t; ++u) {

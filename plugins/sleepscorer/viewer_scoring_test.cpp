@@ -127,6 +127,11 @@ TEST_F(Scoring, KeypadScoresPagesOnAndTheScoreComesBack) {
   SendMessageA(w, WM_COMMAND, MAKEWPARAM(OPT_A_TAB_ID + 1, BN_CLICKED), reinterpret_cast<LPARAM>(tab));
   Pump(400);
   EXPECT_TRUE(IsWindowVisible(scorer));
+  // The picture at a size of a clinic's screen (the headless screen is 1024 x 768, where the side
+  // panel leaves the plug-in too little room for its buttons).
+  ShowWindow(w, SW_RESTORE);
+  SetWindowPos(w, nullptr, 0, 0, 1680, 1050, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
+  Pump(600);
   const std::string picture = "screenshots/sleepscorer-viewer-JP.png";
   EXPECT_TRUE(WriteWindowPicture(w, picture, false)) << picture;
 
