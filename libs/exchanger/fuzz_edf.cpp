@@ -1,29 +1,16 @@
 // Opens any bytes as an EDF file and reads everything a viewer would: items, texts and
 // pages at several positions and window lengths.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "tools/fuzzing/scratch.h"
 #include "exchanger.h"
 
-namespace {
-
-std::string ScratchPath() {
-  const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  return std::string(base) + "/fuzz-edf-" + std::to_string(getpid()) + ".edf";
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = ScratchPath();
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  static const std::string path = fuzzing::ScratchPath("edf", ".edf");
+  if (!fuzzing::WriteScratch(path, data, size)) return 0;
 
   HRECORDFILE h = EXCHANGEROpenFile(path.c_str(), RECFILE_READ, 1);
   if (!h) return 0;

@@ -1,19 +1,13 @@
 // Opens any bytes as a native recording file and walks its sections and blocks.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "tools/fuzzing/scratch.h"
 #include "sigstore.h"
 
 namespace {
-
-std::string ScratchPath() {
-  const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  return std::string(base) + "/fuzz-biofile-" + std::to_string(getpid()) + ".dat";
-}
 
 // The rate of what the frames carry for index c: a channel, or an element in element files.
 int32_t Rate(HBIOFILE h, int s, int c) {
@@ -24,11 +18,8 @@ int32_t Rate(HBIOFILE h, int s, int c) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = ScratchPath();
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  static const std::string path = fuzzing::ScratchPath("biofile", ".dat");
+  if (!fuzzing::WriteScratch(path, data, size)) return 0;
 
   static const int32_t kIds[] = {100, 120, 125, 130, 140, 145, 200, 2000, 2600, 2700, 2900, 3000, 3010, 0};
   for (int mode : {BIOFILE_READ, BIOFILE_READWRITE}) {

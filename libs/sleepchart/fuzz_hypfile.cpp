@@ -1,33 +1,17 @@
 // Opens any bytes as a hypno data file, reads everything back, builds the text images, saves the
 // record as a new file and opens that again.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "tools/fuzzing/scratch.h"
 #include "sleepchart.h"
 
-namespace {
-
-std::string Scratch(const char* ext) {
-  const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  return std::string(base) + "/fuzz-hypfile-" + std::to_string(getpid()) + ext;
-}
-
-bool Put(const std::string& path, const uint8_t* data, size_t size) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  std::fwrite(data, 1, size, f);
-  return std::fclose(f) == 0;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string in = Scratch(".HYP"), out = Scratch("-out.HYP");
-  if (!Put(in, data, size)) return 0;
+  static const std::string in = fuzzing::ScratchPath("hypfile", ".HYP");
+  static const std::string out = fuzzing::ScratchPath("hypfile", "-out.HYP");
+  if (!fuzzing::WriteScratch(in, data, size)) return 0;
   HHYPINFO h = NSLEEPCHARTCreateInfo(nullptr, nullptr);
   if (NSLEEPCHARTOpenHypnoData(h, in.c_str())) {
     const int32_t n = NSLEEPCHARTGetInfo(h, HYPINFO_EPOCHCOUNT, 0);

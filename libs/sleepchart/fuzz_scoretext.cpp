@@ -1,27 +1,14 @@
 // Reads any bytes as a score text file with both loaders, computes the report and its texts
 // from what was read, and writes the score back: a written score must read back the same.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "tools/fuzzing/scratch.h"
 #include "shell_portable.h"
 #include "sleepchart.h"
 
 namespace {
-
-std::string Scratch(const char* ext) {
-  const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  return std::string(base) + "/fuzz-scoretext-" + std::to_string(getpid()) + ext;
-}
-
-bool Put(const std::string& path, const uint8_t* data, size_t size) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  std::fwrite(data, 1, size, f);
-  return std::fclose(f) == 0;
-}
 
 void Report(HHYPINFO h) {
   NSLEEPCHARTCalculateSleepReport(h, 0);
@@ -36,8 +23,9 @@ void Report(HHYPINFO h) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string in = Scratch(".txt"), out = Scratch("-out.txt");
-  if (!Put(in, data, size)) return 0;
+  static const std::string in = fuzzing::ScratchPath("scoretext", ".txt");
+  static const std::string out = fuzzing::ScratchPath("scoretext", "-out.txt");
+  if (!fuzzing::WriteScratch(in, data, size)) return 0;
   // The factory table gives the stages their score labels. The records live across runs (the
   // settings file is read once); each run starts them on a new stage buffer.
   static HHYPINFO plain = NSLEEPCHARTCreateInfo(nullptr, SLEEPCHART_FACTORY_INF);
