@@ -2,13 +2,13 @@
 // files with INF side files) through the folder scan as the file list rebuilds it.
 //
 //   archivist_scan_bench [count]     (default 1000)
-#include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
 #include <string>
 
+#include "bench/clock.h"
 #include "libs/archivist/fixture_folder.h"
 #include "libs/archivist/linked_readers.h"
 #include "libs/archivist/scan.h"
@@ -17,12 +17,6 @@
 namespace {
 
 constexpr double kGoalSeconds = 2.0;
-
-double Now() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
 
 }  // namespace
 
@@ -47,9 +41,9 @@ int main(int argc, char** argv) {
   double best = 1e9;
   int32_t listed = 0;
   for (int run = 0; run < 3; ++run) {
-    const double t0 = Now();
+    const double t0 = bench::Now();
     listed = archivist::ScanDataFolder(info, dir.path().c_str());
-    best = std::min(best, Now() - t0);
+    best = std::min(best, bench::Now() - t0);
   }
   archivist_test::UnbindLinkedReaders();
   std::printf("archivist scan: %d recordings listed of %d in %.3f s (best of 3; goal under %.1f s) %s\n", listed, count,

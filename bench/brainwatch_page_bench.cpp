@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/clock.h"
 #include "sigstore.h"
 
 #ifdef _WIN32
@@ -17,21 +18,8 @@
 
 #include "brainwatch.h"
 #include "feed_page.h"
-double Now() {
-  LARGE_INTEGER f, t;
-  QueryPerformanceFrequency(&f);
-  QueryPerformanceCounter(&t);
-  return double(t.QuadPart) / double(f.QuadPart);
-}
 #else
-#include <time.h>
-
 #include "libs/brainwatch/feed.h"
-double Now() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
 #endif
 
 int main(int argc, char** argv) {
@@ -74,7 +62,7 @@ int main(int argc, char** argv) {
   SendMessageA(mon, BWM_SETPROPERTY, BWP_SHOWEPOCHGRID, 1);
   SendMessageA(mon, BWM_SETPAGESPAN, 0, kSpan);
   SendMessageA(mon, BWM_REBUILD, 0, 0);
-  t0 = Now();
+  t0 = bench::Now();
   for (int p = 0; p < pages; ++p) {
     const auto& page = night[size_t(p % distinct)];
     PageData d;
@@ -86,7 +74,7 @@ int main(int argc, char** argv) {
     FeedPage(mon, d);
     UpdateWindow(mon);
   }
-  t1 = Now();
+  t1 = bench::Now();
   DestroyWindow(mon);
 #else
   auto s = std::make_unique<brainwatch::MonitorState>();
@@ -97,7 +85,7 @@ int main(int argc, char** argv) {
   brainwatch::SetPageSpan(*s, kSpan);
   std::vector<brainwatch::Point> points;
   size_t drawn = 0;
-  t0 = Now();
+  t0 = bench::Now();
   for (int p = 0; p < pages; ++p) {
     const auto& page = night[size_t(p % distinct)];
     for (int c = 0; c + 1 < channels; ++c) {
@@ -111,7 +99,7 @@ int main(int argc, char** argv) {
     }
     brainwatch::CopyMarks(*s, rate.back(), reinterpret_cast<const uint16_t*>(page.back().data()), page.back().size());
   }
-  t1 = Now();
+  t1 = bench::Now();
   std::printf("(%zu points)\n", drawn);
 #endif
   const double ms = (t1 - t0) * 1000 / pages;

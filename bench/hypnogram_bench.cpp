@@ -10,16 +10,11 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "bench/clock.h"
 #include "sleepchart.h"
 
 namespace {
 
-double Now() {
-  LARGE_INTEGER f, t;
-  QueryPerformanceFrequency(&f);
-  QueryPerformanceCounter(&t);
-  return double(t.QuadPart) / double(f.QuadPart);
-}
 
 }  // namespace
 
@@ -37,17 +32,17 @@ int main(int argc, char** argv) {
     SendMessageA(g, HYPM_REFRESH, 0, 0);
     HDC dc = GetDC(g);
     SendMessageA(g, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    double t0 = Now();
+    double t0 = bench::Now();
     for (int i = 0; i < repeats; ++i) {
       SendMessageA(g, HYPM_REFRESH, 1, 0);
       SendMessageA(g, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
     }
     GdiFlush();
-    const double rebuild = (Now() - t0) / repeats * 1e3;
-    t0 = Now();
+    const double rebuild = (bench::Now() - t0) / repeats * 1e3;
+    t0 = bench::Now();
     for (int i = 0; i < repeats * 10; ++i) SendMessageA(g, HYPM_SETEPOCH, 0, (i * 37) % epochs);
     GdiFlush();
-    const double cursor = (Now() - t0) / (repeats * 10) * 1e3;
+    const double cursor = (bench::Now() - t0) / (repeats * 10) * 1e3;
     ReleaseDC(g, dc);
     std::printf("%4d epochs: rebuild %.3f ms (goal < 10 ms), cursor move %.4f ms (goal < 1 ms)\n", epochs, rebuild,
                 cursor);

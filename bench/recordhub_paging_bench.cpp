@@ -4,21 +4,15 @@
 // faster than playing it back at 10 pages per second (under 2 s for the demo night).
 //
 //   bench/recordhub-paging-bench [PATH.DAT]     (default: the optimised tree's demo night)
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "bench/clock.h"
 #include "recordhub.h"
 
 namespace {
-
-double Now() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
 
 struct Run {
   int pages = 0;
@@ -29,7 +23,7 @@ struct Run {
 Run WalkNight(HRECORDHUB h) {
   Run r;
   const int channels = RECORDHUBGetInfo(h, RHINFO_CHANNEL_COUNT, 0);
-  const double t0 = Now();
+  const double t0 = bench::Now();
   double last = t0;
   bool more = RECORDHUBPageControl(h, RHPAGE_FIRST) == 1;
   while (more) {
@@ -38,12 +32,12 @@ Run WalkNight(HRECORDHUB h) {
       auto* page = static_cast<const int16_t*>(RECORDHUBGetWaveBufHandle(h, k, RHWAVE_PAGE));
       if (page) r.checksum += page[RECORDHUBGetChInfo(h, RHCH_PAGE_SAMPLES, k) / 2];
     }
-    const double now = Now();
+    const double now = bench::Now();
     r.worstPage = std::max(r.worstPage, now - last);
     last = now;
     more = RECORDHUBPageControl(h, RHPAGE_NEXT) == 1;
   }
-  r.seconds = Now() - t0;
+  r.seconds = bench::Now() - t0;
   return r;
 }
 

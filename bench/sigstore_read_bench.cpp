@@ -2,7 +2,6 @@
 // rate with reading the same file's bytes sequentially (the limit).
 //
 //   sigstore_read_bench [PATH.DAT] [window seconds]     (default build/native/demo-night.DAT, 30)
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/clock.h"
 #include "sigstore.h"
 
 namespace {
@@ -17,25 +17,19 @@ namespace {
 // Reading through the exports may take at most this many times the plain read.
 constexpr double kGoalRatio = 1.3;
 
-double Now() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
 // Plain sequential reads of the whole file; answers the seconds taken.
 double PlainRead(const char* path, uint64_t& bytes, uint64_t& sum) {
   FILE* f = std::fopen(path, "rb");
   if (!f) return -1;
   std::vector<unsigned char> buf(1 << 20);
-  const double t0 = Now();
+  const double t0 = bench::Now();
   bytes = 0;
   size_t n;
   while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
     bytes += n;
     sum += buf[n / 2];
   }
-  const double t = Now() - t0;
+  const double t = bench::Now() - t0;
   std::fclose(f);
   return t;
 }
@@ -43,7 +37,7 @@ double PlainRead(const char* path, uint64_t& bytes, uint64_t& sum) {
 double ExportRead(const char* path, int window, uint64_t& samples, uint64_t& sum) {
   HBIOFILE h = SIGSTOREOpenBioFile(path, BIOFILE_READ, 1);
   if (!h) return -1;
-  const double t0 = Now();
+  const double t0 = bench::Now();
   if (!PSGFILEReadRecordInfo(h, 0) || !PSGFILEReadChannelInfo(h, 0) || !PSGFILEReadFrameInfo(h, 0)) {
     SIGSTORECloseBioFile(h);
     return -1;
@@ -67,7 +61,7 @@ double ExportRead(const char* path, int window, uint64_t& samples, uint64_t& sum
       sum += uint16_t(out[0]);
     }
   }
-  const double t = Now() - t0;
+  const double t = bench::Now() - t0;
   SIGSTORECloseBioFile(h);
   return t;
 }

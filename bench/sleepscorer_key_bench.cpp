@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/clock.h"
 #include "plugin.h"
 #include "plugins/sleepscorer/scorer_testhost.h"
 #include "sleepchart.h"
@@ -63,17 +64,14 @@ int main() {
 
   HWND panel = GetDlgItem(w, 1002);
   const int keys = 200;
-  LARGE_INTEGER f, t0, t1;
-  QueryPerformanceFrequency(&f);
   h = reinterpret_cast<HHYPINFO>(SendMessageA(w, OPTM_GETHANDLE, OPTH_HYPNOGRAM, 0));
   NSLEEPCHARTSetInfo(h, HYPINFO_CURRENTEPOCH, 0, 0);
-  QueryPerformanceCounter(&t0);
+  const double t0 = bench::Now();
   for (int k = 0; k < keys; ++k) {
     SendMessageA(panel, HYPM_STAGEKEY, 1 + k % 9, 0);
     sleepscorer::PumpMessages();  // the panel's notification, the automatic save and reread
   }
-  QueryPerformanceCounter(&t1);
-  const double ms = 1000.0 * double(t1.QuadPart - t0.QuadPart) / double(f.QuadPart) / keys;
+  const double ms = 1000.0 * (bench::Now() - t0) / keys;
   std::printf("sleepscorer key with AutoUpdateScore, %i-epoch night: %.2f ms per key (goal < 30 ms), %i keys\n",
               kEpochs, ms, keys);
   SendMessageA(w, OPTM_CLOSERECORD, 0, 0);

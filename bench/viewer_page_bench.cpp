@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/clock.h"
 #include "app/somnara/channels.h"
 #include "app/somnara/opening.h"
 #include "app/somnara/paging.h"
@@ -22,19 +23,6 @@
 
 #include "app/somnara/recording.h"
 #include "app/somnara/viewer_testing.h"
-double Now() {
-  LARGE_INTEGER f, t;
-  QueryPerformanceFrequency(&f);
-  QueryPerformanceCounter(&t);
-  return double(t.QuadPart) / double(f.QuadPart);
-}
-#else
-#include <time.h>
-double Now() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
 #endif
 
 namespace {
@@ -89,10 +77,10 @@ int main(int argc, char** argv) {
   GetClientRect(monitor, &mr);
   std::printf("%s: %i display channels, 30-s pages, monitor %li x %li\n", full, rec->view.displayChannels, mr.right, mr.bottom);
   auto timed = [&](Times& t, auto move) {
-    const double a = Now();
+    const double a = bench::Now();
     move();
     UpdateWindow(monitor);
-    t.ms.push_back((Now() - a) * 1000.0);
+    t.ms.push_back((bench::Now() - a) * 1000.0);
   };
   Times pages, fast, run;
   for (int i = 0; i < moves; ++i) timed(pages, [&] { SendMessageA(w, WM_COMMAND, 1154, 0); });
@@ -104,7 +92,7 @@ int main(int argc, char** argv) {
   fast.Print("fast-scrolling ticks");
   SendMessageA(w, WM_COMMAND, 1157, 0);
   SendMessageA(w, WM_COMMAND, 1156, 0);
-  const double start = Now();
+  const double start = bench::Now();
   MSG m;
   while (rec->page.runState == kRunContinuous) {
     rec->page.nextTick = 0;  // every tick pages: the run's own delay is left out
@@ -112,7 +100,7 @@ int main(int argc, char** argv) {
     if (PeekMessageA(&m, w, WM_COMMAND, WM_COMMAND, PM_REMOVE)) DispatchMessageA(&m);
   }
   run.Print("whole-night continuous run");
-  std::printf("whole night: %.2f s for %zu pages\n", Now() - start, run.ms.size());
+  std::printf("whole night: %.2f s for %zu pages\n", bench::Now() - start, run.ms.size());
   DestroyWindow(w);
   return 0;
 }
@@ -166,10 +154,10 @@ int main(int argc, char** argv) {
     Times& t = code == RHPAGE_NEXT ? pages : fast;
     RECORDHUBPageControl(hub, RHPAGE_FIRST);
     for (int i = 0; i < (code == RHPAGE_NEXT ? 100000 : moves); ++i) {
-      const double a = Now();
+      const double a = bench::Now();
       if (!RECORDHUBPageControl(hub, code)) break;
       PageRefresh(m, feed, hub, *v);
-      t.ms.push_back((Now() - a) * 1000.0);
+      t.ms.push_back((bench::Now() - a) * 1000.0);
     }
   }
   pages.Print("whole night, page by page");

@@ -6,7 +6,6 @@
 // the filter calls run their fused build): what a cascade costs when its sections'
 // recursions overlap perfectly. bench/wavesieve-bench runs it beside scipy's sosfilt on the
 // same channel.
-#include <time.h>
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -17,16 +16,11 @@
 #include <functional>
 #include <vector>
 
+#include "bench/clock.h"
 #include "libs/wavesieve/filter_isa.h"
 #include "wavesieve.h"
 
 namespace {
-
-double Now() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return double(t.tv_sec) + t.tv_nsec * 1e-9;
-}
 
 constexpr int kMultipliesPerSection = 5;
 constexpr int kChains = 12;  // independent multiply-adds in flight, more than latency times pipes
@@ -67,9 +61,9 @@ double PlainChains(long rounds) {
 volatile double g_chainSum;  // the chains' results, kept so that the compiler keeps the chains
 
 double MultiplyFloor(long count) {
-  const double t0 = Now();
+  const double t0 = bench::Now();
   g_chainSum = wavesieve::FusedKernels() ? FusedChains(count / kChains) : PlainChains(count / kChains);
-  return Now() - t0;
+  return bench::Now() - t0;
 }
 
 struct Case {
@@ -136,9 +130,9 @@ int main(int argc, char** argv) {
     for (int rep = 0; rep < 5; ++rep) {
       std::copy(x.begin(), x.end(), o16.begin());
       WAVESIEVEClearElement(h);
-      const double t0 = Now();
+      const double t0 = bench::Now();
       c.run(h);
-      best = std::min(best, Now() - t0);
+      best = std::min(best, bench::Now() - t0);
       floor = std::min(floor, MultiplyFloor(multiplies));
     }
     std::printf("%s %d %d %.6f %.6f\n", c.name, c.sections, n, best, floor);
