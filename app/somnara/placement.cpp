@@ -80,7 +80,7 @@ void PlateLayout(HWND w, PlateRecord* rec, int width, int height) {
       ShowWindow(c, SW_HIDE);
     }
   }
-  SetTimer(w, kPageRequestTimer, static_cast<UINT>(rec->s.pageRequestTime > 0 ? rec->s.pageRequestTime : 1), nullptr);
+  SetTimer(w, kPageRequestTimer, static_cast<UINT>(rec->s.pageRequestTime), nullptr);
 }
 
 void PlateOnSize(HWND w, PlateRecord* rec, int width, int height) {

@@ -60,7 +60,8 @@ const SettingRow kRows[] = {
     ONE(Ini, "PLAYINFO", "EpochTime", I32, epochTime, 20, Clamp, 1, 600, Signed),
     WRITEONLY("PLAYINFO", "PageTime", I32, pageTime),
     NUM(Ini, "PLAYINFO", "IntervalTime", I32, intervalTime, 10, Signed),
-    NUM(Ini, "PLAYINFO", "PageRequestTime", I32, pageRequestTime, 250, Signed),
+    // A page request of 0 ms or less would never be a one-shot delay (a negative one never fires).
+    ONE(Ini, "PLAYINFO", "PageRequestTime", I32, pageRequestTime, 250, Clamp, 1, 60000, Signed),
     NUM(Ini, "PLAYINFO", "Mag1", I32, mag1, 1, Signed),
     NUM(Ini, "PLAYINFO", "Mag2", I32, mag2, 1, Signed),
     NUM(Ini, "PLAYINFO", "CRTHeight", I32, crtHeight, 220, Signed),
