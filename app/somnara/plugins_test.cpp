@@ -242,7 +242,19 @@ TEST(ViewerPlugins, TheViewerLoadsItsSlotsFromItsSettings) {
   SetEnvironmentVariableA("PLUGPROBE_LOG", nullptr);
   HWND w = viewer.MainWindow();
   ASSERT_NE(w, nullptr);
-  Sleep(1500);
+  // The first page is fed after the window shows: wait for the probe to log it, so that a busy
+  // machine does not close the viewer before its page arrives.
+  auto logHolds = [&](const char* what) {
+    std::string all;
+    if (FILE* f = std::fopen(log.c_str(), "rb")) {
+      char chunk[4096];
+      size_t n;
+      while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) all.append(chunk, n);
+      std::fclose(f);
+    }
+    return all.find(what) != std::string::npos;
+  };
+  for (int i = 0; i < 300 && !logHolds("2010 PAGEDONE "); ++i) Sleep(100);
   char text[64] = {};
   GetWindowTextA(GetDlgItem(w, OPT_A_TAB_ID), text, sizeof text);
   EXPECT_STREQ(text, "PlugBase");
