@@ -26,7 +26,7 @@ struct PAGEINK__; typedef struct PAGEINK__ *HPAGEINK;
 #define PINK_CH_SHOW 58
 #define PINK_CH_COLOR 59      /* colour table index */
 #define PINK_CH_EU 62
-#define PINK_CH_CONVPERMM 63  /* converter units per millimetre */
+#define PINK_CH_CONVPERMM 63  /* converter units of 5 mm (the viewer's sensitivity x 5) */
 #define PINK_CH_TRACEY 66     /* read only: the trace's baseline from the picture's top, 0 not drawn */
 #define PINK_CH_SAMPLES 67    /* the channel's page samples (held to S) */
 #define PINK_CH_VIEWVALUE 69  /* non-zero: drawn about the page mean */
@@ -51,7 +51,7 @@ HENHMETAFILE WINAPI PAGEINKEREndPage(HPAGEINK page);
  *     -> 1 when drawn. Style 0 colour traces, 1 black. Each channel reads its slot only. */
 int32_t WINAPI PAGEINKERDrawWaves(HPAGEINK page, void* samples, int32_t one, int32_t style, int32_t reserved1,
                                   int32_t reserved2);
-/* @14 (page, 1, style, 0, 0, first, step) -> 1. Time grid lines every step samples from first;
+/* @14 (page, 1, style, 0, 0, first, step) -> 1. Time grid lines every step samples in the phase of first;
  *     style 2 colour (light blue dots), other black dots. */
 int32_t WINAPI PAGEINKERDrawTimeGrid(HPAGEINK page, int32_t one, int32_t style, int32_t reserved1, int32_t reserved2,
                                      int32_t first, int32_t step);

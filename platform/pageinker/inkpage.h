@@ -14,7 +14,7 @@ struct Channel {
   int32_t show;        // 58
   int32_t color;       // 59: colour table index 1-7
   int32_t eu;          // 62
-  int32_t convPerMm;   // 63: converter units per millimetre
+  int32_t convPerMm;   // 63: converter units per 5 mm (the viewer's sensitivity x 5)
   int32_t samples;     // 67: the channel's page samples
   int32_t viewValue;   // 69: non-zero: the trace is drawn about its page mean
 };
@@ -27,7 +27,8 @@ std::vector<int32_t> TracePositions(const std::vector<Channel>& channels, int32_
 // 0.1 mm) and the magnification; a zero scale item or denominator falls back to 1.
 double UnitsPerMm(int32_t height, int32_t scale, int32_t mag1, int32_t mag2);
 
-// Device units per converter unit of a channel (its converter units per mm; 0 reads as 1).
+// Device units per converter unit of a channel. Item 63 counts the converter units of five
+// millimetres (the sensitivity's unit: sensitivity in 0.001 units per mm, times 5); 0 reads as 1.
 double UnitsPerSample(const Channel& c, double unitsPerMm);
 
 // The samples of a channel that its slot of slotSamples holds (a faster channel is held to
@@ -37,6 +38,11 @@ int32_t SlotSamples(int32_t channelSamples, int32_t slotSamples);
 // Sample positions of grid lines: first, first + step, ... below samples; none for a step
 // that is not positive.
 std::vector<int32_t> GridLines(int32_t first, int32_t step, int32_t samples);
+// The same lines over the whole page: first gives their phase, so lines before it are drawn too.
+std::vector<int32_t> PhaseLines(int32_t first, int32_t step, int32_t samples);
+// The ink of colour index n (0-31): indexes 1-7 from the page's table (item 40), the others
+// fixed; pale colours that would not show on paper print black.
+uint32_t InkColour(const uint32_t table[8], int32_t n);
 
 // The x of sample k of n across width units.
 int32_t SampleX(int64_t k, int64_t n, int32_t width);

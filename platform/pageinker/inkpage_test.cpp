@@ -37,9 +37,9 @@ TEST(InkPage, ScaleItemsWithoutDivisionByZero) {
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(pink::UnitsPerMm(c.h, c.scale, c.m1, c.m2), c.want) << c.h << " " << c.scale;
   Channel zero{1, 1, 1, 0, 0, 0, 0};
-  EXPECT_DOUBLE_EQ(pink::UnitsPerSample(zero, 6.0), 6.0);
+  EXPECT_DOUBLE_EQ(pink::UnitsPerSample(zero, 6.0), 30.0);
   Channel ten{1, 1, 1, 0, 10, 0, 0};
-  EXPECT_DOUBLE_EQ(pink::UnitsPerSample(ten, 6.0), 0.6);
+  EXPECT_DOUBLE_EQ(pink::UnitsPerSample(ten, 6.0), 3.0);
 }
 
 TEST(InkPage, GridLinesAndSlots) {
@@ -48,6 +48,15 @@ TEST(InkPage, GridLinesAndSlots) {
   EXPECT_TRUE(pink::GridLines(0, 0, 700).empty());
   EXPECT_TRUE(pink::GridLines(0, -3, 700).empty());
   EXPECT_TRUE(pink::GridLines(0, 10, 0).empty());
+  EXPECT_EQ(pink::PhaseLines(350, 200, 700), (std::vector<int32_t>{150, 350, 550}));
+  EXPECT_EQ(pink::PhaseLines(-50, 200, 500), (std::vector<int32_t>{150, 350}));
+  EXPECT_TRUE(pink::PhaseLines(5, 0, 500).empty());
+  const uint32_t table[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+  EXPECT_EQ(pink::InkColour(table, 3), 3u);
+  EXPECT_EQ(pink::InkColour(table, 0), 0u);
+  EXPECT_EQ(pink::InkColour(table, 23), 0u) << "white prints black";
+  EXPECT_EQ(pink::InkColour(table, 31), 0x0000A0u);
+  EXPECT_EQ(pink::InkColour(table, 99), 0u);
   EXPECT_EQ(pink::SlotSamples(6000, 3000), 3000);  // a channel faster than the base rate
   EXPECT_EQ(pink::SlotSamples(-4, 3000), 0);
   EXPECT_EQ(pink::SlotSamples(100, -1), 0);

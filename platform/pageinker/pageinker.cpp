@@ -17,7 +17,7 @@ constexpr int32_t kMaxWidth = 16000;
 struct Page {
   int32_t capacity;
   int32_t items[kPageItems];
-  COLORREF colours[kColours];
+  uint32_t colours[kColours];
   std::vector<pink::Channel> channels;
   HDC dc;
   int32_t width, height;
@@ -99,7 +99,7 @@ HPAGEINK WINAPI PAGEINKERCreate(int32_t capacity) {
   p->capacity = capacity;
   p->channels.assign(static_cast<size_t>(capacity), pink::Channel{});
   p->items[PINK_MAG1] = p->items[PINK_MAG2] = 1;
-  for (COLORREF& c : p->colours) c = RGB(0, 0, 0);
+  for (uint32_t& c : p->colours) c = RGB(0, 0, 0);
   g_pages.push_back(p);
   return reinterpret_cast<HPAGEINK>(p);
 }
@@ -201,7 +201,7 @@ int32_t WINAPI PAGEINKERDrawWaves(HPAGEINK h, void* samples, int32_t, int32_t st
     if (static_cast<uint64_t>((i + 1) * slot) * 2 > size) break;
     const pink::Channel& c = drawn[static_cast<size_t>(i)];
     if (c.kind == 0 || c.show == 0) continue;
-    const COLORREF colour = style == 0 && c.color >= 1 && c.color < kColours ? p->colours[c.color] : RGB(0, 0, 0);
+    const COLORREF colour = style == 0 ? pink::InkColour(p->colours, c.color) : RGB(0, 0, 0);
     DrawTrace(*p, c, base + i * slot, y0[static_cast<size_t>(i)], band, perMm, colour);
   }
   GlobalUnlock(block);
@@ -212,7 +212,7 @@ int32_t WINAPI PAGEINKERDrawTimeGrid(HPAGEINK h, int32_t, int32_t style, int32_t
   Page* p = AsPage(h);
   if (!p || !p->dc) return 0;
   HPEN pen = CreatePen(PS_DOT, 1, style == 2 ? RGB(0x90, 0xB0, 0xE0) : RGB(0x60, 0x60, 0x60));
-  VerticalLines(*p, pink::GridLines(first, step, PageSamples(*p)), pen);
+  VerticalLines(*p, pink::PhaseLines(first, step, PageSamples(*p)), pen);
   DeleteObject(pen);
   return 1;
 }
