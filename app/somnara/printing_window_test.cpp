@@ -15,6 +15,7 @@
 #include "app/somnara/viewer_testing.h"
 #include "capture.h"
 #include "emfpng.h"
+#include "emfrecords.h"
 #include "inkpress.h"
 #include "recordhub.h"
 
@@ -31,49 +32,6 @@ std::string DemoNight() {
 }
 
 // What a metafile holds: its polylines, its texts (ASCII of the wide ones) and pen colours.
-struct Records {
-  int polylines = 0;
-  std::vector<std::string> texts;
-  std::vector<COLORREF> pens;
-  std::string All() const {
-    std::string s;
-    for (const std::string& t : texts) s += t + "|";
-    return s;
-  }
-};
-
-int CALLBACK Collect(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM data) {
-  auto* r = reinterpret_cast<Records*>(data);
-  if (rec->iType == EMR_POLYLINE || rec->iType == EMR_POLYLINE16) ++r->polylines;
-  if (rec->iType == EMR_CREATEPEN) r->pens.push_back(reinterpret_cast<const EMRCREATEPEN*>(rec)->lopn.lopnColor);
-  if (rec->iType == EMR_EXTTEXTOUTW || rec->iType == EMR_EXTTEXTOUTA) {
-    const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(rec);
-    const char* base = reinterpret_cast<const char*>(rec);
-    std::string s;
-    if (rec->iType == EMR_EXTTEXTOUTW) {
-      const auto* w = reinterpret_cast<const wchar_t*>(base + t->emrtext.offString);
-      for (DWORD i = 0; i < t->emrtext.nChars; ++i) s += static_cast<char>(w[i] < 128 ? w[i] : '?');
-    } else {
-      s.assign(base + t->emrtext.offString, t->emrtext.nChars);
-    }
-    r->texts.push_back(s);
-  }
-  return 1;
-}
-
-Records RecordsOf(HENHMETAFILE emf) {
-  Records r;
-  EnumEnhMetaFile(nullptr, emf, Collect, &r, nullptr);
-  return r;
-}
-
-Records RecordsOfFile(const std::string& path) {
-  HENHMETAFILE emf = GetEnhMetaFileA(path.c_str());
-  Records r;
-  if (emf) r = RecordsOf(emf);
-  DeleteEnhMetaFile(emf);
-  return r;
-}
 
 // The dialogs of this thread that the answerer meets: it reads each box, may picture it, and
 // ends it with its answer, so that no test waits on a modal dialog.
@@ -232,9 +190,9 @@ TEST_F(Printing, PrintedPageOfTheDemoNight) {
       EXPECT_EQ(INKPRESSScript(4, 0), filed + 2);
       EXPECT_EQ(INKPRESSScript(5, 0), 0) << "the job went with its print window";
       const std::string page = LastPage();
-      const Records r = RecordsOfFile(page);
+      const EmfRecords r = ReadEmfFileRecords(page);
       EXPECT_EQ(r.polylines, DrawnChannels(rec)) << page;
-      const std::string all = r.All();
+      const std::string all = r.AllTexts();
       EXPECT_NE(all.find("Epoch 51 [ "), std::string::npos) << all;
       EXPECT_NE(all.find("ID: PSG-0042"), std::string::npos) << all;
       EXPECT_NE(all.find(language ? ": ******" : "Name: ******"), std::string::npos) << "masked name: " << all;
@@ -274,7 +232,7 @@ TEST_F(Printing, PreviewThenPrint) {
     Pump(100);
     EXPECT_EQ(gAnswerer.captions.size(), 2u);
     EXPECT_EQ(INKPRESSScript(4, 0), filed + 1);
-    const Records r = RecordsOfFile(LastPage());
+    const EmfRecords r = ReadEmfFileRecords(LastPage());
     EXPECT_EQ(r.polylines, DrawnChannels(rec));
     if (!language) EXPECT_TRUE(WriteEmfFilePng(LastPage(), "screenshots/somnara-print-page-portrait-EG.png", 1000));
     Close(w);
@@ -295,10 +253,10 @@ TEST_F(Printing, PageImageOnTheClipboardAndThroughTheCallback) {
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_ENHMETAFILE));
   HENHMETAFILE emf = static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE));
   ASSERT_NE(emf, nullptr);
-  const Records r = RecordsOf(emf);
+  const EmfRecords r = ReadEmfRecords(emf);
   EXPECT_EQ(r.polylines, DrawnChannels(rec));
-  EXPECT_NE(r.All().find(" 1sec/div"), std::string::npos);
-  EXPECT_EQ(r.All().find("Epoch"), std::string::npos) << "no header on the page image";
+  EXPECT_NE(r.AllTexts().find(" 1sec/div"), std::string::npos);
+  EXPECT_EQ(r.AllTexts().find("Epoch"), std::string::npos) << "no header on the page image";
   EXPECT_TRUE(WriteEmfPng(emf, "screenshots/somnara-page-image-EG.png", 1600));
   EmptyClipboard();
   CloseClipboard();
@@ -314,7 +272,7 @@ TEST_F(Printing, PageImageOnTheClipboardAndThroughTheCallback) {
   const RECT page{0, 0, 1600, 1100};
   EXPECT_EQ(INKPRESSDrawFreeSection(job, ini_.c_str(), "PRINTFREE1", &page), 1);
   HENHMETAFILE cb = CloseEnhMetaFile(meta);
-  EXPECT_EQ(RecordsOf(cb).polylines, DrawnChannels(rec));
+  EXPECT_EQ(ReadEmfRecords(cb).polylines, DrawnChannels(rec));
   EXPECT_EQ(INKPRESSGetJobItem(job, INKJOB_PRINTRECT, 1), 550);
   DeleteEnhMetaFile(cb);
   INKPRESSFreeJob(job);
@@ -349,10 +307,10 @@ TEST_F(Printing, NoPrinterAndNoWaveArea) {
   Set("PRINTCOND1", "WavePos", "0,120");
   EXPECT_EQ(PrintPageWave(w, rec), 1);
   Pump(100);
-  const Records r = RecordsOfFile(LastPage());
+  const EmfRecords r = ReadEmfFileRecords(LastPage());
   EXPECT_EQ(r.polylines, 0);
-  EXPECT_NE(r.All().find("Sleep laboratory"), std::string::npos);
-  EXPECT_NE(r.All().find("Epoch 11 [ "), std::string::npos) << r.All();
+  EXPECT_NE(r.AllTexts().find("Sleep laboratory"), std::string::npos);
+  EXPECT_NE(r.AllTexts().find("Epoch 11 [ "), std::string::npos) << r.AllTexts();
   Close(w);
 }
 

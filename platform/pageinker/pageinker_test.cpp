@@ -8,22 +8,11 @@
 #include <vector>
 
 #include "emfpng.h"
+#include "emfrecords.h"
 #include "pageinker.h"
 
 namespace {
 
-struct Records {
-  int polylines = 0, lines = 0;
-  std::vector<COLORREF> penColours;
-};
-
-int CALLBACK Collect(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM data) {
-  auto* r = reinterpret_cast<Records*>(data);
-  if (rec->iType == EMR_POLYLINE || rec->iType == EMR_POLYLINE16) ++r->polylines;
-  if (rec->iType == EMR_LINETO) ++r->lines;
-  if (rec->iType == EMR_CREATEPEN) r->penColours.push_back(reinterpret_cast<const EMRCREATEPEN*>(rec)->lopn.lopnColor);
-  return 1;
-}
 
 // A page as the viewer sets it: 4 channels of 200 samples per second over 10 s, channel 1 hidden.
 HPAGEINK SetUpPage(int32_t channels, int32_t samples) {
@@ -79,12 +68,11 @@ TEST(PageInker, OnePolylinePerDrawnChannelAndGridOnItsPhase) {
   HENHMETAFILE emf = PAGEINKEREndPage(page);
   ASSERT_NE(emf, nullptr);
   EXPECT_EQ(PAGEINKEREndPage(page), nullptr) << "one picture per page begun";
-  Records r;
-  EnumEnhMetaFile(nullptr, emf, Collect, &r, nullptr);
+  const EmfRecords r = ReadEmfRecords(emf);
   EXPECT_EQ(r.polylines, 3);
   EXPECT_EQ(r.lines, 12);
   bool epochColour = false, channelColour = false;
-  for (COLORREF c : r.penColours) {
+  for (COLORREF c : r.pens) {
     epochColour |= c == 0xFFA080;
     channelColour |= c == 0xFF0000;  // channel 0's colour index 2
   }
@@ -97,8 +85,7 @@ TEST(PageInker, OnePolylinePerDrawnChannelAndGridOnItsPhase) {
   EXPECT_EQ(PAGEINKERBeginPage(page, 1, nullptr, 0, 0), 1);
   EXPECT_EQ(PAGEINKERDrawWaves(page, small, 1, 1, 0, 0), 1);
   emf = PAGEINKEREndPage(page);
-  Records r2;
-  EnumEnhMetaFile(nullptr, emf, Collect, &r2, nullptr);
+  const EmfRecords r2 = ReadEmfRecords(emf);
   EXPECT_EQ(r2.polylines, 1);
   DeleteEnhMetaFile(emf);
   GlobalFree(small);
