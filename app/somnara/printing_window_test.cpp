@@ -208,6 +208,28 @@ TEST_F(Printing, PrintedPageOfTheDemoNight) {
   }
 }
 
+// The epoch lines fall on epoch boundaries: none on a page that starts on one (the first is an
+// epoch after its start), one on a page that starts half an epoch in, in both colour kinds.
+TEST_F(Printing, EpochGridFollowsThePagePhase) {
+  if (!HasDemoNight()) GTEST_SKIP() << "no demo night";
+  struct Case {
+    int colour;
+    int32_t seconds;
+    int lines;
+  } cases[] = {{2, 50 * 30, 0}, {2, 50 * 30 + 15, 1}, {1, 50 * 30, 0}, {1, 50 * 30 + 15, 1}};
+  for (const Case& c : cases) {
+    HWND w = Open(0, 2, c.colour, c.seconds);
+    ASSERT_NE(w, nullptr);
+    PlateRecord* rec = Rec(w);
+    rec->s.showGrid = 0;  // only the epoch grid draws lines
+    rec->s.showMark = 0;
+    EXPECT_EQ(PrintPageWave(w, rec), 1);
+    Pump(100);
+    EXPECT_EQ(ReadEmfFileRecords(LastPage()).lines, c.lines) << c.colour << " " << c.seconds;
+    Close(w);
+  }
+}
+
 // The preview of a portrait page: cancelled it prints nothing; "Print..." prints one page.
 TEST_F(Printing, PreviewThenPrint) {
   if (!HasDemoNight()) GTEST_SKIP() << "no demo night";
