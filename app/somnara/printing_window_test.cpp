@@ -118,6 +118,8 @@ class Printing : public ::testing::Test {
     Set(section, "SexItem", "Sx");  // two characters: the element is left out
     Set(section, "AgePos", "750,80");
     Set(section, "AgeItem", language ? "年齢:" : "Age:");
+    Set(section, "BirthPos", "650,50");
+    Set(section, "BirthItem", language ? "生年月日:" : "Birth:");
     Set(section, "WavePos", "0,120,960,960");
     Set(free, "Text0", language ? "睡眠検査室" : "Sleep laboratory");
     Set(free, "Text1", language ? "技師確認欄" : "Checked by");
