@@ -1,0 +1,18 @@
+// What a page's enhanced metafile holds, as tests read it: its polylines, lines, pen colours
+// and texts (wide texts as ASCII, other characters as '?').
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+struct EmfRecords {
+  int polylines = 0, lines = 0;
+  std::vector<COLORREF> pens;
+  std::vector<std::string> texts;
+  // Every text, each followed by '|'.
+  std::string AllTexts() const;
+};
+
+EmfRecords ReadEmfRecords(HENHMETAFILE emf);
+EmfRecords ReadEmfFileRecords(const std::string& path);
