@@ -16,6 +16,7 @@
 #include "app/somnara/recording.h"
 #include "app/somnara/requestglue.h"
 #include "app/somnara/skeleton.h"
+#include "app/somnara/subjectpanel.h"
 #include "app/somnara/viewer.h"
 #include "brainwatch.h"
 #include "paneutil.h"
@@ -384,6 +385,7 @@ void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND from) {
       if (code == BN_CLICKED && (id == 1101 || id == 1102 || (id >= 1149 && id <= 1164)))
         StatusShowString(w, 1, IDS_NOTYET_JP, IDS_NOTYET_EG);
       break;
+    case Action::EventSetup: EventSetupRun(w, rec); break;
     case Action::None: break;
   }
 }

@@ -17,6 +17,8 @@
 #define IDS_EVMADE_EG 154
 #define IDS_EVABORTED_EG 155
 #define IDS_EVNONE_EG 156
+#define IDS_SUBJECTFAILED_JP 157
+#define IDS_SUBJECTFAILED_EG 158
 
 /* Subject panel controls */
 #define IDC_SUBJECT_ID 1200
