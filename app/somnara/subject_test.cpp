@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -52,14 +53,22 @@ TEST(SubjectLists, RewriteTable) {
   EXPECT_EQ(keys[19], "E19");
 }
 
+// A PATIENT.INF of the test's own by its full path (a bare name would be looked up in the
+// Windows folder under Wine).
 class PatientInf : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::snprintf(path_, sizeof path_, "subject_test_%d.INF", ::testing::UnitTest::GetInstance()->random_seed());
-    std::remove(path_);
+    dir_ = std::filesystem::temp_directory_path() /
+           ("somnara-patient-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    file_ = (dir_ / "PATIENT.INF").string();
+    path_ = file_.c_str();
   }
-  void TearDown() override { std::remove(path_); }
-  char path_[64];
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::filesystem::path dir_;
+  std::string file_;
+  const char* path_ = nullptr;
 };
 
 TEST_F(PatientInf, WriteThenReadKeepsOrderSkipsEmptiesAndQuotes) {
