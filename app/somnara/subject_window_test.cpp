@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/somnara/panels.h"
 #include "app/somnara/recording.h"
@@ -412,6 +413,59 @@ TEST_F(Subject, EventSetupEndsWithCloseOrTheCloseBox) {
     Pump(50);
   }
   EXPECT_EQ(EventSetupRun(nullptr, nullptr), 0);
+}
+
+// The probe plug-in in A slot 1 sees what the panel and the event item setup send.
+std::vector<std::string> ProbeTrace(const char* kind) {
+  HMODULE lib = GetModuleHandleA("PLUGPROBE.dll");
+  auto count = reinterpret_cast<int(WINAPI*)()>(reinterpret_cast<void*>(GetProcAddress(lib, "PlugProbeTraceCount")));
+  auto line = reinterpret_cast<int(WINAPI*)(int, char*, int)>(
+      reinterpret_cast<void*>(GetProcAddress(lib, "PlugProbeTraceLine")));
+  std::vector<std::string> out;
+  for (int i = 0; count && line && i < count(); ++i) {
+    char text[400] = {};
+    line(i, text, sizeof text);
+    if (std::strstr(text, kind)) out.emplace_back(text);
+  }
+  return out;
+}
+void ProbeClear() {
+  HMODULE lib = GetModuleHandleA("PLUGPROBE.dll");
+  if (auto clear = reinterpret_cast<void(WINAPI*)()>(reinterpret_cast<void*>(GetProcAddress(lib, "PlugProbeClear"))))
+    clear();
+}
+
+TEST_F(Subject, EditsAskThePluginsAgainAndSetupSendsTheNames) {
+  HINSTANCE inst = GetModuleHandleA(nullptr);
+  ASSERT_TRUE(PrepareFoldersAt(inst, folder_.Path().c_str()));
+  const char* ini = TheViewer().paths.ini;
+  // Plug-ins load from the program folder only.
+  ASSERT_TRUE(CopyFileA("PLUGPROBE.dll", (folder_.Path() + "\\PLUGPROBE.dll").c_str(), FALSE));
+  WritePrivateProfileStringA("INITIAL", "TrendOptionN", "1", ini);
+  WritePrivateProfileStringA("AOPTION1", "DLLName", "PLUGPROBE.dll", ini);
+  WritePrivateProfileStringA("AOPTION1", "ClassName", "PLUGPROBECLASS", ini);
+  ASSERT_TRUE(Open(0, Native(SOMNARA_SHORT_NIGHT)));
+  ASSERT_NE(GetModuleHandleA("PLUGPROBE.dll"), nullptr)
+      << SlotOutcomeName(rec_->plugins.host.outcomes[0]) << " " << rec_->s.trendOptionN << " " << ini;
+  ProbeClear();
+  Type(IDC_SUBJECT_ID, "NEW-ID", EN_KILLFOCUS);
+  auto asked = ProbeTrace(" REQUEST ");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].find(" 160"), std::string::npos) << asked[0];
+  ProbeClear();
+  Type(IDC_SUBJECT_ID, "NEW-ID", EN_KILLFOCUS);
+  EXPECT_TRUE(ProbeTrace(" REQUEST ").empty()) << "an unchanged text asks nothing";
+  // The names go out when the setup ends with Close, not with the close box.
+  for (int answer : {IDCANCEL, IDOK}) {
+    ProbeClear();
+    g_probe = SetupProbe{};
+    g_probe.answer = answer;
+    SetTimer(nullptr, 0, 50, ProbeSetup);
+    EventSetupRun(w_, rec_);
+    const auto names = ProbeTrace(" EVENTNAME ");
+    if (answer == IDCANCEL) EXPECT_TRUE(names.empty());
+    else EXPECT_EQ(static_cast<int32_t>(names.size()), RECORDHUBGetInfo(rec_->hub, RHINFO_EVENT_TYPE_COUNT, 0));
+  }
 }
 
 // Pictures for a look by eye: the subject panel and the event file maker on the demo night.
