@@ -9,6 +9,7 @@
 #include "app/somnara/panels.h"
 #include "app/somnara/paging.h"
 #include "app/somnara/pluginhost.h"
+#include "app/somnara/recording.h"
 #include "app/somnara/skeleton.h"
 #include "app/somnara/subject.h"
 #include "app/somnara/subjectpanel.h"
@@ -21,22 +22,9 @@ namespace somnara {
 namespace {
 
 constexpr UINT kPageRefreshNote = WM_USER + 101, kPanelRepaint = WM_USER + 102;
-constexpr int kMonitorChild = 1022;
 constexpr uint32_t kHelpEventSetup = 10032;
 
 EventMakeCall gMake = RECORDHUBMakeEventLogFile;
-
-// The monitor child of the main window, one synchronous message at a time.
-class MainMonitor : public MonitorPort {
- public:
-  explicit MainMonitor(HWND main) : m_(GetDlgItem(main, kMonitorChild)) {}
-  int64_t Send(uint32_t msg, uint64_t wp, int64_t lp) override {
-    return m_ ? static_cast<int64_t>(SendMessageA(m_, msg, static_cast<WPARAM>(wp), static_cast<LPARAM>(lp))) : 0;
-  }
-
- private:
-  HWND m_;
-};
 
 PlateRecord* RecordOfOwner(HWND dialog) { return StateOf<PlateRecord>(GetParent(dialog)); }
 
@@ -82,7 +70,7 @@ void SetEventMakeCall(EventMakeCall call) { gMake = call ? call : RECORDHUBMakeE
 void EventMakerTakeResult(HWND main, PlateRecord* rec, int32_t result) {
   const EventMakeOutcome o = EventMakeResult(result);
   if (!o.known) return;
-  MainMonitor m(main);
+  WindowMonitor m(main);
   if (o.created) {
     const int32_t state = RECORDHUBGetInfo(rec->hub, RHINFO_EVENT_FILE_STATE, 0);
     rec->eventFileState = rec->view.eventFileState = static_cast<int16_t>(state);
@@ -164,7 +152,7 @@ INT_PTR CALLBACK EventSetupDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) 
 
 void EventSetupClosed(HWND main, PlateRecord* rec) {
   SendEventNames(rec);
-  MainMonitor m(main);
+  WindowMonitor m(main);
   MonitorSetEventItems(m, rec->hub);
   if (RECORDHUBPageControl(rec->hub, RHPAGE_RELOAD))
     SetTimer(main, kPageRequestTimer, static_cast<UINT>(rec->s.pageRequestTime), nullptr);
