@@ -53,7 +53,7 @@ constexpr CommandRow kCommands[] = {
     {4316, 4316, Action::Print, true, "Wave Image (Meta File)"},
     // Listed with no action; its item stays grey rather than offer a command that does nothing.
     {4317, 4317, Action::None, true, "Wave Data (Text)"},
-    {4318, 4318, Action::Later, true, "Event Setup"},
+    {4318, 4318, Action::EventSetup, true, "Event Setup"},
     {4319, 4325, Action::Recording, true, "Page Delay Time"},
     {4326, 4327, Action::LayoutSwitch, true, "STACK, SPLIT"},
     {4328, 4328, Action::Later, true, "Position Setup"},

@@ -17,6 +17,7 @@
 #include "app/somnara/recording.h"
 #include "app/somnara/requestglue.h"
 #include "app/somnara/skeleton.h"
+#include "app/somnara/subjectpanel.h"
 #include "app/somnara/viewer.h"
 #include "brainwatch.h"
 #include "paneutil.h"
@@ -387,6 +388,7 @@ void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND from) {
         StatusShowString(w, 1, IDS_NOTYET_JP, IDS_NOTYET_EG);
       break;
     case Action::Print: PrintCommand(w, rec, id); break;
+    case Action::EventSetup: EventSetupRun(w, rec); break;
     case Action::None: break;
   }
 }

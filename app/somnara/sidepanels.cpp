@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/somnara/panels.h"
+#include "app/somnara/subjectpanel.h"
 #include "plugin.h"
 #include "recordhub.h"
 #include "widgetry.h"
@@ -16,8 +17,8 @@ namespace {
 constexpr UINT kPanelRefresh = WM_USER + 101;
 constexpr COLORREF kFace = 0xF0C8A0, kPressed = 0x00FFFF;
 
-// The subject and events panels get their controls with their own code; until then the
-// dialog answers its refresh and nothing else.
+// The events panel gets its controls with its own code; until then the dialog answers its
+// refresh and nothing else.
 INT_PTR CALLBACK PanelDialogProc(HWND dialog, UINT msg, WPARAM, LPARAM) {
   if (msg == WM_INITDIALOG) return TRUE;
   if (msg == kPanelRefresh) {
@@ -30,8 +31,8 @@ INT_PTR CALLBACK PanelDialogProc(HWND dialog, UINT msg, WPARAM, LPARAM) {
 // Templates by font size: 0, 1, and one for 2 and 3.
 int TemplateSize(int16_t fontSize) { return fontSize <= 0 ? 0 : fontSize == 1 ? 1 : 2; }
 
-HWND MakeDialog(HWND w, const char* name) {
-  return CreateDialogParamA(TheViewer().instance, name, w, PanelDialogProc, 0);
+HWND MakeDialog(HWND w, const char* name, DLGPROC proc = PanelDialogProc) {
+  return CreateDialogParamA(TheViewer().instance, name, w, proc, 0);
 }
 
 HWND MakeMontageTable(HWND w, PlateRecord* rec) {
@@ -52,10 +53,10 @@ HWND MakePanel(HWND w, PlateRecord* rec, int32_t index) {
   switch (index) {
     case 0:
       std::snprintf(name, sizeof name, "PATIENTSETUP_%s%i", TheViewer().language ? "JP" : "EG", size);
-      return MakeDialog(w, name);
+      return MakeDialog(w, name, SubjectPanelDlgProc);
     case 1: return MakeMontageTable(w, rec);
     case 2:
-      if (rec->eventFileState == 0) return MakeDialog(w, "EVENTMAKEDLG_JP");
+      if (rec->eventFileState == 0) return MakeDialog(w, "EVENTMAKEDLG_JP", EventMakerDlgProc);
       if (rec->eventFileState == 1 || rec->eventFileState == 2) {
         std::snprintf(name, sizeof name, "EVENTLOGSETUP_JP%i", size);
         return MakeDialog(w, name);

@@ -114,8 +114,8 @@ bool Write(const std::string& path, uint64_t seed, int64_t seconds) {
   struct Text {
     int id;
     const char* text;
-  } texts[] = {{11, "DEMO-0001"}, {13, "Demo"},     {14, "Sleeper"}, {21, "M"},   {22, "1970/01/01"},
-               {23, "56Y"},       {24, "175"},      {25, "80"},      {101, "Somnara Sleep Laboratory"},
+  } texts[] = {{11, "DEMO-0001"}, {13, "Demo"},     {14, "Sleeper"}, {21, "M"},   {22, "1970.01.01"},
+               {23, "56Y11M"},    {24, "1750"},     {25, "80000"},      {101, "Somnara Sleep Laboratory"},
                {106, "Night technician"},           {301, "Synthetic night for tests"}};
   for (const Text& t : texts) SIGSTORESetTextBuffer(h, nullptr, -1, int32_t(std::strlen(t.text)) + 1, t.id, t.text);
   PSGFILECreateTextInfo(h, nullptr, PSGBLK_TEXTINFO, int32_t(std::size(texts)));
