@@ -26,6 +26,7 @@ enum class Action : uint8_t {
   FullView,        // 1160: the Full button
   LayoutSwitch,    // 4326 STACK, 4327 SPLIT
   Recording,       // opening, closing, paging and the page display (RecordingCommand)
+  SetupDialog,     // 4230 wave display, 4306 options (SetupDialogCommand)
 };
 
 struct CommandRow {
