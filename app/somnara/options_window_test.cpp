@@ -70,6 +70,8 @@ void Click(HWND d, int id) {
   CheckDlgButton(d, id, IsDlgButtonChecked(d, id) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
   SendMessageA(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, id)));
 }
+// Shown by its own style (the dialog itself may not be on the screen yet).
+bool Shown(HWND d, int id) { return (GetWindowLongA(GetDlgItem(d, id), GWL_STYLE) & WS_VISIBLE) != 0; }
 int Selection(HWND d, int id) { return static_cast<int>(SendDlgItemMessageA(d, id, CB_GETCURSEL, 0, 0)); }
 std::string Text(HWND d, int id) {
   char t[256] = {};
@@ -145,6 +147,7 @@ TEST_F(Options, PagesShowTheSettingsAndOkWritesThemBack) {
     s.autoBase[4] = 2;
     s.videoLinkDelay = 1500;
     s.defaultHumFreq = 60;
+    s.privateMask = 0;
     RECORDHUBSetInfo(rec->hub, RHINFO_TYPE_LOWCUT, 4, 200);  // no entry of the low-cut list
     RECORDHUBSetInfo(rec->hub, RHINFO_TYPE_HIGHCUT, 5, 1000);
     WritePrivateProfileStringA("PRINTFREE0", "Text0", "Clinic A", TheViewer().paths.ini);
@@ -277,8 +280,8 @@ TEST_F(Options, WaveDisplayDialogKeepsUnlistedValues) {
       EXPECT_EQ(SelectedText(d, kPageDelayCombo), " OFF ");
       EXPECT_EQ(Selection(d, kEpochTimeCombo), -1);
       EXPECT_EQ(IsDlgButtonChecked(d, kGridRadio0 + 2), BST_CHECKED);
-      EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, kGestureBox)));
-      EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, kCalSizeCombo)));
+      EXPECT_FALSE(Shown(d, kGestureBox));
+      EXPECT_FALSE(Shown(d, kCalSizeCombo));
       EXPECT_EQ(SelectedText(d, kCrtHeightCombo), " 220 ");
       Picture(d, "somnara-wavedraw-" + lang + ".png");
       Click(d, kMarkBox);
@@ -299,7 +302,7 @@ TEST_F(Options, WaveDisplayDialogKeepsUnlistedValues) {
     // A chosen epoch; then the close box drops every change.
     rec->requests.gestures = true;
     Arm("Wave Display Condition Setup", [&](HWND d) {
-      EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, kGestureBox)));
+      EXPECT_TRUE(Shown(d, kGestureBox));
       Choose(d, kEpochTimeCombo, 3);
       SendMessageA(d, WM_COMMAND, IDOK, 0);
     });
