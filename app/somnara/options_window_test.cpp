@@ -42,8 +42,9 @@ struct ModalScript {
 ModalScript gScript;
 
 void CALLBACK ScriptTick(HWND, UINT, UINT_PTR id, DWORD) {
+  // The script waits until the modal loop has shown the dialog.
   HWND d = FindWindowA(nullptr, gScript.caption);
-  if (!d && ++gScript.ticks < 500) return;
+  if ((!d || !IsWindowVisible(d)) && ++gScript.ticks < 500) return;
   KillTimer(nullptr, id);
   if (!d) return;
   gScript.ran = true;
