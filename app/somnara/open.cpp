@@ -22,17 +22,6 @@ namespace {
 
 OpenDialogCall gOpenDialog = GetOpenFileNameA;
 
-class WindowMonitor : public MonitorPort {
- public:
-  explicit WindowMonitor(HWND w) : m_(GetDlgItem(w, kMonitorId)) {}
-  int64_t Send(uint32_t msg, uint64_t wp, int64_t lp) override {
-    return m_ ? static_cast<int64_t>(SendMessageA(m_, msg, static_cast<WPARAM>(wp), static_cast<LPARAM>(lp))) : 0;
-  }
-
- private:
-  HWND m_;
-};
-
 class PlateFeed : public FeedPort {
  public:
   PlateFeed(HWND w, PlateRecord* rec) : w_(w), rec_(rec) {}

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -86,6 +87,9 @@ std::string SelectedText(HWND d, int id) {
   return t;
 }
 
+// The message field of the main window's status bar.
+std::string StatusText(HWND w) { return Text(GetDlgItem(w, 1011), 1012); }
+
 HWND ShowPage(HWND sheet, int page) {
   SendMessageA(sheet, PSM_SETCURSEL, static_cast<WPARAM>(page), 0);
   return reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
@@ -125,6 +129,16 @@ class Options : public ::testing::Test {
     DestroyWindow(w);
     Pump(50);
   }
+  // The body on the main window with the demo night open, in English, then in Japanese.
+  template <class Body>
+  void InBothLanguages(Body body) {
+    for (int language : {0, 1}) {
+      HWND w = Open(language);
+      if (!w) GTEST_SKIP() << "no demo night";
+      body(w, Rec(w), language, std::string(language ? "JP" : "EG"));
+      Close(w);
+    }
+  }
   // Signal type of display channel 0.
   static int TypeOf0(PlateRecord* rec) { return RECORDHUBGetChInfo(rec->hub, RHCH_SIGNAL_TYPE, rec->view.HubChannel(0)); }
   testing::ProgramFolder folder_;
@@ -135,11 +149,7 @@ const char* const kPageNames[] = {"display", "autobase", "print", "filter", "fnk
 // Every page shows its copy (values not in a list show no entry), takes the user's changes, and
 // OK writes them back: untouched and unlisted values are kept. Pictures of every page.
 TEST_F(Options, PagesShowTheSettingsAndOkWritesThemBack) {
-  for (int language : {0, 1}) {
-    const std::string lang = language ? "JP" : "EG";
-    HWND w = Open(language);
-    if (!w) GTEST_SKIP() << "no demo night";
-    PlateRecord* rec = Rec(w);
+  InBothLanguages([&](HWND w, PlateRecord* rec, int language, const std::string& lang) {
     ViewerSettings& s = rec->s;
     s.fnKeyEnable = 1;
     s.fn[0] = 102;
@@ -218,8 +228,7 @@ TEST_F(Options, PagesShowTheSettingsAndOkWritesThemBack) {
     ASSERT_LT(t, kSignalTypes);
     EXPECT_EQ(MonitorProperty(w, BWP_CHVALUEMODE, 0) & 0xF, s.showCurVal[t]);
     EXPECT_EQ(MonitorProperty(w, BWP_CHAUTOBASE, 0), s.autoBase[t]);
-    Close(w);
-  }
+  });
 }
 
 // Cancel writes no page copy, yet the monitor's value mode and auto-baseline properties and the
@@ -247,8 +256,12 @@ TEST_F(Options, CancelDropsTheCopiesAndStillRefreshesTheMonitor) {
     Choose(p, 1601, 0);
     p = ShowPage(sheet, 0);
     Click(p, 1353);
+    SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_HELP, 0);
     SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
   });
+  // The page's help goes to the manual; here there is none, which the status line reports.
+  std::strcpy(TheViewer().paths.manual, "");
+  std::strcpy(TheViewer().paths.help, (folder_.Path() + "\\HELP\\NONE.HLP").c_str());
   EXPECT_EQ(OptionSetupOpen(w, rec), 0);
   EXPECT_TRUE(gScript.ran);
   EXPECT_EQ(s.autoBase[4], before.autoBase[4]);
@@ -256,6 +269,7 @@ TEST_F(Options, CancelDropsTheCopiesAndStillRefreshesTheMonitor) {
   EXPECT_EQ(MonitorProperty(w, BWP_CHAUTOBASE, 0), 2);
   EXPECT_EQ(MonitorProperty(w, BWP_CHVALUEMODE, 0), upper | 1);
   EXPECT_EQ(RECORDHUBGetInfo(rec->hub, RHINFO_DEFAULT_MAINS, 0), 50);
+  EXPECT_EQ(StatusText(w), "Unable to open the help file.");
   Close(w);
 }
 
@@ -264,11 +278,7 @@ TEST_F(Options, CancelDropsTheCopiesAndStillRefreshesTheMonitor) {
 // is hidden until a plug-in offers gestures; OK writes back, then the menu command gives the
 // epoch length to RECORDHUB.
 TEST_F(Options, WaveDisplayDialogKeepsUnlistedValues) {
-  for (int language : {0, 1}) {
-    const std::string lang = language ? "JP" : "EG";
-    HWND w = Open(language);
-    if (!w) GTEST_SKIP() << "no demo night";
-    PlateRecord* rec = Rec(w);
+  InBothLanguages([&](HWND w, PlateRecord* rec, int, const std::string& lang) {
     ViewerSettings& s = rec->s;
     s.intervalTime = 7;
     s.epochTime = 25;
@@ -312,23 +322,28 @@ TEST_F(Options, WaveDisplayDialogKeepsUnlistedValues) {
     Arm("Wave Display Condition Setup", [&](HWND d) {
       Choose(d, kEpochTimeCombo, 0);
       Click(d, kLabelBox);
+      SendMessageA(d, WM_COMMAND, kWaveHelpButton, 0);
       SendMessageA(d, WM_CLOSE, 0, 0);
     });
+    std::strcpy(TheViewer().paths.manual, "");
+    std::strcpy(TheViewer().paths.help, (folder_.Path() + "\\HELP\\NONE.HLP").c_str());
+    SetWindowTextA(GetDlgItem(GetDlgItem(w, 1011), 1012), "");
     const int16_t label = s.showLabel;
     EXPECT_EQ(WaveDrawSetupOpen(w, rec), 2);
     EXPECT_EQ(s.epochTime, 30);
     EXPECT_EQ(s.showLabel, label);
-    Close(w);
-  }
+    // The Help button opens the manual; the report is in the viewer's language.
+    EXPECT_FALSE(StatusText(w).empty());
+    if (lang == "EG") {
+      EXPECT_EQ(StatusText(w), "Unable to open the help file.");
+    }
+  });
 }
 
 // The polarity dialog: list order is not code order; Event and MARK have two entries; a value
 // in no list shows none and is kept.
 TEST_F(Options, PolarityDialogStoresTheChosenCode) {
-  for (int language : {0, 1}) {
-    HWND w = Open(language);
-    if (!w) GTEST_SKIP() << "no demo night";
-    PlateRecord* rec = Rec(w);
+  InBothLanguages([&](HWND w, PlateRecord* rec, int, const std::string& lang) {
     rec->s.polarity[4] = 2;
     rec->s.polarity[13] = 9;
     rec->s.polarity[1] = 3;
@@ -337,7 +352,7 @@ TEST_F(Options, PolarityDialogStoresTheChosenCode) {
       EXPECT_EQ(Selection(d, 1460), -1);
       EXPECT_EQ(SendDlgItemMessageA(d, 1464, CB_GETCOUNT, 0, 0), 2);
       EXPECT_EQ(SelectedText(d, 1464), "  AD(Pos)");
-      Picture(d, std::string("somnara-polarity-") + (language ? "JP" : "EG") + ".png");
+      Picture(d, "somnara-polarity-" + lang + ".png");
       Choose(d, 1450, 4);
       SendMessageA(d, WM_COMMAND, IDOK, 0);
     });
@@ -351,8 +366,7 @@ TEST_F(Options, PolarityDialogStoresTheChosenCode) {
     });
     EXPECT_EQ(PolaritySetupOpen(w, rec), 2);
     EXPECT_EQ(rec->s.polarity[4], 6);
-    Close(w);
-  }
+  });
 }
 
 }  // namespace

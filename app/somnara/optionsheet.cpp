@@ -47,17 +47,6 @@ constexpr PageRow kPageRows[kPages] = {
     {"FNKEYSETUP_JP", "FNKEYSETUP_JP", "FN Key Function", 0},  // one template for both languages
 };
 
-class WindowMonitor : public MonitorPort {
- public:
-  explicit WindowMonitor(HWND main) : m_(GetDlgItem(main, kMonitorId)) {}
-  int64_t Send(uint32_t msg, uint64_t wp, int64_t lp) override {
-    return m_ ? static_cast<int64_t>(SendMessageA(m_, msg, static_cast<WPARAM>(wp), static_cast<LPARAM>(lp))) : 0;
-  }
-
- private:
-  HWND m_;
-};
-
 void FillList(HWND d, int id, const ValueList& list, int32_t value) {
   ComboReset(d, id);
   for (int32_t i = 0; i < list.count; ++i) ComboAdd(d, id, list.entries[i].text);

@@ -13,6 +13,18 @@ namespace somnara {
 
 constexpr int kMonitorId = 1022, kScrollBarId = 1161;
 
+// The main window's monitor as the page build's port.
+class WindowMonitor : public MonitorPort {
+ public:
+  explicit WindowMonitor(HWND main) : m_(GetDlgItem(main, kMonitorId)) {}
+  int64_t Send(uint32_t msg, uint64_t wp, int64_t lp) override {
+    return m_ ? static_cast<int64_t>(SendMessageA(m_, msg, static_cast<WPARAM>(wp), static_cast<LPARAM>(lp))) : 0;
+  }
+
+ private:
+  HWND m_;
+};
+
 // The one open/save-file record of the viewer's dialogs.
 plat::FileDialogRecord& ViewerDialogRecord();
 // The open-file call of the open-recording dialog (tests script the answer).
