@@ -28,6 +28,7 @@ enum class Action : uint8_t {
   Recording,       // opening, closing, paging and the page display (RecordingCommand)
   Print,           // 4303 printer set-up, 4305 print page, 4316 page image
   EventSetup,      // 4318: the event item setup
+  SetupDialog,     // 4230 wave display, 4306 options (SetupDialogCommand)
 };
 
 struct CommandRow {

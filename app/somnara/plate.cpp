@@ -12,6 +12,7 @@
 
 #include "app/somnara/commands.h"
 #include "app/somnara/layout.h"
+#include "app/somnara/optionsheet.h"
 #include "app/somnara/panels.h"
 #include "app/somnara/printing.h"
 #include "app/somnara/recording.h"
@@ -382,6 +383,7 @@ void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND from) {
     case Action::LayoutSwitch: PlateSwitchLayout(w, rec, static_cast<int16_t>(id - 4326)); break;
     case Action::Monitor:
     case Action::Recording: break;  // RecordingCommand has run them
+    case Action::SetupDialog: SetupDialogCommand(w, rec, id); break;
     case Action::Later:
       // Buttons answer with a note; notifications and keys stay silent.
       if (code == BN_CLICKED && (id == 1101 || id == 1102 || (id >= 1149 && id <= 1164)))

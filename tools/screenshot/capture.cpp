@@ -69,9 +69,11 @@ void PrintTree(HWND w, HDC dc, POINT origin) {
     DeleteObject(bmp);
     DeleteDC(mem);
   }
-  // WS_BORDER children (lists, edits): a one-pixel frame.
+  // WS_BORDER children (lists, edits) and sunken edits of dialogs (the edit control turns a
+  // dialog's WS_BORDER into a client edge): a one-pixel frame.
   LONG style = GetWindowLongA(w, GWL_STYLE);
-  if ((style & WS_BORDER) && (style & WS_CHILD) && (style & WS_CAPTION) != WS_CAPTION) {
+  const bool edge = (GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0;
+  if ((style & WS_BORDER || edge) && (style & WS_CHILD) && (style & WS_CAPTION) != WS_CAPTION) {
     RECT f{origin.x, origin.y, origin.x + wr.right - wr.left, origin.y + wr.bottom - wr.top};
     FrameRect(dc, &f, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
   }
