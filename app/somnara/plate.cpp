@@ -238,6 +238,7 @@ LRESULT PlateOnCreate(HWND w) {
   // The plug-ins are loaded before their tabs are made.
   PluginsLoad(&rec->plugins, w, v.instance, v.programFolder, v.paths.ini, v.language, rec->s.trendOptionN,
               rec->s.analyOptionN);
+  EventMediaStart(w, rec);
   CreateChildren(w, rec);
   PlateShowHeader(w, rec);
   SetTimer(w, kClockTimer, 1000, nullptr);
@@ -276,6 +277,7 @@ void PlateOnDestroy(HWND w, PlateRecord* rec) {
     ARCHIVISTGetTextInfo(rec->db, DBT_FILEPATH, 0, text);
     plat::CopyText932(rec->s.copyPath, kPathText, text);
   }
+  EventMediaStop(w, rec);
   DestroyBorrowers(rec);
   // The monitor and the other children go with the main window; their fonts are ours.
   for (int id = 1000; id < 2100; ++id)
@@ -336,6 +338,7 @@ void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND from) {
     return;
   }
   if (RecordingCommand(w, rec, id, code, from)) return;
+  if (EventMediaCommand(w, rec, id)) return;
   const CommandRow* row = FindCommand(static_cast<uint16_t>(id));
   if (!row) return;
   Viewer& v = TheViewer();
@@ -461,6 +464,8 @@ LRESULT CALLBACK PlateWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       case VWM_DBNOTIFY: PlateOnDbNotify(w, rec, HIWORD(wp)); return 0;
       case VWM_PRINTPAGE: return 0;
       case VWM_IDLE: return 0;
+      case MM_WOM_DONE: SoundRelease(w, 0); return 0;
+      case MM_WOM_CLOSE: SoundRelease(w, 1); return 0;
     }
     return DefWindowProcA(w, msg, wp, lp);
   });
