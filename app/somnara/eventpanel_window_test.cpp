@@ -29,7 +29,7 @@ int16_t g_ctrl = 0, g_shift = 0;
 int16_t FakeKeys(int key) { return key == VK_CONTROL ? g_ctrl : key == VK_SHIFT ? g_shift : 0; }
 
 // The events the fixture's event file holds, in seconds from the recording start.
-constexpr int32_t kManualAt = 600, kSoundAt = 3725, kPictureAt = 7290, kChannelAt = 95;
+constexpr int32_t kManualAt = 600, kSoundAt = 3725, kPictureAt = 7290, kChannelAt = 95, kLastAt = 9000;
 constexpr int32_t kSoundBytes = 44100 + 44;
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -69,7 +69,9 @@ class EventPanel : public ::testing::Test {
   std::string Fixture() {
     const std::string rec = folder_.Path() + "\\NIGHT.DAT";
     if (!testing::FileThere(rec)) {
-      EXPECT_TRUE(CopyFileA("demo-night.DAT", rec.c_str(), FALSE)) << "demo-night.DAT beside the test";
+      std::string night = SOMNARA_DEMO_NIGHT;
+      for (char& c : night) c = c == '/' ? '\\' : c;
+      EXPECT_TRUE(CopyFileA(night.c_str(), rec.c_str(), FALSE)) << night;
       HRECORDHUB hub = RECORDHUBCreateInfo(nullptr);
       EXPECT_TRUE(RECORDHUBOpenPSGFile(hub, rec.c_str()));
       rate_ = RECORDHUBGetInfo(hub, RHINFO_SAMPLE_RATE, 0);
@@ -81,7 +83,9 @@ class EventPanel : public ::testing::Test {
       MARKLEDGERAddEventItem(list, MLTYPE_MANUAL, 0x1088, 0, 0, 0, kManualAt * rate_, "Arousal");
       MARKLEDGERAddEventItem(list, MLTYPE_CHANNEL, 0x1121, 0, 0, 0, kSoundAt * rate_, "Sound");
       MARKLEDGERAddEventItem(list, MLTYPE_CHANNEL, 0x1120, 0, 0, 0, kPictureAt * rate_, "Picture");
-      EXPECT_EQ(MARKLEDGERSaveEventFile(list, (folder_.Path() + "\\NIGHT.REF").c_str()), 4);
+      // The list selects by time only with a row after the time: one last row.
+      MARKLEDGERAddEventItem(list, MLTYPE_CHANNEL, 0x1002, 0, 0, 0, kLastAt * rate_, "Lights on");
+      EXPECT_EQ(MARKLEDGERSaveEventFile(list, (folder_.Path() + "\\NIGHT.REF").c_str()), 5);
       MARKLEDGERDeleteInfo(list);
       CreateDirectoryA((folder_.Path() + "\\NIGHT").c_str(), nullptr);
       WriteBytes(folder_.Path() + "\\NIGHT\\01020500.WAV", SoundFile());
@@ -149,7 +153,7 @@ TEST_F(EventPanel, PanelOnTheRecordingWithItsControls) {
   GetClassNameA(GetDlgItem(Panel(w), IDC_EVENTLOG_LIST), cls, sizeof cls);
   EXPECT_STREQ(cls, MARKLEDGER_EVENTLOG_CLASS);
   EXPECT_EQ(rec->media.list, RECORDHUBGetEventLogHandle(rec->hub));
-  EXPECT_EQ(MARKLEDGERGetEventLogCount(static_cast<HMARKLEDGER>(rec->media.list)), 4);
+  EXPECT_EQ(MARKLEDGERGetEventLogCount(static_cast<HMARKLEDGER>(rec->media.list)), 5);
   for (int id : {IDC_EVENTLOG_AUDIO, IDC_EVENTLOG_VIDEO, IDC_EVENTLOG_LENGTH, IDC_EVENTLOG_VOLUME, IDC_EVENTLOG_VOLUMEBAR})
     EXPECT_FALSE(Shown(w, id)) << id << ": no media controls without AVControl";
   // The list fills the panel left of the button column.
@@ -204,7 +208,7 @@ TEST_F(EventPanel, EnablingMatrix) {
   SendMessageA(panel, WM_COMMAND, MAKEWPARAM(IDC_EVENTLOG_DELETE, BN_CLICKED), 0);
   PaneUtilQueueDialogAnswer(-1);
   Pump(50);
-  EXPECT_EQ(MARKLEDGERGetEventLogCount(static_cast<HMARKLEDGER>(rec->media.list)), 3);
+  EXPECT_EQ(MARKLEDGERGetEventLogCount(static_cast<HMARKLEDGER>(rec->media.list)), 4);
   Close(w);
 }
 
@@ -249,6 +253,7 @@ TEST_F(EventPanel, MediaControls) {
     EXPECT_EQ(rec->media.imageAvailable, 1) << "imgctl.dll beside the viewer";
     EXPECT_TRUE(Shown(w, IDC_EVENTLOG_AUDIO));
     EXPECT_TRUE(Shown(w, IDC_EVENTLOG_VIDEO));
+    EXPECT_TRUE(Shown(w, IDC_EVENTLOG_VOLUMEBAR));
     EXPECT_FALSE(On(w, IDC_EVENTLOG_AUDIO));
     EXPECT_EQ(Text(w, IDC_EVENTLOG_LENGTH), "");
     Choose(w, kSoundAt);
@@ -309,10 +314,12 @@ TEST_F(EventPanel, MediaControls) {
     GetWindowRect(rec->media.avWindow, &r);
     EXPECT_EQ(r.left, 120);
     EXPECT_EQ(r.right - r.left, 320);
+    HWND last = rec->media.avWindow;
+    Close(w);
+    EXPECT_FALSE(IsWindow(last)) << "the AV window goes with the main window";
+    // The next language starts from the factory place again.
     for (const char* key : {"PosX", "PosY", "Width", "Height"})
       WritePrivateProfileStringA("AVCTRLINFO", key, nullptr, ini.c_str());
-    Close(w);
-    EXPECT_FALSE(IsWindow(av));
   }
 }
 
