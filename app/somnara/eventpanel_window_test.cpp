@@ -202,6 +202,16 @@ TEST_F(EventPanel, EnablingMatrix) {
   }
   rec->openMode = 1;
   rec->s.reader = 0;
+  // 1134 selects the rows of the page that starts at its point, unless a row was chosen with
+  // the mouse since the last refresh.
+  SendMessageA(list, EVLOGM_SELECTTIME, 0, kChannelAt * rate_);
+  rec->media.rowChosen = true;
+  SendMessageA(panel, EVPM_SELECTPAGE, 0, kManualAt * rate_);
+  EXPECT_EQ(SendMessageA(list, EVLOGM_GETSEL, ANFIELD_TYPE, 0), MLTYPE_CHANNEL);
+  rec->media.rowChosen = false;
+  SendMessageA(panel, EVPM_SELECTPAGE, 0, kManualAt * rate_);
+  EXPECT_EQ(SendMessageA(list, EVLOGM_GETSEL, ANFIELD_TYPE, 0), MLTYPE_MANUAL);
+  EXPECT_EQ(SendMessageA(list, EVLOGM_GETSEL, ANFIELD_SECONDS, 0), kManualAt);
   // Delete asks first (answered here); the manual event goes and the list is rebuilt.
   SendMessageA(list, EVLOGM_SELECTTIME, 0, kManualAt * rate_);
   PaneUtilQueueDialogAnswer(1);
