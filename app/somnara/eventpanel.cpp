@@ -133,6 +133,12 @@ void SelectPage(HWND d, PlateRecord* rec, int32_t p) {
   UpdateButtons(d, rec);
 }
 
+// After an edit: the rows again, the selection and the cursor kept.
+void Rebuild(HWND d, PlateRecord* rec) {
+  SendMessageA(List(d), EVLOGM_REFRESH, 0, 0);
+  UpdateButtons(d, rec);
+}
+
 void Refresh(HWND d, PlateRecord* rec) {
   SendMessageA(List(d), EVLOGM_REFRESH, 0, 0);
   SelectPage(d, rec, rec->hub ? Hub(rec, RHINFO_POSITION_POINT) : 0);
@@ -200,7 +206,7 @@ void Command(HWND d, PlateRecord* rec, int id, int code) {
       return;
     case IDC_EVENTLOG_INSERT:
       if (m.cursor >= 0 && rec->hub) RECORDHUBAddManualEvent(rec->hub, 0, m.cursor + Hub(rec, RHINFO_POSITION_POINT));
-      Refresh(d, rec);
+      Rebuild(d, rec);
       return;
     case IDC_EVENTLOG_DELETE:
     case IDC_EVENTLOG_CHANGE: {
@@ -209,7 +215,7 @@ void Command(HWND d, PlateRecord* rec, int id, int code) {
         if (id == IDC_EVENTLOG_DELETE) RECORDHUBDeleteManualEvent(rec->hub, n - 1);
         else RECORDHUBChangeManualEvent(rec->hub, 0, n - 1);
       }
-      Refresh(d, rec);
+      Rebuild(d, rec);
       return;
     }
     case IDC_EVENTLOG_AUDIO:

@@ -56,6 +56,9 @@ int16_t SoundLoadWave(HWND main, PlateRecord* rec, const char* path);
 void SoundPlay(HWND w, PlateRecord* rec);
 // MM_WOM_DONE (flag 0), MM_WOM_CLOSE (flag 1) and the main window's destruction (flag 0).
 void SoundRelease(HWND main, int flag);
+// The device's MM_WOM_DONE (flag 0) and MM_WOM_CLOSE (flag 1): a report of a device that a newer
+// load has closed is ignored, so that it cannot free the sound loaded after it.
+void SoundDeviceReport(HWND main, HWAVEOUT from, int flag);
 
 // AV window: 1 when it has just been opened, else 0.
 int16_t AVWindowToggle(HWND main, PlateRecord* rec);

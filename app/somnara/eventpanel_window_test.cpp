@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -331,6 +332,26 @@ TEST_F(EventPanel, MediaControls) {
     for (const char* key : {"PosX", "PosY", "Width", "Height"})
       WritePrivateProfileStringA("AVCTRLINFO", key, nullptr, ini.c_str());
   }
+}
+
+// A done report of a device that a newer load replaced leaves the new sound; the current
+// device's report frees it.
+TEST_F(EventPanel, StaleDeviceReportKeepsTheNewSound) {
+  HWND w = Open(0, true);
+  ASSERT_NE(w, nullptr);
+  PlateRecord* rec = Record(w);
+  EventMedia& m = rec->media;
+  m.buffer = static_cast<uint8_t*>(std::calloc(64, 1));
+  m.device = reinterpret_cast<HWAVEOUT>(static_cast<intptr_t>(0x1234));  // never used: nothing is prepared
+  m.soundLoaded = 1;
+  SendMessageA(w, MM_WOM_DONE, 0x4321, 0);
+  EXPECT_NE(m.buffer, nullptr) << "a stale report";
+  EXPECT_EQ(m.soundLoaded, 1);
+  SendMessageA(w, MM_WOM_DONE, 0x1234, 0);
+  EXPECT_EQ(m.buffer, nullptr);
+  EXPECT_EQ(m.soundLoaded, 0);
+  m.device = nullptr;
+  Close(w);
 }
 
 // A short sound file (under 2048 bytes) counts as missing: Audio Output stays off.

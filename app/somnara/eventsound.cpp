@@ -108,6 +108,12 @@ void SoundPlay(HWND, PlateRecord* rec) {
     waveOutUnprepareHeader(m.device, &g_header, sizeof g_header);
 }
 
+void SoundDeviceReport(HWND main, HWAVEOUT from, int flag) {
+  PlateRecord* rec = StateOf<PlateRecord>(main);
+  if (!rec || from != rec->media.device) return;
+  SoundRelease(main, flag);
+}
+
 void SoundRelease(HWND main, int flag) {
   PlateRecord* rec = StateOf<PlateRecord>(main);
   if (!rec) return;

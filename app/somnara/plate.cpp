@@ -464,8 +464,8 @@ LRESULT CALLBACK PlateWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       case VWM_DBNOTIFY: PlateOnDbNotify(w, rec, HIWORD(wp)); return 0;
       case VWM_PRINTPAGE: return 0;
       case VWM_IDLE: return 0;
-      case MM_WOM_DONE: SoundRelease(w, 0); return 0;
-      case MM_WOM_CLOSE: SoundRelease(w, 1); return 0;
+      case MM_WOM_DONE: SoundDeviceReport(w, reinterpret_cast<HWAVEOUT>(wp), 0); return 0;
+      case MM_WOM_CLOSE: SoundDeviceReport(w, reinterpret_cast<HWAVEOUT>(wp), 1); return 0;
     }
     return DefWindowProcA(w, msg, wp, lp);
   });
