@@ -61,12 +61,15 @@ void AVWindowDraw(HWND) {}
 }  // namespace
 
 INT_PTR CALLBACK AVWindowDlgProc(HWND d, UINT msg, WPARAM, LPARAM) {
-  switch (msg) {
-    case WM_INITDIALOG: AVWindowOnInit(d); return TRUE;
-    case WM_CLOSE: DestroyWindow(d); return TRUE;
-    case WM_DESTROY: AVWindowOnDestroy(d); return TRUE;
-    case WM_COMMAND: return TRUE;  // AVWindowOnCommand changes nothing
-    case WM_USER + 101: AVWindowDraw(d); return TRUE;
+  try {
+    switch (msg) {
+      case WM_INITDIALOG: AVWindowOnInit(d); return TRUE;
+      case WM_CLOSE: DestroyWindow(d); return TRUE;
+      case WM_DESTROY: AVWindowOnDestroy(d); return TRUE;
+      case WM_COMMAND: return TRUE;  // AVWindowOnCommand changes nothing
+      case WM_USER + 101: AVWindowDraw(d); return TRUE;
+    }
+  } catch (...) {
   }
   return FALSE;
 }
