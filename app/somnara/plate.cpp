@@ -242,6 +242,7 @@ LRESULT PlateOnCreate(HWND w) {
   PluginsLoad(&rec->plugins, w, v.instance, v.programFolder, v.paths.ini, v.language, rec->s.trendOptionN,
               rec->s.analyOptionN);
   INKPRESSStart(v.paths.ini);
+  EventMediaStart(w, rec);
   CreateChildren(w, rec);
   PlateShowHeader(w, rec);
   SetTimer(w, kClockTimer, 1000, nullptr);
@@ -280,6 +281,7 @@ void PlateOnDestroy(HWND w, PlateRecord* rec) {
     ARCHIVISTGetTextInfo(rec->db, DBT_FILEPATH, 0, text);
     plat::CopyText932(rec->s.copyPath, kPathText, text);
   }
+  EventMediaStop(w, rec);
   DestroyBorrowers(rec);
   // The monitor and the other children go with the main window; their fonts are ours.
   for (int id = 1000; id < 2100; ++id)
@@ -340,6 +342,7 @@ void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND from) {
     return;
   }
   if (RecordingCommand(w, rec, id, code, from)) return;
+  if (EventMediaCommand(w, rec, id)) return;
   const CommandRow* row = FindCommand(static_cast<uint16_t>(id));
   if (!row) return;
   Viewer& v = TheViewer();
@@ -468,6 +471,8 @@ LRESULT CALLBACK PlateWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       case VWM_DBNOTIFY: PlateOnDbNotify(w, rec, HIWORD(wp)); return 0;
       case VWM_PRINTPAGE: return PlateOnPrintPage(w, rec, reinterpret_cast<HDC>(wp), reinterpret_cast<HINKJOB>(lp));
       case VWM_IDLE: return 0;
+      case MM_WOM_DONE: SoundDeviceReport(w, reinterpret_cast<HWAVEOUT>(wp), 0); return 0;
+      case MM_WOM_CLOSE: SoundDeviceReport(w, reinterpret_cast<HWAVEOUT>(wp), 1); return 0;
     }
     return DefWindowProcA(w, msg, wp, lp);
   });

@@ -59,7 +59,7 @@ HWND MakePanel(HWND w, PlateRecord* rec, int32_t index) {
       if (rec->eventFileState == 0) return MakeDialog(w, "EVENTMAKEDLG_JP", EventMakerDlgProc);
       if (rec->eventFileState == 1 || rec->eventFileState == 2) {
         std::snprintf(name, sizeof name, "EVENTLOGSETUP_JP%i", size);
-        return MakeDialog(w, name);
+        return EventLogPanelCreate(w, rec, name);
       }
       return nullptr;
   }

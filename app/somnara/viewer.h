@@ -6,6 +6,7 @@
 
 #include "archivist.h"
 #include "inkpress.h"
+#include "app/somnara/eventpanel.h"
 #include "app/somnara/plugins.h"
 #include "app/somnara/requests.h"
 #include "app/somnara/settings.h"
@@ -92,6 +93,7 @@ struct PlateRecord {
   // Page printing: the job and printer DC of a preview or page image being made, else null.
   HINKJOB printJob;
   HDC printerDC;
+  EventMedia media;  // the event panel's state, event sound and AV window
 };
 
 // Runs the start-up order and the message loop; answers the quit code, 0 when the start ends early.

@@ -105,9 +105,8 @@ void ShowSelection(HWND w, const List& l, LogKind kind, const LogView& old) {
   DrawSelection(t.dc, inner, l, kind, Pane(l, kind).view, true);
 }
 
-void Paint(HWND w, List* l, LogKind kind) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(w, &ps);
+// The rows into a device context: the window's own paint, or a picture of it (WM_PRINTCLIENT).
+void PaintInto(HWND w, HDC dc, List* l, LogKind kind) {
   if (l && dc) {
     if (kind == LogKind::Analysis) PrepareAnalysisPaint(*l);
     TableDC t(w, dc);
@@ -119,6 +118,12 @@ void Paint(HWND w, List* l, LogKind kind) {
       DrawCell(dc, CellRect(kind, inner, header, c), {ColumnHeader(kind, c), kColorHeader, false}, kColorHeader);
     DrawRows(dc, inner, *l, kind);
   }
+}
+
+void Paint(HWND w, List* l, LogKind kind) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(w, &ps);
+  PaintInto(w, dc, l, kind);
   EndPaint(w, &ps);
 }
 
@@ -184,6 +189,7 @@ LRESULT CommonMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp, LogKind kind, bool
       SetWindowLongPtrA(w, kLongOwner, LONG_PTR(lp));
       return 0;
     case WM_PAINT: Paint(w, AttachedList(w), kind); return 0;
+    case WM_PRINTCLIENT: PaintInto(w, reinterpret_cast<HDC>(wp), AttachedList(w), kind); return 0;
     case EVLOGM_NOTIFY:
       if (AttachedList(w)) NotifyParent(w, int(wp));
       return 0;

@@ -63,7 +63,11 @@ void PrintTree(HWND w, HDC dc, POINT origin) {
     HGDIOBJ old = SelectObject(mem, bmp);
     BitBlt(mem, 0, 0, cr.right, cr.bottom, dc, cx, cy, SRCCOPY);
     SendMessageA(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), 0);
-    SendMessageA(w, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT);
+    // Wine's scroll bar control draws only through WM_PAINT, which takes a device context in wParam.
+    char cls[16] = {};
+    GetClassNameA(w, cls, sizeof cls);
+    const UINT print = lstrcmpiA(cls, "ScrollBar") == 0 ? WM_PAINT : WM_PRINTCLIENT;
+    SendMessageA(w, print, reinterpret_cast<WPARAM>(mem), PRF_CLIENT);
     BitBlt(dc, cx, cy, cr.right, cr.bottom, mem, 0, 0, SRCCOPY);
     SelectObject(mem, old);
     DeleteObject(bmp);
