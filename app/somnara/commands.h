@@ -26,6 +26,7 @@ enum class Action : uint8_t {
   FullView,        // 1160: the Full button
   LayoutSwitch,    // 4326 STACK, 4327 SPLIT
   Recording,       // opening, closing, paging and the page display (RecordingCommand)
+  Setup,           // 4314, 4328: the calibration and position windows; 1015 after a calibration change
 };
 
 struct CommandRow {

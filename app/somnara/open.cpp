@@ -12,6 +12,7 @@
 #include "app/somnara/plugin_broadcast.h"
 #include "app/somnara/recording.h"
 #include "brainwatch.h"
+#include "app/somnara/windowmonitor.h"
 #include "markledger.h"
 #include "platform/mbcs.h"
 #include "widgetry.h"
@@ -21,17 +22,6 @@ namespace somnara {
 namespace {
 
 OpenDialogCall gOpenDialog = GetOpenFileNameA;
-
-class WindowMonitor : public MonitorPort {
- public:
-  explicit WindowMonitor(HWND w) : m_(GetDlgItem(w, kMonitorId)) {}
-  int64_t Send(uint32_t msg, uint64_t wp, int64_t lp) override {
-    return m_ ? static_cast<int64_t>(SendMessageA(m_, msg, static_cast<WPARAM>(wp), static_cast<LPARAM>(lp))) : 0;
-  }
-
- private:
-  HWND m_;
-};
 
 class PlateFeed : public FeedPort {
  public:
