@@ -81,11 +81,11 @@ class PropertyMonitor : public MonitorPort {
 };
 
 // Three display channels: EEG (type 4), a type-2 mark channel, POS (15); all with rows.
-struct Setup {
+struct Rig {
   std::unique_ptr<RecordingView> v = std::make_unique<RecordingView>();
   FakeRows rows;
   PropertyMonitor m;
-  explicit Setup(int16_t e) {
+  explicit Rig(int16_t e) {
     v->eventChannels = e;
     v->displayChannels = 3;
     const int32_t types[] = {4, 2, 15};
@@ -106,7 +106,7 @@ struct Setup {
 
 TEST(CalSetup, PeakToPeakSetsMethodsAndTakesBackMeasuredChannels) {
   for (int16_t e : {0, 1}) {
-    Setup s(e);
+    Rig s(e);
     s.Mode(0, 1, 1);
     s.Mode(1, 1, 1);
     s.Mode(2, 2, 0);  // not selected: method 0, nothing measured
@@ -125,7 +125,9 @@ TEST(CalSetup, PeakToPeakSetsMethodsAndTakesBackMeasuredChannels) {
     EXPECT_EQ(s.rows.Get(RHCH_CALROW_VU, 1 + e), 401 + e);
     // A channel of type 4 or above takes what the monitor holds, measured or not.
     EXPECT_EQ(s.rows.Get(RHCH_CALROW_VU, 2 + e), 402 + e);
-    if (e) EXPECT_EQ(s.rows.Get(RHCH_CALROW_VU, 0), 0);  // the event channel's row is left alone
+    if (e) {
+      EXPECT_EQ(s.rows.Get(RHCH_CALROW_VU, 0), 0);  // the event channel's row is left alone
+    }
   }
 }
 
@@ -136,7 +138,7 @@ TEST(CalSetup, TwoLevelAndOffsetMeasurements) {
   } cases[] = {{CalKind::Level1, 0}, {CalKind::Level2, 1}, {CalKind::Offset, 2}};
   for (int16_t e : {0, 1}) {
     for (const Case& c : cases) {
-      Setup s(e);
+      Rig s(e);
       s.Mode(0, 3, 1);
       s.Mode(1, 4, 0);
       s.Mode(2, 0, 1);  // selected without a mode: no offset method either
@@ -166,7 +168,7 @@ TEST(CalSetup, TwoLevelAndOffsetMeasurements) {
 }
 
 TEST(CalSetup, StoredPeriodOffTheListIsHeldToIt) {
-  Setup s(0);
+  Rig s(0);
   CalMeasure(s.m, s.rows, *s.v, CalKind::Level1, 0);
   CalMeasure(s.m, s.rows, *s.v, CalKind::Level1, 100000);
   ASSERT_EQ(s.m.measures.size(), 2u);
