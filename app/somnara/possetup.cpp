@@ -15,15 +15,18 @@ constexpr int32_t kPositionType = 15;
 constexpr int kLabelEditChars = 19;  // what a label edit gives the row
 constexpr int32_t kMvLimit = 2500, kAdLimit = 32767;
 
+// Five characters besides a sign. A longer text is refused rather than cut, so that "-32767" is
+// not taken as -3276 nor "123456" as 12345.
 bool ParseInteger(const char* text, int64_t* value) {
-  char buf[kPosEntryChars + 1] = {};
-  std::strncpy(buf, text ? text : "", kPosEntryChars);
-  const char* p = buf;
+  const char* p = text ? text : "";
   while (*p == ' ') ++p;
-  if (!*p) return false;
+  const char* digits = (*p == '-' || *p == '+') ? p + 1 : p;
+  size_t n = 0;
+  while (digits[n] && digits[n] != ' ') ++n;
+  if (n == 0 || n > static_cast<size_t>(kPosEntryChars)) return false;
   char* end = nullptr;
   const long long v = std::strtoll(p, &end, 10);
-  if (end == p) return false;
+  if (end != digits + n) return false;
   while (*end == ' ') ++end;
   if (*end) return false;
   *value = v;

@@ -10,7 +10,7 @@
 namespace somnara {
 
 constexpr int kPosLabelChars = 27;  // a band label of the window's working copy
-constexpr int kPosEntryChars = 5;   // characters of a centre or width entry that are read
+constexpr int kPosEntryChars = 5;   // digits of a centre or width entry (besides its sign)
 
 struct PosTable {
   int16_t count;  // 0 .. kBands
@@ -39,8 +39,8 @@ bool PosStoreDefaults(const PosTable& t, ViewerSettings* s, const char* iniPath)
 // A centre or width as shown: millivolts "%5i" (value x EU / VU; "---" while VU is not above 0),
 // converter units "%i".
 void PosValueText(const PosConversion& c, int32_t value, char* out, int size);
-// An entered centre or width: true and the stored converter value when the first five characters
-// are an integer in range (centre -2500..2500 mV or -32767..32767; width 0..2500 mV or 0..32767);
+// An entered centre or width: true and the stored converter value when the text is an integer of
+// at most five digits in range (centre -2500..2500 mV or -32767..32767; width 0..2500 mV or 0..32767);
 // false for anything else, and in millivolt mode while EU is 0 or VU is not above 0, or when the
 // converted value falls outside the converter range.
 bool PosParseEntry(const PosConversion& c, const char* text, bool width, int32_t* stored);

@@ -34,8 +34,9 @@ TEST(PosSetup, EntryLimitsPerModeAndKind) {
       {&mv, "-2501", false, false, 0},   {&mv, "0", true, true, 1},      {&mv, "-1", true, false, 0},
       {&mv, "2500", true, true, 5121},   {&ad, "32767", false, true, 32767}, {&ad, "-32767", false, true, -32767},
       {&ad, "-1", true, false, 0},       {&ad, "0", true, true, 0},      {&ad, "x", false, false, 0},
-      {&ad, "", false, false, 0},        {&ad, "12 ", false, true, 12},  {&ad, "1234567", false, true, 12345},
-      {&ad, "32768", false, false, 0},   {&mv, "abc", false, false, 0},  {&ad, "1e3", false, false, 0},
+      {&ad, "", false, false, 0},        {&ad, "12 ", false, true, 12},  {&ad, "123456", false, false, 0},
+      {&ad, "32768", false, false, 0},   {&mv, "abc", false, false, 0},  {&ad, "1e3", false, false, 0},    {&ad, "-", false, false, 0},
+      {&ad, " -12 ", false, true, -12},  {&ad, "--12", false, false, 0},
   };
   for (const Case& c : cases) {
     int32_t stored = -99;

@@ -75,7 +75,7 @@ BOOL PosSetupOnInit(HWND dlg, PosWindow* p) {
 // A centre or width edit lost the focus: a valid entry is stored; anything else beeps and the
 // stored value is shown again.
 void TakeEntry(HWND dlg, PosWindow& p, int id, int32_t* stored, bool width) {
-  char text[kPosEntryChars + 1] = {};
+  char text[32] = {};
   GetDlgItemTextA(dlg, id, text, sizeof text);
   if (!PosParseEntry(p.conv, text, width, stored)) MessageBeep(MB_OK);
   ShowValue(dlg, p, id, *stored);
