@@ -55,11 +55,12 @@ LinkView ViewOf(const PlateRecord* rec) {
 
 }  // namespace
 
-bool IsLinkMessage(UINT msg) { return msg >= LINKM_REGISTER && msg <= LINKM_RESERVED2; }
+bool IsLinkMessage(UINT msg) {
+  return msg == LINKM_REGISTER || msg == LINKM_UNREGISTER || (msg >= LINKM_SYNC && msg <= LINKM_RESERVED2);
+}
 
 LRESULT PlateOnLinkMessage(HWND w, PlateRecord* rec, UINT msg, WPARAM wp, LPARAM lp) {
   PlateLinkPort port(w, rec);
-  // The message numbers between the link's own (1826..1833) are not the link's and answer 0.
   return LinkMessage(rec->links, ViewOf(rec), rec->page.linkPageTurn, port, msg, wp, lp);
 }
 

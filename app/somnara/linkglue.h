@@ -8,7 +8,7 @@
 
 namespace somnara {
 
-// True for the message numbers of the link (LINKM_REGISTER .. LINKM_RESERVED2).
+// True for the link's message numbers: 1824, 1825 and 1834 to 1837.
 bool IsLinkMessage(UINT msg);
 // The answer to one link message sent to the main window.
 LRESULT PlateOnLinkMessage(HWND w, PlateRecord* rec, UINT msg, WPARAM wp, LPARAM lp);
