@@ -334,12 +334,15 @@ TEST_F(SetupWindows, LinkedApplicationAcrossMidnight) {
   EXPECT_EQ(SendMessageA(w_, LINKM_REGISTER, reinterpret_cast<WPARAM>(app), 5), slot);
 
   // The viewer turns the page: START and GOTO with the delay taken off.
+  const int32_t P = RECORDHUBGetInfo(rec_->hub, RHINFO_PAGE_SECONDS, 0);
+  ASSERT_GT(P, 2);
   gLinked.clear();
   Command(w_, 1154);
   Pump(100);
+  ASSERT_EQ(RECORDHUBGetInfo(rec_->hub, RHINFO_POSITION, 0), P);
   ASSERT_NE(Last(LINKC_GOTO), nullptr);
   EXPECT_EQ(Last(LINKC_START)->lp, S);
-  EXPECT_EQ(Last(LINKC_GOTO)->lp, S + 30 - 1);
+  EXPECT_EQ(Last(LINKC_GOTO)->lp, S + P - 1);
 
   // The application jumps to 01:00:00, after midnight: 9000 s in, plus the delay.
   gLinked.clear();
@@ -358,18 +361,20 @@ TEST_F(SetupWindows, LinkedApplicationAcrossMidnight) {
 
   // A cursor in the page, then one at its end from a forward-playing application.
   HWND monitor = GetDlgItem(w_, kMonitorId);
-  SendMessageA(w_, LINKM_SYNC, Sync(LINKC_CURSOR, slot, 0), 3610);
-  EXPECT_EQ(SendMessageA(monitor, BWM_GETPROPERTY, BWP_CURSORPOS, 0), R * 21 / 2);
+  SendMessageA(monitor, BWM_SETCURSORMODE, 1, 0);  // a placed time cursor reads its position
+  SendMessageA(w_, LINKM_SYNC, Sync(LINKC_CURSOR, slot, 0), 3601);
+  EXPECT_EQ(SendMessageA(monitor, BWM_GETPROPERTY, BWP_CURSORPOS, 0), R + R / 2);
   SendMessageA(w_, LINKM_SYNC, Sync(LINKC_MODE, slot, 1), 0);
-  SendMessageA(w_, LINKM_SYNC, Sync(LINKC_CURSOR, slot, 450), 3629);
+  // 0.45 s into the last second, the delay added: within a tenth of a second of the page end.
+  SendMessageA(w_, LINKM_SYNC, Sync(LINKC_CURSOR, slot, 450), 3600 + P - 1);
   EXPECT_TRUE(rec_->page.linkPageTurn);
-  SendMessageA(w_, LINKM_SYNC, Sync(LINKC_CURSOR, slot, 460), 3629);  // latched: no second turn
+  SendMessageA(w_, LINKM_SYNC, Sync(LINKC_CURSOR, slot, 460), 3600 + P - 1);  // latched: no second turn
   gLinked.clear();
   Pump(200);
-  EXPECT_EQ(RECORDHUBGetInfo(rec_->hub, RHINFO_POSITION, 0), 9031);
+  EXPECT_EQ(RECORDHUBGetInfo(rec_->hub, RHINFO_POSITION, 0), 9001 + P);
   EXPECT_FALSE(rec_->page.linkPageTurn);
   ASSERT_NE(Last(LINKC_GOTO), nullptr);
-  EXPECT_EQ(Last(LINKC_GOTO)->lp, S + 9031 - 1);  // past 86400: the next day
+  EXPECT_EQ(Last(LINKC_GOTO)->lp, S + 9001 + P - 1);  // past 86400: the next day
 
   // The released time cursor is told with its milliseconds.
   gLinked.clear();
@@ -401,7 +406,7 @@ TEST_F(SetupWindows, LinkedApplicationAcrossMidnight) {
 
   // A slot nobody registered is not obeyed; a window that is gone loses its slot.
   SendMessageA(w_, LINKM_SYNC, Sync(LINKC_GOTO, 3, 0), 81000);
-  EXPECT_EQ(RECORDHUBGetInfo(rec_->hub, RHINFO_POSITION, 0), 9031);
+  EXPECT_EQ(RECORDHUBGetInfo(rec_->hub, RHINFO_POSITION, 0), 9001 + P);
   DestroyWindow(app);
   Command(w_, 1154);
   EXPECT_EQ(rec_->links.slots[0].window, 0u);
