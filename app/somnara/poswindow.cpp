@@ -11,6 +11,7 @@
 #include "app/somnara/plugin_broadcast.h"
 #include "app/somnara/possetup.h"
 #include "app/somnara/setupwindows.h"
+#include "app/somnara/skeleton.h"
 #include "app/somnara/windowmonitor.h"
 #include "brainwatch.h"
 #include "paneutil.h"
@@ -216,6 +217,15 @@ HWND PosSetupOpen(HWND main, PlateRecord* rec) {
   }
   ShowWindow(dlg, SW_SHOW);
   return dlg;
+}
+
+// Only Tab is given to the dialog manager: Enter in a band edit must not end the window before
+// the edit has given up its value, and the calibration table's editor keeps its own keys.
+bool SetupWindowMessage(MSG* m) {
+  if (m->message != WM_KEYDOWN || m->wParam != VK_TAB || !m->hwnd) return false;
+  PlateRecord* rec = StateOf<PlateRecord>(TheViewer().mainWindow);
+  HWND dlg = rec ? rec->posSetup : nullptr;
+  return dlg && IsWindow(dlg) && IsChild(dlg, m->hwnd) && IsDialogMessageA(dlg, m);
 }
 
 bool SetupWindowCommand(HWND w, PlateRecord* rec, int id) {

@@ -15,6 +15,9 @@ HWND CalSetupOpen(HWND main, PlateRecord* rec);
 // The position level window; none (and a status message) without a display channel of type POS.
 HWND PosSetupOpen(HWND main, PlateRecord* rec);
 
+// Tab between the edits of the position window; true when it took the message.
+bool SetupWindowMessage(MSG* m);
+
 // Commands 4314 (calibration window), 4328 (position window) and 1015 (the calibration changed:
 // channel set-up, panels and plug-ins again, the page read again). True when the id was one.
 bool SetupWindowCommand(HWND w, PlateRecord* rec, int id);
