@@ -260,6 +260,16 @@ TEST_F(SetupWindows, PositionBandsEditedAndHandedOn) {
   EXPECT_EQ(Text(dlg, IDC_POS_LABEL + 2), "Right");
   Command(dlg, IDCANCEL);
   EXPECT_EQ(rec_->posSetup, nullptr);
+  // A channel without bands: OK leaves no level channel noted.
+  rec_->view.Pattern()[i].bandCount = 0;
+  Command(w_, 4328);
+  dlg = rec_->posSetup;
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg, IDC_POS_CENTRE)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDC_POS_DEFSTORE)));
+  Command(dlg, IDOK);
+  EXPECT_EQ(rec_->view.Pattern()[i].bandCount, 0);
+  EXPECT_EQ(rec_->view.positionChannel, -1);
 }
 
 // ---- pictures ------------------------------------------------------------------------------
