@@ -29,6 +29,7 @@ enum class Action : uint8_t {
   Print,           // 4303 printer set-up, 4305 print page, 4316 page image
   EventSetup,      // 4318: the event item setup
   SetupDialog,     // 4230 wave display, 4306 options (SetupDialogCommand)
+  Setup,           // 4314, 4328: the calibration and position windows; 1015 after a calibration change
 };
 
 struct CommandRow {

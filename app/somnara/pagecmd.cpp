@@ -7,6 +7,7 @@
 #include "app/somnara/channels.h"
 #include "app/somnara/commands.h"
 #include "app/somnara/layout.h"
+#include "app/somnara/linkglue.h"
 #include "app/somnara/notices.h"
 #include "app/somnara/plugin_broadcast.h"
 #include "app/somnara/recording.h"
@@ -27,7 +28,7 @@ class PlateHost : public PageHost {
   int32_t Refresh() override { return PlatePageRefresh(w_, rec_); }
   void BroadcastPosition(int32_t seconds) override { PluginBroadcastPosition(w_, seconds, except_); }
   void RunEnded(int32_t code) override { PluginBroadcastRunEnded(w_, code); }
-  void TellLinks(int32_t) override {}  // the link with outside applications comes with its own part
+  void TellLinks(int32_t seconds) override { PlateTellLinksPage(w_, rec_, seconds); }
   void StartTimer(uint32_t id, uint32_t ms) override { SetTimer(w_, id, ms, nullptr); }
   void StopTimer(uint32_t id) override { KillTimer(w_, id); }
   uint32_t TickCount() override { return GetTickCount(); }
@@ -367,6 +368,7 @@ void MonitorOnNotify(HWND w, PlateRecord* rec, HWND monitor, int code) {
     case MonitorEffect::CursorSet: {
       const int32_t c = static_cast<int32_t>(MonGet(w, BWP_CURSORPOS));
       PluginBroadcastCursorSet(w, c);
+      PlateTellLinksCursor(w, rec, c);
       if (rec->sidePanel == 2 && rec->sidePanelWindow && IsWindow(rec->sidePanelWindow))
         SendMessageA(rec->sidePanelWindow, WM_USER + 120, static_cast<WPARAM>(c), c);
       CursorTimeShow(w, rec);

@@ -13,10 +13,12 @@
 #include "app/somnara/commands.h"
 #include "app/somnara/layout.h"
 #include "app/somnara/optionsheet.h"
+#include "app/somnara/linkglue.h"
 #include "app/somnara/panels.h"
 #include "app/somnara/printing.h"
 #include "app/somnara/recording.h"
 #include "app/somnara/requestglue.h"
+#include "app/somnara/setupwindows.h"
 #include "app/somnara/skeleton.h"
 #include "app/somnara/subjectpanel.h"
 #include "app/somnara/viewer.h"
@@ -387,6 +389,7 @@ void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND from) {
     case Action::Monitor:
     case Action::Recording: break;  // RecordingCommand has run them
     case Action::SetupDialog: SetupDialogCommand(w, rec, id); break;
+    case Action::Setup: SetupWindowCommand(w, rec, id); break;
     case Action::Later:
       // Buttons answer with a note; notifications and keys stay silent.
       if (code == BN_CLICKED && (id == 1101 || id == 1102 || (id >= 1149 && id <= 1164)))
@@ -446,6 +449,7 @@ LRESULT CALLBACK PlateWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_CREATE) return PlateOnCreate(w);
     PlateRecord* rec = StateOf<PlateRecord>(w);
     if (!rec) return DefWindowProcA(w, msg, wp, lp);
+    if (IsLinkMessage(msg)) return PlateOnLinkMessage(w, rec, msg, wp, lp);
     switch (msg) {
       case WM_DESTROY: PlateOnDestroy(w, rec); return 0;
       case WM_CLOSE:

@@ -1,5 +1,6 @@
 #include "app/somnara/requestglue.h"
 
+#include "app/somnara/linkglue.h"
 #include "app/somnara/recording.h"
 #include "app/somnara/requests.h"
 #include "app/somnara/viewer.h"
@@ -63,7 +64,9 @@ void HubViewer::RefreshBars() {
 void HubViewer::ShowStatus(bool error, const char* text) {
   if (rec_) StatusShowMessage(main_, error ? kStatusError : kStatusNote, text);
 }
-void HubViewer::TellLinked(int32_t) {}  // no linked applications in this build
+void HubViewer::TellLinked(int32_t seconds) {
+  if (rec_) PlateTellLinksPage(main_, rec_, seconds);
+}
 void HubViewer::SetImageDelete() {
   if (db_) ARCHIVISTSetInfo(db_, DBI_IMAGEDELETE, 0, 1);
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/somnara/setupwindows.h"
 #include "app/somnara/skeleton.h"
 #include "app/somnara/viewer.h"
 #include "brainwatch.h"
@@ -125,6 +126,7 @@ int RunViewer(HINSTANCE instance, const char* commandLine) {
   MSG m;
   while (GetMessageA(&m, nullptr, 0, 0) > 0) {
     if (v.currentPanel && IsDialogMessageA(v.currentPanel, &m)) continue;
+    if (SetupWindowMessage(&m)) continue;
     if (v.accelerators && v.mainWindow && TranslateAcceleratorA(v.mainWindow, v.accelerators, &m)) continue;
     TranslateMessage(&m);
     DispatchMessageA(&m);

@@ -7,6 +7,7 @@
 #include "archivist.h"
 #include "inkpress.h"
 #include "app/somnara/eventpanel.h"
+#include "app/somnara/link.h"
 #include "app/somnara/plugins.h"
 #include "app/somnara/requests.h"
 #include "app/somnara/settings.h"
@@ -83,6 +84,8 @@ struct PlateRecord {
   bool videoFlag;
   PluginSet plugins;  // the plug-in slots (A 2000-2005, B 2010-2015)
   RequestState requests;  // what the answers to plug-in requests keep
+  LinkTable links;        // the linked outside applications
+  char calCondPath[kPathText];  // the last calibration condition file chosen
   // Header row and side panels: the recording's start date and subject's first name part
   // (kept at opening), the data file, the plug-in tabs in use.
   int16_t startYear, startMonth, startDay;
