@@ -100,8 +100,8 @@ struct ImportTarget {
 
 // One import: the chosen file, its head and where the reading stands.
 struct ScoreImport {
-  StageImportFormat format;
-  int32_t startEpoch;  // 0-1000: epochs left unscored before the file's first line
+  StageImportFormat format{};
+  int32_t startEpoch = 0;  // 0-1000: epochs left unscored before the file's first line
   plat::File file;
   std::vector<char> preview;  // kPreviewBlock bytes while a file is open, else empty
   size_t previewCount = 0;
