@@ -11,22 +11,7 @@ namespace sleepscorer {
 
 namespace {
 
-template <class S>
-S* State(HWND dlg) {
-  return reinterpret_cast<S*>(GetWindowLongPtrA(dlg, DWLP_USER));
-}
-
-template <class S>
-S* Bind(HWND dlg, LPARAM lp) {
-  SetWindowLongPtrA(dlg, DWLP_USER, lp);
-  return reinterpret_cast<S*>(lp);
-}
-
-INT_PTR End(HWND dlg, DialogEnd* s, INT_PTR result) {
-  if (s) s->result = result;
-  EndDialog(dlg, result);
-  return TRUE;
-}
+INT_PTR End(HWND dlg, DialogEnd* s, INT_PTR result) { return EndWith(dlg, s, result); }
 
 HWND Item(HWND dlg, int id) { return GetDlgItem(dlg, id); }
 
@@ -58,13 +43,12 @@ void FillStandards(HWND combo, const ScoreBook& b) {
   }
 }
 
-// Guards a dialog procedure: no exception leaves it.
-template <class F>
-INT_PTR Guard(F body) {
-  try {
-    return body();
-  } catch (...) {
-    return FALSE;
+// "Score%i" for each slot, with the slot as item data.
+void AddSlots(HWND combo, const std::vector<int>& slots) {
+  char name[16];
+  for (int k : slots) {
+    std::snprintf(name, sizeof name, "Score%i", k + 1);
+    AddItem(combo, name, k);
   }
 }
 
@@ -98,41 +82,33 @@ void TakeTopicField(HWND dlg, SetupValues& v, int id) {
 }  // namespace
 
 INT_PTR CALLBACK SetupDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  return Guard([&]() -> INT_PTR {
-    if (msg == WM_INITDIALOG) {
-      auto* s = Bind<SetupDialogState>(dlg, lp);
-      PaneUtilPlaceDialog(dlg);
-      s->v = SetupOpen(*s->book, *s->set);
-      const SetupValues& v = s->v;
-      CheckDlgButton(dlg, IDC_ALPHADELTA, v.alphaDelta ? BST_CHECKED : BST_UNCHECKED);
-      CheckDlgButton(dlg, IDC_AUTOPANELHIDE, v.autoPanelHide ? BST_CHECKED : BST_UNCHECKED);
-      CheckDlgButton(dlg, IDC_JUMPLAST, v.lastChgEpoch ? BST_CHECKED : BST_UNCHECKED);
-      CheckDlgButton(dlg, IDC_SHOWUPDATE, v.showUpdateMark ? BST_CHECKED : BST_UNCHECKED);
-      CheckDlgButton(dlg, IDC_NONSCORESPT, v.nonScoreSpt ? BST_CHECKED : BST_UNCHECKED);
-      for (const char* t : {"  0 ", "  1 ", "  2 "}) AddItem(Item(dlg, IDC_TOPICCOUNT), t, 0);
-      SelectIndex(Item(dlg, IDC_TOPICCOUNT), v.topicCount);
-      for (const char* t : {"Clock", "min", "sec"}) AddItem(Item(dlg, IDC_TIMEUNIT), t, 0);
-      SelectIndex(Item(dlg, IDC_TIMEUNIT), v.timeUnit);
-      for (int i = 0; i < 4; ++i) {
-        SendDlgItemMessageA(dlg, IDC_TOPICLABEL1 + i, EM_LIMITTEXT, kTopicLabelTyped, 0);
-        SendDlgItemMessageA(dlg, IDC_TOPICSHORT1 + i, EM_LIMITTEXT, kTopicShortTyped, 0);
-      }
-      HWND types = Item(dlg, IDC_INITTYPE);
-      FillStandards(types, *s->book);
-      SelectData(types, v.initScoreType);
-      if (SendMessageA(types, CB_GETCOUNT, 0, 0) > 1) {
-        ShowWindow(Item(dlg, IDC_INITTYPELABEL), SW_SHOW);
-        ShowWindow(types, SW_SHOW);
-      }
-      ShowTopics(dlg, v);
-      return TRUE;
+  auto init = [](HWND dlg, SetupDialogState& s) {
+    s.v = SetupOpen(*s.book, *s.set);
+    const SetupValues& v = s.v;
+    CheckDlgButton(dlg, IDC_ALPHADELTA, v.alphaDelta ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dlg, IDC_AUTOPANELHIDE, v.autoPanelHide ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dlg, IDC_JUMPLAST, v.lastChgEpoch ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dlg, IDC_SHOWUPDATE, v.showUpdateMark ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dlg, IDC_NONSCORESPT, v.nonScoreSpt ? BST_CHECKED : BST_UNCHECKED);
+    for (const char* t : {"  0 ", "  1 ", "  2 "}) AddItem(Item(dlg, IDC_TOPICCOUNT), t, 0);
+    SelectIndex(Item(dlg, IDC_TOPICCOUNT), v.topicCount);
+    for (const char* t : {"Clock", "min", "sec"}) AddItem(Item(dlg, IDC_TIMEUNIT), t, 0);
+    SelectIndex(Item(dlg, IDC_TIMEUNIT), v.timeUnit);
+    for (int i = 0; i < 4; ++i) {
+      SendDlgItemMessageA(dlg, IDC_TOPICLABEL1 + i, EM_LIMITTEXT, kTopicLabelTyped, 0);
+      SendDlgItemMessageA(dlg, IDC_TOPICSHORT1 + i, EM_LIMITTEXT, kTopicShortTyped, 0);
     }
-    auto* s = State<SetupDialogState>(dlg);
-    if (!s) return FALSE;
-    SetupValues& v = s->v;
-    if (msg == WM_CLOSE) return End(dlg, s, IDCANCEL);
-    if (msg != WM_COMMAND) return FALSE;
-    const int id = LOWORD(wp), code = HIWORD(wp);
+    HWND types = Item(dlg, IDC_INITTYPE);
+    FillStandards(types, *s.book);
+    SelectData(types, v.initScoreType);
+    if (SendMessageA(types, CB_GETCOUNT, 0, 0) > 1) {
+      ShowWindow(Item(dlg, IDC_INITTYPELABEL), SW_SHOW);
+      ShowWindow(types, SW_SHOW);
+    }
+    ShowTopics(dlg, v);
+  };
+  auto command = [](HWND dlg, SetupDialogState& s, int id, int code) -> INT_PTR {
+    SetupValues& v = s.v;
     auto checked = [&] { return IsDlgButtonChecked(dlg, id) == BST_CHECKED ? 1 : 0; };
     switch (id) {
       case IDC_ALPHADELTA: v.alphaDelta = checked(); return TRUE;
@@ -150,18 +126,20 @@ INT_PTR CALLBACK SetupDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         if (code == CBN_SELCHANGE) v.timeUnit = Chosen(Item(dlg, id));
         return TRUE;
       case IDC_INITTYPE:
-        if (code == CBN_SELCHANGE && ChosenData(Item(dlg, id)) >= 0) v.initScoreType = static_cast<int32_t>(ChosenData(Item(dlg, id)));
+        if (code == CBN_SELCHANGE && ChosenData(Item(dlg, id)) >= 0)
+          v.initScoreType = static_cast<int32_t>(ChosenData(Item(dlg, id)));
         return TRUE;
       case IDOK:
         // A label typed and confirmed with Enter never lost the focus: it is taken here too.
         for (int i = 0; i < 4; ++i) TakeTopicField(dlg, v, IDC_TOPICLABEL1 + i), TakeTopicField(dlg, v, IDC_TOPICSHORT1 + i);
-        SetupApply(*s->book, *s->set, v);
-        return End(dlg, s, IDOK);
-      case IDCANCEL: return End(dlg, s, IDCANCEL);
+        SetupApply(*s.book, *s.set, v);
+        return End(dlg, &s, IDOK);
+      case IDCANCEL: return End(dlg, &s, IDCANCEL);
     }
     if (id >= IDC_TOPICLABEL1 && id < IDC_TOPICSHORT1 + 4 && code == EN_KILLFOCUS) TakeTopicField(dlg, v, id);
     return TRUE;
-  });
+  };
+  return DialogSkeleton<SetupDialogState>(dlg, msg, wp, lp, init, command);
 }
 
 // ---- new score ---------------------------------------------------------------------------
@@ -182,38 +160,32 @@ void ShowEpochChoices(HWND dlg, const NewScoreDialogState& s) {
 }  // namespace
 
 INT_PTR CALLBACK NewScoreDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  return Guard([&]() -> INT_PTR {
-    if (msg == WM_INITDIALOG) {
-      auto* s = Bind<NewScoreDialogState>(dlg, lp);
-      PaneUtilPlaceDialog(dlg);
-      s->v = NewScoreValues{s->book->epochTime, s->book->initScoreType};
-      if (s->book->multiScore) {
-        FillStandards(Item(dlg, IDC_SCORETYPE), *s->book);
-        SelectData(Item(dlg, IDC_SCORETYPE), s->v.scoreType);
-      }
-      ShowEpochChoices(dlg, *s);
-      return TRUE;
+  auto init = [](HWND dlg, NewScoreDialogState& s) {
+    s.v = NewScoreValues{s.book->epochTime, s.book->initScoreType};
+    if (s.book->multiScore) {
+      FillStandards(Item(dlg, IDC_SCORETYPE), *s.book);
+      SelectData(Item(dlg, IDC_SCORETYPE), s.v.scoreType);
     }
-    auto* s = State<NewScoreDialogState>(dlg);
-    if (!s) return FALSE;
-    if (msg == WM_CLOSE) return End(dlg, s, IDCANCEL);
-    if (msg != WM_COMMAND) return FALSE;
-    const int id = LOWORD(wp), code = HIWORD(wp);
-    if (id == IDC_EPOCHLIST && code == CBN_SELCHANGE && ChosenData(Item(dlg, id)) > 0) {
-      s->v.epochTime = static_cast<int32_t>(ChosenData(Item(dlg, id)));
-      ShowEpochChoices(dlg, *s);
-    } else if (id == IDC_SCORETYPE && code == CBN_SELCHANGE && ChosenData(Item(dlg, id)) >= 0) {
-      ChooseScoreType(s->v, static_cast<int32_t>(ChosenData(Item(dlg, id))));
-      ShowEpochChoices(dlg, *s);
+    ShowEpochChoices(dlg, s);
+  };
+  auto command = [](HWND dlg, NewScoreDialogState& s, int id, int code) -> INT_PTR {
+    const LPARAM data = code == CBN_SELCHANGE ? ChosenData(Item(dlg, id)) : -1;
+    if (id == IDC_EPOCHLIST && data > 0) {
+      s.v.epochTime = static_cast<int32_t>(data);
+      ShowEpochChoices(dlg, s);
+    } else if (id == IDC_SCORETYPE && data >= 0) {
+      ChooseScoreType(s.v, static_cast<int32_t>(data));
+      ShowEpochChoices(dlg, s);
     } else if (id == IDOK) {
-      s->book->epochTime = s->v.epochTime;
-      s->book->scoreType = static_cast<int16_t>(s->v.scoreType);
-      return End(dlg, s, IDOK);
+      s.book->epochTime = s.v.epochTime;
+      s.book->scoreType = static_cast<int16_t>(s.v.scoreType);
+      return End(dlg, &s, IDOK);
     } else if (id == IDCANCEL) {
-      return End(dlg, s, IDCANCEL);
+      return End(dlg, &s, IDCANCEL);
     }
     return TRUE;
-  });
+  };
+  return DialogSkeleton<NewScoreDialogState>(dlg, msg, wp, lp, init, command);
 }
 
 // ---- select ------------------------------------------------------------------------------
@@ -229,28 +201,21 @@ void ShowChoice(HWND dlg, const SelectDialogState& s) {
 }  // namespace
 
 INT_PTR CALLBACK SelectScoreDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  return Guard([&]() -> INT_PTR {
-    if (msg == WM_INITDIALOG) {
-      auto* s = Bind<SelectDialogState>(dlg, lp);
-      PaneUtilPlaceDialog(dlg);
-      s->choice = s->book->current;
-      for (int k = 1; k <= kSlots; ++k) SetDlgItemTextA(dlg, IDC_SLOTTEXT1 + k - 1, SlotText(*s->book, k).c_str());
-      ShowChoice(dlg, *s);
-      return TRUE;
-    }
-    auto* s = State<SelectDialogState>(dlg);
-    if (!s) return FALSE;
-    if (msg == WM_CLOSE) return End(dlg, s, IDCANCEL);
-    if (msg != WM_COMMAND) return FALSE;
-    const int id = LOWORD(wp);
+  auto init = [](HWND dlg, SelectDialogState& s) {
+    s.choice = s.book->current;
+    for (int k = 1; k <= kSlots; ++k) SetDlgItemTextA(dlg, IDC_SLOTTEXT1 + k - 1, SlotText(*s.book, k).c_str());
+    ShowChoice(dlg, s);
+  };
+  auto command = [](HWND dlg, SelectDialogState& s, int id, int) -> INT_PTR {
     if (id >= IDC_SLOTRADIO1 && id < IDC_SLOTRADIO1 + kSlots) {
-      s->choice = id - IDC_SLOTRADIO1;
-      ShowChoice(dlg, *s);
+      s.choice = id - IDC_SLOTRADIO1;
+      ShowChoice(dlg, s);
     } else if (id == IDOK || id == IDC_SELECTNEW || id == IDCANCEL) {
-      return End(dlg, s, id);
+      return End(dlg, &s, id);
     }
     return TRUE;
-  });
+  };
+  return DialogSkeleton<SelectDialogState>(dlg, msg, wp, lp, init, command);
 }
 
 // ---- compare -----------------------------------------------------------------------------
@@ -289,11 +254,7 @@ void FillSecond(HWND dlg, CompareDialogState& s) {
   SelectData(Item(dlg, IDC_CMPFIRST), s.first);
   HWND second = Item(dlg, IDC_CMPSECOND);
   ClearList(second);
-  char name[16];
-  for (int k : CompareSecondSlots(*s.book, s.first)) {
-    std::snprintf(name, sizeof name, "Score%i", k + 1);
-    AddItem(second, name, k);
-  }
+  AddSlots(second, CompareSecondSlots(*s.book, s.first));
   SelectData(second, s.second);
   HWND table = Item(dlg, IDC_CMPTABLE);
   SendMessageA(table, LB_RESETCONTENT, 0, 0);
@@ -306,38 +267,35 @@ void FillSecond(HWND dlg, CompareDialogState& s) {
 }  // namespace
 
 INT_PTR CALLBACK CompareScoreDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  return Guard([&]() -> INT_PTR {
-    if (msg == WM_INITDIALOG) {
-      auto* s = Bind<CompareDialogState>(dlg, lp);
-      PaneUtilPlaceDialog(dlg);
-      s->first = s->second = s->book->current;
-      char name[16];
-      for (int k : CompareFirstSlots(*s->book)) {
-        std::snprintf(name, sizeof name, "Score%i", k + 1);
-        AddItem(Item(dlg, IDC_CMPFIRST), name, k);
-      }
-      FillSecond(dlg, *s);
-      return TRUE;
-    }
-    auto* s = State<CompareDialogState>(dlg);
-    if (!s) return FALSE;
-    if (msg == WM_CLOSE) return End(dlg, s, IDCANCEL);
-    if (msg != WM_COMMAND) return FALSE;
-    const int id = LOWORD(wp), code = HIWORD(wp);
+  auto init = [](HWND dlg, CompareDialogState& s) {
+    s.first = s.second = s.book->current;
+    AddSlots(Item(dlg, IDC_CMPFIRST), CompareFirstSlots(*s.book));
+    FillSecond(dlg, s);
+  };
+  auto command = [](HWND dlg, CompareDialogState& s, int id, int code) -> INT_PTR {
+    const ScoreBook& b = *s.book;
     if ((id == IDC_CMPFIRST || id == IDC_CMPSECOND) && code == CBN_SELCHANGE) {
       const LPARAM k = ChosenData(Item(dlg, id));
-      if (k >= 0 && k < kSlots) (id == IDC_CMPFIRST ? s->first : s->second) = static_cast<int>(k);
-      FillSecond(dlg, *s);
+      if (k >= 0 && k < kSlots) (id == IDC_CMPFIRST ? s.first : s.second) = static_cast<int>(k);
+      FillSecond(dlg, s);
     } else if (id == IDC_CMPCOPY) {
-      const ScoreBook& b = *s->book;
-      if (s->first >= 0 && s->second >= 0 && b.slotStates[s->first] > 0 && b.slotStates[s->second] > 0)
-        CopyAgreementTable(dlg, b.slots[s->first], b.slots[s->second]);
+      if (s.first >= 0 && s.second >= 0 && b.slotStates[s.first] > 0 && b.slotStates[s.second] > 0)
+        CopyAgreementTable(dlg, b.slots[s.first], b.slots[s.second]);
     } else if (id == IDOK || id == IDCANCEL) {
-      return End(dlg, s, id);
+      return End(dlg, &s, id);
     }
     return TRUE;
-  });
+  };
+  return DialogSkeleton<CompareDialogState>(dlg, msg, wp, lp, init, command);
 }
+
+INT_PTR EndWith(HWND dlg, DialogEnd* state, INT_PTR result) {
+  if (state) state->result = result;
+  EndDialog(dlg, result);
+  return TRUE;
+}
+
+void CenterDialog(HWND dlg) { PaneUtilPlaceDialog(dlg); }
 
 INT_PTR RunDialog(HINSTANCE module, const char* name, HWND owner, DLGPROC proc, DialogEnd& state) {
   state.result = 0;

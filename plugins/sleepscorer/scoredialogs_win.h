@@ -47,6 +47,30 @@ struct ScoreLoadDialogState : DialogEnd {
 };
 INT_PTR CALLBACK ScoreLoadSetupDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
 
+// The skeleton of every dialog procedure here: WM_INITDIALOG binds the state (the init
+// parameter), centres the dialog and calls init; WM_COMMAND calls command (id, notification);
+// WM_CLOSE ends the dialog with 2. No exception leaves the procedure.
+INT_PTR EndWith(HWND dlg, DialogEnd* state, INT_PTR result);
+void CenterDialog(HWND dlg);
+template <class S, class Init, class Command>
+INT_PTR DialogSkeleton(HWND dlg, UINT msg, WPARAM wp, LPARAM lp, Init init, Command command) {
+  try {
+    if (msg == WM_INITDIALOG) {
+      SetWindowLongPtrA(dlg, DWLP_USER, lp);
+      CenterDialog(dlg);
+      init(dlg, *reinterpret_cast<S*>(lp));
+      return TRUE;
+    }
+    auto* s = reinterpret_cast<S*>(GetWindowLongPtrA(dlg, DWLP_USER));
+    if (!s) return FALSE;
+    if (msg == WM_CLOSE) return EndWith(dlg, s, IDCANCEL);
+    if (msg != WM_COMMAND) return FALSE;
+    return command(dlg, *s, static_cast<int>(LOWORD(wp)), static_cast<int>(HIWORD(wp)));
+  } catch (...) {
+    return FALSE;
+  }
+}
+
 // The modal runs: each answers the button that ended the dialog (1 OK or load, 6 new, 2 cancel).
 INT_PTR RunDialog(HINSTANCE module, const char* name, HWND owner, DLGPROC proc, DialogEnd& state);
 

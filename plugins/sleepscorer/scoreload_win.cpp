@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "paneutil.h"
 #include "platform/mbcs.h"
 #include "plugins/sleepscorer/scoredialogs_win.h"
 #include "resources/sleepscorer/scoredialogs_res.h"
@@ -14,7 +13,6 @@ namespace {
 
 using scoreload::StageImportFormat;
 
-ScoreLoadDialogState* State(HWND dlg) { return reinterpret_cast<ScoreLoadDialogState*>(GetWindowLongPtrA(dlg, DWLP_USER)); }
 HWND Item(HWND dlg, int id) { return GetDlgItem(dlg, id); }
 
 void Add(HWND combo, const char* text, LPARAM data) {
@@ -132,28 +130,9 @@ void Fill(HWND dlg, const ScoreLoadDialogState& s) {
   SendMessageA(preview, LB_SETCURSEL, static_cast<WPARAM>(im.previewLine), 0);
 }
 
-INT_PTR Finish(HWND dlg, ScoreLoadDialogState* s, INT_PTR result) {
-  s->result = result;
-  EndDialog(dlg, result);
-  return TRUE;
-}
-
-INT_PTR Dispatch(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_INITDIALOG) {
-    SetWindowLongPtrA(dlg, DWLP_USER, lp);
-    auto* s = reinterpret_cast<ScoreLoadDialogState*>(lp);
-    PaneUtilPlaceDialog(dlg);
-    scoreload::ReadFormat(s->import->format, *s->loadType, s->inf);
-    Fill(dlg, *s);
-    ShowFormat(dlg, *s);
-    return TRUE;
-  }
-  ScoreLoadDialogState* s = State(dlg);
-  if (!s) return FALSE;
-  if (msg == WM_CLOSE) return Finish(dlg, s, IDCANCEL);
-  if (msg != WM_COMMAND) return FALSE;
+INT_PTR Command(HWND dlg, ScoreLoadDialogState& st, int id, int code) {
+  ScoreLoadDialogState* s = &st;
   StageImportFormat& f = s->import->format;
-  const int id = LOWORD(wp), code = HIWORD(wp);
   if (code == CBN_SELCHANGE) {
     if (id == IDC_LOADFORMAT && Data(dlg, id) >= 0) {
       *s->loadType = Data(dlg, id);
@@ -186,21 +165,23 @@ INT_PTR Dispatch(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         if (IsText(t)) TakeText(dlg, *s, t);
       TakeStartEpoch(dlg, *s);
       scoreload::WriteFormat(f, *s->loadType, s->inf);
-      return Finish(dlg, s, IDOK);
-    case IDCANCEL: return Finish(dlg, s, IDCANCEL);
+      return EndWith(dlg, s, IDOK);
+    case IDCANCEL: return EndWith(dlg, s, IDCANCEL);
   }
   if (IsText(id) && code == EN_KILLFOCUS) TakeText(dlg, *s, id);
   return TRUE;
 }
 
+void Init(HWND dlg, ScoreLoadDialogState& s) {
+  scoreload::ReadFormat(s.import->format, *s.loadType, s.inf);
+  Fill(dlg, s);
+  ShowFormat(dlg, s);
+}
+
 }  // namespace
 
 INT_PTR CALLBACK ScoreLoadSetupDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    return Dispatch(dlg, msg, wp, lp);
-  } catch (...) {
-    return FALSE;
-  }
+  return DialogSkeleton<ScoreLoadDialogState>(dlg, msg, wp, lp, Init, Command);
 }
 
 }  // namespace sleepscorer
