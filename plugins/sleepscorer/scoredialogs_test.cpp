@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "libs/scoreload/scoreload.h"
 #include "platform/inifile.h"
 #include "plugins/sleepscorer/scorebook_fixture.h"
 
@@ -289,6 +290,32 @@ TEST(ScoreDialogs, RememberedPathsAndTheSevenCharacterRule) {
   EXPECT_EQ(filter[sizeof text], 0);
   const std::string longText(400, 'x');
   EXPECT_EQ(FilterBytes(longText.c_str(), filter, sizeof filter), 260u);
+}
+
+// The format import writes the pre-stages of the current record, which then show as its
+// temporary score.
+TEST_F(ScoreFiles, ImportedLinesBecomePreStagesOfTheRecord) {
+  Make(false);
+  Open();
+  const std::string in = (dir_ / "IN.TXT").string();
+  std::ofstream(in, std::ios::binary) << "Epoch,Stage\r\n1,W\r\n2,2\r\n4,R\r\n0,3\r\n";
+  scoreload::ScoreImport im;
+  scoreload::DefaultFormat(im.format);
+  im.format.dataStartLine = 1, im.format.dataLineBias = 1, im.format.checkEpochNo = 1;
+  im.startEpoch = 0;
+  ASSERT_TRUE(scoreload::OpenImportFile(im, in.c_str()));
+  const scoreload::ImportTarget t{book_.totalPoints, book_.rate, book_.epochTime, {22, 0, 0}};
+  auto put = [](void* c, int32_t e, int32_t stage, int32_t topics) {
+    NSLEEPCHARTSetPreStageInfo(static_cast<HHYPINFO>(c), e, stage, topics, 0);
+  };
+  EXPECT_EQ(scoreload::RunImport(im, t, scoreload::StageSink{Cur(), put}), 4);
+  NSLEEPCHARTSetInfo(Cur(), HYPINFO_TEMPSCORE, 0, 1);
+  const int32_t expected[] = {HYPSTAGE_WAKE, HYPSTAGE_S2, 0, HYPSTAGE_REM};
+  for (int e = 0; e < 4; ++e) EXPECT_EQ(NSLEEPCHARTGetStageInfo(Cur(), e) & 0xFFFF, expected[e]) << e;
+  NSLEEPCHARTSetInfo(Cur(), HYPINFO_TEMPSCORE, 0, 0);
+  EXPECT_EQ(NSLEEPCHARTGetStageInfo(Cur(), 0) & 0xFFFF, 0);  // the score itself is untouched
+  scoreload::CloseImportFile(im);
+  CloseRecording(book_);
 }
 
 }  // namespace

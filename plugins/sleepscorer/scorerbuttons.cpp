@@ -161,6 +161,18 @@ int ScoreTextExportFile(HWND w, HypnoLogInfo* r) {
   return NSLEEPCHARTSaveScoreTextFile(h, r->set.textFile) ? 1 : 0;
 }
 
+}  // namespace
+
+int ReportTextExportFile(HWND owner, HypnoLogInfo* r) {
+  HHYPINFO h = r ? CurrentRecord(r->book) : nullptr;
+  if (!h || !ChooseFile(owner, "Sleep Report Text File Select", kTextFilter, "CSV", r->set.csvFile,
+                        kShareAware | kOverwritePrompt, false, true))
+    return 0;
+  return NSLEEPCHARTSaveReportTextFile(h, 0, 0, r->set.csvFile) > 0 ? 1 : 0;
+}
+
+namespace {
+
 // ---- the format import -------------------------------------------------------------------------
 
 int ScoreLoadSelectFile(HWND w, HypnoLogInfo* r, int32_t format) {

@@ -37,4 +37,9 @@ void ScorerUpdateStatus(HWND w, HypnoLogInfo* r);
 bool ScorerButton(HWND w, HypnoLogInfo* r, int id, int code);
 constexpr int kImportRefresh = 1120, kImportConfirm = 1121;
 
+// "Save CSV File.." of the report preview (owner: the preview dialog): the sleep report of the
+// current score as English comma-separated text, into a file chosen from the remembered CSVFile.
+// 1 when the text was written, 0 when cancelled or not written.
+int ReportTextExportFile(HWND owner, HypnoLogInfo* r);
+
 }  // namespace sleepscorer
