@@ -1,49 +1,6 @@
 #include "plugins/sleepscorer/scorerlayout.h"
 
-#include <cstdio>
-
-#include "platform/inifile.h"
-
 namespace sleepscorer {
-
-namespace {
-
-struct Key {
-  const char* name;
-  int32_t def;
-  int32_t ScorerSettings::*field;
-};
-// In the order in which they are written back.
-const Key kKeys[] = {
-    {"TrendHeight", 50, &ScorerSettings::trendHeight},     {"TrendWidth", 75, &ScorerSettings::trendWidth},
-    {"MaxEpoch", 4320, &ScorerSettings::maxEpoch},         {"EpochTime", 20, &ScorerSettings::epochTime},
-    {"PreviewPrint", 1, &ScorerSettings::previewPrint},    {"ReportTextMode", 0, &ScorerSettings::reportTextMode},
-    {"NonScoreSPTSw", 0, &ScorerSettings::nonScoreSpt},    {"AutoPanelHide", 0, &ScorerSettings::autoPanelHide},
-    {"LastChgEpochSw", 0, &ScorerSettings::lastChgEpoch},  {"ShowUpdateMarkSw", 0, &ScorerSettings::showUpdateMark},
-    {"AutoUpdateFile", 1, &ScorerSettings::autoUpdateFile}, {"WriteMaskOFF", 0, &ScorerSettings::writeMaskOff},
-    {"InitScoreType", 0, &ScorerSettings::initScoreType},
-};
-
-}  // namespace
-
-void ReadScorerSettings(ScorerSettings& s, const char* path) {
-  for (const Key& k : kKeys) s.*k.field = static_cast<int32_t>(plat::IniGetInt("INITIAL", k.name, k.def, path));
-  // Shares outside 1-99 percent would put a column outside the window.
-  if (s.trendHeight < 1 || s.trendHeight > 99) s.trendHeight = 50;
-  if (s.trendWidth < 1 || s.trendWidth > 99) s.trendWidth = 75;
-  if (s.initScoreType < 0 || s.initScoreType > 3) s.initScoreType = 0;
-}
-
-bool WriteScorerSettings(const ScorerSettings& s, const char* path) {
-  plat::IniSave save(path);
-  bool ok = true;
-  for (const Key& k : kKeys) {
-    char v[16];
-    std::snprintf(v, sizeof v, "%i", s.*k.field);
-    ok = save.Write("INITIAL", k.name, v) && ok;
-  }
-  return ok && save.Commit();
-}
 
 ScorerGeometry ComputeLayout(int W, int H, int h, int screenHeight, const ScorerSettings& s, bool writeProtect,
                              bool multiScore, int strip) {

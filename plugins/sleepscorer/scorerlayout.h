@@ -1,19 +1,11 @@
-// The hypnogram plug-in's own settings (HYPNOLOG.INI) and where its children go in its window,
-// as plain numbers.
+// Where the hypnogram plug-in's children go in its window, as plain numbers.
 #pragma once
 #include <cstdint>
 #include <vector>
 
+#include "plugins/sleepscorer/hypnolog.h"
+
 namespace sleepscorer {
-
-struct ScorerSettings {
-  int32_t trendHeight, trendWidth, maxEpoch, epochTime, previewPrint, reportTextMode;
-  int32_t nonScoreSpt, autoPanelHide, lastChgEpoch, showUpdateMark, autoUpdateFile, writeMaskOff, initScoreType;
-};
-
-// Section INITIAL; a missing key takes its default.
-void ReadScorerSettings(ScorerSettings& s, const char* path);
-bool WriteScorerSettings(const ScorerSettings& s, const char* path);
 
 struct ScorerPlace {
   int id;

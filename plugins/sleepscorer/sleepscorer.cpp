@@ -12,6 +12,7 @@
 #include "plugins/plugbase/plugskeleton.h"
 #include "plugins/sleepscorer/scorebook.h"
 #include "plugins/sleepscorer/scorerlayout.h"
+#include "plugins/sleepscorer/scorerwindow.h"
 #include "paneutil.h"
 #include "sleepchart.h"
 #include "widgetry.h"
@@ -23,22 +24,6 @@ namespace {
 
 constexpr char kClassName[] = "NVIEWHYPNOLOG";
 constexpr UINT_PTR kTimerLastEpoch = 801;
-
-enum ChildId : int {
-  kVBar = 1000, kHBar = 1001, kPanel = 1002, kLog = 1003, kGraph = 1004, kNew = 1010, kSetup = 1011,
-  kHelp = 1012, kVer = 1013, kReport = 1014, kImport = 1015, kExport = 1016, kStatus = 1017, kSlotBtn = 1018
-};
-
-struct HypnoLogInfo {
-  PlugRecord base;
-  int16_t privateMask, timeMode;
-  ScoreBook book;
-  ScorerSettings set;
-  char settingsFolder[kPathSize], hypnoLogIni[kPathSize], hypnoOptIni[kPathSize], nhypview[kPathSize];
-  char hostIni[kPathSize], programFolder[kPathSize];
-  int32_t jumpPosition;
-  bool initialised;
-};
 
 HypnoLogInfo* Info(HWND w) { return PlugRecordAs<HypnoLogInfo>(w); }
 HWND Child(HWND w, int id) { return GetDlgItem(w, id); }
@@ -174,19 +159,20 @@ void Initialise(HWND w, HypnoLogInfo* r, const char* folder) {
   build(r->hypnoLogIni, "HYPNOLOG.INI");
   build(r->nhypview, "NHYPVIEW.INF");
   build(r->hypnoOptIni, "HYPNOOPT.INI");
+  build(r->scoreLoadInf, "SCORELOAD.INF");
   restore(r->hypnoLogIni, "HYPNOLOG.INI");
   restore(r->nhypview, "NHYPVIEW.INF");
   ScoreBook& b = r->book;
-  b.multiScore = plat::IniGetInt("INITIAL", "ScoreOption", 0, r->hypnoOptIni) ? 1 : 0;
+  b.multiScore = ReadMultiScore(r->hypnoOptIni) ? 1 : 0;
+  std::strcpy(b.standardPaths[0], r->nhypview);
   if (b.multiScore) {
-    static const char* const kStandards[4] = {"NHYPVIEW.INF", "NHYPVIEW2.INF", "NHYPVIEW3.INF", "NHYPVIEW4.INF"};
-    for (int t = 0; t < 4; ++t) {
-      build(b.standardPaths[t], kStandards[t]);
-      restore(b.standardPaths[t], kStandards[t]);
+    for (int t = 0; t < kStandards; ++t) {
+      build(b.standardPaths[t], StandardFile(t));
+      restore(b.standardPaths[t], StandardFile(t));
       b.standardFlags[t] = plat::FileExists(b.standardPaths[t]) ? 1 : 0;
     }
   }
-  ReadScorerSettings(r->set, r->hypnoLogIni);
+  ReadScorerSettings(r->set, r->hypnoLogIni, r->scoreLoadInf);
   b.epochTime = r->set.epochTime;
   b.initScoreType = r->set.initScoreType;
   b.nonScoreSpt = r->set.nonScoreSpt;
@@ -210,7 +196,7 @@ void Free(HWND w, HypnoLogInfo* r) {
     if (h) h = NSLEEPCHARTDeleteInfo(h);
   if (r->initialised) {
     r->set.epochTime = r->book.epochTime;
-    WriteScorerSettings(r->set, r->hypnoLogIni);
+    WriteScorerSettings(r->set, r->hypnoLogIni, r->scoreLoadInf);
   }
 }
 
@@ -468,6 +454,7 @@ LRESULT OnCommand(HWND w, UINT, WPARAM wp, LPARAM lp) {
     Layout(w, r);
     return 0;
   }
+  if (ScorerButton(w, r, id, code)) return 0;
   if (!h) return 0;
   if (id == kPanel) OnPanel(w, r, code, e);
   else if (id == kGraph && code == HYPN_CURSORSET) {
@@ -550,6 +537,12 @@ LRESULT OnDestroy(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 LRESULT CALLBACK ScorerWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return PlugDispatch(kScorer, w, msg, wp, lp); }
 
 }  // namespace
+
+namespace sleepscorer {
+HypnoLogInfo* ScorerInfo(HWND w) { return Info(w); }
+void ScorerRefreshChildren(HWND w, HypnoLogInfo* r) { RefreshChildren(w, r); }
+void ScorerUpdateStatus(HWND w, HypnoLogInfo* r) { UpdateStatus(w, r); }
+}  // namespace sleepscorer
 
 extern "C" uint16_t WINAPI NOptionGetVersion() { return OPT_VERSION; }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "paneutil.h"
 #include "plugin.h"
 #include "plugins/sleepscorer/scorer_testhost.h"
 #include "sleepchart.h"
@@ -156,6 +157,56 @@ TEST_F(ScorerWindow, WriteProtectionWritesNothing) {
   SendMessageA(w, OPTM_CLOSERECORD, 0, 0);
   EXPECT_EQ(GetFileAttributesA((folder_ + "NIGHT1.HYP").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(static_cast<int32_t>(SendMessageA(w, OPTM_GETPOSITION, 0, 0)), 0);
+  DestroyWindow(w);
+}
+
+// An import leaves pre-stages and posts 1120 to the window, which refreshes and posts 1121: the
+// confirmation then fixes them, keeps the previous score or leaves them as they are.
+TEST_F(ScorerWindow, ImportConfirmationFixesKeepsOrLeavesThePreStages) {
+  HWND w = Start();
+  auto h = reinterpret_cast<HHYPINFO>(SendMessageA(w, OPTM_GETHANDLE, OPTH_HYPNOGRAM, 0));
+  ASSERT_NE(h, nullptr);
+  struct Case { int answer; int32_t stage, preStage; int hypnoChanged; };
+  const Case cases[] = {
+      {1, HYPSTAGE_S2, HYPSTAGE_S2, 1},  // "fix": the pre-stages become the score
+      {7, 0, 0, 0},                      // "use the previous score": the pre-stages go
+      {2, 0, HYPSTAGE_S2, 0},            // cancel: they stay as the import left them
+  };
+  for (const Case& c : cases) {
+    NSLEEPCHARTClearStageData(h, 0);
+    for (int e = 0; e < 20; ++e) NSLEEPCHARTSetPreStageInfo(h, e, HYPSTAGE_S2, 0, 0);
+    NSLEEPCHARTSetInfo(h, HYPINFO_TEMPSCORE, 0, 1);
+    PaneUtilQueueDialogAnswer(-1);
+    PaneUtilQueueDialogAnswer(c.answer);
+    g_requests.clear();
+    PostMessageA(w, WM_COMMAND, 1120, 0);
+    sleepscorer::PumpMessages();
+    sleepscorer::PumpMessages();
+    EXPECT_EQ(NSLEEPCHARTGetInfo(h, HYPINFO_TEMPSCORE, 0), 0) << c.answer;
+    EXPECT_EQ(NSLEEPCHARTGetStageInfo(h, 3) & 0xFFFF, c.stage) << c.answer;
+    EXPECT_EQ((NSLEEPCHARTGetCmpStageInfo(h, 3) >> 16) & 0xFFFF, c.preStage) << c.answer;
+    EXPECT_EQ(Count(OPTN_HYPNOCHANGED), c.hypnoChanged) << c.answer;
+  }
+  PaneUtilQueueDialogAnswer(-1);
+  DestroyWindow(w);
+}
+
+// Without an open score the score buttons open no dialog.
+TEST_F(ScorerWindow, ScoreButtonsNeedAnOpenScore) {
+  HWND w = Start();
+  SendMessageA(w, OPTM_CLOSERECORD, 0, 0);
+  g_requests.clear();
+  for (int id : {1010, 1018}) SendMessageA(w, WM_COMMAND, MAKEWPARAM(id, 0), reinterpret_cast<LPARAM>(GetDlgItem(w, id)));
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = 0x80;
+  SetKeyboardState(keys);
+  SendMessageA(w, WM_COMMAND, MAKEWPARAM(1018, 0), reinterpret_cast<LPARAM>(GetDlgItem(w, 1018)));
+  keys[VK_SHIFT] = 0;
+  SetKeyboardState(keys);
+  sleepscorer::PumpMessages();
+  EXPECT_EQ(Count(OPTN_HYPNOCHANGED), 0);
+  EXPECT_EQ(Count(OPTN_SCORESELECT), 0);
   DestroyWindow(w);
 }
 
