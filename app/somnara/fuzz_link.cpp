@@ -53,8 +53,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     else if ((kind >> 8) % 5 == 1) LinkTellCursor(t, v, port, lp);
     else LinkMessage(t, v, turn, port, msg, wp, lp);
   }
-  int32_t delay = 0;
-  const char text[] = {static_cast<char>(in.Next()), static_cast<char>(in.Next()), static_cast<char>(in.Next()), 0};
-  ParseLinkDelay(text, &delay);
   return 0;
 }

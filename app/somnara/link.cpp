@@ -1,6 +1,5 @@
 #include "app/somnara/link.h"
 
-#include <cerrno>
 #include <cstdlib>
 
 namespace somnara {
@@ -144,20 +143,6 @@ int32_t LinkSecondsFromClock(int32_t timeOfDay, int32_t startOfDay) {
 
 int32_t LinkDelay(int32_t delayMs) {
   return delayMs < LINK_DELAY_MIN ? LINK_DELAY_MIN : delayMs > LINK_DELAY_MAX ? LINK_DELAY_MAX : delayMs;
-}
-
-bool ParseLinkDelay(const char* text, int32_t* value) {
-  if (!text || !value) return false;
-  while (*text == ' ') ++text;
-  if (!*text) return false;
-  char* end = nullptr;
-  errno = 0;
-  const long long v = std::strtoll(text, &end, 10);
-  if (end == text || errno == ERANGE) return false;
-  while (*end == ' ') ++end;
-  if (*end || v < LINK_DELAY_MIN || v > LINK_DELAY_MAX) return false;
-  *value = static_cast<int32_t>(v);
-  return true;
 }
 
 intptr_t LinkMessage(LinkTable& t, const LinkView& v, bool& pageTurn, LinkPort& port, uint32_t msg, uintptr_t wp,

@@ -53,9 +53,6 @@ constexpr int kLinkPrevPage = 1153, kLinkNextPage = 1154;
 int32_t LinkSecondsFromClock(int32_t timeOfDay, int32_t startOfDay);
 // The delay as the link uses it: a settings value outside its range is held at the nearest end.
 int32_t LinkDelay(int32_t delayMs);
-// A delay typed into the option page: true and the value for an integer in range; false for
-// anything else (the caller beeps and shows the stored value again).
-bool ParseLinkDelay(const char* text, int32_t* value);
 
 // The viewer's answer to one LINKM_* message (1824..1837); pageTurn is the page-turn latch.
 intptr_t LinkMessage(LinkTable& t, const LinkView& v, bool& pageTurn, LinkPort& port, uint32_t msg, uintptr_t wp,

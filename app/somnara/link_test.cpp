@@ -285,23 +285,5 @@ TEST(Link, QueriesAnswerPathAndDateToTheAskingSlot) {
   EXPECT_TRUE(l.port.sent.empty());
 }
 
-TEST(Link, DelayTextIsAnIntegerInRange) {
-  struct Case {
-    const char* text;
-    bool ok;
-    int32_t value;
-  } cases[] = {
-      {"0", true, 0},          {"1500", true, 1500},   {" -300000 ", true, -300000}, {"300000", true, 300000},
-      {"300001", false, 0},    {"-300001", false, 0},  {"", false, 0},               {"   ", false, 0},
-      {"12a", false, 0},       {"abc", false, 0},      {"1.5", false, 0},            {"99999999999999999999", false, 0},
-  };
-  for (const Case& c : cases) {
-    int32_t v = 42;
-    EXPECT_EQ(ParseLinkDelay(c.text, &v), c.ok) << c.text;
-    EXPECT_EQ(v, c.ok ? c.value : 42) << c.text;
-  }
-  EXPECT_FALSE(ParseLinkDelay(nullptr, nullptr));
-}
-
 }  // namespace
 }  // namespace somnara

@@ -7,6 +7,7 @@
 
 #include "brainwatch.h"
 #include "platform/inifile.h"
+#include "viewerlink.h"
 
 namespace somnara {
 
@@ -78,8 +79,6 @@ constexpr ValueList ListOf(const ListEntry (&e)[N]) {
   return ValueList{e, static_cast<int32_t>(N)};
 }
 
-constexpr int32_t kDelayLimitMs = 300000;
-
 // The filter settings span the types 4 to 20; the lower types are not the sheet's.
 constexpr int kFilterFirstType = 4, kFilterLastType = 20;
 
@@ -116,7 +115,7 @@ bool ParseDelaySeconds(const char* text, int32_t* ms) {
   while (*end == ' ' || *end == '\t') ++end;
   if (*end != 0 || !std::isfinite(seconds)) return false;
   const double value = std::trunc(seconds * 1000.0);
-  if (value < -kDelayLimitMs || value > kDelayLimitMs) return false;
+  if (value < LINK_DELAY_MIN || value > LINK_DELAY_MAX) return false;
   *ms = static_cast<int32_t>(value);
   return true;
 }
