@@ -26,6 +26,7 @@ enum class Action : uint8_t {
   FullView,        // 1160: the Full button
   LayoutSwitch,    // 4326 STACK, 4327 SPLIT
   Recording,       // opening, closing, paging and the page display (RecordingCommand)
+  Export,          // 4307, 4308 text export setup, 4329 cut-out setup (ExportCommand)
 };
 
 struct CommandRow {

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "app/somnara/commands.h"
+#include "app/somnara/exportsetup.h"
 #include "app/somnara/layout.h"
 #include "app/somnara/panels.h"
 #include "app/somnara/recording.h"
@@ -384,6 +385,7 @@ void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND from) {
       if (code == BN_CLICKED && (id == 1101 || id == 1102 || (id >= 1149 && id <= 1164)))
         StatusShowString(w, 1, IDS_NOTYET_JP, IDS_NOTYET_EG);
       break;
+    case Action::Export: ExportCommand(w, rec, id); break;
     case Action::None: break;
   }
 }

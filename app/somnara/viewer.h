@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "archivist.h"
+#include "app/somnara/cutout.h"
 #include "app/somnara/plugins.h"
 #include "app/somnara/requests.h"
 #include "app/somnara/settings.h"
@@ -88,6 +89,9 @@ struct PlateRecord {
   char dataFile[kPathText];
   PanelTab aTabs[kPanelTabs], bTabs[kPanelTabs];
   int16_t aTabCount, bTabCount;
+  // The text export and cut-out export settings and their setup dialogs.
+  TextExportState textExport;
+  CutOutState cutOut;
 };
 
 // Runs the start-up order and the message loop; answers the quit code, 0 when the start ends early.
