@@ -27,7 +27,7 @@ void SetText(HBIOFILE f, int32_t* index, int32_t length, int32_t id, const char*
   *index = count & 0xFFFF;
 }
 
-void WriteSubject(HBIOFILE f, const Subject& sub) {
+bool WriteSubject(HBIOFILE f, const Subject& sub) {
   char birth[32], age[32], height[32], weight[32];
   std::snprintf(birth, sizeof birth, "%04u.%02u.%02u  ", unsigned(sub.birthYear), unsigned(sub.birthMonth),
                 unsigned(sub.birthDay));
@@ -50,10 +50,10 @@ void WriteSubject(HBIOFILE f, const Subject& sub) {
   SetText(f, &n, 32, 107, sub.readerDoctor);
   SetText(f, &n, 80, 201, sub.medication);
   for (int k = 0; k < 5; ++k) SetText(f, &n, 128, 301 + k, sub.comment[k]);
-  PSGFILECreateTextInfo(f, nullptr, 130, n);
+  return PSGFILECreateTextInfo(f, nullptr, 130, n) != 0;
 }
 
-void WriteEventTypes(HRECORDHUB hub, HBIOFILE f) {
+bool WriteEventTypes(HRECORDHUB hub, HBIOFILE f) {
   const int32_t c = RECORDHUBGetInfo(hub, RHINFO_EVENT_TYPE_COUNT, 0);
   const int32_t types = c < 0 ? 0 : c;
   PSGFILECreateEventTable(f, 0, 1, types + 10, 32);
@@ -65,10 +65,10 @@ void WriteEventTypes(HRECORDHUB hub, HBIOFILE f) {
     label[31] = 0;
     PSGFILESetEventTableInfo(f, 0, entry++, code, label);
   }
-  PSGFILECreateEventInfo(f);
+  return PSGFILECreateEventInfo(f) != 0;
 }
 
-void WritePositionLevels(HRECORDHUB hub, const RecordingView& view, HBIOFILE f, int32_t e) {
+bool WritePositionLevels(HRECORDHUB hub, const RecordingView& view, HBIOFILE f, int32_t e) {
   const ViewChannel* pattern = view.Pattern();
   int32_t before = 0;
   for (int32_t j = 0; j < view.displayChannels && j < kViewChannels; ++j) {
@@ -76,7 +76,7 @@ void WritePositionLevels(HRECORDHUB hub, const RecordingView& view, HBIOFILE f, 
     if (pattern[j].type == 15) {
       const int32_t ch = e + before, hubCh = view.HubChannel(j);
       int32_t levels = RECORDHUBGetChInfo(hub, RHCH_LABEL_COUNT, hubCh);
-      if (levels <= 0) return;
+      if (levels <= 0) return true;
       if (levels > 15) levels = 15;
       PSGFILESetNonLinearInfo(f, 0, 1, ch, 0, levels, 0, nullptr);
       for (int32_t k = 0; k < levels; ++k) {
@@ -86,11 +86,11 @@ void WritePositionLevels(HRECORDHUB hub, const RecordingView& view, HBIOFILE f, 
         PSGFILESetNonLinearInfo(f, 0, 2, ch, k, RECORDHUBGetChInfoEx(hub, RHCH_LABEL_A, hubCh, k),
                                 RECORDHUBGetChInfoEx(hub, RHCH_LABEL_B, hubCh, k), label);
       }
-      PSGFILECreateNonLineaInfo(f, ch);
-      return;
+      return PSGFILECreateNonLineaInfo(f, ch) != 0;
     }
     ++before;
   }
+  return true;
 }
 
 void WriteChannelList(HRECORDHUB hub, const RecordingView& view, const CutOutState& s, HBIOFILE f, int32_t e) {
@@ -128,6 +128,19 @@ void WriteChannelList(HRECORDHUB hub, const RecordingView& view, const CutOutSta
     PSGFILESetFrameChInfo(f, 0, 2, c, 0);
     PSGFILESetFrameChInfo(f, 0, 3, c, 0);
   }
+}
+
+// The new file read back before it replaces anything: its frame data must hold every frame the
+// run wrote (a record the disk refused leaves a shorter file behind).
+bool HoldsFrames(const char* path, int32_t frames) {
+  HBIOFILE h = SIGSTOREOpenBioFile(path, BIOFILE_READ, 1);
+  if (!h) return false;
+  bool ok = PSGFILEReadRecordInfo(h, 0) && PSGFILEReadFrameInfo(h, 0) && PSGFILEGetWaveInfo(h, 0, 4) == frames;
+  const int64_t first = PSGFILEGetWaveInfo(h, 0, 8), record = PSGFILEGetWaveInfo(h, 0, 5);
+  SIGSTORECloseBioFile(h);
+  plat::File file;
+  ok = ok && record > 0 && file.Open(path, plat::OpenMode::Read) && file.Size() >= first + frames * record + 16;
+  return ok;
 }
 
 }  // namespace
@@ -184,14 +197,12 @@ int32_t WaveOutWriteFile(HRECORDHUB hub, const RecordingView& view, CutOutState&
   const int32_t wave[][2] = {{1, 1}, {2, n + e}, {3, 1}, {20, 0}, {21, R}, {13, t[0] % 24}, {14, t[1]}, {15, t[2]},
                              {10, y}, {11, m}, {12, d}, {22, view.mainsFrequency}};
   for (const auto& it : wave) PSGFILESetWaveInfo(f, 0, it[0], it[1]);
-  if (!PSGFILECreateWaveInfo(f)) return 0;
-  WriteSubject(f, view.subject);
-  WriteEventTypes(hub, f);
-  WritePositionLevels(hub, view, f, e);
+  // Every block must reach the file: the library answers 0 for one that did not.
+  if (!PSGFILECreateWaveInfo(f) || !WriteSubject(f, view.subject) || !WriteEventTypes(hub, f) ||
+      !WritePositionLevels(hub, view, f, e))
+    return 0;
   WriteChannelList(hub, view, s, f, e);
-  PSGFILECreateFrameChInfo(f);
-  PSGFILECreateUserChInfo(f);
-  if (!PSGFILECreateFrameBuf(f, 1)) return 0;
+  if (!PSGFILECreateFrameChInfo(f) || !PSGFILECreateUserChInfo(f) || PSGFILECreateFrameBuf(f, 1) <= 0) return 0;
   PSGFILEUpdateWaveInfo(f, 0);
   return SIGSTOREUpdateDirectory(f) ? 1 : 0;
 }
@@ -242,17 +253,16 @@ int32_t WaveOutWritePage(HRECORDHUB hub, const RecordingView& view, CutOutState&
       break;
     }
   }
-  PSGFILEUpdateWaveInfo(f, s.totalLength);
-  if (!SIGSTOREUpdateDirectory(f)) return 2;
+  if (PSGFILEUpdateWaveInfo(f, s.totalLength) != s.totalLength || !SIGSTOREUpdateDirectory(f)) return 2;
   return result;
 }
 
 int32_t WaveOutCloseFile(CutOutState& s) {
   if (!s.file) return 0;
-  PSGFILEEndRecordWave(s.file);
+  const bool ended = PSGFILEEndRecordWave(s.file) > 0;
   SIGSTORECloseBioFile(s.file);
   s.file = nullptr;
-  return 1;
+  return ended ? 1 : 0;
 }
 
 int32_t WaveOutRun(HRECORDHUB hub, const RecordingView& view, CutOutState& s, const char* path, ExportUi& ui,
@@ -296,9 +306,10 @@ int32_t WaveOutRun(HRECORDHUB hub, const RecordingView& view, CutOutState& s, co
   }
   plugins.Done();
   ui.Progress(nullptr);
-  WaveOutCloseFile(s);
+  const bool closed = WaveOutCloseFile(s) == 1;
   // A run that stopped before its end second leaves the old file (if any) as it was.
-  const bool ok = complete && !failed && target.Commit();
+  const bool ok = complete && !failed && closed && HoldsFrames(target.temp_path().c_str(), s.framesWritten) &&
+                  target.Commit();
   ui.CloseNotice();
   return ok ? 1 : 0;
 }

@@ -48,6 +48,7 @@ int32_t CursorPoint(int32_t pageStart, int32_t cursor, int32_t rate, int64_t tot
 int32_t WaveOutWriteFile(HRECORDHUB hub, const RecordingView& view, CutOutState& s, const char* filePath);
 int32_t WaveOutWritePage(HRECORDHUB hub, const RecordingView& view, CutOutState& s, int32_t pageSeconds,
                          int32_t endSecond);
+// 1 the section was ended and the file closed, 0 no file was open or the end did not reach it.
 int32_t WaveOutCloseFile(CutOutState& s);
 
 // The whole run into `path` (written to a temporary beside it and put in place when complete):

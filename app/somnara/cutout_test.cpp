@@ -7,6 +7,7 @@
 
 #include "app/somnara/channels.h"
 #include "app/somnara/export_testing.h"
+#include "platform/failingsteps.h"
 #include "platform/file.h"
 
 namespace somnara {
@@ -148,6 +149,33 @@ TEST_F(TinyCut, ARunThatStopsEarlyFailsAndLeavesTheOldFile) {
   EXPECT_EQ(WaveOutRun(hub, view, s, target.c_str(), ui, plugins), 0);
   EXPECT_EQ(plugins.done, 1);
   EXPECT_EQ(testing::ReadAll(target), before);
+}
+
+// Every file step of a cut-out failed in turn: the run answers 0 and the old file stays, or
+// the file is whole.
+TEST_F(TinyCut, AFailedWriteFailsTheRunAndKeepsTheOldFile) {
+  ASSERT_TRUE(testing::WriteTinyRecording(target.c_str(), 1, 1, 2, 3));
+  const std::string before = testing::ReadAll(target);
+  s.startPoint = 0, s.endPoint = 16;
+  int steps = 0;
+  const bool last = plat::WithEachFileStepFailed(
+      [&] { return WaveOutRun(hub, view, s, target.c_str(), ui, plugins) == 1; },
+      [&](int n, bool answer) {
+        EXPECT_EQ(s.file, nullptr);
+        if (!answer) {
+          EXPECT_EQ(testing::ReadAll(target), before) << "step " << n;
+          return;
+        }
+        // A step the library repeats later (a section head, a flush) may fail harmlessly: a
+        // run that answers success has left the whole file.
+        EXPECT_EQ(Samples(target, 1, 0, 4, RHWAVE_RAW), Samples(source, 1, 0, 4, RHWAVE_RAW)) << "step " << n;
+        EXPECT_EQ(Samples(target, 0, 0, 4, RHWAVE_RAW), Samples(source, 0, 0, 4, RHWAVE_RAW)) << "step " << n;
+        ASSERT_TRUE(testing::WriteTinyRecording(target.c_str(), 1, 1, 2, 3));
+      },
+      &steps);
+  EXPECT_TRUE(last);
+  EXPECT_GT(steps, 3);
+  EXPECT_NE(testing::ReadAll(target), before);
 }
 
 // The short night of the demo generator, cut filtered: the new file's raw samples are the

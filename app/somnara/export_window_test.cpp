@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/somnara/exportsetup.h"
 #include "app/somnara/recording.h"
@@ -54,23 +55,18 @@ std::string Text(HWND d, int id) {
 class ExportWindow : public ::testing::Test {
  protected:
   ExportWindow() : folder_("export", false) {}
-  HWND Open(int language) {
-    HINSTANCE inst = GetModuleHandleA(nullptr);
-    EXPECT_TRUE(PrepareFoldersAt(inst, folder_.Path().c_str()));
-    WritePrivateProfileStringA("INITIAL", "Language", std::to_string(language).c_str(), TheViewer().paths.ini);
-    WritePrivateProfileStringA("PLAYINFO", "EpochTime", "30", TheViewer().paths.ini);
-    ReadStartupSwitches();
-    UnregisterClassA(kPlateClass, inst);
-    EXPECT_NE(PlateRegisterClass(inst), 0);
-    StartLibraries();
-    HWND w = PlateCreateWindow(inst, SW_SHOWMAXIMIZED);
+  // The main window with the demo night open; nullptr (and the test skipped) without the night.
+  HWND OpenNight(int language) {
+    if (GetFileAttributesA(DemoNight().c_str()) == INVALID_FILE_ATTRIBUTES) return nullptr;
+    HWND w = testing::OpenMainWindow(folder_.Path(), language);
     EXPECT_NE(w, nullptr);
-    Pump(800);
     SetExportSaveDialogCall(ScriptedSave);
+    if (w) EXPECT_EQ(ViewOpenRecord(w, Rec(w), DemoNight().c_str()), 1);
     return w;
   }
   static PlateRecord* Rec(HWND w) { return reinterpret_cast<PlateRecord*>(GetWindowLongPtrA(w, 0)); }
   void Close(HWND w) {
+    g_answer.clear();
     DestroyWindow(w);
     Pump(50);
   }
@@ -78,12 +74,13 @@ class ExportWindow : public ::testing::Test {
   ProgramFolder folder_;
 };
 
+#define OPEN_NIGHT(language)                             \
+  HWND w = OpenNight(language);                          \
+  if (!w) GTEST_SKIP() << "no demo night";               \
+  PlateRecord* rec = Rec(w)
+
 TEST_F(ExportWindow, TextConvertSetupListsRangeGridAndConvert) {
-  HWND w = Open(0);
-  ASSERT_NE(w, nullptr);
-  PlateRecord* rec = Rec(w);
-  if (GetFileAttributesA(DemoNight().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no demo night";
-  ASSERT_EQ(ViewOpenRecord(w, rec, DemoNight().c_str()), 1);
+  OPEN_NIGHT(0);
   SendMessageA(w, WM_COMMAND, 4308, 0);
   HWND d = static_cast<HWND>(rec->textExport.setupDialog);
   ASSERT_NE(d, nullptr);
@@ -137,16 +134,11 @@ TEST_F(ExportWindow, TextConvertSetupListsRangeGridAndConvert) {
   EXPECT_EQ(ReadAll(g_answer), csv);
   SendMessageA(d, WM_COMMAND, IDOK, 0);
   EXPECT_EQ(rec->textExport.setupDialog, nullptr);
-  g_answer.clear();
   Close(w);
 }
 
 TEST_F(ExportWindow, CutOutOfTheDemoNightOpensInTheViewer) {
-  HWND w = Open(0);
-  ASSERT_NE(w, nullptr);
-  PlateRecord* rec = Rec(w);
-  if (GetFileAttributesA(DemoNight().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no demo night";
-  ASSERT_EQ(ViewOpenRecord(w, rec, DemoNight().c_str()), 1);
+  OPEN_NIGHT(0);
   SendMessageA(w, WM_COMMAND, 4329, 0);
   HWND d = static_cast<HWND>(rec->cutOut.setupDialog);
   ASSERT_NE(d, nullptr);
@@ -180,16 +172,45 @@ TEST_F(ExportWindow, CutOutOfTheDemoNightOpensInTheViewer) {
   EXPECT_EQ(RECORDHUBGetInfo(rec->hub, RHINFO_START_TIME, 4), 40);
   EXPECT_EQ(rec->view.channels, 19);
   SendMessageA(d, WM_COMMAND, IDOK, 0);
-  g_answer.clear();
+  Close(w);
+}
+
+// The probe plug-in in slot A1 sees the cut-out's path and range before the frames and the
+// completion after them.
+TEST_F(ExportWindow, CutMessagesReachThePlugins) {
+  HINSTANCE inst = GetModuleHandleA(nullptr);
+  ASSERT_TRUE(PrepareFoldersAt(inst, folder_.Path().c_str()));
+  WritePrivateProfileStringA("INITIAL", "TrendOptionN", "1", TheViewer().paths.ini);
+  WritePrivateProfileStringA("AOPTION1", "DLLName", "PLUGPROBE.dll", TheViewer().paths.ini);
+  WritePrivateProfileStringA("AOPTION1", "ClassName", "PLUGPROBECLASS", TheViewer().paths.ini);
+  OPEN_NIGHT(0);
+  HMODULE probe = GetModuleHandleA("PLUGPROBE.dll");
+  ASSERT_NE(probe, nullptr);
+  auto clear = reinterpret_cast<void(WINAPI*)()>(GetProcAddress(probe, "PlugProbeClear"));
+  auto count = reinterpret_cast<int(WINAPI*)()>(GetProcAddress(probe, "PlugProbeTraceCount"));
+  auto line = reinterpret_cast<int(WINAPI*)(int, char*, int)>(GetProcAddress(probe, "PlugProbeTraceLine"));
+  ASSERT_TRUE(clear && count && line);
+  SendMessageA(w, WM_COMMAND, 4329, 0);
+  HWND d = static_cast<HWND>(rec->cutOut.setupDialog);
+  ASSERT_NE(d, nullptr);
+  rec->cutOut.startPoint = 120 * 200, rec->cutOut.endPoint = 125 * 200;
+  g_answer = Out("PROBE.DAT");
+  clear();
+  SendMessageA(d, WM_COMMAND, IDC_EXP_RUN, 0);
+  std::vector<std::string> cut;
+  for (int i = 0; i < count(); ++i) {
+    char text[600] = {};
+    line(i, text, sizeof text);
+    const std::string t = text;
+    if (t.find("SETTEXT 16,") != std::string::npos || t.find("SETVALUE 18") != std::string::npos) cut.push_back(t);
+  }
+  EXPECT_EQ(cut, (std::vector<std::string>{"2000 SETTEXT 16,0 " + g_answer, "2000 SETVALUE 180,0 120",
+                                           "2000 SETVALUE 181,0 125", "2000 SETVALUE 182,0 0"}));
   Close(w);
 }
 
 TEST_F(ExportWindow, EntriesAreRefilledAfterAnotherRecordingOpens) {
-  HWND w = Open(0);
-  ASSERT_NE(w, nullptr);
-  PlateRecord* rec = Rec(w);
-  if (GetFileAttributesA(DemoNight().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no demo night";
-  ASSERT_EQ(ViewOpenRecord(w, rec, DemoNight().c_str()), 1);
+  OPEN_NIGHT(0);
   // A cut-out with the first two display channels only.
   SendMessageA(w, WM_COMMAND, 4329, 0);
   HWND cutDialog = static_cast<HWND>(rec->cutOut.setupDialog);
@@ -210,16 +231,11 @@ TEST_F(ExportWindow, EntriesAreRefilledAfterAnotherRecordingOpens) {
   const std::string csv = ReadAll(g_answer);
   EXPECT_NE(csv.find("\" C3-A2\",\" C4-A1\"\r\n"), std::string::npos) << csv.substr(0, 200);
   SendMessageA(d, WM_COMMAND, IDOK, 0);
-  g_answer.clear();
   Close(w);
 }
 
 TEST_F(ExportWindow, PicturesInJapanese) {
-  HWND w = Open(1);
-  ASSERT_NE(w, nullptr);
-  PlateRecord* rec = Rec(w);
-  if (GetFileAttributesA(DemoNight().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no demo night";
-  ASSERT_EQ(ViewOpenRecord(w, rec, DemoNight().c_str()), 1);
+  OPEN_NIGHT(1);
   SendMessageA(w, WM_COMMAND, 4307, 0);
   HWND d = static_cast<HWND>(rec->textExport.setupDialog);
   ASSERT_NE(d, nullptr);

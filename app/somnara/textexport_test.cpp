@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/somnara/export_testing.h"
+#include "platform/failingsteps.h"
 #include "platform/file.h"
 
 namespace somnara {
@@ -127,6 +128,24 @@ TEST_F(TinyNight, PerChannelFilesAreNamedByRowAndAskedBeforeReplacing) {
   EXPECT_EQ(ui.asked[0], dir + "NIGHT01.CSV");
   EXPECT_NE(testing::ReadAll(dir + "NIGHT03.CSV").find("20.00"), std::string::npos);
   EXPECT_EQ(testing::ReadAll(chosen), before);
+}
+
+// Every file step of a run failed in turn: the run answers 0 and the old file stays.
+TEST_F(TinyNight, AFailedWriteFailsTheRunAndKeepsTheOldFile) {
+  const std::string out = dir + "KEEP.CSV";
+  ASSERT_TRUE(testing::WriteTinyRecording(out.c_str(), 1, 0, 0, 0));
+  const std::string before = testing::ReadAll(out);
+  int steps = 0;
+  const bool last = plat::WithEachFileStepFailed(
+      [&] { return TextExportAllChannels(hub, s, out.c_str(), true, ui) == 1; },
+      [&](int n, bool answer) {
+        EXPECT_FALSE(answer) << "step " << n;
+        EXPECT_EQ(testing::ReadAll(out), before) << "step " << n;
+      },
+      &steps);
+  EXPECT_TRUE(last);
+  EXPECT_GT(steps, 1);
+  EXPECT_EQ(testing::ReadAll(out).rfind("Sampling Rate(Hz),4", 0), 0u);
 }
 
 TEST_F(TinyNight, FailuresToStartAnswerZero) {
