@@ -183,16 +183,22 @@ TEST_F(ExportWindow, CutMessagesReachThePlugins) {
   WritePrivateProfileStringA("INITIAL", "TrendOptionN", "1", TheViewer().paths.ini);
   WritePrivateProfileStringA("AOPTION1", "DLLName", "PLUGPROBE.dll", TheViewer().paths.ini);
   WritePrivateProfileStringA("AOPTION1", "ClassName", "PLUGPROBECLASS", TheViewer().paths.ini);
+  // Plug-ins load from the program folder: the probe goes there from the build's folder.
+  char here[MAX_PATH] = {};
+  GetCurrentDirectoryA(sizeof here, here);
+  CopyFileA((std::string(here) + "\\PLUGPROBE.dll").c_str(), Out("PLUGPROBE.dll").c_str(), FALSE);
   OPEN_NIGHT(0);
   HMODULE probe = GetModuleHandleA("PLUGPROBE.dll");
-  ASSERT_NE(probe, nullptr);
   auto clear = reinterpret_cast<void(WINAPI*)()>(GetProcAddress(probe, "PlugProbeClear"));
   auto count = reinterpret_cast<int(WINAPI*)()>(GetProcAddress(probe, "PlugProbeTraceCount"));
   auto line = reinterpret_cast<int(WINAPI*)(int, char*, int)>(GetProcAddress(probe, "PlugProbeTraceLine"));
-  ASSERT_TRUE(clear && count && line);
+  if (!probe || !clear || !count || !line) {
+    Close(w);
+    FAIL() << "the probe plug-in did not load";
+  }
   SendMessageA(w, WM_COMMAND, 4329, 0);
   HWND d = static_cast<HWND>(rec->cutOut.setupDialog);
-  ASSERT_NE(d, nullptr);
+  EXPECT_NE(d, nullptr);
   rec->cutOut.startPoint = 120 * 200, rec->cutOut.endPoint = 125 * 200;
   g_answer = Out("PROBE.DAT");
   clear();
