@@ -402,6 +402,15 @@ bool ReadPage(HRECORDHUB hub, int32_t s, int32_t S) {
   return s == S ? RECORDHUBJumpTimeControl(hub, S) != 0 : RECORDHUBPageControl(hub, RHPAGE_NEXT) != 0;
 }
 
+// The work buffer of a run; when it cannot be had the user is told (message 539) and the run ends.
+bool ReserveWorkBuffer(TextBuffer& buf, const TextExportState& s, const RunRange& r, ExportUi& ui) {
+  if (buf.Reserve(WorkBufferSize(s, r))) return true;
+  ui.Progress(nullptr);
+  ui.Message(539);
+  ui.CloseNotice();
+  return false;
+}
+
 void ShowProgress(ExportUi& ui, int32_t s) {
   char text[32];
   std::snprintf(text, sizeof text, "Convert=%isec", s);
@@ -423,12 +432,7 @@ int32_t TextExportAllChannels(HRECORDHUB hub, TextExportState& s, const char* pa
   s.pointCounter = 0;
   std::memset(s.chPoints, 0, sizeof s.chPoints);
   TextBuffer buf;
-  if (!buf.Reserve(WorkBufferSize(s, r))) {
-    ui.Progress(nullptr);
-    ui.Message(539);
-    ui.CloseNotice();
-    return 0;
-  }
+  if (!ReserveWorkBuffer(buf, s, r, ui)) return 0;
   HubPageSource page(hub);
   bool failed = false;
   for (int32_t sec = r.S; sec <= r.E;) {
@@ -488,12 +492,8 @@ int32_t TextExportPerChannel(HRECORDHUB hub, TextExportState& s, const char* pat
   std::memset(s.chPoints, 0, sizeof s.chPoints);
   std::memset(s.chBytes, 0, sizeof s.chBytes);
   TextBuffer buf;
-  if (!buf.Reserve(WorkBufferSize(s, r))) {
-    ui.Progress(nullptr);
-    ui.Message(539);
-    ui.CloseNotice();
-    return 0;  // nothing of this run reaches a target; the chosen path is left alone
-  }
+  // Nothing of this run reaches a target when it ends here; the chosen path is left alone.
+  if (!ReserveWorkBuffer(buf, s, r, ui)) return 0;
   bool failed = false, limit = false;
   for (int32_t sec = r.S; sec < r.E && !failed && !limit;) {
     if (!ReadPage(hub, sec, r.S)) break;
