@@ -11,6 +11,7 @@
 #include <new>
 
 #include "app/somnara/commands.h"
+#include "app/somnara/exportsetup.h"
 #include "app/somnara/layout.h"
 #include "app/somnara/optionsheet.h"
 #include "app/somnara/linkglue.h"
@@ -397,6 +398,7 @@ void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND from) {
       break;
     case Action::Print: PrintCommand(w, rec, id); break;
     case Action::EventSetup: EventSetupRun(w, rec); break;
+    case Action::Export: ExportCommand(w, rec, id); break;
     case Action::None: break;
   }
 }

@@ -8,6 +8,7 @@
 #include "inkpress.h"
 #include "app/somnara/eventpanel.h"
 #include "app/somnara/link.h"
+#include "app/somnara/cutout.h"
 #include "app/somnara/plugins.h"
 #include "app/somnara/requests.h"
 #include "app/somnara/settings.h"
@@ -97,6 +98,9 @@ struct PlateRecord {
   HINKJOB printJob;
   HDC printerDC;
   EventMedia media;  // the event panel's state, event sound and AV window
+  // The text export and cut-out export settings and their setup dialogs.
+  TextExportState textExport;
+  CutOutState cutOut;
 };
 
 // Runs the start-up order and the message loop; answers the quit code, 0 when the start ends early.
