@@ -1,0 +1,274 @@
+// The printing stand-in under Wine: the virtual printer files each printed page as a metafile.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "emfpng.h"
+#include "inkpress.h"
+
+namespace {
+
+std::string Here() {
+  char path[MAX_PATH];
+  GetCurrentDirectoryA(sizeof path, path);
+  return path;
+}
+
+// A settings file of the test's own with the printer section given.
+class InkPress : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = Here() + "\\inkpress-test";
+    CreateDirectoryA(dir_.c_str(), nullptr);
+    ini_ = dir_ + "\\SOMNARA.INI";
+    DeleteFileA(ini_.c_str());
+    folder_ = dir_ + "\\PRINTS";
+    Write("INKPRESS", "PrintFolder", folder_.c_str());
+    Write("INITIAL", "Language", "0");
+    ASSERT_EQ(INKPRESSStart(ini_.c_str()), 1);
+    INKPRESSScript(-1, 0);
+  }
+  void Write(const char* section, const char* key, const char* value) {
+    WritePrivateProfileStringA(section, key, value, ini_.c_str());
+  }
+  std::string dir_, ini_, folder_;
+};
+
+struct Records {
+  std::vector<DWORD> types;
+  std::vector<std::string> texts;
+};
+
+int CALLBACK Collect(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM data) {
+  auto* r = reinterpret_cast<Records*>(data);
+  r->types.push_back(rec->iType);
+  if (rec->iType == EMR_EXTTEXTOUTA || rec->iType == EMR_EXTTEXTOUTW) {
+    const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(rec);
+    const char* base = reinterpret_cast<const char*>(rec);
+    std::string s;
+    if (rec->iType == EMR_EXTTEXTOUTW) {
+      const wchar_t* w = reinterpret_cast<const wchar_t*>(base + t->emrtext.offString);
+      for (DWORD i = 0; i < t->emrtext.nChars; ++i) s += static_cast<char>(w[i] < 128 ? w[i] : '?');
+    } else {
+      s.assign(base + t->emrtext.offString, t->emrtext.nChars);
+    }
+    r->texts.push_back(s);
+  }
+  return 1;
+}
+
+Records RecordsOf(const std::string& path) {
+  Records r;
+  HENHMETAFILE emf = GetEnhMetaFileA(path.c_str());
+  if (!emf) return r;
+  EnumEnhMetaFile(nullptr, emf, Collect, &r, nullptr);
+  DeleteEnhMetaFile(emf);
+  return r;
+}
+
+RECT PageRect(HINKJOB job) {
+  return RECT{static_cast<LONG>(INKPRESSGetJobItem(job, INKJOB_MARGINLEFT, 0)),
+              static_cast<LONG>(INKPRESSGetJobItem(job, INKJOB_MARGINTOP, 0)),
+              static_cast<LONG>(INKPRESSGetJobItem(job, INKJOB_PAGEWIDTH, 0) - INKPRESSGetJobItem(job, INKJOB_MARGINRIGHT, 0)),
+              static_cast<LONG>(INKPRESSGetJobItem(job, INKJOB_PAGEHEIGHT, 0) - INKPRESSGetJobItem(job, INKJOB_MARGINBOTTOM, 0))};
+}
+
+TEST_F(InkPress, PrintedPageIsFiledAsOneMetafile) {
+  Write("INKPRESS", "Orientation", "1");
+  Write("PRINTFREE0", "Text0", "Free comment one");
+  Write("PRINTFREE0", "Text1", "Free comment two");
+  const int32_t filed = static_cast<int32_t>(INKPRESSScript(4, 0));
+  HDC dc = INKPRESSGetPrinterDC(nullptr);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(INKPRESSGetPrinterDC(nullptr), dc) << "one page DC until its document ends";
+  HWND pw = INKPRESSOpenPrintWindow(nullptr, dc, INKPRINT_WINDOW);
+  ASSERT_NE(pw, nullptr);
+  HINKJOB job = reinterpret_cast<HINKJOB>(SendMessageA(pw, INKM_GETJOB, 0, 0));
+  ASSERT_NE(job, nullptr);
+  EXPECT_EQ(INKPRESSGetPrintJob(nullptr, dc, 1800, nullptr), job);
+  EXPECT_EQ(INKPRESSGetJobItem(job, INKJOB_ORIENTATION, 0), 1);
+  EXPECT_EQ(INKPRESSGetJobItem(job, INKJOB_PAGEWIDTH, 0), 1240);
+  EXPECT_EQ(INKPRESSFreeJob(job), 0) << "a print job belongs to its window";
+  EXPECT_GT(StartPage(dc), 0);
+  HFONT font = reinterpret_cast<HFONT>(INKPRESSGetJobItem(job, INKJOB_FONT, 1));
+  ASSERT_NE(font, nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  TextOutA(dc, 100, 100, "Header text", 11);
+  POINT line[3] = {{100, 300}, {600, 400}, {1100, 300}};
+  Polyline(dc, line, 3);
+  SelectObject(dc, old);
+  const RECT page = PageRect(job);
+  EXPECT_EQ(INKPRESSDrawFreeSection(job, ini_.c_str(), "PRINTFREE0", &page), 1);
+  EXPECT_GE(EndPage(dc), 0) << "callers report only a negative answer";
+  PostMessageA(pw, WM_CLOSE, 0, 0);
+  MSG m;
+  while (IsWindow(pw) && GetMessageA(&m, nullptr, 0, 0)) DispatchMessageA(&m);
+  EXPECT_EQ(INKPRESSScript(4, 0), filed + 1);
+  EXPECT_EQ(INKPRESSScript(5, 0), 0) << "no job left";
+  char last[MAX_PATH];
+  ASSERT_GT(INKPRESSLastPage(last, sizeof last), 0);
+  EXPECT_EQ(std::string(last).rfind(folder_, 0), 0u) << last;
+  const Records r = RecordsOf(last);
+  int polylines = 0;
+  for (DWORD t : r.types) polylines += t == EMR_POLYLINE || t == EMR_POLYLINE16;
+  EXPECT_EQ(polylines, 1);
+  std::string all;
+  for (const std::string& s : r.texts) all += s + "|";
+  EXPECT_NE(all.find("Header text"), std::string::npos) << all;
+  EXPECT_NE(all.find("Free comment one"), std::string::npos) << all;
+  EXPECT_NE(all.find("Free comment two"), std::string::npos) << all;
+  EXPECT_NE(INKPRESSGetPrinterDC(nullptr), nullptr) << "a new page for the next print";
+  EXPECT_TRUE(WriteEmfFilePng(last, Here() + "\\screenshots\\inkpress-free-texts.png", 620));
+}
+
+TEST_F(InkPress, CancelledOrMissingPrinterFilesNothing) {
+  const int32_t filed = static_cast<int32_t>(INKPRESSScript(4, 0));
+  HDC dc = INKPRESSGetPrinterDC(nullptr);
+  ASSERT_NE(dc, nullptr);
+  INKPRESSScript(2, 0);  // the user cancels the print dialog
+  HWND pw = INKPRESSOpenPrintWindow(nullptr, dc, INKPRINT_WINDOW);
+  ASSERT_NE(pw, nullptr);
+  EXPECT_EQ(SendMessageA(pw, INKM_GETJOB, 0, 0), 0);
+  PostMessageA(pw, WM_CLOSE, 0, 0);
+  MSG m;
+  while (IsWindow(pw) && GetMessageA(&m, nullptr, 0, 0)) DispatchMessageA(&m);
+  EXPECT_EQ(INKPRESSScript(4, 0), filed);
+  EXPECT_EQ(INKPRESSScript(5, 0), 0);
+  // A print window on a DC that is not the printer's page is refused.
+  EXPECT_EQ(INKPRESSOpenPrintWindow(nullptr, GetDC(nullptr), INKPRINT_WINDOW), nullptr);
+  EXPECT_EQ(INKPRESSOpenPrintWindow(nullptr, nullptr, INKPRINT_WINDOW), nullptr);
+  Write("INKPRESS", "Printer", "0");
+  EXPECT_EQ(INKPRESSGetPrinterDC(nullptr), nullptr);
+  EXPECT_EQ(INKPRESSSetupPrinter(nullptr), 0);
+  EXPECT_EQ(INKPRESSCreatePreviewJob(nullptr, nullptr, 0, ini_.c_str(), 0, 0), nullptr);
+  EXPECT_EQ(INKPRESSCreateJob(nullptr, nullptr, 0, ini_.c_str(), 0, 0), nullptr);
+}
+
+TEST_F(InkPress, PreviewJobDrawsFreeTextsIntoItsBitmapAndFreesEverything) {
+  Write("INKPRESS", "Orientation", "2");
+  Write("INKPRESS", "ColorMode", "1");
+  Write("PRINTFREE1", "Text0", "Bottom left");
+  Write("PRINTFREE1", "Text1Pos", "500,500");
+  Write("PRINTFREE1", "Text1", "Centre");
+  HDC dc = INKPRESSGetPrinterDC(nullptr);
+  HINKJOB job = INKPRESSCreatePreviewJob4(nullptr, dc, 0, ini_.c_str());
+  ASSERT_NE(job, nullptr);
+  EXPECT_EQ(INKPRESSGetJobItem(job, INKJOB_ORIENTATION, 0), 2);
+  EXPECT_EQ(INKPRESSGetJobItem(job, INKJOB_COLORKIND, 0), 1);
+  EXPECT_EQ(INKPRESSGetJobItem(job, INKJOB_MEASURE, 0), 2100);
+  EXPECT_EQ(INKPRESSGetJobItem(job, 999, 0), 0);
+  EXPECT_EQ(INKPRESSGetJobItem(job, INKJOB_FONT, 9), 0);
+  EXPECT_EQ(INKPRESSGetJobItem(nullptr, INKJOB_PAGEWIDTH, 0), 0);
+  HFONT fonts[9];
+  for (int n = 0; n < 9; ++n) {
+    fonts[n] = reinterpret_cast<HFONT>(INKPRESSGetJobItem(job, INKJOB_FONT, n));
+    ASSERT_EQ(GetObjectType(fonts[n]), static_cast<DWORD>(OBJ_FONT)) << n;
+  }
+  HBITMAP bmp = INKPRESSGetPreviewBitmap(job);
+  ASSERT_NE(bmp, nullptr);
+  BITMAP b{};
+  ASSERT_TRUE(GetObjectA(bmp, sizeof b, &b));
+  EXPECT_EQ(b.bmWidth, INKPRESSGetJobItem(job, INKJOB_PAGEWIDTH, 0));
+  EXPECT_EQ(b.bmHeight, INKPRESSGetJobItem(job, INKJOB_PAGEHEIGHT, 0));
+  // The caller holds the bitmap in its own DC while the job draws its free texts.
+  HDC mem = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  const RECT page = PageRect(job);
+  Rectangle(mem, page.left, page.top, page.right, page.bottom);
+  EXPECT_EQ(INKPRESSDrawFreeSection(job, ini_.c_str(), "PRINTFREE1", &page), 1);
+  int dark = 0;
+  const int cx = (page.left + page.right) / 2, cy = (page.top + page.bottom) / 2;
+  for (int x = cx; x < cx + 60; ++x)
+    for (int y = cy; y < cy + 20; ++y) dark += GetRValue(GetPixel(mem, x, y)) < 128;
+  EXPECT_GT(dark, 10) << "the centred free text shows in the caller's bitmap";
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  EXPECT_TRUE(WriteBitmapPng(bmp, Here() + "\\screenshots\\inkpress-preview-bitmap.png"));
+  EXPECT_EQ(INKPRESSFreeJob(job), 1);
+  EXPECT_EQ(INKPRESSFreeJob(job), 0) << "a freed job is no longer live";
+  for (HFONT f : fonts) EXPECT_EQ(GetObjectType(f), 0u) << "the job's fonts go with it";
+  EXPECT_EQ(GetObjectType(bmp), 0u);
+  EXPECT_EQ(INKPRESSScript(5, 0), 0);
+  // A picture page of the given size.
+  HINKJOB pic = INKPRESSCreatePreviewJob(nullptr, dc, 0, ini_.c_str(), 4000, 2000);
+  ASSERT_NE(pic, nullptr);
+  EXPECT_EQ(INKPRESSGetJobItem(pic, INKJOB_PAGEWIDTH, 0), 4000);
+  EXPECT_EQ(INKPRESSGetJobItem(pic, INKJOB_MARGINLEFT, 0), 0);
+  EXPECT_EQ(INKPRESSFreeJob(pic), 1);
+}
+
+TEST_F(InkPress, LayoutKeysAndThePageImageCallback) {
+  Write("PRINTCOND0", "IDPos", "100,50");
+  Write("PRINTCOND0", "WavePos", "0,100,1000,900");
+  Write("PRINTCOND0", "Short", "7");
+  const RECT page{10, 20, 1010, 2020};
+  RECT out;
+  EXPECT_EQ(INKPRESSReadLayoutRect(ini_.c_str(), "PRINTCOND0", "IDPos", &page, &out), 2);
+  EXPECT_EQ(out.left, 110);
+  EXPECT_EQ(out.top, 120);
+  EXPECT_EQ(INKPRESSReadLayoutRect(ini_.c_str(), "PRINTCOND0", "WavePos", &page, &out), 4);
+  EXPECT_EQ(out.top, 220);
+  EXPECT_EQ(out.right, 1010);
+  EXPECT_EQ(out.bottom, 1820);
+  EXPECT_EQ(INKPRESSReadLayoutRect(ini_.c_str(), "PRINTCOND0", "Short", &page, &out), 1);
+  EXPECT_EQ(INKPRESSReadLayoutRect(ini_.c_str(), "PRINTCOND0", "Missing", &page, &out), 0);
+  EXPECT_EQ(out.left, 10);
+  EXPECT_EQ(INKPRESSReadLayoutRect(ini_.c_str(), "PRINTCOND0", "IDPos", nullptr, &out), 0);
+  std::string longPath(300, 'a');
+  EXPECT_EQ(INKPRESSReadLayoutRect(longPath.c_str(), "PRINTCOND0", "IDPos", &page, &out), 0);
+
+  // A free section with WaveImagePos asks the owner for the page image in that place.
+  static RECT asked;
+  static int calls;
+  calls = 0;
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = [](HWND w, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (msg == INKM_PRINTPAGE) {
+      HINKJOB j = reinterpret_cast<HINKJOB>(lp);
+      asked = RECT{static_cast<LONG>(INKPRESSGetJobItem(j, INKJOB_PRINTRECT, 0)),
+                   static_cast<LONG>(INKPRESSGetJobItem(j, INKJOB_PRINTRECT, 1)),
+                   static_cast<LONG>(INKPRESSGetJobItem(j, INKJOB_PRINTRECT, 2)),
+                   static_cast<LONG>(INKPRESSGetJobItem(j, INKJOB_PRINTRECT, 3))};
+      ++calls;
+      return wp != 0;
+    }
+    return DefWindowProcA(w, msg, wp, lp);
+  };
+  wc.lpszClassName = "INKTESTOWNER";
+  RegisterClassA(&wc);
+  HWND owner = CreateWindowA("INKTESTOWNER", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  Write("PRINTFREE0", "WaveImagePos", "0,0,500,500");
+  HINKJOB job = INKPRESSCreateJob(owner, INKPRESSGetPrinterDC(owner), 0, ini_.c_str(), 0, 0);
+  ASSERT_NE(job, nullptr);
+  EXPECT_EQ(INKPRESSDrawFreeSection(job, ini_.c_str(), "PRINTFREE0", &page), 0) << "a metafile job draws only on a DC it is given";
+  HDC screen = GetDC(nullptr);
+  HDC emfDC = CreateEnhMetaFileA(screen, nullptr, nullptr, nullptr);
+  EXPECT_EQ(INKPRESSSetDrawDC(job, emfDC), 1);
+  EXPECT_EQ(INKPRESSDrawFreeSection(job, ini_.c_str(), "PRINTFREE0", &page), 1);
+  DeleteEnhMetaFile(CloseEnhMetaFile(emfDC));
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(asked.left, 10);
+  EXPECT_EQ(asked.right, 510);
+  EXPECT_EQ(asked.bottom, 1020);
+  EXPECT_EQ(INKPRESSFreeJob(job), 1);
+  DestroyWindow(owner);
+}
+
+TEST_F(InkPress, SetupTakesTheScriptedAnswer) {
+  EXPECT_EQ(INKPRESSScript(1, 1), 1);
+  EXPECT_EQ(INKPRESSScript(1, 0), 2);
+  EXPECT_EQ(INKPRESSSetupPrinter(nullptr), 1);
+  EXPECT_EQ(INKPRESSSetupPrinter(nullptr), 0);
+  EXPECT_EQ(INKPRESSScript(-1, 0), 0);
+  EXPECT_EQ(INKPRESSSetSettingsFile(ini_.c_str()), 1);
+  std::string longPath(300, 'a');
+  EXPECT_EQ(INKPRESSSetSettingsFile(longPath.c_str()), 0);
+  EXPECT_EQ(INKPRESSStart(longPath.c_str()), 0);
+}
+
+}  // namespace

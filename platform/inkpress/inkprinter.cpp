@@ -1,0 +1,291 @@
+// The virtual printer: its settings, the page DC, the print window and the filed pages.
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/file.h"
+#include "platform/inkpress/inkjob.h"
+#include "platform/inkpress/inkres.h"
+#include "platform/mbcs.h"
+
+namespace ink {
+
+namespace {
+
+constexpr const char* kSection = "INKPRESS";
+constexpr const char* kPrintClass = "INKPRESSPRINTWINDOW";
+
+std::string g_settings;
+std::string g_folderOverride;
+std::string g_lastPage;
+int32_t g_pagesFiled;
+HDC g_printerDC;      // the page being recorded, nullptr between documents
+std::vector<int32_t> g_setupAnswers;
+int g_printCancels;
+
+struct PrintWindow {
+  HWND window;
+  Job* job;
+  bool handedOut;
+};
+std::vector<PrintWindow*> g_printWindows;
+
+std::string FolderOf(const std::string& path) {
+  const char* sep = plat::LastPathSeparator(path.c_str());
+  return sep ? path.substr(0, static_cast<size_t>(sep - path.c_str())) : std::string(".");
+}
+
+// The number after the highest page filed in folder.
+int32_t NextPageNumber(const std::string& folder) {
+  int32_t highest = 0;
+  WIN32_FIND_DATAA fd;
+  HANDLE find = FindFirstFileA((folder + "\\PAGE*.EMF").c_str(), &fd);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const int32_t n = PageFileNumber(fd.cFileName);
+      if (n > highest) highest = n;
+    } while (FindNextFileA(find, &fd));
+    FindClose(find);
+  }
+  return highest + 1;
+}
+
+bool FilePage(HENHMETAFILE emf) {
+  const Settings s = ReadPrinterSettings();
+  const std::string folder = g_folderOverride.empty() ? s.folder : g_folderOverride;
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string path = folder + "\\" + PageFileName(NextPageNumber(folder));
+  if (path.size() > plat::kMaxPath) return false;
+  const UINT size = GetEnhMetaFileBits(emf, 0, nullptr);
+  if (size == 0) return false;
+  std::vector<BYTE> bytes(size);
+  if (GetEnhMetaFileBits(emf, size, bytes.data()) != size) return false;
+  plat::SaveTransaction save(path.c_str());
+  if (!save.ok() || !save.Write(bytes.data(), bytes.size()) || !save.Commit()) return false;
+  g_lastPage = path;
+  ++g_pagesFiled;
+  return true;
+}
+
+PrintWindow* StateOf(HWND w) { return reinterpret_cast<PrintWindow*>(GetWindowLongPtrA(w, 0)); }
+
+void ForgetPrintWindow(PrintWindow* pw) {
+  for (size_t i = 0; i < g_printWindows.size(); ++i)
+    if (g_printWindows[i] == pw) g_printWindows.erase(g_printWindows.begin() + static_cast<long>(i));
+}
+
+LRESULT CALLBACK PrintWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  PrintWindow* pw = StateOf(w);
+  switch (msg) {
+    case WM_NCCREATE:
+      SetWindowLongPtrA(w, 0, reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams));
+      break;
+    case INKM_GETJOB:
+      if (!pw) return 0;
+      if (TakePrintCancel()) return 0;
+      pw->handedOut = true;
+      return reinterpret_cast<LRESULT>(pw->job);
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(w, &ps);
+      RECT r;
+      GetClientRect(w, &r);
+      const char* text = ReadPrinterSettings().language ? "印刷中です..." : "Printing...";
+      DrawTextA(dc, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      EndPaint(w, &ps);
+      return 0;
+    }
+    case WM_CLOSE:
+      // The caller has ended its page: file it (when it was asked for) and end the document.
+      if (pw) EndPrinterDocument(pw->handedOut);
+      DestroyWindow(w);
+      return 0;
+    case WM_NCDESTROY:
+      if (pw) {
+        ForgetPrintWindow(pw);
+        FreeJob(pw->job);
+        delete pw;
+        SetWindowLongPtrA(w, 0, 0);
+      }
+      break;
+    default: break;
+  }
+  return DefWindowProcA(w, msg, wp, lp);
+}
+
+bool RegisterPrintClass() {
+  WNDCLASSA wc{};
+  if (GetClassInfoA(ModuleInstance(), kPrintClass, &wc)) return true;
+  wc.lpfnWndProc = PrintWindowProc;
+  wc.cbWndExtra = sizeof(LONG_PTR);
+  wc.hInstance = ModuleInstance();
+  wc.hCursor = LoadCursor(nullptr, IDC_WAIT);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = kPrintClass;
+  return RegisterClassA(&wc) != 0;
+}
+
+struct SetupState {
+  Settings s;
+  bool ok;
+};
+
+INT_PTR CALLBACK SetupDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
+  SetupState* st = reinterpret_cast<SetupState*>(GetWindowLongPtrA(d, DWLP_USER));
+  switch (msg) {
+    case WM_INITDIALOG:
+      st = reinterpret_cast<SetupState*>(lp);
+      SetWindowLongPtrA(d, DWLP_USER, lp);
+      CheckRadioButton(d, IDC_INK_PORTRAIT, IDC_INK_LANDSCAPE,
+                       st->s.setup.orientation == 1 ? IDC_INK_PORTRAIT : IDC_INK_LANDSCAPE);
+      CheckRadioButton(d, IDC_INK_MONO, IDC_INK_COLOR, st->s.setup.colorKind == 1 ? IDC_INK_MONO : IDC_INK_COLOR);
+      SetDlgItemTextA(d, IDC_INK_FOLDER, st->s.folder.c_str());
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wp) == IDOK && st) {
+        st->s.setup.orientation = IsDlgButtonChecked(d, IDC_INK_PORTRAIT) == BST_CHECKED ? 1 : 2;
+        st->s.setup.colorKind = IsDlgButtonChecked(d, IDC_INK_MONO) == BST_CHECKED ? 1 : 2;
+        st->ok = true;
+        EndDialog(d, IDOK);
+      } else if (LOWORD(wp) == IDCANCEL) {
+        EndDialog(d, IDCANCEL);
+      }
+      return TRUE;
+    default: return FALSE;
+  }
+}
+
+}  // namespace
+
+void SetSettingsPath(const char* path) { g_settings = path ? path : ""; }
+const std::string& SettingsPath() { return g_settings; }
+
+Settings ReadPrinterSettings() {
+  Settings s;
+  const char* file = g_settings.c_str();
+  const bool known = !g_settings.empty();
+  auto number = [&](const char* key, int def) {
+    return known ? static_cast<int32_t>(GetPrivateProfileIntA(kSection, key, def, file)) : def;
+  };
+  s.printer = number("Printer", 1) != 0;
+  s.setup = SaneSetup(number("Orientation", 2), number("ColorMode", 2), number("Dpi", 150));
+  s.language = static_cast<int16_t>(known ? GetPrivateProfileIntA("INITIAL", "Language", 1, file) : 1);
+  char folder[MAX_PATH] = "";
+  if (known) GetPrivateProfileStringA(kSection, "PrintFolder", "", folder, sizeof folder, file);
+  if (folder[0]) {
+    s.folder = folder;
+  } else {
+    char module[MAX_PATH] = "";
+    GetModuleFileNameA(ModuleInstance(), module, sizeof module);
+    s.folder = FolderOf(known ? g_settings : std::string(module)) + "\\PRINTS";
+  }
+  return s;
+}
+
+void WritePrinterSetup(const PrinterSetup& setup) {
+  if (g_settings.empty()) return;
+  char v[16];
+  wsprintfA(v, "%d", setup.orientation);
+  WritePrivateProfileStringA(kSection, "Orientation", v, g_settings.c_str());
+  wsprintfA(v, "%d", setup.colorKind);
+  WritePrivateProfileStringA(kSection, "ColorMode", v, g_settings.c_str());
+}
+
+HDC PrinterDC(bool make) {
+  if (g_printerDC || !make) return g_printerDC;
+  const Settings s = ReadPrinterSettings();
+  const PageGeometry page = GeometryFor(s.setup, 0, 0);
+  HDC screen = GetDC(nullptr);
+  if (!screen) return nullptr;
+  // The metafile's frame (0.01 mm of the reference device) covers the page's device units.
+  const int hres = GetDeviceCaps(screen, HORZRES), vres = GetDeviceCaps(screen, VERTRES);
+  const int hmm = GetDeviceCaps(screen, HORZSIZE), vmm = GetDeviceCaps(screen, VERTSIZE);
+  RECT frame{0, 0, 0, 0};
+  if (hres > 0 && vres > 0 && hmm > 0 && vmm > 0) {
+    frame.right = MulDiv(page.width, hmm * 100, hres);
+    frame.bottom = MulDiv(page.height, vmm * 100, vres);
+  }
+  g_printerDC = CreateEnhMetaFileA(screen, nullptr, frame.right > 0 ? &frame : nullptr, "INKPRESS\0Page\0");
+  ReleaseDC(nullptr, screen);
+  return g_printerDC;
+}
+
+bool EndPrinterDocument(bool file) {
+  if (!g_printerDC) return false;
+  HENHMETAFILE emf = CloseEnhMetaFile(g_printerDC);
+  g_printerDC = nullptr;
+  if (!emf) return false;
+  const bool filed = file && FilePage(emf);
+  DeleteEnhMetaFile(emf);
+  return filed;
+}
+
+void SetFolderOverride(const char* folder) { g_folderOverride = folder && std::strlen(folder) < MAX_PATH ? folder : ""; }
+int32_t PagesFiled() { return g_pagesFiled; }
+const std::string& LastPageFiled() { return g_lastPage; }
+
+HWND OpenPrintWindow(HWND owner, HDC printerDC) {
+  if (!RegisterPrintClass()) return nullptr;
+  auto* pw = new PrintWindow{};
+  pw->job = NewJob(JobKind::Print, owner, printerDC, nullptr, 0, 0);
+  if (!pw->job) {
+    delete pw;
+    return nullptr;
+  }
+  g_printWindows.push_back(pw);
+  RECT r{0, 0, 240, 80};
+  if (owner) GetWindowRect(owner, &r);
+  const int x = (r.left + r.right) / 2 - 120, y = (r.top + r.bottom) / 2 - 40;
+  const char* caption = ReadPrinterSettings().language ? "印刷" : "Print";
+  HWND w = CreateWindowExA(WS_EX_TOOLWINDOW, kPrintClass, caption, WS_POPUP | WS_CAPTION | WS_VISIBLE, x, y, 240, 80,
+                           owner, nullptr, ModuleInstance(), pw);
+  if (!w) {
+    ForgetPrintWindow(pw);
+    FreeJob(pw->job);
+    delete pw;
+    return nullptr;
+  }
+  pw->window = w;
+  UpdateWindow(w);
+  return w;
+}
+
+Job* PrintJobOf(HDC printerDC) {
+  for (PrintWindow* pw : g_printWindows)
+    if (pw->job && pw->job->printerDC == printerDC) return pw->job;
+  return nullptr;
+}
+
+void ScriptPrintCancel() { ++g_printCancels; }
+void ScriptSetupAnswer(int32_t answer) { g_setupAnswers.push_back(answer); }
+int ScriptedAnswers() { return static_cast<int>(g_setupAnswers.size()) + g_printCancels; }
+void ClearScripts() {
+  g_setupAnswers.clear();
+  g_printCancels = 0;
+}
+bool TakeSetupAnswer(int32_t* answer) {
+  if (g_setupAnswers.empty()) return false;
+  *answer = g_setupAnswers.front();
+  g_setupAnswers.erase(g_setupAnswers.begin());
+  return true;
+}
+bool TakePrintCancel() {
+  if (g_printCancels <= 0) return false;
+  --g_printCancels;
+  return true;
+}
+
+bool RunSetupDialog(HWND owner, const Settings& s) {
+  SetupState st{s, false};
+  const int id = s.language ? IDD_INKSETUP_JP : IDD_INKSETUP_EG;
+  DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(id), owner, SetupDlgProc, reinterpret_cast<LPARAM>(&st));
+  if (!st.ok) return false;
+  WritePrinterSetup(st.s.setup);
+  // A document recorded on the old set-up's page is dropped; the next @10 makes a new page.
+  EndPrinterDocument(false);
+  return true;
+}
+
+}  // namespace ink
