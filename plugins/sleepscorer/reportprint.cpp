@@ -14,12 +14,6 @@ namespace {
 
 constexpr char kAlertCaption[] = "Alart Message...";
 constexpr size_t kTextBlockSize = 64 * 1024;
-constexpr UINT kPrintWindowJob = WM_USER + 100;
-
-template <typename F>
-void Bind(HMODULE m, int ordinal, F& f) {
-  f = m ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(m, MAKEINTRESOURCEA(ordinal)))) : nullptr;
-}
 
 const ReportInk& InkOf(const ReportSource& s) { return s.ink ? *s.ink : InstalledReportInk(); }
 
@@ -141,22 +135,10 @@ void AlertPageError(const char* what, HWND printWindow) {
 }  // namespace
 
 const ReportInk& InstalledReportInk() {
-  static const ReportInk ink = [] {
-    ReportInk k{};
-    HMODULE m = LoadLibraryA("INKPRESS.dll");
-    Bind(m, 10, k.printerDC);
-    Bind(m, 23, k.previewJob);
-    Bind(m, 8, k.metafileJob);
-    Bind(m, 3, k.printWindow);
-    Bind(m, 6, k.jobItem);
-    Bind(m, 15, k.layoutRect);
-    Bind(m, 13, k.drawFreeSection);
-    Bind(m, 20, k.pageBitmap);
-    Bind(m, 5, k.freeJob);
-    Bind(m, 2, k.setupPrinter);
-    Bind(m, 99, k.setSettingsFile);
-    return k;
-  }();
+  static const ReportInk ink{INKPRESSGetPrinterDC, INKPRESSCreatePreviewJob, INKPRESSCreateJob,
+                             INKPRESSOpenPrintWindow, INKPRESSGetJobItem, INKPRESSReadLayoutRect,
+                             INKPRESSDrawFreeSection, INKPRESSSetDrawDC, INKPRESSGetPreviewBitmap,
+                             INKPRESSFreeJob, INKPRESSSetupPrinter, INKPRESSSetSettingsFile};
   return ink;
 }
 
@@ -397,12 +379,12 @@ int32_t HypnoLogPrintReport(const ReportSource& source) {
     Alert(source.window, "PrintError(No hPrintDC Craeted))");
     return 0;
   }
-  HWND progress = ink.printWindow ? ink.printWindow(source.window, dc, 900) : nullptr;
+  HWND progress = ink.printWindow ? ink.printWindow(source.window, dc, INKPRINT_WINDOW) : nullptr;
   if (!progress) {
     Alert(source.window, "PrintError (No Print Dialogue)");
     return 0;
   }
-  ReportJob job = reinterpret_cast<ReportJob>(SendMessageA(progress, kPrintWindowJob, 0, 0));
+  ReportJob job = reinterpret_cast<ReportJob>(SendMessageA(progress, INKM_GETJOB, 0, 0));
   if (!job) {
     // Cancelled: the progress window is told to end the print it opened.
     PostMessageA(progress, WM_CLOSE, 0, 0);
@@ -429,7 +411,10 @@ HENHMETAFILE HypnoLogReportMetafile(const ReportSource& source) {
   if (!job) return nullptr;
   HENHMETAFILE emf = nullptr;
   if (HDC meta = CreateEnhMetaFileA(dc, nullptr, nullptr, nullptr)) {
+    // The free texts go where the blocks go: into the metafile, not onto the printer's page.
+    if (ink.setDrawDC) ink.setDrawDC(job, meta);
     DrawReportPage(meta, job, source);
+    if (ink.setDrawDC) ink.setDrawDC(job, nullptr);
     emf = CloseEnhMetaFile(meta);
   }
   if (ink.freeJob) ink.freeJob(job);

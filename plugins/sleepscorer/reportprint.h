@@ -7,30 +7,32 @@
 
 #include <cstdint>
 
+#include "inkpress.h"
 #include "plugins/sleepscorer/reportlayout.h"
 #include "sleepchart.h"
 
 namespace sleepscorer {
 
-using ReportJob = void*;
+using ReportJob = HINKJOB;
 
-// The printing library's calls that the report relies on, by ordinal.
+// The printing library's calls that the report relies on, by ordinal (tests give their own).
 struct ReportInk {
-  HDC(WINAPI* printerDC)(HWND owner);                                                           // 10
+  HDC(WINAPI* printerDC)(HWND owner);                                                             // 10
   ReportJob(WINAPI* previewJob)(HWND owner, HDC dc, int32_t, const char* layout, int32_t, int32_t);  // 23
   ReportJob(WINAPI* metafileJob)(HWND owner, HDC dc, int32_t, const char* layout, int32_t, int32_t); // 8
-  HWND(WINAPI* printWindow)(HWND owner, HDC dc, int32_t);                                       // 3
-  intptr_t(WINAPI* jobItem)(ReportJob job, int32_t item, int32_t index);                         // 6
+  HWND(WINAPI* printWindow)(HWND owner, HDC dc, int32_t kind);                                    // 3
+  intptr_t(WINAPI* jobItem)(ReportJob job, int32_t item, int32_t index);                          // 6
   int16_t(WINAPI* layoutRect)(const char* file, const char* section, const char* key, const RECT* page,
-                              RECT* out);                                                        // 15
+                              RECT* out);                                                         // 15
   int32_t(WINAPI* drawFreeSection)(ReportJob job, const char* file, const char* section, const RECT* page);  // 13
-  HBITMAP(WINAPI* pageBitmap)(ReportJob job);                                                    // 20
-  int32_t(WINAPI* freeJob)(ReportJob job);                                                       // 5
-  int32_t(WINAPI* setupPrinter)(HWND owner);                                                     // 2
-  int32_t(WINAPI* setSettingsFile)(const char* path);                                            // 99
+  int32_t(WINAPI* setDrawDC)(ReportJob job, HDC dc);                                              // 14
+  HBITMAP(WINAPI* pageBitmap)(ReportJob job);                                                     // 20
+  int32_t(WINAPI* freeJob)(ReportJob job);                                                        // 5
+  int32_t(WINAPI* setupPrinter)(HWND owner);                                                      // 2
+  int32_t(WINAPI* setSettingsFile)(const char* path);                                             // 99
 };
 
-// The printing library of the installation; calls it does not have stay null and fail.
+// The printing library of the installation.
 const ReportInk& InstalledReportInk();
 
 // Tells the installed printing library where the report's layout keys live.
@@ -38,8 +40,9 @@ void ReportSetLayoutFile(const char* path);
 
 // Job items read by the report.
 enum ReportJobItem : int32_t {
-  kJobFont = 6, kJobWidth = 12, kJobHeight = 13, kJobOrientation = 14, kJobColourKind = 15,
-  kJobMarginLeft = 24, kJobMarginTop = 25, kJobMarginRight = 26, kJobMarginBottom = 27
+  kJobFont = INKJOB_FONT, kJobWidth = INKJOB_PAGEWIDTH, kJobHeight = INKJOB_PAGEHEIGHT,
+  kJobOrientation = INKJOB_ORIENTATION, kJobColourKind = INKJOB_COLORKIND, kJobMarginLeft = INKJOB_MARGINLEFT,
+  kJobMarginTop = INKJOB_MARGINTOP, kJobMarginRight = INKJOB_MARGINRIGHT, kJobMarginBottom = INKJOB_MARGINBOTTOM
 };
 
 // What the report reads of the plug-in window's record.

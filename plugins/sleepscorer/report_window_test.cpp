@@ -1,0 +1,505 @@
+// The sleep report page under Wine on the virtual printer: the four blocks in the metafile and
+// the printed page, block suppression, the preview dialog, no printer and a cancelled print,
+// the page image on the clipboard, the temporary score, and pictures of the demo night's
+// report in English and Japanese (screenshots/sleep-report-*.png).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "capture.h"
+#include "emfpng.h"
+#include "inkpress.h"
+#include "paneutil.h"
+#include "platform/seams.h"
+#include "plugins/sleepscorer/reportprint.h"
+#include "sleepchart.h"
+
+using namespace sleepscorer;
+
+namespace {
+
+std::string Here() {
+  char path[MAX_PATH];
+  GetCurrentDirectoryA(sizeof path, path);
+  return path;
+}
+
+// ---- what the test reads back -------------------------------------------------------------
+
+struct Records {
+  std::vector<DWORD> types;
+  std::vector<std::string> texts;
+  int Count(DWORD type) const {
+    int n = 0;
+    for (DWORD t : types) n += t == type;
+    return n;
+  }
+  bool Has(const std::string& text) const {
+    for (const std::string& t : texts)
+      if (t == text) return true;
+    return false;
+  }
+  bool HasPart(const std::string& part) const {
+    for (const std::string& t : texts)
+      if (t.find(part) != std::string::npos) return true;
+    return false;
+  }
+};
+
+int CALLBACK Collect(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM data) {
+  auto* r = reinterpret_cast<Records*>(data);
+  r->types.push_back(rec->iType);
+  if (rec->iType == EMR_EXTTEXTOUTA || rec->iType == EMR_EXTTEXTOUTW) {
+    const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(rec);
+    const char* base = reinterpret_cast<const char*>(rec);
+    std::string s;
+    if (rec->iType == EMR_EXTTEXTOUTW) {
+      const wchar_t* w = reinterpret_cast<const wchar_t*>(base + t->emrtext.offString);
+      char bytes[1024] = {};
+      const int n = WideCharToMultiByte(CP_ACP, 0, w, static_cast<int>(t->emrtext.nChars), bytes, sizeof bytes - 1,
+                                        nullptr, nullptr);
+      s.assign(bytes, n > 0 ? n : 0);
+    } else {
+      s.assign(base + t->emrtext.offString, t->emrtext.nChars);
+    }
+    r->texts.push_back(s);
+  }
+  return 1;
+}
+
+Records RecordsOf(HENHMETAFILE emf) {
+  Records r;
+  if (emf) EnumEnhMetaFile(nullptr, emf, Collect, &r, nullptr);
+  return r;
+}
+
+void Pump() {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+}
+
+int16_t WINAPI ShiftDown(int key) { return key == VK_SHIFT ? int16_t(0x8000) : 0; }
+
+// ---- dialogs answered from a timer, as a user would ---------------------------------------
+
+enum class PreviewAnswer { kNone, kCancel, kPrint, kSetup };
+struct DialogScript {
+  PreviewAnswer preview = PreviewAnswer::kNone;
+  std::string picture;  // a PNG of the preview before it is answered
+  std::vector<std::string> alerts;
+  int previews = 0;
+  SIZE previewSize{};
+  bool previewCsvEnabled = true;
+} g_script;
+
+BOOL CALLBACK StaticText(HWND child, LPARAM out) {
+  char cls[32] = {}, text[256] = {};
+  GetClassNameA(child, cls, sizeof cls);
+  GetWindowTextA(child, text, sizeof text);
+  if (!lstrcmpiA(cls, "Static") && text[0]) *reinterpret_cast<std::string*>(out) += text;
+  return TRUE;
+}
+
+void CALLBACK AnswerDialogs(HWND, UINT, UINT_PTR, DWORD) {
+  if (HWND box = FindWindowA("#32770", "Alart Message...")) {
+    std::string text;
+    EnumChildWindows(box, StaticText, reinterpret_cast<LPARAM>(&text));
+    g_script.alerts.push_back(text);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    return;
+  }
+  HWND dlg = FindWindowA("#32770", "Print Preview");
+  if (!dlg || g_script.preview == PreviewAnswer::kNone || !IsWindowVisible(dlg)) return;
+  ++g_script.previews;
+  RECT r;
+  GetWindowRect(dlg, &r);
+  g_script.previewSize = SIZE{r.right - r.left, r.bottom - r.top};
+  g_script.previewCsvEnabled = IsWindowEnabled(GetDlgItem(dlg, kPreviewCsv)) != 0;
+  if (!g_script.picture.empty()) {
+    UpdateWindow(dlg);
+    CaptureWindowTree(dlg, g_script.picture);
+    g_script.picture.clear();
+  }
+  const int id = g_script.preview == PreviewAnswer::kPrint ? kPreviewPrint
+                 : g_script.preview == PreviewAnswer::kSetup ? kPreviewSetup
+                                                             : kPreviewCancel;
+  g_script.preview = PreviewAnswer::kNone;
+  PostMessageA(dlg, WM_COMMAND, id, 0);
+}
+
+class Answering {
+ public:
+  Answering() : timer_(SetTimer(nullptr, 0, 20, AnswerDialogs)) {}
+  ~Answering() { KillTimer(nullptr, timer_); }
+
+ private:
+  UINT_PTR timer_;
+};
+
+// ---- the plug-in window's stand-in: it counts the Report commands posted to it ------------
+
+int g_reportCommands = 0;
+LRESULT CALLBACK OwnerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COMMAND && LOWORD(wp) == kReportCommand) ++g_reportCommands;
+  return DefWindowProcA(w, msg, wp, lp);
+}
+
+// ---- the demo night's score ---------------------------------------------------------------
+
+int StageCode(const std::string& s) {
+  static const char* const names[] = {"W", "REM", "S1", "S2", "S3", "S4", "MT"};
+  for (int i = 0; i < 7; ++i)
+    if (s == names[i]) return i + 1;
+  return 0;
+}
+
+std::vector<int> DemoStages() {
+  std::vector<int> stages;
+  std::ifstream in("demo-night.stages.csv");
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    std::stringstream row(line);
+    std::string epoch, start, stage;
+    std::getline(row, epoch, ',');
+    std::getline(row, start, ',');
+    std::getline(row, stage, ',');
+    stages.push_back(StageCode(stage));
+  }
+  if (stages.size() < 100) {  // without the demo night: a short night of its own
+    stages.clear();
+    for (int e = 0; e < 720; ++e) stages.push_back(e < 20 ? 1 : (e / 40) % 4 == 3 ? 2 : e % 90 < 30 ? 5 : 4);
+  }
+  return stages;
+}
+
+struct Patient {
+  int32_t id;
+  const char* en;
+  const char* ja;
+};
+const Patient kPatient[] = {
+    {11, "PSG-2026-0142", "PSG-2026-0142"}, {13, "Taro Yamada", "山田 太郎"}, {14, "YAMADA TARO", "ヤマダ タロウ"},
+    {21, "Male", "男"}, {22, "1972/04/18", "1972/04/18"}, {23, "54", "54"}, {104, "Sleep Clinic", "睡眠外来"},
+    {105, "Dr. Sato", "佐藤 医師"}, {106, "K. Ito", "伊藤 技師"}, {107, "Dr. Mori", "森 医師"},
+    {301, "Snoring reported by partner; CPAP not in use.", "いびきの訴えあり。CPAP未使用。"},
+};
+
+struct Label {
+  const char* key;
+  const char* en;
+  const char* ja;
+};
+const Label kLabels[] = {
+    {"DateItem", "Date:", "検査日:"},        {"IDItem", "ID:", "ID番号:"},
+    {"Name1Item", "Name:", "氏名:"},          {"Name2Item", "Name (kana):", "フリガナ:"},
+    {"SexItem", "Sex:", "性別:"},             {"AgeItem", "Age:", "年齢:"},
+    {"BirthItem", "Born:", "生年月日:"},      {"AttachItem", "Dept.:", "診療科:"},
+    {"ReqDoctorItem", "Requested by:", "依頼医:"}, {"TechnicianItem", "Technician:", "検査技師:"},
+    {"ReadDoctorItem", "Read by:", "判読医:"}, {"Comment1Item", "Comment:", "コメント:"},
+};
+
+// The portrait and landscape layouts, in thousandths of the page rectangle.
+const char* const kPortrait[][2] = {
+    {"PrgNamePos", "0,0"},         {"DatePos", "0,40"},          {"IDPos", "370,40"},
+    {"SexPos", "720,40"},          {"Name1Pos", "0,60"},         {"Name2Pos", "370,60"},
+    {"AgePos", "720,60"},          {"BirthPos", "0,80"},         {"AttachPos", "370,80"},
+    {"ReqDoctorPos", "0,100"},     {"TechnicianPos", "370,100"}, {"ReadDoctorPos", "720,100"},
+    {"Comment1Pos", "0,120"},      {"SleepReportPos", "0,150,1000,690"}, {"HypnoPos", "0,700,1000,890"},
+    {"TopicReportPos", "0,900,1000,975"}, {"TablePos1", "8,0"},   {"TablePos2", "290,0"},
+    {"TablePos3", "430,0"},        {"TablePos4", "560,0"},       {"TablePos5", "680,0"},
+    {"TablePos6", "800,0"},        {"TablePos7", "910,0"},
+};
+
+class ReportPage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = Here() + "\\report-test";
+    CreateDirectoryA(dir_.c_str(), nullptr);
+    printerIni_ = dir_ + "\\SOMNARA.INI";
+    layout_ = dir_ + "\\HYPNOLOG.INI";
+    DeleteFileA(printerIni_.c_str());
+    DeleteFileA(layout_.c_str());
+    prints_ = dir_ + "\\PRINTS";
+    Ini(printerIni_, "INKPRESS", "PrintFolder", prints_.c_str());
+    Ini(printerIni_, "INKPRESS", "Orientation", "1");
+    Ini(printerIni_, "PRINTFREE0", "Text0", "Somnara Sleep Laboratory");
+    Ini(printerIni_, "PRINTFREE0", "Text1", "Page 1 / 1");
+    ASSERT_EQ(INKPRESSStart(printerIni_.c_str()), 1);
+    INKPRESSScript(-1, 0);
+    WriteLayout(false);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = OwnerProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "REPORTTESTOWNER";
+    RegisterClassA(&wc);
+    owner_ = CreateWindowExA(0, wc.lpszClassName, "", WS_OVERLAPPEDWINDOW, 0, 0, 600, 400, nullptr, nullptr,
+                             wc.hInstance, nullptr);
+    record_ = NewRecord(false);
+    g_script = DialogScript{};
+    g_reportCommands = 0;
+  }
+  void TearDown() override {
+    plat::SetKeyStateSource(nullptr);
+    PaneUtilQueueDialogAnswer(-1);
+    Pump();
+    EXPECT_EQ(INKPRESSScript(5, 0), 0) << "no job left behind";
+    if (record_) NSLEEPCHARTDeleteInfo(record_);
+    if (owner_) DestroyWindow(owner_);
+    UnregisterClassA("REPORTTESTOWNER", GetModuleHandleA(nullptr));
+  }
+
+  static void Ini(const std::string& file, const char* section, const char* key, const char* value) {
+    WritePrivateProfileStringA(section, key, value, file.c_str());
+  }
+
+  void WriteLayout(bool japanese) {
+    for (const auto& k : kPortrait) Ini(layout_, "PRINTCOND0", k[0], k[1]);
+    for (const Label& l : kLabels) Ini(layout_, "PRINTCOND0", l.key, japanese ? l.ja : l.en);
+    Ini(layout_, "PRINTCOND0", "SleepReportTitle", japanese ? "睡眠ポリグラフ検査 報告書" : "Polysomnography Sleep Report");
+  }
+
+  HHYPINFO NewRecord(bool japanese) {
+    std::string settings = "COND\\DEFAULT\\NHYPVIEW.INF";
+    if (japanese) {
+      settings = dir_ + "\\NHYPVIEW-JP.INF";
+      CopyFileA("COND\\DEFAULT\\NHYPVIEW.INF", settings.c_str(), FALSE);
+      const char* labels[7] = {"覚醒", "レム", "段階1", "段階2", "段階3", "段階4", "体動"};
+      for (int k = 0; k < 7; ++k)
+        Ini(settings, "STAGEINFO", ("Label" + std::to_string(k + 1)).c_str(), labels[k]);
+      Ini(settings, "STAGEINFO", "TopicLabel1", "覚醒反応");
+      Ini(settings, "STAGEINFO", "TopicLabel2", "アーチファクト");
+    }
+    HHYPINFO h = NSLEEPCHARTCreateInfo(nullptr, settings.c_str());
+    const std::vector<int> stages = DemoStages();
+    NSLEEPCHARTCreateStageBuffer(h, static_cast<int32_t>(stages.size()));
+    for (size_t e = 0; e < stages.size(); ++e) NSLEEPCHARTSetStageInfo(h, int32_t(e), stages[e], 0, 0);
+    // A few arousals and artifacts, as a technician marks them.
+    for (int e : {121, 122, 300, 301, 302, 540, 700}) NSLEEPCHARTSetStageInfo(h, e, stages[size_t(e)], 1, 0);
+    for (int e : {10, 11, 650}) NSLEEPCHARTSetStageInfo(h, e, stages[size_t(e)], 2, 0);
+    NSLEEPCHARTSetInfo(h, HYPINFO_DATASTATE, 0, HYPDATA_NEW);
+    NSLEEPCHARTSetInfo(h, HYPINFO_EPOCHTIME, 0, 30);
+    const int32_t start[6] = {2026, 12, 15, 22, 30, 0};
+    for (int i = 0; i < 6; ++i) NSLEEPCHARTSetInfo(h, HYPINFO_STARTTIME, i, start[i]);
+    for (const Patient& p : kPatient) NSLEEPCHARTSetPatientText(h, p.id, japanese ? p.ja : p.en);
+    NSLEEPCHARTCalculateSleepReport(h, 0);
+    return h;
+  }
+
+  ReportSource Source(int32_t language = 0) const {
+    return ReportSource{owner_, GetModuleHandleA(nullptr), record_, 0, language, layout_.c_str(),
+                        printerIni_.c_str(), "", nullptr, nullptr};
+  }
+
+  std::string dir_, printerIni_, layout_, prints_;
+  HWND owner_ = nullptr;
+  HHYPINFO record_ = nullptr;
+};
+
+TEST_F(ReportPage, MetafileHoldsTheFourBlocksInTheirPlaces) {
+  const int32_t filed = static_cast<int32_t>(INKPRESSScript(4, 0));
+  HENHMETAFILE emf = HypnoLogReportMetafile(Source());
+  ASSERT_NE(emf, nullptr);
+  const Records r = RecordsOf(emf);
+  EXPECT_TRUE(r.Has("Polysomnography Sleep Report"));
+  EXPECT_TRUE(r.Has("Date: 2026/12/15"));
+  EXPECT_TRUE(r.Has("ID: PSG-2026-0142"));
+  EXPECT_TRUE(r.Has("Name: Taro Yamada")) << "no private mask";
+  EXPECT_TRUE(r.Has("Comment: Snoring reported by partner; CPAP not in use."));
+  EXPECT_TRUE(r.Has("Sleep Summary")) << "the sleep report table";
+  EXPECT_TRUE(r.Has("Score % Table"));
+  EXPECT_TRUE(r.Has("Topics % table")) << "the topic table";
+  EXPECT_TRUE(r.Has("Arousal"));
+  EXPECT_TRUE(r.Has("Somnara Sleep Laboratory")) << "the free texts of the host's settings";
+  EXPECT_GE(r.Count(EMR_LINETO), 6) << "three edges of each table and the hypnogram's lines";
+  EXPECT_GT(r.Count(EMR_POLYLINE) + r.Count(EMR_POLYLINE16) + r.Count(EMR_LINETO) + r.Count(EMR_RECTANGLE) +
+                r.Count(EMR_FILLRGN) + r.Count(EMR_POLYGON16) + r.Count(EMR_POLYPOLYLINE16),
+            6)
+      << "the hypnogram draws lines of its own";
+  EXPECT_GE(r.Count(EMR_SELECTOBJECT), 4) << "the job's fonts";
+  EXPECT_EQ(INKPRESSScript(4, 0), filed) << "a page image files nothing";
+  DeleteEnhMetaFile(emf);
+}
+
+// The printed page: the page the virtual printer filed, as the clinic keeps it.
+TEST_F(ReportPage, PrintedPagesOfTheDemoNight) {
+  struct Case { bool japanese; const char* colourMode; const char* picture; };
+  const Case cases[] = {{false, "2", "sleep-report-EG.png"}, {true, "2", "sleep-report-JP.png"},
+                        {false, "1", "sleep-report-mono-EG.png"}};
+  for (const Case& c : cases) {
+    NSLEEPCHARTDeleteInfo(record_);
+    record_ = NewRecord(c.japanese);
+    WriteLayout(c.japanese);
+    Ini(printerIni_, "INKPRESS", "ColorMode", c.colourMode);
+    const int32_t filed = static_cast<int32_t>(INKPRESSScript(4, 0));
+    ASSERT_EQ(HypnoLogPrintReport(Source(c.japanese ? 1 : 0)), 1) << c.picture;
+    Pump();
+    ASSERT_EQ(INKPRESSScript(4, 0), filed + 1) << c.picture;
+    char last[MAX_PATH];
+    ASSERT_GT(INKPRESSLastPage(last, sizeof last), 0);
+    HENHMETAFILE emf = GetEnhMetaFileA(last);
+    const Records r = RecordsOf(emf);
+    DeleteEnhMetaFile(emf);
+    if (c.japanese) {
+      EXPECT_TRUE(r.Has("検査日: 2026/12/15"));
+      EXPECT_TRUE(r.Has("氏名: 山田 太郎"));
+      EXPECT_TRUE(r.HasPart("覚醒")) << "the tables in Japanese";
+    } else {
+      EXPECT_TRUE(r.Has("Sleep Summary"));
+      EXPECT_TRUE(r.Has("Page 1 / 1")) << "the free texts";
+    }
+    EXPECT_TRUE(WriteEmfFilePng(last, Here() + "\\screenshots\\" + c.picture, 1240)) << c.picture;
+  }
+  EXPECT_TRUE(g_script.alerts.empty());
+}
+
+TEST_F(ReportPage, BlocksAreLeftOutByTheirKeysAndTheMask) {
+  Ini(layout_, "PRINTCOND0", "DateItem", "Dt");         // two characters: no date
+  Ini(layout_, "PRINTCOND0", "HypnoPos", "0,700,1000"); // three numbers: no hypnogram
+  Ini(layout_, "PRINTCOND0", "SleepReportPos", nullptr);
+  NSLEEPCHARTSetPatientText(record_, 14, "");
+  NSLEEPCHARTSetInfo(record_, HYPINFO_TOPICENABLE, 0, 0);
+  ReportSource s = Source();
+  s.privateMask = 1;
+  HENHMETAFILE emf = HypnoLogReportMetafile(s);
+  ASSERT_NE(emf, nullptr);
+  const Records r = RecordsOf(emf);
+  EXPECT_FALSE(r.HasPart("2026/12/15"));
+  EXPECT_TRUE(r.Has("Name: ***********")) << "eleven characters, eleven stars";
+  EXPECT_TRUE(r.Has("Name (kana): ")) << "an empty name: the label alone";
+  EXPECT_TRUE(r.Has("Read by: ********"));
+  EXPECT_TRUE(r.Has("ID: PSG-2026-0142")) << "the ID is not masked";
+  EXPECT_FALSE(r.Has("Sleep Summary")) << "no table without its position";
+  EXPECT_FALSE(r.Has("Topics % table")) << "topics not enabled: no topic table";
+  EXPECT_EQ(r.Count(EMR_LINETO), 0);
+  EXPECT_TRUE(r.Has("Polysomnography Sleep Report")) << "the rest of the page is drawn";
+  DeleteEnhMetaFile(emf);
+}
+
+TEST_F(ReportPage, NoPrinterOrACancelledPrintEndsWithNothingFiled) {
+  const int32_t filed = static_cast<int32_t>(INKPRESSScript(4, 0));
+  INKPRESSScript(2, 0);  // the user cancels the print dialog
+  {
+    Answering answers;
+    EXPECT_EQ(HypnoLogPrintReport(Source()), 0);
+    Pump();
+  }
+  EXPECT_TRUE(g_script.alerts.empty()) << "a cancelled print says nothing";
+  Ini(printerIni_, "INKPRESS", "Printer", "0");
+  {
+    Answering answers;
+    EXPECT_EQ(HypnoLogPrintReport(Source()), 0);
+    g_script.preview = PreviewAnswer::kPrint;
+    EXPECT_EQ(HypnoLogPreviewReport(Source()), 0);
+    EXPECT_EQ(HypnoLogReportMetafile(Source()), nullptr);
+  }
+  EXPECT_EQ(g_script.alerts, std::vector<std::string>{"PrintError(No hPrintDC Craeted))"});
+  EXPECT_EQ(g_script.previews, 0) << "the preview reports nothing";
+  EXPECT_EQ(INKPRESSScript(4, 0), filed);
+  WIN32_FIND_DATAA f;
+  HANDLE find = FindFirstFileA((prints_ + "\\*.tmp").c_str(), &f);
+  EXPECT_EQ(find, INVALID_HANDLE_VALUE) << "nothing half-written in the print folder";
+  if (find != INVALID_HANDLE_VALUE) FindClose(find);
+}
+
+// A printing library without a print window: its own message, and the page is not started.
+HWND WINAPI NoPrintWindow(HWND, HDC, int32_t) { return nullptr; }
+
+TEST_F(ReportPage, NoPrintWindowIsReported) {
+  ReportInk ink = InstalledReportInk();
+  ink.printWindow = NoPrintWindow;
+  ReportSource s = Source();
+  s.ink = &ink;
+  Answering answers;
+  EXPECT_EQ(HypnoLogPrintReport(s), 0);
+  EXPECT_EQ(g_script.alerts, std::vector<std::string>{"PrintError (No Print Dialogue)"});
+}
+
+TEST_F(ReportPage, PreviewShowsThePageAndPrintsFromIt) {
+  const int32_t filed = static_cast<int32_t>(INKPRESSScript(4, 0));
+  Answering answers;
+  g_script.preview = PreviewAnswer::kCancel;
+  g_script.picture = Here() + "\\screenshots\\sleep-report-preview-EG.png";
+  EXPECT_EQ(HypnoLogPreviewReport(Source()), 0);
+  EXPECT_EQ(g_script.previews, 1);
+  EXPECT_FALSE(g_script.previewCsvEnabled) << "no text export given";
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  EXPECT_EQ(g_script.previewSize.cy + 1, sh * 19 / 20 + 1) << "portrait: 19/20 of the screen high";
+  const int w0 = sh * 9 / 10 * 3 / 4 + 1, h0 = sh * 9 / 10 + 1;
+  EXPECT_NEAR(g_script.previewSize.cx, w0 * (sh * 19 / 20) / h0, 1) << "in the first size's proportions";
+  (void)sw;
+  EXPECT_EQ(INKPRESSScript(4, 0), filed);
+
+  g_script.preview = PreviewAnswer::kPrint;
+  EXPECT_EQ(HypnoLogPreviewReport(Source()), 1);
+  Pump();
+  EXPECT_EQ(INKPRESSScript(4, 0), filed + 1);
+
+  INKPRESSScript(1, 1);  // the set-up dialog answers OK
+  g_script.preview = PreviewAnswer::kSetup;
+  EXPECT_EQ(HypnoLogPreviewReport(Source()), 0);
+  Pump();
+  EXPECT_EQ(g_reportCommands, 1) << "a new preview is asked for with the new set-up";
+}
+
+TEST_F(ReportPage, ShiftPutsThePageImageOnTheClipboard) {
+  plat::SetKeyStateSource(ShiftDown);
+  ASSERT_TRUE(OpenClipboard(owner_));
+  EmptyClipboard();
+  CloseClipboard();
+  EXPECT_EQ(HypnoLogReport(Source()), 1);
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_ENHMETAFILE));
+  ASSERT_TRUE(OpenClipboard(owner_));
+  HENHMETAFILE emf = static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE));
+  EXPECT_TRUE(RecordsOf(emf).Has("Sleep Summary"));
+  EmptyClipboard();
+  CloseClipboard();
+}
+
+TEST_F(ReportPage, TemporaryScoreMustBeFixedFirst) {
+  plat::SetKeyStateSource(ShiftDown);
+  NSLEEPCHARTSetPreStageInfo(record_, 0, 1, 0, 0);
+  NSLEEPCHARTSetInfo(record_, HYPINFO_TEMPSCORE, 0, 1);
+  ASSERT_NE(NSLEEPCHARTGetInfo(record_, HYPINFO_TEMPSCORE, 0), 0);
+  PaneUtilQueueDialogAnswer(2);
+  EXPECT_EQ(HypnoLogReport(Source()), 0) << "not fixed: no report";
+  PaneUtilQueueDialogAnswer(1);
+  EXPECT_EQ(HypnoLogReport(Source()), 1);
+  EXPECT_EQ(NSLEEPCHARTGetInfo(record_, HYPINFO_TEMPSCORE, 0), 0) << "fixed";
+}
+
+// Drawing gives back what it selected and leaves no GDI object behind.
+TEST_F(ReportPage, GdiObjectsAreBackAfterAJob) {
+  HENHMETAFILE first = HypnoLogReportMetafile(Source());
+  DeleteEnhMetaFile(first);
+  const DWORD before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  for (int i = 0; i < 3; ++i) {
+    HENHMETAFILE emf = HypnoLogReportMetafile(Source());
+    ASSERT_NE(emf, nullptr);
+    DeleteEnhMetaFile(emf);
+  }
+  EXPECT_EQ(HypnoLogPrintReport(Source()), 1);
+  Pump();
+  EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), before);
+
+  HDC dc = INKPRESSGetPrinterDC(nullptr);
+  HINKJOB job = INKPRESSCreateJob(owner_, dc, 0, layout_.c_str(), 0, 0);
+  ASSERT_NE(job, nullptr);
+  HDC meta = CreateEnhMetaFileA(dc, nullptr, nullptr, nullptr);
+  const HGDIOBJ font = GetCurrentObject(meta, OBJ_FONT), pen = GetCurrentObject(meta, OBJ_PEN);
+  DrawReportPage(meta, job, Source());
+  EXPECT_EQ(GetCurrentObject(meta, OBJ_FONT), font);
+  EXPECT_EQ(GetCurrentObject(meta, OBJ_PEN), pen);
+  EXPECT_EQ(GetBkMode(meta), OPAQUE);
+  DeleteEnhMetaFile(CloseEnhMetaFile(meta));
+  EXPECT_EQ(INKPRESSFreeJob(job), 1);
+}
+
+}  // namespace
