@@ -206,18 +206,6 @@ const Label kLabels[] = {
     {"ReadDoctorItem", "Read by:", "判読医:"}, {"Comment1Item", "Comment:", "コメント:"},
 };
 
-// The portrait and landscape layouts, in thousandths of the page rectangle.
-const char* const kPortrait[][2] = {
-    {"PrgNamePos", "0,0"},         {"DatePos", "0,40"},          {"IDPos", "370,40"},
-    {"SexPos", "720,40"},          {"Name1Pos", "0,60"},         {"Name2Pos", "370,60"},
-    {"AgePos", "720,60"},          {"BirthPos", "0,80"},         {"AttachPos", "370,80"},
-    {"ReqDoctorPos", "0,100"},     {"TechnicianPos", "370,100"}, {"ReadDoctorPos", "720,100"},
-    {"Comment1Pos", "0,120"},      {"SleepReportPos", "0,150,1000,690"}, {"HypnoPos", "0,700,1000,890"},
-    {"TopicReportPos", "0,900,1000,975"}, {"TablePos1", "8,0"},   {"TablePos2", "290,0"},
-    {"TablePos3", "430,0"},        {"TablePos4", "560,0"},       {"TablePos5", "680,0"},
-    {"TablePos6", "800,0"},        {"TablePos7", "910,0"},
-};
-
 class ReportPage : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -232,6 +220,8 @@ class ReportPage : public ::testing::Test {
     Ini(printerIni_, "INKPRESS", "Orientation", "1");
     Ini(printerIni_, "PRINTFREE0", "Text0", "Somnara Sleep Laboratory");
     Ini(printerIni_, "PRINTFREE0", "Text1", "Page 1 / 1");
+    Ini(printerIni_, "PRINTFREE1", "Text0", "Somnara Sleep Laboratory");
+    Ini(printerIni_, "PRINTFREE1", "Text1", "Page 1 / 1");
     ASSERT_EQ(INKPRESSStart(printerIni_.c_str()), 1);
     INKPRESSScript(-1, 0);
     WriteLayout(false);
@@ -260,10 +250,13 @@ class ReportPage : public ::testing::Test {
     WritePrivateProfileStringA(section, key, value, file.c_str());
   }
 
+  // The factory layout, with the labels of a language.
   void WriteLayout(bool japanese) {
-    for (const auto& k : kPortrait) Ini(layout_, "PRINTCOND0", k[0], k[1]);
-    for (const Label& l : kLabels) Ini(layout_, "PRINTCOND0", l.key, japanese ? l.ja : l.en);
-    Ini(layout_, "PRINTCOND0", "SleepReportTitle", japanese ? "睡眠ポリグラフ検査 報告書" : "Polysomnography Sleep Report");
+    CopyFileA("COND\\DEFAULT\\HYPNOLOG.INI", layout_.c_str(), FALSE);
+    for (const char* section : {"PRINTCOND0", "PRINTCOND1"}) {
+      for (const Label& l : kLabels) Ini(layout_, section, l.key, japanese ? l.ja : l.en);
+      Ini(layout_, section, "SleepReportTitle", japanese ? "睡眠ポリグラフ検査 報告書" : "Polysomnography Sleep Report");
+    }
   }
 
   HHYPINFO NewRecord(bool japanese) {
@@ -330,14 +323,16 @@ TEST_F(ReportPage, MetafileHoldsTheFourBlocksInTheirPlaces) {
 
 // The printed page: the page the virtual printer filed, as the clinic keeps it.
 TEST_F(ReportPage, PrintedPagesOfTheDemoNight) {
-  struct Case { bool japanese; const char* colourMode; const char* picture; };
-  const Case cases[] = {{false, "2", "sleep-report-EG.png"}, {true, "2", "sleep-report-JP.png"},
-                        {false, "1", "sleep-report-mono-EG.png"}};
+  struct Case { bool japanese; const char* colourMode; const char* orientation; const char* picture; };
+  const Case cases[] = {{false, "2", "1", "sleep-report-EG.png"}, {true, "2", "1", "sleep-report-JP.png"},
+                        {false, "1", "1", "sleep-report-mono-EG.png"},
+                        {false, "2", "2", "sleep-report-landscape-EG.png"}};
   for (const Case& c : cases) {
     NSLEEPCHARTDeleteInfo(record_);
     record_ = NewRecord(c.japanese);
     WriteLayout(c.japanese);
     Ini(printerIni_, "INKPRESS", "ColorMode", c.colourMode);
+    Ini(printerIni_, "INKPRESS", "Orientation", c.orientation);
     const int32_t filed = static_cast<int32_t>(INKPRESSScript(4, 0));
     ASSERT_EQ(HypnoLogPrintReport(Source(c.japanese ? 1 : 0)), 1) << c.picture;
     Pump();
