@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,8 +18,10 @@
 #include "emfpng.h"
 #include "inkpress.h"
 #include "paneutil.h"
+#include "plugin.h"
 #include "platform/seams.h"
 #include "plugins/sleepscorer/reportprint.h"
+#include "plugins/sleepscorer/scorer_testhost.h"
 #include "sleepchart.h"
 
 using namespace sleepscorer;
@@ -89,9 +92,10 @@ int16_t WINAPI ShiftDown(int key) { return key == VK_SHIFT ? int16_t(0x8000) : 0
 
 // ---- dialogs answered from a timer, as a user would ---------------------------------------
 
-enum class PreviewAnswer { kNone, kCancel, kPrint, kSetup };
+// The answers to the next previews; a preview without one is cancelled (and counted).
+enum class PreviewAnswer { kCancel, kPrint, kSetup };
 struct DialogScript {
-  PreviewAnswer preview = PreviewAnswer::kNone;
+  std::deque<PreviewAnswer> answers;
   std::string picture;  // a PNG of the preview before it is answered
   std::vector<std::string> alerts;
   int previews = 0;
@@ -116,7 +120,7 @@ void CALLBACK AnswerDialogs(HWND, UINT, UINT_PTR, DWORD) {
     return;
   }
   HWND dlg = FindWindowA("#32770", "Print Preview");
-  if (!dlg || g_script.preview == PreviewAnswer::kNone || !IsWindowVisible(dlg)) return;
+  if (!dlg || !IsWindowVisible(dlg)) return;
   ++g_script.previews;
   RECT r;
   GetWindowRect(dlg, &r);
@@ -127,10 +131,11 @@ void CALLBACK AnswerDialogs(HWND, UINT, UINT_PTR, DWORD) {
     CaptureWindowTree(dlg, g_script.picture);
     g_script.picture.clear();
   }
-  const int id = g_script.preview == PreviewAnswer::kPrint ? kPreviewPrint
-                 : g_script.preview == PreviewAnswer::kSetup ? kPreviewSetup
-                                                             : kPreviewCancel;
-  g_script.preview = PreviewAnswer::kNone;
+  PreviewAnswer answer = PreviewAnswer::kCancel;
+  if (!g_script.answers.empty()) answer = g_script.answers.front(), g_script.answers.pop_front();
+  const int id = answer == PreviewAnswer::kPrint ? kPreviewPrint
+                 : answer == PreviewAnswer::kSetup ? kPreviewSetup
+                                                   : kPreviewCancel;
   PostMessageA(dlg, WM_COMMAND, id, 0);
 }
 
@@ -391,7 +396,6 @@ TEST_F(ReportPage, NoPrinterOrACancelledPrintEndsWithNothingFiled) {
   {
     Answering answers;
     EXPECT_EQ(HypnoLogPrintReport(Source()), 0);
-    g_script.preview = PreviewAnswer::kPrint;
     EXPECT_EQ(HypnoLogPreviewReport(Source()), 0);
     EXPECT_EQ(HypnoLogReportMetafile(Source()), nullptr);
   }
@@ -420,7 +424,7 @@ TEST_F(ReportPage, NoPrintWindowIsReported) {
 TEST_F(ReportPage, PreviewShowsThePageAndPrintsFromIt) {
   const int32_t filed = static_cast<int32_t>(INKPRESSScript(4, 0));
   Answering answers;
-  g_script.preview = PreviewAnswer::kCancel;
+  g_script.answers = {PreviewAnswer::kCancel};
   g_script.picture = Here() + "\\screenshots\\sleep-report-preview-EG.png";
   EXPECT_EQ(HypnoLogPreviewReport(Source()), 0);
   EXPECT_EQ(g_script.previews, 1);
@@ -432,13 +436,13 @@ TEST_F(ReportPage, PreviewShowsThePageAndPrintsFromIt) {
   (void)sw;
   EXPECT_EQ(INKPRESSScript(4, 0), filed);
 
-  g_script.preview = PreviewAnswer::kPrint;
+  g_script.answers = {PreviewAnswer::kPrint};
   EXPECT_EQ(HypnoLogPreviewReport(Source()), 1);
   Pump();
   EXPECT_EQ(INKPRESSScript(4, 0), filed + 1);
 
   INKPRESSScript(1, 1);  // the set-up dialog answers OK
-  g_script.preview = PreviewAnswer::kSetup;
+  g_script.answers = {PreviewAnswer::kSetup};
   EXPECT_EQ(HypnoLogPreviewReport(Source()), 0);
   Pump();
   EXPECT_EQ(g_reportCommands, 1) << "a new preview is asked for with the new set-up";
@@ -495,6 +499,98 @@ TEST_F(ReportPage, GdiObjectsAreBackAfterAJob) {
   EXPECT_EQ(GetBkMode(meta), OPAQUE);
   DeleteEnhMetaFile(CloseEnhMetaFile(meta));
   EXPECT_EQ(INKPRESSFreeJob(job), 1);
+}
+
+// ---- the Report button of the plug-in window ----------------------------------------------
+
+LRESULT CALLBACK ViewerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COMMAND && LOWORD(wp) == 2000) {
+    AnswerScorerRequest(reinterpret_cast<HWND>(lp), HIWORD(wp), 200, 200 * 3600);
+    return 0;
+  }
+  return DefWindowProcA(w, msg, wp, lp);
+}
+
+// The plug-in in its DLL, with the factory settings in a folder of the test's own, a recording
+// opened and a few epochs scored from the keypad.
+class ReportButton : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lib_ = LoadLibraryA("SLEEPSCORER.dll");
+    ASSERT_NE(lib_, nullptr);
+    folder_ = Here() + "\\report-button-" + std::to_string(GetCurrentProcessId()) + "\\";
+    CreateDirectoryA(folder_.c_str(), nullptr);
+    CreateDirectoryA((folder_ + "DEFAULT").c_str(), nullptr);
+    for (const char* f : {"NHYPVIEW.INF", "HYPNOLOG.INI"})
+      CopyFileA((std::string("COND\\DEFAULT\\") + f).c_str(), (folder_ + "DEFAULT\\" + f).c_str(), FALSE);
+    const std::string printer = folder_ + "PRINTER.INI";
+    WritePrivateProfileStringA("INKPRESS", "Orientation", "1", printer.c_str());
+    WritePrivateProfileStringA("INKPRESS", "PrintFolder", (folder_ + "PRINTS").c_str(), printer.c_str());
+    ASSERT_EQ(INKPRESSStart(printer.c_str()), 1);
+    INKPRESSScript(-1, 0);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = ViewerProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "REPORTTESTVIEWER";
+    RegisterClassA(&wc);
+    host_ = CreateWindowExA(0, wc.lpszClassName, "", WS_OVERLAPPEDWINDOW, 0, 0, 900, 500, nullptr, nullptr,
+                            wc.hInstance, nullptr);
+    w_ = CreateWindowExA(0, "NVIEWHYPNOLOG", "", WS_CHILD | WS_VISIBLE, 0, 0, 800, 400, host_,
+                         reinterpret_cast<HMENU>(2000), GetModuleHandleA(nullptr), nullptr);
+    SendMessageA(w_, OPTM_ATTACH, reinterpret_cast<WPARAM>(host_), 2000);
+    SendMessageA(w_, OPTM_SETPATH, 1, reinterpret_cast<LPARAM>(printer.c_str()));
+    SendMessageA(w_, OPTM_SETPATH, 0, reinterpret_cast<LPARAM>(folder_.c_str()));
+    SendMessageA(w_, OPTM_SETVALUE, OPTI_EPOCHTIME, 30);
+    const std::string recording = folder_ + "NIGHT1.DAT";
+    SendMessageA(w_, OPTM_OPENRECORD, 121, reinterpret_cast<LPARAM>(recording.c_str()));
+    for (int e = 0; e < 12; ++e) {
+      SendMessageA(w_, OPTM_SETPOSITION, 0, e * 30);
+      SendMessageA(w_, OPTM_KEYCOMMAND, MAKEWPARAM(0, e < 3 ? 0 : 2), 0);
+    }
+    Pump();
+    g_script = DialogScript{};
+  }
+  void TearDown() override {
+    if (w_) SendMessageA(w_, OPTM_CLOSERECORD, 0, 0);
+    if (host_) DestroyWindow(host_);
+    Pump();
+    UnregisterClassA("REPORTTESTVIEWER", GetModuleHandleA(nullptr));
+    EXPECT_EQ(INKPRESSScript(5, 0), 0) << "no job left behind";
+    if (lib_) FreeLibrary(lib_);
+  }
+  HMODULE lib_ = nullptr;
+  HWND host_ = nullptr, w_ = nullptr;
+  std::string folder_;
+};
+
+TEST_F(ReportButton, ReportOpensThePreviewAndPrintSetupOpensANewOne) {
+  ASSERT_TRUE(IsWindowEnabled(GetDlgItem(w_, kReportCommand))) << "a score is open";
+  Answering answers;
+  g_script.answers = {PreviewAnswer::kSetup, PreviewAnswer::kCancel};
+  INKPRESSScript(1, 1);  // the printer set-up answers OK
+  SendMessageA(w_, WM_COMMAND, kReportCommand, 0);
+  EXPECT_EQ(g_script.previews, 1);
+  Pump();  // the Report command that the set-up posted
+  EXPECT_EQ(g_script.previews, 2) << "a new preview with the new set-up";
+  EXPECT_TRUE(g_script.answers.empty());
+  EXPECT_TRUE(g_script.alerts.empty());
+}
+
+TEST_F(ReportButton, PrintFromThePreviewFilesThePage) {
+  const int32_t filed = static_cast<int32_t>(INKPRESSScript(4, 0));
+  Answering answers;
+  g_script.answers = {PreviewAnswer::kPrint};
+  SendMessageA(w_, WM_COMMAND, kReportCommand, 0);
+  Pump();
+  EXPECT_EQ(g_script.previews, 1);
+  EXPECT_EQ(INKPRESSScript(4, 0), filed + 1);
+  char last[MAX_PATH];
+  ASSERT_GT(INKPRESSLastPage(last, sizeof last), 0);
+  HENHMETAFILE emf = GetEnhMetaFileA(last);
+  const Records r = RecordsOf(emf);
+  DeleteEnhMetaFile(emf);
+  EXPECT_TRUE(r.Has("Polysomnography Sleep Report")) << "the factory layout's title";
+  EXPECT_TRUE(r.Has("Sleep Summary"));
 }
 
 }  // namespace
