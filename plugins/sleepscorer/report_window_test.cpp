@@ -16,6 +16,7 @@
 
 #include "capture.h"
 #include "emfpng.h"
+#include "emfrecords.h"
 #include "inkpress.h"
 #include "paneutil.h"
 #include "plugin.h"
@@ -36,52 +37,8 @@ std::string Here() {
 
 // ---- what the test reads back -------------------------------------------------------------
 
-struct Records {
-  std::vector<DWORD> types;
-  std::vector<std::string> texts;
-  int Count(DWORD type) const {
-    int n = 0;
-    for (DWORD t : types) n += t == type;
-    return n;
-  }
-  bool Has(const std::string& text) const {
-    for (const std::string& t : texts)
-      if (t == text) return true;
-    return false;
-  }
-  bool HasPart(const std::string& part) const {
-    for (const std::string& t : texts)
-      if (t.find(part) != std::string::npos) return true;
-    return false;
-  }
-};
-
-int CALLBACK Collect(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM data) {
-  auto* r = reinterpret_cast<Records*>(data);
-  r->types.push_back(rec->iType);
-  if (rec->iType == EMR_EXTTEXTOUTA || rec->iType == EMR_EXTTEXTOUTW) {
-    const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(rec);
-    const char* base = reinterpret_cast<const char*>(rec);
-    std::string s;
-    if (rec->iType == EMR_EXTTEXTOUTW) {
-      const wchar_t* w = reinterpret_cast<const wchar_t*>(base + t->emrtext.offString);
-      char bytes[1024] = {};
-      const int n = WideCharToMultiByte(CP_ACP, 0, w, static_cast<int>(t->emrtext.nChars), bytes, sizeof bytes - 1,
-                                        nullptr, nullptr);
-      s.assign(bytes, n > 0 ? n : 0);
-    } else {
-      s.assign(base + t->emrtext.offString, t->emrtext.nChars);
-    }
-    r->texts.push_back(s);
-  }
-  return 1;
-}
-
-Records RecordsOf(HENHMETAFILE emf) {
-  Records r;
-  if (emf) EnumEnhMetaFile(nullptr, emf, Collect, &r, nullptr);
-  return r;
-}
+using Records = EmfRecords;
+Records RecordsOf(HENHMETAFILE emf) { return RecordsOfEmf(emf); }
 
 void Pump() {
   MSG m;
@@ -147,6 +104,16 @@ class Answering {
  private:
   UINT_PTR timer_;
 };
+
+// A top-level window of a class of the test's own.
+HWND NewTestWindow(const char* cls, WNDPROC proc, int w, int h) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = proc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = cls;
+  RegisterClassA(&wc);
+  return CreateWindowExA(0, cls, "", WS_OVERLAPPEDWINDOW, 0, 0, w, h, nullptr, nullptr, wc.hInstance, nullptr);
+}
 
 // ---- the plug-in window's stand-in: it counts the Report commands posted to it ------------
 
@@ -230,13 +197,7 @@ class ReportPage : public ::testing::Test {
     ASSERT_EQ(INKPRESSStart(printerIni_.c_str()), 1);
     INKPRESSScript(-1, 0);
     WriteLayout(false);
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = OwnerProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "REPORTTESTOWNER";
-    RegisterClassA(&wc);
-    owner_ = CreateWindowExA(0, wc.lpszClassName, "", WS_OVERLAPPEDWINDOW, 0, 0, 600, 400, nullptr, nullptr,
-                             wc.hInstance, nullptr);
+    owner_ = NewTestWindow("REPORTTESTOWNER", OwnerProc, 600, 400);
     record_ = NewRecord(false);
     g_script = DialogScript{};
     g_reportCommands = 0;
@@ -528,13 +489,7 @@ class ReportButton : public ::testing::Test {
     WritePrivateProfileStringA("INKPRESS", "PrintFolder", (folder_ + "PRINTS").c_str(), printer.c_str());
     ASSERT_EQ(INKPRESSStart(printer.c_str()), 1);
     INKPRESSScript(-1, 0);
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = ViewerProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "REPORTTESTVIEWER";
-    RegisterClassA(&wc);
-    host_ = CreateWindowExA(0, wc.lpszClassName, "", WS_OVERLAPPEDWINDOW, 0, 0, 900, 500, nullptr, nullptr,
-                            wc.hInstance, nullptr);
+    host_ = NewTestWindow("REPORTTESTVIEWER", ViewerProc, 900, 500);
     w_ = CreateWindowExA(0, "NVIEWHYPNOLOG", "", WS_CHILD | WS_VISIBLE, 0, 0, 800, 400, host_,
                          reinterpret_cast<HMENU>(2000), GetModuleHandleA(nullptr), nullptr);
     SendMessageA(w_, OPTM_ATTACH, reinterpret_cast<WPARAM>(host_), 2000);

@@ -148,7 +148,7 @@ void PlanTable(const ReportKeyReader& position, const char* key, bool greyFirstR
   const std::vector<int32_t> columns = ReportColumns(position);
   if (greyFirstRow) {
     ReportRect first = area;
-    first.bottom = area.top + (area.bottom - area.top) / lines - 1;
+    first.bottom = static_cast<int32_t>(area.top + (int64_t(area.bottom) - area.top) / lines - 1);
     out.push_back(Area(ReportStep::kGreyRow, kTableFont, first));
   }
   out.push_back(Area(ReportStep::kEdges, kTableFont, area));

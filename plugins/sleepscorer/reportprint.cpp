@@ -174,29 +174,30 @@ void DrawReportHeader(HDC dc, ReportJob job, const ReportSource& source, const R
   Play(dc, job, source, page, 0, steps);
 }
 
-void DrawSleepReportTable(HDC dc, ReportJob job, const ReportSource& source, const RECT& page, const char* layout) {
+namespace {
+
+// Both tables: the text is made only when the block has its place on the page.
+void DrawTable(HDC dc, ReportJob job, const ReportSource& source, const RECT& page, const char* layout, bool topics) {
   const ReportInk& ink = InkOf(source);
   const ReportKeyReader keys = KeyReader(ink, layout, ReportPageSection(Orientation(ink, job)), page);
   ReportSteps steps;
   ReportRect probe;
-  if (keys("SleepReportPos", probe) >= 2) {
-    const TableText t = TableTextOf(source, false);
-    PlanSleepReportTable(keys, t.text, t.lines, steps);
+  if (keys(topics ? "TopicReportPos" : "SleepReportPos", probe) >= 2) {
+    const TableText t = TableTextOf(source, topics);
+    if (topics) PlanTopicReportTable(keys, true, t.text, t.lines, steps);
+    else PlanSleepReportTable(keys, t.text, t.lines, steps);
   }
   Play(dc, job, source, page, 2, steps);
 }
 
+}  // namespace
+
+void DrawSleepReportTable(HDC dc, ReportJob job, const ReportSource& source, const RECT& page, const char* layout) {
+  DrawTable(dc, job, source, page, layout, false);
+}
+
 void DrawTopicReportTable(HDC dc, ReportJob job, const ReportSource& source, const RECT& page, const char* layout) {
-  if (NSLEEPCHARTGetInfo(source.record, HYPINFO_TOPICENABLE, 0) == 0) return;
-  const ReportInk& ink = InkOf(source);
-  const ReportKeyReader keys = KeyReader(ink, layout, ReportPageSection(Orientation(ink, job)), page);
-  ReportSteps steps;
-  ReportRect probe;
-  if (keys("TopicReportPos", probe) >= 2) {
-    const TableText t = TableTextOf(source, true);
-    PlanTopicReportTable(keys, true, t.text, t.lines, steps);
-  }
-  Play(dc, job, source, page, 2, steps);
+  if (NSLEEPCHARTGetInfo(source.record, HYPINFO_TOPICENABLE, 0) != 0) DrawTable(dc, job, source, page, layout, true);
 }
 
 void DrawReportHypnogram(HDC dc, ReportJob job, const ReportSource& source, const RECT& page, const char* layout,
