@@ -40,6 +40,16 @@ std::string Here() {
 using Records = EmfRecords;
 Records RecordsOf(HENHMETAFILE emf) { return RecordsOfEmf(emf); }
 
+BOOL CALLBACK CountWindow(HWND, LPARAM n) {
+  ++*reinterpret_cast<int*>(n);
+  return TRUE;
+}
+int ThreadWindows() {
+  int n = 0;
+  EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&n));
+  return n;
+}
+
 void Pump() {
   MSG m;
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
@@ -347,12 +357,14 @@ TEST_F(ReportPage, BlocksAreLeftOutByTheirKeysAndTheMask) {
 TEST_F(ReportPage, NoPrinterOrACancelledPrintEndsWithNothingFiled) {
   const int32_t filed = static_cast<int32_t>(INKPRESSScript(4, 0));
   INKPRESSScript(2, 0);  // the user cancels the print dialog
+  const int windows = ThreadWindows();
   {
     Answering answers;
     EXPECT_EQ(HypnoLogPrintReport(Source()), 0);
     Pump();
   }
   EXPECT_TRUE(g_script.alerts.empty()) << "a cancelled print says nothing";
+  EXPECT_EQ(ThreadWindows(), windows) << "the print window of a cancelled print is closed";
   Ini(printerIni_, "INKPRESS", "Printer", "0");
   {
     Answering answers;
@@ -380,6 +392,45 @@ TEST_F(ReportPage, NoPrintWindowIsReported) {
   Answering answers;
   EXPECT_EQ(HypnoLogPrintReport(s), 0);
   EXPECT_EQ(g_script.alerts, std::vector<std::string>{"PrintError (No Print Dialogue)"});
+}
+
+// A printing library whose printer DC is gone by the time the page starts: StartPage fails,
+// which the print reports with the system's error and ends by closing its print window.
+HDC g_memoryPrinter;
+HINKJOB g_printJob;
+bool g_printWindowClosed;
+LRESULT CALLBACK FakePrintWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == INKM_GETJOB) return reinterpret_cast<LRESULT>(g_printJob);
+  if (msg == WM_CLOSE) g_printWindowClosed = true;
+  return DefWindowProcA(w, msg, wp, lp);
+}
+HDC WINAPI MemoryPrinter(HWND) { return g_memoryPrinter; }
+HWND WINAPI FakePrintWindow(HWND, HDC, int32_t) {
+  return NewTestWindow("REPORTTESTPRINTWINDOW", FakePrintWindowProc, 100, 100);
+}
+
+TEST_F(ReportPage, StartPageFailureIsReported) {
+  g_memoryPrinter = CreateCompatibleDC(nullptr);
+  DeleteDC(g_memoryPrinter);
+  g_printJob = INKPRESSCreateJob(owner_, INKPRESSGetPrinterDC(nullptr), 0, layout_.c_str(), 0, 0);
+  ASSERT_NE(g_printJob, nullptr);
+  g_printWindowClosed = false;
+  ReportInk ink = InstalledReportInk();
+  ink.printerDC = MemoryPrinter;
+  ink.printWindow = FakePrintWindow;
+  ReportSource s = Source();
+  s.ink = &ink;
+  {
+    Answering answers;
+    EXPECT_EQ(HypnoLogPrintReport(s), 0);
+    Pump();
+  }
+  ASSERT_EQ(g_script.alerts.size(), 1u);
+  EXPECT_EQ(g_script.alerts[0].rfind("StartPage Error = ", 0), 0u) << g_script.alerts[0];
+  EXPECT_TRUE(g_printWindowClosed);
+  DestroyWindow(FindWindowA("REPORTTESTPRINTWINDOW", nullptr));
+  UnregisterClassA("REPORTTESTPRINTWINDOW", GetModuleHandleA(nullptr));
+  EXPECT_EQ(INKPRESSFreeJob(g_printJob), 1);
 }
 
 TEST_F(ReportPage, PreviewShowsThePageAndPrintsFromIt) {
@@ -447,6 +498,8 @@ TEST_F(ReportPage, GdiObjectsAreBackAfterAJob) {
   }
   EXPECT_EQ(HypnoLogPrintReport(Source()), 1);
   Pump();
+  // Wine counts no GDI objects (0); Windows does, and the count must be back.
+  if (before == 0) RecordProperty("gdi_objects", "not counted by this system");
   EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), before);
 
   HDC dc = INKPRESSGetPrinterDC(nullptr);
