@@ -26,6 +26,7 @@ enum class Action : uint8_t {
   FullView,        // 1160: the Full button
   LayoutSwitch,    // 4326 STACK, 4327 SPLIT
   Recording,       // opening, closing, paging and the page display (RecordingCommand)
+  Print,           // 4303 printer set-up, 4305 print page, 4316 page image
 };
 
 struct CommandRow {

@@ -13,6 +13,7 @@
 #include "app/somnara/commands.h"
 #include "app/somnara/layout.h"
 #include "app/somnara/panels.h"
+#include "app/somnara/printing.h"
 #include "app/somnara/recording.h"
 #include "app/somnara/requestglue.h"
 #include "app/somnara/skeleton.h"
@@ -238,6 +239,7 @@ LRESULT PlateOnCreate(HWND w) {
   // The plug-ins are loaded before their tabs are made.
   PluginsLoad(&rec->plugins, w, v.instance, v.programFolder, v.paths.ini, v.language, rec->s.trendOptionN,
               rec->s.analyOptionN);
+  INKPRESSStart(v.paths.ini);
   CreateChildren(w, rec);
   PlateShowHeader(w, rec);
   SetTimer(w, kClockTimer, 1000, nullptr);
@@ -384,6 +386,7 @@ void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND from) {
       if (code == BN_CLICKED && (id == 1101 || id == 1102 || (id >= 1149 && id <= 1164)))
         StatusShowString(w, 1, IDS_NOTYET_JP, IDS_NOTYET_EG);
       break;
+    case Action::Print: PrintCommand(w, rec, id); break;
     case Action::None: break;
   }
 }
@@ -459,7 +462,7 @@ LRESULT CALLBACK PlateWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       case WM_COPYDATA: return PlateOnCopyData(w, reinterpret_cast<const COPYDATASTRUCT*>(lp));
       case VWM_HUBNOTIFY: PlateOnHubNotify(w, rec, HIWORD(wp)); return 0;
       case VWM_DBNOTIFY: PlateOnDbNotify(w, rec, HIWORD(wp)); return 0;
-      case VWM_PRINTPAGE: return 0;
+      case VWM_PRINTPAGE: return PlateOnPrintPage(w, rec, reinterpret_cast<HDC>(wp), reinterpret_cast<HINKJOB>(lp));
       case VWM_IDLE: return 0;
     }
     return DefWindowProcA(w, msg, wp, lp);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "archivist.h"
+#include "inkpress.h"
 #include "app/somnara/plugins.h"
 #include "app/somnara/requests.h"
 #include "app/somnara/settings.h"
@@ -88,6 +89,9 @@ struct PlateRecord {
   char dataFile[kPathText];
   PanelTab aTabs[kPanelTabs], bTabs[kPanelTabs];
   int16_t aTabCount, bTabCount;
+  // Page printing: the job and printer DC of a preview or page image being made, else null.
+  HINKJOB printJob;
+  HDC printerDC;
 };
 
 // Runs the start-up order and the message loop; answers the quit code, 0 when the start ends early.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "emfpng.h"
+#include "emfrecords.h"
 #include "inkpress.h"
 
 namespace {
@@ -38,37 +39,6 @@ class InkPress : public ::testing::Test {
   std::string dir_, ini_, folder_;
 };
 
-struct Records {
-  std::vector<DWORD> types;
-  std::vector<std::string> texts;
-};
-
-int CALLBACK Collect(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM data) {
-  auto* r = reinterpret_cast<Records*>(data);
-  r->types.push_back(rec->iType);
-  if (rec->iType == EMR_EXTTEXTOUTA || rec->iType == EMR_EXTTEXTOUTW) {
-    const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(rec);
-    const char* base = reinterpret_cast<const char*>(rec);
-    std::string s;
-    if (rec->iType == EMR_EXTTEXTOUTW) {
-      const wchar_t* w = reinterpret_cast<const wchar_t*>(base + t->emrtext.offString);
-      for (DWORD i = 0; i < t->emrtext.nChars; ++i) s += static_cast<char>(w[i] < 128 ? w[i] : '?');
-    } else {
-      s.assign(base + t->emrtext.offString, t->emrtext.nChars);
-    }
-    r->texts.push_back(s);
-  }
-  return 1;
-}
-
-Records RecordsOf(const std::string& path) {
-  Records r;
-  HENHMETAFILE emf = GetEnhMetaFileA(path.c_str());
-  if (!emf) return r;
-  EnumEnhMetaFile(nullptr, emf, Collect, &r, nullptr);
-  DeleteEnhMetaFile(emf);
-  return r;
-}
 
 RECT PageRect(HINKJOB job) {
   return RECT{static_cast<LONG>(INKPRESSGetJobItem(job, INKJOB_MARGINLEFT, 0)),
@@ -112,12 +82,9 @@ TEST_F(InkPress, PrintedPageIsFiledAsOneMetafile) {
   char last[MAX_PATH];
   ASSERT_GT(INKPRESSLastPage(last, sizeof last), 0);
   EXPECT_EQ(std::string(last).rfind(folder_, 0), 0u) << last;
-  const Records r = RecordsOf(last);
-  int polylines = 0;
-  for (DWORD t : r.types) polylines += t == EMR_POLYLINE || t == EMR_POLYLINE16;
-  EXPECT_EQ(polylines, 1);
-  std::string all;
-  for (const std::string& s : r.texts) all += s + "|";
+  const EmfRecords r = ReadEmfFileRecords(last);
+  EXPECT_EQ(r.polylines, 1);
+  const std::string all = r.AllTexts();
   EXPECT_NE(all.find("Header text"), std::string::npos) << all;
   EXPECT_NE(all.find("Free comment one"), std::string::npos) << all;
   EXPECT_NE(all.find("Free comment two"), std::string::npos) << all;

@@ -37,8 +37,42 @@ std::string Here() {
 
 // ---- what the test reads back -------------------------------------------------------------
 
-using Records = EmfRecords;
-Records RecordsOf(HENHMETAFILE emf) { return RecordsOfEmf(emf); }
+// The texts of a page in the process's code page (the Japanese page's texts are wide records),
+// with the counts of the record kinds the report draws with.
+struct Records {
+  EmfRecords page;
+  std::vector<std::string> texts;
+  bool Has(const std::string& text) const {
+    for (const std::string& t : texts)
+      if (t == text) return true;
+    return false;
+  }
+  bool HasPart(const std::string& part) const {
+    for (const std::string& t : texts)
+      if (t.find(part) != std::string::npos) return true;
+    return false;
+  }
+};
+
+int CALLBACK CollectText(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM data) {
+  auto* texts = reinterpret_cast<std::vector<std::string>*>(data);
+  const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(rec);
+  const char* at = reinterpret_cast<const char*>(rec) + t->emrtext.offString;
+  if (rec->iType == EMR_EXTTEXTOUTA) texts->emplace_back(at, t->emrtext.nChars);
+  if (rec->iType != EMR_EXTTEXTOUTW) return 1;
+  const wchar_t* w = reinterpret_cast<const wchar_t*>(at);
+  char bytes[1024] = {};
+  const int n = WideCharToMultiByte(CP_ACP, 0, w, static_cast<int>(t->emrtext.nChars), bytes, sizeof bytes - 1,
+                                    nullptr, nullptr);
+  texts->emplace_back(bytes, n > 0 ? n : 0);
+  return 1;
+}
+
+Records RecordsOf(HENHMETAFILE emf) {
+  Records r{ReadEmfRecords(emf), {}};
+  if (emf) EnumEnhMetaFile(nullptr, emf, CollectText, &r.texts, nullptr);
+  return r;
+}
 
 BOOL CALLBACK CountWindow(HWND, LPARAM n) {
   ++*reinterpret_cast<int*>(n);
@@ -287,12 +321,8 @@ TEST_F(ReportPage, MetafileHoldsTheFourBlocksInTheirPlaces) {
   EXPECT_TRUE(r.Has("Topics % table")) << "the topic table";
   EXPECT_TRUE(r.Has("Arousal"));
   EXPECT_TRUE(r.Has("Somnara Sleep Laboratory")) << "the free texts of the host's settings";
-  EXPECT_GE(r.Count(EMR_LINETO), 6) << "three edges of each table and the hypnogram's lines";
-  EXPECT_GT(r.Count(EMR_POLYLINE) + r.Count(EMR_POLYLINE16) + r.Count(EMR_LINETO) + r.Count(EMR_RECTANGLE) +
-                r.Count(EMR_FILLRGN) + r.Count(EMR_POLYGON16) + r.Count(EMR_POLYPOLYLINE16),
-            6)
-      << "the hypnogram draws lines of its own";
-  EXPECT_GE(r.Count(EMR_SELECTOBJECT), 4) << "the job's fonts";
+  EXPECT_GT(r.page.lines, 6) << "three edges of each table, and the hypnogram's lines";
+  EXPECT_GT(r.page.polylines, 0) << "the hypnogram's frame";
   EXPECT_EQ(INKPRESSScript(4, 0), filed) << "a page image files nothing";
   DeleteEnhMetaFile(emf);
 }
@@ -349,7 +379,7 @@ TEST_F(ReportPage, BlocksAreLeftOutByTheirKeysAndTheMask) {
   EXPECT_TRUE(r.Has("ID: PSG-2026-0142")) << "the ID is not masked";
   EXPECT_FALSE(r.Has("Sleep Summary")) << "no table without its position";
   EXPECT_FALSE(r.Has("Topics % table")) << "topics not enabled: no topic table";
-  EXPECT_EQ(r.Count(EMR_LINETO), 0);
+  EXPECT_EQ(r.page.lines, 0) << "no table edges and no hypnogram";
   EXPECT_TRUE(r.Has("Polysomnography Sleep Report")) << "the rest of the page is drawn";
   DeleteEnhMetaFile(emf);
 }

@@ -7,7 +7,8 @@
 
 namespace {
 
-bool WriteDibPng(HDC dc, HBITMAP bitmap, int w, int h, const std::string& path) {
+// A 32-bit top-down picture of w by h.
+BITMAPINFO TopDown32(int w, int h) {
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof bi.bmiHeader;
   bi.bmiHeader.biWidth = w;
@@ -15,6 +16,11 @@ bool WriteDibPng(HDC dc, HBITMAP bitmap, int w, int h, const std::string& path) 
   bi.bmiHeader.biPlanes = 1;
   bi.bmiHeader.biBitCount = 32;
   bi.bmiHeader.biCompression = BI_RGB;
+  return bi;
+}
+
+bool WriteDibPng(HDC dc, HBITMAP bitmap, int w, int h, const std::string& path) {
+  BITMAPINFO bi = TopDown32(w, h);
   std::vector<uint8_t> bits(static_cast<size_t>(w) * h * 4);
   if (GetDIBits(dc, bitmap, 0, h, bits.data(), &bi, DIB_RGB_COLORS) != h) return false;
   MakeFolders(path);
@@ -31,12 +37,7 @@ bool WriteEmfPng(HENHMETAFILE emf, const std::string& path, int width, int heigh
   if (height <= 0 || height > 20000) return false;
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = width;
-  bi.bmiHeader.biHeight = -height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
+  BITMAPINFO bi = TopDown32(width, height);
   void* bits = nullptr;
   HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   bool ok = false;
