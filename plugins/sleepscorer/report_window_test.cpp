@@ -74,16 +74,6 @@ Records RecordsOf(HENHMETAFILE emf) {
   return r;
 }
 
-BOOL CALLBACK CountWindow(HWND, LPARAM n) {
-  ++*reinterpret_cast<int*>(n);
-  return TRUE;
-}
-int ThreadWindows() {
-  int n = 0;
-  EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&n));
-  return n;
-}
-
 void Pump() {
   MSG m;
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
