@@ -15,6 +15,17 @@ inline void AnswerScorerRequest(HWND plugin, int code, int32_t rate, int32_t tot
     for (int i = 0; i < 6; ++i) SendMessageA(plugin, OPTM_SETVALUE, MAKEWPARAM(OPTI_RECSTART, i), i == 0 ? 2026 : 1);
 }
 
+// The windows of the calling thread: a teardown that leaves one behind shows here.
+inline BOOL CALLBACK CountThreadWindow(HWND, LPARAM n) {
+  ++*reinterpret_cast<int*>(n);
+  return TRUE;
+}
+inline int ThreadWindows() {
+  int n = 0;
+  EnumThreadWindows(GetCurrentThreadId(), CountThreadWindow, reinterpret_cast<LPARAM>(&n));
+  return n;
+}
+
 inline void PumpMessages() {
   MSG m;
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);

@@ -163,6 +163,8 @@ int ScoreTextExportFile(HWND w, HypnoLogInfo* r) {
 
 }  // namespace
 
+bool FixTemporaryScoreFirst(HWND w, HypnoLogInfo* r) { return FixTemporaryScore(w, r); }
+
 int ReportTextExportFile(HWND owner, HypnoLogInfo* r) {
   HHYPINFO h = r ? CurrentRecord(r->book) : nullptr;
   if (!h || !ChooseFile(owner, "Sleep Report Text File Select", kTextFilter, "CSV", r->set.csvFile,

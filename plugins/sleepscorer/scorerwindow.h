@@ -41,5 +41,8 @@ constexpr int kImportRefresh = 1120, kImportConfirm = 1121;
 // current score as English comma-separated text, into a file chosen from the remembered CSVFile.
 // 1 when the text was written, 0 when cancelled or not written.
 int ReportTextExportFile(HWND owner, HypnoLogInfo* r);
+// A temporary score shown in place of the manual one is fixed first (numbered dialog 102) before
+// an export or a report: true when the command may go on.
+bool FixTemporaryScoreFirst(HWND w, HypnoLogInfo* r);
 
 }  // namespace sleepscorer

@@ -10,6 +10,7 @@
 #include "platform/file.h"
 #include "platform/inifile.h"
 #include "plugins/plugbase/plugskeleton.h"
+#include "plugins/sleepscorer/reportprint.h"
 #include "plugins/sleepscorer/scorebook.h"
 #include "plugins/sleepscorer/scorerlayout.h"
 #include "plugins/sleepscorer/scorerwindow.h"
@@ -179,6 +180,7 @@ void Initialise(HWND w, HypnoLogInfo* r, const char* folder) {
   b.writeMaskOff = r->set.writeMaskOff;
   for (int i = 0; i < (b.multiScore ? kSlots : 1); ++i) b.slots[i] = NSLEEPCHARTCreateInfo(w, r->nhypview);
   CreateChildren(w, r);
+  ReportSetLayoutFile(r->hypnoLogIni);
   r->initialised = true;
   NotifyHostPostW12(w, OPTN_OFFERHANDLE1);
   NotifyHostSendW12(w, OPTN_WANTSETTINGS);
@@ -440,6 +442,21 @@ void OnPanel(HWND w, HypnoLogInfo* r, int code, int32_t e) {
   }
 }
 
+HINSTANCE g_module;
+
+// "Save CSV File.." of the report preview, owned by the preview while it is the active window.
+void SaveReportCsv(const ReportSource& source) {
+  HWND owner = GetActiveWindow();
+  ReportTextExportFile(owner ? owner : source.window, Info(source.window));
+}
+
+// help: a buffer of kPathSize that lives as long as the report runs.
+ReportSource ReportSourceOf(HWND w, HypnoLogInfo* r, char* help) {
+  std::snprintf(help, kPathSize, "%s%s", r->programFolder, r->programFolder[0] ? "HELP\\SLEEPSCORER.HLP" : "");
+  return ReportSource{w, g_module, Current(r), r->privateMask, r->set.reportTextMode, r->hypnoLogIni, r->hostIni,
+                      help, nullptr, SaveReportCsv};
+}
+
 LRESULT OnCommand(HWND w, UINT, WPARAM wp, LPARAM lp) {
   HypnoLogInfo* r = Info(w);
   if (!r) return 0;
@@ -456,6 +473,13 @@ LRESULT OnCommand(HWND w, UINT, WPARAM wp, LPARAM lp) {
   }
   if (ScorerButton(w, r, id, code)) return 0;
   if (!h) return 0;
+  if (id == kReport) {
+    // The plug-in's own score state learns of the fix too, as after an export.
+    if (!FixTemporaryScoreFirst(w, r)) return 0;
+    char help[kPathSize];
+    HypnoLogReport(ReportSourceOf(w, r, help));
+    return 0;
+  }
   if (id == kPanel) OnPanel(w, r, code, e);
   else if (id == kGraph && code == HYPN_CURSORSET) {
     const int32_t x = static_cast<int32_t>(SendMessageA(Child(w, kGraph), HYPM_GETEPOCH, 0, 0));
@@ -547,7 +571,7 @@ void ScorerUpdateStatus(HWND w, HypnoLogInfo* r) { UpdateStatus(w, r); }
 extern "C" uint16_t WINAPI NOptionGetVersion() { return OPT_VERSION; }
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) PlugRegisterClass(instance, kClassName, ScorerWndProc);
+  if (reason == DLL_PROCESS_ATTACH) g_module = instance, PlugRegisterClass(instance, kClassName, ScorerWndProc);
   else if (reason == DLL_PROCESS_DETACH) UnregisterClassA(kClassName, instance);
   return TRUE;
 }

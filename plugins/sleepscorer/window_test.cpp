@@ -35,16 +35,6 @@ int Count(int code) {
   return n;
 }
 
-BOOL CALLBACK CountWindow(HWND, LPARAM n) {
-  ++*reinterpret_cast<int*>(n);
-  return TRUE;
-}
-int ThreadWindows() {
-  int n = 0;
-  EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&n));
-  return n;
-}
-
 class ScorerWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -66,7 +56,7 @@ class ScorerWindow : public ::testing::Test {
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "SCORERTESTHOST";
     RegisterClassA(&wc);
-    windows_ = ThreadWindows();
+    windows_ = sleepscorer::ThreadWindows();
     host_ = CreateWindowExA(0, wc.lpszClassName, "", WS_OVERLAPPEDWINDOW, 0, 0, 900, 500, nullptr, nullptr,
                             wc.hInstance, nullptr);
     g_requests.clear();
@@ -143,7 +133,7 @@ TEST_F(ScorerWindow, KeypadScoresAndPagesOnCloseWritesReopenRestores) {
   sleepscorer::PumpMessages();
   DestroyWindow(host_);
   host_ = nullptr;
-  EXPECT_EQ(ThreadWindows(), windows_);
+  EXPECT_EQ(sleepscorer::ThreadWindows(), windows_);
 }
 
 TEST_F(ScorerWindow, WriteProtectionWritesNothing) {

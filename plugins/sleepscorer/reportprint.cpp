@@ -1,0 +1,450 @@
+#include "plugins/sleepscorer/reportprint.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "paneutil.h"
+#include "platform/inifile.h"
+#include "platform/seams.h"
+
+namespace sleepscorer {
+
+namespace {
+
+constexpr char kAlertCaption[] = "Alart Message...";
+constexpr size_t kTextBlockSize = 64 * 1024;
+
+const ReportInk& InkOf(const ReportSource& s) { return s.ink ? *s.ink : InstalledReportInk(); }
+
+intptr_t Item(const ReportInk& ink, ReportJob job, int32_t item, int32_t index = 0) {
+  return ink.jobItem && job ? ink.jobItem(job, item, index) : 0;
+}
+
+int32_t Orientation(const ReportInk& ink, ReportJob job) { return static_cast<int32_t>(Item(ink, job, kJobOrientation)); }
+
+// The layout keys of the page section, mapped by the printing library into the page. A key of
+// two numbers keeps the page's right and bottom edge.
+ReportKeyReader KeyReader(const ReportInk& ink, const char* layout, const char* section, const RECT& page) {
+  return [&ink, layout, section, page](const char* key, ReportRect& out) {
+    RECT r = page;
+    const int n = ink.layoutRect && layout ? ink.layoutRect(layout, section, key, &page, &r) : 0;
+    out = ReportRect{r.left, r.top, r.right, r.bottom};
+    return n;
+  };
+}
+
+// What a block selected into the device context is given back when it ends.
+class DcKeeper {
+ public:
+  explicit DcKeeper(HDC dc)
+      : dc_(dc), font_(GetCurrentObject(dc, OBJ_FONT)), pen_(GetCurrentObject(dc, OBJ_PEN)),
+        brush_(GetCurrentObject(dc, OBJ_BRUSH)), mode_(GetBkMode(dc)), colour_(GetTextColor(dc)) {}
+  ~DcKeeper() {
+    SelectObject(dc_, font_);
+    SelectObject(dc_, pen_);
+    SelectObject(dc_, brush_);
+    SetBkMode(dc_, mode_);
+    SetTextColor(dc_, colour_);
+  }
+  DcKeeper(const DcKeeper&) = delete;
+  DcKeeper& operator=(const DcKeeper&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ font_, pen_, brush_;
+  int mode_;
+  COLORREF colour_;
+};
+
+void SelectJobFont(HDC dc, const ReportInk& ink, ReportJob job, int font) {
+  if (HGDIOBJ f = reinterpret_cast<HGDIOBJ>(Item(ink, job, kJobFont, font))) SelectObject(dc, f);
+}
+
+void Play(HDC dc, ReportJob job, const ReportSource& source, const RECT& page, int font, const ReportSteps& steps) {
+  const ReportInk& ink = InkOf(source);
+  DcKeeper keep(dc);
+  SelectJobFont(dc, ink, job, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(0, 0, 0));
+  int selected = font;
+  for (const ReportStep& s : steps) {
+    if (s.font != selected) SelectJobFont(dc, ink, job, selected = s.font);
+    switch (s.kind) {
+      case ReportStep::kText:
+        TextOutA(dc, s.x, s.y, s.text.data(), static_cast<int>(s.text.size()));
+        break;
+      case ReportStep::kGreyRow: {
+        const RECT r{s.rect.left, s.rect.top, s.rect.right, s.rect.bottom + 1};
+        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+        break;
+      }
+      case ReportStep::kEdges:
+        SelectObject(dc, GetStockObject(BLACK_PEN));
+        MoveToEx(dc, s.rect.left, s.rect.top - 1, nullptr);
+        LineTo(dc, s.rect.left, s.rect.bottom);
+        LineTo(dc, s.rect.right, s.rect.bottom);
+        LineTo(dc, s.rect.right, s.rect.top - 1);
+        break;
+      case ReportStep::kHypnogram: {
+        const RECT r{s.rect.left, s.rect.top, s.rect.right, s.rect.bottom};
+        NSLEEPCHARTDrawHypnoGraph(source.record, s.monochrome, dc, &r, s.scale);
+        break;
+      }
+      case ReportStep::kFreeTexts:
+        if (ink.drawFreeSection && source.hostIni) ink.drawFreeSection(job, source.hostIni, s.text.c_str(), &page);
+        break;
+    }
+  }
+}
+
+// A table text of SLEEPCHART written into a zeroed movable block: its bytes and line count.
+struct TableText {
+  std::string text;
+  int32_t lines = 0;
+};
+TableText TableTextOf(const ReportSource& source, bool topics) {
+  TableText t;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kTextBlockSize);
+  if (!block) return t;
+  t.lines = topics ? NSLEEPCHARTCreateSleepTopicText(source.record, source.reportTextMode, block, HYPSEP_TAB)
+                   : NSLEEPCHARTCreateSleepReportText(source.record, source.reportTextMode, block, HYPSEP_TAB);
+  if (const char* p = static_cast<const char*>(GlobalLock(block))) {
+    t.text.assign(p, strnlen(p, kTextBlockSize));
+    GlobalUnlock(block);
+  }
+  GlobalFree(block);
+  return t;
+}
+
+std::string IniText(const char* section, const char* key, const char* path) {
+  char buf[128] = {};
+  plat::IniGetString(section, key, "", buf, sizeof buf, path);
+  return buf;
+}
+
+void Alert(HWND owner, const char* text) { MessageBoxA(owner, text, kAlertCaption, MB_OK | MB_ICONEXCLAMATION); }
+
+void AlertPageError(const char* what, HWND printWindow) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%s Error = %i", what, static_cast<int>(GetLastError()));
+  Alert(GetFocus(), text);
+  PostMessageA(printWindow, WM_CLOSE, 0, 0);
+}
+
+}  // namespace
+
+const ReportInk& InstalledReportInk() {
+  static const ReportInk ink{INKPRESSGetPrinterDC, INKPRESSCreatePreviewJob, INKPRESSCreateJob,
+                             INKPRESSOpenPrintWindow, INKPRESSGetJobItem, INKPRESSReadLayoutRect,
+                             INKPRESSDrawFreeSection, INKPRESSSetDrawDC, INKPRESSGetPreviewBitmap,
+                             INKPRESSFreeJob, INKPRESSSetupPrinter, INKPRESSSetSettingsFile};
+  return ink;
+}
+
+void ReportSetLayoutFile(const char* path) {
+  if (InstalledReportInk().setSettingsFile && path) InstalledReportInk().setSettingsFile(path);
+}
+
+RECT ReportJobPage(const ReportInk& ink, ReportJob job) {
+  auto v = [&](int32_t item) { return static_cast<int32_t>(Item(ink, job, item)); };
+  const ReportRect r = ReportPageRect(v(kJobWidth), v(kJobHeight), v(kJobMarginLeft), v(kJobMarginTop),
+                                      v(kJobMarginRight), v(kJobMarginBottom));
+  return RECT{r.left, r.top, r.right, r.bottom};
+}
+
+void DrawReportHeader(HDC dc, ReportJob job, const ReportSource& source, const RECT& page, const char* layout) {
+  const ReportInk& ink = InkOf(source);
+  const int32_t orientation = Orientation(ink, job);
+  const char* section = ReportPageSection(orientation);
+  ReportHeaderInputs in;
+  in.position = KeyReader(ink, layout, section, page);
+  in.label = [&](const char* key) { return IniText(section, key, layout); };
+  in.patientText = [&](int32_t id) {
+    char text[160] = {};
+    NSLEEPCHARTGetPatientText(source.record, id, text);
+    return std::string(text);
+  };
+  for (int i = 0; i < 3; ++i) in.date[i] = NSLEEPCHARTGetInfo(source.record, HYPINFO_STARTTIME, i);
+  in.privateMask = source.privateMask != 0;
+  in.title = IniText(section, "SleepReportTitle", layout);
+  in.freeSection = ReportFreeSection(orientation);
+  ReportSteps steps;
+  PlanReportHeader(in, steps);
+  Play(dc, job, source, page, 0, steps);
+}
+
+namespace {
+
+// Both tables: the text is made only when the block has its place on the page.
+void DrawTable(HDC dc, ReportJob job, const ReportSource& source, const RECT& page, const char* layout, bool topics) {
+  const ReportInk& ink = InkOf(source);
+  const ReportKeyReader keys = KeyReader(ink, layout, ReportPageSection(Orientation(ink, job)), page);
+  ReportSteps steps;
+  ReportRect probe;
+  if (keys(topics ? "TopicReportPos" : "SleepReportPos", probe) >= 2) {
+    const TableText t = TableTextOf(source, topics);
+    if (topics) PlanTopicReportTable(keys, true, t.text, t.lines, steps);
+    else PlanSleepReportTable(keys, t.text, t.lines, steps);
+  }
+  Play(dc, job, source, page, 2, steps);
+}
+
+}  // namespace
+
+void DrawSleepReportTable(HDC dc, ReportJob job, const ReportSource& source, const RECT& page, const char* layout) {
+  DrawTable(dc, job, source, page, layout, false);
+}
+
+void DrawTopicReportTable(HDC dc, ReportJob job, const ReportSource& source, const RECT& page, const char* layout) {
+  if (NSLEEPCHARTGetInfo(source.record, HYPINFO_TOPICENABLE, 0) != 0) DrawTable(dc, job, source, page, layout, true);
+}
+
+void DrawReportHypnogram(HDC dc, ReportJob job, const ReportSource& source, const RECT& page, const char* layout,
+                         int32_t colourKind) {
+  const ReportInk& ink = InkOf(source);
+  ReportSteps steps;
+  PlanReportHypnogram(KeyReader(ink, layout, ReportPageSection(Orientation(ink, job)), page), colourKind,
+                      static_cast<int32_t>(Item(ink, job, kJobHeight)), steps);
+  Play(dc, job, source, page, 3, steps);
+}
+
+void DrawReportPage(HDC dc, ReportJob job, const ReportSource& source) {
+  const ReportInk& ink = InkOf(source);
+  const RECT page = ReportJobPage(ink, job);
+  const char* layout = source.hypnoLogIni;
+  DrawReportHeader(dc, job, source, page, layout);
+  DrawSleepReportTable(dc, job, source, page, layout);
+  DrawReportHypnogram(dc, job, source, page, layout, static_cast<int32_t>(Item(ink, job, kJobColourKind)));
+  DrawTopicReportTable(dc, job, source, page, layout);
+}
+
+// ---- the preview dialog ---------------------------------------------------------------------
+
+namespace {
+
+struct Preview {
+  const ReportSource* source;
+  ReportJob job;
+  bool portrait;
+  int32_t pageWidth, pageHeight;
+  HDC memory;
+  HGDIOBJ old;
+};
+
+Preview* PreviewOf(HWND dlg) { return reinterpret_cast<Preview*>(GetWindowLongPtrA(dlg, DWLP_USER)); }
+
+int BelowPrintButton(HWND dlg) {
+  RECT b{};
+  GetWindowRect(GetDlgItem(dlg, kPreviewPrint), &b);
+  MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&b), 2);
+  return b.bottom;
+}
+
+void PlaceFrame(HWND dlg, int width, int height) {
+  const int b = BelowPrintButton(dlg);
+  MoveWindow(GetDlgItem(dlg, kPreviewFrame), 3, b + 5, width, height, TRUE);
+}
+
+void MakePage(HWND dlg, Preview& p) {
+  const ReportInk& ink = InkOf(*p.source);
+  HWND notice = PaneUtilModelessDialog(dlg, p.source->module, kPreviewNotice);
+  if (notice) UpdateWindow(notice);
+  HBITMAP page = ink.pageBitmap ? ink.pageBitmap(p.job) : nullptr;
+  HDC screen = GetDC(nullptr);
+  p.memory = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+  if (p.memory && page) {
+    p.old = SelectObject(p.memory, page);
+    PatBlt(p.memory, 0, 0, p.pageWidth, p.pageHeight, WHITENESS);
+    DrawReportPage(p.memory, p.job, *p.source);
+  }
+  if (notice) PostMessageA(notice, WM_CLOSE, 0, 0);
+}
+
+void SizePreview(HWND dlg, const Preview& p) {
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  int h = p.portrait ? sh * 9 / 10 : sh * 8 / 10;
+  int w = p.portrait ? h * 3 / 4 : h * 4 / 3;
+  SetWindowPos(dlg, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT c;
+  GetClientRect(dlg, &c);
+  PlaceFrame(dlg, c.right - 5, c.bottom - BelowPrintButton(dlg) - 11);
+  RECT r;
+  GetWindowRect(dlg, &r);
+  w = r.right - r.left + 1;
+  h = r.bottom - r.top + 1;
+  int nw, nh;
+  if (p.portrait) {
+    nh = sh * 19 / 20;
+    nw = h > 0 ? w * nh / h : w;
+  } else {
+    nw = sw * 19 / 20;
+    nh = w > 0 ? h * nw / w : h;
+  }
+  SetWindowPos(dlg, nullptr, (sw - nw) / 2, (sh - nh) / 2, nw, nh, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void PaintPage(const Preview& p, const DRAWITEMSTRUCT& d) {
+  const RECT& r = d.rcItem;
+  if (p.memory && p.pageWidth > 0 && p.pageHeight > 0) {
+    SetStretchBltMode(d.hDC, HALFTONE);
+    SetBrushOrgEx(d.hDC, 0, 0, nullptr);
+    StretchBlt(d.hDC, r.left, r.top, r.right - r.left, r.bottom - r.top, p.memory, 0, 0, p.pageWidth, p.pageHeight,
+               SRCCOPY);
+  } else {
+    FillRect(d.hDC, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  }
+  FrameRect(d.hDC, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+}
+
+INT_PTR CALLBACK PreviewProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+  Preview* p = PreviewOf(dlg);
+  switch (msg) {
+    case WM_INITDIALOG: {
+      p = reinterpret_cast<Preview*>(lp);
+      SetWindowLongPtrA(dlg, DWLP_USER, lp);
+      MakePage(dlg, *p);
+      SizePreview(dlg, *p);
+      EnableWindow(GetDlgItem(dlg, kPreviewCsv), p->source->saveCsv != nullptr);
+      PaneUtilPlaceDialog(dlg);
+      return TRUE;
+    }
+    case WM_SIZE:
+      if (p) {
+        PlaceFrame(dlg, LOWORD(lp) - 6, HIWORD(lp) - BelowPrintButton(dlg) - 12);
+        InvalidateRect(dlg, nullptr, TRUE);
+      }
+      return TRUE;
+    case WM_DRAWITEM:
+      if (p && wp == kPreviewFrame) {
+        PaintPage(*p, *reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
+        return TRUE;
+      }
+      return FALSE;
+    case WM_COMMAND:
+      if (!p) return FALSE;
+      switch (LOWORD(wp)) {
+        case kPreviewPrint: EndDialog(dlg, 1); return TRUE;
+        case kPreviewCancel: EndDialog(dlg, 2); return TRUE;
+        case kPreviewHelp:
+          if (p->source->helpFile && *p->source->helpFile)
+            WinHelpA(dlg, p->source->helpFile, HELP_CONTEXT, kHelpPreview);
+          return TRUE;
+        case kPreviewSetup: {
+          const ReportInk& ink = InkOf(*p->source);
+          if (ink.setupPrinter) ink.setupPrinter(dlg);
+          PostMessageA(p->source->window, WM_COMMAND, kReportCommand, 0);
+          EndDialog(dlg, 2);
+          return TRUE;
+        }
+        case kPreviewCsv:
+          if (p->source->saveCsv) p->source->saveCsv(*p->source);
+          return TRUE;
+      }
+      return FALSE;
+    case WM_CLOSE:
+      EndDialog(dlg, 2);
+      return TRUE;
+    case WM_DESTROY:
+      if (p && p->memory) {
+        if (p->old) SelectObject(p->memory, p->old);
+        DeleteDC(p->memory);
+        p->memory = nullptr;
+      }
+      return FALSE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+int32_t HypnoLogPreviewReport(const ReportSource& source) {
+  const ReportInk& ink = InkOf(source);
+  HDC dc = ink.printerDC ? ink.printerDC(source.window) : nullptr;
+  if (!dc || !ink.previewJob) return 0;
+  ReportJob job = ink.previewJob(source.window, dc, 0, source.hypnoLogIni, 0, 0);
+  if (!job) return 0;
+  Preview p{&source, job, Orientation(ink, job) == 1, static_cast<int32_t>(Item(ink, job, kJobWidth)),
+            static_cast<int32_t>(Item(ink, job, kJobHeight)), nullptr, nullptr};
+  const INT_PTR end = DialogBoxParamA(source.module, p.portrait ? "PRINTPREVIEW" : "PRINTPREVIEWH", source.window,
+                                      PreviewProc, reinterpret_cast<LPARAM>(&p));
+  if (ink.freeJob) ink.freeJob(job);
+  return end == 1 ? HypnoLogPrintReport(source) : 0;
+}
+
+int32_t HypnoLogPrintReport(const ReportSource& source) {
+  const ReportInk& ink = InkOf(source);
+  HDC dc = ink.printerDC ? ink.printerDC(source.window) : nullptr;
+  if (!dc) {
+    Alert(source.window, "PrintError(No hPrintDC Craeted))");
+    return 0;
+  }
+  HWND progress = ink.printWindow ? ink.printWindow(source.window, dc, INKPRINT_WINDOW) : nullptr;
+  if (!progress) {
+    Alert(source.window, "PrintError (No Print Dialogue)");
+    return 0;
+  }
+  ReportJob job = reinterpret_cast<ReportJob>(SendMessageA(progress, INKM_GETJOB, 0, 0));
+  if (!job) {
+    // Cancelled: the progress window is told to end the print it opened.
+    PostMessageA(progress, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  if (StartPage(dc) < 0) {
+    AlertPageError("StartPage", progress);
+    return 0;
+  }
+  DrawReportPage(dc, job, source);
+  if (EndPage(dc) < 0) {
+    AlertPageError("EndPage", progress);
+    return 0;
+  }
+  PostMessageA(progress, WM_CLOSE, 0, 0);
+  return 1;
+}
+
+HENHMETAFILE HypnoLogReportMetafile(const ReportSource& source) {
+  const ReportInk& ink = InkOf(source);
+  HDC dc = ink.printerDC ? ink.printerDC(source.window) : nullptr;
+  if (!dc || !ink.metafileJob) return nullptr;
+  ReportJob job = ink.metafileJob(source.window, dc, 0, source.hypnoLogIni, 0, 0);
+  if (!job) return nullptr;
+  HENHMETAFILE emf = nullptr;
+  if (HDC meta = CreateEnhMetaFileA(dc, nullptr, nullptr, nullptr)) {
+    // The free texts go where the blocks go: into the metafile, not onto the printer's page.
+    if (ink.setDrawDC) ink.setDrawDC(job, meta);
+    DrawReportPage(meta, job, source);
+    if (ink.setDrawDC) ink.setDrawDC(job, nullptr);
+    emf = CloseEnhMetaFile(meta);
+  }
+  if (ink.freeJob) ink.freeJob(job);
+  return emf;
+}
+
+bool FixTemporaryScore(const ReportSource& source) {
+  if (!source.record || !NSLEEPCHARTGetInfo(source.record, HYPINFO_TEMPSCORE, 0)) return true;
+  MessageBeep(0);
+  if (PaneUtilNumberedDialog(source.window, source.module, 102) != 1) return false;
+  NSLEEPCHARTDeterminatePreStage(source.record);
+  return true;
+}
+
+int32_t HypnoLogReport(const ReportSource& source) {
+  if (!source.record || !FixTemporaryScore(source)) return 0;
+  NSLEEPCHARTCalculateSleepReport(source.record, 0);
+  if (plat::KeyState(VK_SHIFT) >= 0) return HypnoLogPreviewReport(source);
+  HENHMETAFILE emf = HypnoLogReportMetafile(source);
+  if (!emf) return 0;
+  // The clipboard owns the picture once it took it; a clipboard that cannot be had leaves it ours.
+  if (OpenClipboard(source.window)) {
+    EmptyClipboard();
+    const bool taken = SetClipboardData(CF_ENHMETAFILE, emf) != nullptr;
+    CloseClipboard();
+    if (taken) return 1;
+  }
+  DeleteEnhMetaFile(emf);
+  return 0;
+}
+
+}  // namespace sleepscorer
