@@ -86,14 +86,4 @@ const char* StandardFile(int type) {
   return kFiles[type >= 0 && type < kStandards ? type : 0];
 }
 
-const char* ReportPageSection(int orientation) { return orientation == 1 ? "PRINTCOND0" : "PRINTCOND1"; }
-const char* ReportFreeSection(int orientation) { return orientation == 1 ? "PRINTFREE0" : "PRINTFREE1"; }
-
-int32_t ReadReportTitle(const char* path, const char* section, char* out, int32_t size) {
-  if (!out || size <= 0) return 0;
-  char text[128];
-  plat::IniGetString(section, "SleepReportTitle", "", text, sizeof text, path);
-  return static_cast<int32_t>(plat::CopyText932(out, static_cast<size_t>(size), text));
-}
-
 }  // namespace sleepscorer

@@ -34,10 +34,4 @@ const char* StandardFile(int type);  // NHYPVIEW.INF for a type outside 0-3
 // The order in which the dialogs offer the standards.
 constexpr int kStandardOrder[kStandards] = {0, 3, 1, 2};
 
-// The report page layout in HYPNOLOG.INI: its sections by the job's orientation (1 portrait),
-// and the report title of a page section (at most 127 characters).
-const char* ReportPageSection(int orientation);
-const char* ReportFreeSection(int orientation);
-int32_t ReadReportTitle(const char* path, const char* section, char* out, int32_t size);
-
 }  // namespace sleepscorer

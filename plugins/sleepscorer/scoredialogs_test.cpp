@@ -77,9 +77,6 @@ TEST_F(ScoreFiles, ModeAndStandardFiles) {
   EXPECT_STREQ(StandardFile(0), "NHYPVIEW.INF");
   EXPECT_STREQ(StandardFile(3), "NHYPVIEW4.INF");
   EXPECT_STREQ(StandardFile(9), "NHYPVIEW.INF");
-  EXPECT_STREQ(ReportPageSection(1), "PRINTCOND0");
-  EXPECT_STREQ(ReportPageSection(2), "PRINTCOND1");
-  EXPECT_STREQ(ReportFreeSection(1), "PRINTFREE0");
   Make(true);
   book_.standardFlags[2] = book_.standardFlags[3] = 0;
   EXPECT_EQ(OfferedStandards(book_), (std::vector<int>{0, 1}));
