@@ -16,6 +16,7 @@
 #include "app/somnara/optionsheet.h"
 #include "app/somnara/linkglue.h"
 #include "app/somnara/panels.h"
+#include "app/somnara/plugin_broadcast.h"
 #include "app/somnara/printing.h"
 #include "app/somnara/recording.h"
 #include "app/somnara/requestglue.h"
@@ -339,6 +340,8 @@ void PlateOnDbNotify(HWND w, PlateRecord* rec, int code) {
   }
 }
 
+constexpr int kSubjectSaved = 1001;  // posted by the subject panel's Update File
+
 void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND from) {
   if (SlotOfControlId(id) >= 0) {
     PlateOnPluginRequest(w, rec, id, code, from);
@@ -346,6 +349,12 @@ void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND from) {
   }
   if (RecordingCommand(w, rec, id, code, from)) return;
   if (EventMediaCommand(w, rec, id)) return;
+  if (id == kSubjectSaved) {
+    // The subject data were saved: the header shows them and the plug-ins get them.
+    PlateShowHeader(w, rec);
+    PluginBroadcastPatientTexts(w);
+    return;
+  }
   const CommandRow* row = FindCommand(static_cast<uint16_t>(id));
   if (!row) return;
   Viewer& v = TheViewer();

@@ -13,6 +13,9 @@ namespace somnara {
 void PluginBroadcastOpenRecord(HWND main, int32_t epochsPlusOne, const char* path);
 // OPTM_CLOSERECORD (0, 0) to every used slot.
 void PluginBroadcastCloseRecord(HWND main);
+// After the subject data were saved: the privacy mask and the recording's subject texts to every
+// used slot, then OPTI_HYPNOCHANGED 0.
+void PluginBroadcastPatientTexts(HWND main);
 // OPTM_SAVERESULT (0, 0) to every used slot, all asked; -1 when any answer was negative, else 0.
 int32_t PluginBroadcastSaveResult(HWND main);
 // OPTM_SETPOSITION (0, seconds) to every used slot but `except` (nullptr: none skipped).

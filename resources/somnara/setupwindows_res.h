@@ -18,7 +18,7 @@
 #define IDS_CALSAVEFAILED_EG 15
 #define IDS_CALUPDATED_EG 16
 #define IDS_CALCONDSAVED_JP 39
-#define IDS_READONLY_JP 40
+#define IDS_READONLY_JP 40  // its text is in subject.rc
 #define IDS_NOPOSITION_JP 42
 #define IDS_CALCONDSAVED_EG 45
 #define IDS_READONLY_EG 46
