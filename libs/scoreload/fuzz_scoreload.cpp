@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   im.startEpoch = (lengths >> 8) & 0x7FF;
   const int32_t points = in.Next(), rate = in.Next() & 0x3FF;
   const int32_t plugEpoch = in.Next() & 0x3F;
-  const scoreload::ImportTarget t{points < 0 ? -points : points, rate, plugEpoch, {23, 0, 0}};
+  const scoreload::ImportTarget t{points & 0x7FFFFFFF, rate, plugEpoch, {23, 0, 0}};
   const uint8_t* body = size > 32 ? data + 32 : data;
   const size_t n = size > 32 ? size - 32 : 0;
   if (!fuzzing::WriteScratch(path, body, n)) return 0;
