@@ -26,11 +26,7 @@ namespace {
 using testing::ProgramFolder;
 using testing::Pump;
 
-std::string DemoNight() {
-  std::string p = SOMNARA_DEMO_NIGHT;
-  std::replace(p.begin(), p.end(), '/', '\\');
-  return p;
-}
+using testing::DemoNight;
 
 std::string g_answer;  // the path the scripted save dialog answers
 BOOL WINAPI ScriptedSave(OPENFILENAMEA* ofn) {

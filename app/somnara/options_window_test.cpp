@@ -26,11 +26,7 @@ namespace {
 
 using testing::Pump;
 
-std::string DemoNight() {
-  std::string p = SOMNARA_DEMO_NIGHT;
-  std::replace(p.begin(), p.end(), '/', '\\');
-  return p;
-}
+using testing::DemoNight;
 
 // The script for the next modal dialog with this caption; the tick gives up after ~10 s, so a
 // dialog that never comes leaves no timer behind.

@@ -25,11 +25,7 @@ namespace {
 using testing::ProgramFolder;
 using testing::Pump;
 
-std::string DemoNight() {
-  std::string p = SOMNARA_DEMO_NIGHT;
-  std::replace(p.begin(), p.end(), '/', '\\');
-  return p;
-}
+using testing::DemoNight;
 
 // What a metafile holds: its polylines, its texts (ASCII of the wide ones) and pen colours.
 

@@ -30,11 +30,7 @@ LRESULT CALLBACK TraceMonitor(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 // The native build's demo night, by its full path with backslashes.
-std::string DemoNight() {
-  std::string p = SOMNARA_DEMO_NIGHT;
-  std::replace(p.begin(), p.end(), '/', '\\');
-  return p;
-}
+using testing::DemoNight;
 
 class Recording : public ::testing::Test {
  protected:

@@ -27,11 +27,7 @@ namespace {
 using testing::ProgramFolder;
 using testing::Pump;
 
-std::string DemoNight() {
-  std::string p = SOMNARA_DEMO_NIGHT;
-  std::replace(p.begin(), p.end(), '/', '\\');
-  return p;
-}
+using testing::DemoNight;
 
 std::string StatusText(HWND w) {
   char text[256] = {};

@@ -3,10 +3,20 @@
 #pragma once
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace somnara::testing {
+
+#ifdef SOMNARA_DEMO_NIGHT
+// The native build's demo night as a Windows path (the test targets that read it define it).
+inline std::string DemoNight() {
+  std::string p = SOMNARA_DEMO_NIGHT;
+  std::replace(p.begin(), p.end(), '/', '\\');
+  return p;
+}
+#endif
 
 // A fresh folder under the temporary folder with SOMNARA.exe, every DLL of the build and
 // COND\DEFAULT copied from the build's program folder (the current folder); removed at the end.

@@ -25,11 +25,7 @@ namespace {
 using testing::ProgramFolder;
 using testing::Pump;
 
-std::string DemoNight() {
-  std::string p = SOMNARA_DEMO_NIGHT;
-  std::replace(p.begin(), p.end(), '/', '\\');
-  return p;
-}
+using testing::DemoNight;
 
 std::vector<std::string> Lines(const std::string& path) {
   std::vector<std::string> lines;
