@@ -68,7 +68,7 @@ constexpr CommandRow kCommands[] = {
     {4515, 4518, Action::Recording, false, "second and half-page steps"},
     {4519, 4519, Action::Recording, false, "align the page to its epoch"},
     {4521, 4522, Action::Recording, false, "fast forward and backward"},
-    {4554, 4554, Action::Later, true, "Show Video ON/OFF"},
+    {4554, 4554, Action::Video, true, "Show Video ON/OFF"},
 };
 
 constexpr int kIntervalValues[] = {0, 2, 5, 10, 20, 40, 50};  // items 4319-4325

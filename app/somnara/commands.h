@@ -30,6 +30,7 @@ enum class Action : uint8_t {
   EventSetup,      // 4318: the event item setup
   SetupDialog,     // 4230 wave display, 4306 options (SetupDialogCommand)
   Setup,           // 4314, 4328: the calibration and position windows; 1015 after a calibration change
+  Video,           // 4554: the plug-ins show or hide their video
   Export,          // 4307, 4308 text export setup, 4329 cut-out setup (ExportCommand)
 };
 

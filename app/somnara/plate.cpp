@@ -406,6 +406,7 @@ void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND from) {
         StatusShowString(w, 1, IDS_NOTYET_JP, IDS_NOTYET_EG);
       break;
     case Action::Print: PrintCommand(w, rec, id); break;
+    case Action::Video: PluginBroadcastVideo(&rec->plugins.host); break;
     case Action::EventSetup: EventSetupRun(w, rec); break;
     case Action::Export: ExportCommand(w, rec, id); break;
     case Action::None: break;
