@@ -2,9 +2,8 @@
 // order, the skip rules and the subscriptions are the host's.
 #include "app/somnara/plugin_broadcast.h"
 
-#include <iterator>
-
 #include "app/somnara/pluginhost.h"
+#include "app/somnara/requestglue.h"
 #include "app/somnara/skeleton.h"
 #include "app/somnara/viewer.h"
 #include "plugin.h"
@@ -30,13 +29,9 @@ void PluginBroadcastCloseRecord(HWND main) {
 void PluginBroadcastPatientTexts(HWND main) {
   PlateRecord* rec = main ? StateOf<PlateRecord>(main) : nullptr;
   if (!rec) return;
-  const Subject& j = rec->view.subject;
-  const PluginPatientText texts[] = {
-      {11, j.id}, {13, j.name1}, {14, j.name2}, {21, j.sex}, {23, j.age}, {22, j.birth}, {24, j.height},
-      {25, j.weight}, {104, j.department}, {105, j.reqDoctor}, {106, j.technician}, {107, j.readerDoctor},
-      {201, j.medication}, {301, j.comment[0]}, {302, j.comment[1]}, {303, j.comment[2]}, {304, j.comment[3]},
-      {305, j.comment[4]}};
-  PluginSendPatientTexts(&rec->plugins.host, rec->s.privateMask, texts, std::size(texts));
+  PluginPatientText texts[kPatientTextCount];
+  SubjectPatientTexts(rec->view.subject, texts);
+  PluginSendPatientTexts(&rec->plugins.host, rec->s.privateMask, texts, kPatientTextCount);
 }
 int32_t PluginBroadcastSaveResult(HWND main) {
   PluginHost* h = HostOf(main);

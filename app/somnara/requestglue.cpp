@@ -71,6 +71,15 @@ void HubViewer::SetImageDelete() {
   if (db_) ARCHIVISTSetInfo(db_, DBI_IMAGEDELETE, 0, 1);
 }
 
+void SubjectPatientTexts(const Subject& j, PluginPatientText (&out)[kPatientTextCount]) {
+  const PluginPatientText table[kPatientTextCount] = {
+      {11, j.id}, {13, j.name1}, {14, j.name2}, {21, j.sex}, {23, j.age}, {22, j.birth}, {24, j.height},
+      {25, j.weight}, {104, j.department}, {105, j.reqDoctor}, {106, j.technician}, {107, j.readerDoctor},
+      {201, j.medication}, {301, j.comment[0]}, {302, j.comment[1]}, {303, j.comment[2]}, {304, j.comment[3]},
+      {305, j.comment[4]}};
+  std::memcpy(out, table, sizeof table);
+}
+
 namespace {
 
 int depth = 0;  // requests made while a broadcast of another request runs
@@ -101,17 +110,10 @@ void TakeCopies(PlateRecord* rec, RequestState& s) {
   s.age[0] = view.subject.ageYears;
   s.age[1] = view.subject.ageMonths;
   s.timeMode = rec->s.pageTimeMode;
-  // The subject texts by their text ids, in the order the plug-ins take them.
-  const Subject& j = view.subject;
-  static RequestPatientText texts[18];
-  const RequestPatientText table[18] = {
-      {11, j.id}, {13, j.name1}, {14, j.name2}, {21, j.sex}, {23, j.age}, {22, j.birth}, {24, j.height},
-      {25, j.weight}, {104, j.department}, {105, j.reqDoctor}, {106, j.technician}, {107, j.readerDoctor},
-      {201, j.medication}, {301, j.comment[0]}, {302, j.comment[1]}, {303, j.comment[2]}, {304, j.comment[3]},
-      {305, j.comment[4]}};
-  std::memcpy(texts, table, sizeof texts);
+  static RequestPatientText texts[kPatientTextCount];
+  SubjectPatientTexts(view.subject, texts);
   s.patientTexts = texts;
-  s.patientTextCount = 18;
+  s.patientTextCount = kPatientTextCount;
   s.recordPath = view.path;
   for (int k = 0; k < 6; ++k) s.startClock[k] = view.start[k];
   s.levelChannel = -1;

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "app/somnara/requests.h"
+#include "app/somnara/view.h"
 #include "archivist.h"
 #include "recordhub.h"
 
@@ -12,6 +13,11 @@ namespace somnara {
 struct PlateRecord;
 
 constexpr int kEpochScrollBar = 1161;
+
+// The subject's texts by their text ids, in the order the plug-ins take them (answers to their
+// requests and the broadcast after the subject data were saved).
+constexpr size_t kPatientTextCount = 18;
+void SubjectPatientTexts(const Subject& j, PluginPatientText (&out)[kPatientTextCount]);
 
 // The recording, the monitor (child 1022 of the main window) and the main window itself.
 class HubViewer : public RequestViewer {

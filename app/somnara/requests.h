@@ -53,10 +53,7 @@ struct RequestLevels {  // the position channel's level table
   char label[8][32];
 };
 
-struct RequestPatientText {
-  int16_t id;
-  const char* text;
-};
+using RequestPatientText = PluginPatientText;
 
 // The viewer's copies that the answers read and change.
 struct RequestState {
