@@ -125,12 +125,7 @@ const int kEEGComps[] = {COMP_ALPHA, COMP_THETA, COMP_SPINDLE, COMP_DELTA, COMP_
 
 // ---- ANALYSIS, SINGALLABEL, FFT bands, SCOREJUDGE -----------------------------------------
 
-struct JudgeKey {
-  const char* name;
-  int16_t AUTOSTAGEJUDGE::*i16;
-  int32_t AUTOSTAGEJUDGE::*i32;
-  int32_t def;
-};
+using JudgeKey = NumberKey<AUTOSTAGEJUDGE>;
 using J = AUTOSTAGEJUDGE;
 // Section SCOREJUDGE after its thresholds, in the file's order.
 const JudgeKey kJudgeKeys[] = {
@@ -176,23 +171,13 @@ void ReadJudge(AUTOSTAGEJUDGE& j, const char* path) {
       std::snprintf(key, sizeof key, "%sThreshold%i", t.name, e + 1);
       j.Threshold[t.row][e] = ProfileInt("SCOREJUDGE", key, t.def[e], path);
     }
-  for (const JudgeKey& k : kJudgeKeys) {
-    if (k.i16)
-      j.*k.i16 = ProfileInt16("SCOREJUDGE", k.name, k.def, path);
-    else
-      j.*k.i32 = ProfileInt("SCOREJUDGE", k.name, k.def, path);
-  }
+  for (const JudgeKey& k : kJudgeKeys) ReadNumber(j, k, "SCOREJUDGE", path);
 }
 
 void WriteJudge(plat::IniSave& save, const AUTOSTAGEJUDGE& j) {
   for (const char* name : kJudgeWritten)
-    for (const JudgeKey& k : kJudgeKeys) {
-      if (std::strcmp(k.name, name) != 0) continue;
-      if (k.i16)
-        WriteProfileUint16(save, "SCOREJUDGE", k.name, j.*k.i16);
-      else
-        WriteProfileInt(save, "SCOREJUDGE", k.name, j.*k.i32);
-    }
+    for (const JudgeKey& k : kJudgeKeys)
+      if (std::strcmp(k.name, name) == 0) WriteNumber(save, j, k, "SCOREJUDGE", true);
 }
 
 void ReadAnalysisSection(AUTOSTAGEINFO& info, const char* path) {

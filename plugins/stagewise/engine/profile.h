@@ -21,6 +21,35 @@ void WriteProfileUint16(plat::IniSave& save, const char* section, const char* ke
 
 // folder (with or without its trailing separator) followed by name; false and an empty path
 // when the result would not fit the record's path fields.
+// One integer key of a record's 16- or 32-bit field, with its default.
+template <class Record>
+struct NumberKey {
+  const char* name;
+  int16_t Record::*i16;
+  int32_t Record::*i32;
+  int32_t def;
+};
+
+template <class Record>
+void ReadNumber(Record& r, const NumberKey<Record>& k, const char* section, const char* path) {
+  if (k.i16)
+    r.*k.i16 = ProfileInt16(section, k.name, k.def, path);
+  else
+    r.*k.i32 = ProfileInt(section, k.name, k.def, path);
+}
+
+// unsigned16: 16-bit fields as their unsigned value (the condition file), else as signed.
+template <class Record>
+void WriteNumber(plat::IniSave& save, const Record& r, const NumberKey<Record>& k, const char* section,
+                 bool unsigned16) {
+  if (!k.i16)
+    WriteProfileInt(save, section, k.name, r.*k.i32);
+  else if (unsigned16)
+    WriteProfileUint16(save, section, k.name, r.*k.i16);
+  else
+    WriteProfileInt(save, section, k.name, r.*k.i16);
+}
+
 bool JoinFolder(char (&out)[kPathSize], const char* folder, const char* name);
 
 }  // namespace stagewise

@@ -19,12 +19,7 @@ constexpr const char* kMeasWnd = "MEASWND";
 
 // ---- section INITIAL ---------------------------------------------------------------------
 
-struct InitialKey {
-  const char* name;
-  int16_t AUTOSTAGEINFO::*i16;
-  int32_t AUTOSTAGEINFO::*i32;
-  int32_t def;
-};
+using InitialKey = NumberKey<AUTOSTAGEINFO>;
 using I = AUTOSTAGEINFO;
 // The numbers of section INITIAL in the order they are written back. AutoChExtendSw is read
 // only; the three paths are written between BarGraphHeight and AutoChSearchSw.
@@ -46,14 +41,10 @@ void ReadPath(const char* key, char (&out)[kPathSize], const char* path) {
   out[plat::BoundedLength932(out, kPathSize - 1)] = '\0';
 }
 
-void WriteNumber(plat::IniSave& save, const AUTOSTAGEINFO& info, const InitialKey& k) {
-  WriteProfileInt(save, kInitial, k.name, k.i16 ? info.*k.i16 : info.*k.i32);
-}
-
 void WriteInitial(plat::IniSave& save, const AUTOSTAGEINFO& info) {
-  for (int i = 0; i < 3; ++i) WriteNumber(save, info, kInitialNumbers[i]);
+  for (int i = 0; i < 3; ++i) WriteNumber(save, info, kInitialNumbers[i], kInitial, false);
   for (const InitialPath& p : kInitialPaths) save.Write(kInitial, p.name, info.*p.field);
-  for (size_t i = 3; i < std::size(kInitialNumbers); ++i) WriteNumber(save, info, kInitialNumbers[i]);
+  for (size_t i = 3; i < std::size(kInitialNumbers); ++i) WriteNumber(save, info, kInitialNumbers[i], kInitial, false);
   WriteProfileInt(save, kInitial, "AutoCondExtend", info.AutoCondExtend);
 }
 
@@ -143,12 +134,7 @@ bool SetSettingsFolder(AUTOSTAGEINFO& info, const char* folder) {
 
 void ReadStageSettings(AUTOSTAGEINFO& info) {
   const char* ini = info.stagewiseIni;
-  for (const InitialKey& k : kInitialNumbers) {
-    if (k.i16)
-      info.*k.i16 = ProfileInt16(kInitial, k.name, k.def, ini);
-    else
-      info.*k.i32 = ProfileInt(kInitial, k.name, k.def, ini);
-  }
+  for (const InitialKey& k : kInitialNumbers) ReadNumber(info, k, kInitial, ini);
   // The epoch length divides every time of the night until the hypnogram gives its own.
   if (info.epochTime < 1) info.epochTime = 20;
   info.AutoChExtendSw = ProfileInt16(kInitial, "AutoChExtendSw", 0, ini);

@@ -195,6 +195,11 @@ TEST(StageSettings, InitialKeysReadWithTheirDefaults) {
   EXPECT_EQ(info->AutoCondExtend, 2);
   EXPECT_STREQ(info->CSVFile, "C:\\r.csv");
   EXPECT_STREQ(info->EpochCSVFile, "");
+
+  // An epoch length of 0 divides every time of the night: it reads as the default.
+  ASSERT_TRUE(plat::IniWriteString("INITIAL", "EpochTime", "0", info->stagewiseIni));
+  ReadStageSettings(*info);
+  EXPECT_EQ(info->epochTime, 20);
 }
 
 TEST(MeasureSettings, WithoutTheSwitchNoKeyIsReadOrWritten) {
