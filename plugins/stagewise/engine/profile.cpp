@@ -34,10 +34,11 @@ void WriteProfileUint16(plat::IniSave& save, const char* section, const char* ke
 
 bool JoinFolder(char (&out)[kPathSize], const char* folder, const char* name) {
   out[0] = '\0';
-  if (!folder || !name) return false;
+  // No folder is no file: never one of the same name in the current folder.
+  if (!folder || !*folder || !name) return false;
   const size_t n = std::strlen(folder);
   const char* last = plat::LastPathSeparator(folder);
-  const bool separated = n == 0 || (last && last == folder + n - 1);
+  const bool separated = last && last == folder + n - 1;
 #ifdef _WIN32
   const char* sep = separated ? "" : "\\";
 #else

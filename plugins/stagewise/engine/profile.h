@@ -20,7 +20,7 @@ void WriteProfileInt(plat::IniSave& save, const char* section, const char* key, 
 void WriteProfileUint16(plat::IniSave& save, const char* section, const char* key, int16_t value);
 
 // folder (with or without its trailing separator) followed by name; false and an empty path
-// when the result would not fit the record's path fields.
+// when there is no folder or the result would not fit the record's path fields.
 // One integer key of a record's 16- or 32-bit field, with its default.
 template <class Record>
 struct NumberKey {

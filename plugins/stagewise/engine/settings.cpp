@@ -217,7 +217,7 @@ int32_t SaveAutoStageSettings(std::unique_ptr<AUTOSTAGEINFO> record, StageServic
   WriteAnalysisCondition(info, kCondEverything);
   WriteTrendSections(stagewise, info);
   stagewise.Commit();
-  services.QuitHelp(info.helpFile);
+  if (info.helpFile[0]) services.QuitHelp(info.helpFile);
 
   // A borrower still inside a message keeps the emptied record until its lock goes.
   if (info.locks_ > 0) {

@@ -315,6 +315,18 @@ TEST(StageInfoLock, NestsAndOutlivesTheWriteBack) {
   EXPECT_TRUE(stagewise_test::fs::exists(dir.file("STAGEWISE.INI")));
 }
 
+// A window destroyed before it got its settings folder writes no file anywhere.
+TEST(SaveAutoStageSettings, WithoutASettingsFolderNothingIsWritten) {
+  TestFolder dir;
+  const auto here = stagewise_test::fs::current_path();
+  stagewise_test::fs::current_path(dir.folder());
+  LoggedServices services;
+  SaveAutoStageSettings(AllocAutoStageInfo(nullptr), services);
+  stagewise_test::fs::current_path(here);
+  EXPECT_TRUE(stagewise_test::fs::is_empty(dir.folder()));
+  EXPECT_TRUE(services.calls.empty());
+}
+
 TEST(SettingsFolder, PathsAreBuiltWithOneSeparatorAndRefusedWhenTooLong) {
   auto info = AllocAutoStageInfo(nullptr);
   ASSERT_TRUE(SetSettingsFolder(*info, "C:/SOMNARA/COND/"));
@@ -323,6 +335,8 @@ TEST(SettingsFolder, PathsAreBuiltWithOneSeparatorAndRefusedWhenTooLong) {
   EXPECT_STREQ(info->scoreLoadInf, "C:/SOMNARA/COND/SCORELOAD.INF");
   EXPECT_FALSE(SetSettingsFolder(*info, std::string(250, 'x').c_str()));
   EXPECT_STREQ(info->stagewiseIni, "");
+  EXPECT_FALSE(SetSettingsFolder(*info, ""));
+  EXPECT_STREQ(info->conditionFile, "");
 }
 
 }  // namespace
