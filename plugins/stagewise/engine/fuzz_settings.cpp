@@ -1,7 +1,9 @@
 // Reads any bytes as the stager's condition file, settings file and report layout file, under
 // a group mask and a condition-set number taken from the input's first values: every text
 // must stay terminated in its field and every value the views index or divide by in range.
-// Then writes the trend settings and reads them back: the numbers must come back the same.
+// The trend settings are then written and read back: the numbers must come back the same.
+// Every key read opens and parses its file again, so one input runs one reader (chosen by the
+// first value) unless it asks for all of them.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,7 +27,7 @@ void Check(bool ok) {
 
 void CheckText(const char* text, size_t size) { Check(std::memchr(text, 0, size) != nullptr); }
 
-void CheckRecord(const AUTOSTAGEINFO& info) {
+void CheckRecord(const AUTOSTAGEINFO& info, bool trends) {
   CheckText(info.condTitle, sizeof info.condTitle);
   for (const AUTOSTAGECOMPCOND& c : info.cond) CheckText(c.Label, sizeof c.Label);
   for (const AUTOSTAGEFFTBAND& b : info.band) {
@@ -38,7 +40,7 @@ void CheckRecord(const AUTOSTAGEINFO& info) {
   for (int n = 0; n < kStoredTrends; ++n) {
     const AUTOSTAGETREND& t = info.trend[n];
     Check(t.Mode >= 0 && t.Mode <= kLastTrendKind && t.AnalyType >= 0 && t.AnalyType <= kLastAnalysisType);
-    Check(t.DivTime >= 1);
+    Check(!trends || t.DivTime >= 1);
     CheckText(t.Label, sizeof t.Label);
     CheckText(t.SelLabel, sizeof t.SelLabel);
     for (int i = 0; i < kTrendScales; ++i)
@@ -59,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t head = in.Next();
   const uint16_t mask = static_cast<uint16_t>(head);
   const uint16_t set = static_cast<uint16_t>((head >> 16) & 3);
+  const int readers = (head >> 18) & 3;  // 0 conditions, 1 settings, 2 trends, 3 all
   const uint32_t split = static_cast<uint32_t>(in.Next());
   const uint8_t* body = size > 8 ? data + 8 : data;
   const size_t n = size > 8 ? size - 8 : 0;
@@ -75,16 +78,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!SetSettingsFolder(*info, folder.c_str())) return 0;
   std::snprintf(info->reportLayoutFile, kPathSize, "%sASTAGERPTX.INF", folder.c_str());
   info->AutoCondExtend = set;
-  ReadStageSettings(*info);
-  ReadAnalysisCondition(*info, mask);
-  ReadTrendSettings(*info);
-  CheckRecord(*info);
+  info->epochTime = info->trendViewTime = 1;  // as the readers leave them at the least
+  if (readers == 1 || readers == 3) ReadStageSettings(*info);
+  if (readers == 0 || readers == 3) ReadAnalysisCondition(*info, mask);
+  if (readers >= 2) ReadTrendSettings(*info);
+  CheckRecord(*info, readers >= 2);
 
   // The scale lists as the reader sees them, straight from the bytes.
   std::string text(reinterpret_cast<const char*>(body + cond), n - cond);
   int16_t values[12];
   const int32_t count = ParseNumbers(text.c_str(), values, 12);
   Check(count >= 0 && count <= 12);
+
+  if (readers < 2) return 0;
 
   // What the trend settings write reads back as the same numbers.
   if (!WriteTrendSettings(*info)) return 0;
