@@ -6,7 +6,7 @@
 // and the page moved; the page's redraw (timer 802, viewer_page_bench) is not in it. Run from
 // build/win64/bin. Goal: under 30 ms per key.
 //
-//   sleepscorer_key_bench [PATH.DAT] [keys]
+//   sleepscorer_key_bench [PATH.DAT] [keys] [AutoUpdateFile, default 1]
 #include <windows.h>
 
 #include <algorithm>
@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
   char source[MAX_PATH] = {};
   GetFullPathNameA(argc > 1 ? argv[1] : "demo-night.DAT", sizeof source, source, nullptr);
   const int keys = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
+  const int autoUpdate = argc > 3 ? std::atoi(argv[3]) : 1;
   testing::ProgramFolder folder("keybench", true);
   const std::string night = folder.Path() + "\\NIGHT1.DAT";
   if (!CopyFileA(source, night.c_str(), FALSE)) {
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
   CopyFileA(folder.Cond("DEFAULT\\SOMNARA.INI").c_str(), ini.c_str(), FALSE);
   WritePrivateProfileStringA("PLAYINFO", "EpochTime", "30", ini.c_str());
   WritePrivateProfileStringA("INITIAL", "EpochTime", "30", folder.Cond("HYPNOLOG.INI").c_str());
-  WritePrivateProfileStringA("INITIAL", "AutoUpdateFile", "1", folder.Cond("HYPNOLOG.INI").c_str());
+  WritePrivateProfileStringA("INITIAL", "AutoUpdateFile", autoUpdate ? "1" : "0", folder.Cond("HYPNOLOG.INI").c_str());
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini.c_str());
   HWND w = testing::OpenMainWindow(folder.Path(), 1);
   if (!w) return 1;
@@ -108,9 +109,10 @@ int main(int argc, char** argv) {
   std::sort(sorted.begin(), sorted.end());
   double sum = 0;
   for (double v : sorted) sum += v;
-  std::printf("keypad score through the viewer, AutoUpdateFile on, %i-epoch night: %i keys  mean %.2f ms  "
+  std::printf("keypad score through the viewer, AutoUpdateFile %s, %i-epoch night: %i keys  mean %.2f ms  "
               "median %.2f ms  p95 %.2f ms  max %.2f ms (goal < 30 ms)\n",
-              epochs, keys, sum / double(keys), sorted[sorted.size() / 2], sorted[sorted.size() * 95 / 100],
+              autoUpdate ? "on" : "off", epochs, keys, sum / double(keys), sorted[sorted.size() / 2],
+              sorted[sorted.size() * 95 / 100],
               sorted.back());
   if (lost) std::printf("%i keys did not score or page within a second\n", lost);
   ViewCloseRecord(w, rec);
