@@ -287,7 +287,7 @@ TEST_F(Panels, LayoutPictures) {
 class OpenPanels : public ::testing::Test {
  protected:
   OpenPanels() : folder_("openpanels", true) {}
-  HWND Open() {
+  HWND Open(int language) {
     HINSTANCE inst = GetModuleHandleA(nullptr);
     if (!PrepareFoldersAt(inst, folder_.Path().c_str())) return nullptr;
     const char* ini = TheViewer().paths.ini;
@@ -296,9 +296,10 @@ class OpenPanels : public ::testing::Test {
     for (const char* section : {"AOPTION1", "AOPTION2", "BOPTION1", "BOPTION2"}) {
       WritePrivateProfileStringA(section, "DLLName", "PLUGPROBE.dll", ini);
       WritePrivateProfileStringA(section, "ClassName", "PLUGPROBECLASS", ini);
+      WritePrivateProfileStringA(section, "OptionLabel", (std::string("Probe ") + section[0] + section[7]).c_str(), ini);
     }
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini);
-    return testing::OpenMainWindow(folder_.Path(), 0);
+    return testing::OpenMainWindow(folder_.Path(), language);
   }
   template <class F>
   static F ProbeCall(const char* name) {
@@ -330,51 +331,55 @@ class OpenPanels : public ::testing::Test {
 // Close command refreshes the shown panels also in the full view.
 TEST_F(OpenPanels, OpeningSwitchesTheSidePanelAndRefreshesTheShownPanelsOnly) {
   if (GetFileAttributesA("demo-night.DAT") == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no demo night";
-  HWND w = Open();
-  ASSERT_NE(w, nullptr);
-  PlateRecord* rec = reinterpret_cast<PlateRecord*>(GetWindowLongPtrA(w, 0));
-  ASSERT_NE(GetModuleHandleA("PLUGPROBE.dll"), nullptr) << "the probes did not load";
+  for (int language : {0, 1}) {
+    HWND w = Open(language);
+    ASSERT_NE(w, nullptr);
+    PlateRecord* rec = reinterpret_cast<PlateRecord*>(GetWindowLongPtrA(w, 0));
+    ASSERT_NE(GetModuleHandleA("PLUGPROBE.dll"), nullptr) << "the probes did not load";
 
-  SidePanelSelect(w, rec, 1);
-  HWND table = rec->sidePanelWindow;
-  ASSERT_NE(table, nullptr);
-  ASSERT_EQ(ViewOpenRecord(w, rec, "demo-night.DAT"), 1);
-  EXPECT_EQ(rec->sidePanel, 1);
-  ASSERT_NE(rec->sidePanelWindow, nullptr);
-  EXPECT_FALSE(IsWindow(table)) << "the montage table is made again for the new recording";
-  EXPECT_EQ(IsDlgButtonChecked(w, 1122), BST_CHECKED);
+    SidePanelSelect(w, rec, 1);
+    HWND table = rec->sidePanelWindow;
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(ViewOpenRecord(w, rec, "demo-night.DAT"), 1);
+    EXPECT_EQ(rec->sidePanel, 1);
+    ASSERT_NE(rec->sidePanelWindow, nullptr);
+    EXPECT_FALSE(IsWindow(table)) << "the montage table is made again for the new recording";
+    EXPECT_EQ(IsDlgButtonChecked(w, 1122), BST_CHECKED);
+    Pump(300);
+    Picture(w, std::string("somnara-opened-montage-") + (language ? "JP" : "EG") + ".png");
 
-  SidePanelSelect(w, rec, 2);
-  ASSERT_EQ(rec->sidePanel, 2);
-  ASSERT_EQ(ViewOpenRecord(w, rec, "demo-night.DAT"), 1);
-  EXPECT_EQ(rec->sidePanel, 0) << "the subject panel takes the events panel's place";
-  EXPECT_EQ(IsDlgButtonChecked(w, 1121), BST_CHECKED);
-  EXPECT_EQ(IsDlgButtonChecked(w, 1123), BST_UNCHECKED);
-  char cls[32] = {};
-  GetClassNameA(rec->sidePanelWindow, cls, sizeof cls);
-  EXPECT_STREQ(cls, "#32770");
+    SidePanelSelect(w, rec, 2);
+    ASSERT_EQ(rec->sidePanel, 2);
+    ASSERT_EQ(ViewOpenRecord(w, rec, "demo-night.DAT"), 1);
+    EXPECT_EQ(rec->sidePanel, 0) << "the subject panel takes the events panel's place";
+    EXPECT_EQ(IsDlgButtonChecked(w, 1121), BST_CHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(w, 1123), BST_UNCHECKED);
+    char cls[32] = {};
+    GetClassNameA(rec->sidePanelWindow, cls, sizeof cls);
+    EXPECT_STREQ(cls, "#32770");
 
-  // The first A plug-in in the side panel, the second B plug-in in the analysis area.
-  SidePanelSelect(w, rec, 3);
-  AnalysisPanelSelect(w, rec, 1);
-  Pump(100);
-  ClearProbes();
-  ASSERT_EQ(ViewOpenRecord(w, rec, "demo-night.DAT"), 1);
-  EXPECT_EQ(Refreshed(), "2000 2011");
-  EXPECT_EQ(rec->sidePanel, 3) << "a plug-in panel stays";
+    // The first A plug-in in the side panel, the second B plug-in in the analysis area.
+    SidePanelSelect(w, rec, 3);
+    AnalysisPanelSelect(w, rec, 1);
+    Pump(100);
+    ClearProbes();
+    ASSERT_EQ(ViewOpenRecord(w, rec, "demo-night.DAT"), 1);
+    EXPECT_EQ(Refreshed(), "2000 2011");
+    EXPECT_EQ(rec->sidePanel, 3) << "a plug-in panel stays";
 
-  SendMessageA(w, WM_COMMAND, 1160, 0);
-  ASSERT_TRUE(rec->fullView);
-  Pump(100);
-  ClearProbes();
-  ASSERT_EQ(ViewOpenRecord(w, rec, "demo-night.DAT"), 1);
-  EXPECT_EQ(Refreshed(), "") << "nothing is shown in the full view";
-  ClearProbes();
-  SendMessageA(w, WM_COMMAND, 4302, 0);
-  EXPECT_EQ(rec->openMode, 0);
-  EXPECT_EQ(Refreshed(), "2000 2011");
-  DestroyWindow(w);
-  Pump(50);
+    SendMessageA(w, WM_COMMAND, 1160, 0);
+    ASSERT_TRUE(rec->fullView);
+    Pump(100);
+    ClearProbes();
+    ASSERT_EQ(ViewOpenRecord(w, rec, "demo-night.DAT"), 1);
+    EXPECT_EQ(Refreshed(), "") << "nothing is shown in the full view";
+    ClearProbes();
+    SendMessageA(w, WM_COMMAND, 4302, 0);
+    EXPECT_EQ(rec->openMode, 0);
+    EXPECT_EQ(Refreshed(), "2000 2011");
+    DestroyWindow(w);
+    Pump(50);
+  }
 }
 
 }  // namespace
