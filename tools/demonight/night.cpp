@@ -314,12 +314,12 @@ double Transients(const std::vector<Transient>& list, size_t& cursor, double t, 
 }  // namespace
 
 void Night::Next(int count, std::vector<std::vector<int16_t>>& out) {
-  if (variant_) return variant_->Next(count, out);
-  Impl& m = *impl_;
-  Rng& rng = m.rng;
   const auto& ch = Channels();
   out.resize(ch.size());
   for (size_t c = 0; c < ch.size(); ++c) out[c].assign(size_t(count) * size_t(ch[c].rate), 0);
+  if (variant_) return variant_->Next(count, out);
+  Impl& m = *impl_;
+  Rng& rng = m.rng;
   const double dt = 1.0 / kBaseRate;
   for (int sec = 0; sec < count; ++sec, ++m.now) {
     const Stage stage = m.StageAt(double(m.now));

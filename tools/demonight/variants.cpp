@@ -222,6 +222,15 @@ struct VariantSource::State {
       if (!Asleep(StageAt(std::min(t, t1)))) return false;
     return true;
   }
+  // Asleep in one stage throughout: arousals and breathing events keep clear of stage changes,
+  // so that what they change is measured against that stage's own background.
+  bool Steady(double t0, double t1) const {
+    if (!SleepOver(t0, t1)) return false;
+    const Stage s = StageAt(t0);
+    for (double t = t0; t < t1 + kEpoch; t += kEpoch)
+      if (StageAt(std::min(t, t1)) != s) return false;
+    return true;
+  }
   bool Free(double t0, double t1) const {
     for (size_t i = Slot(t0); i <= Slot(t1); ++i)
       if (busy[i]) return false;
@@ -290,7 +299,7 @@ std::vector<Breathing> PlaceBreathing(State& m, std::vector<Event>& events) {
     if (!m.fragmented && s == S1 && rng.Chance(0.5)) kind = 4;  // sleep-onset central pauses
     const double longer = s == REM ? 1.35 : 1.0;
     const double duration = Tenth((kind == 4 ? rng.Range(10.5, 22) : rng.Range(12, 36)) * longer);
-    if (rng.Chance(skip) || !m.SleepOver(t - 15, t + duration + 16) || !m.Free(t - 5, t + duration + 16)) {
+    if (rng.Chance(skip) || !m.Steady(t - 15, t + duration + 16) || !m.Free(t - 5, t + duration + 16)) {
       t += rng.Range(8, 20);
       continue;
     }
@@ -426,7 +435,7 @@ void LimbMovements(State& m, std::vector<Event>& events) {
     const double interval = rng.Range(15, 40);
     for (int k = 0; k < count && m.SleepOver(t, t + 11); ++k) {
       put(t, rng.Range(15, 70));
-      if (rng.Chance(m.fragmented ? 0.35 : 0.15) && m.SleepOver(t - 12, t + 9) && m.Free(t - 12, t + 9)) Arouse(m, events, t + rng.Range(0, 1), rng.Range(3, 8), "limb");
+      if (rng.Chance(m.fragmented ? 0.35 : 0.15) && m.Steady(t - 12, t + 9) && m.Free(t - 12, t + 9)) Arouse(m, events, t + rng.Range(0, 1), rng.Range(3, 8), "limb");
       t += interval * rng.Range(0.8, 1.25);
     }
     ++s;
@@ -531,7 +540,7 @@ void SpontaneousArousals(State& m, std::vector<Event>& events) {
   const double hours = double(m.total) / 3600;
   for (int k = 0, n = int(hours * (m.fragmented ? 10 : 7)); k < n; ++k) {
     const double t = rng.Range(300, double(m.total) - 60), d = rng.Range(3, 13);
-    if (!m.SleepOver(t - 12, t + d + 2) || !m.Free(t - 12, t + d + 3)) continue;
+    if (!m.Steady(t - 12, t + d + 2) || !m.Free(t - 12, t + d + 3)) continue;
     Arouse(m, events, t, d, "spontaneous");
     if (rng.Chance(0.2)) State::Raise(m.move, t, t + rng.Range(1, 3), 0.6f);
   }
@@ -750,9 +759,7 @@ VariantSource::~VariantSource() = default;
 void VariantSource::Next(int count, std::vector<std::vector<int16_t>>& out) {
   State& m = *state_;
   Noise& g = m.noise;
-  const auto& ch = Channels();
-  out.resize(ch.size());
-  for (size_t c = 0; c < ch.size(); ++c) out[c].assign(size_t(count) * size_t(ch[c].rate), 0);
+  const auto& ch = Channels();  // `out` comes sized for `count` seconds, all zeros
   const double dt = 1.0 / kRate;
   for (int sec = 0; sec < count; ++sec, ++m.now) {
     const double second = double(m.now);
@@ -777,7 +784,7 @@ void VariantSource::Next(int count, std::vector<std::vector<int16_t>>& out) {
       for (int k = 0; k < 6; ++k) m.lev[k] += (target[k] - m.lev[k]) * 0.0015;
       m.wax += (m.waxTarget - m.wax) * 0.004;
       const double ar = m.arLev, mv = m.move[slot];
-      const double alpha = ((rem ? 0 : m.lev[2] * m.wax) + 11 * ar) * m.alphaR.Step(g.Gauss());
+      const double alpha = ((rem ? 0 : m.lev[2] * m.wax) + 14 * ar) * m.alphaR.Step(g.Gauss());
       const double remAlpha = rem ? m.lev[2] * m.remAlphaR.Step(g.Gauss()) : 0;
       const double theta = m.lev[3] * (1 - 0.5 * ar) * m.thetaR.Step(g.Gauss());
       const double beta = (m.lev[4] + 4 * ar) * m.betaR.Step(g.Gauss());

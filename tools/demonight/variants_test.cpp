@@ -155,7 +155,7 @@ Measured Measure(uint64_t seed, Variant v) {
   Biquad sig = Biquad::BandPass(13.3, 2.66, 200), alp = Biquad::BandPass(9.8, 2.45, 200), lp = Biquad::LowPass(2.5, 200);
   double hp = 0, prevC3 = 0, prevLp = 0, waveStart = -1, waveMin = 0, waveMax = 0;
   std::vector<double> cover(m.stages.size(), 0.0);
-  double es = 0, ea = 0, ec = 0, ep = 0, eo = 0, ss = 0, sa = 0, sc = 0;
+  double es = 0, ea = 0, ec = 0, ep = 0, eo = 0, sa = 0, sc = 0;
   std::vector<std::vector<int16_t>> out;
   double generate = 0;
   for (int64_t done = 0; done < seconds; done += 60) {
@@ -276,8 +276,8 @@ TEST_P(Signals, EventsLieWhereTheSignalsShowThem) {
       } else {
         EXPECT_LT(during, 0.1 * base);
       }
-      if (e.kind == "obstructive") EXPECT_GT(effort, 0.5 * effortBase);
-      if (e.kind == "central") EXPECT_LT(effort, 0.1 * effortBase);
+      if (e.kind == "obstructive") { EXPECT_GT(effort, 0.5 * effortBase); }
+      if (e.kind == "central") { EXPECT_LT(effort, 0.1 * effortBase); }
       if (e.kind == "mixed") {
         EXPECT_LT(Rms(m.thorax, 50, e.start + 1, e.start + 3), 0.1 * effortBase);
         EXPECT_GT(Rms(m.thorax, 50, end - 4, end - 1), 0.3 * effortBase);
@@ -294,7 +294,7 @@ TEST_P(Signals, EventsLieWhereTheSignalsShowThem) {
         EXPECT_EQ(e.detail.find("desaturation") != std::string::npos, desaturation) << e.detail;
         EXPECT_EQ(e.detail.find("arousal") != std::string::npos, arousal) << e.detail;
       }
-      if (e.kind == "flow_reduction") EXPECT_FALSE(desaturation || arousal);
+      if (e.kind == "flow_reduction") { EXPECT_FALSE(desaturation || arousal); }
     } else if (e.kind == "desaturation") {
       SCOPED_TRACE("desaturation at " + std::to_string(e.start));
       // Its event started 20-30 s before; the nadir comes after that event's end.
@@ -321,7 +321,7 @@ TEST_P(Signals, EventsLieWhereTheSignalsShowThem) {
         for (size_t i = size_t(a); i < size_t(b); ++i) s += v[i];
         return s / (b - a);
       };
-      const double a0 = std::ceil(e.start) + 1, a1 = std::floor(end);
+      const double a0 = std::ceil(e.start), a1 = std::floor(end);
       if (m.stages[epoch] == REM)
         EXPECT_GT(mean(m.chinSecond, a0, a1), 2 * mean(m.chinSecond, e.start - 10, e.start - 1));
       else
@@ -330,8 +330,8 @@ TEST_P(Signals, EventsLieWhereTheSignalsShowThem) {
       SCOPED_TRACE("leg movement at " + std::to_string(e.start));
       EXPECT_GE(e.duration, 0.5); EXPECT_LE(e.duration, 10);
       const bool left = e.detail[0] == 'L' || e.detail[0] == 'b', right = e.detail[0] == 'R' || e.detail[0] == 'b';
-      if (left) EXPECT_GT(Rms(m.legL, 200, e.start, end), 8);
-      if (right) EXPECT_GT(Rms(m.legR, 200, e.start, end), 8);
+      if (left) { EXPECT_GT(Rms(m.legL, 200, e.start, end), 8); }
+      if (right) { EXPECT_GT(Rms(m.legR, 200, e.start, end), 8); }
     } else if (e.kind == "position") {
       const auto& p = Positions();
       const auto it = std::find_if(p.begin(), p.end(), [&](const Position& q) { return e.detail == q.label; });
@@ -352,8 +352,9 @@ TEST_P(Signals, EventsLieWhereTheSignalsShowThem) {
   const bool frag = GetParam() == Variant::kFragmented;
   for (const char* kind : {"arousal", "leg_movement", "position", "artefact", "desaturation", "hypopnea"})
     EXPECT_GT(seen[kind], 0) << kind;
-  if (frag)
+  if (frag) {
     for (const char* kind : {"obstructive", "central", "mixed", "flow_reduction"}) EXPECT_GT(seen[kind], 0) << kind;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, Signals, ::testing::Values(Variant::kRealistic, Variant::kFragmented),
