@@ -5,8 +5,8 @@
 // Beside PATH.DAT it writes PATH.stages.csv (epoch, start second, stage),
 // PATH.events.csv (kind, start second, duration, detail) and PATH.EDF, the same night as
 // EDF+ with its events as annotations ("kind detail"). With --verify it writes nothing
-// and checks instead that PATH.DAT holds exactly the night of the seed. A variant night
-// also gets PATH.indices.csv, its indices by the published scoring rules.
+// and checks instead that PATH.DAT holds exactly the night of the seed. PATH.indices.csv
+// holds the night's indices by the published scoring rules.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -151,7 +151,7 @@ bool Write(const std::string& path, uint64_t seed, int64_t seconds, Variant vari
   }
   ok = ok && PSGFILEEndRecordWave(h) > 0;
   SIGSTORECloseBioFile(h);
-  ok = ok && (variant == Variant::kDefault || WriteIndices(night, Stem(path) + ".indices.csv"));
+  ok = ok && WriteIndices(night, Stem(path) + ".indices.csv");
   return ok && WriteTruth(night, Stem(path)) && exchanger::WriteEdfPlus((Stem(path) + ".EDF").c_str(), edf);
 }
 
@@ -214,7 +214,7 @@ const char kHelp[] =
     "                                  and position changes\n"
     "  --out PATH.DAT    the native recording (default demo-night.DAT); beside it PATH.EDF (EDF+),\n"
     "                    PATH.stages.csv (epoch,start,stage), PATH.events.csv\n"
-    "                    (kind,start,duration,detail) and, for a variant, PATH.indices.csv\n"
+    "                    (kind,start,duration,detail) and PATH.indices.csv\n"
     "                    (AHI, ODI, PLMI, arousal index and sleep figures over total sleep time)\n"
     "  --verify          write nothing; check that PATH.DAT holds exactly this night\n"
     "  --help            this text\n";

@@ -409,6 +409,46 @@ void Oximetry(State& m, std::vector<Event>& events, const std::vector<Breathing>
   }
 }
 
+bool IsBreathingEvent(const Event& e) {
+  return e.kind == "obstructive" || e.kind == "central" || e.kind == "mixed" || e.kind == "hypopnea" ||
+         e.kind == "flow_reduction";
+}
+
+}  // namespace
+
+std::vector<int> LegMovementClasses(const std::vector<Event>& events) {
+  std::vector<double> ends;
+  std::vector<size_t> moves;
+  for (size_t i = 0; i < events.size(); ++i) {
+    if (IsBreathingEvent(events[i])) ends.push_back(events[i].start + events[i].duration);
+    if (events[i].kind == "leg_movement") moves.push_back(i);
+  }
+  std::sort(ends.begin(), ends.end());
+  std::stable_sort(moves.begin(), moves.end(), [&](size_t a, size_t b) { return events[a].start < events[b].start; });
+  std::vector<int> cls(events.size(), -1);
+  std::vector<size_t> candidates;
+  for (size_t i : moves) {
+    const double a = events[i].start, b = events[i].start + events[i].duration;
+    auto it = std::lower_bound(ends.begin(), ends.end(), a - 0.5);
+    cls[i] = it != ends.end() && *it <= b + 0.5 ? 2 : 0;
+    if (cls[i] == 0 && events[i].duration >= 0.5 && events[i].duration <= 10) candidates.push_back(i);
+  }
+  for (size_t i = 0; i < candidates.size();) {
+    size_t j = i + 1;
+    while (j < candidates.size()) {
+      const double gap = events[candidates[j]].start - events[candidates[j - 1]].start;
+      if (gap < 5 || gap > 90) break;
+      ++j;
+    }
+    if (j - i >= 4)
+      for (size_t k = i; k < j; ++k) cls[candidates[k]] = 1;
+    i = j;
+  }
+  return cls;
+}
+
+namespace {
+
 // Limb movements: series in light sleep and isolated ones; the detail tells which.
 void LimbMovements(State& m, std::vector<Event>& events) {
   Rng& rng = m.rng;
@@ -427,6 +467,10 @@ void LimbMovements(State& m, std::vector<Event>& events) {
     if (side != 0) State::Raise(m.legR, t, t + d, float(amp * rng.Range(0.7, 1.3)));
     moves.push_back({t, d, side});
   };
+  // Some breathing events end with a kick.
+  for (const Event& e : std::vector<Event>(events))
+    if (IsBreathingEvent(e) && e.kind != "central" && rng.Chance(m.fragmented ? 0.2 : 0.1))
+      put(e.start + e.duration + rng.Range(-0.4, 0.4), rng.Range(15, 50));
   const int series = m.fragmented ? rng.Int(3, 6) : rng.Int(1, 3);
   for (int s = 0, tries = 0; s < series && tries < 200; ++tries) {
     double t = rng.Range(1800, std::max(1900.0, total - 1800));
@@ -441,37 +485,12 @@ void LimbMovements(State& m, std::vector<Event>& events) {
     ++s;
   }
   for (int k = 0, n = m.fragmented ? rng.Int(15, 35) : rng.Int(5, 15); k < n; ++k) put(rng.Range(60, total - 60), rng.Range(12, 60));
-  std::sort(moves.begin(), moves.end(), [](const Move& a, const Move& b) { return a.start < b.start; });
-  // Movements that end a respiratory event belong to it and stay out of the series.
-  std::vector<double> ends;
-  for (const Event& e : events)
-    if (e.kind == "obstructive" || e.kind == "central" || e.kind == "mixed" || e.kind == "hypopnea" || e.kind == "flow_reduction")
-      ends.push_back(e.start + e.duration);
-  std::sort(ends.begin(), ends.end());
-  std::vector<int> cls(moves.size(), 0);  // 0 isolated, 1 periodic, 2 respiratory
-  std::vector<size_t> candidates;
-  for (size_t i = 0; i < moves.size(); ++i) {
-    const double a = moves[i].start, b = moves[i].start + moves[i].duration;
-    auto it = std::lower_bound(ends.begin(), ends.end(), a - 0.5);
-    if (it != ends.end() && *it <= b + 0.5) cls[i] = 2;
-    else candidates.push_back(i);
-  }
-  for (size_t i = 0; i < candidates.size();) {
-    size_t j = i + 1;
-    while (j < candidates.size()) {
-      const double gap = moves[candidates[j]].start - moves[candidates[j - 1]].start;
-      if (gap < 5 || gap > 90) break;
-      ++j;
-    }
-    if (j - i >= 4)
-      for (size_t k = i; k < j; ++k) cls[candidates[k]] = 1;
-    i = j;
-  }
   const char* sides[] = {"L", "R", "both"};
-  const char* classes[] = {"isolated", "periodic", "respiratory"};
-  for (size_t i = 0; i < moves.size(); ++i)
-    Add(events, "leg_movement", moves[i].start, moves[i].duration,
-        std::string(sides[moves[i].side]) + " " + classes[cls[i]], 9);
+  const size_t first = events.size();
+  for (const Move& mv : moves) Add(events, "leg_movement", mv.start, mv.duration, sides[mv.side], 9);
+  const std::vector<int> cls = LegMovementClasses(events);
+  const char* classes[] = {" isolated", " periodic", " respiratory"};
+  for (size_t i = first; i < events.size(); ++i) events[i].detail += classes[cls[i]];
 }
 
 // Position changes at awakenings, each with a movement artefact.
@@ -905,10 +924,12 @@ Indices ComputeIndices(const std::vector<Stage>& stages, const std::vector<Event
     const size_t epoch = size_t(std::max(0.0, e.start) / kEpoch);
     return epoch < stages.size() && Asleep(stages[epoch]);
   };
-  for (const Event& e : events) {
+  const std::vector<int> legs = LegMovementClasses(events);
+  for (size_t i = 0; i < events.size(); ++i) {
+    const Event& e = events[i];
     if (e.kind == "leg_movement") {
       ++x.legMovements;
-      if (inSleep(e) && e.detail.find("periodic") != std::string::npos) ++x.periodicLegMovements;
+      if (inSleep(e) && legs[i] == 1) ++x.periodicLegMovements;
       continue;
     }
     if (!inSleep(e)) continue;

@@ -45,6 +45,10 @@ struct Indices {
   int arousals = 0, legMovements = 0, periodicLegMovements = 0;
   double ahi = 0, apneaIndex = 0, hypopneaIndex = 0, odi = 0, odi4 = 0, plmi = 0, arousalIndex = 0;
 };
+// Each leg movement's class by its timing: 0 isolated, 1 periodic, 2 with a respiratory event
+// (within 0.5 s of its end); -1 for the other events.
+std::vector<int> LegMovementClasses(const std::vector<Event>& events);
+
 Indices ComputeIndices(const std::vector<Stage>& stages, const std::vector<Event>& events);
 
 // Writes the indices as `name,value` lines.
