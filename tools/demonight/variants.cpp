@@ -311,7 +311,7 @@ std::vector<Breathing> PlaceBreathing(State& m, std::vector<Event>& events) {
       for (double x = b.start; x < end; x += 0.1) State::Set(m.thoraxAmp, x, x + 0.1, float(0.8 + 0.5 * (x - b.start) / duration));
       State::Set(m.abdomenAmp, b.start, end, 1.1f);
       State::Set(m.abdomenSign, b.start, end, -1.f);
-      b.depth = rng.Range(3.5, 9) * longer;
+      b.depth = rng.Range(3, 8) * longer;
     } else if (kind == 4) {  // neither flow nor effort
       State::Set(m.flowAmp, b.start, end, flow);
       State::Set(m.thoraxAmp, b.start, end, 0.03f);
@@ -333,7 +333,7 @@ std::vector<Breathing> PlaceBreathing(State& m, std::vector<Event>& events) {
       State::Set(m.thoraxAmp, b.start, end, float(rng.Range(0.55, 0.85)));
       State::Set(m.abdomenAmp, b.start, end, float(rng.Range(0.55, 0.85)));
       State::Set(m.flatten, b.start, end, 1.f);
-      b.depth = desat ? rng.Range(3.6, 7) : rng.Range(0.3, 2.0);
+      b.depth = desat ? rng.Range(3.2, 6.5) : rng.Range(0.3, 2.0);
       b.arousal = arousal;
     }
     if (kind != 6) b.arousal = rng.Chance(m.fragmented ? 0.8 : 0.5);
