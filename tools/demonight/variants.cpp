@@ -161,10 +161,10 @@ std::vector<Stage> Hypnogram(Rng& rng, size_t epochs, bool fragmented) {
   const double chance = fragmented ? 0.07 : 0.012;
   for (size_t e = first + 20; e + 24 < epochs; ++e) {
     if ((out[e] == S2 || out[e] == REM || out[e] == S1) && rng.Chance(chance)) {
-      out[e] = W;
-      const int n = rng.Int(1, 2);
-      for (int k = 1; k <= n; ++k) out[e + size_t(k)] = S1;
-      e += size_t(n) + 6;
+      const int w = rng.Int(1, fragmented ? 3 : 1), n = rng.Int(1, 2);
+      for (int k = 0; k < w; ++k) out[e + size_t(k)] = W;
+      for (int k = 0; k < n; ++k) out[e + size_t(w + k)] = S1;
+      e += size_t(w + n) + 6;
     }
   }
   // The night ends awake.
@@ -471,13 +471,13 @@ void LimbMovements(State& m, std::vector<Event>& events) {
   for (const Event& e : std::vector<Event>(events))
     if (IsBreathingEvent(e) && e.kind != "central" && rng.Chance(m.fragmented ? 0.2 : 0.1))
       put(e.start + e.duration + rng.Range(-0.4, 0.4), rng.Range(15, 50));
-  const int series = m.fragmented ? rng.Int(3, 6) : rng.Int(1, 3);
+  const int series = m.fragmented ? rng.Int(4, 8) : rng.Int(1, 3);
   for (int s = 0, tries = 0; s < series && tries < 200; ++tries) {
     double t = rng.Range(1800, std::max(1900.0, total - 1800));
     if (m.StageAt(t) != S2) continue;
-    const int count = rng.Int(4, m.fragmented ? 40 : 20);
+    const int count = rng.Int(4, m.fragmented ? 60 : 20);
     const double interval = rng.Range(15, 40);
-    for (int k = 0; k < count && m.SleepOver(t, t + 11); ++k) {
+    for (int k = 0; k < count && t < total - 20; ++k) {  // a series runs on through brief awakenings
       put(t, rng.Range(15, 70));
       if (rng.Chance(m.fragmented ? 0.35 : 0.15) && m.Steady(t - 12, t + 9) && m.Free(t - 12, t + 9)) Arouse(m, events, t + rng.Range(0, 1), rng.Range(3, 8), "limb");
       t += interval * rng.Range(0.8, 1.25);
