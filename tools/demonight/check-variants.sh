@@ -11,6 +11,13 @@ for v in realistic fragmented; do
   "$night" --variant $v --seed 5 --seconds 1800 --out $v-c.DAT
   if cmp -s $v-a.DAT $v-c.DAT; then echo "seeds 4 and 5 gave the same $v night"; exit 1; fi
   grep -q '^AHI,' $v-a.indices.csv
+  # Nights too short for most of what a night holds still write and read back whole, with
+  # every event inside them.
+  for seconds in 1 30 95; do
+    "$night" --variant $v --seed 2 --seconds $seconds --out $v-short.DAT
+    "$night" --variant $v --seed 2 --seconds $seconds --out $v-short.DAT --verify
+    awk -F, -v end=$seconds 'NR > 1 && ($2 < 0 || $2 >= end || $2 + $3 > end + 0.05) { bad = 1 } END { exit bad }' $v-short.events.csv
+  done
 done
 if cmp -s realistic-a.DAT fragmented-a.DAT; then echo "the variants gave the same night"; exit 1; fi
 "$night" --help | grep -q -- '--variant realistic|fragmented'

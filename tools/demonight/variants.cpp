@@ -537,7 +537,7 @@ void PlacePositions(State& m, std::vector<Event>& events) {
 void Artefacts(State& m, std::vector<Event>& events) {
   Rng& rng = m.rng;
   const double total = double(m.total);
-  for (int k = 0, n = rng.Int(4, m.fragmented ? 20 : 12); k < n; ++k) {
+  for (int k = 0, n = total > 1200 ? rng.Int(4, m.fragmented ? 20 : 12) : 0; k < n; ++k) {
     const double t = Tenth(rng.Range(60, total - 60)), tau = rng.Range(0.1, 0.5);
     const int c = rng.Int(0, 3);
     AddWave(m, t, tau * 5, kPop, float(rng.Range(120, 400) * (rng.Chance(0.5) ? 1 : -1)), float(tau), c);
@@ -747,6 +747,11 @@ VariantSource::VariantSource(uint64_t seed, int64_t seconds, Variant variant, st
   LimbMovements(m, events);
   Artefacts(m, events);
   Graphoelements(m);
+  // What a short night cannot hold is not part of it.
+  events.erase(std::remove_if(events.begin(), events.end(),
+                              [&](const Event& e) { return e.start < 0 || e.start >= double(seconds); }),
+               events.end());
+  for (Event& e : events) e.duration = std::min(e.duration, Tenth(double(seconds) - e.start));
   // Lights off and on are codes only, not part of the scored truth.
   std::vector<Event> coded = events;
   coded.push_back({"lights", 5, 0, "off", 1});
