@@ -156,7 +156,7 @@ std::vector<Stage> Hypnogram(Rng& rng, size_t epochs, bool fragmented) {
     }
   }
   out.resize(epochs);
-  // Brief awakenings in the sleep period: a W epoch and one or two of S1 before sleep resumes.
+  // Brief awakenings in the sleep period: W epochs and one or two of S1 before sleep resumes.
   const size_t first = size_t(std::find_if(out.begin(), out.end(), Asleep) - out.begin());
   const double chance = fragmented ? 0.07 : 0.012;
   for (size_t e = first + 20; e + 24 < epochs; ++e) {
@@ -202,7 +202,7 @@ struct VariantSource::State {
   double alphaFreq = 10, breathPeriod = 4, hrBase = 60, spo2Base = 96, snorer = 0;
   // Signal state.
   Pink pink[6];
-  double brown[2] = {}, drift[4] = {};
+  double brown[2] = {};
   Resonator alphaR, thetaR, betaR, remAlphaR;
   double lev[6] = {};  // smoothed pink, brown, alpha, theta, beta, chin
   double arLev = 0, wax = 1, waxTarget = 1, eog[2] = {}, moveSwing = 0;
@@ -343,7 +343,7 @@ std::vector<Breathing> PlaceBreathing(State& m, std::vector<Event>& events) {
     State::Set(m.thoraxAmp, end, end + recovery, 1.4f);
     State::Set(m.abdomenAmp, end, end + recovery, 1.4f);
     if (kind != 4) State::Raise(m.snore, end, end + recovery, 1.f);
-    State::Raise(m.hrAdd, b.start, end, -4.f);
+    State::Set(m.hrAdd, b.start, end, -4.f);  // the heart slows while breathing stops
     m.Mark(b.start - 5, end + 12);
     const char* kinds[] = {"obstructive", "central", "mixed", "hypopnea"};
     if (kind != 6) Add(events, kinds[kind - 3], b.start, duration, "", kind);
