@@ -92,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 1: BRKITGetInfo(h, a[0] % 128, a[1]); break;
       case 2: BRKITSetTextInfo(h, a[0] % 128, a[1], Text(a[2], uint32_t(a[3])).c_str()); break;
       case 3: BRKITGetTextInfo(h, a[0] % 128, a[1], buffer); break;
-      case 4: BRKITCreateRespBuffer(h, a[0]); break;
+      // Mostly nights of a usual size, so that the calls run fast; now and then any count.
+      case 4: BRKITCreateRespBuffer(h, (uint32_t(a[1]) >> 24) == 0xA5 ? a[0] : a[0] % 30); break;
       case 5: BRKITClearRespData(h), BRKITClearArousalData(h), BRKITClearPLMsData(h), BRKITClearPesData(h); break;
       case 6:
       case 7: {
@@ -140,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 25: BRKITGetTrendInfo(h, a[0] % 64, a[1], a[2]); break;
       case 26: BRKITSetTrendTextInfo(h, 100 + a[0] % 32, a[1], a[2], Text(a[3], uint32_t(a[0])).c_str()); break;
       case 27: BRKITGetTrendTextInfo(h, 100 + a[0] % 32, a[1], a[2], buffer); break;
-      case 28: BRKITCreateTrendBuffer(h, a[0] % 200000); break;
+      case 28: BRKITCreateTrendBuffer(h, (uint32_t(a[1]) >> 24) == 0xA5 ? a[0] : a[0] % 4000); break;
       case 29: BRKITDeleteTrendBuffer(h); break;
       case 30: BRKITLoadBaseInfo(h, (a[0] & 1) ? nullptr : settings.c_str()); break;
       case 31: BRKITSaveBaseInfo(h, saved.c_str()); break;
@@ -152,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A trend slot that gets blocks: any kind, point time and channels from the input.
         const int32_t slot = int32_t(uint32_t(a[0]) % 19);
         BRKITSetTrendInfo(h, RESPTREND_MODE, slot, 0, a[1] % 12);
-        BRKITSetTrendInfo(h, RESPTREND_DIVTIME, slot, 0, a[2]);
+        BRKITSetTrendInfo(h, RESPTREND_DIVTIME, slot, 0, (uint32_t(a[1]) >> 24) == 0xA5 ? a[2] : 100 + a[2] % 5000);
         BRKITSetTrendInfo(h, RESPTREND_CHANNEL, slot, uint32_t(a[3]) % 3, a[3] % 4);
         BRKITSetTrendInfo(h, RESPTREND_WAVERATE, slot, uint32_t(a[3]) % 3, a[1] % 2000);
         break;
