@@ -126,13 +126,6 @@ int32_t DeleteArea(HRESPINFO h, Family f, int32_t fromSecond, int32_t toSecond) 
 
 }  // namespace
 
-void FreeCodeBuffers(RESPINFO& r) {
-  for (HRESPBLOCK& b : r.codeBuffers) {
-    plat::MovableFree(b);
-    b = nullptr;
-  }
-}
-
 }  // namespace breathkit
 
 using namespace breathkit;
@@ -146,7 +139,7 @@ int32_t WINAPI BRKITCreateRespBuffer(HRESPINFO h, int32_t epochs) {
   const int64_t seconds = int64_t(r->epochTime) * epochs;
   const int64_t capacity = pps * (seconds + kMarginSeconds);
   if (!pps || seconds <= 0 || seconds > INT32_MAX || capacity > kMaxCodePoints) return 0;
-  FreeCodeBuffers(*r);
+  FreeBlocks(r->codeBuffers);
   r->modified = 0;
   r->cursor = 0;
   r->spareValue = 0;
@@ -158,7 +151,7 @@ int32_t WINAPI BRKITCreateRespBuffer(HRESPINFO h, int32_t epochs) {
   for (int f = 0; f < 3; ++f) r->codeBuffers[f] = plat::MovableAlloc(bytes);
   if (r->pesEnable) r->codeBuffers[kPes] = plat::MovableAlloc(bytes);
   if (!r->codeBuffers[kResp] || !r->codeBuffers[kArousal]) {
-    FreeCodeBuffers(*r);
+    FreeBlocks(r->codeBuffers);
     return 0;
   }
   r->bufferPoints = int32_t(capacity);

@@ -21,7 +21,6 @@ std::unordered_set<RESPINFO*>& LiveRecords() {
 
 // ---- the item table --------------------------------------------------------------------------
 
-enum class Width : uint8_t { Word, Int };
 enum Access : uint8_t { kSet = 1, kGet = 2, kBoth = 3 };
 
 struct ItemRow {
@@ -187,10 +186,29 @@ RESPINFO* Lock(HRESPINFO h) {
 
 void CopyText(char* field, size_t cap, const char* text) { plat::CopyText932(field, cap, text); }
 
-void FreeLists(RESPINFO& r) {
-  for (HRESPBLOCK& list : r.lists) {
-    plat::MovableFree(list);
-    list = nullptr;
+int32_t CopyFieldOut(char* out, const char* field, size_t cap) {
+  const size_t n = strnlen(field, cap - 1);
+  std::memcpy(out, field, n);
+  out[n] = '\0';
+  return int32_t(n);
+}
+
+void StoreItem(void* field, Width width, int index, int32_t value) {
+  if (width == Width::Word)
+    static_cast<uint16_t*>(field)[index] = uint16_t(value);
+  else
+    static_cast<int32_t*>(field)[index] = value;
+}
+
+int32_t ReadItem(const void* field, Width width, int index) {
+  if (width == Width::Word) return static_cast<const uint16_t*>(field)[index];
+  return static_cast<const int32_t*>(field)[index];
+}
+
+void FreeBlocks(HRESPBLOCK* blocks, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    plat::MovableFree(blocks[i]);
+    blocks[i] = nullptr;
   }
 }
 
@@ -230,8 +248,8 @@ HRESPINFO WINAPI BRKITDeleteInfo(HRESPINFO h) {
   if (r->eventFile) SIGSTORECloseBioFile(static_cast<HBIOFILE>(r->eventFile));
   r->eventFile = nullptr;
   DeleteTrendBuffers(*r);
-  FreeCodeBuffers(*r);
-  FreeLists(*r);
+  FreeBlocks(r->codeBuffers);
+  FreeBlocks(r->lists);
   LiveRecords().erase(r);
   delete r;
   return nullptr;
@@ -244,11 +262,7 @@ int32_t WINAPI BRKITSetInfo(HRESPINFO h, int32_t item, int32_t index, int32_t va
   if (!r || !row || !(row->access & kSet) || i < 0 || i >= row->count) return 0;
   if (row->item == RESPINFO_INDEXCOUNT) return SetIndexCount(*r, i, value);
   if (row->accepts && !row->accepts(*r, value)) return 0;
-  void* field = row->field(*r);
-  if (row->width == Width::Word)
-    static_cast<uint16_t*>(field)[i] = uint16_t(value);
-  else
-    static_cast<int32_t*>(field)[i] = value;
+  StoreItem(row->field(*r), row->width, i, value);
   return 1;
 }
 
@@ -258,9 +272,7 @@ int32_t WINAPI BRKITGetInfo(HRESPINFO h, int32_t item, int32_t index) {
   const int16_t i = int16_t(index);
   if (!r || !row || !(row->access & kGet) || i < 0 || i >= row->count) return 0;
   if (!row->field) return Computed(*r, row->item, i);
-  const void* field = row->field(*r);
-  if (row->width == Width::Word) return static_cast<const uint16_t*>(field)[i];
-  return static_cast<const int32_t*>(field)[i];
+  return ReadItem(row->field(*r), row->width, i);
 }
 
 int32_t WINAPI BRKITSetTextInfo(HRESPINFO h, int32_t item, int32_t index, const char* text) {
@@ -284,11 +296,7 @@ int32_t WINAPI BRKITGetTextInfo(HRESPINFO h, int32_t item, int32_t index, char* 
   const int16_t i = int16_t(index);
   if (!r || !row) return 0;
   if (row->count > 1 && (i < 0 || i >= row->count)) return 0;
-  const char* field = row->field(*r, row->count == 1 ? 0 : i);
-  const size_t n = strnlen(field, row->size - 1);
-  std::memcpy(out, field, n);
-  out[n] = '\0';
-  return int32_t(uint16_t(n));
+  return int32_t(uint16_t(CopyFieldOut(out, row->field(*r, row->count == 1 ? 0 : i), row->size)));
 }
 
 }  // extern "C"

@@ -25,16 +25,25 @@ inline int32_t PointsPerSecond(const RESPINFO& r) { return ValidDivTime(r.divTim
 
 // Copies text into a field of cap bytes, cut at a character boundary when it does not fit.
 void CopyText(char* field, size_t cap, const char* text);
+// Copies a field of cap bytes out into a caller's buffer; answers the length copied.
+int32_t CopyFieldOut(char* out, const char* field, size_t cap);
+
+// Item-coded fields are 16 or 32 bits wide; 16-bit ones keep the low word and read back
+// zero-extended.
+enum class Width : uint8_t { Word, Int };
+void StoreItem(void* field, Width width, int index, int32_t value);
+int32_t ReadItem(const void* field, Width width, int index);
+
+// Frees every block of an array of block handles and clears the handles.
+void FreeBlocks(HRESPBLOCK* blocks, size_t count);
+template <size_t N>
+void FreeBlocks(HRESPBLOCK (&blocks)[N]) {
+  FreeBlocks(blocks, N);
+}
 
 // ---- settings (settings.cpp) ----
 void ReadBaseInfo(RESPINFO& r, const char* path);
 bool WriteBaseInfo(const RESPINFO& r, const char* path);
-
-// ---- code buffers (codebuf.cpp) ----
-void FreeCodeBuffers(RESPINFO& r);
-
-// ---- event lists: their blocks are freed with the record ----
-void FreeLists(RESPINFO& r);
 
 // ---- trend slots (trendslots.cpp) ----
 void SetTrendDefaults(RESPINFO& r);

@@ -27,8 +27,6 @@ constexpr int32_t kPesRanges[11][2] = {{0, 60}, {0, 15},   {-80, 0}, {0, 80},   
 
 // ---- the item table ---------------------------------------------------------------------------
 
-enum class Width : uint8_t { Word, Int };
-
 struct TrendRow {
   int16_t item;
   Width width;
@@ -232,11 +230,7 @@ int32_t WINAPI BRKITSetTrendInfo(HRESPINFO h, int32_t item, int32_t slot, int32_
   if (!row || !s) return 0;
   if (row->subs > 1 && (i < 0 || i >= row->subs)) return 0;
   if ((row->low != kAny && value < row->low) || (row->high != kAll && value > row->high)) return 0;
-  void* field = row->field(*s, row->subs > 1 ? i : 0);
-  if (row->width == Width::Word)
-    *static_cast<uint16_t*>(field) = uint16_t(value);
-  else
-    *static_cast<int32_t*>(field) = value;
+  StoreItem(row->field(*s, row->subs > 1 ? i : 0), row->width, 0, value);
   return 1;
 }
 
@@ -249,9 +243,7 @@ int32_t WINAPI BRKITGetTrendInfo(HRESPINFO h, int32_t item, int32_t slot, int32_
   const int16_t i = int16_t(sub);
   if (!row || !s) return 0;
   if (row->subs > 1 && (i < 0 || i >= row->subs)) return 0;
-  const void* field = row->field(*s, row->subs > 1 ? i : 0);
-  if (row->width == Width::Word) return *static_cast<const uint16_t*>(field);
-  return *static_cast<const int32_t*>(field);
+  return ReadItem(row->field(*s, row->subs > 1 ? i : 0), row->width, 0);
 }
 
 int32_t WINAPI BRKITSetTrendTextInfo(HRESPINFO h, int32_t item, int32_t slot, int32_t row, const char* text) {
@@ -274,11 +266,7 @@ int32_t WINAPI BRKITGetTrendTextInfo(HRESPINFO h, int32_t item, int32_t slot, in
   if (!r || !t || i < 0 || i > 7) return 0;
   RespTrendSlot* s = SlotOf(*r, slot);
   if (!s) return 0;
-  const char* field = t->field(*s, t->rows ? i : 0);
-  const size_t n = strnlen(field, t->size - 1);
-  std::memcpy(out, field, n);
-  out[n] = '\0';
-  return int32_t(n);
+  return CopyFieldOut(out, t->field(*s, t->rows ? i : 0), t->size);
 }
 
 int32_t WINAPI BRKITCreateTrendBuffer(HRESPINFO h, int32_t seconds) {
