@@ -1,9 +1,11 @@
 // Exports that later parts of the library build. Each is numbered in breathkit.def now, so
 // that callers bind by ordinal from the start, and answers what its call answers when there is
 // nothing to work on: no list, no figures, no text (0, -1 where the call says so, NULL, 0.0).
-// They take no arguments here: a caller's arguments are ignored, and the 64-bit calling
-// convention leaves their removal to the caller.
+// Most take no arguments here: a caller's arguments are ignored, and the 64-bit calling
+// convention leaves their removal to the caller. Those with outputs a caller reads even on
+// failure empty them as the finished calls will.
 #include <cstdint>
+#include <initializer_list>
 
 #include "sysabi.h"
 
@@ -21,10 +23,27 @@ int32_t WINAPI BRKITGetRespIndexCount(void) { return 0; }
 int32_t WINAPI BRKITGetArousalIndexCount(void) { return 0; }
 int32_t WINAPI BRKITGetPLMsIndexCount(void) { return 0; }
 int32_t WINAPI BRKITGetPesIndexCount(void) { return 0; }
-int32_t WINAPI BRKITGetRespIndexData(void) { return 0; }
-int32_t WINAPI BRKITGetArousalIndexData(void) { return 0; }
-int32_t WINAPI BRKITGetPLMsIndexData(void) { return 0; }
-int32_t WINAPI BRKITGetPesIndexData(void) { return 0; }
+namespace {
+// An entry outside the list: code 0, its start and duration 0.
+int32_t NoEntry(int32_t* start, int32_t* duration, int32_t* extra) {
+  for (int32_t* out : {start, duration, extra})
+    if (out) *out = 0;
+  return 0;
+}
+}  // namespace
+
+int32_t WINAPI BRKITGetRespIndexData(void*, int32_t, int32_t* start, int32_t* duration, int32_t* extra) {
+  return NoEntry(start, duration, extra);
+}
+int32_t WINAPI BRKITGetArousalIndexData(void*, int32_t, int32_t* start, int32_t* duration, int32_t* extra) {
+  return NoEntry(start, duration, extra);
+}
+int32_t WINAPI BRKITGetPLMsIndexData(void*, int32_t, int32_t* start, int32_t* duration, int32_t* extra) {
+  return NoEntry(start, duration, extra);
+}
+int32_t WINAPI BRKITGetPesIndexData(void*, int32_t, int32_t* start, int32_t* duration, int32_t*, float*) {
+  return NoEntry(start, duration, nullptr);
+}
 int32_t WINAPI BRKITSetRespIndexData(void) { return 0; }
 int32_t WINAPI BRKITSetArousalIndexData(void) { return 0; }
 int32_t WINAPI BRKITSetPLMsIndexData(void) { return 0; }
@@ -70,8 +89,15 @@ int32_t WINAPI BRKITSetTrendRespEffortData(void) { return 0; }
 int32_t WINAPI BRKITMakeTrendDivDataEx(void) { return 0; }
 int32_t WINAPI BRKITInitHRTrendCondition(void) { return 0; }
 double WINAPI BRKITGetRespIndexValue(void) { return 0.0; }
-int32_t WINAPI BRKITGetReportItemText(void) { return 0; }
-int32_t WINAPI BRKITGetReportItemTextEx(void) { return 0; }
+// The report item texts empty the caller's buffer before anything else.
+int32_t WINAPI BRKITGetReportItemText(void*, void*, int32_t, int32_t, char* buffer) {
+  if (buffer) buffer[0] = '\0';
+  return 0;
+}
+int32_t WINAPI BRKITGetReportItemTextEx(void*, void*, int32_t, int32_t, int32_t, char* buffer) {
+  if (buffer) buffer[0] = '\0';
+  return 0;
+}
 int32_t WINAPI BRKITCalculateRespReportInfo(void) { return 0; }
 int32_t WINAPI BRKITCalculatePLMsReportInfo(void) { return 0; }
 int32_t WINAPI BRKITCalculateSaO2ReportInfo(void) { return 0; }

@@ -193,3 +193,23 @@ TEST(Record, DeletingANullOrDeadHandleDoesNothing) {
   EXPECT_EQ(BRKITGetInfo(h, RESPINFO_EPOCHTIME, 0), 0);  // a dead handle is not locked
   EXPECT_EQ(BRKITDeleteInfo(h), nullptr);
 }
+
+// Exports of the later parts answer as for a record with nothing in it.
+extern "C" int32_t WINAPI BRKITGetRespIndexData(HRESPINFO, int32_t, int32_t*, int32_t*, int32_t*);
+extern "C" int32_t WINAPI BRKITGetReportItemText(HRESPINFO, HHYPINFO, int32_t, int32_t, char*);
+extern "C" int32_t WINAPI BRKITFindRespIndexTime(HRESPINFO, int32_t);
+extern "C" void* WINAPI BRKITGetIndexDataHandle(HRESPINFO, int32_t);
+extern "C" double WINAPI BRKITGetRespIndexValue(HRESPINFO, HHYPINFO, int32_t, int32_t);
+
+TEST(Record, LaterExportsAnswerTheirFailureValues) {
+  DefaultRecord r;
+  int32_t start = 5, duration = 5, extra = 5;
+  EXPECT_EQ(BRKITGetRespIndexData(r, 0, &start, &duration, &extra), 0);
+  EXPECT_EQ(start + duration + extra, 0);
+  char text[32] = "old";
+  EXPECT_EQ(BRKITGetReportItemText(r, nullptr, 0, 10, text), 0);
+  EXPECT_STREQ(text, "");
+  EXPECT_EQ(BRKITFindRespIndexTime(r, 0), -1);
+  EXPECT_EQ(BRKITGetIndexDataHandle(r, 0), nullptr);
+  EXPECT_EQ(BRKITGetRespIndexValue(r, nullptr, 0, 1), 0.0);
+}
