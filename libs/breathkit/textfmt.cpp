@@ -78,7 +78,7 @@ class Big {
     }
     Trim();
   }
-  // Divides by 10, answering the remainder.
+  // Divides by d, answering the remainder.
   uint32_t DivSmall(uint32_t d) {
     uint64_t rem = 0;
     for (size_t i = limbs_.size(); i-- > 0;) {
@@ -131,14 +131,14 @@ std::string ScaledDigits(double v, int places) {
   return n.Decimal();
 }
 
-struct Spec {
+struct Conversion {
   bool left = false, plus = false, blank = false, zero = false;
   int width = 0;
   int precision = -1;
   char conv = 0;
 };
 
-void Pad(std::string& out, const Spec& s, const std::string& sign, const std::string& body, bool numeric) {
+void Pad(std::string& out, const Conversion& s, const std::string& sign, const std::string& body, bool numeric) {
   const size_t len = sign.size() + body.size();
   const size_t fill = s.width > 0 && size_t(s.width) > len ? size_t(s.width) - len : 0;
   if (s.left) {
@@ -154,14 +154,14 @@ void Pad(std::string& out, const Spec& s, const std::string& sign, const std::st
   }
 }
 
-std::string SignOf(bool negative, const Spec& s) {
+std::string SignOf(bool negative, const Conversion& s) {
   if (negative) return "-";
   if (s.plus) return "+";
   if (s.blank) return " ";
   return "";
 }
 
-void Integer(std::string& out, Spec s, int64_t v, bool isUnsigned) {
+void Integer(std::string& out, Conversion s, int64_t v, bool isUnsigned) {
   uint64_t mag;
   bool negative = false;
   if (isUnsigned) {
@@ -179,13 +179,13 @@ void Integer(std::string& out, Spec s, int64_t v, bool isUnsigned) {
   Pad(out, s, isUnsigned ? "" : SignOf(negative, s), digits, true);
 }
 
-void Real(std::string& out, const Spec& s, double v) {
+void Real(std::string& out, const Conversion& s, double v) {
   const int places = s.precision < 0 ? 6 : (s.precision > 40 ? 40 : s.precision);
   uint64_t bits;
   std::memcpy(&bits, &v, sizeof bits);
   const bool negative = bits >> 63;
   if (((bits >> 52) & 0x7FF) == 0x7FF) {
-    Spec t = s;
+    Conversion t = s;
     Pad(out, t, SignOf(negative && (bits & ((uint64_t(1) << 52) - 1)) == 0, s),
         (bits & ((uint64_t(1) << 52) - 1)) ? "nan" : "inf", false);
     return;
@@ -201,7 +201,7 @@ void Real(std::string& out, const Spec& s, double v) {
 
 std::string Fixed(double v, int places) {
   std::string out;
-  Spec s;
+  Conversion s;
   s.precision = places < 0 ? 0 : places;
   Real(out, s, v);
   return out;
@@ -222,7 +222,7 @@ std::string Format(const char* format, std::initializer_list<Arg> args) {
       ++p;
       continue;
     }
-    Spec s;
+    Conversion s;
     for (;; ++p) {
       if (*p == '-') s.left = true;
       else if (*p == '+') s.plus = true;
