@@ -12,6 +12,7 @@
 #include "platform/file.h"
 #include "platform/library.h"
 #include "platform/mbcs.h"
+#include "platform/movable.h"
 #include "platform/seams.h"
 
 namespace fs = std::filesystem;
@@ -210,3 +211,46 @@ TEST(Seams, TestsInjectTimeKeysAndDebugSink) {
 }
 
 }  // namespace
+
+TEST(Movable, ZeroedSizedLockableAndGoneOnceFreed) {
+  plat::MovableHandle h = plat::MovableAlloc(12856);
+  ASSERT_NE(h, nullptr);
+  EXPECT_GE(plat::MovableSize(h), 12856u);
+  {
+    plat::MovableLockGuard<uint8_t> lock(h);
+    ASSERT_TRUE(lock);
+    for (size_t i = 0; i < 12856; ++i) ASSERT_EQ(lock.get()[i], 0) << i;
+    lock.get()[12855] = 7;
+  }
+  EXPECT_EQ(plat::MovableLockCount(h), 0);
+  {
+    plat::MovableLockGuard<uint8_t> again(h);
+    EXPECT_EQ(again.get()[12855], 7);
+  }
+  plat::MovableFree(h);
+  EXPECT_EQ(plat::MovableLock(nullptr), nullptr);
+  EXPECT_EQ(plat::MovableSize(nullptr), 0u);
+#ifndef _WIN32
+  // Natively a freed handle locks to nothing instead of to freed memory.
+  plat::MovableHandle gone = plat::MovableAlloc(16);
+  plat::MovableFree(gone);
+  EXPECT_EQ(plat::MovableLock(gone), nullptr);
+  EXPECT_EQ(plat::MovableSize(gone), 0u);
+  plat::MovableFree(gone);  // a second free is ignored
+#endif
+}
+
+TEST(Seams, SecondsSince1970AreInjectableAndTurnIntoLocalParts) {
+  const int64_t before = plat::NowSeconds1970();
+  EXPECT_GT(before, 1700000000);  // the machine's clock is past 2023
+  plat::SetSecondsSource([]() -> int64_t { return 1800000000; });  // mid-January 2027 in every zone
+  EXPECT_EQ(plat::NowSeconds1970(), 1800000000);
+  plat::LocalTime t{};
+  ASSERT_TRUE(plat::LocalTimeOf(plat::NowSeconds1970(), &t));
+  EXPECT_EQ(t.year, 2027);
+  EXPECT_EQ(t.month, 1);
+  EXPECT_GE(t.day, 14);
+  EXPECT_LE(t.day, 16);
+  plat::SetSecondsSource(nullptr);
+  EXPECT_GE(plat::NowSeconds1970(), before);
+}

@@ -11,6 +11,7 @@ namespace plat {
 namespace {
 TickSource g_tick = nullptr;
 ClockSource g_clock = nullptr;
+SecondsSource g_seconds = nullptr;
 KeyStateSource g_keys = nullptr;
 FileFaultSource g_faults = nullptr;
 }  // namespace
@@ -44,6 +45,24 @@ LocalTime NowLocal() {
 #endif
 }
 
+int64_t NowSeconds1970() {
+  if (g_seconds) return g_seconds();
+  return static_cast<int64_t>(std::time(nullptr));
+}
+
+bool LocalTimeOf(int64_t seconds1970, LocalTime* out) {
+  std::tm tm{};
+#ifdef _WIN32
+  const __time64_t t = seconds1970;
+  if (_localtime64_s(&tm, &t) != 0) return false;
+#else
+  const std::time_t t = static_cast<std::time_t>(seconds1970);
+  if (!localtime_r(&t, &tm)) return false;
+#endif
+  *out = {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, 0};
+  return true;
+}
+
 int16_t KeyState(int virtualKey) {
   if (g_keys) return g_keys(virtualKey);
 #ifdef _WIN32
@@ -56,6 +75,7 @@ int16_t KeyState(int virtualKey) {
 
 void SetTickSource(TickSource source) { g_tick = source; }
 void SetClockSource(ClockSource source) { g_clock = source; }
+void SetSecondsSource(SecondsSource source) { g_seconds = source; }
 void SetKeyStateSource(KeyStateSource source) { g_keys = source; }
 void SetFileFaultSource(FileFaultSource source) { g_faults = source; }
 bool FileStepFails(FileStep step) { return g_faults && g_faults(step); }

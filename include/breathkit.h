@@ -1,0 +1,517 @@
+/* BREATHKIT: the respiratory scoring library.
+ *
+ * One RESPINFO record holds one scoring of one night: the BASEINFO settings, the event code
+ * buffers of the four event families, the event lists, the trend slots, the report figures
+ * and the result files. The respiration plug-in creates it with BRKITCreateInfo and frees it
+ * with BRKITDeleteInfo; the graph and event-table windows of this library borrow the handle
+ * and read and write the fields below directly while they hold the record (BrkLockInfo).
+ *
+ * Every export takes the info handle first; a NULL or dead handle answers the call's failure
+ * result (0, -1 where a call says so, NULL, an empty text) and changes nothing. Item and index
+ * arguments are taken as 16-bit values; 16-bit fields read back zero-extended (-1 reads 65535).
+ * Time inside the library counts code points of RESPINFO_DIVTIME milliseconds from the
+ * recording start. Texts are code page 932 byte strings.
+ *
+ * Blocks the record owns (code buffers, event lists, trend data) and blocks handed to or from a
+ * caller are movable blocks: on Windows GMEM_MOVEABLE global memory, natively the portable
+ * table of platform/movable.h. The exports take the ordinals of libs/breathkit/breathkit.def;
+ * exports that are numbered there but not declared here answer their failure value for now. */
+#ifndef BREATHKIT_H
+#define BREATHKIT_H
+
+#include "sysabi.h"
+
+struct RESPINFO__;
+typedef struct RESPINFO__* HRESPINFO; /* the info handle */
+typedef void* HRESPBLOCK;             /* a movable block */
+
+struct HYPINFO__;
+typedef struct HYPINFO__* HHYPINFO; /* SLEEPCHART's info handle */
+
+#define BRKIT_VERSION 100
+#define BRKIT_SIZESTAMP 94708 /* the first word of every record */
+
+/* ---- items of BRKITSetInfo / BRKITGetInfo ------------------------------------------------- */
+#define RESPINFO_FILESTATE 2   /* 0 none, 1 new, 2 opened or written, 3 to be rewritten */
+#define RESPINFO_READONLY 3
+#define RESPINFO_PANELMODE 4   /* set only: get answers 0 */
+#define RESPINFO_STARTTIME 5   /* index 0-5: year, month, day, hour, minute, second */
+#define RESPINFO_SPAREVALUE 6
+#define RESPINFO_REPORTLANGUAGE 7
+#define RESPINFO_PESENABLE 8
+#define RESPINFO_EMGTRENDENABLE 9
+#define RESPINFO_EPOCHCOUNT 10
+#define RESPINFO_CURSOR 11
+#define RESPINFO_EPOCHTIME 12
+#define RESPINFO_DIVTIME 13    /* 1-1000 ms; set refuses any other value */
+#define RESPINFO_SAMPLERATE 14
+#define RESPINFO_RECORDSECONDS 15
+#define RESPINFO_ONSETSECOND 16   /* get only */
+#define RESPINFO_ANALYSISEND 17   /* get only: the end second, or the recording seconds when the end
+                                     is not after the onset or not above two epoch lengths */
+#define RESPINFO_TIMEMODE 18      /* 0 clock time, non-zero elapsed time */
+#define RESPINFO_MODIFIED 20
+#define RESPINFO_REPORTTIMEMODE 21
+#define RESPINFO_REPORTAWAKEMODE 22
+#define RESPINFO_INDEXCOUNT 25    /* index a RespEventFamily 0, 1, 2 or 4: the list's entry count;
+                                     set refuses a count below 0 or above the list's capacity */
+#define RESPINFO_ANALYSISSECONDS 26
+#define RESPINFO_REPORTINDEXMODE 27
+#define RESPINFO_CHANNEL 28       /* index 0-15 */
+#define RESPINFO_REPORTSAO2INDEXMODE 29
+#define RESPINFO_VIEWMINUTES 30
+#define RESPINFO_VIEWSTART 31
+#define RESPINFO_SHOWCURSOR 32
+#define RESPINFO_SHOWAROUSAL 33
+#define RESPINFO_RESPTRENDTYPE 34
+#define RESPINFO_RESPTRENDCOLOR 35
+#define RESPINFO_SHOWCHS 36
+#define RESPINFO_SHOWINVCHS 37
+#define RESPINFO_SHOWPES 38
+#define RESPINFO_UPDATELEVELRESP 50
+#define RESPINFO_UPDATETIMERESP 51     /* get only, index 0-5: local year, month, day, hour, minute, second */
+#define RESPINFO_UPDATELEVELAROUSAL 52
+#define RESPINFO_UPDATETIMEAROUSAL 53
+#define RESPINFO_UPDATELEVELPLMS 54
+#define RESPINFO_UPDATETIMEPLMS 55
+#define RESPINFO_APNEATIME 60
+#define RESPINFO_APNEAALARM 61
+#define RESPINFO_HYPOTIME 62
+#define RESPINFO_AROUSALTIME 63
+#define RESPINFO_SAO2LIMITLEVEL 70
+#define RESPINFO_SAO2SMOOTH 71
+#define RESPINFO_SAO2TABLEMODE 72      /* set only */
+#define RESPINFO_HYPOSAO2DOWN 73       /* get only */
+#define RESPINFO_PLMSELECTPATTERN 80
+#define RESPINFO_EMGTRENDSLOT 81
+#define RESPINFO_EMGLEVEL 82
+#define RESPINFO_PLMWAKESTAGE 83
+#define RESPINFO_PESAREAMODE 90        /* set only */
+#define RESPINFO_REPORTDONE 91         /* 91, 92, 93: get only */
+#define RESPINFO_POSLEVELCOUNT 100     /* 0-7 */
+#define RESPINFO_POSLEVELLOW 101       /* index 0-7 */
+#define RESPINFO_POSLEVELHIGH 102      /* index 0-7 */
+#define RESPINFO_POSVALUE 105          /* index 0-4 */
+
+/* ---- text items of BRKITSetTextInfo / BRKITGetTextInfo (capacities include the NUL) -------- */
+#define RESPTEXT_INIPATH 1      /* 260: paths of 260 bytes or more are refused */
+#define RESPTEXT_RSPPATH 2      /* 260 */
+#define RESPTEXT_TRENDTITLE 10  /* 64: longer texts are cut at a character boundary */
+#define RESPTEXT_POSLABEL 100   /* index 0-7, 32 */
+#define RESPTEXT_POSNAME 110    /* index 0-4, 32 */
+
+/* ---- event families (RespEventFamily) ------------------------------------------------------ */
+#define RESPFAMILY_RESP 0
+#define RESPFAMILY_AROUSAL 1
+#define RESPFAMILY_PLMS 2
+#define RESPFAMILY_SAO2 3
+#define RESPFAMILY_PES 4
+
+/* ---- event codes: the class of every code is code & 0x0F00 --------------------------------- */
+#define RESPCODE_CLASSMASK 0x0F00
+/* RespEventCode: class in bits 8-11, type in bits 0-7, body position (RESPPOS) in bits 12-15 */
+#define RESPCLASS_HYPOPNEA 0x0100
+#define RESPCLASS_APNEA 0x0200
+#define RESPCLASS_CSTOKES 0x0300
+#define RESPTYPE_UNCLASSIFIED 0
+#define RESPTYPE_OBSTRUCTIVE 1
+#define RESPTYPE_CENTRAL 2
+#define RESPTYPE_MIXED 3
+#define RESPPOS_SHIFT 12
+#define RESPPOS_NONE 0
+#define RESPPOS_SUPINE 1
+#define RESPPOS_RIGHT 2
+#define RESPPOS_PRONE 3
+#define RESPPOS_LEFT 4
+/* ArousalEventCode: 0x0100 an arousal; low four bits its association */
+#define AROUSALCODE_AROUSAL 0x0100
+#define AROUSALASSOC_INDEPENDENT 1
+#define AROUSALASSOC_RESP 2
+#define AROUSALASSOC_PLM 3
+#define AROUSALASSOC_CSR 4
+/* PlmEventCode: side in bits 8-11 (1 left, 2 right, 3 both), association in bits 0-7
+ * (0 plain, 1 arousal, 2 awaking, 3 respiration) */
+#define PLMSIDE_LEFT 0x0100
+#define PLMSIDE_RIGHT 0x0200
+#define PLMSIDE_BOTH 0x0300
+#define PLMASSOC_AROUSAL 1
+#define PLMASSOC_AWAKING 2
+#define PLMASSOC_RESP 3
+/* PesEventCode */
+#define PESCODE_PLAIN 0x0100
+#define PESCODE_AROUSAL 0x0101
+#define PESCODE_PRENADIR 0x0102
+#define PESCODE_POSTNADIR 0x0103
+
+/* ---- trend slots ----------------------------------------------------------------------------- */
+#define RESPTREND_SLOTS 19        /* 0-15 the traces of the trend condition, 16-18 fixed */
+#define RESPTREND_DATASLOTS 16
+#define RESPTREND_RESPSLOT 16     /* respiration event graph */
+#define RESPTREND_PLMSSLOT 17     /* limb-movement graph */
+#define RESPTREND_PESSLOT 18      /* Pes graph */
+
+/* RespTraceKind */
+#define RESPTRACE_NONE 0
+#define RESPTRACE_BIOSIGNAL 1
+#define RESPTRACE_HYPNOGRAM 2
+#define RESPTRACE_RESPIRATION 3
+#define RESPTRACE_SAO2 4
+#define RESPTRACE_POSITION 5
+#define RESPTRACE_PLMS 6
+#define RESPTRACE_RESPCORRELATE 7
+#define RESPTRACE_HR 8
+#define RESPTRACE_DSA 9
+#define RESPTRACE_CPAP 10
+
+/* items of BRKITSetTrendInfo / BRKITGetTrendInfo */
+#define RESPTREND_SLOTCOUNT 1     /* slot not used; 0-18 */
+#define RESPTREND_MODE 10
+#define RESPTREND_SELSIGNAL 11
+#define RESPTREND_CHANNEL 12      /* sub-index source 0-2 */
+#define RESPTREND_DIVTIME 13
+#define RESPTREND_ANALYTYPE 14
+#define RESPTREND_MINSCALE 15
+#define RESPTREND_MAXSCALE 16
+#define RESPTREND_BIOCOLOR 17
+#define RESPTREND_LOWLIMIT 18
+#define RESPTREND_HILIMIT 19
+#define RESPTREND_FFTPOINT 20
+#define RESPTREND_SAMPLERATE 21
+#define RESPTREND_WAVETYPE 30     /* 30-37: sub-index source 0-2 */
+#define RESPTREND_WAVECODE 31
+#define RESPTREND_WAVERATE 32
+#define RESPTREND_PHYSSPAN 33
+#define RESPTREND_DIGSPAN 34
+#define RESPTREND_PHYSMIN 35
+#define RESPTREND_DIGMIN 36
+#define RESPTREND_WAVEEXTRA 37
+#define RESPTREND_LEVELCOUNT 50   /* 0-7 */
+#define RESPTREND_LEVELLOW 51     /* row 0-7 */
+#define RESPTREND_LEVELHIGH 52
+/* text items of BRKITSetTrendTextInfo / BRKITGetTrendTextInfo */
+#define RESPTRENDTEXT_SELLABEL 100    /* 32 */
+#define RESPTRENDTEXT_LABEL 101       /* 64 */
+#define RESPTRENDTEXT_SOURCETEXT1 110 /* 32 */
+#define RESPTRENDTEXT_SOURCETEXT2 111 /* 36 */
+#define RESPTRENDTEXT_LEVELLABEL 120  /* row 0-7, 32 */
+
+/* ---- window classes (registered while the library is loaded) -------------------------------- */
+#define RESPWNDCLASS_RESPGRAPH "NVIEWRESPGRAPH"
+#define RESPWNDCLASS_PLMSGRAPH "NVIEWPLMSGRAPH"
+#define RESPWNDCLASS_PESGRAPH "NVIEWPESGRAPH"
+#define RESPWNDCLASS_BIOGRAPH "NVIEWBIOGRAPH"
+#define RESPWNDCLASS_DSAGRAPH "NVIEWRESPDSAGRAPH"
+#define RESPWNDCLASS_RESPLOG "NVIEWRESPLOG"
+/* Window extras of the six classes (pointer-sized places first, then three words). */
+#define RESPWND_LONGSTATE 0  /* the window's state block */
+#define RESPWND_LONGOWNER 8  /* the window that receives the notifications */
+#define RESPWND_LONGFONT 16  /* the font of every text of the window */
+#define RESPWND_WORDSLOT 24  /* the RespTrendSlot shown */
+#define RESPWND_WORDID 26    /* the control id put into every notification */
+#define RESPWND_WORDKIND 28  /* the display kind */
+#define RESPWND_EXTRA 30
+
+/* ---- the records ------------------------------------------------------------------------------ */
+
+/* Calibration of one source channel of a trend slot:
+ * digital = (physical - physMin) x digSpan / physSpan + digMin. */
+typedef struct RespTrendSource {
+  int16_t waveType; /* the channel's signal type; 15 position */
+  int16_t waveCode;
+  int32_t waveRate; /* samples per second */
+  int32_t physSpan, digSpan, physMin, digMin;
+  int32_t waveExtra; /* thousandths of the physical unit */
+} RespTrendSource;
+
+/* One trend slot. The data block holds int16 points (64 float32 per point for DSA). */
+typedef struct RespTrendSlot {
+  int16_t mode;      /* RespTraceKind */
+  int16_t selSignal;
+  int16_t analyType;
+  int16_t detectMarker; /* 0 off, 1 on, 2 on with the alternative deviation graph */
+  int32_t divTime;   /* milliseconds per trend point */
+  int32_t minScale, maxScale;
+  int32_t itemMin[12], itemMax[12]; /* per-item display ranges of the Pes graph (slot 18) */
+  int32_t lowLimit, hiLimit; /* artefact window in physical units; both 0: none */
+  int32_t bioColor;
+  int32_t fftPoint;
+  int32_t sampleRate;
+  char selLabel[32];
+  char label[64];
+  uint32_t colors[24]; /* COLORREF: 0-6 the graph's elements, 8-23 a 16-step ramp */
+  int32_t channel0;    /* main source, -1 none */
+  int32_t capacity;    /* points the data block takes */
+  int32_t pointsInUse;
+  int32_t samplesPerPoint;
+  HRESPBLOCK data;
+  void* fftObject;     /* the FFT object of a DSA slot */
+  int32_t channel1, workCapacity1, workFill1, reserved1;
+  HRESPBLOCK work1;
+  int32_t channel2, workCapacity2, workFill2, reserved2;
+  HRESPBLOCK work2;
+  RespTrendSource sources[3];
+  int16_t levelCount;
+  int16_t reserved3;
+  int32_t levelLow[8], levelHigh[8];
+  char levelLabel[8][32];
+  char sourceText1[32];
+  char sourceText2[36];
+  int32_t reserved4;
+} RespTrendSlot;
+
+/* The 48-byte head of an event list block (RespIndexList); records follow it. */
+typedef struct RespIndexListHead {
+  int32_t blockSize;
+  int32_t capacity;
+  int32_t count;
+  int32_t unused0;
+  int32_t divTime; /* RESPINFO_DIVTIME when the list was made */
+  int32_t unused1;
+  int32_t positionSeconds[6]; /* respiration list: supine, non-supine, and each in REM and NREM */
+} RespIndexListHead;
+
+/* Figures of the oximetry report that the desaturation views draw. */
+typedef struct RespSaO2Figures {
+  float fallMean, fallSd;
+  float recoveryMean, recoverySd;
+  float hrRiseMean, hrRiseSd;
+  float fallSlope, fallIntercept; /* the fall over the recovery time */
+  float hrMean, hrSd;             /* whole night */
+  int32_t histogramBins;          /* 20 by default */
+  int32_t histogramLow, histogramHigh; /* per cent */
+  int32_t histogram[64];
+} RespSaO2Figures;
+
+/* Interval histograms of the limb movements, by interval second. */
+typedef struct RespPlmFigures {
+  int32_t total[240], nrem[240], rem[240];
+  int32_t lowBound, highBound;
+} RespPlmFigures;
+
+/* The report figures of the record (the report computations add their own members). */
+typedef struct RespReportResults {
+  HHYPINFO hypnogram; /* of the last report run */
+  RespPlmFigures plms;
+  int16_t sao2TrendDone; /* RESPINFO_REPORTDONE 91 */
+  int16_t hrTrendDone;   /* 92 */
+  int16_t cpapTrendDone; /* 93 */
+  int16_t reserved;
+  RespSaO2Figures sao2;
+  int32_t reserved2;
+} RespReportResults;
+
+#define RESPLIST_RESP 0
+#define RESPLIST_AROUSAL 1
+#define RESPLIST_PLMS 2
+#define RESPLIST_SAO2 3
+#define RESPLIST_SAO2WORK 4
+#define RESPLIST_PES 5
+
+/* The info record. */
+typedef struct RESPINFO {
+  uint32_t sizeStamp; /* BRKIT_SIZESTAMP */
+  int32_t reserved0;
+  HRESPINFO self;
+  void* eventFile;    /* the open event file (an HBIOFILE), NULL when none */
+  HHYPINFO hypnogram; /* the one given to BRKITSetStageTrendHandle */
+  int16_t fileState, modified, panelMode, readOnly;
+  int16_t fileVersion, fileInfo6, reportLanguage, emgTrendEnable;
+  int16_t pesEnable, pesAreaMode, timeMode, reserved1;
+  int32_t apneaTime, hypoTime, arousalTime, detectMaxTime, apneaAlarm;
+  int32_t sao2LimitLevel, hypoSaO2Down, desaturationLevel;
+  int32_t sao2DevLowcut, sao2DevTimeout, sao2BoderA, sao2BoderB;
+  int16_t sao2Smooth, sao2TableMode, reportSaO2IndexMode, sao2DelAwakeMode;
+  int16_t plmSelectPattern, plmWakeStage;
+  int32_t dsaLowEdge;
+  int32_t fftScaleFreq;
+  int16_t fftOption, reserved2;
+  int32_t hrParaDetectLevel, hrParaPreTime, hrParaPostTime;
+  int32_t channels[16];
+  int32_t emgTrendSlot;   /* slot + 1, 0 none */
+  int32_t emgAwakeReject; /* EMGTrendAWRej */
+  int32_t emgLevel;
+  int16_t reportIndexMode, reportAwakeMode, respTrendType, respTrendColor;
+  int16_t showArousal, showPes, showChs, showInvChs, showCursor, reserved3;
+  int32_t viewMinutes, viewStart, analysisSeconds;
+  int16_t dividChar, reportTimeMode;
+  int16_t startTime[6];
+  int16_t posLevelCount, reserved4;
+  int32_t posLevelLow[8], posLevelHigh[8];
+  char posLabel[8][32];
+  int32_t posValue[5];
+  char posName[5][32];
+  int32_t bufferCapacity; /* points per code buffer */
+  int32_t epochCount;
+  int32_t bufferSeconds;
+  int32_t trendEpochOffset; /* the start second of the latest trend page */
+  int32_t recordSeconds;
+  int32_t epochTime;
+  int32_t divTime;
+  int32_t bufferPoints; /* points in use per code buffer */
+  int32_t sampleRate;
+  int32_t spareValue;
+  int32_t reportTimeBases[6];
+  int32_t cursor;
+  int16_t stageClass[10];    /* 0 not sleep, 1 NREM, 2 REM per hypnogram stage index */
+  int16_t plmStageClass[10];
+  int32_t updateLevel[5];    /* per RespEventFamily */
+  int32_t updateTime[5];     /* seconds since 1970, 0 never stamped */
+  int32_t onsetSecond;
+  int32_t sleepEndSecond;    /* as BRKITSetOnsetTimeInfo took it; RESPINFO_ANALYSISEND reads it */
+  int32_t reserved8;
+  RespReportResults report;
+  HRESPBLOCK codeBuffers[4]; /* uint16 per point: respiration, arousal, PLMs, Pes */
+  HRESPBLOCK lists[6];       /* RESPLIST_* */
+  char eventFileTitle[256], trendFileTitle[256];
+  int16_t trendSlotCount;
+  char trendTitle[64];
+  int16_t reserved5;
+  int32_t reserved6;
+  RespTrendSlot slots[RESPTREND_SLOTS];
+  char iniPath[260], rspPath[260], rtdPath[260];
+  int32_t reserved7;
+} RESPINFO;
+
+/* The library and its windows are built from this one declaration: its layout is fixed. */
+#ifdef __cplusplus
+#  define BRKIT_ASSERT(c, m) static_assert(c, m)
+#else
+#  define BRKIT_ASSERT(c, m) _Static_assert(c, m)
+#endif
+BRKIT_ASSERT(sizeof(RespTrendSource) == 28, "RespTrendSource layout");
+BRKIT_ASSERT(sizeof(RespTrendSlot) == 888, "RespTrendSlot layout");
+BRKIT_ASSERT(offsetof(RespTrendSlot, divTime) == 8, "RespTrendSlot layout");
+BRKIT_ASSERT(offsetof(RespTrendSlot, colors) == 232, "RespTrendSlot layout");
+BRKIT_ASSERT(offsetof(RespTrendSlot, channel0) == 328, "RespTrendSlot layout");
+BRKIT_ASSERT(offsetof(RespTrendSlot, data) == 344, "RespTrendSlot layout");
+BRKIT_ASSERT(offsetof(RespTrendSlot, sources) == 408, "RespTrendSlot layout");
+BRKIT_ASSERT(offsetof(RespTrendSlot, levelCount) == 492, "RespTrendSlot layout");
+BRKIT_ASSERT(offsetof(RespTrendSlot, levelLabel) == 560, "RespTrendSlot layout");
+BRKIT_ASSERT(offsetof(RespTrendSlot, sourceText2) == 848, "RespTrendSlot layout");
+BRKIT_ASSERT(sizeof(RespIndexListHead) == 48, "RespIndexListHead layout");
+BRKIT_ASSERT(sizeof(RespSaO2Figures) == 308, "RespSaO2Figures layout");
+BRKIT_ASSERT(sizeof(RespPlmFigures) == 2888, "RespPlmFigures layout");
+BRKIT_ASSERT(sizeof(RespReportResults) == 3216, "RespReportResults layout");
+BRKIT_ASSERT(sizeof(RESPINFO) == 22464, "RESPINFO layout");
+BRKIT_ASSERT(offsetof(RESPINFO, self) == 8, "RESPINFO layout");
+BRKIT_ASSERT(offsetof(RESPINFO, fileState) == 32, "RESPINFO layout");
+BRKIT_ASSERT(offsetof(RESPINFO, apneaTime) == 56, "RESPINFO layout");
+BRKIT_ASSERT(offsetof(RESPINFO, channels) == 140, "RESPINFO layout");
+BRKIT_ASSERT(offsetof(RESPINFO, viewMinutes) == 236, "RESPINFO layout");
+BRKIT_ASSERT(offsetof(RESPINFO, startTime) == 252, "RESPINFO layout");
+BRKIT_ASSERT(offsetof(RESPINFO, posLabel) == 332, "RESPINFO layout");
+BRKIT_ASSERT(offsetof(RESPINFO, recordSeconds) == 784, "RESPINFO layout");
+BRKIT_ASSERT(offsetof(RESPINFO, divTime) == 792, "RESPINFO layout");
+BRKIT_ASSERT(offsetof(RESPINFO, updateLevel) == 876, "RESPINFO layout");
+BRKIT_ASSERT(offsetof(RESPINFO, onsetSecond) == 916, "RESPINFO layout");
+BRKIT_ASSERT(offsetof(RESPINFO, report) == 928, "RESPINFO layout");
+BRKIT_ASSERT(offsetof(RESPINFO, codeBuffers) == 4144, "RESPINFO layout");
+BRKIT_ASSERT(offsetof(RESPINFO, lists) == 4176, "RESPINFO layout");
+BRKIT_ASSERT(offsetof(RESPINFO, trendSlotCount) == 4736, "RESPINFO layout");
+BRKIT_ASSERT(offsetof(RESPINFO, slots) == 4808, "RESPINFO layout");
+BRKIT_ASSERT(offsetof(RESPINFO, iniPath) == 21680, "RESPINFO layout");
+#undef BRKIT_ASSERT
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- frame and accessors ---------------------------------------------------------------------- */
+/* () -> 100 */
+uint16_t WINAPI BRKITGetVersion(void);
+/* (owner, settings path or NULL) -> a new record that has read BASEINFO from the path;
+ * NULL without memory or for a path of 260 bytes or more. Without a path DivTime is 0 and
+ * every call that converts seconds or positions into points fails until settings are given. */
+HRESPINFO WINAPI BRKITCreateInfo(HWND owner, const char* settingsPath);
+/* (info) -> NULL; closes a held event file, releases the FFT objects, frees every block */
+HRESPINFO WINAPI BRKITDeleteInfo(HRESPINFO info);
+/* (info, item, index, value) -> 1 stored, 0 refused */
+int32_t WINAPI BRKITSetInfo(HRESPINFO info, int32_t item, int32_t index, int32_t value);
+/* (info, item, index) -> the value, 0 for an item or index not served */
+int32_t WINAPI BRKITGetInfo(HRESPINFO info, int32_t item, int32_t index);
+/* (info, text item, index, text) -> 1 copied, 0 refused */
+int32_t WINAPI BRKITSetTextInfo(HRESPINFO info, int32_t item, int32_t index, const char* text);
+/* (info, text item, index, buffer) -> length of the text copied (16-bit); the buffer is emptied
+ * first and must hold the item's capacity */
+int32_t WINAPI BRKITGetTextInfo(HRESPINFO info, int32_t item, int32_t index, char* buffer);
+
+/* ---- BASEINFO settings and stage classes ---------------------------------------------------- */
+/* (info, path or NULL for the record's) -> 1 */
+int32_t WINAPI BRKITLoadBaseInfo(HRESPINFO info, const char* path);
+/* (info, path or NULL) -> 1 when the eight writable keys were all written, else 0; a failed
+ * save leaves the file as it was */
+int32_t WINAPI BRKITSaveBaseInfo(HRESPINFO info, const char* path);
+/* (info, hypnogram) -> 1; keeps the hypnogram and takes its stage classes */
+int32_t WINAPI BRKITSetStageTrendHandle(HRESPINFO info, HHYPINFO hypnogram);
+
+/* ---- event code buffers ------------------------------------------------------------------------ */
+/* (info, epochs) -> 1, 0 for a count that is not above 0 or a night too long to hold */
+int32_t WINAPI BRKITCreateRespBuffer(HRESPINFO info, int32_t epochs);
+/* (info) -> points cleared; the list is rebuilt once the list builders exist */
+int32_t WINAPI BRKITClearRespData(HRESPINFO info);
+int32_t WINAPI BRKITClearArousalData(HRESPINFO info);
+int32_t WINAPI BRKITClearPLMsData(HRESPINFO info);
+int32_t WINAPI BRKITClearPesData(HRESPINFO info);
+/* (info, codes, second, seconds) -> points copied into the buffer, 0 refused */
+int32_t WINAPI BRKITSetRespData(HRESPINFO info, const uint16_t* codes, int32_t second, int32_t seconds);
+int32_t WINAPI BRKITSetArousalData(HRESPINFO info, const uint16_t* codes, int32_t second, int32_t seconds);
+int32_t WINAPI BRKITSetPLMsData(HRESPINFO info, const uint16_t* codes, int32_t second, int32_t seconds);
+int32_t WINAPI BRKITSetPesData(HRESPINFO info, const uint16_t* codes, int32_t second, int32_t seconds);
+/* (info, units per second, from, to, code) -> points written (both ends included), 0 or less
+ * when nothing was written; positions count units of 1/u second */
+int32_t WINAPI BRKITSetRespContData(HRESPINFO info, int32_t unitsPerSecond, int32_t from, int32_t to, int32_t code);
+int32_t WINAPI BRKITSetArousalContData(HRESPINFO info, int32_t unitsPerSecond, int32_t from, int32_t to,
+                                       int32_t code);
+int32_t WINAPI BRKITSetPLMsContData(HRESPINFO info, int32_t unitsPerSecond, int32_t from, int32_t to, int32_t code);
+int32_t WINAPI BRKITSetPesContData(HRESPINFO info, int32_t unitsPerSecond, int32_t from, int32_t to, int32_t code);
+/* (info, u, from, to, code, minimum) -> 0; fills only the gaps of at least minimum units */
+int32_t WINAPI BRKITSetRespContDataNoSection(HRESPINFO info, int32_t unitsPerSecond, int32_t from, int32_t to,
+                                             int32_t code, int32_t minimum);
+/* (info, u, from, to, class) -> points of the range whose code & 0x0F00 equals the class */
+int32_t WINAPI BRKITCheckRespContData(HRESPINFO info, int32_t unitsPerSecond, int32_t from, int32_t to,
+                                      int32_t eventClass);
+/* (info, from second, to second, class, out end second) -> first second of the class in the
+ * range (from when none, out untouched); -1 refused */
+int32_t WINAPI BRKITCheckRespEndData(HRESPINFO info, int32_t fromSecond, int32_t toSecond, int32_t eventClass,
+                                     int32_t* endSecond);
+/* (info, codes out, second, seconds) -> points copied out; zeros when the span reaches the end */
+int32_t WINAPI BRKITGetRespData(HRESPINFO info, uint16_t* codes, int32_t second, int32_t seconds);
+int32_t WINAPI BRKITGetArousalData(HRESPINFO info, uint16_t* codes, int32_t second, int32_t seconds);
+int32_t WINAPI BRKITGetPLMsData(HRESPINFO info, uint16_t* codes, int32_t second, int32_t seconds);
+int32_t WINAPI BRKITGetPesData(HRESPINFO info, uint16_t* codes, int32_t second, int32_t seconds);
+/* (info, from second, to second) -> points cleared: every event in or touching the range */
+int32_t WINAPI BRKITDeleteRespAreaData(HRESPINFO info, int32_t fromSecond, int32_t toSecond);
+int32_t WINAPI BRKITDeleteArousalAreaData(HRESPINFO info, int32_t fromSecond, int32_t toSecond);
+int32_t WINAPI BRKITDeletePLMsAreaData(HRESPINFO info, int32_t fromSecond, int32_t toSecond);
+int32_t WINAPI BRKITDeletePesAreaData(HRESPINFO info, int32_t fromSecond, int32_t toSecond);
+
+/* ---- time conversion and update stamps ----------------------------------------------------- */
+/* (info, point, out hours/minutes/seconds) -> elapsed seconds of the point; 0 and out
+ * untouched when refused (a negative point or no valid DivTime) */
+int32_t WINAPI BRKITGetTimeToPoint(HRESPINFO info, int32_t point, uint16_t* hms);
+/* (info, points, out 0, 0, seconds, milliseconds); out untouched when refused */
+void WINAPI BRKITGetDurationTimeToPoint(HRESPINFO info, int32_t points, uint16_t* out);
+/* (info, family 0-4, level): stamps now and keeps the largest level since a level 0 */
+void WINAPI BRKITSetScoreUpdateInfo(HRESPINFO info, int32_t family, int32_t level);
+/* (info, hypnogram) -> 0; takes the sleep window [onset second, end second) */
+int32_t WINAPI BRKITSetOnsetTimeInfo(HRESPINFO info, HHYPINFO hypnogram);
+
+/* ---- trend slots ---------------------------------------------------------------------------------- */
+/* (info, item, slot 0-18, sub-index, value) -> 1 stored, 0 refused */
+int32_t WINAPI BRKITSetTrendInfo(HRESPINFO info, int32_t item, int32_t slot, int32_t sub, int32_t value);
+/* (info, item, slot, sub-index) -> the value, 16-bit fields zero-extended; 0 refused */
+int32_t WINAPI BRKITGetTrendInfo(HRESPINFO info, int32_t item, int32_t slot, int32_t sub);
+/* (info, text item, slot, row 0-7, text) -> 1 copied (cut at a character boundary), 0 refused */
+int32_t WINAPI BRKITSetTrendTextInfo(HRESPINFO info, int32_t item, int32_t slot, int32_t row, const char* text);
+/* (info, text item, slot, row, buffer) -> length; the buffer is emptied first */
+int32_t WINAPI BRKITGetTrendTextInfo(HRESPINFO info, int32_t item, int32_t slot, int32_t row, char* buffer);
+/* (info, recording seconds) -> slots 0-15 that received a data block */
+int32_t WINAPI BRKITCreateTrendBuffer(HRESPINFO info, int32_t seconds);
+/* (info) -> 0; frees the trend blocks and releases the FFT objects */
+int32_t WINAPI BRKITDeleteTrendBuffer(HRESPINFO info);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,171 @@
+// A BASEINFO section from the input, then a sequence of calls on the record with arguments from
+// the input: negative, huge and out-of-range values included. Input: a length byte, that many
+// bytes of settings text, then calls of 17 bytes each (a call number and four 32-bit words).
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "breathkit.h"
+#include "fftport.h"
+#include "sleepchart.h"
+#include "tools/fuzzing/scratch.h"
+
+namespace {
+
+// Objects that stand for FFT objects; releasing one that is not live traps.
+class CountingFft final : public breathkit::FftPort {
+ public:
+  void* Create(int32_t) override { return new int(1); }
+  void SetOption(void* o, int16_t) override { Check(o); }
+  void SetMode(void* o, int32_t) override { Check(o); }
+  void* Release(void* o) override {
+    Check(o);
+    delete static_cast<int*>(o);
+    return nullptr;
+  }
+
+ private:
+  static void Check(void* o) {
+    if (!o || *static_cast<int*>(o) != 1) __builtin_trap();
+  }
+};
+
+struct Reader {
+  const uint8_t* p;
+  size_t left;
+  bool Take(void* out, size_t n) {
+    if (left < n) return false;
+    std::memcpy(out, p, n);
+    p += n;
+    left -= n;
+    return true;
+  }
+};
+
+std::string Text(int32_t length, uint32_t fill) {
+  const size_t n = size_t(uint32_t(length) % 400);
+  std::string t(n, char('A' + fill % 26));
+  if (n > 2 && (fill & 1)) t[n - 2] = char(0x93);  // a lead byte near the end
+  return t;
+}
+
+// The codes a page call may touch: points per second x seconds, when that is small.
+size_t PagePoints(HRESPINFO h, int32_t seconds) {
+  const int32_t divTime = BRKITGetInfo(h, RESPINFO_DIVTIME, 0);
+  if (divTime < 1 || divTime > 1000 || seconds < 0) return 0;
+  const int64_t n = int64_t(1000 / divTime) * seconds;
+  return n <= (1 << 20) ? size_t(n) : SIZE_MAX;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static CountingFft fft;
+  static const std::string settings = fuzzing::ScratchPath("brkit", ".ini");
+  static const std::string saved = fuzzing::ScratchPath("brkit", "-saved.ini");
+  static HHYPINFO hyp = [] {
+    HHYPINFO h = NSLEEPCHARTCreateInfo(nullptr, nullptr);
+    NSLEEPCHARTCreateStageBuffer(h, 50);
+    for (int e = 0; e < 50; ++e) NSLEEPCHARTSetStageInfo(h, e, e > 5 && e < 40 ? HYPSTAGE_S2 : HYPSTAGE_WAKE, 0, 0);
+    NSLEEPCHARTCalculateSleepReport(h, 0);
+    return h;
+  }();
+  breathkit::BindFftPort(&fft);
+  Reader in{data, size};
+  uint8_t textLength = 0;
+  if (!in.Take(&textLength, 1)) return 0;
+  std::string text(std::min<size_t>(textLength, in.left), '\0');
+  in.Take(text.data(), text.size());
+  if (!fuzzing::WriteScratch(settings, reinterpret_cast<const uint8_t*>(("[BASEINFO]\r\n" + text).data()),
+                             text.size() + 12))
+    return 0;
+
+  HRESPINFO h = BRKITCreateInfo(nullptr, settings.c_str());
+  std::vector<uint16_t> page;
+  char buffer[300];
+  uint8_t op;
+  int32_t a[4];
+  while (in.Take(&op, 1) && in.Take(a, sizeof a)) {
+    switch (op % 40) {
+      case 0: BRKITSetInfo(h, a[0] % 128, a[1], a[2]); break;
+      case 1: BRKITGetInfo(h, a[0] % 128, a[1]); break;
+      case 2: BRKITSetTextInfo(h, a[0] % 128, a[1], Text(a[2], uint32_t(a[3])).c_str()); break;
+      case 3: BRKITGetTextInfo(h, a[0] % 128, a[1], buffer); break;
+      // Mostly nights of a usual size, so that the calls run fast; now and then any count.
+      case 4: BRKITCreateRespBuffer(h, (uint32_t(a[1]) >> 24) == 0xA5 ? a[0] : a[0] % 30); break;
+      case 5: BRKITClearRespData(h), BRKITClearArousalData(h), BRKITClearPLMsData(h), BRKITClearPesData(h); break;
+      case 6:
+      case 7: {
+        const size_t n = PagePoints(h, a[2]);
+        if (n == SIZE_MAX) break;
+        page.assign(n + 1, uint16_t(a[3]));
+        using Page = int32_t(WINAPI*)(HRESPINFO, const uint16_t*, int32_t, int32_t);
+        const Page set[] = {BRKITSetRespData, BRKITSetArousalData, BRKITSetPLMsData, BRKITSetPesData};
+        using Get = int32_t(WINAPI*)(HRESPINFO, uint16_t*, int32_t, int32_t);
+        const Get get[] = {BRKITGetRespData, BRKITGetArousalData, BRKITGetPLMsData, BRKITGetPesData};
+        const int f = int(uint32_t(a[0]) % 4);
+        if (op % 40 == 6) set[f](h, page.data(), a[1], a[2]);
+        else get[f](h, page.data(), a[1], a[2]);
+        break;
+      }
+      case 8: BRKITSetRespContData(h, a[0], a[1], a[2], a[3]); break;
+      case 9: BRKITSetArousalContData(h, a[0], a[1], a[2], a[3]); break;
+      case 10: BRKITSetPLMsContData(h, a[0], a[1], a[2], a[3]); break;
+      case 11: BRKITSetPesContData(h, a[0], a[1], a[2], a[3]); break;
+      case 12: BRKITSetRespContDataNoSection(h, a[0], a[1], a[2], a[3], a[0] ^ a[3]); break;
+      case 13: BRKITCheckRespContData(h, a[0], a[1], a[2], a[3]); break;
+      case 14: {
+        int32_t end = 0;
+        BRKITCheckRespEndData(h, a[0], a[1], a[2], (a[3] & 1) ? &end : nullptr);
+        break;
+      }
+      case 15: BRKITDeleteRespAreaData(h, a[0], a[1]); break;
+      case 16: BRKITDeleteArousalAreaData(h, a[0], a[1]); break;
+      case 17: BRKITDeletePLMsAreaData(h, a[0], a[1]); break;
+      case 18: BRKITDeletePesAreaData(h, a[0], a[1]); break;
+      case 19: {
+        uint16_t hms[3];
+        BRKITGetTimeToPoint(h, a[0], (a[1] & 1) ? hms : nullptr);
+        break;
+      }
+      case 20: {
+        uint16_t out[4];
+        BRKITGetDurationTimeToPoint(h, a[0], (a[1] & 1) ? out : nullptr);
+        break;
+      }
+      case 21: BRKITSetScoreUpdateInfo(h, a[0], a[1]); break;
+      case 22: BRKITSetOnsetTimeInfo(h, (a[0] & 1) ? hyp : nullptr); break;
+      case 23: BRKITSetStageTrendHandle(h, (a[0] & 1) ? hyp : nullptr); break;
+      case 24: BRKITSetTrendInfo(h, a[0] % 64, a[1], a[2], a[3]); break;
+      case 25: BRKITGetTrendInfo(h, a[0] % 64, a[1], a[2]); break;
+      case 26: BRKITSetTrendTextInfo(h, 100 + a[0] % 32, a[1], a[2], Text(a[3], uint32_t(a[0])).c_str()); break;
+      case 27: BRKITGetTrendTextInfo(h, 100 + a[0] % 32, a[1], a[2], buffer); break;
+      case 28: BRKITCreateTrendBuffer(h, (uint32_t(a[1]) >> 24) == 0xA5 ? a[0] : a[0] % 4000); break;
+      case 29: BRKITDeleteTrendBuffer(h); break;
+      case 30: BRKITLoadBaseInfo(h, (a[0] & 1) ? nullptr : settings.c_str()); break;
+      case 31: BRKITSaveBaseInfo(h, saved.c_str()); break;
+      case 32:
+        BRKITDeleteInfo(h);
+        h = BRKITCreateInfo(nullptr, (a[0] & 1) ? settings.c_str() : nullptr);
+        break;
+      case 33: {
+        // A trend slot that gets blocks: any kind, point time and channels from the input.
+        const int32_t slot = int32_t(uint32_t(a[0]) % 19);
+        BRKITSetTrendInfo(h, RESPTREND_MODE, slot, 0, a[1] % 12);
+        BRKITSetTrendInfo(h, RESPTREND_DIVTIME, slot, 0, (uint32_t(a[1]) >> 24) == 0xA5 ? a[2] : 100 + a[2] % 5000);
+        BRKITSetTrendInfo(h, RESPTREND_CHANNEL, slot, uint32_t(a[3]) % 3, a[3] % 4);
+        BRKITSetTrendInfo(h, RESPTREND_WAVERATE, slot, uint32_t(a[3]) % 3, a[1] % 2000);
+        break;
+      }
+      default: BRKITGetInfo(h, RESPINFO_ANALYSISEND, 0); break;
+    }
+    const int32_t divTime = BRKITGetInfo(h, RESPINFO_DIVTIME, 0);
+    if (h && (divTime < 0 || divTime > 1000)) __builtin_trap();
+    const RESPINFO* r = reinterpret_cast<const RESPINFO*>(h);
+    if (h && r->bufferPoints > r->bufferCapacity) __builtin_trap();
+  }
+  BRKITDeleteInfo(h);
+  breathkit::BindFftPort(nullptr);
+  return 0;
+}
