@@ -377,6 +377,12 @@ int32_t DrawPageHeader(HDC dc, HINKJOB job, PlateRecord* rec, const RECT& page, 
       RECORDHUBGetPatientText(rec->hub, e.patientText, text);
       text[255] = 0;
       value = text;
+      if (e.patientText == RHPAT_AGE) {
+        char birth[256] = "";
+        RECORDHUBGetPatientText(rec->hub, RHPAT_BIRTH, birth);
+        birth[255] = 0;
+        value = PrintedAgeText(birth, text, HubInfo(rec, RHINFO_START_TIME, 0), HubInfo(rec, RHINFO_START_TIME, 1));
+      }
     }
     Text(dc, at.left, at.top, CaptionText(caption, value.c_str(), e.masked && rec->s.privateMask));
   }

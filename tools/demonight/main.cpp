@@ -1,11 +1,12 @@
 // demonight: writes a native recording of a synthetic night with its ground truth.
 //
-//   demonight [--seed N] [--seconds N | --hours H] [--out PATH.DAT] [--verify]
+//   demonight [--seed N] [--seconds N | --hours H] [--out PATH.DAT] [--clinic PATH.EDF] [--verify]
 //
 // Beside PATH.DAT it writes PATH.stages.csv (epoch, start second, stage),
 // PATH.events.csv (kind, start second, duration, detail) and PATH.EDF, the same night as
 // EDF+ with its events as annotations ("kind detail"). With --verify it writes nothing
-// and checks instead that PATH.DAT holds exactly the night of the seed.
+// and checks instead that PATH.DAT holds exactly the night of the seed. With --clinic it also
+// writes the night as a clinic's recorder would (clinic.h).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "clinic.h"
 #include "libs/exchanger/edfplus_recording.h"
 #include "night.h"
 #include "sigstore.h"
@@ -80,9 +82,12 @@ void AppendEdf(exchanger::Recording& r, const std::vector<std::vector<int16_t>>&
   }
 }
 
-bool Write(const std::string& path, uint64_t seed, int64_t seconds) {
+bool Write(const std::string& path, uint64_t seed, int64_t seconds, const std::string& clinicPath) {
   Night night(seed, seconds);
   exchanger::Recording edf = EdfRecording(night);
+  ClinicNight clinic(night, Channels());
+  if (!clinicPath.empty() && !clinic.Open(clinicPath)) return false;
+  bool clinicOk = true;
   HBIOFILE h = SIGSTOREOpenBioFile(path.c_str(), BIOFILE_CREATE, kPass);
   if (!h) return false;
   SIGSTORESetInfo(h, BIOINFO_ACCEPTED, 1);
@@ -138,6 +143,7 @@ bool Write(const std::string& path, uint64_t seed, int64_t seconds) {
     const int count = int(std::min<int64_t>(kPass, seconds - done));
     night.Next(count, out);
     AppendEdf(edf, out);
+    clinicOk = clinicOk && (clinicPath.empty() || clinic.Append(out, count));
     for (int c = 0; c < n; ++c) {
       if (c == n - 1) PSGFILESetFramePointEvent(h, 0, count, c, 2, 1, out[size_t(c)].data());
       else PSGFILESetFramePointWaveEx(h, 1, 0, count, c, 2, out[size_t(c)].data());
@@ -149,6 +155,7 @@ bool Write(const std::string& path, uint64_t seed, int64_t seconds) {
   }
   ok = ok && PSGFILEEndRecordWave(h) > 0;
   SIGSTORECloseBioFile(h);
+  if (!clinicPath.empty()) ok = clinic.Close() && clinicOk && ok;
   return ok && WriteTruth(night, Stem(path)) && exchanger::WriteEdfPlus((Stem(path) + ".EDF").c_str(), edf);
 }
 
@@ -198,7 +205,7 @@ bool Verify(const std::string& path, uint64_t seed, int64_t seconds) {
 int main(int argc, char** argv) {
   uint64_t seed = 1;
   int64_t seconds = 8 * 3600;
-  std::string out = "demo-night.DAT";
+  std::string out = "demo-night.DAT", clinic;
   bool verify = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -207,9 +214,10 @@ int main(int argc, char** argv) {
     else if (a == "--seconds") seconds = std::strtoll(value(), nullptr, 10);
     else if (a == "--hours") seconds = int64_t(std::strtod(value(), nullptr) * 3600);
     else if (a == "--out") out = value();
+    else if (a == "--clinic") clinic = value();
     else if (a == "--verify") verify = true;
     else {
-      std::fprintf(stderr, "usage: demonight [--seed N] [--seconds N | --hours H] [--out PATH.DAT] [--verify]\n");
+      std::fprintf(stderr, "usage: demonight [--seed N] [--seconds N | --hours H] [--out PATH.DAT] [--clinic PATH.EDF] [--verify]\n");
       return 2;
     }
   }
@@ -222,7 +230,7 @@ int main(int argc, char** argv) {
     std::printf("%s: every channel reads back as written\n", out.c_str());
     return 0;
   }
-  if (!Write(out, seed, seconds)) {
+  if (!Write(out, seed, seconds, clinic)) {
     std::fprintf(stderr, "demonight: writing %s failed\n", out.c_str());
     return 1;
   }
