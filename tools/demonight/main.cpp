@@ -31,6 +31,22 @@ std::string Stem(const std::string& path) {
   return dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
 }
 
+// The sensitivity stored with each channel (thousandths of its unit per millimetre), by signal
+// type, as the viewer's factory set-up gives it: EEG 20 uV/mm, EOG and snore 30, EMG 40, ECG 400,
+// the respiratory and pressure channels 30 %/mm, SpO2 1 %/mm, pulse 4 bpm/mm, position
+// 4 steps/mm.
+int32_t StoredSensitivity(int type) {
+  switch (type) {
+    case 4: return 20000;
+    case 6: return 40000;
+    case 5: case 8: case 10: case 12: case 20: return 30000;
+    case 7: return 400000;
+    case 11: return 1000;
+    case 13: case 15: return 4000;
+    default: return type >= 4 ? 15000 : 0;
+  }
+}
+
 bool WriteTruth(const Night& night, const std::string& stem) {
   FILE* s = std::fopen((stem + ".stages.csv").c_str(), "w");
   FILE* e = std::fopen((stem + ".events.csv").c_str(), "w");
@@ -111,6 +127,7 @@ bool Write(const std::string& path, uint64_t seed, int64_t seconds, const std::s
     PSGFILESetFrameChInfo(h, 0, 7, c, ch[size_t(c)].calDigital);
     PSGFILESetFrameChInfo(h, 0, 11, c, ch[size_t(c)].lowCutMilliHz);
     PSGFILESetFrameChInfo(h, 0, 13, c, ch[size_t(c)].highCutHz);
+    PSGFILESetFrameChInfo(h, 0, 14, c, StoredSensitivity(ch[size_t(c)].type));
     PSGFILESetFrameChText(h, 0, 1, c, ch[size_t(c)].label);
     PSGFILESetFrameChText(h, 0, 2, c, ch[size_t(c)].unit);
   }
