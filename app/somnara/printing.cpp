@@ -224,14 +224,16 @@ void DrawWaveArea(WaveJob& j) {
     PlayEnhMetaFile(dc, emf, &j.picture);
     DeleteEnhMetaFile(emf);
     const bool marks = rec->s.showMark && rec->view.eventChannels > 0;
-    HPEN red = CreatePen(PS_SOLID, 1, kRed);
+    // Event marks are red on a colour page; a monochrome page draws no colour at all.
+    const COLORREF markColour = j.colourKind == 2 ? kRed : RGB(0, 0, 0);
+    HPEN red = CreatePen(PS_SOLID, 1, markColour);
     if (!j.image) {
       HGDIOBJ oldFont = SelectObject(dc, JobFont(j.job, 1));
       SetBkMode(dc, OPAQUE);
       if (marks) {
         GetTextMetricsA(dc, &tm);
         HGDIOBJ p = SelectObject(dc, red);
-        const COLORREF c = SetTextColor(dc, kRed);
+        const COLORREF c = SetTextColor(dc, markColour);
         DrawMarks(j, tm);
         SetTextColor(dc, c);
         SelectObject(dc, p);
@@ -253,7 +255,7 @@ void DrawWaveArea(WaveJob& j) {
       SetBkMode(dc, TRANSPARENT);
       if (rec->s.showMark) {
         HGDIOBJ p = SelectObject(dc, red);
-        const COLORREF c = SetTextColor(dc, kRed);
+        const COLORREF c = SetTextColor(dc, markColour);
         if (marks) DrawMarks(j, tm);
         SetTextColor(dc, c);
         SelectObject(dc, p);
