@@ -42,6 +42,15 @@ endif()
 
 enable_testing()
 
+# Pictures of windows and pages (tests, tools/run) are PNG files deflated by zlib, linked
+# statically in the cross build so that no zlib1.dll travels with the binaries.
+if(WIN32 AND NOT SOMNARA_FUZZ)
+  set(ZLIB_USE_STATIC_LIBS ON)
+  find_package(ZLIB REQUIRED)
+  add_library(pngwriter STATIC ${SOMNARA_SOURCE_ROOT}/tools/screenshot/png.cpp)
+  target_link_libraries(pngwriter PUBLIC ZLIB::ZLIB)
+endif()
+
 # somnara_core(<name> SOURCES ... [LIBS ...]): portable code, a static library in every build.
 function(somnara_core name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})

@@ -1,5 +1,7 @@
 #include "app/somnara/channels.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "brainwatch.h"
@@ -12,7 +14,19 @@ uint64_t Pair(int32_t low, int32_t high) {
   return static_cast<uint32_t>((low & 0xFFFF) | ((high & 0xFFFF) << 16));
 }
 
+constexpr int16_t kEdfReaderKind = 2;  // RHINFO_READER_KIND of EXCHANGER
+
 int16_t TypeIndex(int32_t t) { return static_cast<int16_t>(t >= 0 && t < kSignalTypes ? t : 0); }
+
+}  // namespace
+
+int32_t ConverterValueOfZero(const ViewChannel& c) {
+  if (c.euOffset == 0 || c.calEU == 0) return c.vuOffset;
+  const double v = double(c.vuOffset) - double(c.euOffset) * double(c.calVU) / double(c.calEU);
+  return int32_t(std::clamp(std::llround(v), -2147483647LL, 2147483647LL));
+}
+
+namespace {
 
 // Steps 6.1 to 6.5 of the set-up for display channel i; the mark property only at a full set-up.
 void SetupOne(MonitorPort& m, HRECORDHUB hub, RecordingView& v, const ViewerSettings& s, int32_t i, bool full) {
@@ -24,8 +38,12 @@ void SetupOne(MonitorPort& m, HRECORDHUB hub, RecordingView& v, const ViewerSett
   m.Set(BWP_CHCALEU, i, vc.calEU);
   m.Set(BWP_CHCALVU, i, vc.calVU);
   const bool filtered = vc.dispLowCut != 0 || vc.recLowCut != 0;
-  m.Set(BWP_CHOFFSETCAL, i, filtered ? 0 : vc.euOffset);
-  m.Set(BWP_CHOFFSETAD, i, filtered ? 0 : vc.vuOffset);
+  // The strip's centre line is physical zero. A recording may give its calibration at another
+  // physical value (an EDF range that starts at 0 % or -50 cmH2O): handed to the monitor as
+  // it stands, the trace would be drawn that value away from its strip.
+  const int32_t zero = filtered ? 0 : ConverterValueOfZero(vc);
+  m.Set(BWP_CHOFFSETCAL, i, 0);
+  m.Set(BWP_CHOFFSETAD, i, zero);
   m.Set(BWP_CHSENS, i, vc.sensitivity);
   m.Set(BWP_CHINFO32, i, vc.colour);
   const int64_t mode = m.Get(BWP_CHVALUEMODE, i);
@@ -78,16 +96,21 @@ int32_t DisplayChannelCount(int32_t channels, int32_t eventChannels) {
 }
 
 int32_t DefaultSensitivity(int32_t type) {
-  // EEG, EOG, EMG, ECG, airflow, pressure, SpO2, snore, pulse, position and the rest of 2-20.
-  static const int32_t kSens[kSignalTypes] = {0,     0,     0,     0,     10000, 20000, 20000, 150000, 15000, 15000, 15000,
-                                              700,   20000, 4000,  15000, 800,   15000, 15000, 15000,  15000, 15000};
+  // Chosen so that, with the factory layout, each trace of a night of 18 channels keeps to its
+  // own strip (6 to 8 mm on a 220 mm screen): EEG 20 uV/mm, EOG and snore 30, EMG 40, ECG 400,
+  // the respiratory and pressure channels 30 %/mm, SpO2 1 %/mm, pulse 4 bpm/mm, position
+  // 4 steps/mm (the codes 0 to 12 stay within half a strip), EXT 30 (an EDF label that names
+  // no type, such as "E1-M2" or "Nasal Pressure", is mostly an EOG or a respiratory channel),
+  // the other types 15 units/mm.
+  static const int32_t kSens[kSignalTypes] = {0,     0,     0,     0,     20000, 30000, 40000, 400000, 30000, 15000, 30000,
+                                              1000,  30000, 4000,  15000, 4000,  15000, 15000, 15000,  15000, 30000};
   return type >= 0 && type < kSignalTypes ? kSens[type] : 0;
 }
 
 void ApplyDefaultSensitivities(HRECORDHUB hub, const RecordingView& v) {
   for (int32_t i = 0; i < v.displayChannels && i < kViewChannels; ++i) {
     const int32_t c = v.HubChannel(i);
-    if (RECORDHUBGetChInfo(hub, RHCH_SENSITIVITY, c) != 0) continue;
+    if (v.readerKind != kEdfReaderKind && RECORDHUBGetChInfo(hub, RHCH_SENSITIVITY, c) != 0) continue;
     const int32_t sens = DefaultSensitivity(RECORDHUBGetChInfo(hub, RHCH_SIGNAL_TYPE, c));
     if (sens > 0) RECORDHUBSetChInfo(hub, RHCH_SENSITIVITY, c, sens);
   }

@@ -34,9 +34,15 @@ int32_t EpochLabelCount(int32_t rate, int32_t epochSeconds, int32_t pageSeconds)
 int32_t DisplayChannelCount(int32_t channels, int32_t eventChannels);
 
 // A technician's sensitivity of a signal type (thousandths of its unit per mm), 0 for types
-// without one; and that default for every display channel whose recording stores none.
+// without one; and that default for every display channel whose recording stores none. An EDF
+// recording stores none at all (its reader guesses one from the physical range, which for a
+// wide range draws a flat line): every channel of it takes its type's default.
 int32_t DefaultSensitivity(int32_t type);
 void ApplyDefaultSensitivities(HRECORDHUB hub, const RecordingView& v);
+
+// The converter value of physical zero, (sample - VU offset) x EU / VU + EU offset = 0, rounded:
+// the value the monitor draws on a strip's centre line.
+int32_t ConverterValueOfZero(const ViewChannel& c);
 
 // One display channel's record from RECORDHUB channel c.
 void FillViewChannel(HRECORDHUB hub, int32_t c, ViewChannel* out);

@@ -149,12 +149,32 @@ TEST(PageFeed, LowCutOffsetsAreZeroOnTheMonitor) {
   EXPECT_EQ(offsets, 2);
 }
 
+// The monitor draws the converter value of physical zero on a strip's centre line, whatever
+// physical value the recording gives its calibration at.
+TEST(PageFeed, CentreLineIsPhysicalZero) {
+  const struct {
+    int32_t calEU, calVU, euOffset, vuOffset, zero;
+  } cases[] = {
+      {100, 1000, 0, 0, 0},         // native: calibrated at zero
+      {100, 1000, 0, 2047, 2047},   // an offset converter range, zero at its centre
+      {201, 2010, -50, 0, 500},     // EDF -50..151 over 0..2010: zero is digital 500
+      {200, 4095, -100, 0, 2048},   // EDF -100..100 over 0..4095, rounded
+      {1000, 1000, 30, 10, -20},
+      {0, 1000, 5, 7, 7},           // no calibration: the converter offset as it stands
+  };
+  for (const auto& c : cases) {
+    ViewChannel v{};
+    v.calEU = c.calEU, v.calVU = c.calVU, v.euOffset = c.euOffset, v.vuOffset = c.vuOffset;
+    EXPECT_EQ(ConverterValueOfZero(v), c.zero) << c.calEU << "/" << c.calVU << " at " << c.euOffset;
+  }
+}
+
 TEST(PageFeed, ChannelsWithoutSensitivityGetTheirTypesDefault) {
   Opened o;
   if (!o.hub) GTEST_SKIP() << "no short night in this build";
   const int32_t e = o.v->eventChannels;
   RECORDHUBSetChInfo(o.hub, RHCH_SENSITIVITY, 1 + e, 7000);
-  EXPECT_EQ(DefaultSensitivity(4), 10000);
+  EXPECT_EQ(DefaultSensitivity(4), 20000);
   EXPECT_EQ(DefaultSensitivity(21), 0);
   ApplyDefaultSensitivities(o.hub, *o.v);
   EXPECT_EQ(RECORDHUBGetChInfo(o.hub, RHCH_SENSITIVITY, 0 + e), DefaultSensitivity(RECORDHUBGetChInfo(o.hub, RHCH_SIGNAL_TYPE, e)));

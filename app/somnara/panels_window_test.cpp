@@ -260,8 +260,10 @@ TEST_F(Panels, LayoutPictures) {
     const std::string lang = language ? "JP" : "EG";
     HWND w = Open(language);
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(OpenDemoNight(w));
     PlateRecord* rec = Record(w);
+    // Opened as the user opens it, so that every picture shows the page that is open.
+    ASSERT_EQ(ViewOpenRecord(w, rec, "demo-night.DAT"), 1);
+    Pump(900);
     rec->s.minFullViewSw = 0;
     Command(w, 1122);
     for (int layout : {0, 1}) {
@@ -269,12 +271,14 @@ TEST_F(Panels, LayoutPictures) {
       for (int size = 0; size < 4; ++size) {
         Command(w, 4201 + size);
         ASSERT_EQ(rec->sidePanel, 1);
+        Pump(400);  // the page request that the new layout starts
         Picture(w, std::string("somnara-layout-") + (layout ? "split" : "stack") + "-font" + std::to_string(size) +
                        "-" + lang + ".png");
       }
     }
     Command(w, 4202);
     Command(w, 1160);
+    Pump(400);
     Picture(w, "somnara-layout-full-" + lang + ".png");
     Command(w, 1160);
     Command(w, 4326);

@@ -2,6 +2,7 @@
 // applied), the splitter drops, the full view, the layout switch and the font sizes.
 #include <windows.h>
 
+#include <cstring>
 #include <initializer_list>
 
 #include "app/somnara/layout.h"
@@ -30,6 +31,30 @@ void ClientSize(HWND w, int* width, int* height) {
 
 void SetFont(HWND w, int id, HFONT f) {
   if (HWND c = GetDlgItem(w, id)) SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(f), TRUE);
+}
+
+// The widest text a field of the bottom row shows: the page clock and the cursor time keep the
+// widths of their layout, and a stand-in for Times New Roman can be wider than the face they
+// were made for. Such a field takes the largest of the smaller Times fonts in which its widest
+// text fits, so that it never shows a cut time ("2:30:00.00" for "22:30:00.000").
+void SetFittingFont(HWND w, PlateRecord* rec, int id, int size, const char* widest) {
+  HWND c = GetDlgItem(w, id);
+  if (!c) return;
+  RECT r{};
+  GetClientRect(c, &r);
+  HFONT chosen = rec->timesFonts[size];
+  if (HDC dc = GetDC(c)) {
+    for (int k = size; k < kFontSizes; ++k) {
+      chosen = rec->timesFonts[k];
+      HGDIOBJ old = SelectObject(dc, chosen);
+      SIZE e{};
+      const bool measured = GetTextExtentPoint32A(dc, widest, static_cast<int>(std::strlen(widest)), &e) != 0;
+      SelectObject(dc, old);
+      if (!measured || e.cx + 4 <= r.right) break;  // two pixels of room on either side
+    }
+    ReleaseDC(c, dc);
+  }
+  SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(chosen), TRUE);
 }
 
 // The page length for the layout and full view in use, then the list, the span and the layout.
@@ -114,6 +139,8 @@ void PlateSetFontSize(HWND w, PlateRecord* rec, int size) {
   int width, height;
   ClientSize(w, &width, &height);
   PlateOnSize(w, rec, width, height);
+  SetFittingFont(w, rec, 1151, size, "T00:00:00");
+  SetFittingFont(w, rec, 1152, size, "T00:00:00.000");
   SidePanelSelect(w, rec, side);
   AnalysisPanelSelect(w, rec, analysis);
 }

@@ -119,6 +119,8 @@ void DrawMarks(const WaveJob& j, const TEXTMETRICA& tm) {
   const auto* codes = static_cast<const int16_t*>(RECORDHUBGetWaveBufHandle(rec->hub, 0, RHWAVE_PAGE));
   if (!codes || n <= 0) return;
   const int32_t width = j.picture.right - j.picture.left;
+  // On a printed page the labels go under the wave area, one line per event of the page from
+  // the frame down, so that they cover no trace; the page image has no room outside its frame.
   int32_t row = 0;
   for (int32_t k = 0; k < n; ++k) {
     if (codes[k] == 0) continue;
@@ -129,7 +131,8 @@ void DrawMarks(const WaveJob& j, const TEXTMETRICA& tm) {
     const int32_t x = j.picture.left + static_cast<int32_t>(static_cast<int64_t>(k) * width / n);
     MoveToEx(j.dc, x, j.wave.top + 2, nullptr);
     LineTo(j.dc, x, j.wave.bottom - 2);
-    Text(j.dc, x + tm.tmAveCharWidth / 3, j.wave.bottom - row * (tm.tmHeight + 2), label);
+    const int32_t y = j.image ? j.wave.bottom - row * (tm.tmHeight + 2) : j.wave.bottom + 2 + (row - 1) * (tm.tmHeight + 2);
+    Text(j.dc, x + tm.tmAveCharWidth / 3, y, label);
   }
 }
 
@@ -178,7 +181,9 @@ void DrawLabels(const WaveJob& j, HPAGEINK page, int32_t count) {
     Text(j.dc, j.wave.left + 2, y, label);
     if (j.rec->s.showCalValue && c.type > 3) Text(j.dc, j.wave.right + 1, y, SensitivityText(c.sensitivity));
   }
-  Text(j.dc, j.wave.left + 2, j.wave.bottom - tm.tmHeight,
+  // The time scale under the label column of a printed page (inside it, it covered the last
+  // channel's label); the page image keeps it in its frame.
+  Text(j.dc, j.wave.left + 2, j.image ? j.wave.bottom - tm.tmHeight : j.wave.bottom + 2,
        TenSecondScale(HubInfo(j.rec, RHINFO_PAGE_SECONDS)) ? "10sec/div" : " 1sec/div");
   SelectObject(j.dc, old);
 }
@@ -224,15 +229,20 @@ void DrawWaveArea(WaveJob& j) {
     PlayEnhMetaFile(dc, emf, &j.picture);
     DeleteEnhMetaFile(emf);
     const bool marks = rec->s.showMark && rec->view.eventChannels > 0;
-    HPEN red = CreatePen(PS_SOLID, 1, kRed);
+    // Event marks are red on a colour page; a monochrome page draws no colour at all.
+    const COLORREF markColour = j.colourKind == 2 ? kRed : RGB(0, 0, 0);
+    HPEN red = CreatePen(PS_SOLID, 1, markColour);
     if (!j.image) {
       HGDIOBJ oldFont = SelectObject(dc, JobFont(j.job, 1));
       SetBkMode(dc, OPAQUE);
       if (marks) {
         GetTextMetricsA(dc, &tm);
         HGDIOBJ p = SelectObject(dc, red);
-        const COLORREF c = SetTextColor(dc, kRed);
+        const COLORREF c = SetTextColor(dc, markColour);
+        // Under the frame the labels may meet the layout's free texts: they erase nothing.
+        SetBkMode(dc, TRANSPARENT);
         DrawMarks(j, tm);
+        SetBkMode(dc, OPAQUE);
         SetTextColor(dc, c);
         SelectObject(dc, p);
       }
@@ -253,7 +263,7 @@ void DrawWaveArea(WaveJob& j) {
       SetBkMode(dc, TRANSPARENT);
       if (rec->s.showMark) {
         HGDIOBJ p = SelectObject(dc, red);
-        const COLORREF c = SetTextColor(dc, kRed);
+        const COLORREF c = SetTextColor(dc, markColour);
         if (marks) DrawMarks(j, tm);
         SetTextColor(dc, c);
         SelectObject(dc, p);
@@ -377,6 +387,12 @@ int32_t DrawPageHeader(HDC dc, HINKJOB job, PlateRecord* rec, const RECT& page, 
       RECORDHUBGetPatientText(rec->hub, e.patientText, text);
       text[255] = 0;
       value = text;
+      if (e.patientText == RHPAT_AGE) {
+        char birth[256] = "";
+        RECORDHUBGetPatientText(rec->hub, RHPAT_BIRTH, birth);
+        birth[255] = 0;
+        value = PrintedAgeText(birth, text, HubInfo(rec, RHINFO_START_TIME, 0), HubInfo(rec, RHINFO_START_TIME, 1));
+      }
     }
     Text(dc, at.left, at.top, CaptionText(caption, value.c_str(), e.masked && rec->s.privateMask));
   }

@@ -199,6 +199,10 @@ TEST_F(Printing, PrintedPageOfTheDemoNight) {
       if (!language) EXPECT_NE(all.find("Sleep laboratory"), std::string::npos) << all;
       const bool epochPen = std::find(r.pens.begin(), r.pens.end(), 0xFFA080) != r.pens.end();
       EXPECT_EQ(epochPen, k.colour == 2) << "the epoch grid's colour on a colour page only";
+      if (k.colour == 1)
+        for (uint32_t pen : r.pens)
+          EXPECT_TRUE((pen & 0xFF) == ((pen >> 8) & 0xFF) && (pen & 0xFF) == ((pen >> 16) & 0xFF))
+              << std::hex << pen << ": a monochrome page draws no colour";
       const std::string png = std::string("screenshots/somnara-print-page-") + k.name + (language ? "-JP" : "-EG") + ".png";
       EXPECT_TRUE(WriteEmfFilePng(page, png, 1600)) << png;
       Close(w);

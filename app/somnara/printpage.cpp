@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "app/somnara/subject.h"
 #include "platform/mbcs.h"
 #include "recordhub.h"
 
@@ -50,6 +52,23 @@ std::string ImageTimeText(int16_t mode, const int32_t clock[3], const int32_t el
 std::string DateText(int32_t year, int32_t month, int32_t day) {
   const int32_t t[3] = {year, month, day};
   return Clock("%04i/%02i/%02i", t);
+}
+
+std::string PrintedAgeText(const char* birth, const char* storedAge, int32_t startYear, int32_t startMonth) {
+  const std::string stored = storedAge ? storedAge : "";
+  int32_t year = 0, month = 0;
+  char* end = nullptr;
+  if (birth && birth[0]) {
+    year = static_cast<int32_t>(std::strtol(birth, &end, 10));
+    if (end && *end == '.') month = static_cast<int32_t>(std::strtol(end + 1, nullptr, 10));
+  }
+  int32_t years = 0, months = 0;
+  if (year < 1800 || year > 2200 || month < 1 || month > 12 || startMonth < 1 || startMonth > 12 ||
+      !AgeOn(year, month, startYear, startMonth, &years, &months))
+    return stored;
+  char text[32];
+  AgeText(years, months, text, sizeof text);
+  return text;
 }
 
 bool CaptionUsable(const char* caption) { return caption && std::strlen(caption) >= 3; }

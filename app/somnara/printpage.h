@@ -29,6 +29,12 @@ bool CaptionUsable(const char* caption);
 // double-byte character counts once).
 std::string CaptionText(const char* caption, const char* value, bool mask);
 
+// The printed age: the subject's age on the recording's start date from the birth text
+// ("%4i.%02i.%02i"), as "%iY%iM" with the subject panel's rule (years and months, the day not
+// counted); the stored age text when the birth text holds no usable date or lies after the
+// recording. A stored age is the age when it was typed, not on the night printed.
+std::string PrintedAgeText(const char* birth, const char* storedAge, int32_t startYear, int32_t startMonth);
+
 // The first epoch line: E - (P mod E) samples after the page start (1 to E), E = base rate x
 // epoch seconds; 0 when E is not positive (no epoch grid).
 int32_t EpochGridFirst(int32_t baseRate, int32_t epochSeconds, int32_t positionPoint);

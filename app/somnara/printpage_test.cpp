@@ -32,6 +32,27 @@ TEST(PrintPage, HeaderTexts) {
   EXPECT_FALSE(e[2].masked);
 }
 
+// The printed age is the age on the night, from the birth date, not a stored text that was
+// typed some other day.
+TEST(PrintPage, AgeOnTheRecordingDate) {
+  const struct {
+    const char* birth;
+    const char* stored;
+    int32_t year, month;
+    const char* printed;
+  } cases[] = {
+      {"1970.01.01", "52Y0M", 2026, 12, "56Y11M"},  // the stored text is years old
+      {"1970.12.31", "", 2026, 12, "56Y0M"},        // the day is not counted, as on the panel
+      {"1960.03.01", "", 2020, 2, "59Y11M"},
+      {"2027.01.01", "3Y", 2026, 12, "3Y"},         // born after the night: the stored text
+      {"", "41Y2M", 2026, 12, "41Y2M"},             // no birth date
+      {"1970", "41Y2M", 2026, 12, "41Y2M"},         // no month
+      {"1970.13.01", "41Y2M", 2026, 12, "41Y2M"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(PrintedAgeText(c.birth, c.stored, c.year, c.month), c.printed) << c.birth;
+}
+
 TEST(PrintPage, GridOnTheEpochPhase) {
   struct Case {
     int32_t rate, epoch, point, first;

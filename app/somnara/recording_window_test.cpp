@@ -240,5 +240,131 @@ TEST_F(Recording, PagePictures) {
   }
 }
 
+// Nights beside the demo night in the native build's folder.
+std::string BesideDemoNight(const char* name) {
+  std::string p = DemoNight();
+  const size_t slash = p.find_last_of('\\');
+  return p.substr(0, slash + 1) + name;
+}
+
+// An EDF file that does not name its recorder makes RECORDHUB ask for it: the first choice.
+void CALLBACK AnswerCreator(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND d = FindWindowA("#32770", nullptr);
+  if (!d || !GetDlgItem(d, 1000)) return;
+  KillTimer(nullptr, id);
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+int32_t OpenAnswering(HWND w, PlateRecord* rec, const std::string& path) {
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerCreator);
+  const int32_t r = ViewOpenRecord(w, rec, path.c_str());
+  KillTimer(nullptr, timer);
+  return r;
+}
+
+int64_t MonitorGet(HWND monitor, int32_t item, int32_t channel) {
+  return static_cast<int64_t>(SendMessageA(monitor, BWM_GETPROPERTY, MAKEWPARAM(item, channel), 0));
+}
+
+// How far one page of a display channel reaches from its strip's centre line, in pixels, as
+// the monitor draws it: (sample - reference) x EU / VU in units, over the sensitivity in mm,
+// times the screen's pixels per mm. The reference is the converter value the viewer hands the
+// monitor for the centre line, or the page's first sample for a channel drawn from it.
+struct Reach {
+  double up, down;  // pixels above and below the centre line
+  int32_t samples;
+};
+Reach ReachOf(HWND monitor, PlateRecord* rec, int32_t i) {
+  Reach r{0, 0, 0};
+  const int32_t c = rec->view.HubChannel(i);
+  const auto* p = static_cast<const int16_t*>(RECORDHUBGetWaveBufHandle(rec->hub, c, RHWAVE_PAGE));
+  const int32_t n = RECORDHUBGetChInfo(rec->hub, RHCH_PAGE_SAMPLES, c);
+  if (!p || n <= 0) return r;
+  const double eu = double(MonitorGet(monitor, BWP_CHCALEU, i)), vu = double(MonitorGet(monitor, BWP_CHCALVU, i));
+  const double sens = double(MonitorGet(monitor, BWP_CHSENS, i)) * 0.001;
+  const double ref = MonitorGet(monitor, BWP_CHAUTOBASE, i) == 1 ? p[0] : double(int32_t(MonitorGet(monitor, BWP_CHOFFSETAD, i)));
+  const double pixelsPerMm = double(GetSystemMetrics(SM_CYSCREEN)) / rec->s.crtHeight;
+  for (int32_t k = 0; k < n; ++k) {
+    const double y = (p[k] - ref) * eu / vu / sens * pixelsPerMm;
+    r.up = std::max(r.up, y);
+    r.down = std::max(r.down, -y);
+  }
+  r.samples = n;
+  return r;
+}
+
+// A night as a clinic records it (clinic labels, decimal, millivolt and offset ranges, a 1-Hz
+// SpO2 and position) with the factory settings: every channel's page is fed, and no trace
+// reaches beyond half its strip, DC channels (SpO2, pulse, position) included.
+TEST_F(Recording, ClinicNightEveryTraceInItsStrip) {
+  HWND w = Open(0);
+  ASSERT_NE(w, nullptr);
+  PlateRecord* rec = Rec(w);
+  const std::string night = BesideDemoNight("clinic-night.EDF");
+  if (GetFileAttributesA(night.c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no clinic night";
+  ASSERT_EQ(OpenAnswering(w, rec, night), 1);
+  Pump(900);
+  HWND monitor = GetDlgItem(w, 1022);
+  ASSERT_NE(monitor, nullptr);
+  RECT mr;
+  GetClientRect(monitor, &mr);
+  int32_t shown = 0;
+  for (int32_t i = 0; i < rec->view.displayChannels; ++i) shown += MonitorGet(monitor, BWP_CHSHOW, i) ? 1 : 0;
+  ASSERT_EQ(shown, 19) << "every signal but the annotations has a strip";
+  const double half = double(mr.bottom - 2 * 22) / shown / 2;
+  for (int32_t i = 0; i < rec->view.displayChannels; ++i) {
+    if (!MonitorGet(monitor, BWP_CHSHOW, i)) continue;
+    const ViewChannel& vc = rec->view.Pattern()[i];
+    SCOPED_TRACE(vc.label);
+    const Reach r = ReachOf(monitor, rec, i);
+    EXPECT_GT(r.samples, 0) << "the page was fed";
+    EXPECT_LE(r.up, half) << "reaches into the strip above";
+    EXPECT_LE(r.down, half) << "reaches into the strip below";
+  }
+  EXPECT_TRUE(WriteWindowPicture(w, "screenshots/somnara-clinic-night-EG.png", false));
+  Close(w);
+}
+
+// The demo night's EDF+ copy shows the page of its native file: the same strips, the same
+// scale per channel and the same physical values at the same places.
+TEST_F(Recording, EdfCopyPageMatchesTheNativePage) {
+  struct Page {
+    std::vector<std::string> labels;
+    std::vector<double> sens, values;  // values: the page in physical units about each centre line
+  };
+  auto read = [&](const std::string& path, Page& out) {
+    HWND w = Open(0);
+    ASSERT_NE(w, nullptr);
+    PlateRecord* rec = Rec(w);
+    ASSERT_EQ(OpenAnswering(w, rec, path), 1);
+    Pump(900);
+    HWND monitor = GetDlgItem(w, 1022);
+    for (int32_t i = 0; i < rec->view.displayChannels; ++i) {
+      if (!MonitorGet(monitor, BWP_CHSHOW, i)) continue;
+      const ViewChannel& vc = rec->view.Pattern()[i];
+      out.labels.push_back(vc.label);
+      out.sens.push_back(double(MonitorGet(monitor, BWP_CHSENS, i)));
+      const int32_t c = rec->view.HubChannel(i);
+      const auto* p = static_cast<const int16_t*>(RECORDHUBGetWaveBufHandle(rec->hub, c, RHWAVE_PAGE));
+      const int32_t n = RECORDHUBGetChInfo(rec->hub, RHCH_PAGE_SAMPLES, c);
+      const double eu = double(MonitorGet(monitor, BWP_CHCALEU, i)), vu = double(MonitorGet(monitor, BWP_CHCALVU, i));
+      const double zero = double(int32_t(MonitorGet(monitor, BWP_CHOFFSETAD, i)));
+      for (int32_t k = 0; p && k < n; k += 37) out.values.push_back((p[k] - zero) * eu / vu);
+    }
+    Close(w);
+  };
+  if (GetFileAttributesA(DemoNight().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no demo night";
+  Page native, edf;
+  read(DemoNight(), native);
+  read(BesideDemoNight("demo-night.EDF"), edf);
+  ASSERT_FALSE(native.labels.empty());
+  // RECORDHUB names an EDF channel by the label's text after its type word ("Chin EMG" shows
+  // as "EMG"): the strips are compared by their count and contents.
+  EXPECT_EQ(edf.labels.size(), native.labels.size());
+  EXPECT_EQ(edf.sens, native.sens);
+  ASSERT_EQ(edf.values.size(), native.values.size());
+  for (size_t k = 0; k < native.values.size(); ++k) ASSERT_NEAR(edf.values[k], native.values[k], 0.5) << k;
+}
+
 }  // namespace
 }  // namespace somnara

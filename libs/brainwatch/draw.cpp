@@ -261,7 +261,12 @@ void DrawBackground(Monitor& m, HDC dc, int kind, int penChoice) {
       SetTextColor(dc, LabelColour(m, c, penChoice));
       char text[32];
       const int n = std::snprintf(text, sizeof text, "%4.1f", s.calSizeMm * c.sens * 0.001);
-      TextAt(dc, t.right - n * s.charWidth - 2, c.centreY - s.lineHeight, text);
+      // Right-aligned by the text's own extent: the average character width of a proportional
+      // face is narrower than its digits, and the value's end was cut off ("327675.(").
+      SIZE e{};
+      const int len = std::clamp(n, 0, int(sizeof text) - 1);
+      const int width = GetTextExtentPoint32A(dc, text, len, &e) ? int(e.cx) : len * s.charWidth;
+      TextAt(dc, std::max(t.left, t.right - width - 2), c.centreY - s.lineHeight, text);
     }
   }
   SelectObject(dc, oldFont);

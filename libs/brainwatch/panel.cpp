@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -447,11 +448,29 @@ std::vector<PanelBar> PanelBars(const MonitorState& s, int panel, const Rect& in
         if (Subtype(code) <= 3) b.lowerFill = kLower[Subtype(code)];
       }
       b.label = PanelLabel(panel, code);
+      b.text = ReadableTextColour(b.text, b.fill, b.lowerFill);
       bars.push_back(std::move(b));
     }
     i = j + 1;
   }
   return bars;
+}
+
+namespace {
+
+// Luma of a COLORREF (0x00BBGGRR), 0 to 255.
+int Luma(uint32_t c) { return int((299 * (c & 0xFF) + 587 * ((c >> 8) & 0xFF) + 114 * ((c >> 16) & 0xFF)) / 1000); }
+
+}  // namespace
+
+uint32_t ReadableTextColour(uint32_t text, uint32_t fill, int64_t lowerFill) {
+  constexpr int kEnough = 125;  // luma apart: a label that reads at a glance
+  const int a = Luma(fill), b = lowerFill >= 0 ? Luma(uint32_t(lowerFill)) : a;
+  const int own = Luma(text);
+  if (std::abs(own - a) >= kEnough && std::abs(own - b) >= kEnough) return text;
+  // Black or white: the one farther from the nearer of the two fills.
+  const int black = std::min(a, b), white = 255 - std::max(a, b);
+  return black >= white ? 0x000000 : 0xFFFFFF;
 }
 
 SelectionMark PanelSelectionMark(const MonitorState& s, int panel, const Rect& inner) {

@@ -86,6 +86,10 @@ struct PanelBar {
   std::string label;
 };
 std::vector<PanelBar> PanelBars(const MonitorState& s, int panel, const Rect& inner);
+// The colour a run's label is drawn in: its own text colour where it stands out from the fill
+// (and from the lower half's fill), else black or white, whichever stands out more. The
+// factory tables put green text on green and blue fills.
+uint32_t ReadableTextColour(uint32_t text, uint32_t fill, int64_t lowerFill);
 // The label of one run's code on panel n ("Apnea[Obs]", ...).
 std::string PanelLabel(int panel, uint16_t code);
 

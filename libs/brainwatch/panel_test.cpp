@@ -142,7 +142,7 @@ TEST(PanelDrawing, RunsOfEqualCodesBecomeLabelledBars) {
   EXPECT_EQ(bars[0].span.x0, 20);
   EXPECT_EQ(bars[0].span.x1, 60);
   EXPECT_EQ(bars[0].fill, s->panels[0].panelColors[3]);
-  EXPECT_EQ(bars[0].text, s->panels[0].panelColors[11]);
+  EXPECT_EQ(bars[0].text, ReadableTextColour(s->panels[0].panelColors[11], bars[0].fill, -1));
   EXPECT_EQ(bars[1].first, 4);
   EXPECT_EQ(bars[1].label, "Hypopnea[Mix]");
   EXPECT_EQ(bars[1].span.x1, 102);
@@ -150,6 +150,30 @@ TEST(PanelDrawing, RunsOfEqualCodesBecomeLabelledBars) {
   s->colourBySubtype = 1;  // subtype 1 and 3 pick the colours instead
   EXPECT_EQ(PanelBars(*s, 0, inner)[0].fill, s->panels[0].panelColors[2]);
   EXPECT_EQ(PanelBars(*s, 0, inner)[1].fill, s->panels[0].panelColors[4]);
+}
+
+// A label keeps its own colour where it reads on its fill, else takes black or white.
+TEST(PanelDrawing, LabelsReadOnTheirFills) {
+  const struct {
+    uint32_t text, fill;
+    int64_t lower;
+    uint32_t shown;
+  } cases[] = {
+      {0x00FF00, 0x00FF00, -1, 0x000000},        // green on green: black
+      {0x00FF00, 0xFF0000, -1, 0xFFFFFF},        // green on blue: white
+      {0xFFFFFF, 0xFF0000, -1, 0xFFFFFF},        // white on blue reads: kept
+      {0x000000, 0x00FFFF, -1, 0x000000},        // black on yellow reads: kept
+      {0x00FF00, 0xFF00FF, -1, 0xFFFFFF},        // green on magenta: white
+      {0x000000, 0x00FFFF, 0x0000FF, 0x000000},  // yellow over red: black, the better on both
+      {0x000000, 0xFFFF00, 0x00FF00, 0x000000},  // cyan over green: black
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadableTextColour(c.text, c.fill, c.lower), c.shown) << std::hex << c.text << " on " << c.fill;
+    // Whatever comes back stands out from both fills.
+    const uint32_t t = ReadableTextColour(c.text, c.fill, c.lower);
+    auto luma = [](uint32_t v) { return (299 * (v & 0xFF) + 587 * ((v >> 8) & 0xFF) + 114 * ((v >> 16) & 0xFF)) / 1000; };
+    EXPECT_GE(std::abs(int(luma(t)) - int(luma(c.fill))), 60) << std::hex << c.fill;
+  }
 }
 
 TEST(PanelDrawing, LabelsColoursAndLowerHalvesPerPanel) {
@@ -174,7 +198,8 @@ TEST(PanelDrawing, LabelsColoursAndLowerHalvesPerPanel) {
     ASSERT_EQ(bars.size(), 1u) << c.panel << " " << c.code;
     EXPECT_EQ(bars[0].label, c.label) << c.panel << " " << c.code;
     EXPECT_EQ(bars[0].fill, s->panels[c.panel].panelColors[c.colour]) << c.panel << " " << c.code;
-    EXPECT_EQ(bars[0].text, s->panels[c.panel].panelColors[c.colour + 8]) << c.panel << " " << c.code;
+    EXPECT_EQ(bars[0].text, ReadableTextColour(s->panels[c.panel].panelColors[c.colour + 8], bars[0].fill, c.lower))
+        << c.panel << " " << c.code;
     EXPECT_EQ(bars[0].lowerFill, c.lower) << c.panel << " " << c.code;
   }
 }

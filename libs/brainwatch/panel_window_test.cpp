@@ -381,10 +381,11 @@ TEST_F(Panels, RunsPaintTheirColoursAndTheLastReachesTheEdge) {
   EXPECT_EQ(pic.at(700, y), Rgb(0xC0DCC0));
   EXPECT_EQ(pic.at(801, y), Rgb(0x00FF00));
   EXPECT_EQ(pic.at(999, y), Rgb(0x00FF00));
-  // Some pixels of the label: the apnoea's text colour inside its bar.
+  // Some pixels of the label inside its bar: the apnoea's green text does not read on its blue
+  // fill, so the label is white.
   int text = 0;
   for (int x = 200; x < 600; ++x)
-    for (int yy = r.top; yy < r.bottom; ++yy) text += pic.at(x, yy) == Rgb(0x00FF00);
+    for (int yy = r.top; yy < r.bottom; ++yy) text += pic.at(x, yy) == Rgb(0xFFFFFF);
   EXPECT_GT(text, 10);
   // A selection puts yellow bands over its top and bottom fifths.
   SendMessageA(p, BWPM_SETBOUND, 0, 50);

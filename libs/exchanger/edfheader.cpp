@@ -506,6 +506,11 @@ bool ReadEDFHeader(RecordFile& f) {
     std::string traced = std::string(g.typeWord) + "@";
     Trace(traced.c_str());
 
+    // A falling mapping (physical minimum above maximum) is handed out as the rising one of
+    // the mirrored samples: physical(d) = low + (d - digMin) x (high - low) / span equals
+    // high + (d' - digMin) x (low - high) / span with d' = digMin + digMax - d.
+    g.mirrored = lows[i] > highs[i];
+    if (g.mirrored) std::swap(lows[i], highs[i]);
     // Alice recordings with a digital range from 0 give their biosignals at half scale.
     if (IsBiosignal(g.type) && creator >= 10 && creator <= 19 && g.digMin == 0) {
       lows[i] *= 2;

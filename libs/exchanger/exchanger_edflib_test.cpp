@@ -146,6 +146,7 @@ void CompareWithEdflib(const std::string& path, int window, bool plus, const std
 
     const int type = EXCHANGERGetChInfo(h, 0, RECCHINFO_TYPE, s);
     const bool centred = type >= 4 && type <= 7;
+    const bool mirrored = p.phys_min > p.phys_max;
     const Calibration cal = CalibrationOf(h, s);
     const int digOffset = (p.dig_max + p.dig_min) / 2;
     const double step = (p.phys_max - p.phys_min) / (p.dig_max - p.dig_min);
@@ -160,7 +161,10 @@ void CompareWithEdflib(const std::string& path, int window, bool plus, const std
       ASSERT_EQ(EXCHANGERGetFrameWave(h, 0, s, page.data()), rate * window);
       for (int k = 0; k < rate * window && n < p.smp_in_file; ++k, ++n) {
         const int ours = page[size_t(k)];
-        ASSERT_EQ(centred ? ours + digOffset : ours, digital[size_t(n)]) << n;
+        // A falling mapping (physical minimum above maximum) is handed out mirrored.
+        const int expected = !mirrored ? (centred ? ours + digOffset : ours)
+                                       : (centred ? digOffset - ours : p.dig_min + p.dig_max - ours);
+        ASSERT_EQ(expected, digital[size_t(n)]) << n;
         const double error = std::fabs(cal.Physical(ours) / perUnit + removed - physical[size_t(n)]);
         worst = std::max(worst, error / std::fabs(step));
       }
@@ -277,6 +281,11 @@ TEST(EdflibInterop, HeaderTableReadsWithinHalfAStepOfEdflib) {
       {"EEG C3-A2", "uV", "-200", "200", "0", "4095"},
       {"SaO2", "%", "0", "100", "-32768", "32767"},
       {"Pleth", "", "-12.5", "87.5", "-100", "900"},
+      // Falling mappings: the physical minimum above the maximum.
+      {"EEG F4-M1", "uV", "500", "-500", "-32768", "32767"},
+      {"Flow", "", "100", "-100", "0", "4095"},
+      {"Pleth", "", "87.5", "-12.5", "-100", "900"},
+      {"ECG II", "mV", "2.5", "-2.5", "-2048", "2047"},
   };
   for (const char* duration : {"1", "0.5"}) {
     SCOPED_TRACE(std::string("record duration ") + duration);

@@ -368,6 +368,10 @@ extern "C" int32_t WINAPI EXCHANGERGetFrameWave(HRECORDFILE h, int32_t section, 
     const int64_t at = offset + k;
     int16_t v = 0;
     if (at >= 0 && at < held) v = int16_t(uint16_t(src[2 * at] | (src[2 * at + 1] << 8)));
+    // A falling mapping is mirrored; the biosignals about their digital offset, so that the
+    // centre that is taken off below stays the centre.
+    if (g->mirrored)
+      v = int16_t(std::clamp<int32_t>((centred ? 2 * g->digOffset : g->digMin + g->digMax) - v, -32768, 32767));
     if (centred) v = int16_t(uint16_t(uint64_t((int64_t(v) - g->digOffset) * gain)));
     out[k] = v;
   }

@@ -36,6 +36,10 @@ struct Signal {
   int32_t samplesPerRecord = 0;
   float physMinF = 0, physMaxF = 0;
   int32_t physMin = 0, physMax = 0, digMin = 0, digMax = 0, digOffset = 0;
+  // Reader: the physical minimum lies above the maximum (a falling mapping). Samples are
+  // handed out mirrored in the digital range (digMin + digMax - d), so that the items above
+  // describe a rising mapping and every caller's conversion keeps the file's values.
+  bool mirrored = false;
   char label[17] = {};
   char transducer[81] = {};
   char transducerWord[81] = {};

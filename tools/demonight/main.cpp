@@ -1,12 +1,14 @@
 // demonight: writes a native recording of a synthetic night with its ground truth.
 //
-//   demonight [--seed N] [--seconds N | --hours H] [--variant realistic|fragmented] [--out PATH.DAT] [--verify]
+//   demonight [--seed N] [--seconds N | --hours H] [--variant realistic|fragmented] [--out PATH.DAT]
+//             [--clinic PATH.EDF] [--verify]
 //
 // Beside PATH.DAT it writes PATH.stages.csv (epoch, start second, stage),
 // PATH.events.csv (kind, start second, duration, detail) and PATH.EDF, the same night as
 // EDF+ with its events as annotations ("kind detail"). With --verify it writes nothing
 // and checks instead that PATH.DAT holds exactly the night of the seed. PATH.indices.csv
-// holds the night's indices by the published scoring rules.
+// holds the night's indices by the published scoring rules. With --clinic it also writes the
+// night as a clinic's recorder would (clinic.h).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "clinic.h"
 #include "libs/exchanger/edfplus_recording.h"
 #include "night.h"
 #include "variants.h"
@@ -29,6 +32,22 @@ std::string Stem(const std::string& path) {
   size_t slash = path.find_last_of('/');
   size_t dot = path.find_last_of('.');
   return dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
+}
+
+// The sensitivity stored with each channel (thousandths of its unit per millimetre), by signal
+// type, as the viewer's factory set-up gives it: EEG 20 uV/mm, EOG and snore 30, EMG 40, ECG 400,
+// the respiratory and pressure channels 30 %/mm, SpO2 1 %/mm, pulse 4 bpm/mm, position
+// 4 steps/mm.
+int32_t StoredSensitivity(int type) {
+  switch (type) {
+    case 4: return 20000;
+    case 6: return 40000;
+    case 5: case 8: case 10: case 12: case 20: return 30000;
+    case 7: return 400000;
+    case 11: return 1000;
+    case 13: case 15: return 4000;
+    default: return type >= 4 ? 15000 : 0;
+  }
 }
 
 bool WriteTruth(const Night& night, const std::string& stem) {
@@ -82,9 +101,13 @@ void AppendEdf(exchanger::Recording& r, const std::vector<std::vector<int16_t>>&
   }
 }
 
-bool Write(const std::string& path, uint64_t seed, int64_t seconds, Variant variant) {
+bool Write(const std::string& path, uint64_t seed, int64_t seconds, Variant variant,
+           const std::string& clinicPath) {
   Night night(seed, seconds, variant);
   exchanger::Recording edf = EdfRecording(night);
+  ClinicNight clinic(night, Channels());
+  if (!clinicPath.empty() && !clinic.Open(clinicPath)) return false;
+  bool clinicOk = true;
   HBIOFILE h = SIGSTOREOpenBioFile(path.c_str(), BIOFILE_CREATE, kPass);
   if (!h) return false;
   SIGSTORESetInfo(h, BIOINFO_ACCEPTED, 1);
@@ -108,6 +131,7 @@ bool Write(const std::string& path, uint64_t seed, int64_t seconds, Variant vari
     PSGFILESetFrameChInfo(h, 0, 7, c, ch[size_t(c)].calDigital);
     PSGFILESetFrameChInfo(h, 0, 11, c, ch[size_t(c)].lowCutMilliHz);
     PSGFILESetFrameChInfo(h, 0, 13, c, ch[size_t(c)].highCutHz);
+    PSGFILESetFrameChInfo(h, 0, 14, c, StoredSensitivity(ch[size_t(c)].type));
     PSGFILESetFrameChText(h, 0, 1, c, ch[size_t(c)].label);
     PSGFILESetFrameChText(h, 0, 2, c, ch[size_t(c)].unit);
   }
@@ -140,6 +164,7 @@ bool Write(const std::string& path, uint64_t seed, int64_t seconds, Variant vari
     const int count = int(std::min<int64_t>(kPass, seconds - done));
     night.Next(count, out);
     AppendEdf(edf, out);
+    clinicOk = clinicOk && (clinicPath.empty() || clinic.Append(out, count));
     for (int c = 0; c < n; ++c) {
       if (c == n - 1) PSGFILESetFramePointEvent(h, 0, count, c, 2, 1, out[size_t(c)].data());
       else PSGFILESetFramePointWaveEx(h, 1, 0, count, c, 2, out[size_t(c)].data());
@@ -152,6 +177,7 @@ bool Write(const std::string& path, uint64_t seed, int64_t seconds, Variant vari
   ok = ok && PSGFILEEndRecordWave(h) > 0;
   SIGSTORECloseBioFile(h);
   ok = ok && WriteIndices(night, Stem(path) + ".indices.csv");
+  if (!clinicPath.empty()) ok = clinic.Close() && clinicOk && ok;
   return ok && WriteTruth(night, Stem(path)) && exchanger::WriteEdfPlus((Stem(path) + ".EDF").c_str(), edf);
 }
 
@@ -197,7 +223,8 @@ bool Verify(const std::string& path, uint64_t seed, int64_t seconds, Variant var
 }
 
 const char kUsage[] =
-    "usage: demonight [--seed N] [--seconds N | --hours H] [--variant realistic|fragmented] [--out PATH.DAT] [--verify]\n";
+    "usage: demonight [--seed N] [--seconds N | --hours H] [--variant realistic|fragmented] [--out PATH.DAT]\n"
+    "                 [--clinic PATH.EDF] [--verify]\n";
 
 const char kHelp[] =
     "Writes a synthetic night of polysomnography, the same for the same options.\n"
@@ -216,6 +243,9 @@ const char kHelp[] =
     "                    PATH.stages.csv (epoch,start,stage), PATH.events.csv\n"
     "                    (kind,start,duration,detail) and PATH.indices.csv\n"
     "                    (AHI, ODI, PLMI, arousal index and sleep figures over total sleep time)\n"
+    "  --clinic PATH.EDF also write the night as a clinic's recorder does: clinic labels\n"
+    "                    (\"E1-M2\", \"Chin EMG\", \"Leg L\"), decimal, millivolt and offset physical\n"
+    "                    ranges, a 1-Hz SpO2 and position\n"
     "  --verify          write nothing; check that PATH.DAT holds exactly this night\n"
     "  --help            this text\n";
 
@@ -224,7 +254,7 @@ const char kHelp[] =
 int main(int argc, char** argv) {
   uint64_t seed = 1;
   int64_t seconds = 8 * 3600;
-  std::string out = "demo-night.DAT";
+  std::string out = "demo-night.DAT", clinic;
   bool verify = false;
   Variant variant = Variant::kDefault;
   for (int i = 1; i < argc; ++i) {
@@ -234,6 +264,7 @@ int main(int argc, char** argv) {
     else if (a == "--seconds") seconds = std::strtoll(value(), nullptr, 10);
     else if (a == "--hours") seconds = int64_t(std::strtod(value(), nullptr) * 3600);
     else if (a == "--out") out = value();
+    else if (a == "--clinic") clinic = value();
     else if (a == "--verify") verify = true;
     else if (a == "--variant") {
       const std::string name = value();
@@ -258,7 +289,7 @@ int main(int argc, char** argv) {
     std::printf("%s: every channel reads back as written\n", out.c_str());
     return 0;
   }
-  if (!Write(out, seed, seconds, variant)) {
+  if (!Write(out, seed, seconds, variant, clinic)) {
     std::fprintf(stderr, "demonight: writing %s failed\n", out.c_str());
     return 1;
   }

@@ -1,0 +1,167 @@
+#include "clinic.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace demonight {
+
+namespace {
+
+// Native channel indexes in file order (night.cpp's channel table).
+enum : int { kC3, kC4, kO1, kO2, kLOC, kROC, kChin, kECG, kFlow, kPressure, kThorax, kAbdomen, kSpO2,
+             kPulse, kPosition, kLegL, kLegR, kSnore };
+
+// One signal as a clinic's recorder labels and scales it. Its digital value is the native
+// converter value of `source` plus `digitalShift`, taken every `decimate`-th native sample and
+// kept inside the digital range; the physical limits are chosen so that the file's mapping
+// gives the native physical value exactly (or, for the millivolt EOG, the same in mV).
+struct ClinicSignal {
+  const char* label;
+  const char* transducer;
+  const char* unit;
+  const char* physMin;
+  const char* physMax;
+  int32_t digMin, digMax;
+  int source;
+  int32_t digitalShift;
+  int decimate;
+};
+
+const std::vector<ClinicSignal>& ClinicSignals() {
+  static const std::vector<ClinicSignal> kSignals = {
+      {"F4-M1", "AgAgCl electrode", "uV", "-3276.8", "3276.7", -32768, 32767, kC4, 0, 1},
+      {"C3-M2", "AgAgCl electrode", "uV", "-3276.8", "3276.7", -32768, 32767, kC3, 0, 1},
+      {"C4-M1", "AgAgCl electrode", "uV", "-3276.8", "3276.7", -32768, 32767, kC4, 0, 1},
+      {"O1-M2", "AgAgCl electrode", "uV", "-3276.8", "3276.7", -32768, 32767, kO1, 0, 1},
+      {"O2-M1", "AgAgCl electrode", "uV", "-3276.8", "3276.7", -32768, 32767, kO2, 0, 1},
+      {"E1-M2", "AgAgCl electrode", "mV", "-3.2768", "3.2767", -32768, 32767, kLOC, 0, 1},
+      {"E2-M2", "AgAgCl electrode", "mV", "-3.2768", "3.2767", -32768, 32767, kROC, 0, 1},
+      {"Chin EMG", "AgAgCl electrode", "uV", "-1000", "1000", -10000, 10000, kChin, 0, 1},
+      {"ECG", "AgAgCl electrode", "mV", "-5", "5", -5000, 5000, kECG, 0, 1},
+      {"Flow", "Thermistor", "%", "-100", "100", -1000, 1000, kFlow, 0, 1},
+      {"Nasal Pressure", "Pressure cannula", "%", "-50", "151", 0, 2010, kPressure, 500, 1},
+      {"Thorax", "RIP belt", "%", "-3276.8", "3276.7", -32768, 32767, kThorax, 0, 1},
+      {"Abdomen", "RIP belt", "%", "-3276.8", "3276.7", -32768, 32767, kAbdomen, 0, 1},
+      {"SpO2", "Pulse oximeter", "%", "0", "100", 0, 1000, kSpO2, 0, 10},
+      {"Pulse", "Pulse oximeter", "bpm", "0", "250", 0, 2500, kPulse, 0, 1},
+      {"Position", "Position sensor", "", "0", "15", 0, 15, kPosition, 0, 10},
+      {"Leg L", "AgAgCl electrode", "uV", "-1000", "1000", -10000, 10000, kLegL, 0, 1},
+      {"Leg R", "AgAgCl electrode", "uV", "-1000", "1000", -10000, 10000, kLegR, 0, 1},
+      {"Snore", "Microphone", "uV", "-3276.8", "3276.7", -32768, 32767, kSnore, 0, 1},
+  };
+  return kSignals;
+}
+
+constexpr int kAnnotationSamples = 64;  // 128 bytes of TALs per one-second record
+
+void Put(std::string& h, const std::string& text, size_t width) {
+  std::string f = text.substr(0, width);
+  f.resize(width, ' ');
+  h += f;
+}
+
+std::string Int(long long v) { return std::to_string(v); }
+
+}  // namespace
+
+ClinicNight::ClinicNight(const Night& night, const std::vector<Channel>& channels)
+    : night_(night), channels_(channels), events_(night.events()) {
+  std::stable_sort(events_.begin(), events_.end(), [](const Event& a, const Event& b) { return a.start < b.start; });
+}
+
+bool ClinicNight::Open(const std::string& path) {
+  path_ = path;
+  temp_ = path + ".part";
+  file_ = std::fopen(temp_.c_str(), "wb");
+  if (!file_) return false;
+  const auto& sig = ClinicSignals();
+  const size_t ns = sig.size() + 1;
+  std::string h;
+  Put(h, "0", 8);
+  Put(h, "CLINIC-0002 F 02-MAR-1968 Clinic_Sleeper", 80);
+  Put(h, "Startdate 15-DEC-2026 PSG-0002 Night_technician Clinic_recorder", 80);
+  Put(h, "15.12.26", 8);
+  Put(h, "22.30.00", 8);
+  Put(h, Int(static_cast<long long>(256 * (ns + 1))), 8);
+  Put(h, "EDF+C", 44);
+  Put(h, Int(night_.seconds()), 8);
+  Put(h, "1", 8);
+  Put(h, Int(static_cast<long long>(ns)), 4);
+  auto each = [&](size_t width, auto field, const std::string& annotation) {
+    for (const ClinicSignal& s : sig) Put(h, field(s), width);
+    Put(h, annotation, width);
+  };
+  each(16, [](const ClinicSignal& s) { return std::string(s.label); }, "EDF Annotations");
+  each(80, [](const ClinicSignal& s) { return std::string(s.transducer); }, "");
+  each(8, [](const ClinicSignal& s) { return std::string(s.unit); }, "");
+  each(8, [](const ClinicSignal& s) { return std::string(s.physMin); }, "-1");
+  each(8, [](const ClinicSignal& s) { return std::string(s.physMax); }, "1");
+  each(8, [](const ClinicSignal& s) { return Int(s.digMin); }, "-32768");
+  each(8, [](const ClinicSignal& s) { return Int(s.digMax); }, "32767");
+  each(80, [](const ClinicSignal& s) { return std::string(s.decimate > 1 ? "" : "HP:0.3Hz LP:35Hz"); }, "");
+  each(8, [&](const ClinicSignal& s) { return Int(channels_[size_t(s.source)].rate / s.decimate); },
+       Int(kAnnotationSamples));
+  each(32, [](const ClinicSignal&) { return std::string(); }, "");
+  return std::fwrite(h.data(), 1, h.size(), file_) == h.size();
+}
+
+bool ClinicNight::Append(const std::vector<std::vector<int16_t>>& out, int count) {
+  if (!file_) return false;
+  const auto& sig = ClinicSignals();
+  const auto& events = events_;
+  std::vector<uint8_t> record;
+  for (int sec = 0; sec < count; ++sec, ++second_) {
+    record.clear();
+    for (const ClinicSignal& s : sig) {
+      const int32_t rate = channels_[size_t(s.source)].rate;
+      const std::vector<int16_t>& src = out[size_t(s.source)];
+      for (int32_t k = 0; k < rate; k += s.decimate) {
+        const int32_t v = std::clamp<int32_t>(src[size_t(sec) * size_t(rate) + size_t(k)] + s.digitalShift,
+                                              s.digMin, s.digMax);
+        record.push_back(uint8_t(v & 0xFF));
+        record.push_back(uint8_t((v >> 8) & 0xFF));
+      }
+    }
+    // The record's time-keeping annotation, then the events that start in this second
+    // while they fit.
+    std::string tal = "+" + Int(second_) + "\x14\x14";
+    tal.push_back('\0');
+    for (; event_ < events.size() && events[event_].start < double(second_ + 1); ++event_) {
+      const auto& e = events[event_];
+      char onset[32];
+      std::snprintf(onset, sizeof onset, "+%.1f", e.start);
+      std::string text = e.detail.empty() ? e.kind : e.kind + " " + e.detail;
+      std::string one = std::string(onset) + "\x14" + text + "\x14";
+      one.push_back('\0');
+      if (tal.size() + one.size() <= size_t(2 * kAnnotationSamples)) tal += one;
+    }
+    tal.resize(size_t(2 * kAnnotationSamples), '\0');
+    record.insert(record.end(), tal.begin(), tal.end());
+    if (std::fwrite(record.data(), 1, record.size(), file_) != record.size()) return false;
+  }
+  return true;
+}
+
+bool ClinicNight::Close() {
+  if (!file_) return false;
+  const bool ok = std::fclose(file_) == 0;
+  file_ = nullptr;
+  if (!ok || second_ != night_.seconds()) {
+    std::remove(temp_.c_str());
+    return false;
+  }
+  std::remove(path_.c_str());
+  return std::rename(temp_.c_str(), path_.c_str()) == 0;
+}
+
+ClinicNight::~ClinicNight() {
+  if (file_) {
+    std::fclose(file_);
+    std::remove(temp_.c_str());
+  }
+}
+
+}  // namespace demonight
