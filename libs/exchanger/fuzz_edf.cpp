@@ -1,5 +1,6 @@
 // Opens any bytes as an EDF file and reads everything a viewer would: items, texts and
 // pages at several positions and window lengths.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -7,6 +8,23 @@
 
 #include "tools/fuzzing/scratch.h"
 #include "exchanger.h"
+
+namespace {
+
+// Bytes of the read window that the library holds for a window of this length: two bytes a
+// sample over the window (at least two records), a record more on each side.
+double WindowBytes(HRECORDFILE h, int ns, int window) {
+  const double d = EXCHANGERGetWaveInfo(h, 0, RECWAVEINFO_DURATION, 0);
+  double rates = 0;
+  for (int s = 0; s < ns; ++s) rates += EXCHANGERGetChInfo(h, 0, RECCHINFO_RATE, s);
+  return 2.0 * rates * (std::max(double(window), 2 * d) + 2 * d + 2);
+}
+
+// Windows larger than this are left to the unit tests: their allocation would take most of
+// the run and keep the fuzzer at a few runs a second.
+constexpr double kMaxFuzzWindowBytes = 1 << 20;
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = fuzzing::ScratchPath("edf", ".edf");
@@ -29,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   std::vector<int16_t> out;
   for (int window : {30, 0}) {
+    if (WindowBytes(h, ns, window) > kMaxFuzzWindowBytes) continue;
     EXCHANGERCreateReadFrameBuf(h, 0, window);
     for (int swap : {0, 1}) {
       EXCHANGERSetInfo(h, RECFILEINFO_BYTEORDER, swap);
