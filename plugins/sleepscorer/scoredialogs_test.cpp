@@ -340,6 +340,13 @@ TEST_F(ScoreFiles, ImportedLinesBecomePreStagesOfTheRecord) {
     NSLEEPCHARTSetPreStageInfo(static_cast<HHYPINFO>(c), e, stage, topics, 0);
   };
   EXPECT_EQ(scoreload::RunImport(im, t, scoreload::StageSink{Cur(), put}), 4);
+  // The line numbered 0 lies before the first epoch: skipped, and said so.
+  EXPECT_EQ(im.skipped, 1);
+  char note[256];
+  EXPECT_GT(ImportSkippedText(im.skipped, note, sizeof note), 0);
+  EXPECT_NE(std::string(note).find(" 1 "), std::string::npos) << note;
+  EXPECT_EQ(ImportSkippedText(0, note, sizeof note), 0);
+  EXPECT_STREQ(note, "");
   NSLEEPCHARTSetInfo(Cur(), HYPINFO_TEMPSCORE, 0, 1);
   const int32_t expected[] = {HYPSTAGE_WAKE, HYPSTAGE_S2, 0, HYPSTAGE_REM};
   for (int e = 0; e < 4; ++e) EXPECT_EQ(NSLEEPCHARTGetStageInfo(Cur(), e) & 0xFFFF, expected[e]) << e;
