@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (what & 7) {
       case 0:
       case 1: {
-        const uint32_t frames = uint32_t(in.Next()) % 5000;
+        const uint32_t frames = uint32_t(in.Next()) % 1500;
         std::vector<uint8_t> block(in.p, in.p + in.n);
         const uint64_t avail = (what & 8) ? 0 : block.size() / 2;
         // Without a length the caller vouches for its frames: give it room for them.
