@@ -249,8 +249,12 @@ struct Blocks {
     plat::File file;
     if (!file.Open(path, plat::OpenMode::Read)) return false;
     const int64_t size = file.Size(), end = found.back().second;
-    constexpr int64_t kEndBlock = 16;
-    return size == end || size == end + kEndBlock;
+    if (size == end) return true;
+    // The end block is 16 zero bytes; the head of a block cut short right after it is not.
+    constexpr size_t kEndBlock = 16;
+    uint8_t tail[kEndBlock];
+    if (size != end + int64_t(kEndBlock) || !file.ReadAt(end, tail, sizeof tail)) return false;
+    return std::all_of(std::begin(tail), std::end(tail), [](uint8_t b) { return b == 0; });
   }
 };
 

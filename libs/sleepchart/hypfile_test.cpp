@@ -282,7 +282,7 @@ TEST(HypFile, CutCopiesOpenOnlyWithWholeBlocks) {
   std::vector<size_t> lengths;
   for (size_t n = 0; n < night.bytes.size(); n += 97) lengths.push_back(n);
   for (size_t end : night.blockEnds)
-    for (size_t n : {end - 1, end, end + 1, end + 8}) lengths.push_back(n);
+    for (size_t n : {end - 1, end, end + 1, end + 8, end + 16}) lengths.push_back(n);
   int opened = 0;
   for (size_t n : lengths) {
     if (n >= night.bytes.size()) continue;
