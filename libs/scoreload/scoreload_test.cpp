@@ -156,6 +156,7 @@ TEST_F(ScoreLoadFiles, FormatRoundTrip) {
   // The keys go into the file in their order.
   std::ifstream in(inf);
   std::string text((std::istreambuf_iterator<char>(in)), {});
+  in.close();  // the saves below replace the file, which Windows refuses while it is open
   const char* order[] = {"[FILETYPE16]", "Title=", "DelimitChar=2", "DataStartLine=3", "DataLineBias=4",
                          "EpochStep=5", "EpochTime=20", "SubjectInfo=6", "CheckEpochNo=1", "CheckEpochNoStart=0",
                          "CheckTimeSw=1", "TimeLineBias=7", "TopocLineBias1=10", "TopocLineBias4=13", "Score0=?",

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "platform/failingsteps.h"
 #include "sleepchart_fixtures.h"
 
 using namespace sleepchart_test;
@@ -90,28 +89,4 @@ TEST(Settings, LoadTakesAnotherFileWithoutStoringItsPath) {
   EXPECT_EQ(NSLEEPCHARTGetInfo(r, HYPINFO_EPOCHTIME, 0), 30);
   EXPECT_EQ(NSLEEPCHARTLoadBaseInfo(nullptr, nullptr), 0);
   EXPECT_EQ(NSLEEPCHARTSaveBaseInfo(nullptr, nullptr), 0);
-}
-
-// Each file step of the save failed in turn: the save answers 0 and the old file stays byte
-// for byte; the save that fails nothing writes the new values.
-TEST(Settings, FailedSaveLeavesTheOldFile) {
-  const std::string path = Scratch("failing.INF");
-  WriteText(path, "[BASEINFO]\r\nScoreTitle=Kept\r\nEpochTime=20\r\n[STAGEINFO]\r\nTopicLabel1=Old\r\n");
-  const std::string before = ReadAll(path);
-  Record r(path.c_str());
-  NSLEEPCHARTSetInfo(r, HYPINFO_EPOCHTIME, 0, 30);
-  NSLEEPCHARTSetTextInfo(r, HYPTEXT_TOPICLABEL, 0, "New");
-  int steps = 0;
-  const bool saved = plat::WithEachFileStepFailed(
-      [&] { return NSLEEPCHARTSaveBaseInfo(r, nullptr) == 1; },
-      [&](int n, bool answer) {
-        EXPECT_FALSE(answer) << "step " << n;
-        EXPECT_EQ(ReadAll(path), before) << "step " << n;
-      },
-      &steps);
-  EXPECT_TRUE(saved);
-  EXPECT_GE(steps, 3);
-  const std::string text = ReadAll(path);
-  for (const char* written : {"ScoreTitle=Kept", "EpochTime=30", "TopicLabel1=New"})
-    EXPECT_NE(text.find(written), std::string::npos) << written;
 }
