@@ -324,7 +324,8 @@ int32_t WINAPI PSGFILEUpdateEventInfo(HBIOFILE handle, int32_t section) {
     const uint32_t size = plat::Load32(word, r.f->order());
     if (size < 8 || size > b.length - at) break;
     std::vector<uint8_t> label(size - 8, 0);
-    std::memcpy(label.data(), entries[i].label.data(), std::min(label.size(), entries[i].label.size()));
+    // Either label may be empty (no bytes, no storage to copy from or to).
+    if (const size_t n = std::min(label.size(), entries[i].label.size())) std::memcpy(label.data(), entries[i].label.data(), n);
     if (!label.empty()) r.f->file.WriteAt(int64_t(b.offset) + at + 8, label.data(), label.size());
     at += size;
   }
