@@ -11,7 +11,9 @@ if(SOMNARA_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "the fuzz build needs clang")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g)
+  # Optimised as libFuzzer advises: unoptimised code runs the harnesses several times slower,
+  # and the asserts stay (the build type keeps Debug).
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g -O1)
   add_link_options(-fsanitize=address,undefined)
 elseif(WIN32)
   # One folder laid out as the installed program folder, so DLLs load by name.

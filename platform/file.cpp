@@ -290,4 +290,20 @@ bool SaveTransaction::Commit() {
   return true;
 }
 
+FileSnapshot::FileSnapshot(const char* path) : path_(path ? path : "") {
+  File f;
+  if (!path || !f.Open(path, OpenMode::Read)) return;
+  const int64_t size = f.Size();
+  if (size < 0) return;
+  bytes_.resize(static_cast<size_t>(size));
+  existed_ = size == 0 || f.ReadAt(0, bytes_.data(), bytes_.size());
+}
+
+bool FileSnapshot::PutBack() const {
+  if (path_.empty()) return false;
+  if (!existed_) return !FileExists(path_.c_str()) || RemoveFile(path_.c_str());
+  SaveTransaction save(path_.c_str());
+  return save.Write(bytes_.data(), bytes_.size()) && save.Commit();
+}
+
 }  // namespace plat

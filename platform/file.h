@@ -91,6 +91,21 @@ class SaveTransaction {
   bool committed_ = false;
 };
 
+// A file's bytes as they are now (or that it is missing), for settings kept in several files:
+// when the save of a later file fails, the files already replaced are put back, so that the
+// settings are all old or all new.
+class FileSnapshot {
+ public:
+  explicit FileSnapshot(const char* path);
+  // Writes the bytes back whole (through SaveTransaction), or removes a file that was missing.
+  bool PutBack() const;
+
+ private:
+  std::string path_;
+  std::string bytes_;
+  bool existed_ = false;
+};
+
 // Replaces target by source in one step (source is removed).
 bool ReplaceFileAtomically(const char* source, const char* target);
 

@@ -16,7 +16,7 @@ class NullPort : public somnara::LinkPort {
   explicit NullPort(Input* in) : in_(in) {}
   bool WindowAlive(uintptr_t w) override { return w != 0 && (in_->Next() & 7) != 0; }
   void Post(uintptr_t, uint32_t, uint32_t, int32_t) override {}
-  void Send(uintptr_t, uint32_t, uint32_t, int32_t) override {}
+  bool Send(uintptr_t, uint32_t, uint32_t, int32_t) override { return true; }
   bool JumpAndFeed(int32_t) override { return (in_->Next() & 1) != 0; }
   void BroadcastPosition(int32_t) override {}
   void PlaceCursor(int32_t) override {}

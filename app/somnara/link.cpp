@@ -27,6 +27,8 @@ void PostAll(LinkTable& t, LinkPort& port, int code, int low, int32_t lp) {
 intptr_t Register(LinkTable& t, const LinkView& v, bool& pageTurn, LinkPort& port, uintptr_t window, uint16_t value) {
   if (!v.on || !window) return 0;
   FreeDeadSlots(t, port);
+  // A handle that is not a live window would take a slot that no message ever reaches.
+  if (!port.WindowAlive(window)) return 0;
   for (int n = 0; n < LINK_SLOTS; ++n) {
     LinkSlot& s = t.slots[n];
     if (s.window != window && s.window != 0) continue;
@@ -118,16 +120,18 @@ void Query(LinkTable& t, const LinkView& v, LinkPort& port, uintptr_t wp) {
   const uintptr_t to = s->window;
   switch (LINK_CODE(wp)) {
     case LINKQ_PATH: {
+      // An application that does not take a character in time gets no more of the path.
       int n = 0;
       if (v.open && v.path) {
         for (; v.path[n] && n < 0xFFFF; ++n)
-          port.Send(to, LINKM_SYNC, SyncWp(LINKC_PATHCHAR, n), static_cast<signed char>(v.path[n]));
+          if (!port.Send(to, LINKM_SYNC, SyncWp(LINKC_PATHCHAR, n), static_cast<signed char>(v.path[n]))) return;
       }
       port.Send(to, LINKM_SYNC, SyncWp(LINKC_PATHCHAR, n), 0);
       break;
     }
     case LINKQ_DATE:
-      for (int k = 0; k < 3; ++k) port.Send(to, LINKM_SYNC, SyncWp(LINKC_DATE, k), v.date[k]);
+      for (int k = 0; k < 3; ++k)
+        if (!port.Send(to, LINKM_SYNC, SyncWp(LINKC_DATE, k), v.date[k])) return;
       break;
     default: break;
   }

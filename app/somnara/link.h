@@ -38,7 +38,9 @@ class LinkPort {
   virtual ~LinkPort() = default;
   virtual bool WindowAlive(uintptr_t window) = 0;
   virtual void Post(uintptr_t window, uint32_t msg, uint32_t wp, int32_t lp) = 0;
-  virtual void Send(uintptr_t window, uint32_t msg, uint32_t wp, int32_t lp) = 0;
+  // A message the linked application answers before the viewer goes on, within a short time
+  // limit: false when it did not answer in time (hung, busy or gone), which ends the answer.
+  virtual bool Send(uintptr_t window, uint32_t msg, uint32_t wp, int32_t lp) = 0;
   // Moves the page to start at the second given and draws it; false when RECORDHUB refused.
   virtual bool JumpAndFeed(int32_t seconds) = 0;
   virtual void BroadcastPosition(int32_t seconds) = 0;   // OPTM_SETPOSITION to the plug-ins

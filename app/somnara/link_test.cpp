@@ -20,7 +20,12 @@ class FakePort : public LinkPort {
  public:
   bool WindowAlive(uintptr_t w) override { return alive.count(w) != 0; }
   void Post(uintptr_t w, uint32_t msg, uint32_t wp, int32_t lp) override { Record(w, true, msg, wp, lp); }
-  void Send(uintptr_t w, uint32_t msg, uint32_t wp, int32_t lp) override { Record(w, false, msg, wp, lp); }
+  // The application takes answers sent while it has not timed out; unanswered counts down.
+  bool Send(uintptr_t w, uint32_t msg, uint32_t wp, int32_t lp) override {
+    Record(w, false, msg, wp, lp);
+    if (answered < 0) return true;
+    return answered-- > 0;
+  }
   bool JumpAndFeed(int32_t s) override {
     jumps.push_back(s);
     return true;
@@ -35,6 +40,7 @@ class FakePort : public LinkPort {
     sent.push_back({w, posted, LINK_CODE(wp), LINK_LOW(wp), lp});
   }
   std::set<uintptr_t> alive{101, 102, 103, 104, 105};
+  int answered = -1;  // sends answered before the application stops answering; -1 all
   std::vector<Sent> sent;
   std::vector<int32_t> jumps, positions, cursors;
   std::vector<int> pages;
@@ -241,6 +247,44 @@ TEST(Link, CursorAfterMidnightWithDelayLandsOnThePage) {
   l.Sync(LINKC_CURSOR, 0, 250, 3600 + 5);
   ASSERT_EQ(l.port.cursors.size(), 1u);
   EXPECT_EQ(l.port.cursors[0], 200 * 4 + 50);
+}
+
+// An application that stops taking the answer in time gets nothing more of it: the viewer
+// never waits on it message after message.
+TEST(Link, AnAnswerEndsAtTheFirstMessageNotTakenInTime) {
+  const struct {
+    const char* name;
+    int code;
+    int answered;     // messages taken before the time-out
+    size_t sent;      // messages sent, the one that timed out included
+  } cases[] = {
+      {"path, answered whole", LINKQ_PATH, -1, 17},
+      {"path, no answer at all", LINKQ_PATH, 0, 1},
+      {"path, stops after five characters", LINKQ_PATH, 5, 6},
+      {"path, stops at the closing zero", LINKQ_PATH, 16, 17},
+      {"date, answered whole", LINKQ_DATE, -1, 3},
+      {"date, no answer at all", LINKQ_DATE, 0, 1},
+      {"date, stops after the year", LINKQ_DATE, 1, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Link l;
+    l.Register(101);
+    l.port.answered = c.answered;
+    l.Msg(LINKM_QUERY, SyncWp(c.code, 0, 0), 0);
+    EXPECT_EQ(l.port.sent.size(), c.sent);
+  }
+}
+
+TEST(Link, RegistrationNeedsALiveWindow) {
+  Link l;
+  EXPECT_EQ(l.Register(999), 0) << "not a window";
+  EXPECT_EQ(l.t.slots[0].window, 0u);
+  l.port.alive.insert(999);
+  EXPECT_EQ(l.Register(999), 1);
+  l.port.alive.erase(999);
+  EXPECT_EQ(l.Register(999), 0) << "a window that has gone";
+  EXPECT_EQ(l.t.slots[0].window, 0u) << "its slot is freed";
 }
 
 TEST(Link, QueriesAnswerPathAndDateToTheAskingSlot) {

@@ -10,6 +10,9 @@ namespace {
 
 HWND AsWindow(uintptr_t w) { return reinterpret_cast<HWND>(w); }
 
+// How long the viewer waits for a linked application to take one message of an answer.
+constexpr UINT kLinkAnswerMs = 200;
+
 class PlateLinkPort : public LinkPort {
  public:
   PlateLinkPort(HWND w, PlateRecord* rec) : w_(w), rec_(rec) {}
@@ -18,8 +21,12 @@ class PlateLinkPort : public LinkPort {
   void Post(uintptr_t window, uint32_t msg, uint32_t wp, int32_t lp) override {
     PostMessageA(AsWindow(window), msg, wp, lp);
   }
-  void Send(uintptr_t window, uint32_t msg, uint32_t wp, int32_t lp) override {
-    SendMessageA(AsWindow(window), msg, wp, lp);
+  // A hung or slow application must not hold the viewer: each answer is waited for a short
+  // while only, and not at all from a window that no longer responds.
+  bool Send(uintptr_t window, uint32_t msg, uint32_t wp, int32_t lp) override {
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutA(AsWindow(window), msg, wp, lp, SMTO_ABORTIFHUNG | SMTO_NORMAL, kLinkAnswerMs,
+                               &answer) != 0;
   }
   bool JumpAndFeed(int32_t seconds) override {
     if (!RECORDHUBJumpTimeControl(rec_->hub, seconds)) return false;

@@ -2,9 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+#include <vector>
 
+#include "platform/file.h"
 #include "platform/inifile.h"
 #include "platform/mbcs.h"
 
@@ -247,7 +251,7 @@ void ReadRow(const SettingRow& r, ViewerSettings* s, const char* path) {
   }
 }
 
-void WriteOne(const SettingRow& r, const char* key, const char* at, const char* path) {
+void WriteOne(const SettingRow& r, const char* key, const char* at, plat::IniSave& save) {
   char text[16];
   const char* value = text;
   switch (r.written) {
@@ -259,8 +263,34 @@ void WriteOne(const SettingRow& r, const char* key, const char* at, const char* 
     case Written::Signed:
     case Written::Twice: std::snprintf(text, sizeof text, "%i", LoadValue(at, r.width)); break;
   }
-  plat::IniWriteString(r.section, key, value, path);
+  save.Write(r.section, key, value);
 }
+
+// One save for each file that the rows write to, committed together at the end.
+class Saves {
+ public:
+  plat::IniSave& For(const char* path) {
+    for (auto& [p, save] : saves_)
+      if (p == path || (p && path && std::strcmp(p, path) == 0)) return *save;
+    saves_.emplace_back(path, std::make_unique<plat::IniSave>(path));
+    return *saves_.back().second;
+  }
+  // All files or none: the files already replaced are put back when a later one fails.
+  bool Commit() {
+    std::vector<plat::FileSnapshot> before;
+    for (auto& [path, save] : saves_) {
+      before.emplace_back(path);
+      if (save->Commit()) continue;
+      before.pop_back();
+      for (const plat::FileSnapshot& b : before) b.PutBack();
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  std::vector<std::pair<const char*, std::unique_ptr<plat::IniSave>>> saves_;
+};
 
 }  // namespace
 
@@ -296,13 +326,15 @@ void ReadSettings(ViewerSettings* s, const SettingsPaths& paths) {
   s->pageTime = s->epochTime;
 }
 
-void WriteSettings(const ViewerSettings& s, const SettingsPaths& paths) {
+bool WriteSettings(const ViewerSettings& s, const SettingsPaths& paths) {
   static constexpr int kTypeOrder[] = {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 1, 2};
   const size_t n = sizeof kRows / sizeof kRows[0];
   char key[32];
+  Saves saves;
   for (size_t i = 0; i < n; ++i) {
     const SettingRow& r = kRows[i];
-    const char* path = PathOf(r, paths);
+    if (r.written == Written::No && r.keys != Keys::PerType) continue;
+    plat::IniSave& save = saves.For(PathOf(r, paths));
     if (r.keys == Keys::PerType) {
       // The per-type keys go type by type: every key of type 4, then of type 5, ...
       size_t end = i;
@@ -312,21 +344,22 @@ void WriteSettings(const ViewerSettings& s, const SettingsPaths& paths) {
           const SettingRow& row = kRows[k];
           if (!(row.types & (1u << t))) continue;
           std::snprintf(key, sizeof key, row.key, t);
-          WriteOne(row, key, Bytes(s, row.offset) + t * row.stride, path);
+          WriteOne(row, key, Bytes(s, row.offset) + t * row.stride, save);
         }
       i = end - 1;
       continue;
     }
     if (r.keys == Keys::One) {
-      if (r.width != Width::IntList && r.width != Width::U16List) WriteOne(r, r.key, Bytes(s, r.offset), path);
+      if (r.width != Width::IntList && r.width != Width::U16List) WriteOne(r, r.key, Bytes(s, r.offset), save);
       continue;
     }
     int last = r.keys == Keys::Numbered ? r.last : s.posLevelN;
     for (int k = r.first; k <= last && k <= r.last; ++k) {
       std::snprintf(key, sizeof key, r.key, k);
-      WriteOne(r, key, Bytes(s, r.offset) + (k - r.first) * r.stride, path);
+      WriteOne(r, key, Bytes(s, r.offset) + (k - r.first) * r.stride, save);
     }
   }
+  return saves.Commit();
 }
 
 int32_t ParseIntToken(const char* text, int32_t* out) {

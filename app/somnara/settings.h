@@ -110,7 +110,8 @@ void SettingsDefaults(ViewerSettings* s);
 // EpochTime also sets the page length.
 void ReadSettings(ViewerSettings* s, const SettingsPaths& paths);
 // The one writer: every written row, in table order; SIGNALINFO type by type (4-20, then 1, 2).
-void WriteSettings(const ViewerSettings& s, const SettingsPaths& paths);
+// Each file is saved whole: false when a save failed, and that file is left as it was.
+bool WriteSettings(const ViewerSettings& s, const SettingsPaths& paths);
 
 // Comma-separated integers: at most n values into out (zeroed first), answers the count;
 // a text shorter than 2 characters answers 0 and leaves out as it was.

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/failingsteps.h"
 #include "platform/inifile.h"
 
 namespace somnara {
@@ -220,6 +221,38 @@ TEST_F(SettingsFiles, RoundTripOfEveryWrittenKey) {
   s.fontSize = -1;
   WriteSettings(s, Paths());
   EXPECT_EQ(Get(ini_, "INITIAL", "FontSize"), "65535");
+}
+
+// Each file step of the save failed in turn: the writer answers false and both files it
+// writes (SOMNARA.INI and VIEWFKEY.INF) stay byte for byte; the save that fails nothing
+// writes the new values.
+TEST_F(SettingsFiles, FailedSaveLeavesBothFiles) {
+  Write(ini_, "[INITIAL]\r\nFontSize=2\r\nReader=3\r\n[PLAYINFO]\r\nPageTime=30\r\n");
+  Write(keys_, "[FNFUNCINFO]\r\nFN3=7\r\n");
+  const auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  ViewerSettings s;
+  ReadSettings(&s, Paths());  // writes RefCount
+  const std::string iniBefore = bytes(ini_), keysBefore = bytes(keys_);
+  s.fontSize = 3;
+  s.fn[2] = 30;
+  int steps = 0;
+  const bool saved = plat::WithEachFileStepFailed(
+      [&] { return WriteSettings(s, Paths()); },
+      [&](int n, bool answer) {
+        EXPECT_FALSE(answer) << "step " << n;
+        EXPECT_EQ(bytes(ini_), iniBefore) << "step " << n;
+        EXPECT_EQ(bytes(keys_), keysBefore) << "step " << n;
+      },
+      &steps);
+  EXPECT_TRUE(saved);
+  EXPECT_GE(steps, 8);
+  EXPECT_EQ(Get(ini_, "INITIAL", "FontSize"), "3");
+  EXPECT_EQ(Get(ini_, "INITIAL", "Reader"), "3");
+  EXPECT_EQ(Get(keys_, "FNFUNCINFO", "FN3"), "30");
+  EXPECT_FALSE(fs::exists(title_));
 }
 
 TEST_F(SettingsFiles, SignalKeysAreWrittenTypeByType) {

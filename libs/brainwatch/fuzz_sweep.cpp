@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "feed.h"
@@ -14,7 +15,11 @@ using fuzzing::Input;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace brainwatch;
   Input in{data, size};
-  auto s = std::make_unique<MonitorState>();
+  // The state is large: each run makes it afresh in the same memory, which a new allocation
+  // would first have to map and clear.
+  static auto* s = new MonitorState();
+  s->~MonitorState();
+  new (s) MonitorState();
   InitState(*s);
   // Set-ups stay small enough for many runs a second; their values are otherwise free.
   s->channelCount = uint16_t(in.Next() & 0x1FF);
@@ -44,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (what & 7) {
       case 0:
       case 1: {
-        const uint32_t frames = uint32_t(in.Next()) % 5000;
+        const uint32_t frames = uint32_t(in.Next()) % 1500;
         std::vector<uint8_t> block(in.p, in.p + in.n);
         const uint64_t avail = (what & 8) ? 0 : block.size() / 2;
         // Without a length the caller vouches for its frames: give it room for them.

@@ -1,12 +1,43 @@
 // Opens any bytes as an EDF file and reads everything a viewer would: items, texts and
 // pages at several positions and window lengths.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include <sanitizer/asan_interface.h>
+
 #include "tools/fuzzing/scratch.h"
 #include "exchanger.h"
+
+namespace {
+
+// Bytes of the read window that the library holds for a window of this length: two bytes a
+// sample over the window (at least two records), a record more on each side.
+double WindowBytes(HRECORDFILE h, int ns, int window) {
+  const double d = EXCHANGERGetWaveInfo(h, 0, RECWAVEINFO_DURATION, 0);
+  double rates = 0;
+  for (int s = 0; s < ns; ++s) rates += EXCHANGERGetChInfo(h, 0, RECCHINFO_RATE, s);
+  return 2.0 * rates * (std::max(double(window), 2 * d) + 2 * d + 2);
+}
+
+// A caller's page of n samples. One buffer serves every run: what lies beyond the n samples
+// is poisoned, so that a write past the page is caught as in a buffer of its own size.
+int16_t* Page(size_t n) {
+  constexpr size_t kMost = (1 << 13) + 1;
+  static std::vector<int16_t> buffer(kMost);
+  ASAN_UNPOISON_MEMORY_REGION(buffer.data(), kMost * sizeof(int16_t));
+  std::fill_n(buffer.begin(), n, int16_t(0));
+  ASAN_POISON_MEMORY_REGION(buffer.data() + n, (kMost - n) * sizeof(int16_t));
+  return buffer.data();
+}
+
+// Windows larger than this are left to the unit tests: their allocation would take most of
+// the run and keep the fuzzer at a few runs a second.
+constexpr double kMaxFuzzWindowBytes = 1 << 20;
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = fuzzing::ScratchPath("edf", ".edf");
@@ -27,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       EXCHANGERGetChInfo(h, 0, item, s);
       EXCHANGERGetChText(h, 0, item, s, text);
     }
-  std::vector<int16_t> out;
   for (int window : {30, 0}) {
+    if (WindowBytes(h, ns, window) > kMaxFuzzWindowBytes) continue;
     EXCHANGERCreateReadFrameBuf(h, 0, window);
     for (int swap : {0, 1}) {
       EXCHANGERSetInfo(h, RECFILEINFO_BYTEORDER, swap);
@@ -37,9 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int s = 0; s <= ns; ++s) {
           // A caller's page holds rate x window samples.
           int64_t count = int64_t(EXCHANGERGetChInfo(h, 0, RECCHINFO_RATE, s)) * window;
-          if (count < 0 || count > (1 << 16)) continue;
-          out.assign(size_t(count) + 1, 0);
-          EXCHANGERGetFrameWave(h, 0, s, out.data());
+          // Pages of up to 8,192 samples (30 s at 256 Hz fits): longer ones only cost the run
+          // time in the per-sample loop, which they do not take through other paths.
+          if (count < 0 || count > (1 << 13)) continue;
+          EXCHANGERGetFrameWave(h, 0, s, Page(size_t(count) + 1));
         }
       }
     }

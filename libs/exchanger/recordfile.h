@@ -6,6 +6,7 @@
 
 #include "exchanger.h"
 #include "platform/file.h"
+#include "platform/lazyarray.h"
 
 namespace exchanger {
 
@@ -75,7 +76,7 @@ struct Section {
   std::vector<int32_t> recordSlots;
   std::vector<uint8_t> recordBuffer;
   int32_t recordsWritten = 0;
-  Signal signals[RECFILE_SIGNALS];
+  plat::LazyArray<Signal, RECFILE_SIGNALS> signals;
 };
 
 struct EventItem {

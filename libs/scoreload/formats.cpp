@@ -121,7 +121,9 @@ int32_t ReadLoadType(const char* inf) {
 bool WriteLoadType(int32_t type, const char* inf) {
   char value[16];
   std::snprintf(value, sizeof value, "%i", type);
-  return plat::IniWriteString(kInitial, "TxLoadType", value, inf);
+  plat::IniSave save(inf);
+  save.Write(kInitial, "TxLoadType", value);
+  return save.Commit();
 }
 
 }  // namespace scoreload

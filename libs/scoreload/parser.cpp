@@ -21,24 +21,21 @@ struct LineState {
   int32_t step, countdown, sum;
 };
 
-// One complete line (its line feed and carriage returns already NULs). Answers false when the
-// slice ends after it; result is then the slice's answer.
-bool HandleLine(ScoreImport& im, const ImportTarget& t, const StageSink& sink, LineState& st, const char* line,
-                int32_t s, int32_t& result) {
+// A line that cannot be placed: counted, and the import goes on with the next one.
+bool Skip(ScoreImport& im) {
+  ++im.skipped;
+  return true;
+}
+
+// Takes the line as the pre-stage of epoch (a line cut off by the step is passed over).
+// Answers false when the slice ends after it; result is then the slice's answer.
+bool Place(ScoreImport& im, const StageSink& sink, LineState& st, const char* line, int64_t epoch, int32_t s,
+           int32_t& result) {
   const StageImportFormat& f = im.format;
   const int32_t type = f.delimitChar;
-  int64_t epoch = im.count;
-  if (f.checkEpochNo) epoch = int64_t(GetNumber(line, type)) - f.checkEpochNoStart;
-  // An epoch number outside the record is not a place in the score: the line is skipped
-  // (a negative epoch would otherwise read as "append").
-  if (epoch < 0 || epoch >= im.limit) return true;
-  char field[kFieldSize];
-  if (f.checkTimeSw) {
-    if (t.epochTime <= 0 || GetField(line, field, type, f.timeLineBias) <= 0) return true;
-    if (TimeToSeconds(field, t.start) / t.epochTime != im.count) return true;
-  }
   if (--st.countdown > 0) return true;
   st.countdown = st.step;
+  char field[kFieldSize];
   int32_t stage = 0;
   if (GetField(line, field, type, f.dataLineBias) > 0) stage = FindStage(f, field);
   int32_t topics = 0;
@@ -47,7 +44,9 @@ bool HandleLine(ScoreImport& im, const ImportTarget& t, const StageSink& sink, L
         !std::strcmp(field, f.topic[i]))
       topics |= 1 << i;
   if (epoch < int64_t(im.count) - 1 || stage != 0) sink.put(sink.context, static_cast<int32_t>(epoch), stage, topics);
-  im.count = static_cast<int32_t>(epoch + 1);
+  // An earlier epoch is written but never moves the count back: the lines after it would
+  // otherwise be read into the epochs already imported.
+  im.count = std::max(im.count, static_cast<int32_t>(epoch + 1));
   st.sum += f.epochTime > 0 ? f.epochTime : 0;
   if (im.count >= im.limit) {
     result = 0;
@@ -58,6 +57,53 @@ bool HandleLine(ScoreImport& im, const ImportTarget& t, const StageSink& sink, L
     return false;
   }
   return true;
+}
+
+// One complete line (its line feed and carriage returns already NULs). Answers false when the
+// slice ends after it; result is then the slice's answer.
+bool HandleLine(ScoreImport& im, const ImportTarget& t, const StageSink& sink, LineState& st, const char* line,
+                int32_t s, int32_t& result) {
+  const StageImportFormat& f = im.format;
+  const int32_t type = f.delimitChar;
+  int64_t epoch = im.count;
+  if (f.checkEpochNo) epoch = int64_t(GetNumber(line, type)) - f.checkEpochNoStart;
+  // An epoch number outside the record is not a place in the score: the line is skipped
+  // (a negative epoch would otherwise read as "append").
+  if (epoch < 0 || epoch >= im.limit) return Skip(im);
+  if (!f.checkTimeSw) return Place(im, sink, st, line, epoch, s, result);
+
+  char field[kFieldSize];
+  if (t.epochTime <= 0 || GetField(line, field, type, f.timeLineBias) <= 0) return Skip(im);
+  // The time places the line: a time before the count is skipped (a damaged line, or a second
+  // line of an epoch already taken).
+  const int64_t timed = TimeToSeconds(field, t.start) / t.epochTime;
+  if (timed < im.count || timed >= im.limit) return Skip(im);
+  ScoreImport::Ahead& ahead = im.ahead;
+  if (timed > im.count) {
+    // A time ahead of the count follows lost lines, or is itself damaged: it is held until
+    // the next line goes on from it, so that one damaged time cannot pass over the lines
+    // after it.
+    // A second line of the held epoch is passed over as it would be at the count.
+    if (!ahead.line.empty() && timed == ahead.timed) return Skip(im);
+    if (ahead.line.empty() || timed != ahead.timed + 1) {
+      if (!ahead.line.empty()) ++im.skipped;
+      ahead.line = line;
+      ahead.timed = timed;
+      ahead.epoch = f.checkEpochNo ? epoch : timed;
+      return true;
+    }
+    const std::string held = std::move(ahead.line);
+    ahead.line.clear();
+    int32_t heldResult = 0;
+    if (!Place(im, sink, st, held.c_str(), ahead.epoch, s, heldResult) && heldResult == 0) {
+      result = 0;
+      return false;
+    }
+  } else if (!ahead.line.empty()) {
+    ahead.line.clear();
+    ++im.skipped;
+  }
+  return Place(im, sink, st, line, f.checkEpochNo ? epoch : timed, s, result);
 }
 
 }  // namespace
@@ -155,7 +201,8 @@ int32_t ParseLines(ScoreImport& im, const ImportTarget& t, const StageSink& sink
 }
 
 int32_t RunImport(ScoreImport& im, const ImportTarget& t, const StageSink& sink) {
-  im.count = 0;
+  im.count = im.skipped = 0;
+  im.ahead = ScoreImport::Ahead{};
   im.limit = EpochLimit(t, im.format);
   const int32_t fill = std::clamp<int32_t>(im.startEpoch, 0, kMaxStartEpoch);
   for (int32_t e = 0; e < fill && im.count < im.limit; ++e) {
@@ -168,6 +215,9 @@ int32_t RunImport(ScoreImport& im, const ImportTarget& t, const StageSink& sink)
     im.nextOffset = static_cast<int64_t>(SkipLines(im.preview.data(), im.previewCount, im.format.dataStartLine));
   while (im.limit > 0 && ParseLines(im, t, sink, kSliceSeconds) >= kSliceSeconds) {
   }
+  // A line still held waits for one that never came.
+  if (!im.ahead.line.empty()) ++im.skipped;
+  im.ahead = ScoreImport::Ahead{};
   im.lineBlock.clear();
   im.lineBlock.shrink_to_fit();
   return im.count;

@@ -108,6 +108,13 @@ struct ScoreImport {
   int32_t previewLine = 0;
   int64_t nextOffset = 0;
   int32_t limit = 0, count = 0;
+  int32_t skipped = 0;  // lines of the last run that could not be placed (epoch or time check)
+  // With the time check: a line whose time lies ahead of the count, until the next line shows
+  // whether lines were lost before it or its own time is damaged.
+  struct Ahead {
+    std::string line;
+    int64_t timed = 0, epoch = 0;
+  } ahead;
   std::vector<char> lineBlock;
 };
 
@@ -120,7 +127,7 @@ void CloseImportFile(ScoreImport& im);
 // 0 when the epoch limit was reached.
 int32_t ParseLines(ScoreImport& im, const ImportTarget& t, const StageSink& sink, int32_t s);
 // The whole import: the start-epoch fill, then the file slice by slice. Answers the number of
-// the epoch after the last line (the epoch count).
+// the epoch after the last line (the epoch count); skipped holds the lines it could not place.
 int32_t RunImport(ScoreImport& im, const ImportTarget& t, const StageSink& sink);
 // The epochs of the recording in the file's epoch length plus 200; 0 when a length or rate
 // is not positive.

@@ -156,6 +156,7 @@ TEST_F(ScoreLoadFiles, FormatRoundTrip) {
   // The keys go into the file in their order.
   std::ifstream in(inf);
   std::string text((std::istreambuf_iterator<char>(in)), {});
+  in.close();  // the saves below replace the file, which Windows refuses while it is open
   const char* order[] = {"[FILETYPE16]", "Title=", "DelimitChar=2", "DataStartLine=3", "DataLineBias=4",
                          "EpochStep=5", "EpochTime=20", "SubjectInfo=6", "CheckEpochNo=1", "CheckEpochNoStart=0",
                          "CheckTimeSw=1", "TimeLineBias=7", "TopocLineBias1=10", "TopocLineBias4=13", "Score0=?",
@@ -281,6 +282,79 @@ TEST_F(ScoreLoadFiles, ImportsGiveThePreStages) {
       }
     }
     CloseImportFile(im);
+  }
+}
+
+// Timed lines "hh:mm:ss,<stage>" of a night that starts at 23:00:00, one every step seconds
+// from second first after the start; line damaged (0-based) is replaced by damage.
+std::string TimedLines(int n, int first = 0, int step = 30, int damaged = -1, const char* damage = nullptr) {
+  const char* texts[] = {"W", "1", "2", "3", "4", "R"};
+  std::string s;
+  for (int i = 0; i < n; ++i) {
+    const int t = 23 * 3600 + first + i * step;
+    char line[64];
+    std::snprintf(line, sizeof line, "%02d:%02d:%02d,%s\n", t / 3600 % 24, t / 60 % 60, t % 60, texts[i % 6]);
+    s += i == damaged ? damage : line;
+  }
+  return s;
+}
+
+// The stage index of timed line i (W 1 2 3 4 R in turn); -1 for an epoch that no line fills.
+int32_t LineStage(int32_t i) {
+  static const int32_t kStages[] = {1, 3, 4, 5, 6, 2};
+  return i < 0 ? -1 : kStages[i % 6];
+}
+
+// Damaged lines: each is skipped alone and counted; the count never moves back.
+TEST_F(ScoreLoadFiles, DamagedLinesAreSkippedAlone) {
+  const ImportTarget target{28800 * 200, 200, 30, {23, 0, 0}};
+  const auto timed = Format([](StageImportFormat& f) { f.checkTimeSw = 1, f.dataLineBias = 1; });
+  const auto numbered = Format([](StageImportFormat& f) { f.checkEpochNo = 1, f.dataLineBias = 1; });
+  const struct {
+    const char* name;
+    std::string bytes;
+    StageImportFormat format;
+    int32_t count, skipped;
+    int32_t (*stageAt)(int32_t epoch);  // the stage expected, -1 for none
+  } cases[] = {
+      {"sound timed lines", TimedLines(40), timed, 40, 0, [](int32_t e) { return LineStage(e); }},
+      {"a time that cannot be read", TimedLines(40, 0, 30, 7, "2x:03:30,R\n"), timed, 40, 1,
+       [](int32_t e) { return LineStage(e == 7 ? -1 : e); }},
+      {"a line without its time column", TimedLines(40, 0, 30, 7, "\n"), timed, 40, 1,
+       [](int32_t e) { return LineStage(e == 7 ? -1 : e); }},
+      {"a time that goes back", TimedLines(40, 0, 30, 20, "23:01:00,R\n"), timed, 40, 1,
+       [](int32_t e) { return LineStage(e == 20 ? -1 : e); }},
+      {"a time that jumps ahead", TimedLines(40, 0, 30, 5, "23:17:30,R\n"), timed, 40, 1,
+       [](int32_t e) { return LineStage(e == 5 ? -1 : e); }},
+      {"the last time jumps ahead", TimedLines(40, 0, 30, 39, "23:59:30,R\n"), timed, 39, 1,
+       [](int32_t e) { return LineStage(e); }},
+      {"lines lost from the file", TimedLines(10) + TimedLines(30, 12 * 30), timed, 42, 0,
+       [](int32_t e) { return e < 10 ? LineStage(e) : LineStage(e < 12 ? -1 : e - 12); }},
+      {"a file that starts later", TimedLines(20, 15 * 30), timed, 35, 0,
+       [](int32_t e) { return LineStage(e < 15 ? -1 : e - 15); }},
+      {"ten-second lines take the first of each epoch", TimedLines(60, 0, 10), timed, 20, 40,
+       [](int32_t e) { return LineStage(3 * e); }},
+      {"an epoch number that goes back", "1,W\n2,1\n3,2\n4,3\n2,R\n5,4\n6,R\n", numbered, 6, 0,
+       [](int32_t e) { return e == 1 ? 2 : LineStage(e); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScoreImport im;
+    im.format = c.format;
+    ASSERT_TRUE(OpenImportFile(im, Write("damaged.txt", c.bytes).c_str()));
+    Imported got;
+    EXPECT_EQ(RunImport(im, target, StageSink{&got, Put}), c.count);
+    EXPECT_EQ(im.skipped, c.skipped);
+    CloseImportFile(im);
+    for (int32_t e = 0; e < c.count; ++e) {
+      const int32_t stage = c.stageAt(e);
+      if (stage < 0) {
+        EXPECT_FALSE(got.stages.count(e)) << "epoch " << e;
+      } else {
+        ASSERT_TRUE(got.stages.count(e)) << "epoch " << e;
+        EXPECT_EQ(got.stages[e].first, stage) << "epoch " << e;
+      }
+    }
   }
 }
 

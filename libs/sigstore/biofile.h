@@ -8,6 +8,7 @@
 
 #include "platform/bytes.h"
 #include "platform/file.h"
+#include "platform/lazyarray.h"
 #include "sigstore.h"
 
 namespace sigstore {
@@ -96,9 +97,9 @@ struct SectionRecord {
   int32_t av[kMaxAvValues + 1] = {};
   uint16_t sdCount = 0;
   SdPattern sd[kMaxSdPatterns];
-  std::array<ChannelRecord, kMaxChannels> channels{};
-  std::array<ChannelRecord, kMaxChannels> montageChannels{};
-  std::array<ChannelRecord, kMaxChannels> elements{};
+  plat::LazyArray<ChannelRecord, kMaxChannels> channels;
+  plat::LazyArray<ChannelRecord, kMaxChannels> montageChannels;
+  plat::LazyArray<ChannelRecord, kMaxChannels> elements;
 };
 
 struct ScoreTable {
@@ -149,7 +150,7 @@ SectionRef LockSection(HBIOFILE handle, int32_t section);
 SectionRef LockLastSection(HBIOFILE handle);
 
 // Records that carry the frames: the elements in element files, else the channels.
-inline std::array<ChannelRecord, kMaxChannels>& FrameRecords(BioFile& f, SectionRecord& s) {
+inline plat::LazyArray<ChannelRecord, kMaxChannels>& FrameRecords(BioFile& f, SectionRecord& s) {
   return f.elementFile() ? s.elements : s.channels;
 }
 inline int FrameRecordCount(BioFile& f, SectionRecord& s) {

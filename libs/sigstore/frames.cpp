@@ -23,7 +23,9 @@ int64_t RecordedFrames(const SectionRecord& s) { return s.framesCreated ? std::m
 
 
 void FreeBuffers(BioFile& f, SectionRecord& s) {
-  for (ChannelRecord& c : FrameRecords(f, s)) std::vector<int16_t>().swap(c.buffer);
+  auto& records = FrameRecords(f, s);
+  if (records.made())
+    for (ChannelRecord& c : records) std::vector<int16_t>().swap(c.buffer);
   std::vector<uint8_t>().swap(s.readRecords);
   s.slotsLoaded = 0;
   s.haveBuffers = s.readBuffers = false;

@@ -21,15 +21,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = fuzzing::ScratchPath("biofile", ".dat");
   if (!fuzzing::WriteScratch(path, data, size)) return 0;
 
-  static const int32_t kIds[] = {100, 120, 125, 130, 140, 145, 200, 2000, 2600, 2700, 2900, 3000, 3010, 0};
   for (int mode : {BIOFILE_READ, BIOFILE_READWRITE}) {
     HBIOFILE h = SIGSTOREOpenBioFile(path.c_str(), mode, 0);
     if (!h) continue;
     int sections = SIGSTOREGetInfo(h, BIOINFO_SECTIONS);
     uint32_t head[16];
-    for (int s = -1; s <= sections; ++s)
-      for (int32_t id : kIds)
-        for (int32_t sub : {0, 1, 2}) SIGSTOREFindIndexPtr(h, s, id, sub, head);
+    // Block lookups in the first sections and at both ends of the section list: each walks
+    // the blocks from the section start, so every section of a long list would cost the run
+    // most of its time.
+    // (The readers below look up every other block id themselves.)
+    for (int s : {-1, 0, 1, 2, sections - 1, sections})
+      for (int32_t id : {0, 100, 140, 3000})
+        for (int32_t sub : {0, 1}) SIGSTOREFindIndexPtr(h, s, id, sub, head);
     // Every reader of the records, frames, tables and element files, on every section.
     for (int s = 0; s < sections && s < 3; ++s) {
       PSGFILEReadRecordInfo(h, s);

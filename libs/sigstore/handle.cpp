@@ -246,7 +246,8 @@ HBIOFILE WINAPI SIGSTORECopyNewBioFile(HBIOFILE source, const char* path, int32_
       *to = *from;
       // The copy starts its own frames: no buffers and no frame state travel with it.
       for (auto* set : {&to->channels, &to->montageChannels, &to->elements})
-        for (ChannelRecord& c : *set) c.buffer = std::vector<int16_t>();
+        if (set->made())
+          for (ChannelRecord& c : *set) c.buffer = std::vector<int16_t>();
       std::vector<uint8_t>().swap(to->readRecords);
       to->haveBuffers = to->readBuffers = false;
       to->slotsLoaded = 0;

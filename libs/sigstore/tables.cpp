@@ -243,7 +243,7 @@ int32_t WINAPI PSGFILESetEventTableInfo(HBIOFILE handle, int32_t section, int32_
   if (!e) return 0;
   e->code = code;
   std::fill(e->label.begin(), e->label.end(), 0);
-  if (label) std::memcpy(e->label.data(), label, strnlen(label, e->label.size()));
+  if (label && !e->label.empty()) std::memcpy(e->label.data(), label, strnlen(label, e->label.size()));
   return 1;
 }
 
@@ -255,7 +255,8 @@ int32_t WINAPI PSGFILEGetEventTableInfo(HBIOFILE handle, int32_t section, int32_
   EventEntry* e = EventAt(*r.s, entry);
   if (!e || e->size < 8) return 0;
   if (code) *code = e->code;
-  if (label) {
+  // An entry read from a file may have no label bytes at all.
+  if (label && !e->label.empty()) {
     size_t n = strnlen(e->label.data(), e->label.size());
     std::memcpy(label, e->label.data(), n);
     label[n] = '\0';
@@ -323,7 +324,8 @@ int32_t WINAPI PSGFILEUpdateEventInfo(HBIOFILE handle, int32_t section) {
     const uint32_t size = plat::Load32(word, r.f->order());
     if (size < 8 || size > b.length - at) break;
     std::vector<uint8_t> label(size - 8, 0);
-    std::memcpy(label.data(), entries[i].label.data(), std::min(label.size(), entries[i].label.size()));
+    // Either label may be empty (no bytes, no storage to copy from or to).
+    if (const size_t n = std::min(label.size(), entries[i].label.size())) std::memcpy(label.data(), entries[i].label.data(), n);
     if (!label.empty()) r.f->file.WriteAt(int64_t(b.offset) + at + 8, label.data(), label.size());
     at += size;
   }

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "platform/failingsteps.h"
 #include "platform/seams.h"
 #include "shell_portable.h"
 #include "sleepchart_fixtures.h"
@@ -136,4 +137,36 @@ TEST(Core, WrittenFileIsValidByAnIndependentReading) {
   EXPECT_EQ(lines["start"], "start 2026 7 8 22 15 30");
   EXPECT_EQ(lines["score"], "score 1000 900 30");
   EXPECT_EQ(lines["user"], "user 1 2 3 4 5 6 7 8");
+}
+
+namespace {
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+}  // namespace
+
+// The hypnogram settings file with each file step of its save failed in turn (the seam is the
+// core's own; the DLL keeps another): the save answers 0 and the old file stays byte for
+// byte; the save that fails nothing writes the new values.
+TEST(Core, FailedSettingsSaveLeavesTheOldFile) {
+  const std::string path = Scratch("failing.INF");
+  WriteText(path, "[BASEINFO]\r\nScoreTitle=Kept\r\nEpochTime=20\r\n[STAGEINFO]\r\nTopicLabel1=Old\r\n");
+  const std::string before = FileText(path);
+  Record r(path.c_str());
+  NSLEEPCHARTSetInfo(r, HYPINFO_EPOCHTIME, 0, 30);
+  NSLEEPCHARTSetTextInfo(r, HYPTEXT_TOPICLABEL, 0, "New");
+  int steps = 0;
+  const bool saved = plat::WithEachFileStepFailed(
+      [&] { return NSLEEPCHARTSaveBaseInfo(r, nullptr) == 1; },
+      [&](int n, bool answer) {
+        EXPECT_FALSE(answer) << "step " << n;
+        EXPECT_EQ(FileText(path), before) << "step " << n;
+      },
+      &steps);
+  EXPECT_TRUE(saved);
+  EXPECT_GE(steps, 3);
+  const std::string text = FileText(path);
+  for (const char* written : {"ScoreTitle=Kept", "EpochTime=30", "TopicLabel1=New"})
+    EXPECT_NE(text.find(written), std::string::npos) << written;
 }

@@ -17,7 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t n = NSLEEPCHARTGetInfo(h, HYPINFO_EPOCHCOUNT, 0);
     char text[260];
     for (int32_t id : {11, 13, 14, 21, 201, 305}) NSLEEPCHARTGetPatientText(h, id, text);
-    for (int32_t e = 0; e < n && e < 100000; ++e) NSLEEPCHARTGetStageInfo(h, e);
+    // The first epochs and those at the end of the count, where a wrong count would read past
+    // the buffer.
+    for (int32_t e = 0; e < n && e < 64; ++e) NSLEEPCHARTGetStageInfo(h, e);
+    for (int32_t e = n > 64 ? n - 64 : 0; e < n + 2; ++e) NSLEEPCHARTGetStageInfo(h, e);
     NSLEEPCHARTCalculateErrorScore(h, nullptr, nullptr);
     int32_t length = 0;
     for (HHYPTEXT t : {NSLEEPCHARTCreateScoreTextImage(h, 2, &length), NSLEEPCHARTCreateScoreErrorTextImage(h, 0, &length),

@@ -12,10 +12,10 @@ namespace {
 
 void Report(HHYPINFO h) {
   NSLEEPCHARTCalculateSleepReport(h, 0);
-  HHYPTEXT block = sleepchart::shell::NewTextBlock(65536);
+  // One caller's block for every run, as a plug-in keeps its own.
+  static HHYPTEXT block = sleepchart::shell::NewTextBlock(65536);
   for (int layout = 0; layout < 3; ++layout) NSLEEPCHARTCreateSleepReportTextType(h, layout, 1, block, 2);
   NSLEEPCHARTCreateSleepTopicText(h, 0, block, 0);
-  sleepchart::shell::FreeTextBlock(block);
   char item[64];
   for (int32_t i = 10; i <= 71; ++i) NSLEEPCHARTGetSleepReportItemText(h, i, item);
 }

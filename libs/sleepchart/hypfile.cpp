@@ -2,6 +2,8 @@
 // the patient texts, the user values and one score table, written and read through SIGSTORE.
 // The same score table goes into, or comes from, a recording the caller holds open.
 #include <algorithm>
+#include <iterator>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -209,52 +211,165 @@ void CloseData(HypInfo& r) {
   r.modified = 0;
 }
 
+// What a hypno data file holds, read and checked whole before anything of the record changes:
+// a damaged file must not pass for a sound one, nor leave parts of itself in the record.
+struct HypnoContents {
+  uint16_t start[6] = {};
+  char patient[std::size(kReadTextIds)][kPatientSlotSize] = {};
+  bool userInfo = false;
+  int32_t userData[8] = {};
+  bool scored = false;
+  int32_t capacity = 0, scoreMode = 0, count = 0, epochSeconds = 0, startOffset = 0;
+  int32_t item1 = 0, onset = 0, offset = 0, furthest = 0, last = 0;
+  uint16_t updateTime[6] = {};
+  std::vector<uint32_t> words;  // the score word of every epoch below the count
+};
+
+bool KnownCode(uint32_t code) { return code == 0 || StageOfCode(code) != 0; }
+
+// The blocks of section 0 that the reader found, as offset and end.
+struct Blocks {
+  std::vector<std::pair<int64_t, int64_t>> found;
+  // The block of this id (its head into head); false when the file has none.
+  bool Find(HBIOFILE f, int32_t id, int32_t subId, uint32_t head[16]) {
+    const int32_t at = SIGSTOREFindIndexPtr(f, 0, id, subId, head);
+    if (at <= 0) return false;
+    found.emplace_back(at, int64_t(at) + head[0]);
+    return true;
+  }
+  // The blocks follow one another without a gap (a block whose head was damaged would leave
+  // one), and the file ends with the end block after the last of them, or, cut after its last
+  // whole block, right there. Anything else is a block cut in two, or a chain whose later
+  // blocks can no longer be found.
+  bool Whole(const char* path) {
+    if (found.empty()) return false;
+    std::sort(found.begin(), found.end());
+    for (size_t i = 1; i < found.size(); ++i)
+      if (found[i].first != found[i - 1].second) return false;
+    plat::File file;
+    if (!file.Open(path, plat::OpenMode::Read)) return false;
+    const int64_t size = file.Size(), end = found.back().second;
+    if (size == end) return true;
+    // The end block is 16 zero bytes; the head of a block cut short right after it is not.
+    constexpr size_t kEndBlock = 16;
+    uint8_t tail[kEndBlock];
+    if (size != end + int64_t(kEndBlock) || !file.ReadAt(end, tail, sizeof tail)) return false;
+    return std::all_of(std::begin(tail), std::end(tail), [](uint8_t b) { return b == 0; });
+  }
+};
+
+// Reads the file behind f into c; false when it is not a whole, readable hypno data file.
+bool ReadHypnoContents(HBIOFILE f, const char* path, HypnoContents& c) {
+  if (SIGSTOREGetInfo(f, BIOINFO_ACCEPTED) != 1 || SIGSTOREGetInfo(f, BIOINFO_SECTIONS) < 1) return false;
+  if (!PSGFILEReadRecordInfo(f, 0)) return false;
+  uint32_t head[16] = {};
+  Blocks blocks;
+  if (!blocks.Find(f, PSGBLK_WAVEINFO, 0, head)) return false;
+  for (int i = 0; i < 6; ++i) c.start[i] = uint16_t(PSGFILEGetWaveInfo(f, 0, 10 + i));
+
+  // An ID missing from the file empties its slot; a text block that is there must read whole.
+  if (blocks.Find(f, PSGBLK_TEXTINFO, 0, head)) {
+    if (PSGFILEReadTextInfo(f, nullptr, 0, PSGBLK_TEXTINFO) != int32_t(head[4])) return false;
+    for (size_t i = 0; i < std::size(kReadTextIds); ++i) {
+      char text[256] = {};
+      SIGSTOREGetTextIDBuffer(f, nullptr, kReadTextIds[i], text);
+      plat::CopyText932(c.patient[i], kPatientSlotSize, text);
+    }
+  }
+
+  if (blocks.Find(f, PSGBLK_HYPUSERINFO, kScoreSubId, head)) {
+    const int32_t words = PSGFILEReadUserInfo(f, 0, PSGBLK_HYPUSERINFO, kScoreSubId, nullptr);
+    if (words <= 0 || words > kMaxUserWords) return false;
+    std::vector<uint32_t> w(size_t(words), 0);
+    if (PSGFILEReadUserInfo(f, 0, PSGBLK_HYPUSERINFO, kScoreSubId, w.data()) != words) return false;
+    if (words > 7 + 4) {
+      for (int i = 0; i < 8; ++i) c.userData[i] = int32_t(w[size_t(4 + i)]);
+      c.userInfo = true;
+    }
+  }
+
+  if (blocks.Find(f, PSGBLK_SCORE, kScoreSubId, head)) {
+    // The table must hold every epoch of its capacity, and every epoch a stage code.
+    constexpr uint32_t kScoreHead = 128;
+    const uint32_t capacity = head[5];
+    if (capacity == 0 || capacity > uint32_t(kMaxStageEpochs) || head[0] != kScoreHead + 4 * capacity) return false;
+    if (PSGFILEReadScoreInfo(f, 0, kScoreSubId) != int32_t(capacity)) return false;
+    c.scored = true;
+    c.capacity = int32_t(capacity);
+    c.count = ScoreItem(f, 2);
+    c.epochSeconds = ScoreItem(f, 3);
+    if (c.count < 0 || c.count > c.capacity || c.epochSeconds <= 0) return false;
+    c.scoreMode = ScoreItem(f, 8);
+    c.startOffset = ScoreItem(f, 7);
+    c.item1 = ScoreItem(f, 4);
+    c.onset = ScoreItem(f, 5);
+    c.offset = ScoreItem(f, 6);
+    c.furthest = ScoreItem(f, 16);
+    c.last = ScoreItem(f, 15);
+    for (int i = 0; i < 6; ++i) c.updateTime[i] = uint16_t(ScoreItem(f, 17, i));
+    // The whole epoch word is read, so that topics 9 to 16 come back too.
+    c.words.resize(size_t(c.count));
+    for (int32_t e = 0; e < c.count; ++e) {
+      c.words[size_t(e)] = uint32_t(ScoreItem(f, 11, e));
+      if (!KnownCode(c.words[size_t(e)] & 0xFFFF)) return false;
+    }
+  }
+  return blocks.Whole(path);
+}
+
+// Puts what a file held into the record. A file without a score table leaves no stages of an
+// earlier night behind: the buffer stays, emptied.
+bool TakeContents(HypInfo& r, const HypnoContents& c, const char* path) {
+  if (c.scored) {
+    if (!CreateStageBuffer(r, std::max(c.capacity, kMinReadEpochs))) return false;
+  } else {
+    const int32_t capacity = r.capacity;
+    ResetScoreState(r);
+    if (r.stageBuffer) std::memset(r.stageBuffer, 0, size_t(r.slots) * sizeof(HypStageRec));
+    r.capacity = capacity;
+  }
+  std::strcpy(r.dataPath, path);
+  std::memcpy(r.startTime, c.start, sizeof r.startTime);
+  for (size_t i = 0; i < std::size(kReadTextIds); ++i)
+    std::memcpy(r.patient[PatientSlot(kReadTextIds[i])], c.patient[i], kPatientSlotSize);
+  r.userInfo = c.userInfo ? 1 : 0;
+  std::memcpy(r.userData, c.userData, sizeof r.userData);
+  r.recordEpochs = 0;
+  r.lastUpdatedEpoch = r.furthestUpdatedEpoch = 0;
+  if (c.scored) {
+    r.scoreMode = int16_t(c.scoreMode);
+    r.epochCount = r.loadedEpochs = c.count;
+    r.epochSeconds = c.epochSeconds;
+    r.startOffset = c.startOffset;
+    r.report.item1 = c.item1;
+    r.report.sleepOnset = c.onset;
+    r.report.sleepOffset = c.offset;
+    r.furthestUpdatedEpoch = c.furthest;
+    r.currentEpoch = r.lastUpdatedEpoch = c.last;
+    std::memcpy(r.updateTime, c.updateTime, sizeof r.updateTime);
+    for (int32_t e = 0; e < c.count; ++e) {
+      HypStageRec* s = Slot(r, e);
+      if (!s) break;
+      const uint32_t v = c.words[size_t(e)];
+      s->stage = s->stageCopy = StageOfCode(v & 0xFFFF);
+      s->topics = uint16_t(v >> 16);
+    }
+  }
+  r.modified = r.tempScore = r.patientChanged = 0;
+  return true;
+}
+
+// The file at path, read whole and checked, or NULL: then the record is as it was.
 HBIOFILE HypReadHypnoFile(HypInfo& r, const char* path) {
   int16_t readOnly = 0;
   HBIOFILE f = OpenForReading(path, &readOnly);
   if (!f) return nullptr;
+  auto c = std::make_unique<HypnoContents>();
+  if (!ReadHypnoContents(f, path, *c) || !TakeContents(r, *c, path)) {
+    SIGSTORECloseBioFile(f);
+    return nullptr;
+  }
   r.readOnly = readOnly;
-  if (SIGSTOREGetInfo(f, BIOINFO_ACCEPTED) != 1) return f;
-  std::strcpy(r.dataPath, path);
-  r.lastUpdatedEpoch = r.furthestUpdatedEpoch = 0;
-  if (!PSGFILEReadRecordInfo(f, 0)) return f;
-  for (int i = 0; i < 6; ++i) r.startTime[i] = uint16_t(PSGFILEGetWaveInfo(f, 0, 10 + i));
-
-  PSGFILEReadTextInfo(f, nullptr, 0, PSGBLK_TEXTINFO);
-  for (int32_t id : kReadTextIds) {
-    char text[256];
-    SIGSTOREGetTextIDBuffer(f, nullptr, id, text);
-    plat::CopyText932(r.patient[PatientSlot(id)], kPatientSlotSize, text);
-  }
-  r.userInfo = 0;
-  std::memset(r.userData, 0, sizeof r.userData);
-
-  int32_t capacity = 0;
-  if (PSGFILEReadScoreInfo(f, 0, kScoreSubId) > 0 && PSGFILEGetScoreTableInfo(f, 1, 0, &capacity) && capacity > 0 &&
-      CreateStageBuffer(r, std::max(capacity, kMinReadEpochs))) {
-    const int32_t words = PSGFILEReadUserInfo(f, 0, PSGBLK_HYPUSERINFO, kScoreSubId, nullptr);
-    if (words > 7 + 4 && words <= kMaxUserWords) {
-      std::vector<uint32_t> w(size_t(words), 0);
-      if (PSGFILEReadUserInfo(f, 0, PSGBLK_HYPUSERINFO, kScoreSubId, w.data()) == words) {
-        for (int i = 0; i < 8; ++i) r.userData[i] = int32_t(w[size_t(4 + i)]);
-        r.userInfo = 1;
-      }
-    }
-    r.scoreMode = int16_t(ScoreItem(f, 8));
-    // The count is the file's word; no more epochs than the table holds.
-    r.epochCount = r.loadedEpochs = std::clamp(ScoreItem(f, 2), 0, capacity);
-    r.recordEpochs = 0;
-    r.epochSeconds = ScoreItem(f, 3);
-    r.startOffset = ScoreItem(f, 7);
-    r.report.item1 = ScoreItem(f, 4);
-    r.report.sleepOnset = ScoreItem(f, 5);
-    r.report.sleepOffset = ScoreItem(f, 6);
-    r.furthestUpdatedEpoch = ScoreItem(f, 16);
-    r.currentEpoch = r.lastUpdatedEpoch = ScoreItem(f, 15);
-    for (int i = 0; i < 6; ++i) r.updateTime[i] = uint16_t(ScoreItem(f, 17, i));
-    ReadStages(r, f, r.epochCount);
-  }
-  r.modified = r.tempScore = r.patientChanged = 0;
   return f;
 }
 
@@ -284,10 +399,11 @@ extern "C" {
 int32_t WINAPI NSLEEPCHARTOpenHypnoData(HHYPINFO h, const char* path) {
   HypInfo* r = Lock(h);
   if (!r || !path || strnlen(path, kPathField) > plat::kMaxPath) return 0;
-  // A file still held would be lost with its handle: it is closed first.
-  CloseHeldFile(*r);
+  // The file is read whole before the record changes: a refused file leaves it as it was.
   HBIOFILE f = HypReadHypnoFile(*r, path);
   if (!f) return 0;
+  // A file still held would be lost with its handle: it is closed now.
+  CloseHeldFile(*r);
   r->heldFile = f;
   std::strcpy(r->dataPath, path);
   r->dataState = HYPDATA_OPENED;

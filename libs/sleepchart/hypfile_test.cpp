@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 
 #include "sigstore.h"
@@ -216,4 +217,146 @@ TEST(HypFile, FailedSaveOntoReadOnlyTargetKeepsTheOldFile) {
   NSLEEPCHARTCloseHypnoData(r);
   EXPECT_EQ(ReadBytes(path), before);
   MakeReadOnly(path, false);
+}
+
+namespace {
+
+// A scored night saved by the library itself, its bytes, and where its blocks end.
+struct SavedNight {
+  std::string path;
+  Bytes bytes;
+  std::vector<size_t> blockEnds;  // wave info, texts, user values, score table
+};
+
+SavedNight SaveNight(const std::string& name, int32_t epochs) {
+  SavedNight n{Scratch(name), {}, {}};
+  Record r;
+  PrepareNight(r, epochs);
+  EXPECT_EQ(NSLEEPCHARTSaveHypnoData(r, n.path.c_str()), 1);
+  NSLEEPCHARTCloseHypnoData(r);
+  n.bytes = ReadBytes(n.path);
+  HBIOFILE f = SIGSTOREOpenBioFile(n.path.c_str(), BIOFILE_READ, 30);
+  EXPECT_NE(f, nullptr);
+  uint32_t head[16];
+  for (auto [id, sub] : {std::pair{PSGBLK_WAVEINFO, 0}, {PSGBLK_TEXTINFO, 0}, {PSGBLK_HYPUSERINFO, 1}, {PSGBLK_SCORE, 1}}) {
+    const int32_t at = SIGSTOREFindIndexPtr(f, 0, id, sub, head);
+    EXPECT_GT(at, 0) << id;
+    n.blockEnds.push_back(size_t(at) + head[0]);
+  }
+  SIGSTORECloseBioFile(f);
+  return n;
+}
+
+// Another night of 40 REM epochs, saved at path.
+void SaveOtherNight(const std::string& path) {
+  Record other;
+  ASSERT_EQ(NSLEEPCHARTCreateStageBuffer(other, 40), 1);
+  for (int32_t e = 0; e < 40; ++e) NSLEEPCHARTSetStageInfo(other, e, HYPSTAGE_REM, 0, 0);
+  NSLEEPCHARTSetInfo(other, HYPINFO_DATASTATE, 0, HYPDATA_NEW);
+  ASSERT_EQ(NSLEEPCHARTSaveHypnoData(other, path.c_str()), 1);
+}
+
+// A record that holds the other night (opened from its file), to show that a refused file
+// leaves it as it was.
+void OpenOtherNight(HHYPINFO h, const std::string& path) { ASSERT_EQ(NSLEEPCHARTOpenHypnoData(h, path.c_str()), 1); }
+
+void ExpectOtherNight(HHYPINFO h, const std::string& path, const std::string& what) {
+  char held[260];
+  NSLEEPCHARTGetTextInfo(h, HYPTEXT_DATAPATH, 0, held);
+  EXPECT_EQ(std::string(held), path) << what;
+  EXPECT_EQ(State(h), HYPDATA_OPENED) << what;
+  EXPECT_EQ(Count(h), 40) << what;
+  EXPECT_EQ(NSLEEPCHARTGetStageInfo(h, 39) & 0xFFFF, HYPSTAGE_REM) << what;
+}
+
+}  // namespace
+
+// Copies of a saved score cut short: a copy cut inside a block is refused and leaves the record
+// with the night it held; a copy cut right after a whole block opens with what it holds.
+TEST(HypFile, CutCopiesOpenOnlyWithWholeBlocks) {
+  const SavedNight night = SaveNight("cut-source.HYP", 960);
+  const std::string other = Scratch("cut-other.HYP"), cut = Scratch("cut.HYP");
+  SaveOtherNight(other);
+  const size_t scoreEnd = night.blockEnds[3];
+  ASSERT_EQ(night.bytes.size(), scoreEnd + 16) << "the end block follows the score table";
+  std::vector<size_t> lengths;
+  for (size_t n = 0; n < night.bytes.size(); n += 97) lengths.push_back(n);
+  for (size_t end : night.blockEnds)
+    for (size_t n : {end - 1, end, end + 1, end + 8, end + 16}) lengths.push_back(n);
+  int opened = 0;
+  for (size_t n : lengths) {
+    if (n >= night.bytes.size()) continue;
+    const std::string what = "cut at " + std::to_string(n);
+    ASSERT_TRUE(WriteBytes(cut, Bytes(night.bytes.begin(), night.bytes.begin() + std::ptrdiff_t(n))));
+    Record r;
+    OpenOtherNight(r, other);
+    const bool whole = std::find(night.blockEnds.begin(), night.blockEnds.end(), n) != night.blockEnds.end();
+    if (!whole) {
+      EXPECT_EQ(NSLEEPCHARTOpenHypnoData(r, cut.c_str()), 0) << what;
+      ExpectOtherNight(r, other, what);
+      continue;
+    }
+    ++opened;
+    ASSERT_EQ(NSLEEPCHARTOpenHypnoData(r, cut.c_str()), 1) << what;
+    char text[260];
+    NSLEEPCHARTGetPatientText(r, 11, text);
+    if (n == scoreEnd) {
+      ExpectNight(r, 960);
+      EXPECT_STREQ(text, "ID-0042") << what;
+    } else {
+      // Without its score table the file shows no stages, neither its own nor the other night's.
+      EXPECT_EQ(Count(r), 0) << what;
+      EXPECT_EQ(NSLEEPCHARTGetStageInfo(r, 39), 0) << what;
+      EXPECT_STREQ(text, n == night.blockEnds[0] ? "" : "ID-0042") << what;
+    }
+  }
+  EXPECT_EQ(opened, 4);
+}
+
+// Copies with one byte flipped where the file says how it is built or what an epoch holds:
+// each is refused and the record keeps the night it held.
+TEST(HypFile, FlippedCopiesAreRefused) {
+  const SavedNight night = SaveNight("flip-source.HYP", 960);
+  const size_t wave = 48, texts = night.blockEnds[0], user = night.blockEnds[1], score = night.blockEnds[2];
+  const struct {
+    const char* what;
+    size_t at;
+    uint8_t mask;
+  } kFlips[] = {
+      {"magic", 0, 0x20},
+      {"section length, cutting the score table", 33, 0x10},
+      {"wave info length", wave, 0x04},
+      {"wave info id", wave + 4, 0x01},
+      {"text block length", texts, 0x10},
+      {"text block entry count", texts + 16, 0x04},
+      {"user block length", user + 1, 0x01},
+      {"user block id", user + 4, 0x08},
+      {"score block length", score, 0x04},
+      {"score block length, high byte", score + 2, 0x01},
+      {"score block id", score + 4, 0x01},
+      {"score table capacity", score + 20, 0x01},
+      {"stage code of epoch 0", score + 128, 0x80},
+      {"stage code of epoch 500", score + 128 + 4 * 500, 0x80},
+      {"stage code of epoch 959", score + 128 + 4 * 959, 0x40},
+  };
+  const std::string other = Scratch("flip-other.HYP"), flipped = Scratch("flip.HYP");
+  SaveOtherNight(other);
+  for (const auto& flip : kFlips) {
+    ASSERT_LT(flip.at, night.bytes.size()) << flip.what;
+    Bytes b = night.bytes;
+    b[flip.at] ^= flip.mask;
+    ASSERT_TRUE(WriteBytes(flipped, b));
+    Record r;
+    OpenOtherNight(r, other);
+    EXPECT_EQ(NSLEEPCHARTOpenHypnoData(r, flipped.c_str()), 0) << flip.what;
+    ExpectOtherNight(r, other, flip.what);
+  }
+  // The high bit of every epoch's stage code, in steps.
+  for (int32_t e = 0; e < 960; e += 61) {
+    Bytes b = night.bytes;
+    b[score + 128 + 4 * size_t(e)] ^= 0x80;
+    ASSERT_TRUE(WriteBytes(flipped, b));
+    Record r;
+    EXPECT_EQ(NSLEEPCHARTOpenHypnoData(r, flipped.c_str()), 0) << "epoch " << e;
+  }
 }

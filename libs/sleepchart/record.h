@@ -131,6 +131,8 @@ HypStageRec* Slot(HypInfo& r, int32_t epoch);
 // Frees the buffer and resets the score state; allocates epochs + 100 slots.
 bool CreateStageBuffer(HypInfo& r, int32_t epochs);
 void FreeStageBuffer(HypInfo& r);
+// Clears the score state of the record (counts, report, user values); the buffer stays.
+void ResetScoreState(HypInfo& r);
 // The stage of epoch e below the epoch count, 0 beyond it.
 int16_t StageAt(const HypInfo& r, int32_t epoch);
 // The stage panel's topic writers.

@@ -47,6 +47,9 @@ bool ReadHead(const char* path, size_t limit, std::vector<char>& out) {
   if (!path || strnlen(path, kPathField) > plat::kMaxPath) return false;
   plat::File f;
   if (!f.Open(path, plat::OpenMode::Read)) return false;
+  // No more room than the file holds: the limits are far above a night's score.
+  const int64_t size = f.Size();
+  if (size >= 0 && uint64_t(size) < limit) limit = size_t(size);
   out.assign(limit, '\0');
   size_t got = 0;
   while (got < limit) {

@@ -28,10 +28,10 @@ const char* Key(char (&buf)[32], const char* format, Args... args) {
   return buf;
 }
 
-bool WriteFormatted(const char* section, const char* key, const char* format, long long value, const char* path) {
+bool WriteFormatted(plat::IniSave& save, const char* section, const char* key, const char* format, long long value) {
   char text[32];
   std::snprintf(text, sizeof text, format, value);
-  return plat::IniWriteString(section, key, text, path);
+  return save.Write(section, key, text);
 }
 
 }  // namespace
@@ -74,25 +74,27 @@ void HypReadBaseInfo(HypInfo& r, const char* path) {
   HypCreateStagePalette(r);
 }
 
+// Every key in one save of the file: a failed write leaves the file as it was.
 bool HypWriteBaseInfo(HypInfo& r, const char* path) {
   if (!path || !*path) return false;
-  bool ok = WriteFormatted(kBase, "EpochTime", "%lli", r.epochSeconds, path);
-  ok &= WriteFormatted(kBase, "ViewEpoch", "%lli", r.viewEpochs, path);
-  ok &= WriteFormatted(kBase, "MaxStage", "%lli", uint16_t(r.maxStage), path);
-  ok &= WriteFormatted(kBase, "MaxEpoch", "%lli", r.capacity, path);
-  ok &= WriteFormatted(kBase, "DividChar", "%llu", uint16_t(r.dividChar), path);
-  ok &= WriteFormatted(kBase, "WaveLink", "%llu", uint16_t(r.waveLink), path);
-  ok &= WriteFormatted(kBase, "TopicEnable", "%llu", uint16_t(r.topicEnable), path);
-  ok &= WriteFormatted(kBase, "ReportTimeMode", "%llu", uint16_t(r.reportTimeMode), path);
-  ok &= plat::IniWriteString(kBase, "CSVFile", r.csvFile, path);
-  ok &= plat::IniWriteString(kBase, "MetaFile", r.metaFile, path);
-  ok &= WriteFormatted(kStage, "RemDetectEpochs", "%lli", r.remDetectEpochs, path);
+  plat::IniSave save(path);
+  WriteFormatted(save, kBase, "EpochTime", "%lli", r.epochSeconds);
+  WriteFormatted(save, kBase, "ViewEpoch", "%lli", r.viewEpochs);
+  WriteFormatted(save, kBase, "MaxStage", "%lli", uint16_t(r.maxStage));
+  WriteFormatted(save, kBase, "MaxEpoch", "%lli", r.capacity);
+  WriteFormatted(save, kBase, "DividChar", "%llu", uint16_t(r.dividChar));
+  WriteFormatted(save, kBase, "WaveLink", "%llu", uint16_t(r.waveLink));
+  WriteFormatted(save, kBase, "TopicEnable", "%llu", uint16_t(r.topicEnable));
+  WriteFormatted(save, kBase, "ReportTimeMode", "%llu", uint16_t(r.reportTimeMode));
+  save.Write(kBase, "CSVFile", r.csvFile);
+  save.Write(kBase, "MetaFile", r.metaFile);
+  WriteFormatted(save, kStage, "RemDetectEpochs", "%lli", r.remDetectEpochs);
   char key[32];
   for (int u = 1; u <= kTopics; ++u) {
-    ok &= plat::IniWriteString(kStage, Key(key, "TopicLabel%u", u), r.topicLabel[u - 1], path);
-    ok &= plat::IniWriteString(kStage, Key(key, "TopicShort%u", u), r.topicShort[u - 1], path);
+    save.Write(kStage, Key(key, "TopicLabel%u", u), r.topicLabel[u - 1]);
+    save.Write(kStage, Key(key, "TopicShort%u", u), r.topicShort[u - 1]);
   }
-  return ok;
+  return save.Commit();
 }
 
 int32_t HypCreateStagePalette(HypInfo& r) {
@@ -126,8 +128,11 @@ int32_t WINAPI NSLEEPCHARTLoadBaseInfo(HHYPINFO h, const char* path) {
 int32_t WINAPI NSLEEPCHARTSaveBaseInfo(HHYPINFO h, const char* path) {
   HypInfo* r = Lock(h);
   if (!r) return 0;
-  HypWriteBaseInfo(*r, path ? path : r->settingsPath);
-  return 1;
+  // A record without a settings file has nothing to save; a save that failed answers 0 and
+  // leaves the file as it was.
+  const char* target = path ? path : r->settingsPath;
+  if (!*target) return 1;
+  return HypWriteBaseInfo(*r, target) ? 1 : 0;
 }
 
 }  // extern "C"

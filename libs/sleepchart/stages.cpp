@@ -15,16 +15,6 @@ void StampUpdateTime(HypInfo& r) {
   for (int i = 0; i < 6; ++i) r.updateTime[i] = uint16_t(v[i]);
 }
 
-void ResetScoreState(HypInfo& r) {
-  r.modified = 0;
-  r.userInfo = 0;
-  std::memset(r.userData, 0, sizeof r.userData);
-  r.epochCount = r.capacity = r.currentEpoch = r.startOffset = 0;
-  r.preStageCount = r.loadedEpochs = 0;
-  r.report = HypReport{};
-  for (int32_t& l : r.report.latency) l = -1;
-  r.agreement.first = r.agreement.last = 0;
-}
 
 // Where a writer puts epoch e given the count it appends at; -1 when refused.
 int32_t Target(const HypInfo& r, int32_t epoch, int32_t count) {
@@ -53,6 +43,17 @@ bool InList(const char* const* list, const char* label) {
 }
 
 }  // namespace
+
+void ResetScoreState(HypInfo& r) {
+  r.modified = 0;
+  r.userInfo = 0;
+  std::memset(r.userData, 0, sizeof r.userData);
+  r.epochCount = r.capacity = r.currentEpoch = r.startOffset = 0;
+  r.preStageCount = r.loadedEpochs = 0;
+  r.report = HypReport{};
+  for (int32_t& l : r.report.latency) l = -1;
+  r.agreement.first = r.agreement.last = 0;
+}
 
 HypStageRec* Slot(HypInfo& r, int32_t epoch) {
   return r.stageBuffer && epoch >= 0 && epoch < r.slots ? &r.stageBuffer[epoch] : nullptr;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "libs/scoreload/scoreload.h"
+#include "platform/file.h"
 #include "platform/inifile.h"
 #include "platform/mbcs.h"
 
@@ -61,22 +62,22 @@ void ReadScorerSettings(ScorerSettings& s, const char* path, const char* scoreLo
 }
 
 bool WriteScorerSettings(const ScorerSettings& s, const char* path, const char* scoreLoad) {
-  bool ok = true;
-  {
-    plat::IniSave save(path);
-    for (const Key& k : kKeys) {
-      char v[16];
-      std::snprintf(v, sizeof v, "%i", s.*k.field);
-      ok = save.Write(kInitial, k.name, v) && ok;
-    }
-    for (const TextKey& k : kPaths) ok = save.Write(kInitial, k.name, s.*k.field) && ok;
-    ok = save.Commit() && ok;
+  const bool withImport = s.scoreLoadEnable && scoreLoad;
+  plat::IniSave save(path);
+  for (const Key& k : kKeys) {
+    char v[16];
+    std::snprintf(v, sizeof v, "%i", s.*k.field);
+    save.Write(kInitial, k.name, v);
   }
-  if (s.scoreLoadEnable && scoreLoad) {
-    ok = scoreload::WriteLoadType(s.txLoadType, scoreLoad) && ok;
-    ok = plat::IniWriteString(kInitial, kLoadPath.name, s.loadScoreFilePath, path) && ok;
-  }
-  return ok;
+  for (const TextKey& k : kPaths) save.Write(kInitial, k.name, s.*k.field);
+  if (withImport) save.Write(kInitial, kLoadPath.name, s.loadScoreFilePath);
+  if (!withImport) return save.Commit();
+  // Both files or neither: SCORELOAD.INF first, put back when HYPNOLOG.INI then fails.
+  const plat::FileSnapshot before(scoreLoad);
+  if (!scoreload::WriteLoadType(s.txLoadType, scoreLoad)) return false;
+  if (save.Commit()) return true;
+  before.PutBack();
+  return false;
 }
 
 bool ReadMultiScore(const char* hypnoOpt) { return plat::IniGetInt(kInitial, "ScoreOption", 0, hypnoOpt) != 0; }

@@ -221,4 +221,13 @@ size_t FilterBytes(const char* text, char* out, size_t cap) {
   return n + 2;
 }
 
+int32_t ImportSkippedText(int32_t skipped, char* out, size_t cap) {
+  if (!out || cap == 0) return 0;
+  out[0] = 0;
+  if (skipped <= 0) return 0;
+  // "n lines of the file could not be placed and were skipped"
+  const int n = std::snprintf(out, cap, "スコア読み込み: 読めない %i 行を読み飛ばしました", skipped);
+  return n < 0 ? 0 : static_cast<int32_t>(std::strlen(out));
+}
+
 }  // namespace sleepscorer

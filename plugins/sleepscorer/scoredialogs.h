@@ -101,4 +101,10 @@ FileDialogStart PrepareFileDialog(char* remembered, uint32_t baseFlags, bool cle
 // NULs), at most 260 bytes. Answers the bytes used.
 size_t FilterBytes(const char* text, char* out, size_t cap);
 
+// ---- the format import -----------------------------------------------------------------
+
+// The note that the viewer's status line shows after an import that skipped lines it could
+// not place ("n lines skipped"); answers its length, 0 (and an empty text) when none was.
+int32_t ImportSkippedText(int32_t skipped, char* out, size_t cap);
+
 }  // namespace sleepscorer

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "libs/scoreload/scoreload.h"
+#include "platform/failingsteps.h"
 #include "platform/inifile.h"
 #include "plugins/sleepscorer/scorebook_fixture.h"
 
@@ -65,6 +66,39 @@ TEST_F(ScoreFiles, SettingsRoundTrip) {
   EXPECT_STREQ(off.loadScoreFilePath, "");
   EXPECT_EQ(off.txLoadType, 0);
   EXPECT_STREQ(off.csvFile, "C:\\R.CSV");
+}
+
+// Each file step of the settings save failed in turn, with and without the format import:
+// the save answers false and both files stay byte for byte; the save that fails nothing
+// writes every key.
+TEST_F(ScoreFiles, FailedSettingsSaveLeavesBothFiles) {
+  const std::string ini = (dir_ / "HYPNOLOG.INI").string(), load = (dir_ / "SCORELOAD.INF").string();
+  for (const bool import : {false, true}) {
+    SCOPED_TRACE(import ? "format import on" : "format import off");
+    std::ofstream(ini, std::ios::binary) << "[INITIAL]\r\nTrendWidth=40\r\nLoadScoreFilePath=C:\\OLD.TXT\r\n";
+    std::ofstream(load, std::ios::binary) << "[INITIAL]\r\nEnable=1\r\nTxLoadType=2\r\n";
+    const std::string iniBefore = ReadAll(ini), loadBefore = ReadAll(load);
+    ScorerSettings s{};
+    ReadScorerSettings(s, ini.c_str(), load.c_str());
+    s.trendWidth = 60, s.txLoadType = 5, s.scoreLoadEnable = import ? 1 : 0;
+    std::strcpy(s.loadScoreFilePath, "D:\\NEW.TXT");
+    int steps = 0;
+    const bool saved = plat::WithEachFileStepFailed(
+        [&] { return WriteScorerSettings(s, ini.c_str(), load.c_str()); },
+        [&](int n, bool answer) {
+          EXPECT_FALSE(answer) << "step " << n;
+          EXPECT_EQ(ReadAll(ini), iniBefore) << "step " << n;
+          EXPECT_EQ(ReadAll(load), loadBefore) << "step " << n;
+        },
+        &steps);
+    EXPECT_TRUE(saved);
+    EXPECT_GE(steps, import ? 8 : 4);
+    ScorerSettings back{};
+    ReadScorerSettings(back, ini.c_str(), load.c_str());
+    EXPECT_EQ(back.trendWidth, 60);
+    EXPECT_EQ(back.txLoadType, import ? 5 : 2);
+    EXPECT_STREQ(back.loadScoreFilePath, import ? "D:\\NEW.TXT" : "C:\\OLD.TXT");
+  }
 }
 
 TEST_F(ScoreFiles, ModeAndStandardFiles) {
@@ -306,6 +340,13 @@ TEST_F(ScoreFiles, ImportedLinesBecomePreStagesOfTheRecord) {
     NSLEEPCHARTSetPreStageInfo(static_cast<HHYPINFO>(c), e, stage, topics, 0);
   };
   EXPECT_EQ(scoreload::RunImport(im, t, scoreload::StageSink{Cur(), put}), 4);
+  // The line numbered 0 lies before the first epoch: skipped, and said so.
+  EXPECT_EQ(im.skipped, 1);
+  char note[256];
+  EXPECT_GT(ImportSkippedText(im.skipped, note, sizeof note), 0);
+  EXPECT_NE(std::string(note).find(" 1 "), std::string::npos) << note;
+  EXPECT_EQ(ImportSkippedText(0, note, sizeof note), 0);
+  EXPECT_STREQ(note, "");
   NSLEEPCHARTSetInfo(Cur(), HYPINFO_TEMPSCORE, 0, 1);
   const int32_t expected[] = {HYPSTAGE_WAKE, HYPSTAGE_S2, 0, HYPSTAGE_REM};
   for (int e = 0; e < 4; ++e) EXPECT_EQ(NSLEEPCHARTGetStageInfo(Cur(), e) & 0xFFFF, expected[e]) << e;

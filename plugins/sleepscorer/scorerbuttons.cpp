@@ -207,6 +207,8 @@ int32_t ScoreLoadRun(HWND w, HypnoLogInfo* r) {
   b.tempScore = 0;
   const scoreload::ImportTarget t{b.totalPoints, b.rate, b.epochTime, {b.recStart[3], b.recStart[4], b.recStart[5]}};
   const int32_t count = scoreload::RunImport(r->import, t, scoreload::StageSink{h, PutPreStage});
+  // The viewer asks for the note (OPTM_GETSTATUSTEXT) and shows it on its status line.
+  if (r->import.skipped > 0) NotifyHostPostW12(w, OPTN_STATUSTEXT);
   if (count > 10) {
     NSLEEPCHARTSetInfo(h, HYPINFO_RECORDEPOCHS, 0, count);
     b.tempScore = 1;

@@ -12,6 +12,7 @@
 #include "plugins/plugbase/plugskeleton.h"
 #include "plugins/sleepscorer/reportprint.h"
 #include "plugins/sleepscorer/scorebook.h"
+#include "plugins/sleepscorer/scoredialogs.h"
 #include "plugins/sleepscorer/scorerlayout.h"
 #include "plugins/sleepscorer/scorerwindow.h"
 #include "paneutil.h"
@@ -376,6 +377,14 @@ LRESULT OnEpochLabel(HWND w, UINT, WPARAM wp, LPARAM lp) {
   return EpochLabel(r->book, static_cast<int32_t>(wp), out);
 }
 
+// The note of the last format import, asked for after it posted OPTN_STATUSTEXT.
+LRESULT OnStatusText(HWND w, UINT, WPARAM, LPARAM lp) {
+  HypnoLogInfo* r = Info(w);
+  char* out = reinterpret_cast<char*>(lp);
+  if (!r || !out) return 0;
+  return ImportSkippedText(r->import.skipped, out, OPT_STATUSTEXT_SIZE);
+}
+
 LRESULT OnKeyCommand(HWND w, UINT, WPARAM wp, LPARAM) {
   HypnoLogInfo* r = Info(w);
   if (!r || !ScoreKey(r->book, LOWORD(wp), HIWORD(wp))) return 0;
@@ -548,6 +557,7 @@ const PlugMessageRow kRows[] = {
     {OPTM_SETPOSITION, OPTM_SETPOSITION, OnSetPosition},
     {OPTM_GETPOSITION, OPTM_GETPOSITION, OnGetPosition},
     {OPTM_GETEPOCHLABEL, OPTM_GETEPOCHLABEL, OnEpochLabel},
+    {OPTM_GETSTATUSTEXT, OPTM_GETSTATUSTEXT, OnStatusText},
     {OPTM_KEYCOMMAND, OPTM_KEYCOMMAND, OnKeyCommand},
 };
 
