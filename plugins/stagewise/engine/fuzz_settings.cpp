@@ -1,0 +1,109 @@
+// Reads any bytes as the stager's condition file, settings file and report layout file, under
+// a group mask and a condition-set number taken from the input's first values: every text
+// must stay terminated in its field and every value the views index or divide by in range.
+// The trend settings are then written and read back: the numbers must come back the same.
+// Every key read opens and parses its file again, so one input runs one reader (chosen by the
+// first value) unless it asks for all of them.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "plugins/stagewise/engine/condfile.h"
+#include "plugins/stagewise/engine/numbers.h"
+#include "plugins/stagewise/engine/settings.h"
+#include "tools/fuzzing/input.h"
+#include "tools/fuzzing/scratch.h"
+
+namespace {
+
+using namespace stagewise;
+
+void Check(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+void CheckText(const char* text, size_t size) { Check(std::memchr(text, 0, size) != nullptr); }
+
+void CheckRecord(const AUTOSTAGEINFO& info, bool trends) {
+  CheckText(info.condTitle, sizeof info.condTitle);
+  for (const AUTOSTAGECOMPCOND& c : info.cond) CheckText(c.Label, sizeof c.Label);
+  for (const AUTOSTAGEFFTBAND& b : info.band) {
+    CheckText(b.Label, sizeof b.Label);
+    Check(b.MinFreq >= 0 && b.MinFreq <= 65535 && b.MaxFreq >= 0 && b.MaxFreq <= 65535);
+  }
+  for (const AUTOSTAGESLOT& s : info.slot) CheckText(s.Label, sizeof s.Label);
+  Check(info.UseTrend >= 0 && info.UseTrend <= kStoredTrends);
+  Check(info.trendViewTime >= 1 && info.epochTime >= 1);
+  for (int n = 0; n < kStoredTrends; ++n) {
+    const AUTOSTAGETREND& t = info.trend[n];
+    Check(t.Mode >= 0 && t.Mode <= kLastTrendKind && t.AnalyType >= 0 && t.AnalyType <= kLastAnalysisType);
+    Check(!trends || t.DivTime >= 1);
+    CheckText(t.Label, sizeof t.Label);
+    CheckText(t.SelLabel, sizeof t.SelLabel);
+    for (int i = 0; i < kTrendScales; ++i)
+      Check(t.MinScale[i] >= -32768 && t.MinScale[i] <= 32767 && t.MaxScale[i] >= -32768 && t.MaxScale[i] <= 32767);
+  }
+  for (const char* p : {info.CSVFile, info.EpochCSVFile, info.LoadScoreFilePath}) CheckText(p, kPathSize);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string folder = [] {
+    std::string f = fuzzing::ScratchPath("stagewise", "");
+    mkdir(f.c_str(), 0700);
+    return f + "/";
+  }();
+  fuzzing::Input in{data, size < 8 ? size : 8};
+  const int32_t head = in.Next();
+  const uint16_t mask = static_cast<uint16_t>(head);
+  const uint16_t set = static_cast<uint16_t>((head >> 16) & 3);
+  const int readers = (head >> 18) & 3;  // 0 conditions, 1 settings, 2 trends, 3 all
+  const uint32_t split = static_cast<uint32_t>(in.Next());
+  const uint8_t* body = size > 8 ? data + 8 : data;
+  const size_t n = size > 8 ? size - 8 : 0;
+  // The first part is the condition file (and its numbered set 1), the rest the settings file
+  // and the report layout file: each reader looks for its own sections there.
+  const size_t cond = n ? split % (n + 1) : 0;
+  if (!fuzzing::WriteScratch(folder + "NHYPAUTO.INF", body, cond) ||
+      !fuzzing::WriteScratch(folder + "NHYPAUTO1.INF", body, cond) ||
+      !fuzzing::WriteScratch(folder + "STAGEWISE.INI", body + cond, n - cond) ||
+      !fuzzing::WriteScratch(folder + "ASTAGERPTX.INF", body + cond, n - cond))
+    return 0;
+
+  auto info = AllocAutoStageInfo(nullptr);
+  if (!SetSettingsFolder(*info, folder.c_str())) return 0;
+  std::snprintf(info->reportLayoutFile, kPathSize, "%sASTAGERPTX.INF", folder.c_str());
+  info->AutoCondExtend = set;
+  info->epochTime = info->trendViewTime = 1;  // as the readers leave them at the least
+  if (readers == 1 || readers == 3) ReadStageSettings(*info);
+  if (readers == 0 || readers == 3) ReadAnalysisCondition(*info, mask);
+  if (readers >= 2) ReadTrendSettings(*info);
+  CheckRecord(*info, readers >= 2);
+
+  // The scale lists as the reader sees them, straight from the bytes.
+  std::string text(reinterpret_cast<const char*>(body + cond), n - cond);
+  int16_t values[12];
+  const int32_t count = ParseNumbers(text.c_str(), values, 12);
+  Check(count >= 0 && count <= 12);
+
+  if (readers < 2) return 0;
+
+  // What the trend settings write reads back as the same numbers.
+  if (!WriteTrendSettings(*info)) return 0;
+  auto back = AllocAutoStageInfo(nullptr);
+  SetSettingsFolder(*back, folder.c_str());
+  ReadTrendSettings(*back);
+  Check(back->UseTrend == info->UseTrend && back->trendViewTime == info->trendViewTime);
+  for (int g = 0; g < kStoredTrends; ++g) {
+    const AUTOSTAGETREND& a = info->trend[g];
+    const AUTOSTAGETREND& b = back->trend[g];
+    Check(a.Mode == b.Mode && a.AnalyType == b.AnalyType && a.DivTime == b.DivTime && a.SelSignal == b.SelSignal);
+    Check(std::memcmp(a.MinScale, b.MinScale, sizeof a.MinScale) == 0);
+    Check(std::memcmp(a.MaxScale, b.MaxScale, sizeof a.MaxScale) == 0);
+  }
+  return 0;
+}

@@ -1,0 +1,59 @@
+// The host's display channels as the stager keeps them, and the ten analysis slots that bind
+// the analysed roles (EEG1, EEG2, Alpha-EEG1, Alpha-EEG2, EOG1, EOG2, EMG, three spares) to them.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "plugins/stagewise/engine/condrecords.h"
+#include "plugins/stagewise/engine/services.h"
+
+namespace stagewise {
+
+constexpr int kChannels = 96;
+constexpr int kSlots = 10;
+
+// One display channel of the viewer, filled from the host's channel table and the page feed.
+struct AUTOSTAGECHANNEL {
+  int16_t Shown;
+  int16_t SignalType;  // SIGNALTYPE code: 4 EEG, 5 EOG, 6 EMG, ...
+  int32_t Rate;
+  int32_t CalEU;
+  int32_t CalVU;
+  int32_t OffsetCal;
+  int32_t OffsetAD;
+  int32_t Sensitivity;
+  std::vector<int16_t> Page;  // the current page; owned by the record
+  int32_t PageSamples;        // samples the page buffer was made for
+  char Label[kLabelSize];
+  char Unit[kLabelSize];
+};
+
+// One analysis slot; its role is fixed by its index.
+struct AUTOSTAGESLOT {
+  char Label[kLabelSize];  // channel label that binds the slot; empty = unbound
+  int32_t ChannelIndex;    // -1 when unbound
+  int32_t Rate;
+  int32_t Sensitivity;
+  int32_t CalEU;
+  int32_t CalVU;
+  int32_t OffsetCal;
+  int32_t OffsetAD;
+  int32_t EOGScale;  // tenths: 10, or 5 / -5 when EOG1 and EOG2 share a channel
+  FilterHandle Filter;
+  SpectrumHandle Spectrum;  // EEG slots 0-3 only
+  int32_t FFTOrder;         // 8..12, 0 = no FFT
+  int32_t FFTPoints;
+  int32_t FFTStep;
+  float BandAmpTotal;
+  float Power538;
+  float EdgeFreq;  // Hz
+  float SpectrumValue;
+  float BandAmp[5];
+  float Band6Power;
+  float SpectrumTriple[3];
+  uint16_t CompSwitch[kComponentPlaces];
+  int32_t CompCapacity[kComponentPlaces];
+  int32_t CompCount[kComponentPlaces];
+};
+
+}  // namespace stagewise
