@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 11: {
         // the copy gets exactly the bins of a live object's order: a write past them is caught
         const int32_t bins = (order >= 8 && order <= 12) ? (1 << order) / 2 + 1 : 1;
-        std::vector<float> spectrum(size_t(bins));
+        std::vector<float> spectrum(static_cast<size_t>(bins));
         SpectraPlotCopySpectrum(target, in.Next() & 3, in.Next() & 1, spectrum.data());
         break;
       }
