@@ -235,15 +235,11 @@ int32_t WINAPI BRKITSetTrendRespEffortData(HRESPINFO h, int32_t slot, int32_t so
 }
 
 int32_t WINAPI BRKITMakeTrendDivDataEx(HRESPINFO h, int32_t slot, int32_t startSecond) {
-  RESPINFO* r = Lock(h);
-  RespTrendSlot* s = r ? TrendSlotOf(*r, slot) : nullptr;
-  if (!s || startSecond < 0) return 0;
-  r->trendEpochOffset = startSecond;
-  if (s->mode == RESPTRACE_NONE || s->channel0 < 0 || !s->data) return 0;
-  plat::MovableLockGuard<int16_t> block(s->data);
-  if (!block) return 0;
-  const int32_t room = PointRoom(*s, 2, 256);
-  RaisePointsToStart(*s, startSecond, room);
+  TrendPage page(h, slot, startSecond);
+  if (!page) return 0;
+  RespTrendSlot* s = page.slot;
+  const int32_t room = page.room;
+  int16_t* points = static_cast<int16_t*>(page.block);
   if (s->mode != RESPTRACE_RESPCORRELATE || s->channel1 < 0 || s->channel2 < 0 || !s->work1 || !s->work2) return 1;
   plat::MovableLockGuard<int16_t> w1(s->work1), w2(s->work2);
   if (!w1 || !w2) return 1;
@@ -252,13 +248,13 @@ int32_t WINAPI BRKITMakeTrendDivDataEx(HRESPINFO h, int32_t slot, int32_t startS
   // Only samples both partners hold make points.
   const int64_t held = std::min<int64_t>(
       {s->workFill1, s->workFill2, int64_t(plat::MovableSize(s->work1)) / 2, int64_t(plat::MovableSize(s->work2)) / 2});
-  const int64_t points = held / n;
+  const int64_t pointsHeld = held / n;
   const double k1 = Scale(s->sources[1]), k2 = Scale(s->sources[2]);
   const double flat1 = FlatLevel(s->sources[1]), flat2 = FlatLevel(s->sources[2]);
   const RespTrendSource& main = s->sources[0];
-  for (int64_t j = 0; j < points && s->pointsInUse < room; ++j) {
+  for (int64_t j = 0; j < pointsHeld && s->pointsInUse < room; ++j) {
     const Effort e = Compare(w1.get() + j * n, w2.get() + j * n, int32_t(n), k1, k2);
-    int16_t& point = block.get()[s->pointsInUse];
+    int16_t& point = points[s->pointsInUse];
     switch (s->analyType) {
       case 0:
         point = main.physSpan != 0 ? int16_t(std::clamp(e.sum * main.digSpan / main.physSpan, -32767.0, 32767.0)) : 0;

@@ -25,6 +25,23 @@ void RaisePointsToStart(RespTrendSlot& s, int32_t startSecond, int32_t room) {
   if (s.pointsInUse < p) s.pointsInUse = int32_t(p);
 }
 
+TrendPage::TrendPage(HRESPINFO h, int32_t slotIndex, int32_t startSecond) {
+  record = Lock(h);
+  slot = record ? TrendSlotOf(*record, slotIndex) : nullptr;
+  // A start before the recording has no point to go to.
+  if (!slot || startSecond < 0) return;
+  record->trendEpochOffset = startSecond;
+  if (slot->mode == RESPTRACE_NONE || slot->channel0 < 0 || !slot->data) return;
+  block = plat::MovableLock(slot->data);
+  if (!block) return;
+  room = slot->mode == RESPTRACE_DSA ? PointRoom(*slot, 256, 0) : PointRoom(*slot, 2, 256);
+  RaisePointsToStart(*slot, startSecond, room);
+}
+
+TrendPage::~TrendPage() {
+  if (block) plat::MovableUnlock(slot->data);
+}
+
 int64_t ToDigital(const RespTrendSource& c, int64_t physical, bool* ok) {
   *ok = c.physSpan != 0;
   if (!*ok) return 0;
@@ -157,27 +174,21 @@ extern "C" {
 
 int32_t WINAPI BRKITMakeTrendDivData(HRESPINFO h, int32_t slot, int32_t startSecond, const int16_t* samples,
                                      int32_t count) {
-  RESPINFO* r = Lock(h);
-  RespTrendSlot* s = r ? TrendSlotOf(*r, slot) : nullptr;
-  // A start before the recording has no point to go to.
-  if (!s || startSecond < 0) return 0;
-  r->trendEpochOffset = startSecond;
-  if (s->mode == RESPTRACE_NONE || s->channel0 < 0 || !s->data) return 0;
-  plat::MovableLockGuard<uint8_t> block(s->data);
-  if (!block) return 0;
-  const bool dsa = s->mode == RESPTRACE_DSA;
-  const int32_t room = dsa ? PointRoom(*s, 256, 0) : PointRoom(*s, 2, 256);
-  RaisePointsToStart(*s, startSecond, room);
+  TrendPage page(h, slot, startSecond);
+  if (!page) return 0;
+  RESPINFO* r = page.record;
+  RespTrendSlot* s = page.slot;
+  const int32_t room = page.room;
   // Without samples per point (no rate, or a point shorter than a sample) no point is made.
   if (!samples || count <= 0 || s->samplesPerPoint <= 0) return 1;
-  int16_t* points = reinterpret_cast<int16_t*>(block.get());
+  int16_t* points = static_cast<int16_t*>(page.block);
   switch (s->mode) {
     case RESPTRACE_BIOSIGNAL:
     case RESPTRACE_POSITION:
     case RESPTRACE_CPAP: ReduceSignal(*s, points, room, samples, count); break;
     case RESPTRACE_SAO2: ReduceSaO2(*r, *s, points, room, samples, count); break;
     case RESPTRACE_HR: ReduceHeartRate(*r, *s, points, room, samples, count); break;
-    case RESPTRACE_DSA: MakeDsaPoints(*r, *s, reinterpret_cast<float*>(block.get()), room, samples, count); break;
+    case RESPTRACE_DSA: MakeDsaPoints(*r, *s, static_cast<float*>(page.block), room, samples, count); break;
     default: break;  // these kinds draw from other records, or from their partner channels
   }
   return 1;

@@ -17,6 +17,24 @@ void RaisePointsToStart(RespTrendSlot& s, int32_t startSecond, int32_t room);
 // points of pointBytes after extraBytes.
 int32_t PointRoom(const RespTrendSlot& s, int32_t pointBytes, int32_t extraBytes);
 
+// The common start of a page call: the record locked, the start second stored, the slot's data
+// block locked and its points raised to the start's point. False (the call answers 0) for a
+// NULL or dead handle, a slot outside 0-18, a negative start, a slot not used or without its
+// main channel, or a block that is missing or cannot be locked.
+class TrendPage {
+ public:
+  TrendPage(HRESPINFO h, int32_t slot, int32_t startSecond);
+  ~TrendPage();
+  TrendPage(const TrendPage&) = delete;
+  TrendPage& operator=(const TrendPage&) = delete;
+  explicit operator bool() const { return block != nullptr; }
+
+  RESPINFO* record = nullptr;
+  RespTrendSlot* slot = nullptr;
+  void* block = nullptr;
+  int32_t room = 0;  // the points the block takes
+};
+
 // A physical value of a source as its digital value, (value - physMin) x digSpan / physSpan +
 // digMin in 64 bits; ok is false for a physical span of 0.
 int64_t ToDigital(const RespTrendSource& c, int64_t physical, bool* ok);
