@@ -510,6 +510,29 @@ int32_t WINAPI BRKITCreateTrendBuffer(HRESPINFO info, int32_t seconds);
 /* (info) -> 0; frees the trend blocks and releases the FFT objects */
 int32_t WINAPI BRKITDeleteTrendBuffer(HRESPINFO info);
 
+/* ---- trend reduction ------------------------------------------------------------------------------ */
+/* (info, slot 0-18, start second 0 or above, int16 samples, count) -> 1, 0 refused: the page's
+ * points appended from the start second's point on, up to the data block's capacity */
+int32_t WINAPI BRKITMakeTrendDivData(HRESPINFO info, int32_t slot, int32_t startSecond, const int16_t* samples,
+                                     int32_t count);
+/* (info, slot, rate, value A, shortest and longest beat interval in ms, values B, C): resets the
+ * record's heart-rate detector (a rate of 0 or less leaves it off) */
+void WINAPI BRKITInitHRTrendCondition(HRESPINFO info, int32_t slot, int32_t rate, int32_t valueA, int32_t shortestMs,
+                                      int32_t longestMs, int32_t valueB, int32_t valueC);
+/* (info, Resp Correlate slot, partner 0 or 1, int16 samples, count) -> the samples stored in the
+ * partner's work block (at the main source's rate, at most the block's capacity) */
+int32_t WINAPI BRKITSetTrendRespEffortData(HRESPINFO info, int32_t slot, int32_t source, const int16_t* samples,
+                                           int32_t count);
+/* (info, slot 0-18, start second 0 or above) -> 1, 0 refused: the Resp Correlate points of the
+ * partners' work blocks */
+int32_t WINAPI BRKITMakeTrendDivDataEx(HRESPINFO info, int32_t slot, int32_t startSecond);
+
+/* ---- desaturation trend output text --------------------------------------------------------------- */
+/* (info, stage column 0 off, separator 0 comma 1 space 2 TAB, SaO2 slot 0-18, HR slot or -1)
+ * -> a new movable block holding the NUL-terminated text, which the caller frees; NULL refused */
+HRESPBLOCK WINAPI BRKITCreateSaO2AnalyText(HRESPINFO info, int32_t stageColumn, int32_t separator, int32_t sao2Slot,
+                                          int32_t hrSlot);
+
 #ifdef __cplusplus
 }
 #endif

@@ -59,6 +59,11 @@ typedef struct SpectraPlot__* SpectraPlotHandle;
 
 /* @11 kinds */
 #define SPDATA_AVERAGE 2           /* the block's spectrum joins the mean of the object's spectrum */
+#define SPDATA_RUNNING 3           /* the same, for callers that read the running mean back
+                                      through @13 after each group of blocks */
+
+/* @13 kinds */
+#define SPCOPY_POWER 1             /* the mean power spectrum, bins 0..N/2 as float32 */
 
 /* @28 model and weighting */
 #define SPFIT_POWERLAW 0           /* log P = log A - k log f, least squares over the bins */
@@ -83,11 +88,16 @@ int32_t WINAPI SpectraPlotSetInfo(SpectraPlotHandle object, int32_t item, int32_
 int32_t WINAPI SpectraPlotSetWindow(SpectraPlotHandle object, int32_t window);
 /* @8  (object) -> 1: the spectrum is emptied (no block, every bin 0) */
 int32_t WINAPI SpectraPlotClear(SpectraPlotHandle object);
-/* @11 (object, kind SPDATA_AVERAGE, index 0, samples, count 1..N) -> the number of blocks
- *     in the mean now (1 after the first block since the clear); 0 for another kind or
- *     index, a NULL buffer or a count outside 1..N, and then nothing is read. Exactly count
- *     samples are read; fewer than N are zero-padded. */
+/* @11 (object, kind SPDATA_AVERAGE or SPDATA_RUNNING, index 0, samples, count 1..N) -> the
+ *     number of blocks in the mean now (1 after the first block since the clear); 0 for
+ *     another kind or index, a NULL buffer or a count outside 1..N, and then nothing is
+ *     read. Exactly count samples are read; fewer than N are zero-padded. Both kinds add
+ *     to the one mean: blocks of either kind may follow each other. */
 int32_t WINAPI SpectraPlotAddData(SpectraPlotHandle object, int32_t kind, int32_t index, const int16_t* samples, int32_t count);
+/* @13 (object, kind SPCOPY_POWER, index 0, out) -> the bins written, N/2 + 1: out[k] = P[k]
+ *     of the mean spectrum as float32 (all 0 while it is empty); out must have room for
+ *     N/2 + 1 floats. 0 and nothing written for another kind or index or a NULL out. */
+int32_t WINAPI SpectraPlotCopySpectrum(SpectraPlotHandle object, int32_t kind, int32_t index, float* out);
 /* @14 (object, index 0, first, last) -> sum of P[first..last] of the mean spectrum
  *     (0 while it is empty) */
 float WINAPI SpectraPlotBandPower(SpectraPlotHandle object, int32_t index, int32_t first, int32_t last);

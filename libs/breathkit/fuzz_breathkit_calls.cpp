@@ -1,6 +1,8 @@
 // A BASEINFO section from the input, then a sequence of calls on the record with arguments from
 // the input: negative, huge and out-of-range values included. Input: a length byte, that many
 // bytes of settings text, then calls of 17 bytes each (a call number and four 32-bit words).
+// The length byte's top bit chooses the FFT objects: counted stand-ins or SPECTRAPLOT's own,
+// which the DSA pages then run through.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "breathkit.h"
 #include "fftport.h"
+#include "platform/movable.h"
 #include "sleepchart.h"
 #include "tools/fuzzing/scratch.h"
 
@@ -58,6 +61,16 @@ size_t PagePoints(HRESPINFO h, int32_t seconds) {
   return n <= (1 << 20) ? size_t(n) : SIZE_MAX;
 }
 
+// count samples (none below 1): a slow wave with a spike and a -32768 now and then.
+void Samples(std::vector<int16_t>& x, int32_t count, uint32_t seed) {
+  x.assign(count > 0 ? size_t(count) : 1, 0);
+  for (size_t i = 0; i < x.size(); ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const int32_t wave = int32_t((i * 37) % 2000) - 1000;
+    x[i] = (seed >> 28) == 0 ? int16_t(-32768) : (seed >> 28) == 1 ? int16_t(seed >> 16) : int16_t(wave);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -71,10 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NSLEEPCHARTCalculateSleepReport(h, 0);
     return h;
   }();
-  breathkit::BindFftPort(&fft);
   Reader in{data, size};
   uint8_t textLength = 0;
   if (!in.Take(&textLength, 1)) return 0;
+  breathkit::BindFftPort((textLength & 0x80) ? breathkit::SpectraplotFft() : &fft);
+  textLength &= 0x7F;
   std::string text(std::min<size_t>(textLength, in.left), '\0');
   in.Take(text.data(), text.size());
   if (!fuzzing::WriteScratch(settings, reinterpret_cast<const uint8_t*>(("[BASEINFO]\r\n" + text).data()),
@@ -83,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   HRESPINFO h = BRKITCreateInfo(nullptr, settings.c_str());
   std::vector<uint16_t> page;
+  std::vector<int16_t> samples;
   char buffer[300];
   uint8_t op;
   int32_t a[4];
@@ -158,7 +173,50 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         BRKITSetTrendInfo(h, RESPTREND_WAVERATE, slot, uint32_t(a[3]) % 3, a[1] % 2000);
         break;
       }
+      // Trend pages: any slot, start and length (the buffer exactly as long as the count), samples
+      // of a breathing-like wave with spikes and -32768 among them.
+      case 34:
+      case 35: {
+        const int32_t count = (uint32_t(a[2]) >> 24) == 0xA5 ? a[2] : a[2] % 20000;
+        Samples(samples, count, uint32_t(a[3]));
+        const int32_t slot = (a[0] & 0x100) ? a[0] : a[0] % 20;
+        if (op % 40 == 34)
+          BRKITMakeTrendDivData(h, slot, (a[1] & 0x10000) ? a[1] : a[1] % 30000, samples.data(), count);
+        else
+          BRKITSetTrendRespEffortData(h, slot, a[1] % 3, samples.data(), count);
+        break;
+      }
+      case 36: BRKITMakeTrendDivDataEx(h, (a[0] & 0x100) ? a[0] : a[0] % 20, (a[1] & 0x10000) ? a[1] : a[1] % 30000); break;
+      case 37:
+        BRKITInitHRTrendCondition(h, a[0] % 20, (a[1] & 0x10000) ? a[1] : a[1] % 2000, 1, a[2] % 3000, a[3] % 5000,
+                                  200, 120);
+        break;
+      case 38: {
+        HRESPBLOCK text = BRKITCreateSaO2AnalyText(h, a[0] & 1, a[1] % 4, a[2] % 21 - 1, a[3] % 21 - 1);
+        if (text) {
+          const size_t n = plat::MovableSize(text);
+          plat::MovableLockGuard<const char> p(text);
+          if (!p || n == 0 || !std::memchr(p.get(), '\0', n)) __builtin_trap();  // always a whole text
+        }
+        plat::MovableFree(text);
+        break;
+      }
+      case 39: {
+        // A slot's analysis type, FFT length, limits and one source's calibration.
+        const int32_t slot = int32_t(uint32_t(a[0]) % 19), source = int32_t(uint32_t(a[0] >> 8) % 3);
+        static const int32_t kLengths[] = {256, 512, 1024, 2048, 4096, 0, 1000};
+        BRKITSetTrendInfo(h, RESPTREND_ANALYTYPE, slot, 0, a[1] % 9);
+        BRKITSetTrendInfo(h, RESPTREND_FFTPOINT, slot, 0, (a[1] & 0x100) ? a[2] : kLengths[uint32_t(a[2]) % 7]);
+        BRKITSetTrendInfo(h, RESPTREND_LOWLIMIT + (a[1] & 1), slot, 0, a[3] % 100000);
+        BRKITSetTrendInfo(h, RESPTREND_PHYSSPAN + int32_t(uint32_t(a[1] >> 4) % 5), slot, source, a[3]);
+        break;
+      }
       default: BRKITGetInfo(h, RESPINFO_ANALYSISEND, 0); break;
+    }
+    if (const RESPINFO* r = reinterpret_cast<const RESPINFO*>(h)) {
+      for (int i = 0; i < RESPTREND_DATASLOTS; ++i)
+        if (r->slots[i].pointsInUse < 0 || (r->slots[i].data && r->slots[i].pointsInUse > r->slots[i].capacity))
+          __builtin_trap();  // points never pass the block's capacity
     }
     const int32_t divTime = BRKITGetInfo(h, RESPINFO_DIVTIME, 0);
     if (h && (divTime < 0 || divTime > 1000)) __builtin_trap();

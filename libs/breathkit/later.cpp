@@ -84,10 +84,6 @@ int32_t WINAPI BRKITCreateRespArousalText(void) { return 0; }
 int32_t WINAPI BRKITCreateRespPLMsText(void) { return 0; }
 int32_t WINAPI BRKITCreateRespSaO2Text(void) { return 0; }
 int32_t WINAPI BRKITCreateRespCHSText(void) { return 0; }
-int32_t WINAPI BRKITMakeTrendDivData(void) { return 0; }
-int32_t WINAPI BRKITSetTrendRespEffortData(void) { return 0; }
-int32_t WINAPI BRKITMakeTrendDivDataEx(void) { return 0; }
-int32_t WINAPI BRKITInitHRTrendCondition(void) { return 0; }
 double WINAPI BRKITGetRespIndexValue(void) { return 0.0; }
 // The report item texts empty the caller's buffer before anything else.
 int32_t WINAPI BRKITGetReportItemText(void*, void*, int32_t, int32_t, char* buffer) {
@@ -105,7 +101,6 @@ int32_t WINAPI BRKITCalculateEMGTrendReportInfo(void) { return 0; }
 int32_t WINAPI BRKITOpenRespData(void) { return 0; }
 int32_t WINAPI BRKITSaveRespData(void) { return 0; }
 int32_t WINAPI BRKITCloseRespData(void) { return 0; }
-void* WINAPI BRKITCreateSaO2AnalyText(void) { return nullptr; }
 void* WINAPI BRKITCreateScoreCompareTextImage(void) { return nullptr; }
 int32_t WINAPI BRKITDrawPLMsHistgram(void) { return 0; }
 int32_t WINAPI BRKITDrawSaO2Histogram(void) { return 0; }

@@ -10,6 +10,7 @@
 #include "platform/seams.h"
 #include "record.h"
 #include "sigstore.h"
+#include "spectraplot.h"
 
 using namespace breathkit_test;
 
@@ -52,16 +53,21 @@ class FakeFft final : public breathkit::FftPort {
   int created = 0, released = 0, kinds = 0, lastOption = -1, lastMode = -1;
 };
 
+// Binds a port for the test's length and gives SPECTRAPLOT's back after it.
+struct BoundPort {
+  explicit BoundPort(breathkit::FftPort* port) { breathkit::BindFftPort(port); }
+  ~BoundPort() { breathkit::BindFftPort(breathkit::SpectraplotFft()); }
+};
 struct BoundFft {
   FakeFft fft;
-  BoundFft() { breathkit::BindFftPort(&fft); }
-  ~BoundFft() { breathkit::BindFftPort(nullptr); }
+  BoundPort bound{&fft};
 };
 
-void DsaSlot(HRESPINFO r, int slot) {
+void DsaSlot(HRESPINFO r, int slot, int32_t length = 512) {
   BRKITSetTrendInfo(r, RESPTREND_MODE, slot, 0, RESPTRACE_DSA);
   BRKITSetTrendInfo(r, RESPTREND_CHANNEL, slot, 0, 1);
   BRKITSetTrendInfo(r, RESPTREND_DIVTIME, slot, 0, 2000);
+  BRKITSetTrendInfo(r, RESPTREND_FFTPOINT, slot, 0, length);
 }
 
 }  // namespace
@@ -142,7 +148,40 @@ TEST(FftObjects, DsaSlotsMakeThemAndEveryWayOutReleasesThem) {
   EXPECT_EQ(bound.fft.released, 6);
 }
 
+// The object has 2^order points of the slot's FFT length; a length the FFT cannot take gets
+// no object (and so no DSA points), though the slot keeps its block.
+TEST(FftObjects, TheObjectHasTheSlotsLengthAndOtherLengthsGetNone) {
+  struct Case {
+    int32_t length, order;
+  } cases[] = {{256, 8}, {512, 9}, {1024, 10}, {2048, 11}, {4096, 12}, {0, 0}, {128, 0}, {500, 0}, {8192, 0}, {-512, 0}};
+  for (const Case& c : cases) {
+    BoundFft bound;
+    DefaultRecord r;
+    DsaSlot(r, 3, c.length);
+    EXPECT_EQ(BRKITCreateTrendBuffer(r, 600), 1) << c.length;
+    EXPECT_EQ(bound.fft.created, c.order ? 1 : 0) << c.length;
+    EXPECT_EQ(bound.fft.kinds, c.order) << c.length;
+    EXPECT_EQ(r.fields().slots[3].fftObject != nullptr, c.order != 0) << c.length;
+    EXPECT_NE(r.fields().slots[3].data, nullptr);
+    EXPECT_EQ(breathkit::FftOrder(c.length), c.order);
+  }
+}
+
+// Without a port bound by a test, the objects are SPECTRAPLOT's own.
+TEST(FftObjects, SpectraplotIsBoundFromTheStart) {
+  EXPECT_EQ(breathkit::BoundFftPort(), breathkit::SpectraplotFft());
+  DefaultRecord r;
+  DsaSlot(r, 1, 1024);
+  EXPECT_EQ(BRKITCreateTrendBuffer(r, 600), 1);
+  ASSERT_NE(r.fields().slots[1].fftObject, nullptr);
+  EXPECT_EQ(SpectraPlotSetInfo(static_cast<SpectraPlotHandle>(r.fields().slots[1].fftObject), SPI_RATE, 0, 256), 1);
+  EXPECT_FLOAT_EQ(SpectraPlotBinWidth(static_cast<SpectraPlotHandle>(r.fields().slots[1].fftObject)), 0.25f);
+  EXPECT_EQ(BRKITDeleteTrendBuffer(r), 0);
+  EXPECT_EQ(r.fields().slots[1].fftObject, nullptr);
+}
+
 TEST(FftObjects, WithoutAPortTheSlotsStillGetTheirBlocks) {
+  BoundPort none(nullptr);
   DefaultRecord r;
   DsaSlot(r, 2);
   EXPECT_EQ(BRKITCreateTrendBuffer(r, 3600), 1);

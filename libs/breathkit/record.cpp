@@ -10,6 +10,7 @@
 #include "platform/movable.h"
 #include "platform/seams.h"
 #include "sigstore.h"
+#include "trendwork.h"
 
 namespace breathkit {
 namespace {
@@ -248,6 +249,7 @@ HRESPINFO WINAPI BRKITDeleteInfo(HRESPINFO h) {
   if (r->eventFile) SIGSTORECloseBioFile(static_cast<HBIOFILE>(r->eventFile));
   r->eventFile = nullptr;
   DeleteTrendBuffers(*r);
+  ForgetDetector(*r);
   FreeBlocks(r->codeBuffers);
   FreeBlocks(r->lists);
   LiveRecords().erase(r);

@@ -9,7 +9,10 @@
 namespace breathkit {
 namespace {
 
-FftPort* g_fft = nullptr;
+// Until a caller binds a port, the objects are SPECTRAPLOT's.
+bool g_bound = false;
+FftPort* g_bound_port = nullptr;
+FftPort* Fft() { return g_bound ? g_bound_port : SpectraplotFft(); }
 
 constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16; }
 
@@ -107,7 +110,8 @@ RespTrendSlot* SlotOf(RESPINFO& r, int32_t slot) {
 
 void ReleaseFft(RespTrendSlot& s) {
   if (!s.fftObject) return;
-  s.fftObject = g_fft ? g_fft->Release(s.fftObject) : nullptr;
+  FftPort* fft = Fft();
+  s.fftObject = fft ? fft->Release(s.fftObject) : nullptr;
 }
 
 // A zeroed block of points x pointBytes + extra bytes, nullptr when it would be too large.
@@ -157,9 +161,12 @@ bool MakeSlotBuffers(RESPINFO& r, RespTrendSlot& s, int64_t seconds) {
     }
     case RESPTRACE_DSA:
       if (s.channel0 < 0) return false;
-      if (g_fft && (s.fftObject = g_fft->Create(9)) != nullptr) {
-        g_fft->SetOption(s.fftObject, r.fftOption);
-        g_fft->SetMode(s.fftObject, 1);
+      // The object has the slot's FFT length; a length the FFT cannot take gets none (and
+      // the slot no DSA points).
+      if (FftPort* fft = Fft(); fft && FftOrder(s.fftPoint) > 0 &&
+                                (s.fftObject = fft->Create(FftOrder(s.fftPoint))) != nullptr) {
+        fft->SetOption(s.fftObject, r.fftOption);
+        fft->SetMode(s.fftObject, 1);
       }
       s.capacity = int32_t(capacity);
       s.data = NewBlock(capacity + 1, 256, 0);
@@ -173,8 +180,11 @@ bool MakeSlotBuffers(RESPINFO& r, RespTrendSlot& s, int64_t seconds) {
 
 }  // namespace
 
-void BindFftPort(FftPort* port) { g_fft = port; }
-FftPort* BoundFftPort() { return g_fft; }
+void BindFftPort(FftPort* port) {
+  g_bound_port = port;
+  g_bound = true;
+}
+FftPort* BoundFftPort() { return Fft(); }
 
 void SetTrendDefaults(RESPINFO& r) {
   for (int i = 0; i < RESPTREND_DATASLOTS; ++i)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/spectraplot/spectrum.h"
 #include "spectraplot.h"
@@ -113,6 +114,31 @@ TEST(SpectraPlotReference, ExportedCallsGiveTheReferenceFigures) {
       EXPECT_NEAR(out[1], q.fit[1], 1e-9 * q.fit[1]);
       EXPECT_NEAR(out[2], q.fit[2], 1e-9);
     }
+    EXPECT_EQ(SpectraPlotDelete(h), nullptr);
+  }
+}
+
+// The respiratory library adds its windows as running blocks (kind 3) and copies the whole
+// mean spectrum out (@13): the same bins as numpy's, to float precision.
+TEST(SpectraPlotReference, RunningBlocksCopiedOutGiveTheReferenceBins) {
+  for (const RefCase& c : kRefCases) {
+    SCOPED_TRACE(c.name);
+    SpectraPlotHandle h = SpectraPlotCreate(c.order);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(SpectraPlotSetWindow(h, c.window), 1);
+    EXPECT_EQ(SpectraPlotSetInfo(h, SPI_RATE, 0, c.rate), 1);
+    const int16_t* p = c.samples;
+    for (int b = 0; b < c.blockCount; ++b) {
+      EXPECT_EQ(SpectraPlotAddData(h, SPDATA_RUNNING, 0, p, c.blocks[b]), b + 1);
+      p += c.blocks[b];
+    }
+    const int bins = (1 << c.order) / 2 + 1;
+    std::vector<float> out(size_t(bins) + 1, -1.0f);
+    EXPECT_EQ(SpectraPlotCopySpectrum(h, SPCOPY_POWER, 0, out.data()), bins);
+    EXPECT_EQ(out[size_t(bins)], -1.0f);  // nothing past the last bin
+    const double scale = Largest(c);
+    for (int k = 0; k < bins; ++k)
+      ASSERT_LE(std::fabs(out[size_t(k)] - c.power[k]), 1e-7 * scale + 1e-6 * c.power[k]) << k;
     EXPECT_EQ(SpectraPlotDelete(h), nullptr);
   }
 }

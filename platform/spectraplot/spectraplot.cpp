@@ -92,9 +92,16 @@ int32_t WINAPI SpectraPlotClear(SpectraPlotHandle object) {
 
 int32_t WINAPI SpectraPlotAddData(SpectraPlotHandle object, int32_t kind, int32_t index, const int16_t* samples, int32_t count) {
   Spectrum* s = spectraplot::Lock(object);
-  if (!s || kind != SPDATA_AVERAGE || index != 0) return 0;
+  if (!s || (kind != SPDATA_AVERAGE && kind != SPDATA_RUNNING) || index != 0) return 0;
   const int64_t blocks = s->Add(samples, count);
   return blocks > INT32_MAX ? INT32_MAX : int32_t(blocks);
+}
+
+int32_t WINAPI SpectraPlotCopySpectrum(SpectraPlotHandle object, int32_t kind, int32_t index, float* out) {
+  Spectrum* s = spectraplot::Lock(object);
+  if (!s || kind != SPCOPY_POWER || index != 0 || !out) return 0;
+  for (int k = 0; k <= s->LastBin(); ++k) out[k] = spectraplot::ToFloat(s->Power(k));
+  return s->LastBin() + 1;
 }
 
 float WINAPI SpectraPlotBandPower(SpectraPlotHandle object, int32_t index, int32_t first, int32_t last) {

@@ -306,7 +306,7 @@ TEST(SpectraPlot, BadValuesAndRangesAnswerZeroAndChangeNothing) {
   EXPECT_EQ(SpectraPlotSetInfo(o.get(), 5, 0, 200), 0);
   EXPECT_EQ(SpectraPlotSetInfo(o.get(), SPI_RATE, 1, 200), 0);
   // blocks: other kinds and indexes, no buffer, counts outside 1..N read nothing
-  for (int32_t kind : {0, 1, 3, -2}) EXPECT_EQ(SpectraPlotAddData(o.get(), kind, 0, x.data(), 256), 0) << kind;
+  for (int32_t kind : {0, 1, 4, -2}) EXPECT_EQ(SpectraPlotAddData(o.get(), kind, 0, x.data(), 256), 0) << kind;
   EXPECT_EQ(SpectraPlotAddData(o.get(), SPDATA_AVERAGE, 1, x.data(), 256), 0);
   EXPECT_EQ(SpectraPlotAddData(o.get(), SPDATA_AVERAGE, 0, nullptr, 256), 0);
   for (int32_t count : {0, -1, 257, 300, INT_MIN, INT_MAX})
@@ -410,3 +410,42 @@ TEST(SpectraPlot, PortableFunctionsAgreeWithTheLibrary) {
 }
 
 }  // namespace
+
+// Running blocks (kind 3) and averaged ones (kind 2) build the one mean; the copied spectrum
+// is bin for bin what the band power of one bin answers.
+TEST(SpectraPlot, RunningBlocksJoinTheMeanAndTheCopyHoldsEveryBin) {
+  Object a(9, SPWIN_HANN, 200), b(9, SPWIN_HANN, 200);
+  const std::vector<int16_t> x = NoiseBlock(7, 512, 3000), y = NoiseBlock(8, 300, 3000);
+  EXPECT_EQ(a.Add(x), 1);
+  EXPECT_EQ(a.Add(y), 2);
+  EXPECT_EQ(SpectraPlotAddData(b.get(), SPDATA_RUNNING, 0, x.data(), 512), 1);
+  EXPECT_EQ(SpectraPlotAddData(b.get(), SPDATA_AVERAGE, 0, y.data(), 300), 2);
+  std::vector<float> copied(257, -1.0f);
+  EXPECT_EQ(SpectraPlotCopySpectrum(b.get(), SPCOPY_POWER, 0, copied.data()), 257);
+  for (int k = 0; k <= 256; ++k) {
+    ASSERT_EQ(copied[size_t(k)], a.Bin(k)) << k;
+    ASSERT_EQ(copied[size_t(k)], b.Bin(k)) << k;
+  }
+  // After a clear the copy is all zeros.
+  EXPECT_EQ(SpectraPlotClear(b.get()), 1);
+  EXPECT_EQ(SpectraPlotCopySpectrum(b.get(), SPCOPY_POWER, 0, copied.data()), 257);
+  for (float v : copied) ASSERT_EQ(v, 0.0f);
+}
+
+TEST(SpectraPlot, ACopyWithABadKindIndexOrBufferWritesNothing) {
+  Object a(8, SPWIN_RECTANGULAR, 100);
+  const std::vector<int16_t> x = NoiseBlock(3, 256, 1000);
+  EXPECT_EQ(a.Add(x), 1);
+  std::vector<float> out(129, -1.0f);
+  EXPECT_EQ(SpectraPlotCopySpectrum(a.get(), 0, 0, out.data()), 0);
+  EXPECT_EQ(SpectraPlotCopySpectrum(a.get(), 2, 0, out.data()), 0);
+  EXPECT_EQ(SpectraPlotCopySpectrum(a.get(), SPCOPY_POWER, 1, out.data()), 0);
+  EXPECT_EQ(SpectraPlotCopySpectrum(a.get(), SPCOPY_POWER, 0, nullptr), 0);
+  EXPECT_EQ(SpectraPlotCopySpectrum(nullptr, SPCOPY_POWER, 0, out.data()), 0);
+  for (float v : out) ASSERT_EQ(v, -1.0f);
+  // Kinds other than 2 and 3 add nothing.
+  EXPECT_EQ(SpectraPlotAddData(a.get(), 0, 0, x.data(), 256), 0);
+  EXPECT_EQ(SpectraPlotAddData(a.get(), 4, 0, x.data(), 256), 0);
+  EXPECT_EQ(SpectraPlotAddData(a.get(), SPDATA_RUNNING, 0, x.data(), 257), 0);
+  EXPECT_EQ(SpectraPlotAddData(a.get(), SPDATA_RUNNING, 0, x.data(), 256), 2);
+}
