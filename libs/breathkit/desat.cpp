@@ -31,7 +31,7 @@ int32_t Create(HRESPINFO h, int32_t capacity, int32_t level) {
   RESPINFO* r = Lock(h);
   if (!r || capacity < 0) return 0;
   if (capacity == 0) capacity = kDefaultDesaturations;
-  if ((int64_t(capacity) * 3 + 6) * 16 + kDesaturationMargin > INT32_MAX) return 0;
+  if (capacity > kMaxListEntries) return 0;
   FreeBlocks(r->lists + RESPLIST_SAO2, 2);
   r->desaturationLevel = level;
   r->lists[RESPLIST_SAO2] = NewList((int64_t(capacity) + 4) * 16, capacity, level);

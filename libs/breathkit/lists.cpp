@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <tuple>
+#include <vector>
 
 #include "lists.h"
 
@@ -52,7 +53,7 @@ int32_t CreateList(HRESPINFO h, int slot, int32_t capacity) {
   RESPINFO* r = Lock(h);
   if (!r || capacity < 0) return 0;
   if (capacity == 0) capacity = DefaultCapacity(*r, slot);
-  if (capacity <= 0) return 0;
+  if (capacity <= 0 || capacity > kMaxListEntries) return 0;
   const bool pes = slot == RESPLIST_PES;
   const int64_t blockSize = pes ? int64_t(capacity) * 80 + 128 : (int64_t(capacity) + 4) * 16;
   if (blockSize + kListMargin > INT32_MAX) return 0;
@@ -79,6 +80,12 @@ void ForEachRun(const uint16_t* p, int32_t n, Run&& run) {
   int32_t start = -1;
   uint16_t code = 0;
   for (int32_t i = 0; i < n; ++i) {
+    if (code == 0) {
+      // Most of a night is without events: its zeros are passed four points at a time.
+      uint64_t four = 0;
+      while (i + 4 <= n && (std::memcpy(&four, p + i, sizeof four), four == 0)) i += 4;
+      if (i >= n) break;
+    }
     if (p[i] == code) continue;
     if (code && !run(code, start, i - start, false)) return;
     code = p[i];
@@ -99,17 +106,19 @@ struct Calibration {
 };
 
 // A series of raw saturation values: per-second lows and highs, or one trend value per point.
+// The per-second fields are copied out of the 314-byte records once, so that the windows of
+// thousands of events read a compact table instead of one record apart each.
 struct SaO2Series {
-  const RespSecondRecord* seconds = nullptr;  // source a
-  const int16_t* trend = nullptr;             // source b
+  std::vector<int32_t> low, high;  // source a
+  const int16_t* trend = nullptr;  // source b
   int32_t count = 0;
   double pointsPerSecond = 0;  // source b
   int64_t Index(int64_t second) const {
-    int64_t i = seconds ? second : int64_t(double(second) * pointsPerSecond);
+    int64_t i = trend ? int64_t(double(second) * pointsPerSecond) : second;
     return std::clamp<int64_t>(i, 0, count - 1);
   }
-  int64_t High(int64_t i) const { return seconds ? seconds[i].sao2High : trend[i]; }
-  int64_t Low(int64_t i) const { return seconds ? seconds[i].sao2Low : trend[i]; }
+  int64_t High(int64_t i) const { return trend ? trend[i] : high[size_t(i)]; }
+  int64_t Low(int64_t i) const { return trend ? trend[i] : low[size_t(i)]; }
 };
 
 struct Desaturation {
@@ -131,7 +140,12 @@ class Measure {
     delay_ = std::max(delay, 0);
     if (channel >= 0 && seconds) {
       if (records <= 0) return;
-      series_.seconds = seconds;
+      series_.low.resize(size_t(records));
+      series_.high.resize(size_t(records));
+      for (int32_t i = 0; i < records; ++i) {
+        series_.low[size_t(i)] = seconds[i].sao2Low;
+        series_.high[size_t(i)] = seconds[i].sao2High;
+      }
       series_.count = records;
       cal_ = given;
     } else {

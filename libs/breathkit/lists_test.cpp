@@ -324,3 +324,24 @@ TEST(Desaturations, InsertionWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stage rejects through the exports on a SLEEPCHART hypnogram: sleep in epochs 2-7.
+TEST(StageRejects, ASleepchartHypnogramGivesTheSleepWindow) {
+  Night n;
+  Hypnogram hyp(10, 20, 2, 8);
+  n.Paint(0, 0, 1000, 0x0101);
+  n.Paint(1, 0, 1000, AROUSALCODE_AROUSAL);
+  ASSERT_EQ(BRKITCheckAutoRespStageReject(n, hyp), 1);
+  ASSERT_EQ(BRKITCheckAutoArousalStageReject(n, hyp), 1);
+  EXPECT_EQ(n.At(0, 199), 0);
+  EXPECT_EQ(n.At(0, 200), 0x0101) << "sleep starts at 40 s";
+  EXPECT_EQ(n.At(0, 799), 0x0101);
+  EXPECT_EQ(n.At(0, 800), 0) << "and ends at 160 s";
+  EXPECT_EQ(n.At(1, 200), 0) << "an arousal cannot start within 10 s of Wake";
+  EXPECT_EQ(n.At(1, 250), AROUSALCODE_AROUSAL);
+  EXPECT_EQ(BRKITCheckAutoRespStageReject(n, nullptr), 0);
+}
+
+}  // namespace

@@ -81,6 +81,18 @@ uint16_t Merge(uint16_t group, uint16_t point) {
   return group;
 }
 
+// The first non-zero point at or after i, or n; zeros are skipped four points at a time.
+int32_t NextEvent(const uint16_t* p, int32_t i, int32_t n) {
+  while (i + 4 <= n) {
+    uint64_t four;
+    std::memcpy(&four, p + i, sizeof four);
+    if (four) break;
+    i += 4;
+  }
+  while (i < n && !p[i]) ++i;
+  return i;
+}
+
 int32_t Join(HRESPINFO h, int32_t gapMs) {
   RESPINFO* r = Lock(h);
   if (!r) return 0;
@@ -104,31 +116,33 @@ int32_t Join(HRESPINFO h, int32_t gapMs) {
   int32_t start = -1, end = -1;
   uint16_t group = 0;
   auto write = [&] { std::fill(p + start, p + end + 1, group); };
-  // The last point of the stretch of events that begins at point i.
-  auto stretchEnd = [&](int32_t i) {
-    while (i + 1 < n && p[i + 1]) ++i;
-    return i;
-  };
-  for (int32_t i = 0; i < n; ++i) {
-    if (!p[i]) continue;
-    const bool newRun = start >= 0 && (i > end + 1 || p[i] != p[i - 1]);
-    if (start >= 0 && newRun && int64_t(stretchEnd(i)) - start + 1 > longest) {
-      write();
-      start = -1;
+  // The buffer is walked run by run: a run is one code over adjacent points, a stretch the
+  // adjacent runs between two zero points. Every point of a run but a group's first one
+  // merges its code into the group, and merging one code again changes nothing, so a run
+  // merges once when it has a point that merges.
+  int32_t i = NextEvent(p, 0, n);
+  while (i < n) {
+    int32_t stretch = i;
+    while (stretch + 1 < n && p[stretch + 1]) ++stretch;
+    for (int32_t run = i; run <= stretch;) {
+      int32_t runEnd = run;
+      while (runEnd < stretch && p[runEnd + 1] == p[run]) ++runEnd;
+      const uint16_t code = p[run];
+      const bool first = run == i;
+      const bool fits = start >= 0 && int64_t(stretch) - start + 1 <= longest;
+      if (start >= 0 && first && run - end - 1 <= gap && fits) {
+        if (runEnd > run) group = Merge(group, code);  // the point after the gap does not merge
+      } else if (start >= 0 && !first && fits) {
+        group = Merge(group, code);
+      } else {
+        if (start >= 0) write();
+        start = run;
+        group = runEnd > run ? Merge(code, code) : code;
+      }
+      end = runEnd;
+      run = runEnd + 1;
     }
-    if (start < 0) {
-      start = end = i;
-      group = p[i];
-    } else if (i == end + 1) {
-      end = i;
-      group = Merge(group, p[i]);
-    } else if (i - end - 1 <= gap) {
-      end = i;
-    } else {
-      write();
-      start = end = i;
-      group = p[i];
-    }
+    i = NextEvent(p, stretch + 1, n);
   }
   if (start >= 0) write();
   return list.count();

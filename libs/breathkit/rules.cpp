@@ -4,6 +4,7 @@
 // Every window is a time, so it is converted with the record's DivTime: at the default 200 ms
 // the results are the classic point counts (5 s = 25 points), at 100 ms the same seconds.
 #include <algorithm>
+#include <initializer_list>
 #include <queue>
 
 #include "lists.h"
@@ -73,8 +74,11 @@ std::vector<int32_t> LatestCovering(std::vector<Interval> iv, const std::vector<
   std::vector<int32_t> out(points.size(), -1);
   std::vector<int32_t> order(points.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = int32_t(i);
-  std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return points[size_t(a)] < points[size_t(b)]; });
-  std::sort(iv.begin(), iv.end(), [](const Interval& a, const Interval& b) { return a.lo < b.lo; });
+  // Lists come in start order as a rule: sorting is skipped when they already are.
+  auto byPoint = [&](int32_t a, int32_t b) { return points[size_t(a)] < points[size_t(b)]; };
+  if (!std::is_sorted(order.begin(), order.end(), byPoint)) std::sort(order.begin(), order.end(), byPoint);
+  auto byLo = [](const Interval& a, const Interval& b) { return a.lo < b.lo; };
+  if (!std::is_sorted(iv.begin(), iv.end(), byLo)) std::sort(iv.begin(), iv.end(), byLo);
   auto later = [](const Interval& a, const Interval& b) { return a.value < b.value; };
   std::priority_queue<Interval, std::vector<Interval>, decltype(later)> open(later);
   size_t next = 0;
@@ -129,8 +133,8 @@ int32_t PlmPattern(RESPINFO& r, const HypnogramPort* hyp, int32_t mode, int32_t 
       for (int32_t i = 0; i < resp.count(); ++i)
         respEnds.push_back(int64_t(resp.records()[i].start) + resp.records()[i].duration - clock.Seconds(1));
   }
-  std::sort(arousalStarts.begin(), arousalStarts.end());
-  std::sort(respEnds.begin(), respEnds.end());
+  for (std::vector<int64_t>* v : {&arousalStarts, &respEnds})
+    if (!std::is_sorted(v->begin(), v->end())) std::sort(v->begin(), v->end());
   const int64_t from = clock.Seconds(fromSecond), to = clock.Seconds(toSecond);
   const int64_t arousalAfter = clock.Seconds(2), respWindow = clock.Seconds(2);
   for (int32_t i = 0; i < plms.count(); ++i) {
