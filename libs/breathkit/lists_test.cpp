@@ -150,6 +150,26 @@ TEST(EventLists, ClearThreeToFiveZeroesExactlyThoseRuns) {
   EXPECT_EQ(n.At(0, 100), kObstructiveHypopnea);
 }
 
+// Entries that a caller set past the buffer are cleared and written back within the points
+// in use only.
+TEST(EventLists, ClearAndWriteBackStayInsideTheBuffer) {
+  Night n;
+  for (int i = 0; i < 3; ++i) n.Paint(1, 100 + i * 100, 120 + i * 100, AROUSALCODE_AROUSAL);
+  ASSERT_EQ(BRKITCalculateArousalIndex(n), 3);
+  const int32_t inUse = n.fields().bufferPoints;
+  EXPECT_EQ(BRKITSetArousalIndexData(n, 0, 0x100, inUse - 5, 1 << 30, 0), 0x100);
+  EXPECT_EQ(BRKITSetArousalIndexData(n, 1, 0x100, -50, 60, 0), 0x100);
+  EXPECT_EQ(BRKITSetArousalIndexData(n, 3, 0x100, 0, 1, 0), 0) << "past the count: refused";
+  BRKITRestructSectionResp(n);
+  EXPECT_EQ(n.At(1, inUse - 1), AROUSALCODE_AROUSAL);
+  EXPECT_EQ(n.At(1, 9), AROUSALCODE_AROUSAL);
+  EXPECT_EQ(n.At(1, 10), 0);
+  BRKITClearArousalIndexData(n, 0, 1);
+  EXPECT_EQ(n.At(1, inUse - 1), 0);
+  EXPECT_EQ(n.At(1, 0), 0);
+  EXPECT_EQ(BRKITGetArousalIndexCount(n), 1);
+}
+
 // A deleted arousal or leg movement must not stay on the panels nor come back at the next
 // build from the buffer.
 TEST(EventLists, LostEditDeletedArousalAndPlmStayDeleted) {
