@@ -270,6 +270,51 @@ typedef struct RespIndexListHead {
   int32_t positionSeconds[6]; /* respiration list: supine, non-supine, and each in REM and NREM */
 } RespIndexListHead;
 
+/* One entry of the respiration, arousal and PLM lists. code: the family's event code in the
+ * low 16 bits (bits 16-19 of a respiration entry: the stage the report figures stamp; bits
+ * 4-7: the working mark of a scoring comparison). extra: respiration (baseline << 16) | nadir
+ * in tenths of a per cent (0 unmeasured; Cheyne-Stokes: the interval to the next one), PLMs
+ * the series number in the low and the interval to the next PLM in tenths of a second in the
+ * high 16 bits, arousals 0. */
+typedef struct RespIndexRecord {
+  int32_t code;
+  int32_t start;    /* first point in the family's code buffer */
+  int32_t duration; /* points */
+  int32_t extra;
+} RespIndexRecord;
+
+/* One entry of the Pes list. a[0] Pes count, a[1] nadir point, a[3] stage of the middle
+ * second << 16 | class and type bits of the respiration events there; b[0] level at the
+ * nadir, b[1] nadir peak-to-peak, b[2] ratio, b[3]-b[6] further measures, b[7] base level. */
+typedef struct PesIndexRecord {
+  int32_t code;
+  int32_t start;
+  int32_t duration;
+  int32_t a[9];
+  float b[8];
+} PesIndexRecord;
+
+/* One desaturation: the second the saturation has risen again, the nadir second, and the
+ * saturation at both in hundredths of a per cent. */
+typedef struct SaO2IndexRecord {
+  int32_t recoverySecond;
+  int32_t nadirSecond;
+  int32_t reference;
+  int32_t atNadir;
+} SaO2IndexRecord;
+
+/* The respiration plug-in's analysis record of one second; the library reads three fields:
+ * the lowest and highest raw saturation sample and the mean raw position value. */
+#pragma pack(push, 1)
+typedef struct RespSecondRecord {
+  uint8_t head[110];
+  int32_t sao2Low;
+  int32_t sao2High;
+  int32_t position;
+  uint8_t tail[192];
+} RespSecondRecord;
+#pragma pack(pop)
+
 /* Figures of the oximetry report that the desaturation views draw. */
 typedef struct RespSaO2Figures {
   float fallMean, fallSd;
@@ -389,6 +434,14 @@ BRKIT_ASSERT(offsetof(RespTrendSlot, levelCount) == 492, "RespTrendSlot layout")
 BRKIT_ASSERT(offsetof(RespTrendSlot, levelLabel) == 560, "RespTrendSlot layout");
 BRKIT_ASSERT(offsetof(RespTrendSlot, sourceText2) == 848, "RespTrendSlot layout");
 BRKIT_ASSERT(sizeof(RespIndexListHead) == 48, "RespIndexListHead layout");
+BRKIT_ASSERT(sizeof(RespIndexRecord) == 16, "RespIndexRecord layout");
+BRKIT_ASSERT(sizeof(PesIndexRecord) == 80, "PesIndexRecord layout");
+BRKIT_ASSERT(offsetof(PesIndexRecord, b) == 48, "PesIndexRecord layout");
+BRKIT_ASSERT(sizeof(SaO2IndexRecord) == 16, "SaO2IndexRecord layout");
+BRKIT_ASSERT(sizeof(RespSecondRecord) == 314, "RespSecondRecord layout");
+BRKIT_ASSERT(offsetof(RespSecondRecord, sao2Low) == 110, "RespSecondRecord layout");
+BRKIT_ASSERT(offsetof(RespSecondRecord, sao2High) == 114, "RespSecondRecord layout");
+BRKIT_ASSERT(offsetof(RespSecondRecord, position) == 118, "RespSecondRecord layout");
 BRKIT_ASSERT(sizeof(RespSaO2Figures) == 308, "RespSaO2Figures layout");
 BRKIT_ASSERT(sizeof(RespPlmFigures) == 2888, "RespPlmFigures layout");
 BRKIT_ASSERT(sizeof(RespReportResults) == 3216, "RespReportResults layout");
@@ -532,6 +585,106 @@ int32_t WINAPI BRKITMakeTrendDivDataEx(HRESPINFO info, int32_t slot, int32_t sta
  * -> a new movable block holding the NUL-terminated text, which the caller frees; NULL refused */
 HRESPBLOCK WINAPI BRKITCreateSaO2AnalyText(HRESPINFO info, int32_t stageColumn, int32_t separator, int32_t sao2Slot,
                                           int32_t hrSlot);
+
+/* ---- event lists --------------------------------------------------------------------------------- */
+/* (info, capacity, 0 = the family's default) -> the capacity; 0 and no list for a refused
+ * (negative or too large) capacity or without memory (a refused capacity keeps the old list) */
+int32_t WINAPI BRKITCreateRespIndexData(HRESPINFO info, int32_t capacity);
+int32_t WINAPI BRKITCreateArousalIndexData(HRESPINFO info, int32_t capacity);
+int32_t WINAPI BRKITCreatePLMsIndexData(HRESPINFO info, int32_t capacity);
+int32_t WINAPI BRKITCreatePesIndexData(HRESPINFO info, int32_t capacity);
+/* (info, desaturation check, saturation channel or -1, per-second records or NULL, hypopnea
+ * fall in tenths of a per cent, nadir delay s, physical span, digital span, physical minimum,
+ * digital minimum, records) -> the new count of the respiration list */
+int32_t WINAPI BRKITCalculateRespIndex(HRESPINFO info, int32_t checkSaO2, int32_t sao2Channel,
+                                       const RespSecondRecord* seconds, int32_t hypoFall, int32_t nadirDelay,
+                                       int32_t physSpan, int32_t digSpan, int32_t physMin, int32_t digMin,
+                                       int32_t recordCount);
+/* (info) -> the new count, rebuilt from the family's code buffer */
+int32_t WINAPI BRKITCalculateArousalIndex(HRESPINFO info);
+int32_t WINAPI BRKITCalculatePLMsIndex(HRESPINFO info);
+int32_t WINAPI BRKITCalculatePesIndex(HRESPINFO info);
+/* (info) -> entries in use, 0 without a list */
+int32_t WINAPI BRKITGetRespIndexCount(HRESPINFO info);
+int32_t WINAPI BRKITGetArousalIndexCount(HRESPINFO info);
+int32_t WINAPI BRKITGetPLMsIndexCount(HRESPINFO info);
+int32_t WINAPI BRKITGetPesIndexCount(HRESPINFO info);
+/* (info, index, out start, out duration, out extra) -> the code; outputs 0 for an index out
+ * of range */
+int32_t WINAPI BRKITGetRespIndexData(HRESPINFO info, int32_t index, int32_t* start, int32_t* duration,
+                                     int32_t* extra);
+int32_t WINAPI BRKITGetArousalIndexData(HRESPINFO info, int32_t index, int32_t* start, int32_t* duration,
+                                        int32_t* extra);
+int32_t WINAPI BRKITGetPLMsIndexData(HRESPINFO info, int32_t index, int32_t* start, int32_t* duration,
+                                     int32_t* extra);
+/* (info, index, out start, out duration, out a[9], out b[8]) -> the code */
+int32_t WINAPI BRKITGetPesIndexData(HRESPINFO info, int32_t index, int32_t* start, int32_t* duration, int32_t* a,
+                                    float* b);
+/* (info, index, code, start, duration, extra) -> the code, 0 for an index out of range */
+int32_t WINAPI BRKITSetRespIndexData(HRESPINFO info, int32_t index, int32_t code, int32_t start, int32_t duration,
+                                     int32_t extra);
+int32_t WINAPI BRKITSetArousalIndexData(HRESPINFO info, int32_t index, int32_t code, int32_t start,
+                                        int32_t duration, int32_t extra);
+int32_t WINAPI BRKITSetPLMsIndexData(HRESPINFO info, int32_t index, int32_t code, int32_t start, int32_t duration,
+                                     int32_t extra);
+int32_t WINAPI BRKITSetPesIndexData(HRESPINFO info, int32_t index, int32_t code, int32_t start, int32_t duration,
+                                    const int32_t* a, const float* b);
+/* (info, point) -> the entry before the first one starting at or after the point (at least
+ * 0); -1 when none starts there or later */
+int32_t WINAPI BRKITFindRespIndexTime(HRESPINFO info, int32_t point);
+int32_t WINAPI BRKITFindArousalIndexTime(HRESPINFO info, int32_t point);
+int32_t WINAPI BRKITFindPLMsIndexTime(HRESPINFO info, int32_t point);
+int32_t WINAPI BRKITFindPesIndexTime(HRESPINFO info, int32_t point);
+/* (info, first, last) -> 0; removes entries first to last and zeroes their runs in the code
+ * buffer; first < 0 empties the list and leaves the buffer */
+int32_t WINAPI BRKITClearRespIndexData(HRESPINFO info, int32_t first, int32_t last);
+int32_t WINAPI BRKITClearArousalIndexData(HRESPINFO info, int32_t first, int32_t last);
+int32_t WINAPI BRKITClearPLMsIndexData(HRESPINFO info, int32_t first, int32_t last);
+int32_t WINAPI BRKITClearPesIndexData(HRESPINFO info, int32_t first, int32_t last);
+/* (info, kind 0 respiration, 1 arousal, 2 PLMs, 3 desaturations, 5 Pes) -> the list block for
+ * direct access (the caller locks it and never frees it), NULL for another kind or no list */
+HRESPBLOCK WINAPI BRKITGetIndexDataHandle(HRESPINFO info, int32_t kind);
+
+/* ---- scoring rules -------------------------------------------------------------------------------- */
+/* (info, hypnogram) -> 1 applied, 0 without a valid sleep onset and end */
+int32_t WINAPI BRKITCheckAutoRespStageReject(HRESPINFO info, HHYPINFO hypnogram);
+int32_t WINAPI BRKITCheckAutoArousalStageReject(HRESPINFO info, HHYPINFO hypnogram);
+/* (info, minimum s, join gap s) -> 0 */
+int32_t WINAPI BRKITCheckArousalDuration(HRESPINFO info, int32_t minimumSeconds, int32_t gapSeconds);
+/* (info, keep, from second, to second) -> 0; the association of every arousal in the list */
+int32_t WINAPI BRKITCheckAutoArousalPattern(HRESPINFO info, int32_t keep, int32_t fromSecond, int32_t toSecond);
+/* (info, minimum ms, maximum ms, join gap ms) -> 0 */
+int32_t WINAPI BRKITCheckAutoPLMsDuration(HRESPINFO info, int32_t minimumMs, int32_t maximumMs, int32_t gapMs);
+/* (info, hypnogram, mode 0 after a run or 1 after an edit, from second, to second) -> 0 */
+int32_t WINAPI BRKITCheckAutoPLMsPattern(HRESPINFO info, HHYPINFO hypnogram, int32_t mode, int32_t fromSecond,
+                                         int32_t toSecond);
+/* (info, minimum count, minimum interval s, maximum interval s) -> 0 */
+int32_t WINAPI BRKITCalculatePLMsGroup(HRESPINFO info, int32_t minimumCount, int32_t minimumInterval,
+                                       int32_t maximumInterval);
+/* (info, hypnogram) -> 0; stage and respiratory context of every Pes event */
+int32_t WINAPI BRKITCheckPesStageResp(HRESPINFO info, HHYPINFO hypnogram);
+
+/* ---- body position, joining, write-back -------------------------------------------------------- */
+/* (info, per-second records (RESPINFO_ANALYSISSECONDS of them) or NULL for the position trend) -> 0 */
+int32_t WINAPI BRKITCalculateRespPosInfo(HRESPINFO info, const RespSecondRecord* seconds);
+/* (info, join gap ms) -> the respiration list's count; rewrites the buffer from the list */
+int32_t WINAPI BRKITCalculateRespIndexToDiv(HRESPINFO info, int32_t gapMs);
+/* (info): the respiration and arousal lists, or the PLM list, written into their buffers */
+void WINAPI BRKITRestructSectionResp(HRESPINFO info);
+void WINAPI BRKITRestructSectionPLMs(HRESPINFO info);
+
+/* ---- desaturation list ------------------------------------------------------------------------- */
+/* (info, capacity 0 = 4000, desaturation level) -> the capacity, 0 refused */
+int32_t WINAPI BRKITCreateSaO2IndexData(HRESPINFO info, int32_t capacity, int32_t level);
+int32_t WINAPI BRKITGetSaO2IndexCount(HRESPINFO info);
+/* (info, recovery second, nadir second, reference, at nadir) -> the count afterwards */
+int32_t WINAPI BRKITSetSaO2Data(HRESPINFO info, int32_t recoverySecond, int32_t nadirSecond, int32_t reference,
+                                int32_t atNadir);
+int32_t WINAPI BRKITSetSaO2DataEx(HRESPINFO info, int32_t recoverySecond, int32_t nadirSecond, int32_t reference,
+                                  int32_t atNadir);
+/* (info, index, out four fields) -> the index, -1 out of range (outputs untouched) */
+int32_t WINAPI BRKITGetSaO2Data(HRESPINFO info, int32_t index, int32_t* recoverySecond, int32_t* nadirSecond,
+                                int32_t* reference, int32_t* atNadir);
 
 #ifdef __cplusplus
 }

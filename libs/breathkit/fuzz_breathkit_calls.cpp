@@ -1,8 +1,9 @@
 // A BASEINFO section from the input, then a sequence of calls on the record with arguments from
 // the input: negative, huge and out-of-range values included. Input: a length byte, that many
-// bytes of settings text, then calls of 17 bytes each (a call number and four 32-bit words).
-// The length byte's top bit chooses the FFT objects: counted stand-ins or SPECTRAPLOT's own,
-// which the DSA pages then run through.
+// bytes of settings text, then calls of 17 bytes each (a call number and four 32-bit words): the
+// record, its settings, code buffers, trend slots and trend pages, and the event lists, rules,
+// position, joining and desaturations. The length byte's top bit chooses the FFT objects:
+// counted stand-ins or SPECTRAPLOT's own, which the DSA pages then run through.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -98,11 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HRESPINFO h = BRKITCreateInfo(nullptr, settings.c_str());
   std::vector<uint16_t> page;
   std::vector<int16_t> samples;
+  std::vector<RespSecondRecord> seconds;
   char buffer[300];
   uint8_t op;
   int32_t a[4];
   while (in.Take(&op, 1) && in.Take(a, sizeof a)) {
-    switch (op % 40) {
+    switch (op % 46) {
       case 0: BRKITSetInfo(h, a[0] % 128, a[1], a[2]); break;
       case 1: BRKITGetInfo(h, a[0] % 128, a[1]); break;
       case 2: BRKITSetTextInfo(h, a[0] % 128, a[1], Text(a[2], uint32_t(a[3])).c_str()); break;
@@ -120,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         using Get = int32_t(WINAPI*)(HRESPINFO, uint16_t*, int32_t, int32_t);
         const Get get[] = {BRKITGetRespData, BRKITGetArousalData, BRKITGetPLMsData, BRKITGetPesData};
         const int f = int(uint32_t(a[0]) % 4);
-        if (op % 40 == 6) set[f](h, page.data(), a[1], a[2]);
+        if (op % 46 == 6) set[f](h, page.data(), a[1], a[2]);
         else get[f](h, page.data(), a[1], a[2]);
         break;
       }
@@ -180,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int32_t count = (uint32_t(a[2]) >> 24) == 0xA5 ? a[2] : a[2] % 20000;
         Samples(samples, count, uint32_t(a[3]));
         const int32_t slot = (a[0] & 0x100) ? a[0] : a[0] % 20;
-        if (op % 40 == 34)
+        if (op % 46 == 34)
           BRKITMakeTrendDivData(h, slot, (a[1] & 0x10000) ? a[1] : a[1] % 30000, samples.data(), count);
         else
           BRKITSetTrendRespEffortData(h, slot, a[1] % 3, samples.data(), count);
@@ -209,6 +211,115 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         BRKITSetTrendInfo(h, RESPTREND_FFTPOINT, slot, 0, (a[1] & 0x100) ? a[2] : kLengths[uint32_t(a[2]) % 7]);
         BRKITSetTrendInfo(h, RESPTREND_LOWLIMIT + (a[1] & 1), slot, 0, a[3] % 100000);
         BRKITSetTrendInfo(h, RESPTREND_PHYSSPAN + int32_t(uint32_t(a[1] >> 4) % 5), slot, source, a[3]);
+        break;
+      }
+      // Mostly lists of a usual size; now and then any capacity.
+      case 40: {
+        const int32_t cap = (uint32_t(a[1]) >> 24) == 0xA5 ? a[2] : a[2] % 20000;
+        switch (uint32_t(a[0]) % 5) {
+          case 0: BRKITCreateRespIndexData(h, cap); break;
+          case 1: BRKITCreateArousalIndexData(h, cap); break;
+          case 2: BRKITCreatePLMsIndexData(h, cap); break;
+          case 3: BRKITCreatePesIndexData(h, cap); break;
+          default: BRKITCreateSaO2IndexData(h, cap, a[3]); break;
+        }
+        break;
+      }
+      case 41: {
+        // The per-second records of a build: as many as the call says there are.
+        const size_t n = uint32_t(a[1]) % 4000;
+        seconds.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+          std::memset(&seconds[i], 0, sizeof seconds[i]);
+          seconds[i].sao2Low = int32_t(uint32_t(a[3]) * 2654435761u * uint32_t(i + 1)) % 2000;
+          seconds[i].sao2High = seconds[i].sao2Low + int32_t(i % 7);
+          seconds[i].position = a[3] ^ int32_t(i);
+        }
+        switch (uint32_t(a[0]) % 5) {
+          case 0:
+            BRKITCalculateRespIndex(h, a[0] & 0x10000, (a[0] & 0x20000) ? -1 : 0, n ? seconds.data() : nullptr, a[2] % 100,
+                                    a[2] % 60, a[3] % 200, a[3] % 4096, a[2] % 10, a[1] % 10, int32_t(n));
+            break;
+          case 1: BRKITCalculateArousalIndex(h); break;
+          case 2: BRKITCalculatePLMsIndex(h); break;
+          case 3: BRKITCalculatePesIndex(h); break;
+          default: BRKITCalculateRespIndex(h, 1, -1, nullptr, a[2], a[3], 0, 0, 0, 0, 0); break;
+        }
+        break;
+      }
+      case 42: {
+        using Get = int32_t(WINAPI*)(HRESPINFO, int32_t, int32_t*, int32_t*, int32_t*);
+        using Set = int32_t(WINAPI*)(HRESPINFO, int32_t, int32_t, int32_t, int32_t, int32_t);
+        using Two = int32_t(WINAPI*)(HRESPINFO, int32_t, int32_t);
+        using One = int32_t(WINAPI*)(HRESPINFO, int32_t);
+        const Get get[] = {BRKITGetRespIndexData, BRKITGetArousalIndexData, BRKITGetPLMsIndexData};
+        const Set set[] = {BRKITSetRespIndexData, BRKITSetArousalIndexData, BRKITSetPLMsIndexData};
+        const Two clear[] = {BRKITClearRespIndexData, BRKITClearArousalIndexData, BRKITClearPLMsIndexData,
+                             BRKITClearPesIndexData};
+        const One find[] = {BRKITFindRespIndexTime, BRKITFindArousalIndexTime, BRKITFindPLMsIndexTime,
+                            BRKITFindPesIndexTime};
+        const int f = int(uint32_t(a[0]) % 4), what = int((uint32_t(a[0]) >> 8) % 4);
+        const int32_t index = a[1] % 64;
+        int32_t start, duration, extra, blockA[9] = {a[2], a[3]};
+        float blockB[8] = {float(a[2])};
+        if (what == 0 && f < 3) get[f](h, index, &start, &duration, &extra);
+        if (what == 0 && f == 3) BRKITGetPesIndexData(h, index, &start, &duration, blockA, blockB);
+        if (what == 1 && f < 3) set[f](h, index, a[2], a[3], a[1] ^ a[2], a[3]);
+        if (what == 1 && f == 3) BRKITSetPesIndexData(h, index, a[2], a[3], a[1] ^ a[2], blockA, blockB);
+        if (what == 2) clear[f](h, a[1] % 64 - 1, a[2] % 64);
+        if (what == 3) find[f](h, a[2]);
+        break;
+      }
+      case 43: {
+        const HHYPINFO with = (a[0] & 0x100) ? hyp : nullptr;
+        switch (uint32_t(a[0]) % 8) {
+          case 0: BRKITCheckAutoRespStageReject(h, with); break;
+          case 1: BRKITCheckAutoArousalStageReject(h, with); break;
+          case 2: BRKITCheckArousalDuration(h, a[1] % 100, a[2] % 100); break;
+          case 3: BRKITCheckAutoArousalPattern(h, a[1], a[2], a[3]); break;
+          case 4: BRKITCheckAutoPLMsDuration(h, a[1], a[2], a[3]); break;
+          case 5: BRKITCheckAutoPLMsPattern(h, with, a[1] % 3, a[2], a[3]); break;
+          case 6: BRKITCalculatePLMsGroup(h, a[1], a[2], a[3]); break;
+          default: BRKITCheckPesStageResp(h, with); break;
+        }
+        break;
+      }
+      case 44: {
+        switch (uint32_t(a[0]) % 4) {
+          case 0: {
+            // The records cover the analysed seconds, as the caller promises.
+            const int32_t analysed = BRKITGetInfo(h, RESPINFO_ANALYSISSECONDS, 0);
+            if (analysed > 0 && analysed <= 200000) {
+              seconds.assign(size_t(analysed), RespSecondRecord{});
+              for (size_t i = 0; i < seconds.size(); ++i) seconds[i].position = a[2] + int32_t(i % 13) * a[3];
+              BRKITCalculateRespPosInfo(h, seconds.data());
+            } else {
+              BRKITCalculateRespPosInfo(h, nullptr);
+            }
+            break;
+          }
+          case 1: BRKITCalculateRespIndexToDiv(h, a[1]); break;
+          case 2: BRKITRestructSectionResp(h); break;
+          default: BRKITRestructSectionPLMs(h); break;
+        }
+        break;
+      }
+      case 45: {
+        int32_t out[4];
+        switch (uint32_t(a[0]) % 4) {
+          case 0: BRKITSetSaO2Data(h, a[1], a[2], a[3], a[1] ^ a[3]); break;
+          case 1: BRKITSetSaO2DataEx(h, a[1] % 5000, a[2] % 5000, a[3] % 10000, (a[1] ^ a[3]) % 10000); break;
+          case 2: BRKITGetSaO2Data(h, a[1] % 64, &out[0], &out[1], &out[2], &out[3]); break;
+          default: {
+            // A caller with the direct handle may write any count or capacity into the head.
+            plat::MovableLockGuard<RespIndexListHead> head(BRKITGetIndexDataHandle(h, a[1] % 6));
+            if (head) {
+              if (a[2] & 1) head.get()->count = a[3];
+              if (a[2] & 2) head.get()->capacity = a[3] ^ a[2];
+            }
+            break;
+          }
+        }
         break;
       }
       default: BRKITGetInfo(h, RESPINFO_ANALYSISEND, 0); break;

@@ -13,6 +13,8 @@ constexpr int32_t kMarginSeconds = 1200; // code buffers reach this far past the
 constexpr int64_t kMaxCodePoints = int64_t(1) << 25;
 // The largest trend data or work block; a larger one is not made (the slot keeps no block).
 constexpr int64_t kMaxTrendBlockBytes = int64_t(1) << 26;
+// The most entries a list holds: far beyond any night, small enough that no block is huge.
+constexpr int32_t kMaxListEntries = int32_t(1) << 22;
 
 // The live record behind a handle, or nullptr.
 RESPINFO* Lock(HRESPINFO h);
