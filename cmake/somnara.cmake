@@ -12,8 +12,10 @@ if(SOMNARA_FUZZ)
     message(FATAL_ERROR "the fuzz build needs clang")
   endif()
   # Optimised as libFuzzer advises: unoptimised code runs the harnesses several times slower,
-  # and the asserts stay (the build type keeps Debug).
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g -O1)
+  # and the asserts stay (the build type keeps Debug). Undefined behaviour stops the run, so the
+  # corpus replay of the test run fails on it as it does on a memory fault.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+    -fno-omit-frame-pointer -g -O1)
   add_link_options(-fsanitize=address,undefined)
 elseif(WIN32)
   # One folder laid out as the installed program folder, so DLLs load by name.
