@@ -263,6 +263,15 @@ void AllocComponentBuffers(AUTOSTAGEINFO& info) {
   }
 }
 
+void DeleteSlotObjects(AUTOSTAGEINFO& info, const AnalysisLibraries& libs) {
+  for (AUTOSTAGESLOT& s : info.slot) {
+    if (s.Filter) libs.filters->Delete(s.Filter);
+    if (s.Spectrum) libs.spectrum->Delete(s.Spectrum);
+    s.Filter = nullptr;
+    s.Spectrum = nullptr;
+  }
+}
+
 void FreeComponentBuffers(AUTOSTAGEINFO& info) {
   for (AUTOSTAGESLOT& s : info.slot) ClearSlotResults(s);
 }

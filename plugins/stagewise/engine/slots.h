@@ -37,6 +37,8 @@ void AutoSearchChannels(AUTOSTAGEINFO& info, const AnalysisLibraries& libs);
 void BuildAnalysisSlots(AUTOSTAGEINFO& info, const AnalysisLibraries& libs);
 void SetupSlotFilters(AUTOSTAGEINFO& info, const AnalysisLibraries& libs);
 void AllocComponentBuffers(AUTOSTAGEINFO& info);
+// Deletes every slot's filter and FFT object (the window's end does this through its services).
+void DeleteSlotObjects(AUTOSTAGEINFO& info, const AnalysisLibraries& libs);
 void FreeComponentBuffers(AUTOSTAGEINFO& info);
 // The FFT length a slot of this rate uses, its order and block step; order 0 = no FFT.
 void ChooseFFT(int32_t rate, int32_t fftPoint, int32_t* points, int32_t* order, int32_t* step);
