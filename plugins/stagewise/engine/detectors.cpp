@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 namespace stagewise {
 namespace {
@@ -55,7 +56,13 @@ bool FitLevelBuffer(AUTOSTAGESLOT& slot, int32_t component, int32_t records) {
     return false;
   }
   if (slot.CompCapacity[component] != records || static_cast<int32_t>(buffer.size()) != records) {
-    buffer.assign(static_cast<size_t>(records), AUTOSTAGELEVEL{});
+    try {
+      buffer.assign(static_cast<size_t>(records), AUTOSTAGELEVEL{});
+    } catch (const std::bad_alloc&) {
+      buffer.clear();
+      slot.CompCapacity[component] = 0;
+      return false;
+    }
     slot.CompCapacity[component] = records;
   }
   return true;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
 
 #include "plugins/stagewise/engine/detectors.h"
 
@@ -225,8 +226,9 @@ void SetupSlotFilters(AUTOSTAGEINFO& info, const AnalysisLibraries& libs) {
         f.Set(s.Filter, FILTER_HFF, c, cond.MaxFilter);
       } else if (cond.FilterSw == 2) {
         if (i != SLOT_EMG) f.Set(s.Filter, FILTER_HFF, c, cond.ContHFF);
-        f.Set(s.Filter, FILTER_BPF_CENTER, c, (cond.MinFilter + cond.MaxFilter) / 2);
-        f.Set(s.Filter, FILTER_BPF_WIDTH, c, cond.MaxFilter - cond.MinFilter);
+        const int64_t lo = cond.MinFilter, hi = cond.MaxFilter;
+        f.Set(s.Filter, FILTER_BPF_CENTER, c, static_cast<int32_t>((lo + hi) / 2));
+        f.Set(s.Filter, FILTER_BPF_WIDTH, c, static_cast<int32_t>(std::clamp<int64_t>(hi - lo, INT32_MIN, INT32_MAX)));
       }
     }
     if (i <= SLOT_ALPHA2) {
@@ -250,14 +252,21 @@ void AllocComponentBuffers(AUTOSTAGEINFO& info) {
     for (int c = 0; c < kComponents; ++c) {
       if (!SlotHasComponent(i, c)) continue;
       const int32_t perSecond = LevelRecordsPerSecond(i, c);
-      if (perSecond == 0) {
-        s.CompDetect[c].assign(kDetectCapacity, AUTOSTAGEDETECT{});
-        s.CompCapacity[c] = kDetectCapacity;
-      } else {
-        const int64_t records = seconds * perSecond;
-        if (records <= 0 || records > INT32_MAX) continue;
-        s.CompLevel[c].assign(static_cast<size_t>(records), AUTOSTAGELEVEL{});
-        s.CompCapacity[c] = static_cast<int32_t>(records);
+      // A buffer that cannot be had leaves the component without records.
+      try {
+        if (perSecond == 0) {
+          s.CompDetect[c].assign(kDetectCapacity, AUTOSTAGEDETECT{});
+          s.CompCapacity[c] = kDetectCapacity;
+        } else {
+          const int64_t records = seconds * perSecond;
+          if (records <= 0 || records > INT32_MAX) continue;
+          s.CompLevel[c].assign(static_cast<size_t>(records), AUTOSTAGELEVEL{});
+          s.CompCapacity[c] = static_cast<int32_t>(records);
+        }
+      } catch (const std::bad_alloc&) {
+        s.CompDetect[c].clear();
+        s.CompLevel[c].clear();
+        s.CompCapacity[c] = 0;
       }
     }
   }
