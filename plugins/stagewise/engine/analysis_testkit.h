@@ -2,6 +2,7 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,19 @@ inline std::vector<int16_t> Corners(int32_t count, const std::vector<std::pair<i
     out[static_cast<size_t>(i)] = static_cast<int16_t>(v);
   }
   return out;
+}
+
+// A channel of the host's table as the page feed leaves it: shown, 1 uV per A/D unit unless
+// told otherwise.
+inline void SetChannel(stagewise::AUTOSTAGECHANNEL& ch, const char* label, int16_t type, int32_t rate,
+                       int16_t shown = 1, int32_t calVU = 100) {
+  std::snprintf(ch.Label, stagewise::kLabelSize, "%s", label);
+  ch.SignalType = type;
+  ch.Shown = shown;
+  ch.Rate = rate;
+  ch.CalEU = 100;
+  ch.CalVU = calVU;
+  ch.Sensitivity = 50;
 }
 
 // A record with a 30-s page and a slot at rate with 1 uV per A/D unit and room for records.

@@ -370,30 +370,39 @@ void DetectREMs(const AUTOSTAGEINFO& info, AUTOSTAGESLOT& slot, int32_t componen
   slot.CompCount[component] = written;
 }
 
+namespace {
+
+// Level records over consecutive blocks of the page. A page buffer made for a lower feed rate
+// ends early: the blocks it does not reach stay 0.
+template <class Measure>
+void LevelBlocks(std::vector<AUTOSTAGELEVEL>& out, int64_t records, int64_t block, int32_t count, Measure measure) {
+  for (int64_t k = 0; k < records; ++k) {
+    AUTOSTAGELEVEL& r = out[static_cast<size_t>(k)];
+    r = AUTOSTAGELEVEL{};
+    const int64_t first = k * block;
+    const int64_t n = std::min<int64_t>(block, int64_t{count} - first);
+    if (n > 0) measure(r, first, first + n);
+  }
+}
+
+}  // namespace
+
 void MeasureEMGLevel(const AUTOSTAGEINFO& info, AUTOSTAGESLOT& slot, int32_t component, const int16_t* samples,
                      int32_t count) {
   slot.CompCount[component] = 0;
   const int32_t seconds = info.pageTime;
   if (slot.Rate <= 0 || !FitLevelBuffer(slot, component, seconds)) return;
-  const int64_t rate = slot.Rate;
-  std::vector<AUTOSTAGELEVEL>& out = slot.CompLevel[component];
-  for (int32_t k = 0; k < seconds; ++k) {
-    AUTOSTAGELEVEL& r = out[static_cast<size_t>(k)];
-    r = AUTOSTAGELEVEL{};
-    const int64_t first = k * rate;
-    // A page buffer made for a lower feed rate ends early: its last seconds read what is there.
-    const int64_t n = std::min<int64_t>(rate, int64_t{count} - first);
-    if (n <= 0) continue;
-    int32_t lo = samples[first], hi = samples[first];
+  LevelBlocks(slot.CompLevel[component], seconds, slot.Rate, count, [&](AUTOSTAGELEVEL& r, int64_t from, int64_t to) {
+    int32_t lo = samples[from], hi = samples[from];
     int64_t sum = 0;
-    for (int64_t j = first; j < first + n; ++j) {
+    for (int64_t j = from; j < to; ++j) {
       lo = std::min<int32_t>(lo, samples[j]);
       hi = std::max<int32_t>(hi, samples[j]);
       sum += std::abs(int32_t{samples[j]});
     }
     r.Min = lo, r.Max = hi, r.Range = hi - lo;
-    r.Mean = static_cast<int32_t>(sum / n);
-  }
+    r.Mean = static_cast<int32_t>(sum / (to - from));
+  });
   slot.CompCount[component] = seconds;
 }
 
@@ -405,23 +414,17 @@ void DetectEOGArtifact(const AUTOSTAGEINFO& info, AUTOSTAGESLOT& slot, int32_t c
   if (slot.Rate <= 0 || records > INT32_MAX || !FitLevelBuffer(slot, component, static_cast<int32_t>(records))) return;
   if (!LevelToAD(slot, info.cond[component].MinLevel, &L) || !LevelToAD(slot, info.cond[component].MaxLevel, &H)) return;
   const int64_t block = std::max<int32_t>(slot.Rate / 5, 1);
-  std::vector<AUTOSTAGELEVEL>& out = slot.CompLevel[component];
-  for (int64_t k = 0; k < records; ++k) {
-    AUTOSTAGELEVEL& r = out[static_cast<size_t>(k)];
-    r = AUTOSTAGELEVEL{};
-    const int64_t first = k * block;
-    const int64_t n = std::min<int64_t>(block, int64_t{count} - first);
-    if (n <= 0) continue;
+  LevelBlocks(slot.CompLevel[component], records, block, count, [&](AUTOSTAGELEVEL& r, int64_t from, int64_t to) {
     int32_t lo = INT32_MAX, hi = 0;
     int64_t sum = 0, taken = 0;
-    for (int64_t j = first; j < first + n; ++j) {
+    for (int64_t j = from; j < to; ++j) {
       const int32_t v = std::abs(int32_t{samples[j]});
       lo = std::min(lo, v), hi = std::max(hi, v);
       if (L <= v && v <= H) sum += v, ++taken;
     }
     r.Min = lo, r.Max = hi, r.Range = hi - lo;
     r.Mean = taken ? static_cast<int32_t>(sum / taken) : 0;
-  }
+  });
   slot.CompCount[component] = static_cast<int32_t>(records);
 }
 

@@ -85,13 +85,7 @@ std::unique_ptr<AUTOSTAGEINFO> Night(const std::vector<Chan>& chans, Libs& libs,
   info->channelCount = static_cast<int32_t>(chans.size());
   for (size_t i = 0; i < chans.size(); ++i) {
     AUTOSTAGECHANNEL& ch = info->channel[i];
-    std::snprintf(ch.Label, kLabelSize, "%s", chans[i].label);
-    ch.SignalType = chans[i].type;
-    ch.Shown = 1;
-    ch.Rate = chans[i].rate;
-    ch.CalEU = 100;
-    ch.CalVU = 100;
-    ch.Sensitivity = 50;
+    stagewise_test::SetChannel(ch, chans[i].label, chans[i].type, chans[i].rate);
     ch.Page = chans[i].page;
     ch.PageSamples = static_cast<int32_t>(ch.Page.size());
   }

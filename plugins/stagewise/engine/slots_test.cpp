@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "plugins/stagewise/engine/analysis_testkit.h"
 #include "plugins/stagewise/engine/fakebanks.h"
 
 namespace {
@@ -31,16 +32,8 @@ std::unique_ptr<AUTOSTAGEINFO> Recording(const std::vector<Chan>& chans) {
   info->epochTime = 30;
   info->FFTPoint = 1024;
   info->channelCount = static_cast<int32_t>(chans.size());
-  for (size_t i = 0; i < chans.size(); ++i) {
-    AUTOSTAGECHANNEL& ch = info->channel[i];
-    std::snprintf(ch.Label, kLabelSize, "%s", chans[i].label);
-    ch.SignalType = chans[i].type;
-    ch.Shown = chans[i].shown;
-    ch.Rate = chans[i].rate;
-    ch.CalEU = 100;
-    ch.CalVU = 200;
-    ch.Sensitivity = 50;
-  }
+  for (size_t i = 0; i < chans.size(); ++i)
+    stagewise_test::SetChannel(info->channel[i], chans[i].label, chans[i].type, chans[i].rate, chans[i].shown, 200);
   return info;
 }
 
