@@ -9,6 +9,7 @@
 #include <string>
 
 #include "libs/wavesieve/design.h"
+#include "sleepchart.h"
 #include "plugins/stagewise/engine/analysis_testkit.h"
 #include "plugins/stagewise/engine/fakebanks.h"
 #include "plugins/stagewise/engine/realbanks.h"
@@ -232,6 +233,31 @@ TEST(AnalyseEpoch, TenHertzAlphaAtFortyMicrovoltsThroughTheRealFilters) {
   EXPECT_NEAR(info->epoch.AlphaFreq, 10.0, 0.01);
   EXPECT_EQ(info->epoch.AlphaTime, 99);
   DeleteSlotObjects(*info, libs);
+}
+
+TEST(SleepChartHypno, UserDataPicksTheSlotsChannels) {
+  HHYPINFO chart = NSLEEPCHARTCreateInfo(nullptr, nullptr);
+  ASSERT_NE(chart, nullptr);
+  // A new stage buffer starts without user data: the picks come after it.
+  ASSERT_EQ(NSLEEPCHARTCreateStageBuffer(chart, 10), 1);
+  NSLEEPCHARTSetInfo(chart, HYPINFO_USERINFO, 0, 1);
+  const int32_t picks[7] = {2, 2, 1, 1, 3, 3, 0};
+  for (int i = 0; i < 7; ++i) NSLEEPCHARTSetInfo(chart, HYPINFO_USERDATA, i, picks[i]);
+  WaveSieveBank filters;
+  SpectraPlotSpectrum spectrum;
+  SleepChartHypno hypno(chart);
+  AnalysisLibraries libs{&filters, &spectrum, &hypno, nullptr};
+  Libs unused;
+  auto info = Night({{"C3", 4, Flat()}, {"C4", 4, Flat()}, {"LOC", 5, Flat()}}, unused);
+  AutoSearchChannels(*info, libs);
+  ASSERT_EQ(hypno.GetInfo(HYPNO_USERINFO, 0), 1);
+  ASSERT_EQ(hypno.GetInfo(HYPNO_USERDATA, 4), 3);
+  const int32_t bound[7] = {1, 1, 0, 0, 2, 2, -1};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(info->slot[i].ChannelIndex, bound[i]) << i;
+  EXPECT_EQ(hypno.SetPreStageInfo(3, 5), 4);
+  EXPECT_EQ(hypno.GetCmpStageInfo(3) >> 16, 5);
+  DeleteSlotObjects(*info, libs);
+  NSLEEPCHARTDeleteInfo(chart);
 }
 
 TEST(ComputeEpochParameters, DeltaRankLowersSpindleAndREMsClearIt) {

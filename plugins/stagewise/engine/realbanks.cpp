@@ -1,5 +1,6 @@
 #include "plugins/stagewise/engine/realbanks.h"
 
+#include "sleepchart.h"
 #include "spectraplot.h"
 #include "wavesieve.h"
 
@@ -49,6 +50,16 @@ float SpectraPlotSpectrum::MeanFrequency(SpectrumHandle spectrum, int32_t first,
 }
 void SpectraPlotSpectrum::Fit(SpectrumHandle spectrum, int32_t first, int32_t last, double out[3]) {
   SpectraPlotFit(S(spectrum), 0, SPFIT_POWERLAW, SPFIT_EACHBIN, first, last, out);
+}
+
+int32_t SleepChartHypno::GetInfo(int32_t item, int32_t index) { return NSLEEPCHARTGetInfo(hypnogram_, item, index); }
+// The stager writes stages only: topic bits 0, the current epoch left on the written one.
+int32_t SleepChartHypno::SetPreStageInfo(int32_t epoch, int32_t stage) {
+  return NSLEEPCHARTSetPreStageInfo(hypnogram_, epoch, stage, 0, 0);
+}
+int32_t SleepChartHypno::GetCmpStageInfo(int32_t epoch) { return NSLEEPCHARTGetCmpStageInfo(hypnogram_, epoch); }
+int32_t SleepChartHypno::CalculateErrorScore(int32_t* differing, int32_t* compared) {
+  return NSLEEPCHARTCalculateErrorScore(hypnogram_, differing, compared);
 }
 
 }  // namespace stagewise

@@ -2,6 +2,8 @@
 #pragma once
 #include "plugins/stagewise/engine/banks.h"
 
+struct HYPINFO__;
+
 namespace stagewise {
 
 class WaveSieveBank final : public FilterBank {
@@ -30,6 +32,19 @@ class SpectraPlotSpectrum final : public Spectrum {
   float EdgeFrequency(SpectrumHandle spectrum, int32_t first, int32_t last, int32_t percent) override;
   float MeanFrequency(SpectrumHandle spectrum, int32_t first, int32_t last) override;
   void Fit(SpectrumHandle spectrum, int32_t first, int32_t last, double out[3]) override;
+};
+
+// The hypnogram of the open recording, borrowed from the host (never freed here).
+class SleepChartHypno final : public Hypno {
+ public:
+  explicit SleepChartHypno(HYPINFO__* hypnogram) : hypnogram_(hypnogram) {}
+  int32_t GetInfo(int32_t item, int32_t index) override;
+  int32_t SetPreStageInfo(int32_t epoch, int32_t stage) override;
+  int32_t GetCmpStageInfo(int32_t epoch) override;
+  int32_t CalculateErrorScore(int32_t* differing, int32_t* compared) override;
+
+ private:
+  HYPINFO__* hypnogram_;
 };
 
 }  // namespace stagewise
