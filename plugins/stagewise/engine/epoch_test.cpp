@@ -133,6 +133,28 @@ TEST(AnalyseEpoch, FilterSwitchOffGivesNoEventsThoughTheDetectorRuns) {
   for (const std::string& p : libs.filters.passes) EXPECT_NE(p, "L0");
 }
 
+// A rank frequency that an edited file makes 0 or negative divides the wave lengths: the
+// trains of that component are left out of the page instead.
+TEST(CollectEpochEvents, ZeroOrNegativeRankFrequencyTurnsTheTrainsOff) {
+  struct Case {
+    const char* name;
+    int32_t rankMin, rankMax;
+    bool events;
+  } cases[] = {{"sound", 800, 1300, true}, {"RankMinFreq 0", 0, 1300, false}, {"RankMinFreq -800", -800, 1300, false},
+               {"RankMaxFreq 0", 800, 0, false}, {"RankMaxFreq -1", 800, -1, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Libs libs;
+    auto info = Night({{"C3", 4, Sine(200, 10, 40, 6000)}}, libs);
+    info->cond[COMP_ALPHA].RankMinFreq = k.rankMin;
+    info->cond[COMP_ALPHA].RankMaxFreq = k.rankMax;
+    AnalyseEpoch(*info, libs.get());
+    EXPECT_GT(info->slot[SLOT_ALPHA1].CompCount[COMP_ALPHA], 0);
+    EXPECT_EQ(info->pageEvents.List[COMP_ALPHA].EventCount > 0, k.events);
+    EXPECT_EQ(info->epoch.AlphaTime > 0, k.events);
+  }
+}
+
 TEST(AnalyseEpoch, DeltaOnEEG2OverHalfThePageIsDeltaTime50) {
   Libs libs;
   // 15 one-second waves of 60 uV (0.02 uV per A/D unit, so that each trough is one sample)
