@@ -384,13 +384,15 @@ TEST(AddEventPair, RefusedWithOnePlaceLeft) {
 TEST(CollectEpochEvents, OppositeMovementsOnTheEOGChannelsPair) {
   struct Case {
     const char* name;
-    int32_t roc;  // ROC's excursion at the same moment as LOC's +200
+    int32_t roc;    // ROC's excursion against LOC's +200
+    int32_t delay;  // samples after LOC's
     uint32_t events;
-  } cases[] = {{"opposite", -200, 2}, {"same direction", 200, 0}};
+  } cases[] = {{"opposite", -200, 0, 2}, {"same direction", 200, 0, 0},
+               {"opposite within the phase delay", -200, 20, 2}, {"opposite beyond the phase delay", -200, 21, 0}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     Libs libs;
-    auto info = Night({{"LOC", 5, Corners(6000, {{1000, 0}, {1040, 200}})}, {"ROC", 5, Corners(6000, {{1000, 0}, {1040, k.roc}})}},
+    auto info = Night({{"LOC", 5, Corners(6000, {{1000, 0}, {1040, 200}})}, {"ROC", 5, Corners(6000, {{1000 + k.delay, 0}, {1040 + k.delay, k.roc}})}},
                       libs);
     AUTOSTAGECOMPCOND& r = info->cond[COMP_REMS];
     r.MinLevel1 = r.MinLevel2 = 30;
