@@ -28,6 +28,30 @@ struct AUTOSTAGECHANNEL {
   char Unit[kLabelSize];
 };
 
+// A wave, K-complex or eye movement found on a slot's page; sample indices from the page start.
+struct AUTOSTAGEDETECT {
+  uint16_t Flag;
+  int32_t Rate;
+  int32_t Start;
+  int32_t End;
+  int32_t PeakPos;
+  int32_t TroughPos;
+  int32_t Value1;
+  int32_t Value2;
+  int32_t Value3;
+  int32_t Value4;
+  int32_t Value5;
+};
+
+// One second (EMG, EEG-EMG) or 0.2 s (EOG-EMG) of a slot's page, in A/D units.
+struct AUTOSTAGELEVEL {
+  uint16_t Flag;
+  int32_t Min;
+  int32_t Max;
+  int32_t Range;
+  int32_t Mean;
+};
+
 // One analysis slot; its role is fixed by its index.
 struct AUTOSTAGESLOT {
   char Label[kLabelSize];  // channel label that binds the slot; empty = unbound
@@ -54,6 +78,11 @@ struct AUTOSTAGESLOT {
   uint16_t CompSwitch[kComponentPlaces];
   int32_t CompCapacity[kComponentPlaces];
   int32_t CompCount[kComponentPlaces];
+  // The result buffers: a component's detections or its level records, CompCapacity long.
+  std::vector<AUTOSTAGEDETECT> CompDetect[kComponentPlaces];
+  std::vector<AUTOSTAGELEVEL> CompLevel[kComponentPlaces];
+  float MeanAmp;     // physical units
+  float PeakToPeak;  // physical units
 };
 
 }  // namespace stagewise

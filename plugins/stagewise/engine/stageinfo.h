@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "plugins/stagewise/engine/condrecords.h"
+#include "plugins/stagewise/engine/epochrecord.h"
 #include "plugins/stagewise/engine/slot.h"
 #include "plugins/stagewise/engine/trend.h"
 #include "sysabi.h"
@@ -172,6 +173,10 @@ struct AUTOSTAGEINFO {
   AUTOSTAGECHANNEL channel[kChannels]{};
   // 27 analysis slots
   AUTOSTAGESLOT slot[kSlots]{};
+  // 28 the analysed page: its events, its epoch record, and the run's store of epoch records
+  AUTOSTAGEPAGEEVENTS pageEvents{};
+  AUTOSTAGEEPOCH epoch{};
+  std::vector<AUTOSTAGEEPOCH> epochResults;
 
  private:
   friend class StageInfoLock;

@@ -1,0 +1,458 @@
+// The component detectors: one pass over the page each, writing into the slot's result
+// buffer of the component.
+#include "plugins/stagewise/engine/detectors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+namespace stagewise {
+namespace {
+
+// Every buffer-filling detector starts from an empty page of records.
+bool StartRecords(AUTOSTAGESLOT& slot, int32_t component) {
+  slot.CompCount[component] = 0;
+  return slot.CompCapacity[component] > 0 &&
+         static_cast<int32_t>(slot.CompDetect[component].size()) >= slot.CompCapacity[component];
+}
+
+// Arc tangent of y / x in degrees, the same figure in every build (no library atan2): two
+// half-angle steps bring the ratio under 0.25, where a short series is exact to double.
+double Atan2Degrees(double y, double x) {
+  constexpr double kPi = 3.14159265358979323846;
+  if (x == 0.0 && y == 0.0) return 0.0;
+  const double ay = std::fabs(y), ax = std::fabs(x);
+  const bool swapped = ay > ax;
+  double t = swapped ? ax / ay : ay / ax;  // 0..1
+  double scale = 1.0;
+  for (int k = 0; k < 2; ++k) {
+    t = t / (1.0 + std::sqrt(1.0 + t * t));
+    scale *= 2.0;
+  }
+  double term = t, sum = 0.0;
+  const double t2 = t * t;
+  for (int n = 0; n < 30; ++n) {
+    sum += (n % 2 ? -term : term) / (2 * n + 1);
+    term *= t2;
+  }
+  double angle = sum * scale;
+  if (swapped) angle = kPi / 2 - angle;
+  if (x < 0) angle = kPi - angle;
+  if (y < 0) angle = -angle;
+  return angle * 180.0 / kPi;
+}
+
+int32_t Clamp32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// The page seconds a level buffer is made for; reallocated when the page length changed.
+bool FitLevelBuffer(AUTOSTAGESLOT& slot, int32_t component, int32_t records) {
+  std::vector<AUTOSTAGELEVEL>& buffer = slot.CompLevel[component];
+  if (records <= 0) {
+    buffer.clear();
+    slot.CompCapacity[component] = 0;
+    return false;
+  }
+  if (slot.CompCapacity[component] != records || static_cast<int32_t>(buffer.size()) != records) {
+    try {
+      buffer.assign(static_cast<size_t>(records), AUTOSTAGELEVEL{});
+    } catch (const std::bad_alloc&) {
+      buffer.clear();
+      slot.CompCapacity[component] = 0;
+      return false;
+    }
+    slot.CompCapacity[component] = records;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool LevelToAD(const AUTOSTAGESLOT& slot, int64_t level, int64_t* ad) {
+  if (slot.CalEU <= 0 || slot.CalVU <= 0) return false;
+  *ad = level * slot.CalVU / slot.CalEU;
+  return true;
+}
+
+void FilterComponent(FilterBank& filters, const AUTOSTAGEINFO& info, AUTOSTAGESLOT& slot, int32_t component,
+                     const int16_t* in, int16_t* out, int32_t count) {
+  if (count <= 0) return;
+  const int32_t sw = info.cond[component].FilterSw;
+  const bool filtered = slot.Filter && (sw == 1 || (sw == 2 && component != COMP_EEGEMG));
+  if (!filtered || component >= kComponents) {
+    std::copy(in, in + count, out);
+    return;
+  }
+  if (sw == 1) {
+    filters.LowCut(slot.Filter, component, in, out, count);
+    filters.HighCut(slot.Filter, component, out, out, count);
+    // Delta's slow waves sit under a steeper low-pass: its section runs twice.
+    if (component == COMP_DELTA) filters.HighCut(slot.Filter, component, out, out, count);
+  } else {
+    filters.HighCut(slot.Filter, component, in, out, count);
+    filters.BandPass(slot.Filter, component, out, out, count);
+  }
+}
+
+void MeasureMeanAmplitude(AUTOSTAGESLOT& slot, const int16_t* samples, int32_t count) {
+  if (count <= 0 || slot.CalVU == 0) return;
+  int64_t sum = 0;
+  for (int32_t i = 0; i < count; ++i) sum += std::abs(int32_t{samples[i]});
+  slot.MeanAmp = static_cast<float>(static_cast<double>(sum) / count * slot.CalEU / slot.CalVU);
+}
+
+void MeasurePeakToPeak(AUTOSTAGESLOT& slot, const int16_t* samples, int32_t count) {
+  if (count < 2 || slot.CalVU == 0) {
+    slot.PeakToPeak = 0;
+    return;
+  }
+  const auto [lo, hi] = std::minmax_element(samples, samples + count);
+  slot.PeakToPeak = static_cast<float>(static_cast<double>(int32_t{*hi} - *lo) * slot.CalEU / slot.CalVU);
+}
+
+int64_t DetectWaves(const AUTOSTAGEINFO& info, AUTOSTAGESLOT& slot, int32_t component, const int16_t* samples,
+                    int32_t count, int32_t variant) {
+  if (!StartRecords(slot, component)) return 0;
+  const AUTOSTAGECOMPCOND& cond = info.cond[component];
+  const int64_t rate = slot.Rate;
+  int64_t L, H, R = 2;
+  if (rate <= 0 || cond.MinFreq <= 0 || cond.MaxFreq <= 0 || !LevelToAD(slot, cond.MinLevel, &L)) return 0;
+  static const int32_t kNum[kDeltaVariants] = {1, 16, 17, 18, 11, 12, 14};
+  static const int32_t kDen[kDeltaVariants] = {1, 20, 20, 20, 10, 10, 10};
+  if (variant < 0 || variant >= kDeltaVariants) variant = 0;
+  const int64_t T = std::max<int64_t>(L * kNum[variant] / kDen[variant], 2);
+  int64_t A = L;
+  if (cond.MaxLevel == 0) {
+    H = 100000;
+  } else {
+    LevelToAD(slot, cond.MaxLevel, &H);
+  }
+  if (rate >= 200 && info.digitalFilterSw) A = A * 80 / 100;
+  A = std::max<int64_t>(A, 2);
+  const bool delta = component == COMP_DELTA;
+  if (delta) {
+    LevelToAD(slot, cond.RankMinLevel, &R);
+    R = std::max<int64_t>(R, 2);
+  }
+  const int64_t pMin = rate * 100 / cond.MaxFreq;
+  const int64_t pMax = rate * 100 / cond.MinFreq;
+  const int64_t Q = rate >= 200 ? pMin / 4 : pMin / 3;
+
+  enum { SEEK, RISING, FALLING } phase = SEEK;
+  int32_t candIdx = 0, candVal = 0;          // the peak or trough being tracked
+  int32_t peakIdx = 0, peakVal = 0;          // the last confirmed peak
+  bool haveTrough = false;
+  int32_t troughIdx = 0, troughVal = 0;      // the previous confirmed trough
+  int64_t total = 0;
+  std::vector<AUTOSTAGEDETECT>& out = slot.CompDetect[component];
+  const int32_t capacity = slot.CompCapacity[component];
+  int32_t written = 0;
+  for (int32_t i = 0; i < count && written < capacity; ++i) {
+    const int32_t x = samples[i];
+    switch (phase) {
+      case SEEK:
+        if (x >= T) {
+          phase = RISING;
+          candIdx = i, candVal = x;
+        } else if (x <= -T) {
+          phase = FALLING;
+          candIdx = i, candVal = x;
+        }
+        break;
+      case RISING:
+        if (x > candVal) {
+          candIdx = i, candVal = x;
+        } else if (x < candVal - T) {
+          peakIdx = candIdx, peakVal = candVal;
+          phase = FALLING;
+          candIdx = i, candVal = x;
+        }
+        break;
+      case FALLING:
+        if (x < candVal) {
+          candIdx = i, candVal = x;
+        } else if (x > candVal + T) {
+          const int32_t t2 = candIdx, b2 = candVal;
+          // A trough confirmed straight after the seek has no peak before it in the page.
+          if (haveTrough && peakIdx > troughIdx) {
+            const int64_t t1 = troughIdx, b1 = troughVal;
+            const int64_t D = t2 - t1, rise = peakIdx - t1, fall = t2 - peakIdx;
+            const int64_t amplitude = int64_t{peakVal} - std::min<int64_t>(b1, b2);
+            bool stored = pMin <= D && D <= pMax && A <= amplitude && amplitude <= H;
+            if (stored && delta)
+              stored = rise >= Q && fall >= Q && rise < 4 * fall && fall < 4 * rise && amplitude >= R;
+            if (stored) {
+              AUTOSTAGEDETECT& w = out[static_cast<size_t>(written++)];
+              w = AUTOSTAGEDETECT{};
+              w.Flag = 1;
+              w.Start = troughIdx;
+              w.End = t2;
+              w.PeakPos = peakIdx;
+              w.Value1 = troughVal;
+              w.Value2 = peakVal;
+              w.Value3 = b2;
+              w.Value4 = Clamp32((b2 - b1) * rise / D + b1);
+              total += D;
+            }
+          }
+          haveTrough = true;
+          troughIdx = t2, troughVal = b2;
+          phase = RISING;
+          candIdx = i, candVal = x;
+        }
+        break;
+    }
+  }
+  slot.CompCount[component] = written;
+  return total;
+}
+
+int32_t DetectDelta(const AUTOSTAGEINFO& info, AUTOSTAGESLOT& slot, const int16_t* samples, int32_t count) {
+  int64_t best = DetectWaves(info, slot, COMP_DELTA, samples, count, 0);
+  int32_t bestVariant = 0;
+  for (int32_t v = 1; v < kDeltaVariants; ++v) {
+    const int64_t found = DetectWaves(info, slot, COMP_DELTA, samples, count, v);
+    if (found > best) best = found, bestVariant = v;
+  }
+  DetectWaves(info, slot, COMP_DELTA, samples, count, bestVariant);
+  return bestVariant;
+}
+
+void DetectKComplex(const AUTOSTAGEINFO& info, AUTOSTAGESLOT& slot, int32_t component, const int16_t* samples,
+                    int32_t count) {
+  if (!StartRecords(slot, component)) return;
+  const AUTOSTAGECOMPCOND& cond = info.cond[component];
+  const int64_t rate = slot.Rate;
+  int64_t L, A, H = 100000;
+  if (rate <= 0 || !LevelToAD(slot, cond.MinLevel, &L)) return;
+  A = L;
+  if (info.digitalFilterSw) L = L * 95 / 100, A = A * 80 / 100;
+  L = std::max<int64_t>(L, 2);
+  A = std::max<int64_t>(A, 3);
+  const int64_t G = L / 2;
+  if (cond.MaxLevel != 0) LevelToAD(slot, cond.MaxLevel, &H);
+  const int64_t dMin = int64_t{cond.MinDur} * rate / 1000, dMax = int64_t{cond.MaxDur} * rate / 1000;
+  const int64_t halfMax = dMax / 2;
+
+  std::vector<AUTOSTAGEDETECT>& out = slot.CompDetect[component];
+  const int32_t capacity = slot.CompCapacity[component];
+  int32_t written = 0;
+  int32_t i = 0;
+  while (i < count && written < capacity) {
+    while (i < count && samples[i] < G) ++i;
+    if (i >= count) break;
+    int32_t peak = i, j = i + 1;
+    for (; j < count; ++j) {
+      if (samples[j] > samples[peak]) peak = j;
+      else if (samples[j] < int64_t{samples[peak]} - L) break;
+    }
+    if (j >= count) break;
+    int32_t trough = j, k = j + 1;
+    for (; k < count; ++k) {
+      if (samples[k] < samples[trough]) trough = k;
+      else if (samples[k] > int64_t{samples[trough]} + L) break;
+    }
+    if (k >= count) break;
+    const int32_t ender = k;
+    i = ender + 1;
+    const int64_t span = int64_t{trough} - peak + 1;
+    const int64_t amplitude = int64_t{samples[peak]} - samples[trough];
+    if (!(dMin / 5 <= span && span <= halfMax && A <= amplitude && amplitude <= H && samples[trough] < 0)) continue;
+    int32_t start = -1;
+    for (int64_t s = peak; s >= 0 && s >= peak - halfMax; --s) {
+      if (samples[s] < 0) {
+        start = static_cast<int32_t>(s);
+        break;
+      }
+    }
+    if (start < 0) continue;
+    // The after-swing: the stretch up to Dmax / 2 past the trough; it ends at its first
+    // positive sample and must stay below half the level throughout.
+    const int64_t limit = std::min<int64_t>(int64_t{trough} + halfMax, int64_t{count} - 1);
+    int32_t end = -1;
+    int32_t largest = samples[trough];
+    int64_t last = ender;
+    for (int64_t s = int64_t{ender} + 1; s <= limit; ++s) {
+      if (end < 0 && samples[s] >= 1) end = static_cast<int32_t>(s);
+      largest = std::max<int32_t>(largest, samples[s]);
+      last = s;
+    }
+    i = static_cast<int32_t>(last + 1);
+    if (end < 0 || largest >= G) continue;
+    const int64_t length = int64_t{end} - start + 1;
+    if (length < dMin || length > dMax) continue;
+    AUTOSTAGEDETECT& r = out[static_cast<size_t>(written++)];
+    r = AUTOSTAGEDETECT{};
+    r.Flag = 1;
+    r.Start = start;
+    r.End = end;
+    r.PeakPos = peak;
+    r.TroughPos = trough;
+    r.Value2 = samples[peak];
+    r.Value3 = largest;
+    r.Value4 = samples[trough];
+  }
+  slot.CompCount[component] = written;
+}
+
+void DetectREMs(const AUTOSTAGEINFO& info, AUTOSTAGESLOT& slot, int32_t component, const int16_t* samples,
+                int32_t count, int32_t eogIndex) {
+  if (!StartRecords(slot, component)) return;
+  const AUTOSTAGECOMPCOND& cond = info.cond[component];
+  const int64_t rate = slot.Rate;
+  int64_t L, H;
+  if (rate <= 0 || slot.Sensitivity <= 0 || !LevelToAD(slot, eogIndex ? cond.MinLevel2 : cond.MinLevel1, &L) ||
+      !LevelToAD(slot, cond.MaxLevel, &H))
+    return;
+  L = std::max<int64_t>(L, 3);
+  const int64_t S = std::max<int64_t>(L / 3, 2);
+  const int64_t dMin = int64_t{cond.MinDur} * rate / 1000 + (rate < 200 ? 1 : 0);
+  const int64_t dMax = int64_t{cond.MaxDur} * rate / 1000;
+  const int32_t W = static_cast<int32_t>(std::max<int64_t>(rate * 25 / 1000, 2));
+  const int64_t Z = rate * 300 / 1000;
+  const double K = static_cast<double>(slot.Sensitivity) * slot.CalVU / (static_cast<double>(slot.CalEU) * 1000.0);
+  const double timeUnit = static_cast<double>(rate) / 15.0;
+  const int32_t scale = slot.EOGScale;
+  auto scaled = [&](int64_t i) { return static_cast<int64_t>(samples[i]) * scale / 10; };
+
+  std::vector<AUTOSTAGEDETECT>& out = slot.CompDetect[component];
+  const int32_t capacity = slot.CompCapacity[component];
+  int32_t written = 0;
+  enum { IDLE, RISE, FALL } phase = IDLE;
+  int32_t hold = 0, start = 0;
+  int64_t startVal = 0, lastEnd = 0, lastAmp = 0;
+  for (int32_t i = 0; int64_t{i} + W < count; ++i) {
+    const int64_t c = scaled(i), d = scaled(int64_t{i} + W) - c, m = scaled(int64_t{i} + W / 2) - c;
+    if (phase == IDLE) {
+      if (d >= S || d <= -S) {
+        phase = d >= S ? RISE : FALL;
+        start = i, startVal = c, hold = 0;
+      }
+      continue;
+    }
+    const bool moving = phase == RISE ? (d >= S || m >= S) : (d <= -S || m <= -S);
+    if (moving) {
+      hold = 0;
+      continue;
+    }
+    if (hold < W) {
+      ++hold;
+      continue;
+    }
+    const bool rise = phase == RISE;
+    const int64_t a = rise ? c - startVal : startVal - c;
+    const int64_t t = int64_t{i} - start;
+    phase = IDLE, hold = 0;
+    if (a < L || a > H || t < dMin || t > dMax) continue;
+    const int32_t angle = static_cast<int32_t>(Atan2Degrees(static_cast<double>(a) / K, static_cast<double>(t) / timeUnit));
+    if (angle < cond.Angle) continue;
+    bool skipped = false;
+    if (lastEnd != 0) {
+      if (rise) skipped = i - lastEnd <= Z;
+      else skipped = start - lastEnd <= Z && a < 2 * lastAmp;
+    }
+    lastEnd = i, lastAmp = a;
+    if (skipped || written >= capacity) continue;
+    AUTOSTAGEDETECT& r = out[static_cast<size_t>(written++)];
+    r = AUTOSTAGEDETECT{};
+    r.Start = start;
+    r.End = i;
+    r.Value1 = Clamp32(startVal);
+    r.Value3 = Clamp32(c);
+    const int64_t before = start - Z / 3, after = int64_t{i} + Z / 3;
+    if (before > 0 && after < int64_t{count} - W)
+      r.Value5 = std::abs(int32_t{samples[after]} - int32_t{samples[before]});
+    else
+      r.Value5 = Clamp32(a);
+  }
+  slot.CompCount[component] = written;
+}
+
+namespace {
+
+// Level records over consecutive blocks of the page. A page buffer made for a lower feed rate
+// ends early: the blocks it does not reach stay 0.
+template <class Measure>
+void LevelBlocks(std::vector<AUTOSTAGELEVEL>& out, int64_t records, int64_t block, int32_t count, Measure measure) {
+  for (int64_t k = 0; k < records; ++k) {
+    AUTOSTAGELEVEL& r = out[static_cast<size_t>(k)];
+    r = AUTOSTAGELEVEL{};
+    const int64_t first = k * block;
+    const int64_t n = std::min<int64_t>(block, int64_t{count} - first);
+    if (n > 0) measure(r, first, first + n);
+  }
+}
+
+}  // namespace
+
+void MeasureEMGLevel(const AUTOSTAGEINFO& info, AUTOSTAGESLOT& slot, int32_t component, const int16_t* samples,
+                     int32_t count) {
+  slot.CompCount[component] = 0;
+  const int32_t seconds = info.pageTime;
+  if (slot.Rate <= 0 || !FitLevelBuffer(slot, component, seconds)) return;
+  LevelBlocks(slot.CompLevel[component], seconds, slot.Rate, count, [&](AUTOSTAGELEVEL& r, int64_t from, int64_t to) {
+    int32_t lo = samples[from], hi = samples[from];
+    int64_t sum = 0;
+    for (int64_t j = from; j < to; ++j) {
+      lo = std::min<int32_t>(lo, samples[j]);
+      hi = std::max<int32_t>(hi, samples[j]);
+      sum += std::abs(int32_t{samples[j]});
+    }
+    r.Min = lo, r.Max = hi, r.Range = hi - lo;
+    r.Mean = static_cast<int32_t>(sum / (to - from));
+  });
+  slot.CompCount[component] = seconds;
+}
+
+void DetectEOGArtifact(const AUTOSTAGEINFO& info, AUTOSTAGESLOT& slot, int32_t component, const int16_t* samples,
+                       int32_t count) {
+  slot.CompCount[component] = 0;
+  const int64_t records = int64_t{info.pageTime} * 5;
+  int64_t L, H;
+  if (slot.Rate <= 0 || records > INT32_MAX || !FitLevelBuffer(slot, component, static_cast<int32_t>(records))) return;
+  if (!LevelToAD(slot, info.cond[component].MinLevel, &L) || !LevelToAD(slot, info.cond[component].MaxLevel, &H)) return;
+  const int64_t block = std::max<int32_t>(slot.Rate / 5, 1);
+  LevelBlocks(slot.CompLevel[component], records, block, count, [&](AUTOSTAGELEVEL& r, int64_t from, int64_t to) {
+    int32_t lo = INT32_MAX, hi = 0;
+    int64_t sum = 0, taken = 0;
+    for (int64_t j = from; j < to; ++j) {
+      const int32_t v = std::abs(int32_t{samples[j]});
+      lo = std::min(lo, v), hi = std::max(hi, v);
+      if (L <= v && v <= H) sum += v, ++taken;
+    }
+    r.Min = lo, r.Max = hi, r.Range = hi - lo;
+    r.Mean = taken ? static_cast<int32_t>(sum / taken) : 0;
+  });
+  slot.CompCount[component] = static_cast<int32_t>(records);
+}
+
+void MeasureTrendChannel(const AUTOSTAGEINFO& info, AUTOSTAGETREND& trend, const AUTOSTAGECHANNEL& channel,
+                         const int16_t* samples, int32_t count) {
+  if (trend.DivTime <= 0 || info.sampleRate <= 0 || channel.Rate <= 0 || trend.PointCapacity <= 0) return;
+  const double first = std::trunc(static_cast<double>(info.pageStart) / info.sampleRate * 1000.0 / trend.DivTime);
+  const double points = std::trunc(static_cast<double>(info.pageTime) * 1000.0 / trend.DivTime);
+  const double per = std::trunc(static_cast<double>(channel.Rate) * trend.DivTime * 0.001);
+  const int32_t capacity = std::min<int32_t>(trend.PointCapacity, static_cast<int32_t>(trend.Points.size()));
+  if (first < 0 || first >= capacity || per < 1 || points < 1) return;
+  const int64_t start = static_cast<int64_t>(first), n = static_cast<int64_t>(per);
+  int64_t p = 0;
+  for (; p < static_cast<int64_t>(points) && start + p < capacity; ++p) {
+    const int64_t from = p * n;
+    if (from + n > count) break;
+    int64_t sum = 0, sumAbs = 0;
+    int16_t lo = samples[from], hi = samples[from];
+    for (int64_t j = from; j < from + n; ++j) {
+      sum += samples[j], sumAbs += std::abs(int32_t{samples[j]});
+      lo = std::min(lo, samples[j]), hi = std::max(hi, samples[j]);
+    }
+    TrendPoint& point = trend.Points[static_cast<size_t>(start + p)];
+    point.Mean = static_cast<int16_t>(sum / n);
+    point.MeanAbs = static_cast<int16_t>(std::min<int64_t>(sumAbs / n, 32767));
+    point.Min = lo, point.Max = hi;
+  }
+  if (start + p > trend.PointCount) trend.PointCount = static_cast<int32_t>(start + p);
+}
+
+}  // namespace stagewise

@@ -1,0 +1,128 @@
+// Fakes of the analysis libraries for the tests: a filter bank that records every setting and
+// passes samples through unchanged, an FFT that records its calls, and a hypnogram in memory.
+#pragma once
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "plugins/stagewise/engine/banks.h"
+
+namespace stagewise_test {
+
+class SpyFilterBank : public stagewise::FilterBank {
+ public:
+  struct Filter {
+    int32_t elements;
+    std::map<std::tuple<int32_t, int32_t>, int32_t> settings;  // (item, element) -> value
+    int designs = 0, clears = 0;
+  };
+  std::vector<std::unique_ptr<Filter>> made;
+  std::vector<std::string> passes;  // "L1", "H1", "B2" ... in call order
+  int deleted = 0;
+  bool failCreate = false;
+
+  stagewise::FilterHandle Create(int32_t elements) override {
+    if (failCreate) return nullptr;
+    made.push_back(std::make_unique<Filter>(Filter{elements, {}}));
+    return made.back().get();
+  }
+  void Delete(stagewise::FilterHandle) override { ++deleted; }
+  int32_t Set(stagewise::FilterHandle f, int32_t item, int32_t element, int32_t value) override {
+    static_cast<Filter*>(f)->settings[{item, element}] = value;
+    return 1;
+  }
+  int32_t Design(stagewise::FilterHandle f) override { return ++static_cast<Filter*>(f)->designs; }
+  int32_t ClearStates(stagewise::FilterHandle f) override { return ++static_cast<Filter*>(f)->clears; }
+  int32_t LowCut(stagewise::FilterHandle, int32_t e, const int16_t* in, int16_t* out, int32_t n) override {
+    return Pass("L", e, in, out, n);
+  }
+  int32_t HighCut(stagewise::FilterHandle, int32_t e, const int16_t* in, int16_t* out, int32_t n) override {
+    return Pass("H", e, in, out, n);
+  }
+  int32_t BandPass(stagewise::FilterHandle, int32_t e, const int16_t* in, int16_t* out, int32_t n) override {
+    return Pass("B", e, in, out, n);
+  }
+  static int32_t Get(stagewise::FilterHandle f, int32_t item, int32_t element) {
+    const auto& s = static_cast<Filter*>(f)->settings;
+    auto it = s.find({item, element});
+    return it == s.end() ? -1 : it->second;
+  }
+
+ private:
+  int32_t Pass(const char* kind, int32_t e, const int16_t* in, int16_t* out, int32_t n) {
+    passes.push_back(kind + std::to_string(e));
+    if (in != out) std::copy(in, in + n, out);
+    return 1;
+  }
+};
+
+class LoggedSpectrum : public stagewise::Spectrum {
+ public:
+  std::vector<std::string> calls;
+  std::vector<int32_t> blocks;
+  float binWidth = 0;
+  float power = 0;  // answered for every band
+
+  stagewise::SpectrumHandle Create(int32_t order) override {
+    calls.push_back("create " + std::to_string(order));
+    return reinterpret_cast<stagewise::SpectrumHandle>(static_cast<intptr_t>(order));
+  }
+  void Delete(stagewise::SpectrumHandle) override { calls.push_back("delete"); }
+  void SetWindow(stagewise::SpectrumHandle, int32_t w) override { calls.push_back("window " + std::to_string(w)); }
+  void SetMode(stagewise::SpectrumHandle, int32_t m) override { calls.push_back("mode " + std::to_string(m)); }
+  void SetRate(stagewise::SpectrumHandle, int32_t r) override { calls.push_back("rate " + std::to_string(r)); }
+  void Clear(stagewise::SpectrumHandle) override { blocks.clear(); }
+  void AddBlock(stagewise::SpectrumHandle, const int16_t*, int32_t n) override { blocks.push_back(n); }
+  float BinWidth(stagewise::SpectrumHandle) override { return binWidth; }
+  float BandPower(stagewise::SpectrumHandle, int32_t first, int32_t last) override {
+    return last >= first ? power * static_cast<float>(last - first + 1) : 0;
+  }
+  float EdgeFrequency(stagewise::SpectrumHandle, int32_t, int32_t, int32_t) override { return 12.5f; }
+  float MeanFrequency(stagewise::SpectrumHandle, int32_t, int32_t) override { return 8.0f; }
+  void Fit(stagewise::SpectrumHandle, int32_t, int32_t, double out[3]) override {
+    out[0] = 1.5, out[1] = 100, out[2] = 0.9;
+  }
+};
+
+class MemoryHypno : public stagewise::Hypno {
+ public:
+  int32_t userInfo = 0;
+  int32_t userData[8] = {};
+  int32_t epochTime = 30;
+  std::vector<int32_t> stages, preStages;
+
+  int32_t GetInfo(int32_t item, int32_t index) override {
+    if (item == stagewise::HYPNO_USERINFO) return userInfo;
+    if (item == stagewise::HYPNO_USERDATA) return index >= 0 && index < 8 ? userData[index] : 0;
+    if (item == stagewise::HYPNO_EPOCHTIME) return epochTime;
+    if (item == stagewise::HYPNO_EPOCHCOUNT) return static_cast<int32_t>(stages.size());
+    return 0;
+  }
+  int32_t SetPreStageInfo(int32_t epoch, int32_t stage) override {
+    if (epoch < 0) epoch = static_cast<int32_t>(preStages.size());
+    if (static_cast<size_t>(epoch) >= preStages.size()) preStages.resize(static_cast<size_t>(epoch) + 1);
+    preStages[static_cast<size_t>(epoch)] = stage;
+    return static_cast<int32_t>(preStages.size());
+  }
+  int32_t GetCmpStageInfo(int32_t epoch) override {
+    if (epoch < 0 || static_cast<size_t>(epoch) >= preStages.size()) return 0;
+    const int32_t stage = static_cast<size_t>(epoch) < stages.size() ? stages[static_cast<size_t>(epoch)] : 0;
+    return stage | (preStages[static_cast<size_t>(epoch)] << 16);
+  }
+  int32_t CalculateErrorScore(int32_t* differing, int32_t* compared) override {
+    int32_t d = 0, n = 0;
+    for (size_t e = 0; e < stages.size() && e < preStages.size(); ++e) {
+      if (!stages[e]) continue;
+      ++n;
+      if (stages[e] != preStages[e]) ++d;
+    }
+    if (n < 2) return 0;
+    *differing = d, *compared = n;
+    return (n - d) * 10000 / n;
+  }
+};
+
+}  // namespace stagewise_test

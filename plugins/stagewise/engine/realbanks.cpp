@@ -1,0 +1,65 @@
+#include "plugins/stagewise/engine/realbanks.h"
+
+#include "sleepchart.h"
+#include "spectraplot.h"
+#include "wavesieve.h"
+
+namespace stagewise {
+namespace {
+FilterInfoHandle F(FilterHandle h) { return static_cast<FilterInfoHandle>(h); }
+SpectraPlotHandle S(SpectrumHandle h) { return static_cast<SpectraPlotHandle>(h); }
+}  // namespace
+
+FilterHandle WaveSieveBank::Create(int32_t elements) { return WAVESIEVECreateInfo(elements); }
+void WaveSieveBank::Delete(FilterHandle filter) { WAVESIEVEDeleteInfo(F(filter)); }
+int32_t WaveSieveBank::Set(FilterHandle filter, int32_t item, int32_t element, int32_t value) {
+  return WAVESIEVESetInfo(F(filter), item, element, value);
+}
+int32_t WaveSieveBank::Design(FilterHandle filter) { return WAVESIEVECalculateElement(F(filter)); }
+int32_t WaveSieveBank::ClearStates(FilterHandle filter) { return WAVESIEVEClearElement(F(filter)); }
+int32_t WaveSieveBank::LowCut(FilterHandle filter, int32_t element, const int16_t* in, int16_t* out, int32_t count) {
+  return WAVESIEVELFFShortData(F(filter), 1, element, in, out, count);
+}
+int32_t WaveSieveBank::HighCut(FilterHandle filter, int32_t element, const int16_t* in, int16_t* out, int32_t count) {
+  return WAVESIEVEHFFShortData(F(filter), 1, element, in, out, count);
+}
+int32_t WaveSieveBank::BandPass(FilterHandle filter, int32_t element, const int16_t* in, int16_t* out, int32_t count) {
+  return WAVESIEVEBandPassShortData(F(filter), 1, element, in, out, count);
+}
+
+SpectrumHandle SpectraPlotSpectrum::Create(int32_t order) { return SpectraPlotCreate(order); }
+void SpectraPlotSpectrum::Delete(SpectrumHandle spectrum) { SpectraPlotDelete(S(spectrum)); }
+void SpectraPlotSpectrum::SetWindow(SpectrumHandle spectrum, int32_t window) { SpectraPlotSetWindow(S(spectrum), window); }
+void SpectraPlotSpectrum::SetMode(SpectrumHandle spectrum, int32_t mode) { SpectraPlotSetMode(S(spectrum), mode); }
+void SpectraPlotSpectrum::SetRate(SpectrumHandle spectrum, int32_t rate) {
+  SpectraPlotSetInfo(S(spectrum), SPI_RATE, 0, rate);
+}
+void SpectraPlotSpectrum::Clear(SpectrumHandle spectrum) { SpectraPlotClear(S(spectrum)); }
+void SpectraPlotSpectrum::AddBlock(SpectrumHandle spectrum, const int16_t* samples, int32_t count) {
+  SpectraPlotAddData(S(spectrum), SPDATA_AVERAGE, 0, samples, count);
+}
+float SpectraPlotSpectrum::BinWidth(SpectrumHandle spectrum) { return SpectraPlotBinWidth(S(spectrum)); }
+float SpectraPlotSpectrum::BandPower(SpectrumHandle spectrum, int32_t first, int32_t last) {
+  return SpectraPlotBandPower(S(spectrum), 0, first, last);
+}
+float SpectraPlotSpectrum::EdgeFrequency(SpectrumHandle spectrum, int32_t first, int32_t last, int32_t percent) {
+  return SpectraPlotEdgeFrequency(S(spectrum), 0, first, last, percent);
+}
+float SpectraPlotSpectrum::MeanFrequency(SpectrumHandle spectrum, int32_t first, int32_t last) {
+  return SpectraPlotMeanFrequency(S(spectrum), 0, first, last);
+}
+void SpectraPlotSpectrum::Fit(SpectrumHandle spectrum, int32_t first, int32_t last, double out[3]) {
+  SpectraPlotFit(S(spectrum), 0, SPFIT_POWERLAW, SPFIT_EACHBIN, first, last, out);
+}
+
+int32_t SleepChartHypno::GetInfo(int32_t item, int32_t index) { return NSLEEPCHARTGetInfo(hypnogram_, item, index); }
+// The stager writes stages only: topic bits 0, the current epoch left on the written one.
+int32_t SleepChartHypno::SetPreStageInfo(int32_t epoch, int32_t stage) {
+  return NSLEEPCHARTSetPreStageInfo(hypnogram_, epoch, stage, 0, 0);
+}
+int32_t SleepChartHypno::GetCmpStageInfo(int32_t epoch) { return NSLEEPCHARTGetCmpStageInfo(hypnogram_, epoch); }
+int32_t SleepChartHypno::CalculateErrorScore(int32_t* differing, int32_t* compared) {
+  return NSLEEPCHARTCalculateErrorScore(hypnogram_, differing, compared);
+}
+
+}  // namespace stagewise
