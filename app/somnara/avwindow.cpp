@@ -7,9 +7,11 @@
 #include "app/somnara/eventmedia.h"
 #include "app/somnara/eventpanel.h"
 #include "app/somnara/panels.h"
+#include "app/somnara/skeleton.h"
 #include "app/somnara/viewer.h"
 #include "platform/inifile.h"
 #include "platform/library.h"
+#include "resources/somnara/eventlog_res.h"
 
 namespace somnara {
 
@@ -30,6 +32,7 @@ int Read(const char* key, int def) {
 }
 
 void AVWindowOnInit(HWND d) {
+  if (TheViewer().language == 0) SetTextFromTable(d, 0, IDS_AVTITLE_EG);  // the template's title is Japanese
   RECT r;
   GetWindowRect(d, &r);
   const PanelBox b = AVWindowPlace(Read("PosX", 400), Read("PosY", 200), Read("Width", 0), Read("Height", 0),

@@ -6,9 +6,9 @@ namespace {
 
 constexpr CommandRow kCommands[] = {
     {1000, 1000, Action::StartupDone, false, "start-up continuation"},
-    {1001, 1001, Action::Later, false, "header and patient texts to the plug-ins"},
+    {1001, 1001, Action::SubjectSaved, false, "header and patient texts to the plug-ins"},
     {1002, 1002, Action::OpenStartupPath, false, "open the start-up path"},
-    {1003, 1003, Action::Later, false, "AV window closed"},
+    {1003, 1003, Action::AVClosed, false, "AV window closed"},
     {1015, 1015, Action::Setup, false, "calibration changed"},
     {1020, 1021, Action::Splitter, false, "splitter dropped"},
     {1022, 1022, Action::Recording, false, "monitor notifications"},
@@ -29,8 +29,8 @@ constexpr CommandRow kCommands[] = {
     {1162, 1164, Action::Recording, false, "montage buttons"},
     {1165, 1165, Action::Recording, false, "page length list"},
     {1166, 1166, Action::Recording, false, "magnification list"},
-    {2000, 2005, Action::Later, false, "A plug-in requests"},
-    {2010, 2015, Action::Later, false, "B plug-in requests"},
+    {2000, 2005, Action::PluginRequest, false, "A plug-in requests"},
+    {2010, 2015, Action::PluginRequest, false, "B plug-in requests"},
     {2020, 2025, Action::AnalysisTab, false, "analysis tabs"},
     {4002, 4002, Action::Exit, true, "Exit"},
     {4040, 4040, Action::Help, true, "Help"},
@@ -59,10 +59,10 @@ constexpr CommandRow kCommands[] = {
     {4328, 4328, Action::Setup, true, "Position Setup"},
     {4329, 4329, Action::Export, true, "Wave File Export (PSG Format)"},
     {4330, 4330, Action::FileList, true, "File List"},
-    {4340, 4341, Action::Later, false, "key commands 2 and 3 to the plug-ins"},
+    {4340, 4341, Action::KeyCommand, false, "key commands 2 and 3 to the plug-ins"},
     {4342, 4342, Action::Recording, false, "Page Up"},
     {4343, 4343, Action::Recording, false, "Page Down"},
-    {4350, 4360, Action::Later, false, "keypad keys to the plug-ins"},
+    {4350, 4360, Action::KeyCommand, false, "keypad keys to the plug-ins"},
     {4500, 4511, Action::Recording, false, "function keys"},
     {4514, 4514, Action::Recording, true, "Base Line"},
     {4515, 4518, Action::Recording, false, "second and half-page steps"},
@@ -131,9 +131,19 @@ size_t MenuStatesNow(const MenuInputs& in, MenuItemState* out, size_t capacity) 
   size_t n = MenuStates(in, out, capacity);
   for (size_t i = 0; i < n && i < capacity; ++i) {
     const CommandRow* r = FindCommand(out[i].id);
-    if (r && (r->action == Action::Later || r->action == Action::None)) out[i].enabled = false;
+    if (r && r->action == Action::None) out[i].enabled = false;
   }
   return n;
+}
+
+bool KeyCommandOf(uint16_t id, int32_t* kind, int32_t* n) {
+  int32_t k = -1, v = 0;
+  if (id >= 4350 && id <= 4360) k = 0, v = id - 4350;
+  else if (id == 4340 || id == 4341) k = 1, v = id - 4338;
+  if (k < 0) return false;
+  if (kind) *kind = k;
+  if (n) *n = v;
+  return true;
 }
 
 OpenReport OpenReportFor(int32_t result) {

@@ -7,11 +7,9 @@
 
 namespace somnara {
 
-// What a command does. Later: its work comes with a later part of the viewer; the command
-// is routed to one handler that does nothing, and its menu item stays grey until then.
+// What a command does.
 enum class Action : uint8_t {
-  Later,
-  None,            // listed with no action
+  None,            // listed with no action: its menu item stays grey
   StartupDone,     // 1000: font size, close the start-up panel, open the start-up path
   OpenStartupPath, // 1002
   FileList,        // 1100, 4330: toggle the file list window
@@ -32,6 +30,10 @@ enum class Action : uint8_t {
   Setup,           // 4314, 4328: the calibration and position windows; 1015 after a calibration change
   Video,           // 4554: the plug-ins show or hide their video
   Export,          // 4307, 4308 text export setup, 4329 cut-out setup (ExportCommand)
+  SubjectSaved,    // 1001: the header again and the subject texts to the plug-ins
+  AVClosed,        // 1003: the AV window went
+  PluginRequest,   // 2000-2005, 2010-2015: requests of the plug-in windows
+  KeyCommand,      // 4340, 4341, 4350-4360: keys for the plug-ins (KeyCommandOf)
 };
 
 struct CommandRow {
@@ -64,9 +66,14 @@ struct MenuItemState {
   bool checked;
 };
 
-// Every menu item's state by the menu rules (before the Later greying).
+// The OPTM_KEYCOMMAND kind and action number of a key command: keypad 0-9 and the decimal
+// point (4350-4360) kind 0 with n 0-10, commands 4340 and 4341 kind 1 with n 2 and 3. False
+// for any other id.
+bool KeyCommandOf(uint16_t id, int32_t* kind, int32_t* n);
+
+// Every menu item's state by the menu rules.
 size_t MenuStates(const MenuInputs& in, MenuItemState* out, size_t capacity);
-// The same with every item whose command is still routed to the Later handler greyed.
+// The same with every item whose command has no action greyed.
 size_t MenuStatesNow(const MenuInputs& in, MenuItemState* out, size_t capacity);
 
 // The status message that reports an opening (commands 1002, 1101, 4301, the file list's

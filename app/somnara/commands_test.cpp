@@ -99,7 +99,7 @@ TEST(MenuState, ChecksOfLayoutDelayAndFont) {
   EXPECT_FALSE(m[4327].enabled);
 }
 
-TEST(MenuState, CommandsOfLaterPartsAreGreyNow) {
+TEST(MenuState, CommandsWithoutActionAreGrey) {
   MenuInputs open{};
   open.recordingOpen = true;
   open.eventTypeCount = 1;
@@ -109,14 +109,39 @@ TEST(MenuState, CommandsOfLaterPartsAreGreyNow) {
   for (auto& [id, s] : now) {
     const CommandRow* r = FindCommand(id);
     ASSERT_NE(r, nullptr);
-    const bool later = r->action == Action::Later || r->action == Action::None;
-    EXPECT_EQ(s.enabled, later ? false : rules[id].enabled) << id;
+    EXPECT_EQ(s.enabled, r->action == Action::None ? false : rules[id].enabled) << id;
     EXPECT_EQ(s.checked, rules[id].checked) << id;
   }
   EXPECT_TRUE(now[4002].enabled);
   EXPECT_TRUE(now[4041].enabled);
   EXPECT_TRUE(now[4330].enabled);
   EXPECT_FALSE(now[4317].enabled);
+}
+
+TEST(Commands, KeysForThePlugins) {
+  struct Case { uint16_t id; bool key; int32_t kind, n; };
+  for (const Case& c : {Case{4350, true, 0, 0}, Case{4355, true, 0, 5}, Case{4359, true, 0, 9}, Case{4360, true, 0, 10},
+                        Case{4340, true, 1, 2}, Case{4341, true, 1, 3}, Case{4342, false, 0, 0},
+                        Case{4349, false, 0, 0}, Case{4361, false, 0, 0}, Case{4500, false, 0, 0}}) {
+    int32_t kind = -1, n = -1;
+    EXPECT_EQ(KeyCommandOf(c.id, &kind, &n), c.key) << c.id;
+    if (!c.key) continue;
+    EXPECT_EQ(kind, c.kind) << c.id;
+    EXPECT_EQ(n, c.n) << c.id;
+    ASSERT_NE(FindCommand(c.id), nullptr);
+    EXPECT_EQ(FindCommand(c.id)->action, Action::KeyCommand) << c.id;
+  }
+}
+
+// Every listed command has its handler: none is left for later.
+TEST(Commands, EveryRowHasItsHandler) {
+  size_t n = 0;
+  const CommandRow* rows = CommandTable(&n);
+  for (size_t i = 0; i < n; ++i)
+    if (rows[i].action == Action::None) EXPECT_EQ(rows[i].first, 4317) << rows[i].what;
+  EXPECT_EQ(FindCommand(1001)->action, Action::SubjectSaved);
+  EXPECT_EQ(FindCommand(1003)->action, Action::AVClosed);
+  for (uint16_t id : {2000, 2005, 2010, 2015}) EXPECT_EQ(FindCommand(id)->action, Action::PluginRequest) << id;
 }
 
 TEST(OpenReport, ResultTable) {

@@ -121,6 +121,34 @@ TEST_F(TinyCut, ReadsBackTheRangeWithTheNextDaysDate) {
   RECORDHUBDeleteInfo(cut);
 }
 
+TEST(CutOut, EndSecondOfARange) {
+  struct Case { int32_t endPoint, expect; };
+  // Base rate 200: an end point inside second 15 ends the range before it, its last sample
+  // (the preset end of a whole recording) closes it.
+  for (const Case& c : {Case{15 * 200, 15}, Case{15 * 200 + 100, 15}, Case{15 * 200 + 199, 16}, Case{0, 0},
+                        Case{199, 1}, Case{28800 * 200 - 1, 28800}})
+    EXPECT_EQ(CutOutEndSecond(c.endPoint / 200, c.endPoint, 200), c.expect) << c.endPoint;
+  EXPECT_EQ(CutOutEndSecond(3, 7, 0), 3) << "no rate: the second as given";
+}
+
+// The whole recording as the setup dialog presets it (end point total seconds x R - 1): every
+// frame of the source, the last second too, sample for sample.
+TEST_F(TinyCut, TheWholeRecordingKeepsItsLastSecond) {
+  const int32_t R = testing::kTinyRate, seconds = RECORDHUBGetInfo(hub, RHINFO_TOTAL_SECONDS, 0);
+  ASSERT_EQ(seconds, 6);
+  s.startPoint = 0, s.endPoint = seconds * R - 1;
+  ASSERT_EQ(WaveOutRun(hub, view, s, target.c_str(), ui, plugins), 1);
+  EXPECT_EQ(s.framesWritten, seconds);
+  EXPECT_EQ(s.totalLength, seconds * R);
+  HRECORDHUB cut = testing::OpenHub(target.c_str(), 1);
+  ASSERT_NE(cut, nullptr);
+  EXPECT_EQ(RECORDHUBGetInfo(cut, RHINFO_TOTAL_SECONDS, 0), seconds);
+  const int32_t channels = RECORDHUBGetInfo(cut, RHINFO_CHANNEL_COUNT, 0);
+  RECORDHUBDeleteInfo(cut);
+  for (int c = 1; c < channels; ++c)
+    EXPECT_EQ(Samples(target, c, 0, seconds, RHWAVE_RAW), Samples(source, c, 0, seconds, RHWAVE_RAW)) << "channel " << c;
+}
+
 TEST_F(TinyCut, OneSecondWhenStartAndEndShareIt) {
   s.startPoint = 4, s.endPoint = 7;
   ASSERT_EQ(WaveOutRun(hub, view, s, target.c_str(), ui, plugins), 1);

@@ -88,7 +88,14 @@ INT_PTR CALLBACK EventMakerDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) 
   try {
     PlateRecord* rec = RecordOfOwner(dialog);
     switch (msg) {
-      case WM_INITDIALOG: EnableMakeButton(dialog, rec); return TRUE;
+      case WM_INITDIALOG:
+        // One template serves both languages: an English viewer says it in English.
+        if (TheViewer().language == 0) {
+          SetTextFromTable(dialog, IDC_EVMAKE_NOTE, IDS_EVMAKE_NOTE_EG);
+          SetTextFromTable(dialog, IDC_EVMAKE_BUTTON, IDS_EVMAKE_BUTTON_EG);
+        }
+        EnableMakeButton(dialog, rec);
+        return TRUE;
       case kPageRefreshNote:
         EnableMakeButton(dialog, rec);
         SetFocus(GetDlgItem(dialog, IDC_EVMAKE_BUTTON));

@@ -308,6 +308,9 @@ TEST_F(EventPanel, MediaControls) {
     EXPECT_EQ(r.left, 400);
     EXPECT_EQ(r.top, 200);
     Picture(av, "somnara-av-window-" + lang + ".png");
+    char title[64] = {};
+    GetWindowTextA(av, title, sizeof title);
+    EXPECT_STREQ(title, language ? "AVコントロール" : "AV Control");
     SetWindowPos(av, nullptr, 120, 90, 320, 260, SWP_NOZORDER);
     SendMessageA(Panel(w), WM_COMMAND, MAKEWPARAM(IDC_EVENTLOG_VIDEO, BN_CLICKED), 0);
     Pump(50);

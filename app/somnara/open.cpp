@@ -8,6 +8,7 @@
 
 #include "app/somnara/channels.h"
 #include "app/somnara/opening.h"
+#include "app/somnara/panels.h"
 #include "app/somnara/commands.h"
 #include "app/somnara/plugin_broadcast.h"
 #include "app/somnara/recording.h"
@@ -81,10 +82,23 @@ bool AskRecordingPath(HWND w, PlateRecord* rec, char* path) {
   return true;
 }
 
-void RefreshPanels(HWND, PlateRecord* rec) {
+// The side panel follows the new recording: the montage table is made again so that it
+// attaches to it; the events panel (an event log or the maker, by the recording's event file)
+// gives its place to the subject panel.
+void SwitchSidePanel(HWND w, PlateRecord* rec) {
+  if (rec->sidePanel == 1) {
+    SidePanelSelect(w, rec, 1);  // the shown tab again: closes it
+    SidePanelSelect(w, rec, 1);
+  } else if (rec->sidePanel == 2) {
+    SidePanelSelect(w, rec, 0);
+  }
+}
+
+// The panels on show refresh; in the full view none is shown, and none is told.
+void RefreshShownPanels(HWND w, PlateRecord* rec) {
   if (rec->fullView) return;
-  if (rec->sidePanelWindow && IsWindow(rec->sidePanelWindow) && rec->sidePanel >= 0 && rec->sidePanel <= 2)
-    SendMessageA(rec->sidePanelWindow, WM_USER + 101, 0, 0);
+  SidePanelRefresh(w, rec, 0);
+  AnalysisPanelRefresh(w, rec, 0);
 }
 
 }  // namespace
@@ -182,8 +196,8 @@ int32_t ViewOpenRecord(HWND w, PlateRecord* rec, const char* given) {
   m.Set(kBwpP51, 0, 1);
   v.pageSeconds = RECORDHUBGetInfo(hub, RHINFO_PAGE_SECONDS, 0);
   PlateSetupChannels(w, rec);
-  RefreshPanels(w, rec);
-  PluginBroadcastRefresh(w, 0);
+  SwitchSidePanel(w, rec);
+  RefreshShownPanels(w, rec);
   if (RECORDHUBPageControl(hub, RHPAGE_RELOAD))
     SetTimer(w, kPageRequestTimer, static_cast<UINT>(rec->s.pageRequestTime), nullptr);
   PlateShowHeader(w, rec);

@@ -74,6 +74,48 @@ constexpr ListEntry kFnActions[] = {
 };
 static_assert(sizeof kFnActions / sizeof kFnActions[0] == 38, "the 38 function-key actions");
 
+constexpr ListEntry kFnActionsEnglish[] = {
+    {"Send to plug-ins", 0},
+    {"Previous page", 100},
+    {"Half page back", 102},
+    {"Next page", 101},
+    {"Half page forward", 103},
+    {"Align page to epoch", 108},
+    {"Cursor mode 1", 20},
+    {"Cursor mode 2", 21},
+    {"Cursor mode 3", 22},
+    {"Cursor mode 4", 23},
+    {"Measuring scale on/off", 24},
+    {"Page time = epoch time", 30},
+    {"Page time 5 s", 31},
+    {"Page time 10 s", 32},
+    {"Page time 15 s", 33},
+    {"Page time 20 s", 34},
+    {"Page time 30 s", 35},
+    {"Page time 60 s", 36},
+    {"Page time 120 s", 37},
+    {"Page time 180 s", 38},
+    {"Page time 240 s", 39},
+    {"Page time 300 s", 40},
+    {"Display type: next", 70},
+    {"Display type: Total", 71},
+    {"Display type: EEG", 72},
+    {"Display type: RESP", 73},
+    {"Resp./arousal panels", 80},
+    {"Limb/arousal panels", 81},
+    {"Manual event 1", 120},
+    {"Manual event 2", 121},
+    {"Manual event 3", 122},
+    {"Manual event 4", 123},
+    {"Manual event 5", 124},
+    {"Manual event 6", 125},
+    {"Manual event 7", 126},
+    {"Manual event 8", 127},
+    {"Manual event 9", 128},
+    {"Manual event 10", 129},
+};
+static_assert(sizeof kFnActionsEnglish / sizeof kFnActionsEnglish[0] == 38, "the 38 function-key actions");
+
 template <size_t N>
 constexpr ValueList ListOf(const ListEntry (&e)[N]) {
   return ValueList{e, static_cast<int32_t>(N)};
@@ -105,7 +147,7 @@ ValueList AutoBaseList() { return ListOf(kAutoBase); }
 ValueList LowCutList() { return ListOf(kLowCut); }
 ValueList HighCutList() { return ListOf(kHighCut); }
 ValueList MainsList() { return ListOf(kMains); }
-ValueList FnActionList() { return ListOf(kFnActions); }
+ValueList FnActionList(bool english) { return english ? ListOf(kFnActionsEnglish) : ListOf(kFnActions); }
 
 bool ParseDelaySeconds(const char* text, int32_t* ms) {
   if (!text || !ms) return false;

@@ -37,7 +37,9 @@ ValueList AutoBaseList();   // "  OFF  ", " AUTO  ", " MANUAL"
 ValueList LowCutList();     // 0.001 Hz
 ValueList HighCutList();    // 0.001 Hz
 ValueList MainsList();      // " OFF ", "  50 ", "  60 "
-ValueList FnActionList();   // the 38 function-key actions in list order
+// The 38 function-key actions in list order, with Japanese captions, or English ones for an
+// English viewer (the page's one template serves both languages).
+ValueList FnActionList(bool english = false);
 
 // Control ids of the pages.
 constexpr int kShowCurValBoxes[kOptionTypeRows] = {1353, 1354, 1355, 1356, 1358, 1359, 1360,
@@ -49,6 +51,7 @@ constexpr int kFreeComment1 = 1300, kFreeComment2 = 1301, kPreviewBox = 1303, kP
 constexpr int kOriginalFilterBox = 1600, kFilterAtOpenBox = 1614;
 constexpr int kLowCutCombo0 = 1601, kHighCutCombo0 = 1650, kMainsCombo = 1663;
 constexpr int kFnCombo0 = 1376;         // F1-F12: 1376-1387
+constexpr int kFnGroup = 1375;          // the frame around the twelve lists
 constexpr int kFreeTextSize = 128;      // 127 characters and the terminator
 
 // The delay edit: decimal seconds, multiplied by 1000 and truncated to whole milliseconds.

@@ -56,11 +56,17 @@ TEST(OptionLists, TextsOfTheEdgeEntries) {
 TEST(OptionLists, FunctionKeyActionsInListOrder) {
   const int32_t order[] = {0,  100, 102, 101, 103, 108, 20,  21,  22,  23,  24,  30,  31,  32,  33,  34,  35,  36,  37,
                            38, 39,  40,  70,  71,  72,  73,  80,  81,  120, 121, 122, 123, 124, 125, 126, 127, 128, 129};
-  const ValueList l = FnActionList();
-  ASSERT_EQ(l.count, static_cast<int32_t>(sizeof order / sizeof order[0]));
-  for (int32_t i = 0; i < l.count; ++i) {
-    EXPECT_EQ(l.entries[i].value, order[i]) << i;
-    EXPECT_GT(std::strlen(l.entries[i].text), 0u);
+  for (bool english : {false, true}) {
+    const ValueList l = FnActionList(english);
+    ASSERT_EQ(l.count, static_cast<int32_t>(sizeof order / sizeof order[0]));
+    for (int32_t i = 0; i < l.count; ++i) {
+      EXPECT_EQ(l.entries[i].value, order[i]) << i;
+      EXPECT_GT(std::strlen(l.entries[i].text), 0u);
+      // The English captions are plain ASCII; the Japanese ones name the action in Japanese.
+      bool ascii = true;
+      for (const char* c = l.entries[i].text; *c; ++c) ascii = ascii && static_cast<unsigned char>(*c) < 0x80;
+      EXPECT_EQ(ascii, english) << i;
+    }
   }
 }
 

@@ -200,6 +200,23 @@ TEST_F(Options, PagesShowTheSettingsAndOkWritesThemBack) {
       EXPECT_EQ(SendDlgItemMessageA(p, 1376, CB_GETCOUNT, 0, 0), 38);
       EXPECT_EQ(Selection(p, 1376), 2) << "code 102 is the third action";
       Picture(sheet, "somnara-options-fnkeys-" + lang + ".png");
+      // The sheet's own buttons and the one template of the FN page speak the viewer's language.
+      char first[64] = {};
+      SendDlgItemMessageA(p, 1376, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first));
+      if (language == 0) {
+        EXPECT_EQ(Text(sheet, IDOK), "OK");
+        EXPECT_EQ(Text(sheet, IDCANCEL), "Cancel");
+        EXPECT_EQ(Text(sheet, IDHELP), "Help");
+        EXPECT_STREQ(first, "Send to plug-ins");
+        EXPECT_EQ(Text(p, kFnGroup), "Function Key Actions");
+        const std::vector<std::string> japanese = testing::NonAsciiTexts(sheet);
+        EXPECT_TRUE(japanese.empty()) << japanese.size() << " texts, the first " << japanese.front();
+      } else {
+        EXPECT_EQ(Text(sheet, IDCANCEL), "キャンセル");
+        EXPECT_EQ(Text(sheet, IDHELP), "ヘルプ");
+        EXPECT_STREQ(first, "プラグインへ送る");
+        EXPECT_EQ(Text(p, kFnGroup), "ファンクション キーの機能");
+      }
       Choose(p, 1376, 10);
       checked = true;
       SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);

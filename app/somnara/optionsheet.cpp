@@ -181,16 +181,20 @@ void FilterCommand(HWND d, SheetState& s, int id, int code) {
 
 // ---- FN Key Function ----
 
+// One template serves both languages: an English viewer gets the frame and the actions in English.
+bool English() { return TheViewer().language == 0; }
+
 void FnKeysInit(HWND d, SheetState& s) {
   FnKeyCopy& c = s.copies.fnKeys;
   TakeFnKeys(s.rec->s, &c);
-  for (int k = 0; k < kFunctionKeys; ++k) FillList(d, kFnCombo0 + k, FnActionList(), c.fn[k]);
+  if (English()) SetDlgItemTextA(d, kFnGroup, "Function Key Actions");
+  for (int k = 0; k < kFunctionKeys; ++k) FillList(d, kFnCombo0 + k, FnActionList(English()), c.fn[k]);
 }
 
 void FnKeysCommand(HWND d, SheetState& s, int id, int code) {
   if (code != CBN_SELCHANGE || id < kFnCombo0 || id >= kFnCombo0 + kFunctionKeys) return;
   int16_t& v = s.copies.fnKeys.fn[id - kFnCombo0];
-  v = static_cast<int16_t>(Chosen(d, id, FnActionList(), v));
+  v = static_cast<int16_t>(Chosen(d, id, FnActionList(English()), v));
 }
 
 void PageInit(HWND d, SheetState& s, Page p) {
@@ -276,6 +280,19 @@ INT_PTR CALLBACK OptionPageProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
+// The sheet's own buttons speak the viewer's language, whatever the system's: the common
+// controls would give them the texts of the system's language.
+int CALLBACK SheetCallback(HWND sheet, UINT msg, LPARAM) {
+  if (msg != PSCB_INITIALIZED) return 0;
+  struct Button { int id; const char* english; const char* japanese; };
+  constexpr int kApplyButton = 0x3021;  // hidden by PSH_NOAPPLYNOW, yet a window of the sheet
+  static constexpr Button kButtons[] = {{IDOK, "OK", "OK"}, {IDCANCEL, "Cancel", "キャンセル"},
+                                        {IDHELP, "Help", "ヘルプ"}, {kApplyButton, "Apply", "適用"}};
+  for (const Button& b : kButtons)
+    if (HWND button = GetDlgItem(sheet, b.id)) SetWindowTextA(button, English() ? b.english : b.japanese);
+  return 0;
+}
+
 }  // namespace
 
 int OptionSetupPageCount(const PlateRecord* rec) { return rec->s.fnKeyEnable ? kPages : kFnKeys; }
@@ -301,7 +318,8 @@ intptr_t OptionSetupOpen(HWND main, PlateRecord* rec) {
   }
   PROPSHEETHEADERA sheet{};
   sheet.dwSize = sizeof sheet;
-  sheet.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_HASHELP;
+  sheet.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_HASHELP | PSH_USECALLBACK;
+  sheet.pfnCallback = SheetCallback;
   sheet.hwndParent = main;
   sheet.hInstance = TheViewer().instance;
   sheet.pszCaption = "Option Setup";

@@ -9,6 +9,7 @@
 #include "app/somnara/layout.h"
 #include "app/somnara/linkglue.h"
 #include "app/somnara/notices.h"
+#include "app/somnara/panels.h"
 #include "app/somnara/plugin_broadcast.h"
 #include "app/somnara/recording.h"
 #include "brainwatch.h"
@@ -69,8 +70,9 @@ bool Shift() { return GetKeyState(VK_SHIFT) < 0; }
 void AfterClose(HWND w, PlateRecord* rec) {
   MonSet(w, kBwpP51, 0, 0);
   SendMessageA(Monitor(w), BWM_CLEARTRACES, 0, 0);
-  if (rec->sidePanelWindow && IsWindow(rec->sidePanelWindow)) SendMessageA(rec->sidePanelWindow, WM_USER + 101, 0, 0);
-  PluginBroadcastRefresh(w, 0);
+  // The panels on show refresh, also in the full view.
+  SidePanelRefresh(w, rec, 0);
+  AnalysisPanelRefresh(w, rec, 0);
   PagePositionShow(w, rec);
   PlateUpdateChannels(w, rec);
   SetWindowTextA(GetDlgItem(w, 1103), "");

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/somnara/panels.h"
+#include "app/somnara/recording.h"
 #include "app/somnara/viewer.h"
 #include "app/somnara/viewer_picture.h"
 #include "app/somnara/viewer_testing.h"
@@ -278,6 +279,106 @@ TEST_F(Panels, LayoutPictures) {
     Command(w, 1160);
     Command(w, 4326);
     Close(w);
+  }
+}
+
+// Probes in A slots 1 and 2 and B slots 1 and 2 (control ids 2000, 2001, 2010, 2011), in a program
+// folder with the plug-ins; which of them heard OPTM_REFRESH since the last clear.
+class OpenPanels : public ::testing::Test {
+ protected:
+  OpenPanels() : folder_("openpanels", true) {}
+  HWND Open(int language) {
+    HINSTANCE inst = GetModuleHandleA(nullptr);
+    if (!PrepareFoldersAt(inst, folder_.Path().c_str())) return nullptr;
+    const char* ini = TheViewer().paths.ini;
+    WritePrivateProfileStringA("INITIAL", "TrendOptionN", "2", ini);
+    WritePrivateProfileStringA("INITIAL", "AnalyOptionN", "2", ini);
+    for (const char* section : {"AOPTION1", "AOPTION2", "BOPTION1", "BOPTION2"}) {
+      WritePrivateProfileStringA(section, "DLLName", "PLUGPROBE.dll", ini);
+      WritePrivateProfileStringA(section, "ClassName", "PLUGPROBECLASS", ini);
+      WritePrivateProfileStringA(section, "OptionLabel", (std::string("Probe ") + section[0] + section[7]).c_str(), ini);
+    }
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini);
+    return testing::OpenMainWindow(folder_.Path(), language);
+  }
+  template <class F>
+  static F ProbeCall(const char* name) {
+    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("PLUGPROBE.dll"), name)));
+  }
+  static void ClearProbes() {
+    if (auto clear = ProbeCall<void(WINAPI*)()>("PlugProbeClear")) clear();
+  }
+  static std::string Refreshed() {
+    auto count = ProbeCall<int(WINAPI*)()>("PlugProbeTraceCount");
+    auto line = ProbeCall<int(WINAPI*)(int, char*, int)>("PlugProbeTraceLine");
+    std::string ids;
+    for (int i = 0; count && line && i < count(); ++i) {
+      char text[400] = {};
+      line(i, text, sizeof text);
+      const std::string l = text;
+      if (l.find(" REFRESH ") == std::string::npos) continue;
+      if (!ids.empty()) ids += " ";
+      ids += l.substr(0, l.find(' '));
+    }
+    return ids;
+  }
+  testing::ProgramFolder folder_;
+};
+
+// Opening a recording switches the side panel (the montage table is made again for it, the
+// events panel gives way to the subject panel) and refreshes the shown panels alone: the A
+// plug-in of the side panel and the B plug-in of the analysis area, none in the full view. The
+// Close command refreshes the shown panels also in the full view.
+TEST_F(OpenPanels, OpeningSwitchesTheSidePanelAndRefreshesTheShownPanelsOnly) {
+  if (GetFileAttributesA("demo-night.DAT") == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no demo night";
+  for (int language : {0, 1}) {
+    HWND w = Open(language);
+    ASSERT_NE(w, nullptr);
+    PlateRecord* rec = reinterpret_cast<PlateRecord*>(GetWindowLongPtrA(w, 0));
+    ASSERT_NE(GetModuleHandleA("PLUGPROBE.dll"), nullptr) << "the probes did not load";
+
+    SidePanelSelect(w, rec, 1);
+    HWND table = rec->sidePanelWindow;
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(ViewOpenRecord(w, rec, "demo-night.DAT"), 1);
+    EXPECT_EQ(rec->sidePanel, 1);
+    ASSERT_NE(rec->sidePanelWindow, nullptr);
+    EXPECT_FALSE(IsWindow(table)) << "the montage table is made again for the new recording";
+    EXPECT_EQ(IsDlgButtonChecked(w, 1122), BST_CHECKED);
+    Pump(300);
+    Picture(w, std::string("somnara-opened-montage-") + (language ? "JP" : "EG") + ".png");
+
+    SidePanelSelect(w, rec, 2);
+    ASSERT_EQ(rec->sidePanel, 2);
+    ASSERT_EQ(ViewOpenRecord(w, rec, "demo-night.DAT"), 1);
+    EXPECT_EQ(rec->sidePanel, 0) << "the subject panel takes the events panel's place";
+    EXPECT_EQ(IsDlgButtonChecked(w, 1121), BST_CHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(w, 1123), BST_UNCHECKED);
+    char cls[32] = {};
+    GetClassNameA(rec->sidePanelWindow, cls, sizeof cls);
+    EXPECT_STREQ(cls, "#32770");
+
+    // The first A plug-in in the side panel, the second B plug-in in the analysis area.
+    SidePanelSelect(w, rec, 3);
+    AnalysisPanelSelect(w, rec, 1);
+    Pump(100);
+    ClearProbes();
+    ASSERT_EQ(ViewOpenRecord(w, rec, "demo-night.DAT"), 1);
+    EXPECT_EQ(Refreshed(), "2000 2011");
+    EXPECT_EQ(rec->sidePanel, 3) << "a plug-in panel stays";
+
+    SendMessageA(w, WM_COMMAND, 1160, 0);
+    ASSERT_TRUE(rec->fullView);
+    Pump(100);
+    ClearProbes();
+    ASSERT_EQ(ViewOpenRecord(w, rec, "demo-night.DAT"), 1);
+    EXPECT_EQ(Refreshed(), "") << "nothing is shown in the full view";
+    ClearProbes();
+    SendMessageA(w, WM_COMMAND, 4302, 0);
+    EXPECT_EQ(rec->openMode, 0);
+    EXPECT_EQ(Refreshed(), "2000 2011");
+    DestroyWindow(w);
+    Pump(50);
   }
 }
 

@@ -340,22 +340,14 @@ void PlateOnDbNotify(HWND w, PlateRecord* rec, int code) {
   }
 }
 
-constexpr int kSubjectSaved = 1001;  // posted by the subject panel's Update File
-
 void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND from) {
-  if (SlotOfControlId(id) >= 0) {
+  const CommandRow* row = FindCommand(static_cast<uint16_t>(id));
+  // A plug-in's request may carry any code: it never reaches the viewer's own commands.
+  if (row && row->action == Action::PluginRequest) {
     PlateOnPluginRequest(w, rec, id, code, from);
     return;
   }
   if (RecordingCommand(w, rec, id, code, from)) return;
-  if (EventMediaCommand(w, rec, id)) return;
-  if (id == kSubjectSaved) {
-    // The subject data were saved: the header shows them and the plug-ins get them.
-    PlateShowHeader(w, rec);
-    PluginBroadcastPatientTexts(w);
-    return;
-  }
-  const CommandRow* row = FindCommand(static_cast<uint16_t>(id));
   if (!row) return;
   Viewer& v = TheViewer();
   switch (row->action) {
@@ -400,11 +392,21 @@ void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND from) {
     case Action::Recording: break;  // RecordingCommand has run them
     case Action::SetupDialog: SetupDialogCommand(w, rec, id); break;
     case Action::Setup: SetupWindowCommand(w, rec, id); break;
-    case Action::Later:
-      // Buttons answer with a note; notifications and keys stay silent.
-      if (code == BN_CLICKED && (id == 1101 || id == 1102 || (id >= 1149 && id <= 1164)))
-        StatusShowString(w, 1, IDS_NOTYET_JP, IDS_NOTYET_EG);
+    case Action::SubjectSaved:
+      // The subject data were saved (the subject panel's Update File, the export dialogs): the
+      // header shows them and the plug-ins get them.
+      PlateShowHeader(w, rec);
+      PluginBroadcastPatientTexts(w);
       break;
+    case Action::AVClosed: EventMediaCommand(w, rec, id); break;
+    case Action::PluginRequest: break;  // answered above
+    case Action::KeyCommand: {
+      // Keypad digits score in the plug-ins; the capturing plug-in alone hears them when one
+      // has asked for the keys.
+      int32_t kind = 0, n = 0;
+      if (KeyCommandOf(static_cast<uint16_t>(id), &kind, &n)) PluginBroadcastKey(w, kind, n);
+      break;
+    }
     case Action::Print: PrintCommand(w, rec, id); break;
     case Action::Video: PluginBroadcastVideo(&rec->plugins.host); break;
     case Action::EventSetup: EventSetupRun(w, rec); break;

@@ -1,5 +1,7 @@
 #include "app/somnara/skeleton.h"
 
+#include "app/somnara/viewer.h"
+
 namespace somnara {
 
 ATOM RegisterWindowClass(HINSTANCE instance, const WindowClassSpec& spec) {
@@ -37,6 +39,12 @@ bool CommonMessage(HWND w, UINT msg, WPARAM, LPARAM, LRESULT* result) {
     return false;  // the default processing still runs
   }
   return false;
+}
+
+void SetTextFromTable(HWND window, int control, UINT stringId) {
+  char text[512] = {};
+  if (LoadStringA(TheViewer().instance, stringId, text, sizeof text) <= 0) return;
+  SetWindowTextA(control ? GetDlgItem(window, control) : window, text);
 }
 
 }  // namespace somnara

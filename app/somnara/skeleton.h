@@ -30,6 +30,10 @@ inline void BindState(HWND w, void* state) { SetWindowLongPtrA(w, 0, reinterpret
 // cleared, so that a late message finds no freed state. True when the message was handled.
 bool CommonMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result);
 
+// A window's own text (control 0) or a control's text from a string of the viewer's tables:
+// for the English texts of a template that serves both languages.
+void SetTextFromTable(HWND window, int control, UINT stringId);
+
 // Wraps a window procedure body so that no exception leaves it.
 template <class F>
 LRESULT Guarded(HWND w, UINT msg, WPARAM wp, LPARAM lp, F body) {

@@ -485,6 +485,18 @@ TEST_F(Subject, PanelPictures) {
     SidePanelSelect(w_, rec_, 2);
     SendMessageA(rec_->sidePanelWindow, WM_USER + 101, 0, 0);
     Picture("somnara-event-maker-" + lang + ".png");
+    // The maker's one template: the English viewer gives its note and button in English.
+    char note[256] = {}, button[64] = {};
+    GetDlgItemTextA(rec_->sidePanelWindow, IDC_EVMAKE_NOTE, note, sizeof note);
+    GetDlgItemTextA(rec_->sidePanelWindow, IDC_EVMAKE_BUTTON, button, sizeof button);
+    if (language == 0) {
+      EXPECT_STREQ(button, "Create Event LOG File");
+      EXPECT_NE(std::strstr(note, "does not exist"), nullptr) << note;
+      EXPECT_TRUE(testing::NonAsciiTexts(rec_->sidePanelWindow).empty());
+    } else {
+      EXPECT_STREQ(button, "イベントLOGファイルを作成する");
+      EXPECT_NE(std::strstr(note, "イベントLOGファイルが存在しません。"), nullptr) << note;
+    }
     DestroyWindow(w_);
     w_ = nullptr;
     Pump(50);

@@ -104,6 +104,7 @@ HWND PlateCreateWindow(HINSTANCE instance, int) {
   HWND w = CreateWindowExA(0, kPlateClass, "Marlix System", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
                            instance, nullptr);
   if (!w) return nullptr;
+  if (!TheViewer().accelerators) TheViewer().accelerators = LoadAcceleratorsA(instance, "SOMNARAACCEL");
   ShowWindow(w, SW_SHOWMAXIMIZED);
   // The first ShowWindow of a process may take the show command of its start instead.
   if (!IsZoomed(w)) ShowWindow(w, SW_SHOWMAXIMIZED);
@@ -122,16 +123,20 @@ int RunViewer(HINSTANCE instance, const char* commandLine) {
   InitCommonControlsEx(&icc);
   StartLibraries();
   if (!PlateCreateWindow(instance, SW_SHOWMAXIMIZED)) return 0;
-  v.accelerators = LoadAcceleratorsA(instance, "SOMNARAACCEL");
   MSG m;
   while (GetMessageA(&m, nullptr, 0, 0) > 0) {
-    if (v.currentPanel && IsDialogMessageA(v.currentPanel, &m)) continue;
-    if (SetupWindowMessage(&m)) continue;
-    if (v.accelerators && v.mainWindow && TranslateAcceleratorA(v.mainWindow, v.accelerators, &m)) continue;
+    if (ViewerPreTranslate(&m)) continue;
     TranslateMessage(&m);
     DispatchMessageA(&m);
   }
   return static_cast<int>(m.wParam);
+}
+
+bool ViewerPreTranslate(MSG* m) {
+  Viewer& v = TheViewer();
+  if (v.currentPanel && IsDialogMessageA(v.currentPanel, m)) return true;
+  if (SetupWindowMessage(m)) return true;
+  return v.accelerators && v.mainWindow && TranslateAcceleratorA(v.mainWindow, v.accelerators, m);
 }
 
 }  // namespace somnara

@@ -113,6 +113,10 @@ void ReadStartupSwitches();                // INITIAL Debug, Language, ViewerTyp
 ATOM PlateRegisterClass(HINSTANCE instance);
 void StartLibraries();
 HWND PlateCreateWindow(HINSTANCE instance, int show);
+// One message of the viewer's loop before its dispatch: the current modeless panel, the setup
+// windows and the main window's accelerators (keypad, function and page keys) take theirs.
+// True when the message was handled there.
+bool ViewerPreTranslate(MSG* m);
 
 LRESULT CALLBACK PlateWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 

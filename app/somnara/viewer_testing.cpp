@@ -152,12 +152,64 @@ int UserWindows() {
   return n;
 }
 
+namespace {
+
+bool Ascii(const char* t) {
+  for (; *t; ++t)
+    if (static_cast<unsigned char>(*t) >= 0x80) return false;
+  return true;
+}
+
+void CollectNonAscii(HWND w, std::vector<std::string>* out) {
+  char text[1024] = {};
+  GetWindowTextA(w, text, sizeof text);
+  if (!Ascii(text)) out->emplace_back(text);
+  char cls[32] = {};
+  GetClassNameA(w, cls, sizeof cls);
+  if (lstrcmpiA(cls, "ComboBox") != 0) return;
+  const LRESULT n = SendMessageA(w, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < n; ++i) {
+    const LRESULT length = SendMessageA(w, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+    if (length < 0 || length >= static_cast<LRESULT>(sizeof text)) continue;
+    SendMessageA(w, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    if (!Ascii(text)) out->emplace_back(text);
+  }
+}
+
+BOOL CALLBACK CollectChild(HWND c, LPARAM out) {
+  CollectNonAscii(c, reinterpret_cast<std::vector<std::string>*>(out));
+  return TRUE;
+}
+
+}  // namespace
+
+std::vector<std::string> NonAsciiTexts(HWND w) {
+  std::vector<std::string> out;
+  if (!w) return out;
+  CollectNonAscii(w, &out);
+  EnumChildWindows(w, CollectChild, reinterpret_cast<LPARAM>(&out));
+  return out;
+}
+
 void Pump(int ms) {
   const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
   do {
     MSG m;
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
       if (m.message == WM_QUIT) continue;
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+    Sleep(10);
+  } while (static_cast<int>(end - GetTickCount()) > 0);
+}
+
+void PumpAsViewer(int ms) {
+  const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
+  do {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_QUIT || ViewerPreTranslate(&m)) continue;
       TranslateMessage(&m);
       DispatchMessageA(&m);
     }

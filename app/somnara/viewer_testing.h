@@ -53,8 +53,15 @@ std::vector<HWND> ViewerWindows();
 int GdiObjects();
 int UserWindows();
 
+// The texts of a window, of every window inside it and of every entry of its drop-down lists
+// that are not plain ASCII: an English window must have none.
+std::vector<std::string> NonAsciiTexts(HWND w);
+
 // Dispatches the queued messages for about ms milliseconds.
 void Pump(int ms);
+// The same through the viewer's own message loop: key messages go through its accelerators
+// and the current panel, as when the user presses them.
+void PumpAsViewer(int ms);
 
 // The main window started inside this process as the viewer starts it, with the settings of a
 // program folder and a language; the start-up continuation (command 1000) has run.

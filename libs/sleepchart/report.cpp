@@ -190,8 +190,10 @@ void CalculateNight(HypInfo& r, const Roles& roles) {
 
 // Step 13: REM periods. A period starts at a REM epoch, is confirmed by a REM epoch a third
 // of RemDetectEpochs or more later, and ends where RemDetectEpochs non-REM epochs follow its
-// last REM epoch; periods shorter than three minutes are dropped. A confirmed period still
-// open at the sleep offset is kept (it ends there), also one that starts at epoch 0.
+// last REM epoch; periods shorter than three minutes are dropped. A period that was never
+// confirmed ends after the same gap, unrecorded: a lone REM epoch must not stay open for hours
+// and swallow the non-REM sleep up to the next REM run. A confirmed period still open at the
+// sleep offset is kept (it ends there), also one that starts at epoch 0.
 void CalculateRemPeriods(HypInfo& r) {
   HypReport& p = r.report;
   if (r.epochSeconds <= 0 || r.scoreMode < 0 || r.scoreMode > 3) return;
@@ -213,7 +215,13 @@ void CalculateRemPeriods(HypInfo& r) {
     if (s < 0) {
       if (isRem) s = e, f = f < 0 ? e : f;
     } else if (!confirmed) {
-      if (isRem && e - s >= detect / 3) confirmed = true;
+      if (isRem) {
+        g = -1;
+        if (e - s >= detect / 3) confirmed = true;
+      } else {
+        if (g < 0) g = e;
+        if (e - g >= detect) s = g = -1;
+      }
     } else if (isRem) {
       g = -1;
     } else {

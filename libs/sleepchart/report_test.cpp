@@ -58,6 +58,21 @@ const ReportCase kCases[] = {
      {{HYPREPORT_REMCOUNT, 0, 2}, {HYPREPORT_REMSTART, 1, 180}, {HYPREPORT_REMDURATION, 1, 30},
       {HYPREPORT_REMCYCLEMEAN, 0, 80 * 30}, {HYPREPORT_REMDURMEAN, 0, 25 * 30}, {HYPREPORT_REMCYCLE, 1, 90},
       {HYPREPORT_REMINTERVAL, 1, 60}, {HYPREPORT_REMLATENCY, 0, 90}}},
+    // A lone REM epoch is a period that never gets confirmed: it ends after the gap that ends a
+    // confirmed one, so the REM run two hours later is a period of its own.
+    {"lone REM epoch ends unrecorded", Runs({{'W', 10}, {'2', 20}, {'R', 1}, {'2', 122}, {'R', 20}, {'2', 50}, {'W', 5}}),
+     false,
+     {{HYPREPORT_REMCOUNT, 0, 1}, {HYPREPORT_REMSTART, 0, 153}, {HYPREPORT_REMDURATION, 0, 20},
+      {HYPREPORT_REMDURMEAN, 0, 600}, {HYPREPORT_REMINTERVAL, 0, 143}, {HYPREPORT_REMCYCLE, 0, 163},
+      {HYPREPORT_REMLATENCY, 0, 20}}},
+    {"lone REM epoch and nothing after it", Runs({{'W', 10}, {'2', 20}, {'R', 1}, {'2', 300}, {'W', 5}}), false,
+     {{HYPREPORT_REMCOUNT, 0, 0}, {HYPREPORT_REMDURMEAN, 0, 0}, {HYPREPORT_REMLATENCY, 0, 20}}},
+    // Within the gap a lone REM epoch still starts the period that the next REM run confirms.
+    {"lone REM epoch joins a REM run within the gap",
+     Runs({{'W', 10}, {'2', 20}, {'R', 1}, {'2', 45}, {'R', 20}, {'2', 50}, {'W', 5}}), false,
+     {{HYPREPORT_REMCOUNT, 0, 1}, {HYPREPORT_REMSTART, 0, 30}, {HYPREPORT_REMDURATION, 0, 66}}},
+    {"lone REM epoch one epoch past the gap", Runs({{'W', 10}, {'2', 20}, {'R', 1}, {'2', 46}, {'R', 20}, {'2', 50}}),
+     false, {{HYPREPORT_REMCOUNT, 0, 1}, {HYPREPORT_REMSTART, 0, 77}, {HYPREPORT_REMDURATION, 0, 20}}},
     {"REM gaps shorter than the detection span join", Runs({{'W', 10}, {'2', 90}, {'R', 20}, {'2', 40}, {'R', 10},
                                                             {'2', 60}, {'W', 5}}),
      false, {{HYPREPORT_REMCOUNT, 0, 1}, {HYPREPORT_REMDURATION, 0, 70}}},

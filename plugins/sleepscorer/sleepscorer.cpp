@@ -380,6 +380,9 @@ LRESULT OnKeyCommand(HWND w, UINT, WPARAM wp, LPARAM) {
   HypnoLogInfo* r = Info(w);
   if (!r || !ScoreKey(r->book, LOWORD(wp), HIWORD(wp))) return 0;
   NotifyHostPostW12(w, OPTN_HYPNORANGE);
+  // A keypad score is an edit like any other: with the automatic update the file holds it at
+  // once, so that a night scored from the keypad survives a crash of the viewer.
+  AutoUpdate(w, r, NSLEEPCHARTGetInfo(Current(r), HYPINFO_CURRENTEPOCH, 0));
   Redraw(w, kGraph);
   NotifyHostPostW12(w, OPTN_NEXTPAGE);
   return 0;

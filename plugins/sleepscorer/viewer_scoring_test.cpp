@@ -144,5 +144,74 @@ TEST_F(Scoring, KeypadScoresPagesOnAndTheScoreComesBack) {
   SetEnvironmentVariableA("PLUGPROBE_LOG", nullptr);
 }
 
+// The stages of a copy of a .HYP file, read by a record of its own: what a crash would leave.
+std::vector<int32_t> StagesOnDisk(const std::string& hyp, const std::string& settings, int32_t epochs) {
+  std::vector<int32_t> stages;
+  const std::string copy = hyp + ".copy";
+  if (!CopyFileA(hyp.c_str(), copy.c_str(), FALSE)) return stages;
+  HHYPINFO h = NSLEEPCHARTCreateInfo(nullptr, settings.c_str());
+  if (h && NSLEEPCHARTOpenHypnoData(h, copy.c_str()) == 1)
+    for (int32_t e = 0; e < epochs; ++e) stages.push_back(NSLEEPCHARTGetStageInfo(h, e) & 0xFFFF);
+  if (h) NSLEEPCHARTDeleteInfo(h);
+  DeleteFileA(copy.c_str());
+  return stages;
+}
+
+// The technician's keypad: key messages to the viewer's main window go through its accelerators
+// (keypad 0-9 and the decimal point are commands 4350-4360) to the scoring plug-in. Each digit
+// scores the current epoch and pages on; with the automatic update the .HYP on disk holds every
+// keypad score before the recording is closed.
+TEST_F(Scoring, KeypadKeysOfTheMainWindowScoreAndTheFileHoldsThem) {
+  if (GetFileAttributesA(DemoNight().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no demo night";
+  const std::string night = folder_.Path() + "\NIGHT1.DAT", hyp = folder_.Path() + "\NIGHT1.HYP";
+  ASSERT_TRUE(CopyFileA(DemoNight().c_str(), night.c_str(), FALSE));
+  WritePrivateProfileStringA("INITIAL", "AutoUpdateFile", "1", folder_.Cond("HYPNOLOG.INI").c_str());
+  HWND w = Open();
+  ASSERT_NE(w, nullptr);
+  PlateRecord* rec = Rec(w);
+  ASSERT_EQ(ViewOpenRecord(w, rec, night.c_str()), 1);
+  testing::PumpAsViewer(800);
+  HWND scorer = nullptr;
+  EnumChildWindows(w, FindScorer, reinterpret_cast<LPARAM>(&scorer));
+  ASSERT_NE(scorer, nullptr);
+  auto h = reinterpret_cast<HHYPINFO>(SendMessageA(scorer, OPTM_GETHANDLE, OPTH_HYPNOGRAM, 0));
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(NSLEEPCHARTGetInfo(h, HYPINFO_CURRENTEPOCH, 0), 0);
+  const int32_t startPosition = RECORDHUBGetInfo(rec->hub, RHINFO_POSITION, 0);
+
+  // Keypad 0 1 2 3 4 5 from epoch 0; then 9 and the decimal point, which score nothing.
+  struct Key { UINT vk; int32_t stage; };
+  const Key keys[] = {{VK_NUMPAD0, HYPSTAGE_WAKE}, {VK_NUMPAD1, HYPSTAGE_S1}, {VK_NUMPAD2, HYPSTAGE_S2},
+                      {VK_NUMPAD3, HYPSTAGE_S3},   {VK_NUMPAD4, HYPSTAGE_S4}, {VK_NUMPAD5, HYPSTAGE_REM}};
+  int32_t e = 0;
+  for (const Key& k : keys) {
+    PostMessageA(w, WM_KEYDOWN, k.vk, 1);
+    PostMessageA(w, WM_KEYUP, k.vk, 0xC0000001);
+    testing::PumpAsViewer(500);
+    ++e;
+    EXPECT_EQ(NSLEEPCHARTGetStageInfo(h, e - 1) & 0xFFFF, k.stage) << "key " << k.vk;
+    EXPECT_EQ(NSLEEPCHARTGetInfo(h, HYPINFO_CURRENTEPOCH, 0), e) << "key " << k.vk;
+    // The page follows the scoring: it shows the epoch to be scored next.
+    EXPECT_EQ(RECORDHUBGetInfo(rec->hub, RHINFO_POSITION, 0), startPosition + e * 30) << "key " << k.vk;
+  }
+  for (UINT vk : {UINT(VK_NUMPAD9), UINT(VK_DECIMAL)}) {
+    PostMessageA(w, WM_KEYDOWN, vk, 1);
+    testing::PumpAsViewer(300);
+  }
+  EXPECT_EQ(NSLEEPCHARTGetInfo(h, HYPINFO_CURRENTEPOCH, 0), e) << "9 and the decimal point score nothing";
+  EXPECT_EQ(NSLEEPCHARTGetStageInfo(h, e) & 0xFFFF, 0);
+
+  // The file on disk, read while the recording is still open.
+  ASSERT_TRUE(testing::FileThere(hyp));
+  const std::vector<int32_t> disk = StagesOnDisk(hyp, folder_.Cond("DEFAULT\\NHYPVIEW.INF"), e + 1);
+  ASSERT_EQ(disk.size(), size_t(e + 1));
+  for (int32_t i = 0; i < e; ++i) EXPECT_EQ(disk[size_t(i)], keys[i].stage) << "epoch " << i << " on disk";
+  EXPECT_EQ(disk[size_t(e)], 0);
+
+  ViewCloseRecord(w, rec);
+  DestroyWindow(w);
+  Pump(100);
+}
+
 }  // namespace
 }  // namespace somnara

@@ -16,3 +16,4 @@
 #define IDS_NOSOUNDDEVICE_EG 161
 #define IDS_NOSOUNDFILE_JP 162
 #define IDS_NOSOUNDFILE_EG 163
+#define IDS_AVTITLE_EG 166  // the AV window's title in English (its template is Japanese)

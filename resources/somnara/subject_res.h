@@ -19,6 +19,9 @@
 #define IDS_EVNONE_EG 156
 #define IDS_SUBJECTFAILED_JP 157
 #define IDS_SUBJECTFAILED_EG 158
+// The event file maker's note and button in English (its template is Japanese).
+#define IDS_EVMAKE_NOTE_EG 164
+#define IDS_EVMAKE_BUTTON_EG 165
 
 /* Subject panel controls */
 #define IDC_SUBJECT_ID 1200

@@ -1,11 +1,12 @@
 // demonight: writes a native recording of a synthetic night with its ground truth.
 //
-//   demonight [--seed N] [--seconds N | --hours H] [--out PATH.DAT] [--verify]
+//   demonight [--seed N] [--seconds N | --hours H] [--variant realistic|fragmented] [--out PATH.DAT] [--verify]
 //
 // Beside PATH.DAT it writes PATH.stages.csv (epoch, start second, stage),
 // PATH.events.csv (kind, start second, duration, detail) and PATH.EDF, the same night as
 // EDF+ with its events as annotations ("kind detail"). With --verify it writes nothing
-// and checks instead that PATH.DAT holds exactly the night of the seed.
+// and checks instead that PATH.DAT holds exactly the night of the seed. PATH.indices.csv
+// holds the night's indices by the published scoring rules.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 
 #include "libs/exchanger/edfplus_recording.h"
 #include "night.h"
+#include "variants.h"
 #include "sigstore.h"
 
 using namespace demonight;
@@ -80,8 +82,8 @@ void AppendEdf(exchanger::Recording& r, const std::vector<std::vector<int16_t>>&
   }
 }
 
-bool Write(const std::string& path, uint64_t seed, int64_t seconds) {
-  Night night(seed, seconds);
+bool Write(const std::string& path, uint64_t seed, int64_t seconds, Variant variant) {
+  Night night(seed, seconds, variant);
   exchanger::Recording edf = EdfRecording(night);
   HBIOFILE h = SIGSTOREOpenBioFile(path.c_str(), BIOFILE_CREATE, kPass);
   if (!h) return false;
@@ -149,11 +151,12 @@ bool Write(const std::string& path, uint64_t seed, int64_t seconds) {
   }
   ok = ok && PSGFILEEndRecordWave(h) > 0;
   SIGSTORECloseBioFile(h);
+  ok = ok && WriteIndices(night, Stem(path) + ".indices.csv");
   return ok && WriteTruth(night, Stem(path)) && exchanger::WriteEdfPlus((Stem(path) + ".EDF").c_str(), edf);
 }
 
 // Reads the file back through the frame exports and compares every sample.
-bool Verify(const std::string& path, uint64_t seed, int64_t seconds) {
+bool Verify(const std::string& path, uint64_t seed, int64_t seconds, Variant variant) {
   HBIOFILE h = SIGSTOREOpenBioFile(path.c_str(), BIOFILE_READ, 1);
   if (!h) return std::fprintf(stderr, "cannot open %s\n", path.c_str()), false;
   const auto& ch = Channels();
@@ -170,7 +173,7 @@ bool Verify(const std::string& path, uint64_t seed, int64_t seconds) {
     SIGSTORECloseBioFile(h);
     return false;
   }
-  Night night(seed, seconds);
+  Night night(seed, seconds, variant);
   PSGFILECreateReadFrameBuf(h, 0, kPass);
   std::vector<std::vector<int16_t>> expect;
   std::vector<int16_t> got(size_t(kPass) * kBaseRate);
@@ -193,6 +196,29 @@ bool Verify(const std::string& path, uint64_t seed, int64_t seconds) {
   return ok;
 }
 
+const char kUsage[] =
+    "usage: demonight [--seed N] [--seconds N | --hours H] [--variant realistic|fragmented] [--out PATH.DAT] [--verify]\n";
+
+const char kHelp[] =
+    "Writes a synthetic night of polysomnography, the same for the same options.\n"
+    "\n"
+    "  --seed N          the night's seed (default 1)\n"
+    "  --seconds N       its length in seconds, 1 s to 48 h (default 8 h)\n"
+    "  --hours H         its length in hours\n"
+    "  --variant NAME    a night that looks like a real one instead of the default night:\n"
+    "                      realistic   a healthy sleeper: 1/f background, spindles, K-complexes,\n"
+    "                                  slow waves, waxing and waning alpha, REM sawtooth waves and\n"
+    "                                  saccades, artefacts, arousals, a few breathing events\n"
+    "                      fragmented  the same, broken by obstructive, central and mixed apnoeas,\n"
+    "                                  hypopnoeas, desaturations, arousals, periodic limb movements\n"
+    "                                  and position changes\n"
+    "  --out PATH.DAT    the native recording (default demo-night.DAT); beside it PATH.EDF (EDF+),\n"
+    "                    PATH.stages.csv (epoch,start,stage), PATH.events.csv\n"
+    "                    (kind,start,duration,detail) and PATH.indices.csv\n"
+    "                    (AHI, ODI, PLMI, arousal index and sleep figures over total sleep time)\n"
+    "  --verify          write nothing; check that PATH.DAT holds exactly this night\n"
+    "  --help            this text\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -200,6 +226,7 @@ int main(int argc, char** argv) {
   int64_t seconds = 8 * 3600;
   std::string out = "demo-night.DAT";
   bool verify = false;
+  Variant variant = Variant::kDefault;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : ""; };
@@ -208,8 +235,17 @@ int main(int argc, char** argv) {
     else if (a == "--hours") seconds = int64_t(std::strtod(value(), nullptr) * 3600);
     else if (a == "--out") out = value();
     else if (a == "--verify") verify = true;
-    else {
-      std::fprintf(stderr, "usage: demonight [--seed N] [--seconds N | --hours H] [--out PATH.DAT] [--verify]\n");
+    else if (a == "--variant") {
+      const std::string name = value();
+      if (!ParseVariant(name, variant)) {
+        std::fprintf(stderr, "demonight: unknown variant '%s' (realistic or fragmented)\n", name.c_str());
+        return 2;
+      }
+    } else if (a == "--help") {
+      std::printf("%s\n%s", kUsage, kHelp);
+      return 0;
+    } else {
+      std::fprintf(stderr, "%s", kUsage);
       return 2;
     }
   }
@@ -218,11 +254,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (verify) {
-    if (!Verify(out, seed, seconds)) return 1;
+    if (!Verify(out, seed, seconds, variant)) return 1;
     std::printf("%s: every channel reads back as written\n", out.c_str());
     return 0;
   }
-  if (!Write(out, seed, seconds)) {
+  if (!Write(out, seed, seconds, variant)) {
     std::fprintf(stderr, "demonight: writing %s failed\n", out.c_str());
     return 1;
   }

@@ -4,32 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "rng.h"
+#include "variants.h"
+
 namespace demonight {
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-// splitmix64: small, fast and the same on every platform.
-class Rng {
- public:
-  explicit Rng(uint64_t seed) : s_(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
-  uint64_t Next() {
-    uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  double Uniform() { return double(Next() >> 11) * (1.0 / 9007199254740992.0); }
-  double Range(double lo, double hi) { return lo + (hi - lo) * Uniform(); }
-  int Int(int lo, int hi) { return lo + int(Next() % uint64_t(hi - lo + 1)); }
-  bool Chance(double p) { return Uniform() < p; }
-  // Approximately normal, unit variance.
-  double Gauss() { return (Uniform() + Uniform() + Uniform() + Uniform() - 2.0) * 1.7320508; }
-
- private:
-  uint64_t s_;
-};
 
 enum ChannelIndex { kC3, kC4, kO1, kO2, kLOC, kROC, kChin, kECG, kFlow, kPressure, kThorax, kAbdomen, kSpO2,
                     kPulse, kPosition, kLegL, kLegR, kSnore, kEvent, kChannelCount };
@@ -332,11 +314,12 @@ double Transients(const std::vector<Transient>& list, size_t& cursor, double t, 
 }  // namespace
 
 void Night::Next(int count, std::vector<std::vector<int16_t>>& out) {
-  Impl& m = *impl_;
-  Rng& rng = m.rng;
   const auto& ch = Channels();
   out.resize(ch.size());
   for (size_t c = 0; c < ch.size(); ++c) out[c].assign(size_t(count) * size_t(ch[c].rate), 0);
+  if (variant_) return variant_->Next(count, out);
+  Impl& m = *impl_;
+  Rng& rng = m.rng;
   const double dt = 1.0 / kBaseRate;
   for (int sec = 0; sec < count; ++sec, ++m.now) {
     const Stage stage = m.StageAt(double(m.now));

@@ -46,9 +46,15 @@ struct EventType {
 };
 const std::vector<EventType>& EventTypes();
 
+// The default night, and the variants that look like real nights: `realistic` (a healthy
+// sleeper) and `fragmented` (a night broken by apnoeas, arousals and limb movements).
+enum class Variant : uint8_t { kDefault, kRealistic, kFragmented };
+class VariantSource;
+
 class Night {
  public:
   Night(uint64_t seed, int64_t seconds);
+  Night(uint64_t seed, int64_t seconds, Variant variant);
   int64_t seconds() const { return seconds_; }
   const std::vector<Stage>& stages() const { return stages_; }
   const std::vector<Event>& events() const { return events_; }
@@ -59,6 +65,7 @@ class Night {
  private:
   struct Impl;
   std::shared_ptr<Impl> impl_;
+  std::shared_ptr<VariantSource> variant_;
   int64_t seconds_;
   std::vector<Stage> stages_;
   std::vector<Event> events_;

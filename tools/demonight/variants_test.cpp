@@ -1,0 +1,386 @@
+// The variant nights: the same seed gives the same night, the hypnogram has an adult's
+// shape, and every scored event is where the signals show it.
+#include "variants.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace demonight;
+
+namespace {
+
+enum { kC3, kC4, kO1, kO2, kLOC, kROC, kChin, kECG, kFlow, kPressure, kThorax, kAbdomen, kSpO2, kPulse, kPosition,
+       kLegL, kLegR };
+
+bool Asleep(Stage s) { return s == S1 || s == S2 || s == S3 || s == S4 || s == REM; }
+
+uint64_t Fnv(uint64_t h, const void* data, size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
+  return h;
+}
+
+// Every sample of every channel, the stages and the events, in one number.
+uint64_t Fingerprint(Night night, int pass) {
+  uint64_t h = 0xCBF29CE484222325ull;
+  for (Stage s : night.stages()) h = Fnv(h, &s, 1);
+  for (const Event& e : night.events()) {
+    const std::string text = e.kind + e.detail + std::to_string(e.start) + std::to_string(e.duration);
+    h = Fnv(h, text.data(), text.size());
+  }
+  std::vector<std::vector<int16_t>> out, whole(Channels().size());
+  for (int64_t done = 0; done < night.seconds(); done += pass) {
+    night.Next(int(std::min<int64_t>(pass, night.seconds() - done)), out);
+    for (size_t c = 0; c < out.size(); ++c) whole[c].insert(whole[c].end(), out[c].begin(), out[c].end());
+  }
+  for (const auto& c : whole) h = Fnv(h, c.data(), c.size() * 2);
+  return h;
+}
+
+uint64_t Fingerprint(uint64_t seed, Variant v, int pass = 60) { return Fingerprint(Night(seed, 1800, v), pass); }
+
+TEST(VariantNight, SameSeedSameNightAnotherSeedAnother) {
+  for (Variant v : {Variant::kRealistic, Variant::kFragmented}) {
+    const uint64_t a = Fingerprint(11, v);
+    EXPECT_EQ(a, Fingerprint(11, v));
+    EXPECT_EQ(a, Fingerprint(11, v, 7)) << "the night does not depend on how it is read out";
+    EXPECT_NE(a, Fingerprint(12, v));
+  }
+  EXPECT_NE(Fingerprint(11, Variant::kRealistic), Fingerprint(11, Variant::kFragmented));
+  // Without a variant the night is the default one.
+  EXPECT_EQ(Fingerprint(11, Variant::kDefault), Fingerprint(Night(11, 1800), 60));
+}
+
+double Share(const std::vector<Stage>& st, std::initializer_list<Stage> which, bool ofSleep) {
+  size_t n = 0, d = 0;
+  for (Stage s : st) {
+    if (!ofSleep || Asleep(s)) ++d;
+    if (std::find(which.begin(), which.end(), s) != which.end()) ++n;
+  }
+  return d ? 100.0 * double(n) / double(d) : 0;
+}
+
+// Shares of total sleep time (W of the time in bed) within adult ranges, deep sleep in the
+// first cycles and REM longer late in the night.
+TEST(VariantNight, HypnogramHasAnAdultShape) {
+  for (Variant v : {Variant::kRealistic, Variant::kFragmented}) {
+    const bool frag = v == Variant::kFragmented;
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+      Night night(seed, 8 * 3600, v);
+      const auto& st = night.stages();
+      SCOPED_TRACE(std::string(frag ? "fragmented" : "realistic") + " seed " + std::to_string(seed));
+      const double w = Share(st, {W, MT}, false), s1 = Share(st, {S1}, true), s2 = Share(st, {S2}, true);
+      const double deep = Share(st, {S3, S4}, true), rem = Share(st, {REM}, true);
+      EXPECT_GE(w, 3); EXPECT_LE(w, frag ? 25 : 15);
+      EXPECT_GE(s1, 2); EXPECT_LE(s1, frag ? 20 : 10);
+      EXPECT_GE(s2, 40); EXPECT_LE(s2, 65);
+      EXPECT_GE(deep, frag ? 4 : 10); EXPECT_LE(deep, frag ? 16 : 28);
+      EXPECT_GE(rem, 15); EXPECT_LE(rem, 30);
+      const Indices x = ComputeIndices(st, night.events());
+      EXPECT_GE(x.sleepOnsetMin, 3); EXPECT_LE(x.sleepOnsetMin, 30);
+      // Deep sleep comes before the first REM period, REM grows towards the morning.
+      const size_t third = st.size() / 3;
+      auto count = [&](size_t a, size_t b, Stage s) { return std::count(st.begin() + long(a), st.begin() + long(b), s); };
+      const auto firstRem = std::find(st.begin(), st.end(), REM) - st.begin();
+      EXPECT_GT(count(0, size_t(firstRem), S4), 0);
+      EXPECT_GT(count(0, third, S3) + count(0, third, S4), count(2 * third, st.size(), S3) + count(2 * third, st.size(), S4));
+      EXPECT_GT(count(2 * third, st.size(), REM), count(0, third, REM));
+      // REM periods: REM after at least fifteen minutes without it.
+      int periods = 0;
+      for (size_t e = 0, last = 0; e < st.size(); ++e)
+        if (st[e] == REM) periods += periods == 0 || e - last > 30, last = e;
+      EXPECT_GE(periods, 3); EXPECT_LE(periods, 7);
+      EXPECT_EQ(st.back(), W);
+      if (frag) {
+        EXPECT_GE(x.ahi, 15);
+        EXPECT_GE(x.arousalIndex, 15);
+      } else {
+        EXPECT_LT(x.ahi, 5);
+        EXPECT_LT(x.plmi, 15);
+      }
+    }
+  }
+}
+
+// Second-order sections after the usual cookbook forms.
+struct Biquad {
+  double b0, b1, b2, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  static Biquad BandPass(double f0, double q, double fs) {
+    const double w = 2 * M_PI * f0 / fs, al = std::sin(w) / (2 * q), a0 = 1 + al;
+    return {al / a0, 0, -al / a0, -2 * std::cos(w) / a0, (1 - al) / a0};
+  }
+  static Biquad LowPass(double f0, double fs) {
+    const double w = 2 * M_PI * f0 / fs, al = std::sin(w) / (2 * 0.7071), a0 = 1 + al, c = std::cos(w);
+    return {(1 - c) / 2 / a0, (1 - c) / a0, (1 - c) / 2 / a0, -2 * c / a0, (1 - al) / a0};
+  }
+  double Step(double x) {
+    const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1, x1 = x, y2 = y1, y1 = y;
+    return y;
+  }
+};
+
+// One whole night read out and measured: per-epoch band powers, slow-wave cover and chin
+// tone, and the respiratory, oximetry, leg and position channels whole.
+struct Measured {
+  std::vector<Stage> stages;
+  std::vector<Event> events;
+  std::vector<double> sigma, alpha, slowCover, chin, eogProduct, eogPower;
+  std::vector<double> alphaSecond, chinSecond;  // per second
+  std::vector<float> flow, thorax, spo2, position, legL, legR;
+  double seconds = 0;
+};
+
+double Now() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+Measured Measure(uint64_t seed, Variant v) {
+  const int64_t seconds = 8 * 3600;
+  const double t0 = Now();
+  Night night(seed, seconds, v);
+  Measured m;
+  m.stages = night.stages(), m.events = night.events();
+  const auto& ch = Channels();
+  auto phys = [&](int c, int16_t d) { return double(d) * ch[size_t(c)].calPhysical / ch[size_t(c)].calDigital; };
+  Biquad sig = Biquad::BandPass(13.3, 2.66, 200), alp = Biquad::BandPass(9.8, 2.45, 200), lp = Biquad::LowPass(2.5, 200);
+  double hp = 0, prevC3 = 0, prevLp = 0, waveStart = -1, waveMin = 0, waveMax = 0;
+  std::vector<double> cover(m.stages.size(), 0.0);
+  double es = 0, ea = 0, ec = 0, ep = 0, eo = 0, sa = 0, sc = 0;
+  std::vector<std::vector<int16_t>> out;
+  double generate = 0;
+  for (int64_t done = 0; done < seconds; done += 60) {
+    const double g0 = Now();
+    night.Next(60, out);
+    generate += Now() - g0;
+    for (size_t i = 0; i < out[kC3].size(); ++i) {
+      const double c3 = phys(kC3, out[kC3][i]), o1 = phys(kO1, out[kO1][i]);
+      const double s = sig.Step(c3), a = alp.Step(o1), ci = phys(kChin, out[kChin][i]);
+      const double l = phys(kLOC, out[kLOC][i]), r = phys(kROC, out[kROC][i]);
+      es += s * s, ea += a * a, ec += ci * ci, ep += l * r, eo += l * l + r * r;
+      sa += a * a, sc += ci * ci;
+      // Slow waves: 0.3 Hz high-pass, 2.5 Hz low-pass, waves from one down-going zero
+      // crossing to the next, 0.5-2 s long and above 75 uV from trough to peak.
+      hp = 0.9906 * (hp + c3 - prevC3), prevC3 = c3;
+      const double x = lp.Step(hp);
+      const double t = double(done) + double(i) / 200;
+      if (prevLp >= 0 && x < 0) {
+        if (waveStart >= 0) {
+          const double p = t - waveStart;
+          if (p >= 0.5 && p <= 2.0 && waveMax - waveMin > 75) cover[std::min(cover.size() - 1, size_t(waveStart / 30))] += p;
+        }
+        waveStart = t, waveMin = x, waveMax = x;
+      }
+      waveMin = std::min(waveMin, x), waveMax = std::max(waveMax, x);
+      prevLp = x;
+      if ((i + 1) % 200 == 0) m.alphaSecond.push_back(sa / 200), m.chinSecond.push_back(std::sqrt(sc / 200)), sa = sc = 0;
+      if ((i + 1) % 6000 == 0) {
+        m.sigma.push_back(es / 6000), m.alpha.push_back(ea / 6000), m.chin.push_back(std::sqrt(ec / 6000));
+        m.eogProduct.push_back(ep / 6000), m.eogPower.push_back(eo / 12000);
+        es = ea = ec = ep = eo = 0;
+      }
+    }
+    for (int16_t d : out[kFlow]) m.flow.push_back(float(phys(kFlow, d)));
+    for (int16_t d : out[kThorax]) m.thorax.push_back(float(phys(kThorax, d)));
+    for (size_t i = 0; i < out[kSpO2].size(); i += 10) m.spo2.push_back(float(phys(kSpO2, out[kSpO2][i])));
+    for (size_t i = 0; i < out[kPosition].size(); i += 10) m.position.push_back(float(out[kPosition][i]));
+    for (int16_t d : out[kLegL]) m.legL.push_back(float(phys(kLegL, d)));
+    for (int16_t d : out[kLegR]) m.legR.push_back(float(phys(kLegR, d)));
+  }
+  for (size_t e = 0; e < cover.size(); ++e) m.slowCover.push_back(cover[e] / 30);
+  m.seconds = Now() - t0;
+  std::printf("8-hour %s night, seed %llu: planned and generated in %.2f s (%.2f s of signal generation)\n",
+              v == Variant::kFragmented ? "fragmented" : "realistic", static_cast<unsigned long long>(seed), m.seconds,
+              generate);
+  return m;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+std::vector<double> ByStage(const Measured& m, const std::vector<double>& v, Stage s) {
+  std::vector<double> r;
+  for (size_t e = 0; e < m.stages.size() && e < v.size(); ++e)
+    if (m.stages[e] == s) r.push_back(v[e]);
+  return r;
+}
+
+double Rms(const std::vector<float>& v, double rate, double t0, double t1) {
+  const size_t a = size_t(std::max(0.0, t0 * rate)), b = std::min(v.size(), size_t(std::max(0.0, t1 * rate)));
+  double s = 0;
+  for (size_t i = a; i < b; ++i) s += double(v[i]) * v[i];
+  return b > a ? std::sqrt(s / double(b - a)) : 0;
+}
+
+class Signals : public ::testing::TestWithParam<Variant> {
+ protected:
+  static const Measured& Night(Variant v) {
+    static std::map<Variant, Measured> nights;
+    auto it = nights.find(v);
+    if (it == nights.end()) it = nights.emplace(v, Measure(v == Variant::kRealistic ? 21 : 22, v)).first;
+    return it->second;
+  }
+};
+
+// The EEG shows its stage: spindles in S2, alpha in relaxed wake, slow waves that make S3
+// and S4 what they are, the lowest chin tone in REM and eye movements of opposite polarity.
+TEST_P(Signals, EegEogAndChinFollowTheStages) {
+  const Measured& m = Night(GetParam());
+  EXPECT_GT(Median(ByStage(m, m.sigma, S2)), 1.5 * Median(ByStage(m, m.sigma, W)));
+  EXPECT_GT(Median(ByStage(m, m.alpha, W)), 4 * Median(ByStage(m, m.alpha, S2)));
+  auto within = [&](Stage s, double lo, double hi) {
+    const auto v = ByStage(m, m.slowCover, s);
+    return v.empty() ? 1.0 : double(std::count_if(v.begin(), v.end(), [&](double f) { return f >= lo && f < hi; })) / double(v.size());
+  };
+  EXPECT_GT(within(S2, 0, 0.2), 0.9) << "S2 median " << Median(ByStage(m, m.slowCover, S2));
+  EXPECT_GT(within(S3, 0.2, 0.5), 0.7) << "S3 median " << Median(ByStage(m, m.slowCover, S3));
+  EXPECT_GT(within(S4, 0.5, 1.01), 0.7) << "S4 median " << Median(ByStage(m, m.slowCover, S4));
+  const double remChin = Median(ByStage(m, m.chin, REM));
+  for (Stage s : {W, S1, S2, S3, S4}) EXPECT_LT(remChin, 0.7 * Median(ByStage(m, m.chin, s))) << StageName(s);
+  double product = 0, power = 0;
+  for (size_t e = 0; e < m.stages.size(); ++e)
+    if (m.stages[e] == REM) product += m.eogProduct[e], power += m.eogPower[e];
+  EXPECT_LT(product / power, -0.3) << "the eye leads move in opposite directions in REM";
+}
+
+// Every respiratory event is where flow and effort show it, every desaturation follows its
+// event on the oximeter, arousals shift the EEG, limb movements show on their leg.
+TEST_P(Signals, EventsLieWhereTheSignalsShowThem) {
+  const Measured& m = Night(GetParam());
+  std::map<std::string, int> seen;
+  std::vector<const Event*> breathing;
+  for (const Event& e : m.events) {
+    ++seen[e.kind];
+    const double end = e.start + e.duration;
+    if (e.kind == "obstructive" || e.kind == "central" || e.kind == "mixed" || e.kind == "hypopnea" || e.kind == "flow_reduction") {
+      breathing.push_back(&e);
+      SCOPED_TRACE(e.kind + " at " + std::to_string(e.start));
+      EXPECT_GE(e.duration, 10);
+      const double base = Rms(m.flow, 50, e.start - 12, e.start - 2), during = Rms(m.flow, 50, e.start + 2, end - 1);
+      const double effortBase = Rms(m.thorax, 50, e.start - 12, e.start - 2), effort = Rms(m.thorax, 50, e.start + 2, end - 1);
+      if (e.kind == "hypopnea" || e.kind == "flow_reduction") {
+        EXPECT_LT(during, 0.7 * base);
+        EXPECT_GT(during, 0.1 * base);
+      } else {
+        EXPECT_LT(during, 0.1 * base);
+      }
+      if (e.kind == "obstructive") { EXPECT_GT(effort, 0.5 * effortBase); }
+      if (e.kind == "central") { EXPECT_LT(effort, 0.1 * effortBase); }
+      if (e.kind == "mixed") {
+        EXPECT_LT(Rms(m.thorax, 50, e.start + 1, e.start + 3), 0.1 * effortBase);
+        EXPECT_GT(Rms(m.thorax, 50, end - 4, end - 1), 0.3 * effortBase);
+      }
+      // A hypopnoea counts with a 3 % desaturation or an arousal at its end; a flow reduction
+      // has neither. (Each desaturation is checked against the oximeter below.)
+      bool arousal = false, desaturation = false;
+      for (const Event& a : m.events) {
+        arousal = arousal || (a.kind == "arousal" && std::fabs(a.start - end) < 3);
+        desaturation = desaturation || (a.kind == "desaturation" && a.start - e.start >= 19.9 && a.start - e.start <= 30.1);
+      }
+      if (e.kind == "hypopnea") {
+        EXPECT_TRUE(desaturation || arousal);
+        EXPECT_EQ(e.detail.find("desaturation") != std::string::npos, desaturation) << e.detail;
+        EXPECT_EQ(e.detail.find("arousal") != std::string::npos, arousal) << e.detail;
+      }
+      if (e.kind == "flow_reduction") { EXPECT_FALSE(desaturation || arousal); }
+    } else if (e.kind == "desaturation") {
+      SCOPED_TRACE("desaturation at " + std::to_string(e.start));
+      // Its event started 20-30 s before; the nadir comes after that event's end.
+      const Event* cause = nullptr;
+      for (const Event* b : breathing)
+        if (e.start - b->start >= 19.9 && e.start - b->start <= 30.1) cause = b;
+      ASSERT_NE(cause, nullptr);
+      size_t at = size_t(e.start);
+      for (size_t s = size_t(e.start); s < size_t(end) && s < m.spo2.size(); ++s)
+        if (m.spo2[s] < m.spo2[at]) at = s;
+      EXPECT_GT(double(at), cause->start + cause->duration);
+      float before = 0;
+      for (size_t s = size_t(e.start) - 10; s <= size_t(e.start); ++s) before = std::max(before, m.spo2[s]);
+      EXPECT_EQ(before - m.spo2[at], std::stof(e.detail));
+      EXPECT_GE(before - m.spo2[at], 3);
+    } else if (e.kind == "arousal") {
+      SCOPED_TRACE("arousal at " + std::to_string(e.start));
+      EXPECT_GE(e.duration, 3);
+      EXPECT_LE(e.duration, 15);
+      const size_t epoch = size_t(e.start / 30);
+      ASSERT_TRUE(Asleep(m.stages[epoch]));
+      auto mean = [](const std::vector<double>& v, double a, double b) {
+        double s = 0;
+        for (size_t i = size_t(a); i < size_t(b); ++i) s += v[i];
+        return s / (b - a);
+      };
+      const double a0 = std::ceil(e.start), a1 = std::floor(end);
+      if (m.stages[epoch] == REM)
+        EXPECT_GT(mean(m.chinSecond, a0, a1), 2 * mean(m.chinSecond, e.start - 10, e.start - 1));
+      else
+        EXPECT_GT(mean(m.alphaSecond, a0, std::max(a0 + 1, a1)), 2 * mean(m.alphaSecond, e.start - 10, e.start - 1));
+    } else if (e.kind == "leg_movement") {
+      SCOPED_TRACE("leg movement at " + std::to_string(e.start));
+      EXPECT_GE(e.duration, 0.5); EXPECT_LE(e.duration, 10);
+      const bool left = e.detail[0] == 'L' || e.detail[0] == 'b', right = e.detail[0] == 'R' || e.detail[0] == 'b';
+      if (left) { EXPECT_GT(Rms(m.legL, 200, e.start, end), 8); }
+      if (right) { EXPECT_GT(Rms(m.legR, 200, e.start, end), 8); }
+    } else if (e.kind == "position") {
+      const auto& p = Positions();
+      const auto it = std::find_if(p.begin(), p.end(), [&](const Position& q) { return e.detail == q.label; });
+      ASSERT_NE(it, p.end());
+      EXPECT_EQ(m.position[size_t(e.start) + 1], float(it->code));
+      EXPECT_NE(m.position[size_t(e.start) - 1], float(it->code));
+    }
+  }
+  // Periodic limb movements come in series of four or more, 5-90 s apart.
+  std::vector<double> periodic;
+  for (const Event& e : m.events)
+    if (e.kind == "leg_movement" && e.detail.find("periodic") != std::string::npos) periodic.push_back(e.start);
+  for (size_t i = 0; i < periodic.size(); ++i) {
+    const bool before = i > 0 && periodic[i] - periodic[i - 1] >= 5 && periodic[i] - periodic[i - 1] <= 90;
+    const bool after = i + 1 < periodic.size() && periodic[i + 1] - periodic[i] >= 5 && periodic[i + 1] - periodic[i] <= 90;
+    EXPECT_TRUE(before || after) << periodic[i];
+  }
+  const bool frag = GetParam() == Variant::kFragmented;
+  for (const char* kind : {"arousal", "leg_movement", "position", "artefact", "desaturation", "hypopnea"})
+    EXPECT_GT(seen[kind], 0) << kind;
+  if (frag) {
+    for (const char* kind : {"obstructive", "central", "mixed", "flow_reduction"}) EXPECT_GT(seen[kind], 0) << kind;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, Signals, ::testing::Values(Variant::kRealistic, Variant::kFragmented),
+                         [](const auto& info) { return std::string(info.param == Variant::kRealistic ? "Realistic" : "Fragmented"); });
+
+// The indices follow their definitions over total sleep time.
+TEST(VariantIndices, CountEventsInSleepPerHourOfSleep) {
+  std::vector<Stage> st(120, S2);  // an hour in bed
+  for (size_t e = 0; e < 20; ++e) st[e] = W;  // ten minutes awake: 50 minutes of sleep
+  std::vector<Event> ev = {{"obstructive", 700, 20, "", 3},         {"central", 900, 12, "", 4},
+                           {"hypopnea", 1200, 15, "desaturation", 6}, {"flow_reduction", 1500, 15, "unscored", 0},
+                           {"obstructive", 100, 15, "", 3},          {"desaturation", 725, 30, "4", 7},
+                           {"desaturation", 1225, 25, "3", 7},       {"arousal", 722, 5, "respiratory", 8},
+                           {"leg_movement", 2000, 2, "L periodic", 9}, {"leg_movement", 2030, 2, "R periodic", 9},
+                           {"leg_movement", 2060, 2, "L periodic", 9}, {"leg_movement", 2090, 2, "L periodic", 9},
+                           {"leg_movement", 2500, 2, "L isolated", 9}};
+  const Indices x = ComputeIndices(st, ev);
+  EXPECT_DOUBLE_EQ(x.totalSleepMin, 50);
+  EXPECT_DOUBLE_EQ(x.sleepOnsetMin, 10);
+  EXPECT_EQ(x.obstructive, 1);  // the one in wake does not count
+  EXPECT_DOUBLE_EQ(x.ahi, 3 / (50.0 / 60));
+  EXPECT_DOUBLE_EQ(x.odi, 2 / (50.0 / 60));
+  EXPECT_DOUBLE_EQ(x.odi4, 1 / (50.0 / 60));
+  EXPECT_DOUBLE_EQ(x.plmi, 4 / (50.0 / 60));
+  EXPECT_DOUBLE_EQ(x.arousalIndex, 1 / (50.0 / 60));
+  EXPECT_EQ(x.legMovements, 5);
+}
+
+}  // namespace
