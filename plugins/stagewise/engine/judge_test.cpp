@@ -202,6 +202,56 @@ TEST(JudgeNight, SleepOnsetMakesTheEpochsBeforeItWake) {
   EXPECT_EQ("WWWWW2334", After(*deep, 6));
 }
 
+TEST(JudgeNight, LightSleepCorrectionAndS1BackToWake) {
+  auto info = Night("W112W1");
+  info->epochResults[1].KCompCount = 1;       // S1 with a K-complex: S2
+  info->epochResults[3].AlphaRank = 3;        // S2 full of alpha: W
+  info->epochResults[5].Score[STAGE_W] = 100;  // S1 scored as wake: W in pass 11
+  JudgeTrace trace;
+  JudgeNightStages(*info, nullptr, &trace);
+  EXPECT_EQ("W21WW1", Letters(trace.After[4]));
+  EXPECT_EQ("W21WWW", Letters(trace.After[11]));
+}
+
+// Two REM periods five minutes apart: the quiet epochs between them become REM.
+TEST(JudgeNight, GapsBetweenREMPeriodsAreFilled) {
+  auto info = Night("2RW1R2");
+  info->judge.REMInsInterval = 300;
+  info->epochResults[0].AlphaCount = 6;  // alpha before the first period: not reached back into
+  for (int k : {1, 4}) info->epochResults[static_cast<size_t>(k)].Score[STAGE_REM] = 30;
+  for (int k : {2, 3}) info->epochResults[static_cast<size_t>(k)].FFTBand6Ratio = 10;
+  JudgeTrace trace;
+  JudgeNightStages(*info, nullptr, &trace);
+  EXPECT_EQ("1RW1R2", Letters(trace.After[7]));
+  EXPECT_EQ("1RRRR2", Letters(trace.After[8]));
+  auto far = Night("2RW1R2");  // a gap longer than REMGap stays
+  far->judge.REMInsInterval = 60;
+  far->epochResults[0].AlphaCount = 6;
+  for (int k : {1, 4}) far->epochResults[static_cast<size_t>(k)].Score[STAGE_REM] = 30;
+  for (int k : {2, 3}) far->epochResults[static_cast<size_t>(k)].FFTBand6Ratio = 10;
+  EXPECT_EQ("1RW1R2", After(*far, 8));
+}
+
+TEST(JudgeNight, SpindleRunsTurnTheirS1IntoS2) {
+  auto run = [](const std::string& stages) {
+    auto info = Night(stages);
+    info->judge.REMEMGLevelSel = 1;
+    for (auto& e : info->epochResults) e.EMGAmp = 1, e.FFTBand6Ratio = 10;
+    info->epochResults[0].SpindleRank = 1;
+    return info;
+  };
+  JudgeTrace trace;
+  auto full = run("2111112");  // three minutes of run: the S1 of its first five epochs
+  JudgeNightStages(*full, nullptr, &trace);
+  EXPECT_FLOAT_EQ(1.0f, trace.RemThr);
+  EXPECT_EQ("2111112", Letters(trace.After[11]));
+  EXPECT_EQ("2222212", Letters(trace.After[12]));
+  EXPECT_EQ("22222W", After(*run("21112W"), 12));  // ended by wake
+  auto loud = run("21112W");
+  loud->epochResults[2].EMGAmp = 2;  // not below twice the threshold
+  EXPECT_EQ("22122W", After(*loud, 12));
+}
+
 TEST(JudgeNight, REMThresholdFromThePercentiles) {
   for (int32_t scale : {100, 0, -5}) {
     std::string stages(100, '2');
