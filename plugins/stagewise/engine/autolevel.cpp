@@ -228,7 +228,7 @@ void ApplyAutoLevels(AUTOSTAGEINFO& info) {
         if (c.AutoMeanFreq > 0 && alpha.AutoMeanFreq > 0)
           c.RankMinFreq = Trunc((double{alpha.AutoMeanFreq} + c.AutoMeanFreq) * 50);
         // Alpha's band ends just above where the spindles begin.
-        alpha.RankMaxFreq = std::min(alpha.RankMaxFreq, c.RankMinFreq + 10);
+        alpha.RankMaxFreq = static_cast<int32_t>(std::min<int64_t>(alpha.RankMaxFreq, int64_t{c.RankMinFreq} + 10));
         break;
       case COMP_THETA:
         if (c.NewMinLevel > 0) LowerLevels(c);

@@ -8,27 +8,14 @@
 #include <string>
 
 #include "plugins/stagewise/engine/fakebanks.h"
+#include "plugins/stagewise/engine/fakehost.h"
 #include "plugins/stagewise/engine/judge.h"
 
 namespace {
 
 using namespace stagewise;
 
-class RecordingHost : public RunHost {
- public:
-  uint32_t tick = 0;
-  int32_t answer = 2;
-  int dialogs = 0, statusTexts = 0, infoChanged = 0, reAnalyses = 0;
-  std::vector<HWND> refreshed;
-  std::string order;
-
-  uint32_t TickCount() override { return tick; }
-  void Refresh(HWND window) override { refreshed.push_back(window), order += "r"; }
-  void SendStatusText() override { ++statusTexts, order += "s"; }
-  void PostInfoChanged() override { ++infoChanged, order += "i"; }
-  int32_t ReAnalysisSetup() override { return ++dialogs, order += "d", answer; }
-  void PostReAnalysis() override { ++reAnalyses, order += "a"; }
-};
+using stagewise_test::RecordingHost;
 
 // A judged night of n epochs in the given stage.
 std::unique_ptr<AUTOSTAGEINFO> Stored(int32_t n, uint16_t stage = STAGE_S2) {

@@ -7,30 +7,18 @@
 #include <cstring>
 
 #include "plugins/stagewise/engine/fakebanks.h"
+#include "plugins/stagewise/engine/fakehost.h"
 #include "plugins/stagewise/engine/stagecode.h"
 
 namespace {
 
 using namespace stagewise;
 
-class ScriptedHost : public RunHost {
- public:
-  uint32_t tick = 5000;
-  int32_t answer = 1;
-  int dialogs = 0, statusTexts = 0, reAnalyses = 0;
-  uint32_t TickCount() override { return tick; }
-  void Refresh(HWND) override {}
-  void SendStatusText() override { ++statusTexts; }
-  void PostInfoChanged() override {}
-  int32_t ReAnalysisSetup() override { return ++dialogs, answer; }
-  void PostReAnalysis() override { ++reAnalyses; }
-};
-
 struct Bench {
   stagewise_test::SpyFilterBank filters;
   stagewise_test::LoggedSpectrum spectrum;
   stagewise_test::MemoryHypno hypno;
-  ScriptedHost host;
+  stagewise_test::RecordingHost host;
   std::unique_ptr<AUTOSTAGEINFO> info = AllocAutoStageInfo(nullptr);
   AnalysisLibraries libs{&filters, &spectrum, &hypno, nullptr};
   StageEngine engine{*info, libs, host};
@@ -41,6 +29,8 @@ struct Bench {
     info->language = 0;
     info->judge.RetryAutoLevelSw = 1;
     info->judge.EMGHistMaxVal = 100;
+    host.tick = 5000;
+    host.answer = 1;
   }
 };
 

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
 #include <string>
 
+#include "plugins/stagewise/engine/autolevel.h"
 #include "plugins/stagewise/engine/fakebanks.h"
 
 namespace {
@@ -357,6 +361,61 @@ TEST(EpochStore, StoresWritesThePreStageAndReadsTheManualStage) {
   bare->epochNext = 0;
   StoreEpochResult(*bare, nullptr, 1);
   EXPECT_EQ(1, bare->epochNext);
+}
+
+// Nights of any stages and measures, also values no analysis gives (NaN, infinities, huge
+// counts), any epoch length and switches: the judgement and the levels stay in the store and
+// every written stage is a stage index (the sanitizers watch the conversions).
+TEST(JudgeNight, OddNightsStayInBounds) {
+  std::mt19937 rng(42);
+  const float odd[] = {0.0f, -1.0f, 0.5f, 20.0f, 1e30f, -1e30f, std::numeric_limits<float>::infinity(),
+                       std::numeric_limits<float>::quiet_NaN()};
+  auto any = [&](int n) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(n)); };
+  auto value = [&]() { return any(3) == 0 ? odd[any(8)] : static_cast<float>(any(4000)) * 0.01f; };
+  for (int night = 0; night < 300; ++night) {
+    std::string stages;
+    const int n = 1 + any(60);
+    for (int i = 0; i < n; ++i) stages += ".WRr1234M?"[any(10)];
+    auto info = Night(stages, any(4) == 0 ? 0 : 10 + any(60));
+    info->runStartEpoch = any(n + 2) - 1;
+    info->sampleRate = any(2) ? 200 : 500;
+    AUTOSTAGEJUDGE& j = info->judge;
+    j.EMGHistMaxVal = any(3) == 0 ? 0 : any(500) - 50;
+    j.REMEMGLevelSel = static_cast<int16_t>(any(2));
+    j.AutoSleepOnset = static_cast<int16_t>(any(2));
+    j.REMMinInterval = any(400), j.REMInsInterval = any(900);
+    j.SpindleSens = any(5) - 1, j.AlphaCountSens = any(10), j.EEGEdgeFreq = any(3000);
+    for (int16_t* sw : {&j.WMWCheck, &j.MWCheck, &j.MWMCheck, &j.W1WCheck, &j.W2WCheck, &j.M1MCheck, &j.MRMCheck,
+                        &j.WRWCheck, &j.Check2W, &j.Check212, &j.Check434})
+      *sw = static_cast<int16_t>(any(2));
+    for (auto& e : info->epochResults) {
+      for (int32_t* rank : {&e.AlphaRank, &e.ThetaRank, &e.DeltaRank, &e.KCompRank, &e.SpindleRank, &e.EMGRank,
+                            &e.REMsRank, &e.EEGEMGRank})
+        *rank = any(4);
+      e.AlphaCount = static_cast<uint32_t>(any(20)), e.SpindleCount = any(8) == 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(any(6));
+      e.ThetaCount = static_cast<uint32_t>(any(4)), e.KCompCount = static_cast<uint32_t>(any(3));
+      e.DeltaCount = static_cast<uint32_t>(any(4));
+      e.REMsCount = any(5), e.AlphaTime = any(100);
+      for (int k = 0; k < 10; ++k) e.Score[k] = any(300) - 150;
+      e.StageScore = any(100);
+      if (any(10) == 0) e.Stage = static_cast<uint16_t>(9 + any(4));  // no stage code at all
+      for (float* f : {&e.EMGFactor, &e.EMGAmp, &e.EMGAmp1, &e.EMGAmp2, &e.EMGPP, &e.EMGPP1, &e.EMGPP2, &e.EEGLevel,
+                       &e.FFTBand6Ratio, &e.EdgeFreq, &e.BandRatio[0], &e.BandShareMin[3], &e.BandShareMin[4],
+                       &e.SpectrumTriple[0], &e.SpectrumTriple[1], &e.SpectrumTriple[2], &e.AlphaAmp, &e.AlphaFreq,
+                       &e.DeltaAmp, &e.SpindleAmp, &e.SpindleFreq, &e.ThetaAmp, &e.ThetaFreq, &e.REMsAmp, &e.REMsDur,
+                       &e.REMsAmp1, &e.REMsAmp2})
+        *f = value();
+    }
+    stagewise_test::MemoryHypno hypno;
+    JudgeNightStages(*info, &hypno, nullptr);
+    ASSERT_EQ(static_cast<size_t>(n), hypno.preStages.size()) << night;
+    for (int32_t s : hypno.preStages) ASSERT_TRUE(s >= HYPSTAGE_NONE && s <= HYPSTAGE_S1REM) << night;
+    for (int k = 0; k < 101; ++k) ASSERT_FALSE(std::isnan(j.EMGPercentile[k])) << night;
+    const int32_t judged = CalcAutoLevel(*info);
+    ASSERT_GE(judged, 0) << night;
+    ASSERT_LE(judged, n) << night;
+    ApplyAutoLevels(*info);
+  }
 }
 
 }  // namespace
