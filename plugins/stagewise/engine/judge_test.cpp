@@ -256,6 +256,34 @@ TEST(JudgeNight, SpindleRunsTurnTheirS1IntoS2) {
   EXPECT_EQ("22122W", After(*loud, 12));
 }
 
+// A sure REM epoch with a quiet chin reaches back up to three minutes and one epoch over
+// epochs that show nothing against REM; alpha with a wake score stops it at wake.
+TEST(JudgeNight, REMReachesBackwards) {
+  auto info = Night("2222222222R");
+  info->epochResults[10].Score[STAGE_REM] = 30;
+  EXPECT_EQ("222RRRRRRRR", After(*info, 7));
+  auto wake = Night("W22R");
+  wake->epochResults[3].Score[STAGE_REM] = 30;
+  wake->epochResults[0].AlphaCount = 6, wake->epochResults[0].Score[STAGE_W] = 50;
+  EXPECT_EQ("WRRR", After(*wake, 7));
+  auto spindles = Night("W22R");
+  spindles->epochResults[3].Score[STAGE_REM] = 30;
+  spindles->epochResults[2].SpindleCount = 1;  // more than twice SpindleSens 0: S2, and the walk stops
+  EXPECT_EQ("W22R", After(*spindles, 7));
+}
+
+// And forwards, over epochs until one says otherwise (here: fast EEG without eye movements).
+TEST(JudgeNight, REMGoesOnForwards) {
+  auto info = Night("2R222222");
+  info->epochResults[1].Score[STAGE_REM] = 30;
+  info->epochResults[0].FFTBand6Ratio = 10;
+  info->epochResults[4].FFTBand6Ratio = 10;
+  JudgeTrace trace;
+  JudgeNightStages(*info, nullptr, &trace);
+  EXPECT_EQ("1R222222", Letters(trace.After[7]));
+  EXPECT_EQ("1RRR1222", Letters(trace.After[9]));
+}
+
 TEST(JudgeNight, REMThresholdFromThePercentiles) {
   for (int32_t scale : {100, 0, -5}) {
     std::string stages(100, '2');
