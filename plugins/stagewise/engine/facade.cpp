@@ -1,0 +1,69 @@
+#include "plugins/stagewise/engine/facade.h"
+
+#include "plugins/stagewise/engine/epoch.h"
+#include "plugins/stagewise/engine/judge.h"
+#include "plugins/stagewise/engine/scores.h"
+#include "plugins/stagewise/engine/slots.h"
+
+namespace stagewise {
+
+void ScoreAnalysedEpoch(AUTOSTAGEINFO& info) {
+  const AUTOSTAGESLOT& emg = info.slot[SLOT_EMG];
+  if (info.cond[COMP_EMG].Enable && emg.ChannelIndex >= 0 && emg.CompSwitch[COMP_EMG] && info.pageTime > 0)
+    LearnEMGReference(info);
+  ScoreEpochStages(info);
+}
+
+void StageEngine::Configure(int32_t judgeType) {
+  SetDefaultJudgeLevels(info_, judgeType);
+  BuildAnalysisSlots(info_, libs_);
+  SetupSlotFilters(info_, libs_);
+}
+
+bool StageEngine::StartStore(bool trends) {
+  if (trends) AllocTrendBuffers(info_);
+  if (!AllocEpochResults(info_)) return false;
+  AUTOSTAGEJUDGE& j = info_.judge;
+  j.EMGRefCount = 0;
+  j.EMGRefSum = j.EMGRefPPSum = j.EMGRefLevel = 0;
+  info_.preScore = 1;
+  return true;
+}
+
+void StageEngine::StartRun() {
+  info_.runStartEpoch = info_.epochNext = info_.epochTime > 0 ? info_.runStartPosition / info_.epochTime : 0;
+  info_.runState = 1;
+  info_.runStartTick = host_.TickCount();
+}
+
+bool StageEngine::BeginRun(int32_t startSeconds) {
+  info_.epochsMeasured = 0;
+  if (!StartStore(!info_.easyMeasuring)) return false;
+  info_.judge.AutoLevelRetryCount = 0;
+  info_.runStartPosition = startSeconds > 0 ? startSeconds : 0;
+  StartRun();
+  return true;
+}
+
+void StageEngine::AnalysePage() {
+  AnalyseEpoch(info_, libs_);
+  ScoreAnalysedEpoch(info_);
+  if (Running()) StoreEpochResult(info_, libs_.hypno, 1);
+}
+
+void StageEngine::EndRun() {
+  if (!Running()) return;
+  info_.runState = 0;
+  RunAutoStaging(info_, libs_.hypno, host_);
+}
+
+bool StageEngine::BeginSecondPass() {
+  info_.epochsMeasured = 0;
+  SetupSlotFilters(info_, libs_);
+  if (!StartStore(true)) return false;
+  ++info_.judge.AutoLevelRetryCount;
+  StartRun();
+  return true;
+}
+
+}  // namespace stagewise

@@ -1,0 +1,52 @@
+// The stager's engine as its two users drive it, the plug-in window and the command-line
+// runner: configure the slots for a recording, begin a run, analyse (and during a run store)
+// each fed page, end the run with its judgement and, when the user takes the offer, run the
+// second pass with the levels learned from the night.
+#pragma once
+#include <cstdint>
+
+#include "plugins/stagewise/engine/autolevel.h"
+#include "plugins/stagewise/engine/banks.h"
+#include "plugins/stagewise/engine/stageinfo.h"
+
+namespace stagewise {
+
+class StageEngine {
+ public:
+  // The record, the libraries and the host are borrowed for the engine's life.
+  StageEngine(AUTOSTAGEINFO& info, const AnalysisLibraries& libs, RunHost& host)
+      : info_(info), libs_(libs), host_(host) {}
+
+  // The judgement defaults of the type (0 normal, else the easy-setting type), the slots bound
+  // to the recording's channels and their filters and FFT objects.
+  void Configure(int32_t judgeType);
+  // Starts a run at startSeconds from the recording's start: the epoch store, the trend
+  // buffers (not while the easy setting measures) and the EMG reference begin anew. False,
+  // with no run, when the store cannot be made.
+  bool BeginRun(int32_t startSeconds);
+  // The page just fed (the channels' pages, the current position): analysed and scored, and
+  // stored while a run goes on.
+  void AnalysePage();
+  // The run ends: the night is judged, the status line told, and the second pass may be
+  // asked for (the host then calls BeginSecondPass).
+  void EndRun();
+  // The second pass with the applied levels, from the first run's start; false when the
+  // store cannot be made.
+  bool BeginSecondPass();
+
+  bool Running() const { return info_.runState == 1; }
+
+ private:
+  bool StartStore(bool trends);
+  void StartRun();
+
+  AUTOSTAGEINFO& info_;
+  AnalysisLibraries libs_;
+  RunHost& host_;
+};
+
+// The stage scores of the page just analysed, with the EMG reference's learning step when
+// the EMG section had a bound, switched-on EMG slot and page seconds.
+void ScoreAnalysedEpoch(AUTOSTAGEINFO& info);
+
+}  // namespace stagewise
