@@ -1,0 +1,169 @@
+#include "pagefeed.h"
+
+#include <algorithm>
+#include <cstring>
+
+#ifndef _WIN32
+#include "binding.h"
+#include "exchanger.h"
+#endif
+
+namespace stagewise_run {
+
+namespace {
+
+#ifndef _WIN32
+// Natively there is no EXCHANGER.dll to load: the recording control core binds the EDF
+// reader's own core, linked into this program, through the same loader it uses for the DLL.
+struct Named {
+  const char* name;
+  void* entry;
+};
+#define E(f) {#f, reinterpret_cast<void*>(f)}
+const Named kEdfEntries[] = {
+    E(EXCHANGERGetVersion),  E(EXCHANGERGetErrorInfo),       E(EXCHANGEROpenFile),      E(EXCHANGERCloseFile),
+    E(EXCHANGERGetFileHandle), E(EXCHANGERGetInfo),          E(EXCHANGERSetInfo),       E(EXCHANGERGetWaveInfo),
+    E(EXCHANGERGetWaveText), E(EXCHANGERGetChInfo),          E(EXCHANGERGetChText),     E(EXCHANGERCreateReadFrameBuf),
+    E(EXCHANGERReadFrameWave), E(EXCHANGERGetFrameWave),
+};
+#undef E
+
+int g_linkedExchanger;
+
+const recordhub::LibraryLoader kLinkedLoader = {
+    [](const char* name) -> void* { return std::strcmp(name, "EXCHANGER.dll") == 0 ? &g_linkedExchanger : nullptr; },
+    [](void*) { return true; },
+    [](void*, const char* name) -> void* {
+      for (const Named& n : kEdfEntries)
+        if (std::strcmp(n.name, name) == 0) return n.entry;
+      return nullptr;
+    },
+};
+
+void BindEdfReader() {
+  static const bool bound = [] {
+    recordhub::SetLibraryLoader(&kLinkedLoader);
+    RECORDHUBGetVersion();
+    return true;
+  }();
+  (void)bound;
+}
+#else
+// The DLL binds EXCHANGER.dll from the program folder when it is first asked its version.
+void BindEdfReader() { RECORDHUBGetVersion(); }
+#endif
+
+bool Listed(const std::vector<int32_t>& types, int32_t t) {
+  return std::find(types.begin(), types.end(), t) != types.end();
+}
+
+}  // namespace
+
+PageFeeder::PageFeeder() = default;
+PageFeeder::~PageFeeder() { Close(); }
+
+void PageFeeder::Close() {
+  if (!hub_) return;
+  RECORDHUBClosePSGFile(hub_);
+  RECORDHUBDeleteInfo(hub_);
+  hub_ = nullptr;
+  totalSeconds_ = eventChannels_ = displayChannels_ = readerKind_ = 0;
+}
+
+bool PageFeeder::Open(const std::string& path, const FeedOptions& options, std::string* error) {
+  Close();
+  options_ = options;
+  if (options.pageSeconds <= 0) {
+    *error = "the page length must be at least one second";
+    return false;
+  }
+  if (path.size() >= RECORDHUB_PATH_SIZE) {
+    *error = path + ": the path is longer than " + std::to_string(RECORDHUB_PATH_SIZE - 1) + " characters";
+    return false;
+  }
+  BindEdfReader();
+  hub_ = RECORDHUBCreateInfo(options.baseFile.empty() ? nullptr : options.baseFile.c_str());
+  if (!hub_) {
+    *error = "the recording control library has no instance to spare";
+    return false;
+  }
+  RECORDHUBSetInfo(hub_, RHINFO_CHANNEL_SLOTS, 0, kViewerMaxChannels);
+  RECORDHUBSetInfo(hub_, RHINFO_EPOCH_SECONDS, 0, options.pageSeconds);
+  RECORDHUBSetInfo(hub_, RHINFO_PAGE_SECONDS, 0, options.pageSeconds);
+  if (RECORDHUBOpenPSGFile(hub_, path.c_str()) != 1) {
+    RECORDHUBDeleteInfo(hub_);
+    hub_ = nullptr;
+    *error = path + ": not a recording that opens (neither a native recording nor an EDF/EDF+ file it can read)";
+    return false;
+  }
+  readerKind_ = RECORDHUBGetInfo(hub_, RHINFO_READER_KIND, 0);
+  const int32_t section = RECORDHUBGetInfo(hub_, RHINFO_SECTION, 0);
+  eventChannels_ = RECORDHUBGetInfo(hub_, RHINFO_EVENT_CHANNEL, 0) ? 1 : 0;
+  const int32_t channels = RECORDHUBGetInfo(hub_, RHINFO_CHANNEL_COUNT, 0);
+  totalSeconds_ = RECORDHUBGetInfo(hub_, RHINFO_TOTAL_SECONDS, 0);
+  if (channels > kViewerMaxChannels) {
+    *error = path + ": " + std::to_string(channels) + " channels, more than the viewer's " +
+             std::to_string(kViewerMaxChannels);
+    Close();
+    return false;
+  }
+  displayChannels_ = std::max(0, channels - eventChannels_);
+  if (displayChannels_ == 0 || totalSeconds_ <= 0) {
+    *error = path + ": the recording holds no signal";
+    Close();
+    return false;
+  }
+  // The viewer's own set-up of a type's display filters, then the switch and the buffers.
+  const bool mains = RECORDHUBGetInfo(hub_, RHINFO_MAINS_FREQUENCY, 0) > 0;
+  for (int32_t i = 0; i < displayChannels_; ++i) {
+    const int32_t c = i + eventChannels_;
+    const int32_t t = RECORDHUBGetChInfo(hub_, RHCH_SIGNAL_TYPE, c);
+    if (mains && Listed(options.notchTypes, t) && RECORDHUBGetChInfo(hub_, RHCH_REC_NOTCH, c) == 0)
+      RECORDHUBSetChInfo(hub_, RHCH_DISP_NOTCH, c, 1);
+    if (Listed(options.highCutLimitTypes, t) && RECORDHUBGetChInfo(hub_, RHCH_DISP_HIGHCUT, c) > 60000)
+      RECORDHUBSetChInfo(hub_, RHCH_DISP_HIGHCUT, c, 60000);
+  }
+  RECORDHUBSetInfo(hub_, RHINFO_DIGITAL_FILTER, 0, options.displayFilters ? 1 : 0);
+  RECORDHUBCreateWaveBuffer(hub_, section, 1);
+  return true;
+}
+
+int32_t PageFeeder::PageCount() const {
+  if (!hub_ || totalSeconds_ <= 0) return 0;
+  return (totalSeconds_ - 1) / options_.pageSeconds + 1;
+}
+
+int32_t PageFeeder::FeedAll(const std::function<bool(const FeedPage&)>& page) {
+  if (!hub_) return 0;
+  FeedPage p;
+  p.seconds = options_.pageSeconds;
+  int32_t fed = 0;
+  bool more = RECORDHUBPageControl(hub_, RHPAGE_FIRST) == 1;
+  while (more && fed < PageCount()) {
+    p.index = fed;
+    p.startSecond = RECORDHUBGetInfo(hub_, RHINFO_POSITION, 0);
+    p.channels.clear();
+    for (int32_t i = 0; i < displayChannels_; ++i) {
+      const int32_t c = i + eventChannels_;
+      FeedChannel ch;
+      ch.display = i;
+      ch.type = RECORDHUBGetChInfo(hub_, RHCH_SIGNAL_TYPE, c);
+      if (ch.type == 0 || ch.type == 1) continue;  // unused and event channels reach no plug-in
+      ch.samples = static_cast<const int16_t*>(RECORDHUBGetWaveBufHandle(hub_, c, RHWAVE_PAGE));
+      if (!ch.samples) continue;
+      ch.rate = RECORDHUBGetChInfo(hub_, RHCH_SAMPLE_RATE, c);
+      ch.count = std::max(0, RECORDHUBGetChInfo(hub_, RHCH_PAGE_SAMPLES, c));
+      char label[RECORDHUB_PATH_SIZE] = {};
+      RECORDHUBGetChText(hub_, RHCHTEXT_LABEL, c, label);
+      label[sizeof label - 1] = 0;
+      ch.label = label;
+      p.channels.push_back(std::move(ch));
+    }
+    ++fed;
+    if (!page(p)) break;
+    more = RECORDHUBPageControl(hub_, RHPAGE_NEXT) == 1;
+  }
+  return fed;
+}
+
+}  // namespace stagewise_run

@@ -1,0 +1,72 @@
+// A recording's pages as the viewer hands them to its plug-ins: opened through the recording
+// control library (native and EDF/EDF+ files), 30-s pages from the first on, each display
+// channel in the viewer's order (the recording's channels after its event channel, event and
+// unused channels left out) with its samples through the recording's display filters.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "recordhub.h"
+
+namespace stagewise_run {
+
+// The viewer's factory channel limit (SOMNARA.INI MaxCh): a larger recording does not open there.
+constexpr int32_t kViewerMaxChannels = 48;
+
+struct FeedOptions {
+  // The recording control library's settings file (the viewer's COND\SOMNARA.INF: each signal
+  // type's display filters, the filter choice); empty for the library's own defaults.
+  std::string baseFile;
+  int32_t pageSeconds = 30;
+  // The viewer's filter switch: on, each channel's display low and high cut and notch apply.
+  bool displayFilters = true;
+  // Signal types whose display notch is switched on where the recording has no notch of its own
+  // (needs a mains frequency), and types whose display high cut is held to 60 Hz.
+  std::vector<int32_t> notchTypes;
+  std::vector<int32_t> highCutLimitTypes;
+};
+
+struct FeedChannel {
+  int32_t display = 0;  // the viewer's display channel number
+  int32_t type = 0;     // signal type
+  int32_t rate = 0;     // samples per second
+  std::string label;
+  const int16_t* samples = nullptr;  // valid during the callback only
+  int32_t count = 0;                 // page seconds x rate
+};
+
+struct FeedPage {
+  int32_t index = 0;        // 0 for the first page
+  int32_t startSecond = 0;  // from the recording's start
+  int32_t seconds = 0;      // page length
+  std::vector<FeedChannel> channels;
+};
+
+class PageFeeder {
+ public:
+  PageFeeder();
+  ~PageFeeder();
+  PageFeeder(const PageFeeder&) = delete;
+  PageFeeder& operator=(const PageFeeder&) = delete;
+
+  // Opens the recording read for paging; a refusal says why in `error`.
+  bool Open(const std::string& path, const FeedOptions& options, std::string* error);
+  void Close();
+
+  int32_t TotalSeconds() const { return totalSeconds_; }
+  int32_t PageCount() const;
+  int32_t ReaderKind() const { return readerKind_; }  // 1 native, 2 EDF
+  HRECORDHUB Hub() const { return hub_; }
+
+  // Every page in order; `page` answers false to stop early. Answers the pages handed out.
+  int32_t FeedAll(const std::function<bool(const FeedPage&)>& page);
+
+ private:
+  HRECORDHUB hub_ = nullptr;
+  FeedOptions options_;
+  int32_t totalSeconds_ = 0, eventChannels_ = 0, displayChannels_ = 0, readerKind_ = 0;
+};
+
+}  // namespace stagewise_run
