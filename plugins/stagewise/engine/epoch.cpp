@@ -9,6 +9,7 @@
 #include <new>
 
 #include "plugins/stagewise/engine/detectors.h"
+#include "plugins/stagewise/engine/scores.h"
 #include "plugins/stagewise/engine/slots.h"
 
 namespace stagewise {
@@ -587,6 +588,9 @@ void ComputeEpochParameters(AUTOSTAGEINFO& info, AUTOSTAGEPAGEEVENTS& events, in
     ep.EMGAmp = amp.get(), ep.EMGPP = pp.get();
     ep.EMGAmp1 = amp1.get(), ep.EMGPP1 = pp1.get(), ep.EMGAmp2 = amp2.get(), ep.EMGPP2 = pp2.get();
     ep.EMGRank = Rank3(ep.EMGTime, j.Threshold[TH_EMG]);
+    // The reference level that later rules compare the page's EMG against grows from the
+    // quiet halves of the pages that have EMG at all.
+    LearnEMGReference(info);
     ep.HiEMGTime = static_cast<int32_t>(high * 100 / secs);
     ep.HiEMGAmp = hiAmp.get();
     ep.HiEMGRank = Rank3(ep.HiEMGTime, j.Threshold[TH_HIEMG]);
@@ -653,6 +657,8 @@ void ComputeEpochParameters(AUTOSTAGEINFO& info, AUTOSTAGEPAGEEVENTS& events, in
     ep.FFTBand6Ratio = ratio6.get();
     for (int k = 0; k < 5; ++k) ep.BandShareMin[k] = shareMin[k] == 10 ? 0 : shareMin[k];
   }
+  // The measures are complete: the epoch's stage scores and its stage come from them.
+  ScoreEpochStages(info);
 }
 
 bool AllocEpochResults(AUTOSTAGEINFO& info) {

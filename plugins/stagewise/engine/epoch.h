@@ -1,6 +1,6 @@
 // The analysis of one page: every bound slot through its filters, detectors and FFT, then
-// the page's events, their artefact marks and the epoch record's measures; and the stores
-// that an automatic run fills (one epoch record per epoch, the bio-signal trend points).
+// the page's events, their artefact marks, the epoch record's measures and its stage scores;
+// and the stores that an automatic run fills (one epoch record per epoch, the trend points).
 #pragma once
 #include <cstdint>
 

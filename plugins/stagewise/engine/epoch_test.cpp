@@ -13,6 +13,7 @@
 #include "plugins/stagewise/engine/analysis_testkit.h"
 #include "plugins/stagewise/engine/fakebanks.h"
 #include "plugins/stagewise/engine/realbanks.h"
+#include "plugins/stagewise/engine/scores.h"
 #include "plugins/stagewise/engine/slots.h"
 
 namespace {
@@ -32,10 +33,17 @@ struct Chan {
   int32_t rate = 200;
 };
 
+// Counts the redraws and keeps the record and the EMG reference as the graphs find them.
 class CountingObserver : public EpochObserver {
  public:
   int epochs = 0;
-  void EpochAnalysed() override { ++epochs; }
+  const AUTOSTAGEINFO* info = nullptr;
+  AUTOSTAGEEPOCH seen{};
+  AUTOSTAGEJUDGE judge{};
+  void EpochAnalysed() override {
+    ++epochs;
+    if (info) seen = info->epoch, judge = info->judge;
+  }
 };
 
 struct Libs {
@@ -447,6 +455,65 @@ TEST(EpochStores, ResultStoreAndTrendBuffers) {
   info->totalPoints = 200 * 8;  // under 10 s
   AllocTrendBuffers(*info);
   EXPECT_EQ(info->trend[0].PointCapacity, 0);
+}
+
+TEST(AnalyseEpoch, AWakeEpochIsScoredBeforeTheGraphsRedraw) {
+  // The stager's code of Wake (its stage header clashes with the hypnogram library's macros).
+  constexpr uint16_t kWake = 1;
+  Libs libs;
+  // Alpha all through the page on both EEG derivations and a busy chin.
+  auto info = Night({{"C3", 4, Sine(200, 10, 40, 6000)}, {"C4", 4, Sine(200, 10, 40, 6000)},
+                     {"Chin", 6, Sine(200, 40, 50, 6000)}}, libs);
+  info->judge.Threshold[TH_ALPHA][0] = 10, info->judge.Threshold[TH_ALPHA][1] = 30, info->judge.Threshold[TH_ALPHA][2] = 50;
+  libs.observer.info = info.get();
+  AnalyseEpoch(*info, libs.get());
+  ASSERT_EQ(libs.observer.epochs, 1);
+  const AUTOSTAGEEPOCH& seen = libs.observer.seen;
+  EXPECT_EQ(seen.AlphaRank, 3);
+  EXPECT_EQ(seen.Stage, kWake);
+  EXPECT_EQ(seen.EpochStage, kWake);
+  EXPECT_GT(seen.Score[kWake], 0);
+  EXPECT_EQ(seen.StageScore, seen.Score[kWake]);
+  // The page's EMG had fed the reference before the rules read it.
+  EXPECT_EQ(libs.observer.judge.EMGRefCount, 2);
+  // What the graphs drew is the record as the analysis left it, and scoring its measures
+  // again changes nothing.
+  EXPECT_EQ(std::memcmp(&seen, &info->epoch, sizeof seen), 0);
+  ScoreEpochStages(*info);
+  EXPECT_EQ(std::memcmp(&seen, &info->epoch, sizeof seen), 0);
+}
+
+TEST(AnalyseEpoch, TheEMGReferenceIsLearnedFromABoundSwitchedOnEMGSlot) {
+  struct Case {
+    const char* name;
+    const char* emgLabel;  // the chin channel's label ("" for no chin channel)
+    int16_t enable, emgSwitch;
+    int32_t pages, learned;
+  } cases[] = {
+      {"one page", "Chin", 1, 1, 1, 2},
+      {"fifteen pages fill it", "Chin", 1, 1, 15, 30},
+      {"no more after thirty", "Chin", 1, 1, 17, 30},
+      {"EMG switched off", "Chin", 1, 0, 1, 0},
+      {"EMG component disabled", "Chin", 0, 1, 1, 0},
+      {"no chin channel", "", 1, 1, 1, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Libs libs;
+    std::vector<Chan> chans = {{"C3", 4, Flat()}};
+    if (*k.emgLabel) chans.push_back({k.emgLabel, 6, Sine(200, 40, 50, 6000)});
+    auto info = Night(chans, libs);
+    info->cond[COMP_EMG].Enable = k.enable;
+    info->slot[SLOT_EMG].CompSwitch[COMP_EMG] = static_cast<uint16_t>(k.emgSwitch);
+    for (int32_t p = 0; p < k.pages; ++p) AnalyseEpoch(*info, libs.get());
+    EXPECT_EQ(info->judge.EMGRefCount, k.learned);
+    if (k.learned > 0) {
+      EXPECT_GT(info->judge.EMGRefLevel, 0.5f);
+      EXPECT_FLOAT_EQ(info->judge.EMGRefLevel, info->judge.EMGRefSum / static_cast<float>(k.learned));
+    } else {
+      EXPECT_EQ(info->judge.EMGRefLevel, 0.0f);
+    }
+  }
 }
 
 }  // namespace

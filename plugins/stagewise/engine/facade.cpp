@@ -2,17 +2,9 @@
 
 #include "plugins/stagewise/engine/epoch.h"
 #include "plugins/stagewise/engine/judge.h"
-#include "plugins/stagewise/engine/scores.h"
 #include "plugins/stagewise/engine/slots.h"
 
 namespace stagewise {
-
-void ScoreAnalysedEpoch(AUTOSTAGEINFO& info) {
-  const AUTOSTAGESLOT& emg = info.slot[SLOT_EMG];
-  if (info.cond[COMP_EMG].Enable && emg.ChannelIndex >= 0 && emg.CompSwitch[COMP_EMG] && info.pageTime > 0)
-    LearnEMGReference(info);
-  ScoreEpochStages(info);
-}
 
 void StageEngine::Configure(int32_t judgeType) {
   SetDefaultJudgeLevels(info_, judgeType);
@@ -47,7 +39,6 @@ bool StageEngine::BeginRun(int32_t startSeconds) {
 
 void StageEngine::AnalysePage() {
   AnalyseEpoch(info_, libs_);
-  ScoreAnalysedEpoch(info_);
   if (Running()) StoreEpochResult(info_, libs_.hypno, 1);
 }
 

@@ -45,8 +45,4 @@ class StageEngine {
   RunHost& host_;
 };
 
-// The stage scores of the page just analysed, with the EMG reference's learning step when
-// the EMG section had a bound, switched-on EMG slot and page seconds.
-void ScoreAnalysedEpoch(AUTOSTAGEINFO& info);
-
 }  // namespace stagewise

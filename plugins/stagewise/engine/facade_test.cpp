@@ -86,17 +86,4 @@ TEST(StageEngine, NoStoreNoRun) {
   EXPECT_FALSE(b.engine.Running());
 }
 
-TEST(StageEngine, ScoresLearnTheEMGReferenceOnlyWithAnEMGSlot) {
-  auto info = AllocAutoStageInfo(nullptr);
-  info->pageTime = 30;
-  info->cond[COMP_EMG].Enable = 1;
-  info->epoch.EMGAmp = 3, info->epoch.EMGAmp1 = 2, info->epoch.EMGPP1 = 8;
-  ScoreAnalysedEpoch(*info);
-  EXPECT_EQ(0, info->judge.EMGRefCount);
-  info->slot[6].ChannelIndex = 0;
-  info->slot[6].CompSwitch[COMP_EMG] = 1;
-  ScoreAnalysedEpoch(*info);
-  EXPECT_EQ(1, info->judge.EMGRefCount);
-}
-
 }  // namespace
