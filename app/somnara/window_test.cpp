@@ -192,6 +192,15 @@ TEST_F(MainWindow, PicturesInBothLanguages) {
     std::strcpy(TheViewer().startupPath, "demo-night.DAT");
     HWND w = Open(language);
     ASSERT_NE(w, nullptr);
+    // The command line's recording opens after the window shows and its first page follows:
+    // the picture waits (bounded) until the page number field has left its empty "000".
+    char page[16] = "000";
+    for (int i = 0; i < 200 && std::strcmp(page, "000") == 0; ++i) {
+      Pump(50);
+      GetWindowTextA(GetDlgItem(w, 1150), page, sizeof page);
+    }
+    EXPECT_STRNE(page, "000") << "the first page never came";
+    Pump(200);
     RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     std::string out = std::string("screenshots/somnara-main-window-") + (language ? "JP" : "EG") + ".png";
     EXPECT_TRUE(WriteWindowPicture(w, out, false)) << out;
