@@ -4,32 +4,15 @@
 #pragma once
 #include <cstdint>
 
+#include "sleepchart.h"  // the library's item numbers (HYPINFO_*, HYPREPORT_*, HYPAREA_*)
+
 namespace stagewise {
 
-// Items of the hypnogram's record and sleep report that the reports read and write.
-enum HypItem : int32_t {
-  HYPINFO_SCOREMODE = 4,
-  HYPINFO_STARTTIME = 5,
-  HYPINFO_EPOCHCOUNT = 10,
-  HYPINFO_EPOCHTIME = 32,
-  HYPINFO_TEMPSCORE = 40,
-  HYPINFO_NONSCORESPT = 44,
-};
-enum HypReportItem : int32_t {
-  HYPREPORT_SLEEPONSET = 2,
-  HYPREPORT_SLEEPOFFSET = 3,
-  HYPREPORT_TIB = 4,
-  HYPREPORT_SPT = 5,
-  HYPREPORT_TST = 6,
-  HYPREPORT_STAGESPT = 22,  // index = stage code - 1: epochs of that stage in the sleep period
-  HYPREPORT_WASOSEC = 30,
-  HYPREPORT_AWAKENINGS = 31,
-  HYPREPORT_FIRSTEPOCH = 32,
-  HYPREPORT_ENDEPOCH = 33,  // last scored epoch + 1
-};
-enum HypAreaItem : int32_t { HYPAREA_STAGE = 53 };
+// The report's items of the stage-period figures (the rest are the library's own names).
+constexpr int32_t kHypReportStageSpt = 22;  // index = stage code - 1: epochs within the sleep period
 // Patient texts: the ID and the five comments 301-305.
-enum PatientTextId : int32_t { PATIENTTEXT_ID = 11, PATIENTTEXT_COMMENT1 = 301 };
+constexpr int32_t kPatientTextId = 11;
+constexpr int32_t kPatientTextComment1 = 301;
 constexpr int kPatientTextBuffer = 260;
 
 class StageChart {
