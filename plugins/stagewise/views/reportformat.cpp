@@ -223,6 +223,11 @@ bool CellFormatFits(const char* format, CellKind kind) {
   return Render(text, format, kind, 0.0, zeros);
 }
 
+double SecondsToMinutes(int64_t seconds) {
+  const float sixtieth = 1.0f / 60.0f;
+  return double(seconds) * double(sixtieth);
+}
+
 size_t FormatReal(char* out, size_t size, const char* format, double value, const char* fallback) {
   return Format(out, size, format, CellKind::Real, value, nullptr, fallback);
 }

@@ -23,4 +23,8 @@ size_t FormatReal(char* out, size_t size, const char* format, double value, cons
 size_t FormatInteger(char* out, size_t size, const char* format, int32_t value, const char* fallback);
 size_t FormatTriple(char* out, size_t size, const char* format, const int32_t value[3], const char* fallback);
 
+// Seconds as the minutes the reports print: times the single-precision sixtieth that the
+// reports have always used (0.016666668, not the exact sixtieth), in double precision.
+double SecondsToMinutes(int64_t seconds);
+
 }  // namespace stagewise

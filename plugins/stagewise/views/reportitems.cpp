@@ -27,10 +27,7 @@ class Cell {
   void NotApplicable() { Text("--"); }
   void Text(const char* t) { std::snprintf(out_, kCellTextSize, "%s", t); }
   // Seconds as minutes, by the single-precision sixtieth the reports have always used.
-  void Minutes(int64_t seconds) {
-    const float sixtieth = 1.0f / 60.0f;
-    FormatReal(out_, kCellTextSize, format_, double(seconds) * double(sixtieth), kMinutes);
-  }
+  void Minutes(int64_t seconds) { FormatReal(out_, kCellTextSize, format_, SecondsToMinutes(seconds), kMinutes); }
   // Minutes, or N/A below 0.
   void MinutesOrNA(int32_t seconds) { seconds < 0 ? NotAvailable() : Minutes(seconds); }
   void Percent(double value, double base) { FormatReal(out_, kCellTextSize, format_, value * 100.0 / base, kPercent); }
