@@ -1,5 +1,6 @@
 #include "plugins/stagewise/views/reporttext.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -15,6 +16,10 @@ namespace {
 
 constexpr size_t kKeyText = 256;  // layout texts: 255 characters
 constexpr const char* kCrLf = "\r\n";
+// A block's grid as the layout file may give it: larger counts are held here, so that a
+// mistyped count cannot keep the export reading keys for hours.
+constexpr int32_t kMaxColumns = 64;
+constexpr int32_t kMaxRows = 200;
 
 // One layout being written into the block, with its line count.
 class Writer {
@@ -42,6 +47,7 @@ class Writer {
   void Pair(const std::string& label, const std::string& value) { Line(label + sep_ + value); }
   const std::string& sep() const { return sep_; }
   int32_t lines() const { return lines_; }
+  bool full() const { return block_.cut(); }
 
  private:
   ReportTextBlock& block_;
@@ -101,12 +107,12 @@ void Block(Writer& w, const AUTOSTAGEINFO& info, const StageReports& reports, co
   };
   if (block < 0) std::snprintf(key, sizeof key, "%sColumn", prefix);
   else std::snprintf(key, sizeof key, "%sColumn%i", prefix, block);
-  const int32_t columns = Number(section, key, path);
+  const int32_t columns = std::min(Number(section, key, path), kMaxColumns);
   if (block < 0) std::snprintf(key, sizeof key, "%sRow", prefix);
   else std::snprintf(key, sizeof key, "%sRow%i", prefix, block);
-  const int32_t rows = Number(section, key, path);
+  const int32_t rows = std::min(Number(section, key, path), kMaxRows);
   if (columns >= 1 && rows >= 1) {
-    for (int32_t r = 0; r < rows; ++r) {
+    for (int32_t r = 0; r < rows && !w.full(); ++r) {
       for (int32_t c = 0; c < columns; ++c) {
         const std::string title = Text(section, name("Title", c, r), path);
         if (!title.empty()) w.Cell(title);
@@ -176,7 +182,7 @@ int32_t BuildSpecialText2Layout(const AUTOSTAGEINFO& info, const StageReports& r
     w.Line("No." + w.sep() + "開始Epoch" + w.sep() + "Epoch数");
     const int32_t no = Number(name, "WakeNo", path), start = Number(name, "WakeStart", path),
                   count = Number(name, "WakeCount", path);
-    for (int32_t j = 0; j < reports.record[0].WakeEpisodes; ++j) {
+    for (int32_t j = 0; j < reports.record[0].WakeEpisodes && !w.full(); ++j) {
       if (no < 1) continue;
       for (int32_t item : {no, start, count}) {
         if (item < 1) continue;

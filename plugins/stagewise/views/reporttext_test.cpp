@@ -202,5 +202,15 @@ TEST(ReportText, TheBlockIsNeverOverrun) {
   EXPECT_EQ(text.substr(text.size() - 3), "\r\n" + kNul);  // cut after a whole line
 }
 
+TEST(ReportText, AMistypedGridCountIsHeld) {
+  // 100000 x 100000 cells would read keys for hours: the grid is held at 64 columns, 200 rows.
+  Export e("[SPECIALTXOUT5]\r\nBaseColumn1=100000\r\nBaseRow1=100000\r\nBaseTitle1-63-199=last\r\n"
+           "BaseTitle1-64-0=beyond\r\nBaseTitle1-0-200=below\r\n");
+  const std::string text = e.Write(4);
+  EXPECT_NE(text.find("\r\nlast\r\n"), std::string::npos);
+  EXPECT_EQ(text.find("beyond"), std::string::npos);
+  EXPECT_EQ(text.find("below"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace stagewise
