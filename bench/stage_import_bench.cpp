@@ -9,24 +9,16 @@
 #include <vector>
 
 #include "bench/clock.h"
+#include "plugins/stagewise/engine/nullchart.h"
 #include "plugins/stagewise/engine/scoreimport.h"
 #include "plugins/stagewise/engine/settings.h"
 
 namespace {
 
-class Sink final : public stagewise::StageChart {
+class Sink final : public stagewise::NullChart {
  public:
   int32_t last = 0;
-  int32_t GetInfo(int32_t, int32_t) override { return 0; }
-  uint32_t GetStageInfo(int32_t) override { return 0; }
   int32_t SetPreStageInfo(int32_t epoch, int32_t, int32_t, int32_t) override { return last = epoch; }
-  int32_t SetStageReport(int32_t, int32_t, int32_t) override { return 0; }
-  int32_t GetStageReport(int32_t, int32_t) override { return 0; }
-  int32_t GetPatientText(int32_t, char* b) override { return b[0] = 0; }
-  int32_t GetEnableEpochCount(int32_t, int32_t) override { return 0; }
-  int32_t CalculateAreaSleepReport(int32_t, int32_t, int32_t) override { return 0; }
-  int32_t GetAreaStageReport(int32_t, int32_t, int32_t) override { return 0; }
-  int32_t SaveReportTextFile(int32_t, int32_t, const char*) override { return 0; }
 };
 
 }  // namespace

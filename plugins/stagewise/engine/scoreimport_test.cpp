@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/inifile.h"
+#include "plugins/stagewise/engine/nullchart.h"
 #include "plugins/stagewise/engine/settings.h"
 #include "plugins/stagewise/engine/testfolder.h"
 
@@ -19,25 +20,16 @@ using stagewise_test::TestFolder;
 using stagewise_test::WriteFile;
 
 // The pre-stages as the hypnogram keeps them: every write, in order.
-class FakeChart : public StageChart {
+class FakeChart : public NullChart {
  public:
   std::map<int32_t, int32_t> pre;
   int32_t writes = 0, badTopics = 0;
-  int32_t GetInfo(int32_t, int32_t) override { return 0; }
-  uint32_t GetStageInfo(int32_t) override { return 0; }
   int32_t SetPreStageInfo(int32_t epoch, int32_t stage, int32_t topics, int32_t advance) override {
     if (topics != 0 || advance != 0) ++badTopics;
     pre[epoch] = stage;
     ++writes;
     return static_cast<int32_t>(pre.size());
   }
-  int32_t SetStageReport(int32_t, int32_t, int32_t) override { return 0; }
-  int32_t GetStageReport(int32_t, int32_t) override { return 0; }
-  int32_t GetPatientText(int32_t, char* b) override { return b[0] = 0; }
-  int32_t GetEnableEpochCount(int32_t, int32_t) override { return 0; }
-  int32_t CalculateAreaSleepReport(int32_t, int32_t, int32_t) override { return 0; }
-  int32_t GetAreaStageReport(int32_t, int32_t, int32_t) override { return 0; }
-  int32_t SaveReportTextFile(int32_t, int32_t, const char*) override { return 0; }
 };
 
 struct Night {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "plugins/stagewise/views/reportitems.h"
+#include "plugins/stagewise/engine/nullchart.h"
 #include "plugins/stagewise/views/reporttext.h"
 #include "plugins/stagewise/views/stagereport.h"
 #include "tools/fuzzing/input.h"
@@ -17,7 +18,7 @@ namespace {
 
 using namespace stagewise;
 
-class Night final : public StageChart {
+class Night final : public NullChart {
  public:
   const uint8_t* codes = nullptr;
   int32_t count = 0, seed = 0;
@@ -28,7 +29,6 @@ class Night final : public StageChart {
     if (epoch < 0 || epoch >= count) __builtin_trap();  // only the epochs it said it has
     return codes[epoch];
   }
-  int32_t SetPreStageInfo(int32_t, int32_t, int32_t, int32_t) override { return 0; }
   int32_t SetStageReport(int32_t, int32_t, int32_t) override { return 1; }
   int32_t GetStageReport(int32_t index, int32_t item) override { return (seed ^ (item * 7919 + index)) % 4000 - 100; }
   int32_t GetPatientText(int32_t id, char* b) override {
@@ -39,7 +39,6 @@ class Night final : public StageChart {
   int32_t GetEnableEpochCount(int32_t start, int32_t n) override { return start + n - (seed & 3); }
   int32_t CalculateAreaSleepReport(int32_t area, int32_t, int32_t) override { return (seed >> area) % 300 - 10; }
   int32_t GetAreaStageReport(int32_t, int32_t area, int32_t stage) override { return (seed >> (area + stage)) % 200; }
-  int32_t SaveReportTextFile(int32_t, int32_t, const char*) override { return 0; }
 };
 
 }  // namespace

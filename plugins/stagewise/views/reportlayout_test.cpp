@@ -23,7 +23,7 @@ struct Folders {
   std::unique_ptr<AUTOSTAGEINFO> info = AllocAutoStageInfo(nullptr);
   Folders() {
     std::filesystem::create_directory(std::filesystem::path(program.folder()) / "COND");
-    std::snprintf(info->programFolder, kPathSize, "%s/", program.folder().c_str());
+    std::snprintf(info->programFolder, kPathSize, "%s", (std::filesystem::path(program.folder()) / "").string().c_str());
     SetSettingsFolder(*info, settings.folder().c_str());
   }
   std::string layout() const { return (std::filesystem::path(program.folder()) / "COND" / "ASTAGERPTX.INF").string(); }

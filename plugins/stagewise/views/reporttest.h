@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plugins/stagewise/engine/stagechart.h"
+#include "plugins/stagewise/engine/nullchart.h"
 #include "plugins/stagewise/engine/stageinfo.h"
 
 namespace stagewise_test {
@@ -33,7 +34,7 @@ inline std::string Repeat(const std::string& s, int n) {
   return out;
 }
 
-class FakeNight : public stagewise::StageChart {
+class FakeNight : public stagewise::NullChart {
  public:
   explicit FakeNight(const std::string& night = "") {
     for (char c : night) codes.push_back(CodeOf(c));
@@ -54,7 +55,6 @@ class FakeNight : public stagewise::StageChart {
   uint32_t GetStageInfo(int32_t epoch) override {
     return epoch >= 0 && epoch < int32_t(codes.size()) ? codes[size_t(epoch)] | 0x30000u : 0;
   }
-  int32_t SetPreStageInfo(int32_t, int32_t, int32_t, int32_t) override { return 0; }
   int32_t SetStageReport(int32_t item, int32_t, int32_t value) override {
     marks[item] = value;
     return 1;
