@@ -1,0 +1,96 @@
+// The report figures and cells over any night and any layout file. The input's first 16 bytes
+// are the record's values (epoch length, recording length, time mode, the computation), the
+// next 1,000 the night (one stage code a byte, low 4 bits), and the rest the layout file; every
+// report item is formatted with every format the layout file gives, and every text layout is
+// built from it. Cells must stay within their 256 bytes and texts within the 64 KB block.
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "plugins/stagewise/views/reportitems.h"
+#include "plugins/stagewise/engine/nullchart.h"
+#include "plugins/stagewise/views/reporttext.h"
+#include "plugins/stagewise/views/stagereport.h"
+#include "tools/fuzzing/input.h"
+#include "tools/fuzzing/scratch.h"
+
+namespace {
+
+using namespace stagewise;
+
+class Night final : public NullChart {
+ public:
+  const uint8_t* codes = nullptr;
+  int32_t count = 0, seed = 0;
+  int32_t GetInfo(int32_t item, int32_t index) override {
+    return item == HYPINFO_EPOCHCOUNT ? count : (seed >> (index & 15)) & 0xFFF;
+  }
+  uint32_t GetStageInfo(int32_t epoch) override {
+    if (epoch < 0 || epoch >= count) __builtin_trap();  // only the epochs it said it has
+    return codes[epoch];
+  }
+  int32_t SetStageReport(int32_t, int32_t, int32_t) override { return 1; }
+  int32_t GetStageReport(int32_t index, int32_t item) override { return (seed ^ (item * 7919 + index)) % 4000 - 100; }
+  int32_t GetPatientText(int32_t id, char* b) override {
+    std::memset(b, 'p', kPatientTextBuffer - 1);
+    b[kPatientTextBuffer - 1] = 0;
+    return id;
+  }
+  int32_t GetEnableEpochCount(int32_t start, int32_t n) override { return start + n - (seed & 3); }
+  int32_t CalculateAreaSleepReport(int32_t area, int32_t, int32_t) override { return (seed >> area) % 300 - 10; }
+  int32_t GetAreaStageReport(int32_t, int32_t area, int32_t stage) override { return (seed >> (area + stage)) % 200; }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string layout = fuzzing::ScratchPath("reports", ".inf");
+  fuzzing::Input in{data, size < 16 ? size : 16};
+  auto info = AllocAutoStageInfo(nullptr);
+  if (!info) return 0;
+  const int32_t a = in.Next(), b = in.Next(), c = in.Next(), d = in.Next();
+  info->epochTime = (a & 0xFF) - 4;  // zero and negative lengths too
+  info->sampleRate = (a >> 8) & 0x3FF;
+  info->totalPoints = b & 0x7FFFFFF;
+  info->timeMode = static_cast<int16_t>(c & 1);
+  info->reportErrorColor = static_cast<int16_t>((c >> 1) & 1);
+  info->nonScoredSPT = static_cast<int16_t>((c >> 2) & 1);
+  info->reportKind = static_cast<int16_t>((c >> 3) & 3);
+  for (int i = 0; i < 6; ++i) info->startClock[i] = (d >> (i * 5)) & 63;
+  const size_t head = size < 16 ? size : 16;
+  const size_t nightBytes = size - head < 1000 ? size - head : 1000;
+  Night night;
+  night.codes = data + head;
+  night.count = static_cast<int32_t>(nightBytes);
+  night.seed = a ^ b;
+  StageReports reports;
+  reports.ReportCheckOff = static_cast<int16_t>((c >> 5) & 1);
+  ComputeStageReport(*info, reports, &night);
+  const uint8_t* rest = data + head + nightBytes;
+  const size_t restSize = size - head - nightBytes;
+  if (!fuzzing::WriteScratch(layout, rest, restSize)) return 0;
+  std::snprintf(info->reportLayoutFile, kPathSize, "%s", layout.c_str());
+  // The layout file's own texts as formats, and the stager's.
+  std::string formats(reinterpret_cast<const char*>(rest), restSize < 64 ? restSize : 64);
+  const char* fixed[] = {"%4.1f", "%i", "%2i:%02i:%02i", formats.c_str()};
+  for (REPORTITEM item = -1; item <= 340; ++item)
+    for (const char* f : fixed)
+      for (int32_t list : {0, 199, 200, -1}) {
+        char out[kCellTextSize + 8];
+        std::memset(out, 0x55, sizeof out);
+        const int32_t n = FormatReportItem(*info, reports, (item & 7) == 7 ? 8 : 0, item, list, f, out);
+        if (out[kCellTextSize] != 0x55 || (n != 0 && (n > 255 || n < -255))) __builtin_trap();
+      }
+  for (int32_t section = 3; section <= 6; ++section) {
+    ReportTextBlock block;
+    BuildSpecialTextLayout(*info, reports, night, section, block, c >> 8);
+    if (block.text().size() > kReportTextBlock - 2) __builtin_trap();
+  }
+  for (int32_t language = 0; language < 2; ++language) {
+    ReportTextBlock two, summary;
+    BuildSpecialText2Layout(*info, reports, night, two, c >> 10);
+    BuildSleepParameterSummary(*info, night, language, summary, c >> 12);
+    if (two.text().size() > kReportTextBlock - 2 || summary.text().size() > kReportTextBlock - 2) __builtin_trap();
+  }
+  return 0;
+}
