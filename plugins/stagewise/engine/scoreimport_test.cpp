@@ -75,8 +75,11 @@ TEST(StageScoreImport, Lines) {
        {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 9}}},
       {"epoch numbers", "CheckEpochNo=1\r\nCheckEpochNoStart=1\r\nDataLineBias=1\r\n", "5,R\n6,W\n", 0, 6,
        {{4, 2}, {5, 1}}},
-      {"a time gap stops the rest", "CheckTimeSw=1\r\nTimeLineBias=0\r\nDataLineBias=1\r\n",
-       "23:00:00,W\n23:00:30,1\n23:01:30,2\n23:02:00,2\n23:02:30,R\n", 0, 2, {{0, 1}, {1, 3}}},
+      // The time-checked import skips a missing epoch alone: the lines after the gap keep their
+      // own epochs and the missing one stays unscored.
+      {"a time gap leaves its epoch unscored", "CheckTimeSw=1\r\nTimeLineBias=0\r\nDataLineBias=1\r\n",
+       "23:00:00,W\n23:00:30,1\n23:01:30,2\n23:02:00,2\n23:02:30,R\n", 0, 6,
+       {{0, 1}, {1, 3}, {3, 4}, {4, 4}, {5, 2}}},
       {"start epoch 3", "", "W\n2\n", 3, 5, {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 4}}},
       {"ten lines of three bytes", "", std::string(10 * 3, 'x').replace(0, 30, "W\r\nW\r\nW\r\nW\r\nW\r\nW\r\nW\r\nW\r\nW\r\nW\r\n"),
        0, 10, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}}},
