@@ -271,8 +271,8 @@ inline void RunPipelined(const Read& read, const Write& write, int32_t count, Tu
 // multiply-add rounds as the scalar one does), so the values are those of the sections one
 // after the other, and the states left are theirs. Sample t is read in step t and written in
 // step t + kSkew, so in and out may be one buffer.
-constexpr int32_t kSkew = 8;
-constexpr int32_t kRing = 16;  // a power of two above kSkew
+constexpr int32_t kSkew = 16;
+constexpr int32_t kRing = 32;  // a power of two above kSkew
 
 #if defined(__SSE2__)
 inline __m128d MulAdd(__m128d a, __m128d b, __m128d c) {
@@ -386,6 +386,12 @@ inline void RunSkewedBlocks(const T* in, T* out, int32_t count, std::tuple<S, S>
   for (int32_t at = 0; at < count; at += kBlock) {
     const int32_t n = count - at < kBlock ? count - at : kBlock;
     for (int32_t i = 0; i < n; ++i) block[i] = double(in[at + i]);
+    // The next block's samples are fetched while this one's are filtered, so that reading
+    // and writing the caller's buffers is not a phase of its own.
+    for (int32_t i = n; i < 2 * n && at + i < count; i += int32_t(64 / sizeof(T))) {
+      __builtin_prefetch(in + at + i, 0);
+      __builtin_prefetch(out + at + i, 1);
+    }
     const ReadValue<Contiguous<const double>> read{{block}};
     if (n >= 2 * kSkew)
       RunSkewed(read, WriteDouble{block}, n, sections);
