@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/clock.h"
+#include "bench/plain_read.h"
 #include "exchanger.h"
 
 namespace {
@@ -18,22 +19,7 @@ namespace {
 // Reading with physical values may take at most this many times the plain read.
 constexpr double kGoalRatio = 2.0;
 
-// Plain sequential reads of the whole file; answers the seconds taken.
-double PlainRead(const char* path, uint64_t& bytes, uint64_t& sum) {
-  FILE* f = std::fopen(path, "rb");
-  if (!f) return -1;
-  std::vector<unsigned char> buf(1 << 20);
-  const double t0 = bench::Now();
-  bytes = 0;
-  size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
-    bytes += n;
-    sum += buf[n / 2];
-  }
-  const double t = bench::Now() - t0;
-  std::fclose(f);
-  return t;
-}
+using bench::PlainRead;
 
 struct Calibration {
   double scale, offset;  // physical = sample x scale + offset
