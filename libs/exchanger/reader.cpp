@@ -368,28 +368,37 @@ extern "C" int32_t WINAPI EXCHANGERGetFrameWave(HRECORDFILE h, int32_t section, 
     int32_t& entry = s->gain[g->type & 31];
     gain = entry == 0 ? 1 : entry;
   }
-  // The page in three passes, each over a plain run of values: the samples the window holds
-  // (zeros before and after it), then the mirroring, then the centring. The page is read
-  // often (every redraw of every channel), so the passes are kept free of branches per sample.
+  // The page in plain runs: the samples the window holds, with zeros before and after them,
+  // each value mirrored and centred on the way. The page is read often (every redraw of every
+  // channel), so the runs are kept free of branches per sample.
   const int64_t first = std::clamp<int64_t>(-offset, 0, count);
   const int64_t end = std::clamp<int64_t>(held - offset, first, count);
-  std::fill(out, out + first, int16_t(0));
-  if constexpr (std::endian::native == std::endian::little) {
-    if (end > first) std::memcpy(out + first, src + 2 * (offset + first), size_t(end - first) * 2);
-  } else {
-    for (int64_t k = first; k < end; ++k)
-      out[k] = int16_t(uint16_t(src[2 * (offset + k)] | (src[2 * (offset + k) + 1] << 8)));
-  }
-  std::fill(out + end, out + count, int16_t(0));
   // A falling mapping is mirrored; the biosignals about their digital offset, so that the
   // centre that is taken off below stays the centre.
-  if (g->mirrored) {
-    const int32_t about = centred ? 2 * g->digOffset : g->digMin + g->digMax;
-    for (int64_t k = 0; k < count; ++k) out[k] = int16_t(std::clamp<int32_t>(about - out[k], -32768, 32767));
-  }
-  if (centred) {
-    const int64_t digOffset = g->digOffset;
-    for (int64_t k = 0; k < count; ++k) out[k] = int16_t(uint16_t(uint64_t((int64_t(out[k]) - digOffset) * gain)));
-  }
+  const int32_t about = centred ? 2 * g->digOffset : g->digMin + g->digMax;
+  const int64_t digOffset = g->digOffset;
+  auto run = [&]<bool Mirrored, bool Centred>() {
+    auto value = [&](int16_t v) {
+      if constexpr (Mirrored) v = int16_t(std::clamp<int32_t>(about - v, -32768, 32767));
+      if constexpr (Centred) v = int16_t(uint16_t(uint64_t((int64_t(v) - digOffset) * gain)));
+      return v;
+    };
+    const int16_t zero = value(0);
+    std::fill(out, out + first, zero);
+    const uint8_t* p = src + 2 * (offset + first);
+    for (int64_t k = first; k < end; ++k, p += 2) {
+      int16_t v;
+      if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(&v, p, 2);
+      else
+        v = int16_t(uint16_t(p[0] | (p[1] << 8)));
+      out[k] = value(v);
+    }
+    std::fill(out + end, out + count, zero);
+  };
+  if (g->mirrored)
+    centred ? run.operator()<true, true>() : run.operator()<true, false>();
+  else
+    centred ? run.operator()<false, true>() : run.operator()<false, false>();
   return int32_t(count);
 }
