@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/clock.h"
+#include "bench/plain_read.h"
 #include "sigstore.h"
 
 namespace {
@@ -17,22 +18,7 @@ namespace {
 // Reading through the exports may take at most this many times the plain read.
 constexpr double kGoalRatio = 1.3;
 
-// Plain sequential reads of the whole file; answers the seconds taken.
-double PlainRead(const char* path, uint64_t& bytes, uint64_t& sum) {
-  FILE* f = std::fopen(path, "rb");
-  if (!f) return -1;
-  std::vector<unsigned char> buf(1 << 20);
-  const double t0 = bench::Now();
-  bytes = 0;
-  size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
-    bytes += n;
-    sum += buf[n / 2];
-  }
-  const double t = bench::Now() - t0;
-  std::fclose(f);
-  return t;
-}
+using bench::PlainRead;
 
 double ExportRead(const char* path, int window, uint64_t& samples, uint64_t& sum) {
   HBIOFILE h = SIGSTOREOpenBioFile(path, BIOFILE_READ, 1);

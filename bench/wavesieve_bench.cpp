@@ -1,11 +1,13 @@
 // wavesieve_bench <channel.raw>: times the filter kernels over one channel of 16-bit
 // samples (the caller's 8-hour 200 Hz recording) and prints one line per kernel:
-//   <name> <sections> <samples> <best seconds> <floor seconds>
+//   <name> <sections> <samples> <best seconds> <floor seconds> <ratio of each round>...
 // The floor is the time this processor takes for the kernel's multiplies alone, 5 per
 // section and sample, as independent multiply-adds of the kind the kernels run (fused where
 // the filter calls run their fused build): what a cascade costs when its sections'
-// recursions overlap perfectly. bench/wavesieve-bench runs it beside scipy's sosfilt on the
-// same channel.
+// recursions overlap perfectly. Both are timed on the thread's processor time, so that on a
+// shared machine the time other processes take meanwhile is not counted (their load on the
+// caches and the memory still is). bench/wavesieve-bench runs it beside scipy's sosfilt on
+// the same channel.
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -23,6 +25,7 @@
 namespace {
 
 constexpr int kMultipliesPerSection = 5;
+constexpr int kRounds = 15;  // rounds of each kernel, each beside a floor of its own
 constexpr int kChains = 12;  // independent multiply-adds in flight, more than latency times pipes
 
 // Twelve chains of multiply-adds, rounds times each; the chains start apart so that the
@@ -61,9 +64,9 @@ double PlainChains(long rounds) {
 volatile double g_chainSum;  // the chains' results, kept so that the compiler keeps the chains
 
 double MultiplyFloor(long count) {
-  const double t0 = bench::Now();
+  const double t0 = bench::ThreadTime();
   g_chainSum = wavesieve::FusedKernels() ? FusedChains(count / kChains) : PlainChains(count / kChains);
-  return bench::Now() - t0;
+  return bench::ThreadTime() - t0;
 }
 
 struct Case {
@@ -124,18 +127,25 @@ int main(int argc, char** argv) {
        [&](FilterInfoHandle h) { WAVESIEVEMultiLongShortData(h, 7, 0, i32.data(), o16.data(), n, 4, 2, 1, 0); }},
   };
   for (const Case& c : cases) {
-    // the floor is timed beside the kernel, run for run, so that both see the same load
+    // the floor is timed beside the kernel, round for round, so that both see the same load;
+    // each round's ratio is printed after the best times
     const long multiplies = long(n) * kMultipliesPerSection * c.sections;
     double best = 1e30, floor = 1e30;
-    for (int rep = 0; rep < 5; ++rep) {
+    std::vector<double> ratios;
+    for (int round = 0; round < kRounds; ++round) {
       std::copy(x.begin(), x.end(), o16.begin());
       WAVESIEVEClearElement(h);
-      const double t0 = bench::Now();
+      const double t0 = bench::ThreadTime();
       c.run(h);
-      best = std::min(best, bench::Now() - t0);
-      floor = std::min(floor, MultiplyFloor(multiplies));
+      const double kernel = bench::ThreadTime() - t0;
+      const double f = MultiplyFloor(multiplies);
+      best = std::min(best, kernel);
+      floor = std::min(floor, f);
+      ratios.push_back(kernel / f);
     }
-    std::printf("%s %d %d %.6f %.6f\n", c.name, c.sections, n, best, floor);
+    std::printf("%s %d %d %.6f %.6f", c.name, c.sections, n, best, floor);
+    for (double r : ratios) std::printf(" %.3f", r);
+    std::printf("\n");
   }
   WAVESIEVEDeleteInfo(h);
   return 0;

@@ -82,6 +82,7 @@ SECTIONS = {
 
 
 GOAL = 1.5  # a cascade's time at most this many times its multiply floor
+ROUNDS = 15  # as wavesieve_bench runs each kernel
 
 
 def scipy_rate(sections, x):
@@ -102,21 +103,27 @@ def main():
     x16.astype("<i2").tofile(raw)
     out = subprocess.run([exe, raw], check=True, capture_output=True, text=True).stdout
     x = x16.astype(np.float64)  # scipy gets its own sample type, converted outside its timing
-    print("8-hour %d Hz channel, %d samples; best of runs" % (RATE, SAMPLES))
+    load = os.getloadavg()
+    print("8-hour %d Hz channel, %d samples; best of %d rounds; load %.1f %.1f %.1f on %d processors" % (
+        RATE, SAMPLES, ROUNDS, load[0], load[1], load[2], os.cpu_count()))
     print("%-22s %4s %9s %9s %7s %-22s %8s %8s %7s" % ("kernel", "secs", "time ms", "floor ms", "/floor",
                                                       "goal", "ours M/s", "sosfilt", "ratio"))
     missed = []
+    per_round = {}
     worst = None
     for line in out.strip().splitlines():
-        name, sections, samples, seconds, floor = line.split()
+        name, sections, samples, seconds, floor, *rounds = line.split()
         seconds, floor = float(seconds), float(floor)
+        rounds = [float(r) for r in rounds]
         ours = int(samples) / seconds
         theirs = scipy_rate(SECTIONS[name], x)
         cascade = int(sections) > 1
         to_floor = seconds / floor
         goal = "within %.1fx of the floor" % GOAL if cascade else "-"
-        if cascade and to_floor > GOAL:
+        if cascade and max(rounds) > GOAL:
             missed.append(name)
+        if cascade:
+            per_round[name] = rounds
         worst = ours / theirs if worst is None else min(worst, ours / theirs)
         if name == "lff_short":
             hp = ours
@@ -124,7 +131,12 @@ def main():
             name, sections, seconds * 1e3, floor * 1e3, to_floor, goal, ours / 1e6, theirs / 1e6, ours / theirs))
     print("16-bit high-pass (lff_short): %.1f M samples/s (goal 200)" % (hp / 1e6))
     print("lowest ratio to sosfilt: %.2fx" % worst)
-    print("cascades within %.1fx of their floor: %s" % (GOAL, "all" if not missed else "not " + ", ".join(missed)))
+    print("each round of each cascade against its own floor (goal: every round within %.1fx):" % GOAL)
+    for name, rounds in per_round.items():
+        print("  %-22s worst %.2fx median %.2fx best %.2fx: %s" % (
+            name, max(rounds), sorted(rounds)[len(rounds) // 2], min(rounds), " ".join("%.2f" % r for r in rounds)))
+    print("cascades within %.1fx of their floor in every round: %s" % (
+        GOAL, "all" if not missed else "not " + ", ".join(missed)))
     return 0
 
 

@@ -1,6 +1,7 @@
 // The recording reader interface: record, section and signal items, texts, and the
 // read window that turns a position in seconds into one page per signal.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -293,9 +294,12 @@ extern "C" int32_t WINAPI EXCHANGERReadFrameWave(HRECORDFILE h, int32_t section,
     // Records are read in chunks of whole records, so that a window of many small records
     // costs a few reads instead of one per record.
     const int64_t perChunk = std::max<int64_t>(1, (int64_t(1) << 18) / std::max<int64_t>(perRecord, 1));
-    std::vector<uint8_t> chunk;
+    // The chunk is kept from window to window: only the bytes of each read are used, and a
+    // short read's rest is set to zeros below.
+    std::vector<uint8_t>& chunk = s->readChunk;
     try {
-      chunk.assign(size_t(std::min(perChunk, end - first) * perRecord + 1024), 0);
+      const size_t size = size_t(std::min(perChunk, end - first) * perRecord + 1024);
+      if (chunk.size() < size) chunk.resize(size);
     } catch (const std::bad_alloc&) {
       return -1;
     }
@@ -364,16 +368,37 @@ extern "C" int32_t WINAPI EXCHANGERGetFrameWave(HRECORDFILE h, int32_t section, 
     int32_t& entry = s->gain[g->type & 31];
     gain = entry == 0 ? 1 : entry;
   }
-  for (int64_t k = 0; k < count; ++k) {
-    const int64_t at = offset + k;
-    int16_t v = 0;
-    if (at >= 0 && at < held) v = int16_t(uint16_t(src[2 * at] | (src[2 * at + 1] << 8)));
-    // A falling mapping is mirrored; the biosignals about their digital offset, so that the
-    // centre that is taken off below stays the centre.
-    if (g->mirrored)
-      v = int16_t(std::clamp<int32_t>((centred ? 2 * g->digOffset : g->digMin + g->digMax) - v, -32768, 32767));
-    if (centred) v = int16_t(uint16_t(uint64_t((int64_t(v) - g->digOffset) * gain)));
-    out[k] = v;
-  }
+  // The page in plain runs: the samples the window holds, with zeros before and after them,
+  // each value mirrored and centred on the way. The page is read often (every redraw of every
+  // channel), so the runs are kept free of branches per sample.
+  const int64_t first = std::clamp<int64_t>(-offset, 0, count);
+  const int64_t end = std::clamp<int64_t>(held - offset, first, count);
+  // A falling mapping is mirrored; the biosignals about their digital offset, so that the
+  // centre that is taken off below stays the centre.
+  const int32_t about = centred ? 2 * g->digOffset : g->digMin + g->digMax;
+  const int64_t digOffset = g->digOffset;
+  auto run = [&]<bool Mirrored, bool Centred>() {
+    auto value = [&](int16_t v) {
+      if constexpr (Mirrored) v = int16_t(std::clamp<int32_t>(about - v, -32768, 32767));
+      if constexpr (Centred) v = int16_t(uint16_t(uint64_t((int64_t(v) - digOffset) * gain)));
+      return v;
+    };
+    const int16_t zero = value(0);
+    std::fill(out, out + first, zero);
+    const uint8_t* p = src + 2 * (offset + first);
+    for (int64_t k = first; k < end; ++k, p += 2) {
+      int16_t v;
+      if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(&v, p, 2);
+      else
+        v = int16_t(uint16_t(p[0] | (p[1] << 8)));
+      out[k] = value(v);
+    }
+    std::fill(out + end, out + count, zero);
+  };
+  if (g->mirrored)
+    centred ? run.operator()<true, true>() : run.operator()<true, false>();
+  else
+    centred ? run.operator()<false, true>() : run.operator()<false, false>();
   return int32_t(count);
 }

@@ -76,6 +76,8 @@ struct Section {
   std::vector<int32_t> recordSlots;
   std::vector<uint8_t> recordBuffer;
   int32_t recordsWritten = 0;
+  // Reader: the records of a window as read from the file, before they go to the signals.
+  std::vector<uint8_t> readChunk;
   plat::LazyArray<Signal, RECFILE_SIGNALS> signals;
 };
 

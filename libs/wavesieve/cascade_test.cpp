@@ -160,7 +160,7 @@ const Case kCases[] = {
 
 TEST(WaveSieveCascade, EqualsItsSectionsOneAfterTheOther) {
   for (const Case& c : kCases) {
-    for (int n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 100, 1000, 1001}) {
+    for (int n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 31, 32, 33, 34, 100, 1000, 1001}) {
       for (bool inPlace : {false, true}) {
         SCOPED_TRACE(testing::Message() << c.name << ", " << n << " samples" << (inPlace ? ", in place" : ""));
         FilterElement ours = Designed(), theirs = Designed();

@@ -8,7 +8,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if WS_FUSED
+#include <immintrin.h>
+#endif
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "element.h"
@@ -258,6 +262,165 @@ inline void RunPipelined(const Read& read, const Write& write, int32_t count, Tu
   sections = local;
 }
 
+// Two sections as the two lanes of one vector: lane 0 runs the first section on sample t,
+// lane 1 the second on sample t - kSkew, so that one vector instruction does each step of
+// both. The first section's outputs wait for the second in a ring of doubles; kSkew steps
+// apart, the way through memory stays off the recursions' critical path. The first kSkew
+// samples pass the first section alone and the last kSkew the second alone, one at a time.
+// Each lane does the arithmetic of its section's Step instruction for instruction (a vector
+// multiply-add rounds as the scalar one does), so the values are those of the sections one
+// after the other, and the states left are theirs. Sample t is read in step t and written in
+// step t + kSkew, so in and out may be one buffer.
+constexpr int32_t kSkew = 16;
+constexpr int32_t kRing = 32;  // a power of two above kSkew
+
+#if defined(__SSE2__)
+inline __m128d MulAdd(__m128d a, __m128d b, __m128d c) {
+#if WS_FUSED
+  return _mm_fmadd_pd(a, b, c);
+#else
+  return _mm_add_pd(_mm_mul_pd(a, b), c);
+#endif
+}
+
+inline __m128d Lanes(double zero, double one) { return _mm_set_pd(one, zero); }
+inline double Lane0(__m128d v) { return _mm_cvtsd_f64(v); }
+inline double Lane1(__m128d v) { return _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
+
+// The lanes of the two sections: Load puts their states in the lanes, Step runs one step of
+// both, Store puts the states back.
+struct SecondOrderLanes {
+  __m128d c1, c2, b0, b1, b2, w1, w2;
+  SecondOrderLanes(const SecondOrder& one, const SecondOrder& two)
+      : c1(Lanes(one.c1, two.c1)), c2(Lanes(one.c2, two.c2)), b0(Lanes(one.b0, two.b0)), b1(Lanes(one.b1, two.b1)),
+        b2(Lanes(one.b2, two.b2)), w1(Lanes(one.w[0], two.w[0])), w2(Lanes(one.w[2], two.w[2])) {}
+  __m128d Step(__m128d x) {
+    const __m128d v = MulAdd(c1, w1, MulAdd(c2, w2, x));
+    const __m128d y = MulAdd(b0, v, MulAdd(b1, w1, _mm_mul_pd(b2, w2)));
+    w2 = w1, w1 = v;
+    return y;
+  }
+  void Store(SecondOrder& one, SecondOrder& two) const {
+    one.w[0] = Lane0(w1), one.w[2] = Lane0(w2), two.w[0] = Lane1(w1), two.w[2] = Lane1(w2);
+  }
+};
+
+struct FirstOrderLanes {
+  __m128d a, b, s;
+  FirstOrderLanes(const FirstOrder& one, const FirstOrder& two)
+      : a(Lanes(one.a, two.a)), b(Lanes(one.b, two.b)), s(Lanes(one.s[0], two.s[0])) {}
+  __m128d Step(__m128d x) {
+    const __m128d w = MulAdd(a, s, x);
+    const __m128d y = _mm_mul_pd(b, _mm_sub_pd(w, s));
+    s = w;
+    return y;
+  }
+  void Store(FirstOrder& one, FirstOrder& two) const { one.s[0] = Lane0(s), two.s[0] = Lane1(s); }
+};
+
+template <class S>
+struct LanesOf;
+template <>
+struct LanesOf<SecondOrder> {
+  using type = SecondOrderLanes;
+};
+template <>
+struct LanesOf<FirstOrder> {
+  using type = FirstOrderLanes;
+};
+
+// count is at least kSkew.
+template <class Read, class Write, class S>
+inline void RunSkewed(const Read& read, const Write& write, int32_t count, std::tuple<S, S>& sections) {
+  S one = std::get<0>(sections), two = std::get<1>(sections);
+  double ring[kRing];
+  for (int32_t t = 0; t < kSkew; ++t) ring[t] = one(read(t));
+  typename LanesOf<S>::type lanes(one, two);
+  for (int32_t t = kSkew; t < count; ++t) {
+    const __m128d y = lanes.Step(Lanes(read(t), ring[(t - kSkew) & (kRing - 1)]));
+    ring[t & (kRing - 1)] = Lane0(y);
+    write(t - kSkew, Lane1(y));
+  }
+  lanes.Store(one, two);
+  for (int32_t t = count - kSkew; t < count; ++t) write(t, two(ring[t & (kRing - 1)]));
+  sections = std::tuple<S, S>(one, two);
+}
+// Contiguous 16-bit and float samples reach the lanes a block at a time, converted to and
+// from doubles many values to an instruction: converted one at a time beside the lanes, they
+// would take the floating-point ports from the recursions. Each value gets the conversion
+// the sample readers and writers give it, and the states carry from block to block as from
+// call to call. A block is read whole before its first output is written.
+constexpr int32_t kBlock = 512;
+
+// ToShort's minimum, maximum and truncation, several values to an instruction.
+inline void StoreBlock(const double* y, int16_t* out, int32_t n) {
+  int32_t i = 0;
+#if defined(__AVX2__)
+  const __m256d hi4 = _mm256_set1_pd(32767.0), lo4 = _mm256_set1_pd(-32768.0);
+  auto four = [&](int32_t k) { return _mm256_cvttpd_epi32(_mm256_max_pd(_mm256_min_pd(_mm256_loadu_pd(y + k), hi4), lo4)); };
+  for (; i + 8 <= n; i += 8)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(four(i), four(i + 4)));
+#elif defined(__SSE2__)
+  const __m128d hi = _mm_set1_pd(32767.0), lo = _mm_set1_pd(-32768.0);
+  auto two = [&](int32_t k) { return _mm_cvttpd_epi32(_mm_max_pd(_mm_min_pd(_mm_loadu_pd(y + k), hi), lo)); };
+  for (; i + 8 <= n; i += 8) {
+    const __m128i a = _mm_unpacklo_epi64(two(i), two(i + 2)), b = _mm_unpacklo_epi64(two(i + 4), two(i + 6));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(a, b));
+  }
+#endif
+  for (; i < n; ++i) out[i] = ToShort(y[i]);
+}
+
+inline void StoreBlock(const double* y, float* out, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) out[i] = float(y[i]);
+}
+
+struct WriteDouble {
+  double* p;
+  void operator()(int32_t i, double y) const { p[i] = y; }
+};
+
+template <class T, class S>
+inline void RunSkewedBlocks(const T* in, T* out, int32_t count, std::tuple<S, S>& sections) {
+  alignas(32) double block[kBlock];
+  for (int32_t at = 0; at < count; at += kBlock) {
+    const int32_t n = count - at < kBlock ? count - at : kBlock;
+    for (int32_t i = 0; i < n; ++i) block[i] = double(in[at + i]);
+    // The next block's samples are fetched while this one's are filtered, so that reading
+    // and writing the caller's buffers is not a phase of its own.
+    for (int32_t i = n; i < 2 * n && at + i < count; i += int32_t(64 / sizeof(T))) {
+      __builtin_prefetch(in + at + i, 0);
+      __builtin_prefetch(out + at + i, 1);
+    }
+    const ReadValue<Contiguous<const double>> read{{block}};
+    if (n >= 2 * kSkew)
+      RunSkewed(read, WriteDouble{block}, n, sections);
+    else
+      RunPipelined(read, WriteDouble{block}, n, sections);
+    StoreBlock(block, out + at, n);
+  }
+}
+
+template <class Read, class Write, class S>
+inline void RunLanes(const Read& read, const Write& write, int32_t count, std::tuple<S, S>& sections) {
+  RunSkewed(read, write, count, sections);
+}
+template <class S>
+inline void RunLanes(const ReadValue<Contiguous<const int16_t>>& read, const WriteShort<Contiguous<int16_t>>& write,
+                     int32_t count, std::tuple<S, S>& sections) {
+  RunSkewedBlocks(read.a.p, write.a.p, count, sections);
+}
+template <class S>
+inline void RunLanes(const ReadValue<Contiguous<const float>>& read, const WriteFloat<Contiguous<float>>& write,
+                     int32_t count, std::tuple<S, S>& sections) {
+  RunSkewedBlocks(read.a.p, write.a.p, count, sections);
+}
+#endif
+
+template <class T>
+constexpr bool kLanePair = std::is_same_v<T, std::tuple<SecondOrder, SecondOrder>> ||
+                           std::is_same_v<T, std::tuple<FirstOrder, FirstOrder>>;
+
 // Each sample is read before its output is written, so in and out may be one buffer.
 template <class Read, class Write, class Section>
 inline void Run(const Read& read, const Write& write, int32_t count, Section& section) {
@@ -273,6 +436,11 @@ void RunCascade(const Read& read, const Write& write, int32_t count, std::tuple<
     PassThrough identity;
     Run(read, write, count, identity);
   } else {
+#if defined(__SSE2__)
+    if constexpr (kLanePair<std::tuple<Sections...>>) {
+      if (count >= 2 * kSkew) return RunLanes(read, write, count, sections);
+    }
+#endif
     RunPipelined(read, write, count, sections);
   }
 }
