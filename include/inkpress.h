@@ -66,9 +66,10 @@ int32_t WINAPI INKPRESSStart(const char* settingsPath);
  *     The set-up dialog edits orientation and colour mode and writes them back. */
 int32_t WINAPI INKPRESSSetupPrinter(HWND owner);
 /* @3  (owner window, printer DC of @10, 900) -> the print window, NULL without a printer DC.
- *     INKM_GETJOB answers the print's job; the caller brackets its page with StartPage and
- *     EndPage on the printer DC and posts WM_CLOSE: the window then files the page and ends
- *     the document. A page is filed only when it was asked for and ended whole. */
+ *     INKM_GETJOB answers the print's job; the caller brackets each page with StartPage and
+ *     INKPRESSEndPage (@902) on the printer DC and posts WM_CLOSE: the window then files the
+ *     document, one PAGEnnnn.EMF per page, and ends it. Pages are filed only when they were
+ *     asked for and ended whole. */
 HWND WINAPI INKPRESSOpenPrintWindow(HWND owner, HDC printerDC, int32_t kind);
 /* @4  (owner window, printer DC, 1800, layout file) -> the job of the print window open on
  *     that printer DC, NULL when none is open. */
@@ -107,6 +108,11 @@ HINKJOB WINAPI INKPRESSCreatePreviewJob(HWND owner, HDC printerDC, int32_t reser
                                         int32_t width, int32_t height);
 /* @99 (file path) -> 1. The layout file of the latest caller (kept; @13 and @15 take theirs). */
 int32_t WINAPI INKPRESSSetSettingsFile(const char* path);
+
+/* @902 (printer DC) -> what the system's EndPage answers on it (callers report only a negative
+ *     answer). Ends the page on the printer DC: the next drawing goes on the document's next
+ *     page, filed as its own metafile with the drawing state the pages before it left. */
+int32_t WINAPI INKPRESSEndPage(HDC printerDC);
 
 /* Tests only (@900): scripted answers, so that no test waits on a dialog.
  *   what 1: the next @2 answers value (1 chosen, 0 cancelled) without a dialog

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/inifile.h"
 #include "platform/mbcs.h"
@@ -79,6 +80,17 @@ bool ReleaseOne(PluginHost* host, int slot, bool* last) {
   return true;
 }
 
+// The caption of a slot whose section names no label: the plug-in's own file name without its
+// folder and extension, the name the installation knows it by (the section's key name means
+// nothing to the user).
+void LibraryLabel(const char* dllName, char* out, size_t size) {
+  const char* sep = plat::LastPathSeparator(dllName);
+  std::string name = sep ? sep + 1 : dllName;
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  plat::CopyText932(out, size, name.c_str());
+}
+
 SlotOutcome LoadSlot(PluginHost* host, int slot, const PluginSlotConfig& c) {
   if (std::strlen(c.dllName) < 2) return SlotOutcome::NoLibrary;
   char path[kPathSize];
@@ -88,7 +100,7 @@ SlotOutcome LoadSlot(PluginHost* host, int slot, const PluginSlotConfig& c) {
   host->libraries[slot] = lib;
   PluginSlot* s = SlotAt(host, slot);
   if (c.label[0]) plat::CopyText932(s->label, sizeof s->label, c.label);
-  else SlotSectionName(slot, s->label, sizeof s->label);
+  else LibraryLabel(c.dllName, s->label, sizeof s->label);
   uint16_t version = 0;
   if (!host->platform->CallVersion(lib, &version)) return SlotOutcome::NoExport;
   s->version = version;

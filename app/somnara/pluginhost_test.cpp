@@ -161,7 +161,7 @@ TEST_F(HostFixture, SlotOutcomeTable) {
   }
 }
 
-TEST_F(HostFixture, AttachSendsAttachThenLanguageAndLabelsDefaultToTheSection) {
+TEST_F(HostFixture, AttachSendsAttachThenLanguageAndLabelsDefaultToThePluginName) {
   host.aCount = 1;
   host.bCount = 2;
   Configure(SlotIndexA(1), "GOOD.dll", "GOODCLASS", "Base");
@@ -170,7 +170,8 @@ TEST_F(HostFixture, AttachSendsAttachThenLanguageAndLabelsDefaultToTheSection) {
   EXPECT_EQ(fake.trace, (std::vector<std::string>{Line(1, OPTM_ATTACH, 0x77, 2000), Line(1, OPTM_SETVALUE, 19, 1),
                                                   Line(2, OPTM_ATTACH, 0x77, 2011), Line(2, OPTM_SETVALUE, 19, 1)}));
   EXPECT_STREQ(host.slots[SlotIndexA(1)].label, "Base");
-  EXPECT_STREQ(host.slots[SlotIndexB(2)].label, "BOPTION2");
+  // No label of its own: the plug-in's name, never the section's key.
+  EXPECT_STREQ(host.slots[SlotIndexB(2)].label, "GOOD");
   EXPECT_EQ(host.outcomes[SlotIndexB(1)], SlotOutcome::NoLibrary);
   // Every library is taken from the program folder by its full path.
   for (const std::string& p : fake.loaded) EXPECT_EQ(p.rfind("C:\\SOMNARA\\", 0), 0u) << p;

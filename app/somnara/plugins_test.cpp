@@ -123,7 +123,7 @@ TEST_F(PluginsTest, SlotOutcomesWithRealLibraries) {
     EXPECT_EQ(GetParent(w), main);
     EXPECT_FALSE(IsWindowVisible(w));
   }
-  EXPECT_STREQ(set.host.slots[SlotIndexB(6)].label, "BOPTION6");
+  EXPECT_STREQ(set.host.slots[SlotIndexB(6)].label, "PLUGBASE") << "no label: the plug-in's name, not its key";
   // Refused before the first attach: released (version 0 although its class was registered).
   EXPECT_EQ(set.host.libraries[SlotIndexA(3)], nullptr);
   // Refused in B slots after A slots were attached: stays loaded.
@@ -260,7 +260,7 @@ TEST(ViewerPlugins, TheViewerLoadsItsSlotsFromItsSettings) {
   EXPECT_STREQ(text, "PlugBase");
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, OPT_A_TAB_ID)));
   GetWindowTextA(GetDlgItem(w, OPT_B_TAB_ID), text, sizeof text);
-  EXPECT_STREQ(text, "BOPTION1");
+  EXPECT_STREQ(text, "PLUGPROBE") << "a slot without a label shows its plug-in's name, not its settings key";
   PostMessageA(w, WM_CLOSE, 0, 0);
   EXPECT_EQ(viewer.Wait(), 0);
   std::vector<std::string> lines;

@@ -442,7 +442,7 @@ int32_t PrintPageWave(HWND w, PlateRecord* rec) {
     return 0;
   }
   DrawPage(w, dc, job, rec, JobValue(job, INKJOB_COLORKIND));
-  if (EndPage(dc) < 0) AlertError("EndPage Error = %i");
+  if (INKPRESSEndPage(dc) < 0) AlertError("EndPage Error = %i");
   PostMessageA(printWindow, WM_CLOSE, 0, 0);
   return 1;
 }

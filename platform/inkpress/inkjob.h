@@ -52,10 +52,13 @@ const std::string& SettingsPath();
 // The virtual printer's page: an enhanced metafile DC in memory, made at @10 when none is
 // open, closed when its document ends or is dropped.
 HDC PrinterDC(bool make);
-// Ends the document on the printer DC: when file is true the page goes into the printer
-// folder as the next PAGEnnnn.EMF (written whole, then put in place); the DC is closed either
-// way. Answers true when a page was filed.
+// Ends the document on the printer DC: when file is true each of its pages goes into the
+// printer folder as the next PAGEnnnn.EMF (written whole, then put in place); the DC is closed
+// either way. Answers true when the pages were filed.
 bool EndPrinterDocument(bool file);
+// Ends a page of the document on the printer DC as the system's EndPage does (its answer),
+// and marks the page's end there: the document is filed one PAGEnnnn.EMF per page.
+int32_t EndPrinterPage(HDC dc);
 // The folder of pages that tests may set; empty: the settings' folder.
 void SetFolderOverride(const char* folder);
 int32_t PagesFiled();

@@ -210,6 +210,8 @@ HDC WINAPI INKPRESSGetPrinterDC(HWND) {
   return PrinterDC(true);
 }
 
+int32_t WINAPI INKPRESSEndPage(HDC dc) { return EndPrinterPage(dc); }
+
 int32_t WINAPI INKPRESSDrawFreeSection(HINKJOB h, const char* file, const char* section, const RECT* page) {
   Job* job = AsJob(h);
   if (!job || !page || !section || !PathFits(file)) return 0;

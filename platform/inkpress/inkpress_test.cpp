@@ -73,7 +73,7 @@ TEST_F(InkPress, PrintedPageIsFiledAsOneMetafile) {
   SelectObject(dc, old);
   const RECT page = PageRect(job);
   EXPECT_EQ(INKPRESSDrawFreeSection(job, ini_.c_str(), "PRINTFREE0", &page), 1);
-  EXPECT_GE(EndPage(dc), 0) << "callers report only a negative answer";
+  EXPECT_GE(INKPRESSEndPage(dc), 0) << "callers report only a negative answer";
   PostMessageA(pw, WM_CLOSE, 0, 0);
   MSG m;
   while (IsWindow(pw) && GetMessageA(&m, nullptr, 0, 0)) DispatchMessageA(&m);
@@ -90,6 +90,81 @@ TEST_F(InkPress, PrintedPageIsFiledAsOneMetafile) {
   EXPECT_NE(all.find("Free comment two"), std::string::npos) << all;
   EXPECT_NE(INKPRESSGetPrinterDC(nullptr), nullptr) << "a new page for the next print";
   EXPECT_TRUE(WriteEmfFilePng(last, Here() + "\\screenshots\\inkpress-free-texts.png", 620));
+}
+
+// How many records of a type a filed page holds.
+int RecordsOfType(const std::string& path, DWORD type) {
+  HENHMETAFILE emf = GetEnhMetaFileA(path.c_str());
+  if (!emf) return -1;
+  struct Count { DWORD type; int n; } c{type, 0};
+  EnumEnhMetaFile(nullptr, emf,
+                  [](HDC, HANDLETABLE*, const ENHMETARECORD* r, int, LPARAM p) -> int {
+                    auto* c = reinterpret_cast<Count*>(p);
+                    if (r->iType == c->type) ++c->n;
+                    return 1;
+                  },
+                  &c, nullptr);
+  DeleteEnhMetaFile(emf);
+  return c.n;
+}
+
+// A job of three pages, each ended with the library's own page end, is filed as three
+// metafiles in page order: each holds its own page's drawing and no other's, and a later page
+// keeps the font and pen that an earlier page selected.
+TEST_F(InkPress, EachPageOfADocumentIsFiledAsItsOwnMetafile) {
+  const std::string folder = dir_ + "\\PAGES3";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  for (const char* name : {"PAGE0001.EMF", "PAGE0002.EMF", "PAGE0003.EMF", "PAGE0004.EMF"})
+    DeleteFileA((folder + "\\" + name).c_str());
+  INKPRESSScript(3, reinterpret_cast<intptr_t>(folder.c_str()));
+  const int32_t filed = static_cast<int32_t>(INKPRESSScript(4, 0));
+  HDC dc = INKPRESSGetPrinterDC(nullptr);
+  ASSERT_NE(dc, nullptr);
+  HWND pw = INKPRESSOpenPrintWindow(nullptr, dc, INKPRINT_WINDOW);
+  ASSERT_NE(pw, nullptr);
+  HINKJOB job = reinterpret_cast<HINKJOB>(SendMessageA(pw, INKM_GETJOB, 0, 0));
+  ASSERT_NE(job, nullptr);
+  HPEN pen = CreatePen(PS_SOLID, 3, RGB(200, 0, 0));
+  const char* titles[] = {"Page one header", "Page two header", "Page three header"};
+  for (int page = 0; page < 3; ++page) {
+    ASSERT_GT(StartPage(dc), 0);
+    if (page == 0) {
+      SelectObject(dc, reinterpret_cast<HFONT>(INKPRESSGetJobItem(job, INKJOB_FONT, 0)));
+      SelectObject(dc, pen);
+    }
+    TextOutA(dc, 100, 100, titles[page], lstrlenA(titles[page]));
+    POINT line[2] = {{100, 300 + 100 * page}, {1100, 300 + 100 * page}};
+    for (int k = 0; k <= page; ++k) {
+      line[0].y += 20;
+      line[1].y += 20;
+      Polyline(dc, line, 2);
+    }
+    EXPECT_GE(INKPRESSEndPage(dc), 0) << page;
+  }
+  PostMessageA(pw, WM_CLOSE, 0, 0);
+  MSG m;
+  while (IsWindow(pw) && GetMessageA(&m, nullptr, 0, 0)) DispatchMessageA(&m);
+  INKPRESSScript(3, reinterpret_cast<intptr_t>(""));
+  EXPECT_EQ(INKPRESSScript(4, 0), filed + 3);
+  char last[MAX_PATH];
+  ASSERT_GT(INKPRESSLastPage(last, sizeof last), 0);
+  EXPECT_EQ(std::string(last), folder + "\\PAGE0003.EMF");
+  EXPECT_EQ(GetFileAttributesA((folder + "\\PAGE0004.EMF").c_str()), INVALID_FILE_ATTRIBUTES)
+      << "no empty page after the last";
+  for (int page = 0; page < 3; ++page) {
+    char name[16];
+    wsprintfA(name, "PAGE%04d.EMF", page + 1);
+    const std::string path = folder + "\\" + name;
+    const EmfRecords r = ReadEmfFileRecords(path);
+    EXPECT_EQ(r.polylines, page + 1) << name;
+    EXPECT_EQ(r.AllTexts(), std::string(titles[page]) + "|") << name;
+    EXPECT_GE(RecordsOfType(path, EMR_EXTCREATEFONTINDIRECTW), 1) << name << ": the font of page 1 carries on";
+    ASSERT_FALSE(r.pens.empty()) << name;
+    EXPECT_EQ(r.pens.back(), RGB(200, 0, 0)) << name;
+    EXPECT_EQ(RecordsOfType(path, EMR_GDICOMMENT), 0) << name << ": page marks stay out of the filed page";
+    EXPECT_TRUE(WriteEmfFilePng(path, Here() + "\\screenshots\\inkpress-page" + std::to_string(page + 1) + "-of-3.png", 620));
+  }
+  DeleteObject(pen);
 }
 
 TEST_F(InkPress, CancelledOrMissingPrinterFilesNothing) {

@@ -52,20 +52,135 @@ int32_t NextPageNumber(const std::string& folder) {
   return highest + 1;
 }
 
-bool FilePage(HENHMETAFILE emf) {
-  const Settings s = ReadPrinterSettings();
-  const std::string folder = g_folderOverride.empty() ? s.folder : g_folderOverride;
-  CreateDirectoryA(folder.c_str(), nullptr);
+// The mark that INKPRESSEndPage leaves in the recording where a page ends.
+constexpr char kPageEndMark[] = "INKPRESS\0PageEnd";
+constexpr UINT kPageEndMarkSize = sizeof kPageEndMark;
+
+// A record of the recording, by its place in the bytes.
+struct RecordAt {
+  size_t offset, size;
+  DWORD type;
+  bool pageEnd;
+};
+
+// The records of a metafile's bytes in order, header first and end-of-file last; empty when
+// any record's size runs outside the bytes or the two ends are not where they belong.
+std::vector<RecordAt> RecordsOf(const std::vector<BYTE>& bytes) {
+  std::vector<RecordAt> out;
+  size_t at = 0;
+  while (at + 8 <= bytes.size()) {
+    DWORD type, size;
+    std::memcpy(&type, &bytes[at], 4);
+    std::memcpy(&size, &bytes[at + 4], 4);
+    if (size < 8 || size % 4 != 0 || size > bytes.size() - at) return {};
+    bool mark = false;
+    if (type == EMR_GDICOMMENT && size >= 12 + kPageEndMarkSize) {
+      DWORD length;
+      std::memcpy(&length, &bytes[at + 8], 4);
+      mark = length == kPageEndMarkSize && std::memcmp(&bytes[at + 12], kPageEndMark, kPageEndMarkSize) == 0;
+    }
+    out.push_back(RecordAt{at, size, type, mark});
+    at += size;
+    if (type == EMR_EOF) break;
+  }
+  if (out.size() < 2 || out.front().type != EMR_HEADER || out.back().type != EMR_EOF ||
+      out.front().size < sizeof(ENHMETAHEADER))
+    return {};
+  return out;
+}
+
+// Records that only set up the drawing state (objects, colours, modes, mapping, clipping and the
+// current point): a later page is drawn with the state that the pages before it left behind.
+bool SetsStateOnly(DWORD type) {
+  switch (type) {
+    case EMR_CREATEPEN: case EMR_EXTCREATEPEN: case EMR_CREATEBRUSHINDIRECT: case EMR_CREATEPALETTE:
+    case EMR_CREATEDIBPATTERNBRUSHPT: case EMR_CREATEMONOBRUSH: case EMR_EXTCREATEFONTINDIRECTW:
+    case EMR_SELECTOBJECT: case EMR_DELETEOBJECT: case EMR_SELECTPALETTE: case EMR_REALIZEPALETTE:
+    case EMR_SETTEXTCOLOR: case EMR_SETBKCOLOR: case EMR_SETBKMODE: case EMR_SETTEXTALIGN:
+    case EMR_SETPOLYFILLMODE: case EMR_SETROP2: case EMR_SETSTRETCHBLTMODE: case EMR_SETMAPMODE:
+    case EMR_SETMAPPERFLAGS: case EMR_SETWINDOWORGEX: case EMR_SETWINDOWEXTEX: case EMR_SETVIEWPORTORGEX:
+    case EMR_SETVIEWPORTEXTEX: case EMR_SCALEVIEWPORTEXTEX: case EMR_SCALEWINDOWEXTEX: case EMR_SAVEDC:
+    case EMR_RESTOREDC: case EMR_SETWORLDTRANSFORM: case EMR_MODIFYWORLDTRANSFORM: case EMR_MOVETOEX:
+    case EMR_EXTSELECTCLIPRGN: case EMR_INTERSECTCLIPRECT: case EMR_EXCLUDECLIPRECT: case EMR_OFFSETCLIPRGN:
+    case EMR_SETMITERLIMIT: case EMR_SETARCDIRECTION: case EMR_SETBRUSHORGEX: case EMR_SETICMMODE:
+    case EMR_SETCOLORADJUSTMENT: case EMR_SETLAYOUT:
+      return true;
+    default: return false;
+  }
+}
+
+// The recording cut at its page-end marks: one metafile's bytes per page, each with the
+// recording's header and end and the state records of the pages before it. Drawing after the
+// last mark makes a last page of its own (a caller that ended it with the system's EndPage);
+// a recording without marks is one page as it stands.
+std::vector<std::vector<BYTE>> CutPages(const std::vector<BYTE>& bytes) {
+  const std::vector<RecordAt> records = RecordsOf(bytes);
+  std::vector<int> pageOf(records.size(), -1);
+  int page = 0;
+  bool drawnSinceMark = false;
+  for (size_t i = 1; i + 1 < records.size(); ++i) {
+    if (records[i].pageEnd) {
+      ++page;
+      drawnSinceMark = false;
+      continue;
+    }
+    pageOf[i] = page;
+    if (!SetsStateOnly(records[i].type)) drawnSinceMark = true;
+  }
+  if (page == 0) return {bytes};
+  const int pages = page + (drawnSinceMark ? 1 : 0);
+  std::vector<std::vector<BYTE>> out;
+  for (int p = 0; p < pages; ++p) {
+    const RecordAt& head = records.front();
+    std::vector<BYTE> one(bytes.begin() + static_cast<long>(head.offset),
+                          bytes.begin() + static_cast<long>(head.offset + head.size));
+    DWORD count = 2;
+    for (size_t i = 1; i + 1 < records.size(); ++i) {
+      if (pageOf[i] < 0 || pageOf[i] > p || (pageOf[i] < p && !SetsStateOnly(records[i].type))) continue;
+      one.insert(one.end(), bytes.begin() + static_cast<long>(records[i].offset),
+                 bytes.begin() + static_cast<long>(records[i].offset + records[i].size));
+      ++count;
+    }
+    const RecordAt& eof = records.back();
+    one.insert(one.end(), bytes.begin() + static_cast<long>(eof.offset),
+               bytes.begin() + static_cast<long>(eof.offset + eof.size));
+    ENHMETAHEADER h;
+    std::memcpy(&h, one.data(), sizeof h);
+    h.nBytes = static_cast<DWORD>(one.size());
+    h.nRecords = count;
+    std::memcpy(one.data(), &h, sizeof h);
+    out.push_back(std::move(one));
+  }
+  return out;
+}
+
+bool FileOnePage(const std::string& folder, const std::vector<BYTE>& bytes) {
+  // Only bytes that make a metafile are filed.
+  HENHMETAFILE check = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data());
+  if (!check) return false;
+  DeleteEnhMetaFile(check);
   const std::string path = folder + "\\" + PageFileName(NextPageNumber(folder));
   if (path.size() > plat::kMaxPath) return false;
-  const UINT size = GetEnhMetaFileBits(emf, 0, nullptr);
-  if (size == 0) return false;
-  std::vector<BYTE> bytes(size);
-  if (GetEnhMetaFileBits(emf, size, bytes.data()) != size) return false;
   plat::SaveTransaction save(path.c_str());
   if (!save.ok() || !save.Write(bytes.data(), bytes.size()) || !save.Commit()) return false;
   g_lastPage = path;
   ++g_pagesFiled;
+  return true;
+}
+
+// Files the document's pages, one PAGEnnnn.EMF each; true when every page was filed.
+bool FilePages(HENHMETAFILE emf) {
+  const Settings s = ReadPrinterSettings();
+  const std::string folder = g_folderOverride.empty() ? s.folder : g_folderOverride;
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const UINT size = GetEnhMetaFileBits(emf, 0, nullptr);
+  if (size == 0) return false;
+  std::vector<BYTE> bytes(size);
+  if (GetEnhMetaFileBits(emf, size, bytes.data()) != size) return false;
+  const std::vector<std::vector<BYTE>> pages = CutPages(bytes);
+  if (pages.empty()) return false;
+  for (const std::vector<BYTE>& page : pages)
+    if (!FileOnePage(folder, page)) return false;
   return true;
 }
 
@@ -217,9 +332,15 @@ bool EndPrinterDocument(bool file) {
   HENHMETAFILE emf = CloseEnhMetaFile(g_printerDC);
   g_printerDC = nullptr;
   if (!emf) return false;
-  const bool filed = file && FilePage(emf);
+  const bool filed = file && FilePages(emf);
   DeleteEnhMetaFile(emf);
   return filed;
+}
+
+int32_t EndPrinterPage(HDC dc) {
+  const int32_t ended = EndPage(dc);
+  if (dc && dc == g_printerDC) GdiComment(dc, kPageEndMarkSize, reinterpret_cast<const BYTE*>(kPageEndMark));
+  return ended;
 }
 
 void SetFolderOverride(const char* folder) { g_folderOverride = folder && std::strlen(folder) < MAX_PATH ? folder : ""; }

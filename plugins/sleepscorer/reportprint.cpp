@@ -138,7 +138,8 @@ const ReportInk& InstalledReportInk() {
   static const ReportInk ink{INKPRESSGetPrinterDC, INKPRESSCreatePreviewJob, INKPRESSCreateJob,
                              INKPRESSOpenPrintWindow, INKPRESSGetJobItem, INKPRESSReadLayoutRect,
                              INKPRESSDrawFreeSection, INKPRESSSetDrawDC, INKPRESSGetPreviewBitmap,
-                             INKPRESSFreeJob, INKPRESSSetupPrinter, INKPRESSSetSettingsFile};
+                             INKPRESSFreeJob, INKPRESSSetupPrinter, INKPRESSSetSettingsFile,
+                             INKPRESSEndPage};
   return ink;
 }
 
@@ -396,7 +397,7 @@ int32_t HypnoLogPrintReport(const ReportSource& source) {
     return 0;
   }
   DrawReportPage(dc, job, source);
-  if (EndPage(dc) < 0) {
+  if ((ink.endPage ? ink.endPage(dc) : EndPage(dc)) < 0) {
     AlertPageError("EndPage", progress);
     return 0;
   }

@@ -30,6 +30,7 @@ struct ReportInk {
   int32_t(WINAPI* freeJob)(ReportJob job);                                                        // 5
   int32_t(WINAPI* setupPrinter)(HWND owner);                                                      // 2
   int32_t(WINAPI* setSettingsFile)(const char* path);                                             // 99
+  int32_t(WINAPI* endPage)(HDC dc);  // 902: the page's end on the printer DC (null: the system's EndPage)
 };
 
 // The printing library of the installation.
