@@ -3,20 +3,26 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <filesystem>
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace breathkit_test {
 
 std::string Scratch(const std::string& name) {
+  // Scratch files go to the temporary folder (the test run gives each tree its own), with the
+  // process id in the name so that tests run side by side never share one.
 #ifdef _WIN32
   // A settings file without a full path would be looked for in the Windows folder.
   char dir[MAX_PATH];
-  GetCurrentDirectoryA(sizeof dir, dir);
-  std::string path = std::string(dir) + "\\brkit-" + name;
+  GetTempPathA(sizeof dir, dir);
+  std::string path = std::string(dir) + "brkit-" + std::to_string(GetCurrentProcessId()) + "-" + name;
 #else
-  std::string path = "brkit-" + name;
+  std::string path = (std::filesystem::temp_directory_path() /
+                      ("brkit-" + std::to_string(getpid()) + "-" + name)).string();
 #endif
   std::remove(path.c_str());
   return path;
