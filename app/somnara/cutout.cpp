@@ -265,13 +265,6 @@ int32_t WaveOutCloseFile(CutOutState& s) {
   return ended ? 1 : 0;
 }
 
-int32_t CutOutEndSecond(int32_t endSecond, int32_t endPoint, int32_t rate) {
-  // An end point on the last sample of its second (the whole recording's preset end, total
-  // seconds x R - 1) closes that second: its frame belongs to the range.
-  if (rate > 0 && endPoint >= 0 && endPoint % rate == rate - 1) return endSecond + 1;
-  return endSecond;
-}
-
 int32_t WaveOutRun(HRECORDHUB hub, const RecordingView& view, CutOutState& s, const char* path, ExportUi& ui,
                    CutOutPlugins& plugins) {
   // The open recording cannot be its own cut-out: it is being read while the new file is made.
@@ -294,7 +287,7 @@ int32_t WaveOutRun(HRECORDHUB hub, const RecordingView& view, CutOutState& s, co
   plugins.Started(path, s.startPoint / R, s.endPoint / R);
   int16_t t[4] = {};
   const int32_t S = RECORDHUBGetPointToTime(hub, s.startPoint, t);
-  const int32_t E = CutOutEndSecond(RECORDHUBGetPointToTime(hub, s.endPoint, t), s.endPoint, R);
+  const int32_t E = ExportEndSecond(RECORDHUBGetPointToTime(hub, s.endPoint, t), s.endPoint, R);
   s.currentSecond = S;
   bool complete = false, failed = P <= 0;
   for (int32_t sec = S; sec <= E && !failed;) {

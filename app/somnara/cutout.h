@@ -44,12 +44,6 @@ int32_t LowCutTimeConstant(int32_t lowCut);
 // lies outside the recording (total base-rate samples).
 int32_t CursorPoint(int32_t pageStart, int32_t cursor, int32_t rate, int64_t totalSamples, bool wholeSecond);
 
-// The second after the last frame of a cut-out whose end point lies in second `endSecond`: a
-// range holds the seconds before its end point's second, and that second too when the end
-// point is its last sample (so that the whole recording, ending at total seconds x R - 1,
-// keeps its last second).
-int32_t CutOutEndSecond(int32_t endSecond, int32_t endPoint, int32_t rate);
-
 // The four steps of a run. WaveOutWriteFile creates the file at `filePath` (the run's temporary).
 int32_t WaveOutWriteFile(HRECORDHUB hub, const RecordingView& view, CutOutState& s, const char* filePath);
 int32_t WaveOutWritePage(HRECORDHUB hub, const RecordingView& view, CutOutState& s, int32_t pageSeconds,

@@ -127,8 +127,8 @@ TEST(CutOut, EndSecondOfARange) {
   // (the preset end of a whole recording) closes it.
   for (const Case& c : {Case{15 * 200, 15}, Case{15 * 200 + 100, 15}, Case{15 * 200 + 199, 16}, Case{0, 0},
                         Case{199, 1}, Case{28800 * 200 - 1, 28800}})
-    EXPECT_EQ(CutOutEndSecond(c.endPoint / 200, c.endPoint, 200), c.expect) << c.endPoint;
-  EXPECT_EQ(CutOutEndSecond(3, 7, 0), 3) << "no rate: the second as given";
+    EXPECT_EQ(ExportEndSecond(c.endPoint / 200, c.endPoint, 200), c.expect) << c.endPoint;
+  EXPECT_EQ(ExportEndSecond(3, 7, 0), 3) << "no rate: the second as given";
 }
 
 // The whole recording as the setup dialog presets it (end point total seconds x R - 1): every

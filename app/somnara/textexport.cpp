@@ -375,6 +375,13 @@ bool ChannelFilePath(const char* path, int i, char* out, size_t size) {
 
 // ---- runs ------------------------------------------------------------------------------------
 
+int32_t ExportEndSecond(int32_t endSecond, int32_t endPoint, int32_t rate) {
+  // An end point on the last sample of its second (the whole recording's preset end, total
+  // seconds x R - 1) closes that second: its frame belongs to the range.
+  if (rate > 0 && endPoint >= 0 && endPoint % rate == rate - 1) return endSecond + 1;
+  return endSecond;
+}
+
 namespace {
 
 struct RunRange {
@@ -391,6 +398,7 @@ bool PrepareRun(HRECORDHUB hub, TextExportState& s, RunRange* r) {
   r->S = RECORDHUBGetPointToTime(hub, s.startPoint, t);
   for (int i = 0; i < 4; ++i) s.startClock[i] = t[i];
   r->E = RECORDHUBGetPointToTime(hub, s.endPoint, t);
+  if (r->E >= 0) r->E = ExportEndSecond(r->E, s.endPoint, r->R);
   return r->S >= 0 && r->E >= 0;
 }
 

@@ -133,6 +133,12 @@ class ExportUi {
   virtual bool ConfirmReplace(const char* path) = 0;
 };
 
+// The second after the last exported second of a range whose end point lies in second
+// `endSecond`: a range holds the seconds before its end point's second, and that second too when
+// the end point is its last sample (so that "All Period", ending at total seconds x R - 1, keeps
+// the recording's last second). The text export and the cut-out both end their runs here.
+int32_t ExportEndSecond(int32_t endSecond, int32_t endPoint, int32_t rate);
+
 // Run results: 1 the run went through, 0 it could not start or a write failed.
 int32_t TextExportAllChannels(HRECORDHUB hub, TextExportState& s, const char* path, bool header, ExportUi& ui);
 int32_t TextExportPerChannel(HRECORDHUB hub, TextExportState& s, const char* path, bool header, ExportUi& ui);

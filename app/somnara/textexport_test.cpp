@@ -86,12 +86,23 @@ TEST_F(TinyNight, GoldenAcrossModePointTypeSeparatorAndScale) {
   EXPECT_EQ(ui.notices, ui.closed);
 }
 
-TEST_F(TinyNight, WholeRangeLeavesOutTheLastSecondAndHeaderFlagZeroStartsWithData) {
+// "All Period" presets the end point on the recording's last sample: every second is exported,
+// the last one too (it used to be left out).
+TEST_F(TinyNight, WholeRangeKeepsTheLastSecondAndHeaderFlagZeroStartsWithData) {
   s.pointType = kPointPoint;
   const std::string all = Run(false);
   EXPECT_EQ(all.rfind("00000000,0, 2.90,-30.00\r\n", 0), 0u);  // first page still read at S
-  EXPECT_NE(all.find("00000019,"), std::string::npos);
-  EXPECT_EQ(all.find("00000020,"), std::string::npos);  // E is exclusive: 5 of 6 seconds
+  EXPECT_NE(all.find("00000023,"), std::string::npos);  // 6 of 6 seconds
+  EXPECT_EQ(all.find("00000024,"), std::string::npos);
+  size_t lines = 0;
+  for (char ch : all) lines += ch == '\n';
+  EXPECT_EQ(lines, 24u);
+  // An end point inside its second still ends the range before that second.
+  s.endPoint = 6 * testing::kTinyRate - 2;
+  const std::string short_ = Run(false);
+  EXPECT_NE(short_.find("00000019,"), std::string::npos);
+  EXPECT_EQ(short_.find("00000020,"), std::string::npos);
+  s.endPoint = 6 * testing::kTinyRate - 1;
   EXPECT_EQ(ui.progress.back(), "<hidden>");
   // Start and end in one second: the header alone.
   s.startPoint = s.endPoint = 8;
