@@ -7,10 +7,11 @@
 #include <cstring>
 #include <string>
 
-#include "plugins/stagewise/views/reportitems.h"
 #include "plugins/stagewise/engine/nullhypno.h"
+#include "plugins/stagewise/views/reportitems.h"
 #include "plugins/stagewise/views/reporttext.h"
 #include "plugins/stagewise/views/stagereport.h"
+#include "sleepchart.h"
 #include "tools/fuzzing/input.h"
 #include "tools/fuzzing/scratch.h"
 
