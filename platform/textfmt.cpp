@@ -133,13 +133,6 @@ std::string ScaledDigits(double v, int places, Ties ties) {
   return n.Digits(10, "0123456789");
 }
 
-struct Conversion {
-  bool left = false, plus = false, blank = false, zero = false, alt = false;
-  int width = 0;
-  int precision = -1;
-  char conv = 0;
-};
-
 void Pad(std::string& out, const Conversion& s, const std::string& sign, const std::string& body, bool numeric) {
   const size_t len = sign.size() + body.size();
   const size_t fill = s.width > 0 && size_t(s.width) > len ? size_t(s.width) - len : 0;
@@ -205,6 +198,28 @@ void Real(std::string& out, const Conversion& s, double v, Ties ties) {
 
 }  // namespace
 
+void ReadConversion(const char*& p, Conversion& c) {
+  for (;; ++p) {
+    if (*p == '-') c.left = true;
+    else if (*p == '+') c.plus = true;
+    else if (*p == ' ') c.blank = true;
+    else if (*p == '0') c.zero = true;
+    else if (*p == '#') c.alt = true;
+    else break;
+  }
+  for (; *p >= '0' && *p <= '9'; ++p)
+    if (c.width < 1000) c.width = c.width * 10 + (*p - '0');
+  if (*p == '.') {
+    ++p;
+    c.precision = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+      if (c.precision < 1000) c.precision = c.precision * 10 + (*p - '0');
+  }
+  for (; *p == 'l' || *p == 'h'; ++p) c.length = true;
+  c.conv = *p;
+  if (*p) ++p;
+}
+
 std::string Fixed(Ties ties, double v, int places) {
   std::string out;
   Conversion s;
@@ -229,24 +244,8 @@ std::string Format(Ties ties, const char* format, std::initializer_list<Arg> arg
       continue;
     }
     Conversion s;
-    for (;; ++p) {
-      if (*p == '-') s.left = true;
-      else if (*p == '+') s.plus = true;
-      else if (*p == ' ') s.blank = true;
-      else if (*p == '0') s.zero = true;
-      else if (*p == '#') s.alt = true;
-      else break;
-    }
-    while (*p >= '0' && *p <= '9' && s.width < 1000) s.width = s.width * 10 + (*p++ - '0');
-    if (*p == '.') {
-      ++p;
-      s.precision = 0;
-      while (*p >= '0' && *p <= '9' && s.precision < 1000) s.precision = s.precision * 10 + (*p++ - '0');
-    }
-    while (*p == 'l' || *p == 'h') ++p;
-    s.conv = *p;
-    if (!*p) break;
-    ++p;
+    ReadConversion(p, s);
+    if (!s.conv) break;
     const Arg* a = next != end ? next++ : nullptr;
     switch (s.conv) {
       case 'd':

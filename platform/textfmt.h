@@ -35,6 +35,17 @@ struct Arg {
   Arg(const char* v) : kind(Kind::Text), s(v) {}
 };
 
+// One conversion as the formatter reads it.
+struct Conversion {
+  bool left = false, plus = false, blank = false, zero = false, alt = false;
+  bool length = false;  // an l, ll or h letter was given
+  int width = 0;        // digits beyond 999 are read and ignored
+  int precision = -1;   // -1: none given
+  char conv = 0;        // the conversion letter; 0 at the end of the format
+};
+// Reads the conversion at p (just after its '%'), leaving p after its letter (or at the end).
+void ReadConversion(const char*& p, Conversion& c);
+
 // The formatted text. A conversion without its argument, of the wrong kind or unknown prints
 // nothing; widths and precisions stop at 999, floating precisions at 40.
 std::string Format(Ties ties, const char* format, std::initializer_list<Arg> args);

@@ -11,42 +11,16 @@ namespace {
 constexpr int kMaxWidth = 64;
 constexpr int kMaxPrecision = 9;
 
-struct Spec {
-  bool left = false, plus = false, space = false, zero = false, alt = false;
-  int width = 0;
-  int precision = -1;
-  char conv = 0;
-};
+using Spec = plat::fmt::Conversion;
 
 // One conversion at p (just after its '%'); false for anything but the flags, a width and a
 // precision of digits and one of the conversions d i u x X f F. The '*' width, length
 // modifiers, %s, %n, %p, %c and the exponent forms are all refused.
 bool ReadSpec(const char*& p, Spec& s) {
-  for (;; ++p) {
-    if (*p == '-') s.left = true;
-    else if (*p == '+') s.plus = true;
-    else if (*p == ' ') s.space = true;
-    else if (*p == '0') s.zero = true;
-    else if (*p == '#') s.alt = true;
-    else break;
-  }
-  while (*p >= '0' && *p <= '9') {
-    s.width = s.width * 10 + (*p++ - '0');
-    if (s.width > kMaxWidth) return false;
-  }
-  if (*p == '.') {
-    ++p;
-    s.precision = 0;
-    while (*p >= '0' && *p <= '9') {
-      s.precision = s.precision * 10 + (*p++ - '0');
-      if (s.precision > kMaxPrecision) return false;
-    }
-  }
-  const char c = *p;
-  if (c != 'd' && c != 'i' && c != 'u' && c != 'x' && c != 'X' && c != 'f' && c != 'F') return false;
-  s.conv = c;
-  ++p;
-  return true;
+  plat::fmt::ReadConversion(p, s);
+  if (s.length || s.width > kMaxWidth || s.precision > kMaxPrecision) return false;
+  const char c = s.conv;
+  return c == 'd' || c == 'i' || c == 'u' || c == 'x' || c == 'X' || c == 'f' || c == 'F';
 }
 
 bool IsReal(char c) { return c == 'f' || c == 'F'; }
