@@ -3,6 +3,7 @@
 // the hypnogram copy beside a wave cut-out that the viewer has written (OPTI_CUTDONE).
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "plugins/stagewise/engine/banks.h"
 #include "plugins/stagewise/engine/stageinfo.h"
