@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "bench/clock.h"
-#include "plugins/stagewise/engine/nullchart.h"
+#include "plugins/stagewise/engine/nullhypno.h"
 #include "plugins/stagewise/engine/scoreimport.h"
 #include "plugins/stagewise/engine/settings.h"
 
 namespace {
 
-class Sink final : public stagewise::NullChart {
+class Sink final : public stagewise::NullHypno {
  public:
   int32_t last = 0;
-  int32_t SetPreStageInfo(int32_t epoch, int32_t, int32_t, int32_t) override { return last = epoch; }
+  int32_t SetPreStageInfo(int32_t epoch, int32_t) override { return last = epoch; }
 };
 
 }  // namespace

@@ -61,5 +61,32 @@ int32_t SleepChartHypno::GetCmpStageInfo(int32_t epoch) { return NSLEEPCHARTGetC
 int32_t SleepChartHypno::CalculateErrorScore(int32_t* differing, int32_t* compared) {
   return NSLEEPCHARTCalculateErrorScore(hypnogram_, differing, compared);
 }
+uint32_t SleepChartHypno::GetStageInfo(int32_t epoch) {
+  return static_cast<uint32_t>(NSLEEPCHARTGetStageInfo(hypnogram_, epoch));
+}
+int32_t SleepChartHypno::SetStageReport(int32_t item, int32_t index, int32_t value) {
+  return NSLEEPCHARTSetStageReport(hypnogram_, item, index, value);
+}
+int32_t SleepChartHypno::GetStageReport(int32_t index, int32_t item) {
+  return NSLEEPCHARTGetStageReport(hypnogram_, index, item);
+}
+int32_t SleepChartHypno::GetPatientText(int32_t id, char* buffer) {
+  return NSLEEPCHARTGetPatientText(hypnogram_, id, buffer);
+}
+int32_t SleepChartHypno::GetEnableEpochCount(int32_t start, int32_t n) {
+  return NSLEEPCHARTGetEnableEpochCount(hypnogram_, 0, start, n);
+}
+int32_t SleepChartHypno::CalculateAreaSleepReport(int32_t area, int32_t first, int32_t last) {
+  return NSLEEPCHARTCalculateAreaSleepReport(hypnogram_, 0, area, first, last);
+}
+int32_t SleepChartHypno::GetAreaStageReport(int32_t item, int32_t area, int32_t stage) {
+  return NSLEEPCHARTGetAreaStageReport(hypnogram_, item, area, stage);
+}
+int32_t SleepChartHypno::SaveReportTextFile(int32_t language, int32_t separator, const char* path) {
+  return NSLEEPCHARTSaveReportTextFile(hypnogram_, language, separator, path);
+}
+int32_t SleepChartHypno::CopyHypnoData(const char* path, int32_t first, int32_t end) {
+  return NSLEEPCHARTCopyHypnoData(hypnogram_, path, first, end);
+}
 
 }  // namespace stagewise

@@ -1,4 +1,5 @@
-// The filter and FFT interfaces over the real libraries, WAVESIEVE and SPECTRAPLOT.
+// The filter, FFT and hypnogram interfaces over the real libraries, WAVESIEVE, SPECTRAPLOT and
+// SLEEPCHART: for the plug-in, the runner and the tests that compare with the libraries' own figures.
 #pragma once
 #include "plugins/stagewise/engine/banks.h"
 
@@ -42,6 +43,15 @@ class SleepChartHypno final : public Hypno {
   int32_t SetPreStageInfo(int32_t epoch, int32_t stage) override;
   int32_t GetCmpStageInfo(int32_t epoch) override;
   int32_t CalculateErrorScore(int32_t* differing, int32_t* compared) override;
+  uint32_t GetStageInfo(int32_t epoch) override;
+  int32_t SetStageReport(int32_t item, int32_t index, int32_t value) override;
+  int32_t GetStageReport(int32_t index, int32_t item) override;
+  int32_t GetPatientText(int32_t id, char* buffer) override;
+  int32_t GetEnableEpochCount(int32_t start, int32_t n) override;
+  int32_t CalculateAreaSleepReport(int32_t area, int32_t first, int32_t last) override;
+  int32_t GetAreaStageReport(int32_t item, int32_t area, int32_t stage) override;
+  int32_t SaveReportTextFile(int32_t language, int32_t separator, const char* path) override;
+  int32_t CopyHypnoData(const char* path, int32_t first, int32_t end) override;
 
  private:
   HYPINFO__* hypnogram_;

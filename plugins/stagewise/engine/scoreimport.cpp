@@ -17,7 +17,7 @@ void StagerOnly(scoreload::StageImportFormat& f) {
 }
 
 void PutPreStage(void* context, int32_t epoch, int32_t stage, int32_t /*topics*/) {
-  static_cast<StageChart*>(context)->SetPreStageInfo(epoch, stage, 0, 0);
+  static_cast<Hypno*>(context)->SetPreStageInfo(epoch, stage);
 }
 
 constexpr int32_t kPreScoreEpochs = 11;
@@ -64,7 +64,7 @@ bool OpenStageScoreFile(AUTOSTAGEINFO& info, StageScoreImport& im, int32_t index
   return scoreload::OpenImportFile(im.run, path);
 }
 
-int32_t ParseStageScoreFile(AUTOSTAGEINFO& info, StageScoreImport& im, StageChart& chart) {
+int32_t ParseStageScoreFile(AUTOSTAGEINFO& info, StageScoreImport& im, Hypno& chart) {
   StagerOnly(im.run.format);
   const scoreload::ImportTarget target{info.totalPoints,
                                        info.sampleRate,

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "libs/scoreload/scoreload.h"
-#include "plugins/stagewise/engine/stagechart.h"
+#include "plugins/stagewise/engine/banks.h"
 #include "plugins/stagewise/engine/stageinfo.h"
 
 namespace stagewise {
@@ -36,7 +36,7 @@ bool OpenStageScoreFile(AUTOSTAGEINFO& info, StageScoreImport& im, int32_t index
 // The whole file into the hypnogram's pre-stages, through NSLEEPCHARTSetPreStageInfo with topic
 // bits 0. The count becomes the recording's epoch count, and from 11 epochs on the pre-stages
 // are marked present (Determinate is offered). Answers the count.
-int32_t ParseStageScoreFile(AUTOSTAGEINFO& info, StageScoreImport& im, StageChart& chart);
+int32_t ParseStageScoreFile(AUTOSTAGEINFO& info, StageScoreImport& im, Hypno& chart);
 
 // Closes the file and frees the head, after every import attempt.
 void FreeStageScoreImport(StageScoreImport& im);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/inifile.h"
-#include "plugins/stagewise/engine/nullchart.h"
+#include "plugins/stagewise/engine/nullhypno.h"
 #include "plugins/stagewise/engine/settings.h"
 #include "plugins/stagewise/engine/testfolder.h"
 
@@ -20,12 +20,11 @@ using stagewise_test::TestFolder;
 using stagewise_test::WriteFile;
 
 // The pre-stages as the hypnogram keeps them: every write, in order.
-class FakeChart : public NullChart {
+class FakeChart : public NullHypno {
  public:
   std::map<int32_t, int32_t> pre;
-  int32_t writes = 0, badTopics = 0;
-  int32_t SetPreStageInfo(int32_t epoch, int32_t stage, int32_t topics, int32_t advance) override {
-    if (topics != 0 || advance != 0) ++badTopics;
+  int32_t writes = 0;
+  int32_t SetPreStageInfo(int32_t epoch, int32_t stage) override {
     pre[epoch] = stage;
     ++writes;
     return static_cast<int32_t>(pre.size());
@@ -53,7 +52,6 @@ struct Night {
     EXPECT_TRUE(OpenStageScoreFile(*info, im, 0, dir.file("score.txt").c_str()));
     const int32_t n = ParseStageScoreFile(*info, im, chart);
     FreeStageScoreImport(im);
-    EXPECT_EQ(chart.badTopics, 0);
     return n;
   }
 };

@@ -12,6 +12,7 @@
 
 #include "plugins/stagewise/engine/condrecords.h"
 #include "plugins/stagewise/engine/epochrecord.h"
+#include "plugins/stagewise/engine/reportrecord.h"
 #include "plugins/stagewise/engine/slot.h"
 #include "plugins/stagewise/engine/trend.h"
 #include "sysabi.h"
@@ -141,6 +142,7 @@ struct AUTOSTAGEINFO {
   // 15 report settings
   int16_t reportKind{}, reportCtrl{}, reportLanguage{}, reportErrorColor{}, reportForm{};
   int16_t PreviewPrint{};
+  StageReports reports;
   // 16 status text
   char status[kStatusSize]{};
   // 17 paths

@@ -7,10 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include "plugins/stagewise/engine/nullhypno.h"
 #include "plugins/stagewise/views/reportitems.h"
-#include "plugins/stagewise/engine/nullchart.h"
 #include "plugins/stagewise/views/reporttext.h"
 #include "plugins/stagewise/views/stagereport.h"
+#include "sleepchart.h"
 #include "tools/fuzzing/input.h"
 #include "tools/fuzzing/scratch.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 using namespace stagewise;
 
-class Night final : public NullChart {
+class Night final : public NullHypno {
  public:
   const uint8_t* codes = nullptr;
   int32_t count = 0, seed = 0;
@@ -63,9 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   night.codes = data + head;
   night.count = static_cast<int32_t>(nightBytes);
   night.seed = a ^ b;
-  StageReports reports;
-  reports.ReportCheckOff = static_cast<int16_t>((c >> 5) & 1);
-  ComputeStageReport(*info, reports, &night);
+  info->reports.ReportCheckOff = static_cast<int16_t>((c >> 5) & 1);
+  ComputeStageReport(*info, &night);
   const uint8_t* rest = data + head + nightBytes;
   const size_t restSize = size - head - nightBytes;
   if (!fuzzing::WriteScratch(layout, rest, restSize)) return 0;
@@ -78,17 +78,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (int32_t list : {0, 199, 200, -1}) {
         char out[kCellTextSize + 8];
         std::memset(out, 0x55, sizeof out);
-        const int32_t n = FormatReportItem(*info, reports, (item & 7) == 7 ? 8 : 0, item, list, f, out);
+        const int32_t n = FormatReportItem(*info, (item & 7) == 7 ? 8 : 0, item, list, f, out);
         if (out[kCellTextSize] != 0x55 || (n != 0 && (n > 255 || n < -255))) __builtin_trap();
       }
   for (int32_t section = 3; section <= 6; ++section) {
     ReportTextBlock block;
-    BuildSpecialTextLayout(*info, reports, night, section, block, c >> 8);
+    BuildSpecialTextLayout(*info, night, section, block, c >> 8);
     if (block.text().size() > kReportTextBlock - 2) __builtin_trap();
   }
   for (int32_t language = 0; language < 2; ++language) {
     ReportTextBlock two, summary;
-    BuildSpecialText2Layout(*info, reports, night, two, c >> 10);
+    BuildSpecialText2Layout(*info, night, two, c >> 10);
     BuildSleepParameterSummary(*info, night, language, summary, c >> 12);
     if (two.text().size() > kReportTextBlock - 2 || summary.text().size() > kReportTextBlock - 2) __builtin_trap();
   }

@@ -1,8 +1,9 @@
 #include "plugins/stagewise/views/reportformat.h"
 
-#include <cmath>
 #include <cstring>
 #include <string>
+
+#include "platform/textfmt.h"
 
 namespace stagewise {
 namespace {
@@ -10,42 +11,16 @@ namespace {
 constexpr int kMaxWidth = 64;
 constexpr int kMaxPrecision = 9;
 
-struct Spec {
-  bool left = false, plus = false, space = false, zero = false, alt = false;
-  int width = 0;
-  int precision = -1;
-  char conv = 0;
-};
+using Spec = plat::fmt::Conversion;
 
 // One conversion at p (just after its '%'); false for anything but the flags, a width and a
 // precision of digits and one of the conversions d i u x X f F. The '*' width, length
 // modifiers, %s, %n, %p, %c and the exponent forms are all refused.
 bool ReadSpec(const char*& p, Spec& s) {
-  for (;; ++p) {
-    if (*p == '-') s.left = true;
-    else if (*p == '+') s.plus = true;
-    else if (*p == ' ') s.space = true;
-    else if (*p == '0') s.zero = true;
-    else if (*p == '#') s.alt = true;
-    else break;
-  }
-  while (*p >= '0' && *p <= '9') {
-    s.width = s.width * 10 + (*p++ - '0');
-    if (s.width > kMaxWidth) return false;
-  }
-  if (*p == '.') {
-    ++p;
-    s.precision = 0;
-    while (*p >= '0' && *p <= '9') {
-      s.precision = s.precision * 10 + (*p++ - '0');
-      if (s.precision > kMaxPrecision) return false;
-    }
-  }
-  const char c = *p;
-  if (c != 'd' && c != 'i' && c != 'u' && c != 'x' && c != 'X' && c != 'f' && c != 'F') return false;
-  s.conv = c;
-  ++p;
-  return true;
+  plat::fmt::ReadConversion(p, s);
+  if (s.length || s.width > kMaxWidth || s.precision > kMaxPrecision) return false;
+  const char c = s.conv;
+  return c == 'd' || c == 'i' || c == 'u' || c == 'x' || c == 'X' || c == 'f' || c == 'F';
 }
 
 bool IsReal(char c) { return c == 'f' || c == 'F'; }
@@ -66,101 +41,6 @@ bool Parse(const char* format, Spec (&specs)[3], int& count) {
   return true;
 }
 
-// Sign, digits and padding of one converted value into out.
-void Pad(std::string& out, const Spec& s, const char* sign, const std::string& body, bool numeric) {
-  const int len = static_cast<int>(std::strlen(sign) + body.size());
-  const int fill = s.width > len ? s.width - len : 0;
-  if (s.left) {
-    out += sign;
-    out += body;
-    out.append(fill, ' ');
-  } else if (s.zero && numeric) {
-    out += sign;
-    out.append(fill, '0');
-    out += body;
-  } else {
-    out.append(fill, ' ');
-    out += sign;
-    out += body;
-  }
-}
-
-void PutInteger(std::string& out, const Spec& s, int32_t value) {
-  const bool isSigned = s.conv == 'd' || s.conv == 'i';
-  uint32_t u = static_cast<uint32_t>(value);
-  const char* sign = "";
-  if (isSigned) {
-    if (value < 0) {
-      u = 0u - u;
-      sign = "-";
-    } else if (s.plus) sign = "+";
-    else if (s.space) sign = " ";
-  }
-  const unsigned base = s.conv == 'x' || s.conv == 'X' ? 16 : 10;
-  const char* digits = s.conv == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
-  std::string body;
-  for (uint32_t v = u; v; v /= base) body.insert(body.begin(), digits[v % base]);
-  const int precision = s.precision < 0 ? 1 : s.precision;
-  if (static_cast<int>(body.size()) < precision) body.insert(0, precision - body.size(), '0');
-  if (base == 16 && s.alt && u) body.insert(0, s.conv == 'X' ? "0X" : "0x");
-  Spec t = s;
-  if (s.precision >= 0) t.zero = false;  // as printf: a precision turns the 0 flag off
-  Pad(out, t, sign, body, true);
-}
-
-// The exact decimal digits of |value| rounded to precision places, ties away from zero. A
-// double is m * 2^e; the scaled value m * 2^e * 10^p is held in 128 bits for every figure a
-// report can hold (below 2^53 before scaling); larger magnitudes are whole numbers anyway.
-std::string FixedDigits(double value, int precision) {
-  int e = 0;
-  const double frac = std::frexp(value, &e);  // value = frac * 2^e, 0.5 <= frac < 1
-  const uint64_t m = static_cast<uint64_t>(std::ldexp(frac, 53));
-  e -= 53;
-  unsigned __int128 pow10 = 1;
-  for (int i = 0; i < precision; ++i) pow10 *= 10;
-  unsigned __int128 whole = 0;
-  if (e >= 0) {
-    if (e > 10) {
-      // Beyond 2^63 no report figure exists; print the magnitude class rather than digits.
-      return std::string(1, '9') + std::string(precision ? precision + 1 : 0, '9');
-    }
-    whole = (static_cast<unsigned __int128>(m) << e) * pow10;
-  } else {
-    const unsigned __int128 scaled = static_cast<unsigned __int128>(m) * pow10;  // below 2^83
-    const int shift = -e;
-    if (shift >= 127) {
-      whole = 0;  // far below half a unit of the last place
-    } else {
-      whole = scaled >> shift;
-      const unsigned __int128 rest = scaled - (whole << shift);
-      const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
-      if (rest >= half) ++whole;
-    }
-  }
-  std::string digits;
-  for (unsigned __int128 v = whole; v; v /= 10) digits.insert(digits.begin(), char('0' + int(v % 10)));
-  if (static_cast<int>(digits.size()) < precision + 1) digits.insert(0, precision + 1 - digits.size(), '0');
-  if (precision > 0) digits.insert(digits.size() - precision, 1, '.');
-  return digits;
-}
-
-void PutReal(std::string& out, const Spec& s, double value) {
-  const int precision = s.precision < 0 ? 6 : s.precision;
-  if (std::isnan(value)) {
-    Pad(out, s, "", s.conv == 'F' ? "NAN" : "nan", false);
-    return;
-  }
-  const bool negative = std::signbit(value);
-  const char* sign = negative ? "-" : s.plus ? "+" : s.space ? " " : "";
-  if (std::isinf(value)) {
-    Pad(out, s, sign, s.conv == 'F' ? "INF" : "inf", false);
-    return;
-  }
-  std::string body = FixedDigits(std::fabs(value), precision);
-  if (precision == 0 && s.alt) body += '.';
-  Pad(out, s, sign, body, true);
-}
-
 // The format with its values; false when it does not fit the kind.
 bool Render(std::string& out, const char* format, CellKind kind, double real, const int32_t* ints) {
   Spec specs[3];
@@ -170,23 +50,10 @@ bool Render(std::string& out, const char* format, CellKind kind, double real, co
   if (count != want) return false;
   for (int i = 0; i < count; ++i)
     if (IsReal(specs[i].conv) != (kind == CellKind::Real)) return false;
-  int next = 0;
-  for (const char* p = format; *p;) {
-    if (*p != '%') {
-      out += *p++;
-      continue;
-    }
-    ++p;
-    if (*p == '%') {
-      out += '%';
-      ++p;
-      continue;
-    }
-    Spec s;
-    ReadSpec(p, s);
-    if (kind == CellKind::Real) PutReal(out, s, real);
-    else PutInteger(out, s, ints[next++]);
-  }
+  constexpr plat::fmt::Ties kTies = plat::fmt::Ties::AwayFromZero;
+  if (kind == CellKind::Real) out = plat::fmt::Format(kTies, format, {real});
+  else if (kind == CellKind::Integer) out = plat::fmt::Format(kTies, format, {ints[0]});
+  else out = plat::fmt::Format(kTies, format, {ints[0], ints[1], ints[2]});
   return true;
 }
 

@@ -2,8 +2,8 @@
 // editable layout file, so a format is never handed to the C library: it is read here, must
 // hold exactly the conversions that the value needs (one floating conversion for minutes and
 // percentages, one integer for counts, three integers for dates and clock times), and is
-// written out by our own digits, so that both builds print the same text (ties round away
-// from zero on the exact binary value, never by the C library's rule).
+// written out by the system's own formatter (platform/textfmt.h), so that both builds print
+// the same text; the reports round ties away from zero on the exact binary value.
 #pragma once
 #include <cstddef>
 #include <cstdint>

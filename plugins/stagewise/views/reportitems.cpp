@@ -200,11 +200,11 @@ void Write(Cell& c, const AUTOSTAGEINFO& info, const StageReports& reports, cons
 
 }  // namespace
 
-int32_t FormatReportItem(const AUTOSTAGEINFO& info, const StageReports& reports, int32_t record, REPORTITEM item,
+int32_t FormatReportItem(const AUTOSTAGEINFO& info, int32_t record, REPORTITEM item,
                          int32_t listIndex, const char* format, char* out) {
   if (record < 0 || record >= kReportRecords || !format || !out) return 0;
   Cell c(info, format, out);
-  Write(c, info, reports, reports.record[record], item, listIndex);
+  Write(c, info, info.reports, info.reports.record[record], item, listIndex);
   return c.Result();
 }
 

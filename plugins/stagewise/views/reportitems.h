@@ -20,7 +20,7 @@ using REPORTITEM = int32_t;
 // replaced by the stager's own ("%4.1f" minutes, "%3.1f" percentages, "%i" counts,
 // "%2i:%02i:%02i" clock times, "%04i/%02i/%02i" dates). A record outside 0-7, no format or
 // no buffer answer 0 and leave out as it was; an item without a figure gives "" and 0.
-int32_t FormatReportItem(const AUTOSTAGEINFO& info, const StageReports& reports, int32_t record, REPORTITEM item,
+int32_t FormatReportItem(const AUTOSTAGEINFO& info, int32_t record, REPORTITEM item,
                          int32_t listIndex, const char* format, char* out);
 
 }  // namespace stagewise

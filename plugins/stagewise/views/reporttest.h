@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "plugins/stagewise/engine/stagechart.h"
-#include "plugins/stagewise/engine/nullchart.h"
+#include "plugins/stagewise/engine/nullhypno.h"
+#include "sleepchart.h"
 #include "plugins/stagewise/engine/stageinfo.h"
 
 namespace stagewise_test {
@@ -34,7 +34,7 @@ inline std::string Repeat(const std::string& s, int n) {
   return out;
 }
 
-class FakeNight : public stagewise::NullChart {
+class FakeNight : public stagewise::NullHypno {
  public:
   explicit FakeNight(const std::string& night = "") {
     for (char c : night) codes.push_back(CodeOf(c));

@@ -7,6 +7,7 @@
 #include "platform/file.h"
 #include "platform/inifile.h"
 #include "platform/mbcs.h"
+#include "sleepchart.h"
 #include "plugins/stagewise/views/reportformat.h"
 #include "plugins/stagewise/views/reportitems.h"
 #include "plugins/stagewise/views/reportlayout.h"
@@ -65,14 +66,14 @@ int32_t Number(const char* section, const char* key, const char* path) {
   return static_cast<int32_t>(plat::IniGetInt(section, key, 0, path));
 }
 
-std::string Patient(StageChart& chart, int32_t id) {
+std::string Patient(Hypno& chart, int32_t id) {
   char text[kPatientTextBuffer + 1] = {};
   chart.GetPatientText(id, text);
   text[kPatientTextBuffer] = '\0';
   return text;
 }
 
-void Head(Writer& w, StageChart& chart, const char* section, const char* path, int comments) {
+void Head(Writer& w, Hypno& chart, const char* section, const char* path, int comments) {
   const std::string title = Text(section, "SleepReportTitle", path);
   if (!title.empty()) w.Line(title);
   const std::string date = Text(section, "DateItem", path);
@@ -96,7 +97,7 @@ void Head(Writer& w, StageChart& chart, const char* section, const char* path, i
 
 // One block of cells. prefix names its keys ("Base" or "Stage"); block is its number, or -1
 // for the one block of SPECIALTXOUT2 (keys without the block number).
-void Block(Writer& w, const AUTOSTAGEINFO& info, const StageReports& reports, const char* section, const char* prefix,
+void Block(Writer& w, const AUTOSTAGEINFO& info, const char* section, const char* prefix,
            int block) {
   const char* path = info.reportLayoutFile;
   char key[48];
@@ -120,7 +121,7 @@ void Block(Writer& w, const AUTOSTAGEINFO& info, const StageReports& reports, co
         const std::string form = Text(section, name("Form", c, r), path);
         if (item > 0 && !form.empty()) {
           char value[kCellTextSize];
-          if (FormatReportItem(info, reports, 0, item, 0, form.c_str(), value) != 0) w.Cell(value);
+          if (FormatReportItem(info, 0, item, 0, form.c_str(), value) != 0) w.Cell(value);
         }
       }
       w.EndRow();
@@ -156,38 +157,38 @@ char ReportSeparator(int32_t separator) {
   return s == 1 ? ' ' : s == 2 ? '\t' : ',';
 }
 
-int32_t BuildSpecialTextLayout(const AUTOSTAGEINFO& info, const StageReports& reports, StageChart& chart,
+int32_t BuildSpecialTextLayout(const AUTOSTAGEINFO& info, Hypno& chart,
                                int32_t section, ReportTextBlock& block, int32_t separator) {
   if (section < 3 || section > 6) return 0;
   char name[kSectionNameSize];
   std::snprintf(name, sizeof name, "SPECIALTXOUT%i", section);
   Writer w(block, separator);
   Head(w, chart, name, info.reportLayoutFile, 5);
-  for (int k = 0; k < 4; ++k) Block(w, info, reports, name, "Base", k);
-  for (int k = 0; k < 16; ++k) Block(w, info, reports, name, "Stage", k);
+  for (int k = 0; k < 4; ++k) Block(w, info, name, "Base", k);
+  for (int k = 0; k < 16; ++k) Block(w, info, name, "Stage", k);
   return w.lines();
 }
 
-int32_t BuildSpecialText2Layout(const AUTOSTAGEINFO& info, const StageReports& reports, StageChart& chart,
+int32_t BuildSpecialText2Layout(const AUTOSTAGEINFO& info, Hypno& chart,
                                 ReportTextBlock& block, int32_t separator) {
   const char* name = "SPECIALTXOUT2";
   const char* path = info.reportLayoutFile;
   Writer w(block, separator);
   Head(w, chart, name, path, 4);
-  Block(w, info, reports, name, "Base", -1);
-  Block(w, info, reports, name, "Stage", -1);
+  Block(w, info, name, "Base", -1);
+  Block(w, info, name, "Stage", -1);
   if (Number(name, "WakeRow", path) > 0) {
     const std::string title = Text(name, "WakeListTitle", path);
     if (!title.empty()) w.Line(title);
     w.Line("No." + w.sep() + "開始Epoch" + w.sep() + "Epoch数");
     const int32_t no = Number(name, "WakeNo", path), start = Number(name, "WakeStart", path),
                   count = Number(name, "WakeCount", path);
-    for (int32_t j = 0; j < reports.record[0].WakeEpisodes && !w.full(); ++j) {
+    for (int32_t j = 0; j < info.reports.record[0].WakeEpisodes && !w.full(); ++j) {
       if (no < 1) continue;
       for (int32_t item : {no, start, count}) {
         if (item < 1) continue;
         char value[kCellTextSize];
-        if (FormatReportItem(info, reports, 0, item, j, "%i", value) != 0) w.Cell(value);
+        if (FormatReportItem(info, 0, item, j, "%i", value) != 0) w.Cell(value);
       }
       w.EndRow();
     }
@@ -195,7 +196,7 @@ int32_t BuildSpecialText2Layout(const AUTOSTAGEINFO& info, const StageReports& r
   return w.lines();
 }
 
-int32_t BuildSleepParameterSummary(const AUTOSTAGEINFO& info, StageChart& chart, int32_t language,
+int32_t BuildSleepParameterSummary(const AUTOSTAGEINFO& info, Hypno& chart, int32_t language,
                                    ReportTextBlock& block, int32_t separator) {
   int32_t ep = info.epochTime > 0 ? info.epochTime : chart.GetInfo(HYPINFO_EPOCHTIME, 0);
   if (ep <= 0) return 0;  // the periods are counted in epochs of this length
@@ -274,14 +275,14 @@ int32_t BuildSleepParameterSummary(const AUTOSTAGEINFO& info, StageChart& chart,
   return w.lines();
 }
 
-int32_t WriteReportText(const AUTOSTAGEINFO& info, const StageReports& reports, StageChart& chart, int32_t language,
+int32_t WriteReportText(const AUTOSTAGEINFO& info, Hypno& chart, int32_t language,
                         int32_t layout, int32_t separator, const char* path) {
   if (layout < 0 || layout > 5 || !path) return 0;
   ReportTextBlock block;
   int32_t lines = 0;
   if (layout == 0) lines = BuildSleepParameterSummary(info, chart, language, block, separator);
-  else if (layout == 1) lines = BuildSpecialText2Layout(info, reports, chart, block, separator);
-  else lines = BuildSpecialTextLayout(info, reports, chart, layout + 1, block, separator);
+  else if (layout == 1) lines = BuildSpecialText2Layout(info, chart, block, separator);
+  else lines = BuildSpecialTextLayout(info, chart, layout + 1, block, separator);
   if (lines <= 0) return 0;
   plat::SaveTransaction save(path);
   if (!save.ok()) return 0;
@@ -290,12 +291,12 @@ int32_t WriteReportText(const AUTOSTAGEINFO& info, const StageReports& reports, 
   return save.Commit() ? lines : 0;
 }
 
-bool SaveReportText(AUTOSTAGEINFO& info, const StageReports& reports, StageChart& chart, const char* path) {
+bool SaveReportText(AUTOSTAGEINFO& info, Hypno& chart, const char* path) {
   if (!path || !*path) return false;
   plat::CopyText932(info.CSVFile, kPathSize, path);
   const int16_t form = info.reportForm;
   if (form >= REPORTFORM_SPECIAL1 && form <= REPORTFORM_SPECIAL6)
-    return WriteReportText(info, reports, chart, 0, form - REPORTFORM_SPECIAL1, 0, path) != 0;
+    return WriteReportText(info, chart, 0, form - REPORTFORM_SPECIAL1, 0, path) != 0;
   return chart.SaveReportTextFile(0, 0, path) != 0;
 }
 

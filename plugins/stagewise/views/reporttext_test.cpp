@@ -21,7 +21,7 @@ using stagewise_test::WriteFile;
 struct Export {
   TestFolder dir;
   std::unique_ptr<AUTOSTAGEINFO> info = AllocAutoStageInfo(nullptr);
-  StageReports reports;
+  StageReports& reports = info->reports;  // the instance record's
   FakeNight night;
   explicit Export(const std::string& layout, const std::string& stages = "") : night(stages) {
     info->epochTime = 30;
@@ -32,13 +32,13 @@ struct Export {
     if (!stages.empty()) {
       info->reportKind = 2;
       reports.ReportCheckOff = 1;
-      ComputeStageReport(*info, reports, &night);
+      ComputeStageReport(*info, &night);
     }
   }
   std::string path() const { return dir.file("report.csv"); }
   // The file written by layout, or "<none>" when nothing was written.
   std::string Write(int32_t layout, int32_t* lines = nullptr, int32_t separator = 0) {
-    const int32_t n = WriteReportText(*info, reports, night, 0, layout, separator, path().c_str());
+    const int32_t n = WriteReportText(*info, night, 0, layout, separator, path().c_str());
     if (lines) *lines = n;
     return n > 0 ? ReadFile(path()) : "<none>";
   }
@@ -138,7 +138,7 @@ TEST(ReportText, SleepParameterSummary) {
       "REM,時間(分),50.0, 0.0,49.5, 0.0, 0.0,\r\n  ,率(％),20.4,0.0,52.1,--,0.0,\r\n";
   EXPECT_EQ(text, golden + kNul);
   // Japanese: only the title and the comment labels change.
-  WriteReportText(*e.info, e.reports, n, 1, 0, 0, e.path().c_str());
+  WriteReportText(*e.info, n, 1, 0, 0, e.path().c_str());
   const std::string jp = ReadFile(e.path());
   EXPECT_EQ(jp.rfind("睡眠パラメータ表\r\n\r\nコメント１,\r\n", 0), 0u);
   EXPECT_NE(jp.find("コメント３,third\r\n"), std::string::npos);
@@ -158,7 +158,7 @@ TEST(ReportText, FormsAndThePathKept) {
   for (const auto& c : cases) {
     e.info->reportForm = c.form;
     e.night.savedPath.clear();
-    EXPECT_TRUE(SaveReportText(*e.info, e.reports, e.night, e.path().c_str())) << c.form;
+    EXPECT_TRUE(SaveReportText(*e.info, e.night, e.path().c_str())) << c.form;
     EXPECT_EQ(!e.night.savedPath.empty(), c.library) << c.form;
     if (c.library) {
       EXPECT_EQ(e.night.savedLanguage, 0);
@@ -167,7 +167,7 @@ TEST(ReportText, FormsAndThePathKept) {
     EXPECT_STREQ(e.info->CSVFile, e.path().c_str());
   }
   e.info->reportForm = 16;
-  SaveReportText(*e.info, e.reports, e.night, e.path().c_str());
+  SaveReportText(*e.info, e.night, e.path().c_str());
   EXPECT_EQ(ReadFile(e.path()), "\r\nx\r\n\r\n" + Repeat("\r\n", 19) + kNul);
 }
 
@@ -180,7 +180,7 @@ TEST(ReportText, AFailedSaveLeavesThePreviousFile) {
   e.info->epochTime = 0;  // the summary cannot count its periods
   EXPECT_EQ(e.Write(0), "<none>");
   EXPECT_EQ(ReadFile(e.path()), "previous");
-  EXPECT_EQ(WriteReportText(*e.info, e.reports, e.night, 0, 2, 0, e.dir.file("gone/report.csv").c_str()), 0);
+  EXPECT_EQ(WriteReportText(*e.info, e.night, 0, 2, 0, e.dir.file("gone/report.csv").c_str()), 0);
 }
 
 TEST(ReportText, TheBlockIsNeverOverrun) {

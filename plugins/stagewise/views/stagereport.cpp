@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "sleepchart.h"
+
 namespace stagewise {
 namespace {
 
@@ -336,7 +338,7 @@ int32_t Compute(const AUTOSTAGEINFO& info, StageReports& reports, uint16_t numbe
 
 }  // namespace
 
-void StageArrayLoad(StageReports& r, StageChart* chart) {
+void StageArrayLoad(StageReports& r, Hypno* chart) {
   StageArrayFree(r);
   if (!chart) return;
   const int32_t count = chart->GetInfo(HYPINFO_EPOCHCOUNT, 0);
@@ -352,22 +354,22 @@ void StageArrayFree(StageReports& r) {
   r.array.chart = nullptr;
 }
 
-int32_t ComputeFullStageReport(const AUTOSTAGEINFO& info, StageReports& r, uint16_t record) {
-  return Compute(info, r, record, true);
+int32_t ComputeFullStageReport(AUTOSTAGEINFO& info, uint16_t record) {
+  return Compute(info, info.reports, record, true);
 }
 
-int32_t ComputeBasicStageReport(const AUTOSTAGEINFO& info, StageReports& r, uint16_t record) {
-  Compute(info, r, record, false);
+int32_t ComputeBasicStageReport(AUTOSTAGEINFO& info, uint16_t record) {
+  Compute(info, info.reports, record, false);
   return 0;
 }
 
-int32_t ComputeStageReport(const AUTOSTAGEINFO& info, StageReports& r, StageChart* chart) {
+int32_t ComputeStageReport(AUTOSTAGEINFO& info, Hypno* chart) {
   if (info.reportKind == 0) return 0;
-  StageArrayLoad(r, chart);
+  StageArrayLoad(info.reports, chart);
   int32_t result = 0;
-  if (info.reportKind == 1) result = ComputeBasicStageReport(info, r, 0);
-  else if (info.reportKind == 2) result = ComputeFullStageReport(info, r, 0);
-  StageArrayFree(r);
+  if (info.reportKind == 1) result = ComputeBasicStageReport(info, 0);
+  else if (info.reportKind == 2) result = ComputeFullStageReport(info, 0);
+  StageArrayFree(info.reports);
   return result;
 }
 

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "plugins/stagewise/views/chartadapter.h"
+#include "plugins/stagewise/engine/realbanks.h"
 #include "plugins/stagewise/views/reportitems.h"
 #include "plugins/stagewise/views/stagereport.h"
+#include "sleepchart.h"
 
 namespace stagewise {
 namespace {
@@ -44,11 +45,10 @@ TEST(StageReportDemoNight, AgreesWithTheHypnogramLibrary) {
   info->sampleRate = 200;
   info->totalPoints = int32_t(stages.size()) * epoch * 200;
   info->reportKind = 2;
-  StageReports reports;
-  reports.ReportCheckOff = 1;  // the marks go back to the library only after the check
-  SleepChartStages chart(h);
-  EXPECT_EQ(ComputeStageReport(*info, reports, &chart), 0);
-  const AUTOSTAGEREPORT& r = reports.record[0];
+  info->reports.ReportCheckOff = 1;  // the marks go back to the library only after the check
+  SleepChartHypno chart(h);
+  EXPECT_EQ(ComputeStageReport(*info, &chart), 0);
+  const AUTOSTAGEREPORT& r = info->reports.record[0];
   auto report = [&](int32_t index, int32_t item) { return NSLEEPCHARTGetStageReport(h, index, item); };
   EXPECT_EQ(r.FirstScored, report(0, HYPREPORT_FIRSTEPOCH));
   EXPECT_EQ(r.EndScored, report(0, HYPREPORT_ENDEPOCH));
@@ -60,7 +60,7 @@ TEST(StageReportDemoNight, AgreesWithTheHypnogramLibrary) {
     EXPECT_EQ(r.StageSecSpt[code], report(code - 1, kHypReportStageSpt) * epoch) << "stage " << code;
   // Sleep efficiency as the items print it and as the library's figures give it.
   char out[kCellTextSize];
-  FormatReportItem(*info, reports, 0, 105, 0, "%3.1f", out);
+  FormatReportItem(*info, 0, 105, 0, "%3.1f", out);
   char expected[kCellTextSize];
   FormatReal(expected, sizeof expected, "%3.1f",
              double(report(0, HYPREPORT_TST)) * 100.0 / double(report(0, HYPREPORT_TIB)), "%3.1f");

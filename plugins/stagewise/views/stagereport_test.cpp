@@ -19,7 +19,7 @@ using stagewise_test::Repeat;
 
 struct Computed {
   std::unique_ptr<AUTOSTAGEINFO> info = AllocAutoStageInfo(nullptr);
-  StageReports reports;
+  StageReports& reports = info->reports;  // the instance record's
   FakeNight night;
   int32_t result = 0;
   const AUTOSTAGEREPORT& r() const { return reports.record[0]; }
@@ -32,11 +32,11 @@ struct Computed {
     info->reportKind = static_cast<int16_t>(kind);
     reports.ReportCheckOff = checkOff;
     night.info[HYPINFO_SCOREMODE] = 1;
-    result = ComputeStageReport(*info, reports, &night);
+    result = ComputeStageReport(*info, &night);
   }
   std::string Item(REPORTITEM item, const char* format = "%4.1f", int32_t index = 0) {
     char out[kCellTextSize];
-    lastResult = FormatReportItem(*info, reports, 0, item, index, format, out);
+    lastResult = FormatReportItem(*info, 0, item, index, format, out);
     return out;
   }
   int32_t lastResult = 0;
@@ -220,20 +220,20 @@ TEST(StageReport, EarlyReturnsAndDivisors) {
   EXPECT_EQ(twoEpochs.r().ScoreMode, 1);
   EXPECT_EQ(twoEpochs.r().TibSec, 0);
   auto info = AllocAutoStageInfo(nullptr);
-  StageReports reports;
+  StageReports& reports = info->reports;  // the instance record's
   FakeNight night(Repeat("2", 100));
   info->sampleRate = 100;
   info->totalPoints = 3000 * 100;
   info->epochTime = 0;  // never divides
   StageArrayLoad(reports, &night);
-  EXPECT_EQ(ComputeFullStageReport(*info, reports, 0), 0);
-  EXPECT_EQ(ComputeBasicStageReport(*info, reports, 0), 0);
+  EXPECT_EQ(ComputeFullStageReport(*info, 0), 0);
+  EXPECT_EQ(ComputeBasicStageReport(*info, 0), 0);
   EXPECT_EQ(reports.record[0].TibSec, 0);
   info->epochTime = 30;
   info->sampleRate = 0;
-  EXPECT_EQ(ComputeFullStageReport(*info, reports, 0), 0);
+  EXPECT_EQ(ComputeFullStageReport(*info, 0), 0);
   EXPECT_EQ(reports.record[0].RecordEpochs, 0);
-  EXPECT_EQ(ComputeFullStageReport(*info, reports, 8), 0);  // no such record
+  EXPECT_EQ(ComputeFullStageReport(*info, 8), 0);  // no such record
   StageArrayFree(reports);
   EXPECT_EQ(reports.array.count(), 0);
 }
@@ -324,13 +324,13 @@ TEST(ReportItems, UnlistedNumbersAndRefusedFormats) {
                                  209, 210, 219, 220, 289, 300, 306, 310, 316, 320, 325, 330, 339, 1000};
   for (REPORTITEM item : unlisted) {
     char out[kCellTextSize] = "x";
-    EXPECT_EQ(FormatReportItem(*run.info, run.reports, 0, item, 0, "%i", out), 0) << item;
+    EXPECT_EQ(FormatReportItem(*run.info, 0, item, 0, "%i", out), 0) << item;
     EXPECT_STREQ(out, "") << item;
   }
   char out[kCellTextSize] = "keep";
-  EXPECT_EQ(FormatReportItem(*run.info, run.reports, 8, 13, 0, "%4.1f", out), 0);
+  EXPECT_EQ(FormatReportItem(*run.info, 8, 13, 0, "%4.1f", out), 0);
   EXPECT_STREQ(out, "keep");
-  EXPECT_EQ(FormatReportItem(*run.info, run.reports, 0, 13, 0, nullptr, out), 0);
+  EXPECT_EQ(FormatReportItem(*run.info, 0, 13, 0, nullptr, out), 0);
   EXPECT_EQ(run.Item(13, "%s"), "12.5");           // a text conversion would read memory
   EXPECT_EQ(run.Item(13, "%n"), "12.5");           // and this one would write it
   EXPECT_EQ(run.Item(24, "%4.1f"), "1");           // an integer item takes no real format
@@ -348,7 +348,7 @@ TEST(ReportItems, EveryListedItemFormats) {
   for (REPORTITEM item = 1; item <= 338; ++item) {
     for (const char* format : {"%4.1f", "%i", "%2i:%02i:%02i", "%s%n"}) {
       char out[kCellTextSize];
-      const int32_t n = FormatReportItem(*run.info, run.reports, 0, item, 0, format, out);
+      const int32_t n = FormatReportItem(*run.info, 0, item, 0, format, out);
       EXPECT_EQ(std::abs(n), int32_t(std::strlen(out))) << item;
     }
   }

@@ -1,0 +1,53 @@
+// The one formatter under both tie rules: the same formats, the same digits, only a value
+// exactly half-way between two last places differs.
+#include "platform/textfmt.h"
+
+#include <gtest/gtest.h>
+
+namespace plat::fmt {
+namespace {
+
+TEST(TextFormat, TheTieRuleDecidesOnlyExactHalves) {
+  const struct {
+    const char* format;
+    double value;
+    const char* even;
+    const char* away;
+  } cases[] = {
+      {"%.2f", 0.125, "0.12", "0.13"},    // exactly half-way in binary
+      {"%.2f", 0.375, "0.38", "0.38"},
+      {"%.0f", 2.5, "2", "3"},
+      {"%.0f", -2.5, "-2", "-3"},
+      {"%.0f", 3.5, "4", "4"},
+      {"%.1f", 0.35, "0.3", "0.3"},       // just below its midpoint as a double
+      {"%.1f", 999.95, "1000.0", "1000.0"},  // just above
+      {"%3.2f", 1.005, "1.00", "1.00"},   // 1.00499999999999989...
+      {"%8.3f", -0.0625, "  -0.062", "  -0.063"},
+      {"%+.1f", 0.25, "+0.2", "+0.3"},
+      {"%#.0F", 0.5, "0.", "1."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Format(Ties::ToEven, c.format, {c.value}), c.even) << c.format << " " << c.value;
+    EXPECT_EQ(Format(Ties::AwayFromZero, c.format, {c.value}), c.away) << c.format << " " << c.value;
+  }
+  EXPECT_EQ(Fixed(Ties::ToEven, 1e22, 1), "10000000000000000000000.0");
+  EXPECT_EQ(Fixed(Ties::AwayFromZero, 2.0e19, 0), "20000000000000000000");
+}
+
+TEST(TextFormat, IntegersTextsAndOddFormats) {
+  const Ties t = Ties::ToEven;
+  EXPECT_EQ(Format(t, "%u", {-1}), "4294967295") << "a 32-bit value keeps its 32 bits";
+  EXPECT_EQ(Format(t, "%llu", {-1LL}), "18446744073709551615");
+  EXPECT_EQ(Format(t, "%#x %X %05d %-4i| %.0d|", {255, 255, -42, 7, 0}), "0xff FF -0042 7   | |");
+  EXPECT_EQ(Format(t, "%02i:%02i:%02i", {23, 59, 40}), "23:59:40");
+  EXPECT_EQ(Format(t, "%s|%.3s|%c%%", {"abc", "\x83\xbf\x83\xc2", 'Z'}), "abc|\x83\xbf|Z%")
+      << "a precision never cuts a double-byte character";
+  EXPECT_EQ(Format(t, "%i %f %s", {"text", 1, 2.0}), "  ") << "a value of the wrong kind prints nothing";
+  EXPECT_EQ(Format(t, "%i %i", {1}), "1 ") << "a conversion without its value prints nothing";
+  EXPECT_EQ(Format(t, "%f %F", {1.0 / 0.0, -0.0 / 0.0}), "inf NAN");
+  EXPECT_EQ(Format(t, "%q%", {1}), "");
+  EXPECT_EQ(Format(t, nullptr, {1}), "");
+}
+
+}  // namespace
+}  // namespace plat::fmt
