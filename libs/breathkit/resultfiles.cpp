@@ -129,24 +129,58 @@ void TakeText(char* out, size_t cap, const uint32_t* words, int32_t firstWord, s
 // The trend data slots a table holds: the fixed slots 16-18 keep no points.
 int32_t TableSlots(const RESPINFO& r) { return std::clamp<int32_t>(r.trendSlotCount, 0, RESPTREND_DATASLOTS); }
 
-std::vector<uint32_t> SlotTable(const RESPINFO& r) {
+// The words of the table that carry a record field as it is: where each lies and how wide the
+// field is (16-bit fields are stored zero-extended). The writer and the reader walk the same rows.
+struct TableWord {
+  int32_t word;
+  Width width;
+  void* (*field)(RESPINFO&);
+};
+#define FIELD(expr) [](RESPINFO& r) -> void* { return &(expr); }
+const TableWord kTableHead[] = {
+    {2, Width::Int, FIELD(r.apneaTime)},       {3, Width::Int, FIELD(r.hypoTime)},
+    {4, Width::Int, FIELD(r.sao2LimitLevel)},  {5, Width::Word, FIELD(r.sao2Smooth)},
+    {7, Width::Word, FIELD(r.posLevelCount)},  {8, Width::Int, FIELD(r.hypoSaO2Down)},
+    {9, Width::Int, FIELD(r.updateLevel[0])},  {10, Width::Int, FIELD(r.updateTime[0])},
+    {11, Width::Int, FIELD(r.updateLevel[1])}, {12, Width::Int, FIELD(r.updateTime[1])},
+    {13, Width::Int, FIELD(r.updateLevel[2])}, {14, Width::Int, FIELD(r.updateTime[2])},
+    {16, Width::Int, FIELD(r.emgTrendSlot)},   {17, Width::Int, FIELD(r.emgLevel)},
+};
+#undef FIELD
+
+struct SlotWord {
+  int32_t word;
+  Width width;
+  void* (*field)(RespTrendSlot&);
+};
+#define SLOT(expr) [](RespTrendSlot& s) -> void* { return &(expr); }
+const SlotWord kSlotWords[] = {
+    {0, Width::Word, SLOT(s.mode)},        {1, Width::Word, SLOT(s.selSignal)},   {2, Width::Word, SLOT(s.analyType)},
+    {3, Width::Int, SLOT(s.divTime)},      {4, Width::Int, SLOT(s.minScale)},     {5, Width::Int, SLOT(s.maxScale)},
+    {6, Width::Int, SLOT(s.lowLimit)},     {7, Width::Int, SLOT(s.hiLimit)},      {8, Width::Int, SLOT(s.pointsInUse)},
+    {9, Width::Int, SLOT(s.samplesPerPoint)}, {10, Width::Int, SLOT(s.bioColor)}, {11, Width::Int, SLOT(s.fftPoint)},
+    {12, Width::Int, SLOT(s.sampleRate)},
+};
+#undef SLOT
+
+// The texts of a slot record: first word and field size.
+struct SlotText {
+  int32_t word;
+  size_t size;
+  char* (*field)(RespTrendSlot&);
+};
+const SlotText kSlotTexts[] = {
+    {16, 64, [](RespTrendSlot& s) { return s.label; }},
+    {32, 32, [](RespTrendSlot& s) { return s.selLabel; }},
+};
+
+std::vector<uint32_t> SlotTable(RESPINFO& r) {
   std::vector<uint32_t> t(kTableWords, 0);
   t[0] = kTableWords - 10;
   t[1] = uint32_t(TableSlots(r));
-  t[2] = uint32_t(r.apneaTime);
-  t[3] = uint32_t(r.hypoTime);
-  t[4] = uint32_t(r.sao2LimitLevel);
-  t[5] = uint16_t(r.sao2Smooth);
   t[6] = uint32_t(r.recordSeconds);
-  t[7] = uint16_t(r.posLevelCount);
-  t[8] = uint32_t(r.hypoSaO2Down);
-  for (int f = 0; f < 3; ++f) {
-    t[size_t(9 + 2 * f)] = uint32_t(r.updateLevel[f]);
-    t[size_t(10 + 2 * f)] = uint32_t(r.updateTime[f]);
-  }
   t[15] = uint32_t(r.desaturationLevel);
-  t[16] = uint32_t(r.emgTrendSlot);
-  t[17] = uint32_t(r.emgLevel);
+  for (const TableWord& w : kTableHead) t[size_t(w.word)] = uint32_t(ReadItem(w.field(r), w.width, 0));
   for (int i = 0; i < 8; ++i) {
     t[size_t(28 + i)] = uint32_t(r.posLevelLow[i]);
     t[size_t(36 + i)] = uint32_t(r.posLevelHigh[i]);
@@ -154,23 +188,12 @@ std::vector<uint32_t> SlotTable(const RESPINFO& r) {
   }
   PutText(t.data(), 44, 64, r.trendTitle);
   for (int32_t n = 0; n < TableSlots(r); ++n) {
-    const RespTrendSlot& s = r.slots[n];
+    RespTrendSlot& s = r.slots[n];
     uint32_t* w = t.data() + kTableFirstSlot + kTableSlotWords * n;
-    w[0] = uint16_t(s.mode);
-    w[1] = uint16_t(s.selSignal);
-    w[2] = uint16_t(s.analyType);
-    w[3] = uint32_t(s.divTime);
-    w[4] = uint32_t(s.minScale);
-    w[5] = uint32_t(s.maxScale);
-    w[6] = uint32_t(s.lowLimit);
-    w[7] = uint32_t(s.hiLimit);
-    w[8] = uint32_t(s.data ? s.pointsInUse : 0);
-    w[9] = uint32_t(s.samplesPerPoint);
-    w[10] = uint32_t(s.bioColor);
-    w[11] = uint32_t(s.fftPoint);
-    w[12] = uint32_t(s.sampleRate);
-    PutText(w, 16, 64, s.label);
-    PutText(w, 32, 32, s.selLabel);
+    for (const SlotWord& x : kSlotWords) w[x.word] = uint32_t(ReadItem(x.field(s), x.width, 0));
+    // A slot without a data block has no points to store.
+    if (!s.data) w[8] = 0;
+    for (const SlotText& x : kSlotTexts) PutText(w, x.word, x.size, x.field(s));
   }
   return t;
 }
@@ -463,25 +486,14 @@ int32_t ReadTrendDataFile(RESPINFO& r, const char* path) {
   const int32_t slots = int32_t(t[1]);
   const int32_t seconds = int32_t(t[6]);
   r.trendSlotCount = int16_t(slots);
-  r.apneaTime = int32_t(t[2]);
-  r.hypoTime = int32_t(t[3]);
-  r.sao2LimitLevel = int32_t(t[4]);
-  r.sao2Smooth = int16_t(t[5]);
-  r.posLevelCount = int16_t(t[7]);
-  r.hypoSaO2Down = int32_t(t[8]);
-  for (int fam = 0; fam < 3; ++fam) {
-    r.updateLevel[fam] = int32_t(t[size_t(9 + 2 * fam)]);
-    r.updateTime[fam] = int32_t(t[size_t(10 + 2 * fam)]);
-  }
+  for (const TableWord& w : kTableHead) StoreItem(w.field(r), w.width, 0, int32_t(t[size_t(w.word)]));
   r.desaturationLevel = t[15] ? int32_t(t[15]) : 30;
-  r.emgTrendSlot = int32_t(t[16]);
-  r.emgLevel = int32_t(t[17]);
-  TakeText(r.trendTitle, sizeof r.trendTitle, t.data(), 44, 64);
   for (int i = 0; i < 8; ++i) {
     r.posLevelLow[i] = int32_t(t[size_t(28 + i)]);
     r.posLevelHigh[i] = int32_t(t[size_t(36 + i)]);
     TakeText(r.posLabel[i], sizeof r.posLabel[i], t.data(), 60 + 8 * i, 32);
   }
+  TakeText(r.trendTitle, sizeof r.trendTitle, t.data(), 44, 64);
   for (int32_t n = 0; n < RESPTREND_DATASLOTS; ++n) {
     RespTrendSlot& s = r.slots[n];
     FreeSlotData(s);
@@ -490,21 +502,8 @@ int32_t ReadTrendDataFile(RESPINFO& r, const char* path) {
       continue;
     }
     const uint32_t* w = t.data() + kTableFirstSlot + kTableSlotWords * n;
-    s.mode = int16_t(w[0]);
-    s.selSignal = int16_t(w[1]);
-    s.analyType = int16_t(w[2]);
-    s.divTime = int32_t(w[3]);
-    s.minScale = int32_t(w[4]);
-    s.maxScale = int32_t(w[5]);
-    s.lowLimit = int32_t(w[6]);
-    s.hiLimit = int32_t(w[7]);
-    s.pointsInUse = int32_t(w[8]);
-    s.samplesPerPoint = int32_t(w[9]);
-    s.bioColor = int32_t(w[10]);
-    s.fftPoint = int32_t(w[11]);
-    s.sampleRate = int32_t(w[12]);
-    TakeText(s.label, sizeof s.label, w, 16, 64);
-    TakeText(s.selLabel, sizeof s.selLabel, w, 32, 32);
+    for (const SlotWord& x : kSlotWords) StoreItem(x.field(s), x.width, 0, int32_t(w[x.word]));
+    for (const SlotText& x : kSlotTexts) TakeText(x.field(s), x.size, w, x.word, x.size);
   }
   int32_t read = 0;
   for (int32_t n = 0; n < slots; ++n) {
