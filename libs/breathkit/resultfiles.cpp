@@ -307,9 +307,10 @@ int32_t CreateListOf(HRESPINFO h, int slot, int32_t capacity, int32_t level) {
   }
 }
 
-// A point of a list stored at another DivTime, in the record's points.
-int32_t ConvertPoint(int64_t point, int32_t from, int32_t to) {
-  return int32_t(std::clamp<int64_t>(point * from / to, INT32_MIN, INT32_MAX));
+// A point of a list stored at another DivTime, in the record's points (kept within 32 bits: a
+// point beyond the buffer is cleared by the replay, not wrapped into it).
+int64_t ConvertPoint(int64_t point, int32_t from, int32_t to) {
+  return std::clamp<int64_t>(point * from / to, INT32_MIN, INT32_MAX);
 }
 
 // Converts the entries' points from the stored DivTime to the record's, so that every event
@@ -317,10 +318,11 @@ int32_t ConvertPoint(int64_t point, int32_t from, int32_t to) {
 template <class Rec>
 void ConvertEntries(Rec* rec, int32_t n, int32_t from, int32_t to) {
   for (int32_t i = 0; i < n; ++i) {
-    const int64_t start = rec[i].start, end = start + rec[i].duration;
-    rec[i].start = ConvertPoint(start, from, to);
-    if (rec[i].duration > 0) rec[i].duration = std::max(ConvertPoint(end, from, to) - rec[i].start, 1);
-    if constexpr (sizeof(Rec) == sizeof(PesIndexRecord)) rec[i].a[1] = ConvertPoint(rec[i].a[1], from, to);
+    const int64_t start = ConvertPoint(rec[i].start, from, to);
+    const int64_t end = ConvertPoint(int64_t(rec[i].start) + rec[i].duration, from, to);
+    rec[i].start = int32_t(start);
+    if (rec[i].duration > 0) rec[i].duration = int32_t(std::clamp<int64_t>(end - start, 1, INT32_MAX));
+    if constexpr (sizeof(Rec) == sizeof(PesIndexRecord)) rec[i].a[1] = int32_t(ConvertPoint(rec[i].a[1], from, to));
   }
 }
 

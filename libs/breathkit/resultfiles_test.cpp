@@ -385,6 +385,25 @@ TEST(ResultFiles, OtherDivTimeKeepsTheSeconds) {
   }
 }
 
+// Points near the 32-bit limit converted to another DivTime neither wrap nor land inside the
+// buffer: the entry is cleared.
+TEST(ResultFiles, ConvertedPointsBeyondTheBufferAreCleared) {
+  NightShape shape;
+  shape.divTime = 200;
+  Scored s("divtime-edge", shape);
+  BRKITSetRespIndexData(s.rec, 0, 0x0201, 2147483000, 2000000000, 0);
+  BRKITSetRespIndexData(s.rec, 1, 0x0202, -1867639433, 40, 0);
+  ASSERT_EQ(s.SaveBoth(), 1);
+  Reader in(100);
+  ASSERT_EQ(BRKITOpenRespData(in.rec, s.rsp.c_str(), nullptr), 1);
+  int32_t start, duration, extra;
+  for (int32_t i : {0, 1}) {
+    EXPECT_EQ(BRKITGetRespIndexData(in.rec, i, &start, &duration, &extra), 0) << i;
+    EXPECT_EQ(start, 0) << i;
+    EXPECT_EQ(duration, 0) << i;
+  }
+}
+
 namespace {
 
 // A saved pair of files, and where each block of them starts.
