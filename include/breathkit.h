@@ -686,6 +686,25 @@ int32_t WINAPI BRKITSetSaO2DataEx(HRESPINFO info, int32_t recoverySecond, int32_
 int32_t WINAPI BRKITGetSaO2Data(HRESPINFO info, int32_t index, int32_t* recoverySecond, int32_t* nadirSecond,
                                 int32_t* reference, int32_t* atNadir);
 
+/* ---- result files ------------------------------------------------------------------------- */
+/* The event file (.RSP: the five event lists) and the trend file (.RTD: the slot table and the
+ * points of every used slot) beside the recording. The record holds the event file open from
+ * its read or write until BRKITCloseRespData. */
+/* (info, event-file path, trend-file path or NULL) -> 1 read, 0 when the event file cannot be
+ * opened (the record then keeps its lists and paths; RESPINFO_READONLY is 0). Keeps both
+ * paths, sets RESPINFO_FILESTATE 2 and reads the trend file when there is one. */
+int32_t WINAPI BRKITOpenRespData(HRESPINFO info, const char* eventPath, const char* trendPath);
+/* (info, event-file path or NULL, trend-file path or NULL) -> 1 when everything the state asks
+ * for was written, else 0. The event file by RESPINFO_FILESTATE: 1 to the given path (none:
+ * not written), 2 to the given path or the kept one, 3 to the kept one; never while
+ * RESPINFO_READONLY is 1. The trend file to the given path or the kept one, when a slot is
+ * used. Each file is written whole to a temporary first and replaces the old one only when
+ * both writes are complete; on failure both old files, the state and RESPINFO_MODIFIED stay as
+ * they were. On success the state is 2 and RESPINFO_MODIFIED 0. */
+int32_t WINAPI BRKITSaveRespData(HRESPINFO info, const char* eventPath, const char* trendPath);
+/* (info) -> 1: lets the event file go, empties the six list blocks, state 0 */
+int32_t WINAPI BRKITCloseRespData(HRESPINFO info);
+
 #ifdef __cplusplus
 }
 #endif

@@ -34,9 +34,6 @@ int32_t WINAPI BRKITCalculateRespReportInfo(void) { return 0; }
 int32_t WINAPI BRKITCalculatePLMsReportInfo(void) { return 0; }
 int32_t WINAPI BRKITCalculateSaO2ReportInfo(void) { return 0; }
 int32_t WINAPI BRKITCalculateEMGTrendReportInfo(void) { return 0; }
-int32_t WINAPI BRKITOpenRespData(void) { return 0; }
-int32_t WINAPI BRKITSaveRespData(void) { return 0; }
-int32_t WINAPI BRKITCloseRespData(void) { return 0; }
 void* WINAPI BRKITCreateScoreCompareTextImage(void) { return nullptr; }
 int32_t WINAPI BRKITDrawPLMsHistgram(void) { return 0; }
 int32_t WINAPI BRKITDrawSaO2Histogram(void) { return 0; }

@@ -1,0 +1,616 @@
+// The result files: the event file (.RSP) and the trend file (.RTD) beside the recording.
+//
+// A save writes both files whole to temporaries beside their targets and replaces the old ones
+// only when both writes are complete, so that a full disk or a lost volume leaves the old pair
+// as it was. The event file that the record holds open is released for its replace and held
+// again afterwards: the new one when the save succeeded, the old one otherwise.
+//
+// A read checks every count and length against the block that holds it before anything of the
+// record changes: a list block that fails a check counts as missing, a trend table that fails
+// one leaves the trend file unread, a slot data block that fails one leaves its slot empty.
+#include "resultfiles.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "lists.h"
+#include "platform/file.h"
+#include "platform/mbcs.h"
+#include "platform/movable.h"
+#include "record.h"
+#include "sigstore.h"
+
+namespace breathkit {
+
+bool StoresInt16Points(int16_t mode) {
+  switch (mode) {
+    case RESPTRACE_BIOSIGNAL:
+    case RESPTRACE_SAO2:
+    case RESPTRACE_POSITION:
+    case RESPTRACE_RESPCORRELATE:
+    case RESPTRACE_HR:
+    case RESPTRACE_CPAP: return true;
+    default: return false;
+  }
+}
+
+int64_t SlotDataWords(int16_t mode, int64_t points) {
+  if (points < 1) return 0;
+  if (StoresInt16Points(mode)) return (points + 4) / 2;
+  if (mode == RESPTRACE_DSA) return (points + 4) * kDsaValues;
+  return 0;
+}
+
+namespace {
+
+// ---- the lists of the event file ----------------------------------------------------------
+
+struct ListBlock {
+  int32_t id;
+  int slot;            // RESPLIST_*
+  int32_t entryWords;  // 4, or 20 for the Pes list
+  int codes;           // the code buffer the entries are replayed into, -1 none
+};
+// In the order the event file holds them.
+constexpr ListBlock kListBlocks[] = {
+    {kRspBlockResp, RESPLIST_RESP, 4, kRespCodes},
+    {kRspBlockArousal, RESPLIST_AROUSAL, 4, kArousalCodes},
+    {kRspBlockPlms, RESPLIST_PLMS, 4, kPlmCodes},
+    {kRspBlockSaO2, RESPLIST_SAO2, 4, -1},
+    {kRspBlockPes, RESPLIST_PES, 20, kPesCodes},
+};
+
+// The head words a list block carries: the list head from its count on.
+static_assert(sizeof(RespIndexListHead) - offsetof(RespIndexListHead, count) == kListHeadWords * 4);
+
+// The words of a list's block, empty when the list does not exist.
+std::vector<uint32_t> ListWords(HRESPBLOCK h, int32_t entryWords) {
+  std::vector<uint32_t> words;
+  plat::MovableLockGuard<unsigned char> lock(h);
+  if (!lock) return words;
+  // ListLock bounds the count by what the block holds, whatever a direct-access caller wrote.
+  int32_t count = 0;
+  if (entryWords == 20) {
+    PesList list(h);
+    count = list ? list.count() : 0;
+  } else {
+    EventList list(h);
+    count = list ? list.count() : 0;
+  }
+  words.resize(size_t(kListHeadWords) + size_t(count) * size_t(entryWords));
+  std::memcpy(words.data(), lock.get() + offsetof(RespIndexListHead, count), words.size() * 4);
+  return words;
+}
+
+bool WriteListBlocks(RESPINFO& r, HBIOFILE f) {
+  for (const ListBlock& b : kListBlocks) {
+    if (!r.lists[b.slot]) continue;
+    const std::vector<uint32_t> words = ListWords(r.lists[b.slot], b.entryWords);
+    if (words.empty()) continue;
+    if (!PSGFILECreateUserInfo(f, 0, b.id, kResultSubId, words.data(), int32_t(words.size()))) return false;
+  }
+  return true;
+}
+
+// The file information, the header, the section start and its wave information of both files.
+bool StartResultFile(const RESPINFO& r, HBIOFILE f, const char* title) {
+  const int32_t info[6] = {1, 100, 0, 0, 0, 0};
+  for (int i = 0; i < 6; ++i) SIGSTORESetInfo(f, i + 1, info[i]);
+  if (!PSGFILECreateBaseHeader(f) || PSGFILEStartRecordWave(f) < 0) return false;
+  const int32_t items[][2] = {{1, 1}, {2, 1}, {3, 1}, {20, 0}, {21, 1}};
+  for (const auto& item : items) PSGFILESetWaveInfo(f, 0, item[0], item[1]);
+  for (int i = 0; i < 6; ++i) PSGFILESetWaveInfo(f, 0, 10 + i, uint16_t(r.startTime[i]));
+  PSGFILESetWaveText(f, 0, 1, title);
+  return PSGFILECreateWaveInfo(f) != 0;
+}
+
+bool WriteEventContents(RESPINFO& r, HBIOFILE f) {
+  return StartResultFile(r, f, r.eventFileTitle) && WriteListBlocks(r, f) && PSGFILEEndRecordWave(f) != 0;
+}
+
+// ---- the trend file ---------------------------------------------------------------------------
+
+// Texts in the table: at most field - 1 bytes and a terminator, cut at a character boundary.
+void PutText(uint32_t* words, int32_t firstWord, size_t field, const char* text) {
+  char bytes[64] = {};
+  plat::CopyText932(bytes, field, text);
+  std::memcpy(words + firstWord, bytes, field);
+}
+
+// A text of the table read back: never beyond its field, whether terminated or not.
+void TakeText(char* out, size_t cap, const uint32_t* words, int32_t firstWord, size_t field) {
+  char bytes[65] = {};
+  std::memcpy(bytes, words + firstWord, field);
+  plat::CopyText932(out, cap, bytes);
+}
+
+// The trend data slots a table holds: the fixed slots 16-18 keep no points.
+int32_t TableSlots(const RESPINFO& r) { return std::clamp<int32_t>(r.trendSlotCount, 0, RESPTREND_DATASLOTS); }
+
+// The words of the table that carry a record field as it is: where each lies and how wide the
+// field is (16-bit fields are stored zero-extended). The writer and the reader walk the same rows.
+struct TableWord {
+  int32_t word;
+  Width width;
+  void* (*field)(RESPINFO&);
+};
+#define FIELD(expr) [](RESPINFO& r) -> void* { return &(expr); }
+const TableWord kTableHead[] = {
+    {2, Width::Int, FIELD(r.apneaTime)},       {3, Width::Int, FIELD(r.hypoTime)},
+    {4, Width::Int, FIELD(r.sao2LimitLevel)},  {5, Width::Word, FIELD(r.sao2Smooth)},
+    {7, Width::Word, FIELD(r.posLevelCount)},  {8, Width::Int, FIELD(r.hypoSaO2Down)},
+    {9, Width::Int, FIELD(r.updateLevel[0])},  {10, Width::Int, FIELD(r.updateTime[0])},
+    {11, Width::Int, FIELD(r.updateLevel[1])}, {12, Width::Int, FIELD(r.updateTime[1])},
+    {13, Width::Int, FIELD(r.updateLevel[2])}, {14, Width::Int, FIELD(r.updateTime[2])},
+    {16, Width::Int, FIELD(r.emgTrendSlot)},   {17, Width::Int, FIELD(r.emgLevel)},
+};
+#undef FIELD
+
+struct SlotWord {
+  int32_t word;
+  Width width;
+  void* (*field)(RespTrendSlot&);
+};
+#define SLOT(expr) [](RespTrendSlot& s) -> void* { return &(expr); }
+const SlotWord kSlotWords[] = {
+    {0, Width::Word, SLOT(s.mode)},        {1, Width::Word, SLOT(s.selSignal)},   {2, Width::Word, SLOT(s.analyType)},
+    {3, Width::Int, SLOT(s.divTime)},      {4, Width::Int, SLOT(s.minScale)},     {5, Width::Int, SLOT(s.maxScale)},
+    {6, Width::Int, SLOT(s.lowLimit)},     {7, Width::Int, SLOT(s.hiLimit)},      {8, Width::Int, SLOT(s.pointsInUse)},
+    {9, Width::Int, SLOT(s.samplesPerPoint)}, {10, Width::Int, SLOT(s.bioColor)}, {11, Width::Int, SLOT(s.fftPoint)},
+    {12, Width::Int, SLOT(s.sampleRate)},
+};
+#undef SLOT
+
+// The texts of a slot record: first word and field size.
+struct SlotText {
+  int32_t word;
+  size_t size;
+  char* (*field)(RespTrendSlot&);
+};
+const SlotText kSlotTexts[] = {
+    {16, 64, [](RespTrendSlot& s) { return s.label; }},
+    {32, 32, [](RespTrendSlot& s) { return s.selLabel; }},
+};
+
+std::vector<uint32_t> SlotTable(RESPINFO& r) {
+  std::vector<uint32_t> t(kTableWords, 0);
+  t[0] = kTableWords - 10;
+  t[1] = uint32_t(TableSlots(r));
+  t[6] = uint32_t(r.recordSeconds);
+  t[15] = uint32_t(r.desaturationLevel);
+  for (const TableWord& w : kTableHead) t[size_t(w.word)] = uint32_t(ReadItem(w.field(r), w.width, 0));
+  for (int i = 0; i < 8; ++i) {
+    t[size_t(28 + i)] = uint32_t(r.posLevelLow[i]);
+    t[size_t(36 + i)] = uint32_t(r.posLevelHigh[i]);
+    PutText(t.data(), 60 + 8 * i, 32, r.posLabel[i]);
+  }
+  PutText(t.data(), 44, 64, r.trendTitle);
+  for (int32_t n = 0; n < TableSlots(r); ++n) {
+    RespTrendSlot& s = r.slots[n];
+    uint32_t* w = t.data() + kTableFirstSlot + kTableSlotWords * n;
+    for (const SlotWord& x : kSlotWords) w[x.word] = uint32_t(ReadItem(x.field(s), x.width, 0));
+    // A slot without a data block has no points to store.
+    if (!s.data) w[8] = 0;
+    for (const SlotText& x : kSlotTexts) PutText(w, x.word, x.size, x.field(s));
+  }
+  return t;
+}
+
+// The words of slot n's data block: the points in use from the start of its data block, padded
+// with zeros where the block ends first (the stored length rounds up past the last point).
+std::vector<uint32_t> SlotData(const RespTrendSlot& s) {
+  std::vector<uint32_t> words;
+  const int64_t n = SlotDataWords(s.mode, s.pointsInUse);
+  if (n <= 0 || !s.data) return words;
+  plat::MovableLockGuard<unsigned char> data(s.data);
+  if (!data) return words;
+  words.assign(size_t(n), 0);
+  const size_t bytes = std::min(size_t(n) * 4, plat::MovableSize(s.data));
+  std::memcpy(words.data(), data.get(), bytes);
+  return words;
+}
+
+bool WriteTrendContents(RESPINFO& r, HBIOFILE f) {
+  if (!StartResultFile(r, f, r.trendFileTitle)) return false;
+  const std::vector<uint32_t> table = SlotTable(r);
+  if (!PSGFILECreateUserInfo(f, 0, kRtdBlockTable, kResultSubId, table.data(), kTableWords)) return false;
+  for (int32_t n = 0; n < TableSlots(r); ++n) {
+    const std::vector<uint32_t> words = SlotData(r.slots[n]);
+    if (words.empty()) continue;
+    if (words.size() > size_t(INT32_MAX / 4) ||
+        !PSGFILECreateUserInfo(f, 0, kRtdBlockSlotData + n, kResultSubId, words.data(), int32_t(words.size())))
+      return false;
+  }
+  return PSGFILEEndRecordWave(f) != 0;
+}
+
+// ---- whole-file saves --------------------------------------------------------------------------
+
+// An existing target that cannot be written stays as it is: the save does not replace it.
+bool TargetWritable(const char* path) {
+  if (!plat::FileExists(path)) return true;
+  plat::File probe;
+  return probe.Open(path, plat::OpenMode::ReadWrite);
+}
+
+bool UsablePath(const char* path) { return path && path[0] && strnlen(path, kPathField) < kPathField; }
+
+// One file of a save, written whole to its temporary and waiting for its commit.
+class PendingFile {
+ public:
+  // Writes the file; false (and nothing pending) when any step of the write failed.
+  template <class Contents>
+  bool Write(const char* target, Contents contents) {
+    if (!UsablePath(target) || !TargetWritable(target)) return false;
+    save_ = std::make_unique<plat::SaveTransaction>(target);
+    if (!save_->ok()) return Drop();
+    HBIOFILE f = SIGSTOREOpenBioFile(save_->temp_path().c_str(), BIOFILE_CREATE, 4);
+    if (!f) return Drop();
+    const bool written = contents(f);
+    SIGSTORECloseBioFile(f);
+    if (!written || !save_->CloseFile()) return Drop();
+    target_ = target;
+    return true;
+  }
+  bool pending() const { return save_ != nullptr; }
+  const char* target() const { return target_.c_str(); }
+  bool Commit() { return save_ && save_->Commit(); }
+
+ private:
+  bool Drop() {
+    save_.reset();
+    return false;
+  }
+  std::unique_ptr<plat::SaveTransaction> save_;
+  std::string target_;
+};
+
+HBIOFILE OpenForReading(const char* path, int16_t* readOnly) {
+  if (HBIOFILE f = SIGSTOREOpenBioFile(path, BIOFILE_READWRITE, 30)) {
+    if (readOnly) *readOnly = 0;
+    return f;
+  }
+  HBIOFILE f = SIGSTOREOpenBioFile(path, BIOFILE_READ, 30);
+  if (f && readOnly) *readOnly = 1;
+  return f;
+}
+
+// The path of the event file the record holds, empty when it holds none.
+std::string HeldPath(const RESPINFO& r) {
+  char path[kPathField] = {};
+  if (r.eventFile) PSGFILEGetWaveText(static_cast<HBIOFILE>(r.eventFile), 0, 2, path);
+  return path;
+}
+
+void ReleaseHeld(RESPINFO& r) {
+  if (r.eventFile) SIGSTORECloseBioFile(static_cast<HBIOFILE>(r.eventFile));
+  r.eventFile = nullptr;
+}
+
+// ---- reading the event file --------------------------------------------------------------------
+
+// The most entries a list read from a file may hold: one per point of the record.
+int64_t MostEntries(const RESPINFO& r) {
+  const int64_t points = std::max<int64_t>(r.bufferPoints, (int64_t(r.recordSeconds) + kMarginSeconds) * PointsPerSecond(r));
+  return std::min<int64_t>(points, kMaxListEntries);
+}
+
+int32_t CreateListOf(HRESPINFO h, int slot, int32_t capacity, int32_t level) {
+  switch (slot) {
+    case RESPLIST_RESP: return BRKITCreateRespIndexData(h, capacity);
+    case RESPLIST_AROUSAL: return BRKITCreateArousalIndexData(h, capacity);
+    case RESPLIST_PLMS: return BRKITCreatePLMsIndexData(h, capacity);
+    case RESPLIST_SAO2: return BRKITCreateSaO2IndexData(h, capacity, level);
+    default: return BRKITCreatePesIndexData(h, capacity);
+  }
+}
+
+// A point of a list stored at another DivTime, in the record's points (kept within 32 bits: a
+// point beyond the buffer is cleared by the replay, not wrapped into it).
+int64_t ConvertPoint(int64_t point, int32_t from, int32_t to) {
+  return std::clamp<int64_t>(point * from / to, INT32_MIN, INT32_MAX);
+}
+
+// Converts the entries' points from the stored DivTime to the record's, so that every event
+// stays at its seconds when the plug-in has changed the point length since the save.
+template <class Rec>
+void ConvertEntries(Rec* rec, int32_t n, int32_t from, int32_t to) {
+  for (int32_t i = 0; i < n; ++i) {
+    const int64_t start = ConvertPoint(rec[i].start, from, to);
+    const int64_t end = ConvertPoint(int64_t(rec[i].start) + rec[i].duration, from, to);
+    rec[i].start = int32_t(start);
+    if (rec[i].duration > 0) rec[i].duration = int32_t(std::clamp<int64_t>(end - start, 1, INT32_MAX));
+    if constexpr (sizeof(Rec) == sizeof(PesIndexRecord)) rec[i].a[1] = int32_t(ConvertPoint(rec[i].a[1], from, to));
+  }
+}
+
+// Writes every entry that lies inside the buffer into it; an entry that would not fit is
+// cleared in the list (code, start and duration 0) and not replayed.
+template <class Rec>
+void Replay(CodeLock& codes, Rec* rec, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    Rec& e = rec[i];
+    if (e.start >= 0 && e.duration > 0 && int64_t(e.start) + e.duration < codes.inUse()) {
+      codes.Fill(e.start, int64_t(e.start) + e.duration, uint16_t(e.code));
+    } else {
+      e.code = e.start = e.duration = 0;
+    }
+  }
+}
+
+// Reads one list block into a fresh list of the family; a block that fails a check counts as
+// missing (the list stays empty, the code buffer as it was).
+void ReadListBlock(HRESPINFO h, RESPINFO& r, HBIOFILE f, const ListBlock& b) {
+  if (SIGSTOREFindIndexPtr(f, 0, b.id, kResultSubId, nullptr) <= 0) return;
+  const int32_t stored = PSGFILEReadUserInfo(f, 0, b.id, kResultSubId, nullptr);
+  if (stored < kListHeadWords) return;
+  std::vector<uint32_t> words(size_t(stored), 0);
+  if (PSGFILEReadUserInfo(f, 0, b.id, kResultSubId, words.data()) != stored) return;
+  const int32_t n = int32_t(words[0]);
+  const int32_t divTime = int32_t(words[2]);
+  const bool points = b.codes >= 0;
+  if (n < 0 || int64_t(n) * b.entryWords + kListHeadWords != stored) return;
+  if (points && !ValidDivTime(divTime)) return;
+
+  // The fresh list takes the count where it can; a longer list is made for it, up to one
+  // entry per point.
+  HRESPBLOCK list = r.lists[b.slot];
+  int32_t capacity = 0;
+  {
+    plat::MovableLockGuard<RespIndexListHead> head(list);
+    if (!head) return;
+    capacity = head.get()->capacity;
+  }
+  if (n > capacity) {
+    if (n > MostEntries(r) || CreateListOf(h, b.slot, n, r.desaturationLevel) != n) return;
+    list = r.lists[b.slot];
+  }
+  plat::MovableLockGuard<unsigned char> block(list);
+  if (!block) return;
+  std::memcpy(block.get() + offsetof(RespIndexListHead, count), words.data(), words.size() * 4);
+  auto* head = reinterpret_cast<RespIndexListHead*>(block.get());
+  if (!points) return;
+  const bool convert = ValidDivTime(r.divTime) && divTime != r.divTime;
+  if (convert) head->divTime = r.divTime;
+  CodeLock codes(r, CodeFamily(b.codes));
+  if (codes) std::fill_n(codes.points(), codes.inUse(), uint16_t(0));
+  auto replay = [&](auto* rec) {
+    if (convert) ConvertEntries(rec, n, divTime, r.divTime);
+    if (codes) Replay(codes, rec, n);
+  };
+  if (b.entryWords == 20)
+    replay(reinterpret_cast<PesIndexRecord*>(head + 1));
+  else
+    replay(reinterpret_cast<RespIndexRecord*>(head + 1));
+}
+
+HBIOFILE ReadRespDataFile(HRESPINFO h, RESPINFO& r, const char* path) {
+  int16_t readOnly = 0;
+  HBIOFILE f = OpenForReading(path, &readOnly);
+  r.readOnly = 0;
+  if (!f) return nullptr;
+  r.readOnly = readOnly;
+  std::fill(std::begin(r.channels), std::end(r.channels), -1);
+  r.trendSlotCount = 0;
+  BRKITCreateRespIndexData(h, 0);
+  BRKITCreateArousalIndexData(h, 0);
+  BRKITCreatePLMsIndexData(h, 0);
+  BRKITCreateSaO2IndexData(h, 0, 30);
+  if (SIGSTOREGetInfo(f, BIOINFO_ACCEPTED) != 1 || !PSGFILEReadRecordInfo(f, 0)) return f;
+  for (int i = 0; i < 6; ++i) r.startTime[i] = int16_t(PSGFILEGetWaveInfo(f, 0, 10 + i));
+  for (const ListBlock& b : kListBlocks) {
+    if (b.slot == RESPLIST_PES && !r.pesEnable && SIGSTOREFindIndexPtr(f, 0, b.id, kResultSubId, nullptr) <= 0)
+      continue;
+    if (b.slot == RESPLIST_PES) BRKITCreatePesIndexData(h, 0);
+    ReadListBlock(h, r, f, b);
+  }
+  r.modified = 0;
+  return f;
+}
+
+// ---- reading the trend file ------------------------------------------------------------------
+
+// What a slot table says, checked whole before the record takes any of it.
+bool TableSound(const std::vector<uint32_t>& t) {
+  const int32_t slots = int32_t(t[1]);
+  const int32_t levels = int32_t(t[7]);
+  const int32_t seconds = int32_t(t[6]);
+  const int32_t emgSlot = int32_t(t[16]);
+  if (slots < 0 || slots > RESPTREND_DATASLOTS || levels < 0 || levels > 7 || seconds < 0) return false;
+  if (emgSlot < 0 || emgSlot > RESPTREND_DATASLOTS) return false;
+  for (int32_t n = 0; n < slots; ++n) {
+    const uint32_t* w = t.data() + kTableFirstSlot + kTableSlotWords * n;
+    const int32_t divTime = int32_t(w[3]);
+    if (divTime <= 0) return false;
+    // The block a slot with points would get must be one the library makes.
+    const int16_t mode = int16_t(w[0]);
+    if (SlotDataWords(mode, int32_t(w[8])) == 0) continue;
+    const int64_t capacity = (int64_t(seconds) + kTrendFileMarginSeconds) * 1000 / divTime;
+    const int64_t bytes = mode == RESPTRACE_DSA ? (capacity + 1) * 256 : capacity * 2 + 256;
+    if (bytes > kMaxTrendBlockBytes) return false;
+  }
+  return true;
+}
+
+void FreeSlotData(RespTrendSlot& s) {
+  plat::MovableFree(s.data);
+  s.data = nullptr;
+  s.capacity = 0;
+  s.pointsInUse = 0;
+}
+
+// Reads slot n's points into a new data block; a block that is missing or does not hold
+// exactly its points' words within the capacity leaves the slot without points.
+bool ReadSlotData(HBIOFILE f, RespTrendSlot& s, int32_t n, int32_t seconds) {
+  const int32_t points = s.pointsInUse;
+  FreeSlotData(s);
+  const int64_t words = SlotDataWords(s.mode, points);
+  if (words == 0) return false;
+  const int64_t capacity = (int64_t(seconds) + kTrendFileMarginSeconds) * 1000 / s.divTime;
+  if (points > capacity) return false;
+  const int32_t id = kRtdBlockSlotData + n;
+  if (SIGSTOREFindIndexPtr(f, 0, id, kResultSubId, nullptr) <= 0 ||
+      PSGFILEReadUserInfo(f, 0, id, kResultSubId, nullptr) != words)
+    return false;
+  std::vector<uint32_t> stored(size_t(words), 0);
+  if (PSGFILEReadUserInfo(f, 0, id, kResultSubId, stored.data()) != words) return false;
+  const size_t bytes = s.mode == RESPTRACE_DSA ? size_t(capacity + 1) * 256 : size_t(capacity) * 2 + 256;
+  HRESPBLOCK block = plat::MovableAlloc(bytes);
+  plat::MovableLockGuard<unsigned char> data(block);
+  if (!data) {
+    plat::MovableFree(block);
+    return false;
+  }
+  std::memcpy(data.get(), stored.data(), std::min(bytes, stored.size() * 4));
+  s.data = block;
+  s.capacity = int32_t(capacity);
+  s.pointsInUse = points;
+  return true;
+}
+
+int32_t ReadTrendDataFile(RESPINFO& r, const char* path) {
+  if (!UsablePath(path)) return 0;
+  HBIOFILE f = SIGSTOREOpenBioFile(path, BIOFILE_READ, 30);
+  if (!f) return 0;
+  struct Closer {
+    HBIOFILE f;
+    ~Closer() { SIGSTORECloseBioFile(f); }
+  } closer{f};
+  if (SIGSTOREGetInfo(f, BIOINFO_ACCEPTED) != 1 || !PSGFILEReadRecordInfo(f, 0)) return 0;
+  if (SIGSTOREFindIndexPtr(f, 0, kRtdBlockTable, kResultSubId, nullptr) <= 0 ||
+      PSGFILEReadUserInfo(f, 0, kRtdBlockTable, kResultSubId, nullptr) != kTableWords)
+    return 0;
+  std::vector<uint32_t> t(kTableWords, 0);
+  if (PSGFILEReadUserInfo(f, 0, kRtdBlockTable, kResultSubId, t.data()) != kTableWords || !TableSound(t)) return 0;
+
+  const int32_t slots = int32_t(t[1]);
+  const int32_t seconds = int32_t(t[6]);
+  r.trendSlotCount = int16_t(slots);
+  for (const TableWord& w : kTableHead) StoreItem(w.field(r), w.width, 0, int32_t(t[size_t(w.word)]));
+  r.desaturationLevel = t[15] ? int32_t(t[15]) : 30;
+  for (int i = 0; i < 8; ++i) {
+    r.posLevelLow[i] = int32_t(t[size_t(28 + i)]);
+    r.posLevelHigh[i] = int32_t(t[size_t(36 + i)]);
+    TakeText(r.posLabel[i], sizeof r.posLabel[i], t.data(), 60 + 8 * i, 32);
+  }
+  TakeText(r.trendTitle, sizeof r.trendTitle, t.data(), 44, 64);
+  for (int32_t n = 0; n < RESPTREND_DATASLOTS; ++n) {
+    RespTrendSlot& s = r.slots[n];
+    FreeSlotData(s);
+    if (n >= slots) {
+      s.mode = 0;
+      continue;
+    }
+    const uint32_t* w = t.data() + kTableFirstSlot + kTableSlotWords * n;
+    for (const SlotWord& x : kSlotWords) StoreItem(x.field(s), x.width, 0, int32_t(w[x.word]));
+    for (const SlotText& x : kSlotTexts) TakeText(x.field(s), x.size, w, x.word, x.size);
+  }
+  int32_t read = 0;
+  for (int32_t n = 0; n < slots; ++n) {
+    RespTrendSlot& s = r.slots[n];
+    s.levelCount = 0;
+    read += ReadSlotData(f, s, n, seconds);
+    if (s.mode == RESPTRACE_POSITION) {
+      s.levelCount = r.posLevelCount;
+      std::memcpy(s.levelLow, r.posLevelLow, sizeof s.levelLow);
+      std::memcpy(s.levelHigh, r.posLevelHigh, sizeof s.levelHigh);
+      std::memcpy(s.levelLabel, r.posLabel, sizeof s.levelLabel);
+    }
+  }
+  return read;
+}
+
+// ---- the save ----------------------------------------------------------------------------------
+
+int32_t Save(HRESPINFO h, const char* eventPath, const char* trendPath) {
+  RESPINFO* r = Lock(h);
+  if (!r) return 0;
+  // The event file this state writes, if any.
+  const char* eventTarget = nullptr;
+  switch (r->fileState) {
+    case 1: eventTarget = eventPath; break;
+    case 2: eventTarget = eventPath ? eventPath : r->rspPath; break;
+    case 3: eventTarget = r->rspPath; break;
+    default: break;
+  }
+  const bool eventWanted = eventTarget != nullptr;
+  const bool trendWanted = TableSlots(*r) > 0;
+  const char* trendTarget = trendPath ? trendPath : r->rtdPath;
+
+  // A read-only event file is never written (the save then fails), but the trend file still
+  // is. Any other failed write keeps both old files: nothing is replaced.
+  PendingFile event, trend;
+  const bool eventWritten =
+      !eventWanted || (!r->readOnly && event.Write(eventTarget, [&](HBIOFILE f) { return WriteEventContents(*r, f); }));
+  if (!eventWritten && !r->readOnly) return 0;
+  const bool trendWritten =
+      !trendWanted || trend.Write(trendTarget, [&](HBIOFILE f) { return WriteTrendContents(*r, f); });
+  if (!trendWritten) return 0;
+
+  // Both are written: the held event file steps aside for the replace, and the old event file
+  // comes back when the trend file cannot follow it.
+  const std::string held = HeldPath(*r);
+  bool committed = true;
+  if (event.pending()) {
+    const plat::FileSnapshot old(event.target());
+    ReleaseHeld(*r);
+    committed = event.Commit();
+    if (committed && trend.pending() && !trend.Commit()) {
+      old.PutBack();
+      committed = false;
+    }
+    r->eventFile = OpenForReading(committed ? event.target() : held.c_str(), nullptr);
+    if (committed) {
+      r->modified = 0;
+      r->fileState = 2;
+    }
+  } else if (trend.pending()) {
+    committed = trend.Commit();
+  }
+  return eventWritten && committed ? 1 : 0;
+}
+
+}  // namespace
+}  // namespace breathkit
+
+using namespace breathkit;
+
+extern "C" {
+
+int32_t WINAPI BRKITOpenRespData(HRESPINFO h, const char* eventPath, const char* trendPath) {
+  RESPINFO* r = Lock(h);
+  if (!r || !UsablePath(eventPath) || (trendPath && strnlen(trendPath, kPathField) >= kPathField)) return 0;
+  HBIOFILE f = ReadRespDataFile(h, *r, eventPath);
+  if (!f) return 0;
+  // A file held from before is let go: the record holds one event file.
+  ReleaseHeld(*r);
+  std::strcpy(r->rspPath, eventPath);
+  std::strcpy(r->rtdPath, trendPath ? trendPath : "");
+  r->eventFile = f;
+  r->fileState = 2;
+  ReadTrendDataFile(*r, r->rtdPath);
+  return 1;
+}
+
+int32_t WINAPI BRKITSaveRespData(HRESPINFO h, const char* eventPath, const char* trendPath) {
+  if ((eventPath && strnlen(eventPath, kPathField) >= kPathField) ||
+      (trendPath && strnlen(trendPath, kPathField) >= kPathField))
+    return 0;
+  return Save(h, eventPath, trendPath);
+}
+
+int32_t WINAPI BRKITCloseRespData(HRESPINFO h) {
+  RESPINFO* r = Lock(h);
+  if (!r) return 0;
+  if (r->fileState >= 1 && r->fileState <= 3) ReleaseHeld(*r);
+  for (HRESPBLOCK list : r->lists) {
+    plat::MovableLockGuard<RespIndexListHead> head(list);
+    if (head) head.get()->count = 0;
+  }
+  r->fileState = 0;
+  return 1;
+}
+
+}  // extern "C"
