@@ -41,9 +41,10 @@ int main(int argc, char** argv) {
   BRKITCalculateArousalIndex(h);
   BRKITCalculatePLMsIndex(h);
   BRKITCheckAutoArousalPattern(h, 0, 0, bench::BreathkitNight::kSeconds);
-  BRKITCalculatePLMsGroup(h, 4, 12, 40);
+  BRKITCalculatePLMsGroup(h, 4, 5, 90);
   night.AddDesaturations(false);
   night.AddReportSlots();
+  BRKITSetInfo(h, RESPINFO_SAMPLERATE, 0, 200);  // the limb movement figures need the rate
   struct Pass {
     const char* name;
     std::function<void()> run;

@@ -25,10 +25,7 @@ void PlmFigures(RESPINFO& r, const HypnogramPort& hyp, const SecondStages& stage
   const SleepWindow w = hyp.Window(r.epochTime);
   const int64_t onset = w.onsetSecond, clipped = ClippedEnd(r, w.onsetSecond, w.endSecond);
   int64_t nrem = 0, rem = 0;
-  for (int64_t t = onset; t < clipped; ++t) {
-    const int32_t c = ClassOf(r, stages.At(t));
-    nrem += c == 1, rem += c == 2;
-  }
+  stages.CountSleep(r, onset, clipped, &nrem, &rem);
   const int64_t tst = nrem + rem, spt = clipped - onset;
   Cell member[3][5], isolated[3][5];
   std::vector<bool> seen(0x10000, false);

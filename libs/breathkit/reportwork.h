@@ -22,14 +22,17 @@ class SecondStages {
   explicit operator bool() const { return !s_.empty(); }
   int32_t At(int64_t t) const { return t >= 0 && t < int64_t(s_.size()) ? s_[size_t(t)] : 0; }
   int64_t size() const { return int64_t(s_.size()); }
+  // NREM and REM seconds of [from, to): seconds outside the array are not sleep.
+  void CountSleep(const RESPINFO& r, int64_t from, int64_t to, int64_t* nrem, int64_t* rem) const;
 
  private:
   std::vector<uint16_t> s_;
 };
 
-// The stage class (0 not sleep, 1 NREM, 2 REM) of a stage index, from ScoreREMSel.
+// The stage class (0 not sleep, 1 NREM, 2 REM) of a stage index, from ScoreREMSel; a second
+// not scored is never sleep.
 inline int32_t ClassOf(const RESPINFO& r, int32_t stage) {
-  if (stage < 0 || stage > 9) return 0;
+  if (stage <= 0 || stage > 9) return 0;
   const int32_t c = r.stageClass[stage];
   return c == 1 || c == 2 ? c : 0;
 }

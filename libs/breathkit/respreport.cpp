@@ -22,6 +22,15 @@ SecondStages::SecondStages(const HypnogramPort& hyp, int32_t epochSeconds, int64
   }
 }
 
+void SecondStages::CountSleep(const RESPINFO& r, int64_t from, int64_t to, int64_t* nrem, int64_t* rem) const {
+  *nrem = *rem = 0;
+  for (int64_t t = std::max<int64_t>(from, 0); t < std::min(to, size()); ++t) {
+    const int32_t c = ClassOf(r, s_[size_t(t)]);
+    *nrem += c == 1;
+    *rem += c == 2;
+  }
+}
+
 SlotPoints::SlotPoints(const RespTrendSlot& s) : h_(s.data), div_(s.divTime) {
   if (!h_ || div_ <= 0 || s.pointsInUse <= 0) return;
   p_ = static_cast<const int16_t*>(plat::MovableLock(h_));
@@ -192,7 +201,9 @@ void PositionTimes(const RunContext& c, EventList& list, const RespTrendSlot& sl
   const SlotPoints points(slot);
   if (!points) return;
   int64_t supineSleep = 0, supinePeriod = 0, otherSleep = 0, otherPeriod = 0;
-  for (int64_t t = c.p.onset; t < c.p.end; ++t) {
+  // Seconds past the slot's last point have no position.
+  const int64_t end = std::min(c.p.end, points.SecondOf(points.count() - 1) + 1);
+  for (int64_t t = std::max<int64_t>(c.p.onset, 0); t < end; ++t) {
     const int64_t i = points.PointOf(t);
     if (i < 0 || i >= points.count()) continue;
     const int64_t v = points[i];
@@ -232,11 +243,7 @@ void PositionTimes(const RunContext& c, EventList& list, const RespTrendSlot& sl
 // the arousal figures are counted over them.
 void ReportTimeBases(const RunContext& c) {
   int64_t nrem = 0, rem = 0;
-  for (int64_t t = c.p.onset; t < c.p.end; ++t) {
-    const int32_t cls = ClassOf(c.r, c.stages.At(t));
-    nrem += cls == 1;
-    rem += cls == 2;
-  }
+  c.stages.CountSleep(c.r, c.p.onset, c.p.end, &nrem, &rem);
   const int32_t tst = int32_t(nrem + rem), spt = int32_t(c.p.clipped - c.p.onset);
   const int32_t bases[6] = {tst, spt, int32_t(nrem), int32_t(rem), spt, tst};
   std::memcpy(c.r.reportTimeBases, bases, sizeof bases);
@@ -317,8 +324,9 @@ void CsrFigures(const RunContext& c) {
   EventList list(r.lists[RESPLIST_RESP]);
   if (!list) return;
   // TST afresh; the period here runs to the end second itself, not the clipped end.
-  int64_t tst = 0;
-  for (int64_t t = c.p.onset; t < c.p.end; ++t) tst += Sleep(ClassOf(r, c.stages.At(t)));
+  int64_t nrem = 0, rem = 0;
+  c.stages.CountSleep(r, c.p.onset, c.p.end, &nrem, &rem);
+  const int64_t tst = nrem + rem;
   const int64_t spt = c.p.end - c.p.onset;
   RespIndexRecord* rec = list.records();
   const int32_t n = list.count();

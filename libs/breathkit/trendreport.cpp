@@ -195,8 +195,8 @@ void CPAPTrendFigures(RESPINFO& r, const SecondStages& stages, const ReportPerio
   // Pressure bin of a point: the value rounded up from .51, 0-40; -1 outside.
   auto binAt = [&](int64_t i) -> int {
     if (i < s.first || i >= s.end) return -1;
-    const int64_t b = int64_t(cal(pts[i]) + 0.49);
-    return b >= 0 && b <= 40 ? int(b) : -1;
+    const double v = cal(pts[i]) + 0.49;
+    return v > -1.0 && v < 41.0 ? int(int64_t(v)) : -1;
   };
   for (int64_t i = s.first; i < s.end; ++i) {
     const int b = binAt(i);
