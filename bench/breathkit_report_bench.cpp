@@ -11,21 +11,11 @@
 #include <functional>
 
 #include "bench/breathkit_night.h"
-#include "bench/clock.h"
+#include "bench/passes.h"
 
 namespace {
 
 constexpr double kGoalMs = 20.0;
-
-double BestMs(int runs, const std::function<void()>& pass) {
-  double best = 1e30;
-  for (int i = 0; i < runs; ++i) {
-    const double t0 = bench::Now();
-    pass();
-    best = std::min(best, (bench::Now() - t0) * 1000.0);
-  }
-  return best;
-}
 
 }  // namespace
 
@@ -45,11 +35,7 @@ int main(int argc, char** argv) {
   night.AddDesaturations(false);
   night.AddReportSlots();
   BRKITSetInfo(h, RESPINFO_SAMPLERATE, 0, 200);  // the limb movement figures need the rate
-  struct Pass {
-    const char* name;
-    std::function<void()> run;
-  };
-  const Pass passes[] = {
+  const bench::Pass passes[] = {
       {"respiratory (arousal, Cheyne-Stokes, slots)", [&] { BRKITCalculateRespReportInfo(h, hyp, 0); }},
       {"limb movements", [&] { BRKITCalculatePLMsReportInfo(h, hyp, 0, 90); }},
       {"desaturations", [&] { BRKITCalculateSaO2ReportInfo(h, hyp); }},
@@ -64,17 +50,11 @@ int main(int argc, char** argv) {
   std::printf("night: %d s, %d respiration, %d arousal, %d PLM, %d desaturation entries\n",
               bench::BreathkitNight::kSeconds, BRKITGetRespIndexCount(h), BRKITGetArousalIndexCount(h),
               BRKITGetPLMsIndexCount(h), BRKITGetSaO2IndexCount(h));
-  int over = 0;
-  for (const Pass& p : passes) {
-    const double ms = BestMs(runs, p.run);
-    over += ms > kGoalMs;
-    std::printf("%-44s %8.3f ms   goal %.1f ms %s\n", p.name, ms, kGoalMs, ms > kGoalMs ? "OVER" : "ok");
-  }
+  bench::RunPasses(passes, runs, kGoalMs);
   const RESPINFO& r = *reinterpret_cast<const RESPINFO*>(h);
   std::printf("figures: TST %d s, AHI %.2f, arousal index %.2f, ODI 3 %% %.2f, PLM index %.2f\n", r.reportTimeBases[0],
               double(r.report.positions[0].rows[RESPROW_APNEA_SLEEP][0] + r.report.positions[0].rows[RESPROW_HYPOPNEA_SLEEP][0]),
               double(r.report.arousals[0].perTstHour), double(r.report.sao2.perTstHour[1]),
               double(r.report.plms.rows[0][0]));
-  std::printf("%d of %zu passes over their goal\n", over, sizeof passes / sizeof passes[0]);
   return 0;
 }

@@ -349,7 +349,8 @@ typedef struct RespPosBlock {
 #define RESPROW_REMHYPOPNEA_REM 13
 
 /* SaO2 trend slot: percent, over the accepted points of the sleep period. Bands 0-7: at least
- * 90, 80, 70, 60, 50, 40, 30, below 30 (8 and 9 stay 0). */
+ * 90, 80, 70, 60, 50, 40, 30, below 30 (8 and 9 stay 0). Points count the slot's own
+ * intervals. */
 typedef struct RespSaO2TrendFigures {
   float preOnsetMean;
   float mean, lowest, highest;
@@ -357,6 +358,7 @@ typedef struct RespSaO2TrendFigures {
   float remMean, remLowest, remHighest;
   int32_t bandPoints[10], nremBandPoints[10], remBandPoints[10];
   float bandShare[10], nremBandShare[10], remBandShare[10];
+  int32_t trendInterval; /* ms per point of the slot, for the texts that turn points into time */
 } RespSaO2TrendFigures;
 
 /* One arousal group: 0 all, 1 independent, 2 respiratory, 3 leg movement, 4 Cheyne-Stokes. */

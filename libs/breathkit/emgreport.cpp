@@ -11,7 +11,8 @@ namespace breathkit {
 namespace {
 
 // The seconds that lie inside an arousal [start, start + duration), as disjoint stretches in
-// time order, so that each trend point is tested by a search instead of a walk of the list.
+// time order, so that the trend points are tested in one sweep instead of a walk of the list
+// per point.
 class ArousalSeconds {
  public:
   explicit ArousalSeconds(const RESPINFO& r) {
@@ -29,10 +30,20 @@ class ArousalSeconds {
       else merged_.push_back(x);
     }
   }
-  bool Holds(int64_t t) const {
-    auto it = std::upper_bound(merged_.begin(), merged_.end(), std::make_pair(t, INT64_MAX));
-    return it != merged_.begin() && t < std::prev(it)->second;
-  }
+  // Whether second t lies in an arousal, for seconds asked in non-decreasing order: a cursor
+  // moves over the stretches once.
+  class Cursor {
+   public:
+    explicit Cursor(const ArousalSeconds& a) : m_(a.merged_) {}
+    bool Holds(int64_t t) {
+      while (k_ < m_.size() && m_[k_].second <= t) ++k_;
+      return k_ < m_.size() && m_[k_].first <= t;
+    }
+
+   private:
+    const std::vector<std::pair<int64_t, int64_t>>& m_;
+    size_t k_ = 0;
+  };
 
  private:
   std::vector<std::pair<int64_t, int64_t>> merged_;
@@ -58,13 +69,13 @@ int32_t EmgReport(RESPINFO& r, const HypnogramPort& hyp) {
   const double level = double(r.emgLevel) * 0.01;
   const bool peakToPeak = slot.analyType == 3 || slot.analyType == 6;
   const ArousalSeconds arousals(r);
-  auto rejected = [&](int64_t second) { return r.emgAwakeReject > 0 && arousals.Holds(second); };
+  ArousalSeconds::Cursor atA(arousals), atB(arousals);  // seconds a and b each rise point by point
   double sums[16] = {}, nremSum = 0, remSum = 0;
   for (int64_t i = first; i < last; ++i) {
     const int64_t a = pts.SecondOf(i);
     int64_t b = pts.SecondOf(i + 1);
     if (a == b) b = a + 1;
-    if (rejected(a) || rejected(b)) continue;
+    if (r.emgAwakeReject > 0 && (atA.Holds(a) || atB.Holds(b))) continue;
     const int32_t s = stages.At(a);
     if (s < 0 || s > 15) continue;
     const double v = peakToPeak ? cal.Unshifted(pts[i]) : cal(pts[i]);

@@ -89,6 +89,9 @@ struct Calibration {
 
 // Population standard deviation from a sum of squared deviations.
 double PopulationSd(double squares, int64_t count);
+// Mean and population standard deviation of the values (two passes); false, and both left
+// alone, when there are none.
+bool MeanAndSd(const std::vector<double>& v, float& mean, float& sd);
 
 // ---- the trend slot figures (trendreport.cpp), run by RespReport ----
 struct ReportPeriod {

@@ -43,6 +43,18 @@ SlotPoints::~SlotPoints() {
 
 double PopulationSd(double squares, int64_t count) { return count > 0 ? std::sqrt(squares / double(count)) : 0.0; }
 
+bool MeanAndSd(const std::vector<double>& v, float& mean, float& sd) {
+  if (v.empty()) return false;
+  double sum = 0;
+  for (double x : v) sum += x;
+  const double m = sum / double(v.size());
+  double squares = 0;
+  for (double x : v) squares += (x - m) * (x - m);
+  mean = float(m);
+  sd = float(PopulationSd(squares, int64_t(v.size())));
+  return true;
+}
+
 namespace {
 
 // The report types: apneas 513-515 and hypopneas 257-259 by the low 12 bits of the code.
@@ -308,14 +320,7 @@ struct Spread {
     shortest = float(lo);
     longest = float(hi);
     mean = sd = 0.0f;
-    if (v.empty()) return;
-    double sum = 0;
-    for (double x : v) sum += x;
-    const double m = sum / double(v.size());
-    double squares = 0;
-    for (double x : v) squares += (x - m) * (x - m);
-    mean = float(m);
-    sd = float(PopulationSd(squares, int64_t(v.size())));
+    MeanAndSd(v, mean, sd);
   }
 };
 

@@ -42,18 +42,6 @@ class WorkBlock {
   int64_t capacity_ = 0;
 };
 
-// Mean and population SD of a set of values, stored only when there is one.
-void MeanSd(const std::vector<double>& v, float& mean, float& sd) {
-  if (v.empty()) return;
-  double sum = 0;
-  for (double x : v) sum += x;
-  const double m = sum / double(v.size());
-  double squares = 0;
-  for (double x : v) squares += (x - m) * (x - m);
-  mean = float(m);
-  sd = float(PopulationSd(squares, int64_t(v.size())));
-}
-
 // Heart-rate points are hundredths of a bpm; the response window of a desaturation runs from
 // the pre-time before its nadir to the post-time after it, in the HR slot's own points.
 void HeartRateResponse(const RESPINFO& r, const SlotPoints& hr, ResponseRecord& rec) {
@@ -181,10 +169,10 @@ int32_t SaO2Report(RESPINFO& r, const HypnogramPort& hyp) {
     if (rec[i].peak > 0 && int64_t(rec[i].peak) - rec[i].trough >= r.hrParaDetectLevel)
       rises.push_back(double(int64_t(rec[i].peak) - rec[i].trough) * 0.01);
   }
-  MeanSd(falls, f.largeFallMean, f.largeFallSd);
-  MeanSd(recoveries, f.recoveryMean, f.recoverySd);
+  MeanAndSd(falls, f.largeFallMean, f.largeFallSd);
+  MeanAndSd(recoveries, f.recoveryMean, f.recoverySd);
   f.hrResponses = int32_t(rises.size());
-  MeanSd(rises, f.hrRiseMean, f.hrRiseSd);
+  MeanAndSd(rises, f.hrRiseMean, f.hrRiseSd);
   return 0;
 }
 

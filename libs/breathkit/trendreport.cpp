@@ -69,6 +69,7 @@ void SaO2TrendFigures(RESPINFO& r, const SecondStages& stages, const ReportPerio
   if (!Usable(slot, pts) || !cal) return;
   RespSaO2TrendFigures& f = r.report.sao2Trend;
   f = RespSaO2TrendFigures{};
+  f.trendInterval = slot.divTime;
   const double limit = r.sao2LimitLevel;
   // Before sleep: the mean of the awake points; with none, the first usable point.
   const Stretch pre = PreOnset(pts, p);
