@@ -82,6 +82,24 @@ TEST(RespReport, WakeOnlyWithTheAwakeModeAndMovementTimeNever) {
   }
 }
 
+// A hypnogram whose sleep offset is not after its onset: the period runs to the recording
+// seconds, past the scored epochs, whose seconds read stage 0 and count nowhere.
+TEST(RespReport, ClippedEndPastTheScoredEpochs) {
+  ReportNight night(40, 20);
+  ScriptedHypnogram hyp;
+  hyp.epochSeconds = 20;
+  hyp.Block(0, 3, HYPSTAGE_WAKE).Block(3, 20, HYPSTAGE_S2);  // 20 of the 40 epochs scored
+  hyp.onset = 3, hyp.after = 3;
+  night.SetList(RESPLIST_RESP, {Event(kOA, night.At(100), night.At(12)), Event(kOA, night.At(700), night.At(12))});
+  RespReport(night.fields(), hyp);
+  const RESPINFO& r = night.fields();
+  EXPECT_EQ(BRKITGetInfo(night, RESPINFO_ANALYSISEND, 0), 800);
+  EXPECT_EQ(r.reportTimeBases[1], 800 - 60);  // SPT to the clipped end
+  EXPECT_EQ(r.reportTimeBases[0], 0);         // TST to the end second itself, the onset
+  EXPECT_EQ(r.report.positions[0].apnea[0].count, 1);
+  EXPECT_EQ(StageMark(night.List(RESPLIST_RESP)[1]), 0);
+}
+
 // Event stages are looked up at the event second minus the epoch offset (the recording second
 // at which the hypnogram's epoch 0 begins); with offset 0 the two clocks agree.
 TEST(RespReport, EventStagesFollowTheEpochOffset) {
@@ -443,6 +461,25 @@ TEST(SaO2Report, RegressionAndSdsAgainstADoubleReference) {
   EXPECT_EQ(rec[1], 120);
   EXPECT_EQ(rec[4], 115);   // peak time, s
   EXPECT_EQ(rec[5], 7500);  // peak
+}
+
+// A desaturation whose response window lies past the heart-rate slot's points gets none.
+TEST(SaO2Report, HeartRateWindowWithinTheSlot) {
+  DesatNight n;
+  RESPINFO& r = n.night.fields();
+  n.Desaturations({{300, 290, 9600, 9000}, {420, 410, 9600, 9000}});
+  std::vector<int16_t> hr(3000, 6000);  // 300 s of 100-ms points
+  hr[2850] = 8000;                      // 4 s before the first nadir
+  n.night.Slot(0, RESPTRACE_HR, 100, hr);
+  RespReport(r, n.hyp);
+  SaO2Report(r, n.hyp);
+  breathkit::ListLock<int32_t> work(r.lists[RESPLIST_SAO2WORK]);
+  const int32_t* rec = work.records();
+  EXPECT_EQ(rec[4], 285);  // peak time, s
+  EXPECT_EQ(rec[5], 8000);
+  EXPECT_EQ(rec[8], 0);    // the early minimum's window passes the slot's end
+  EXPECT_EQ(rec[12 + 5], 0);  // the second nadir lies past the slot
+  EXPECT_EQ(r.report.sao2.hrResponses, 1);
 }
 
 TEST(EmgReport, LevelArousalsAndSlotBounds) {
