@@ -111,6 +111,41 @@ class BreathkitNight {
     return n;
   }
 
+  // Trend slots of 1-s points for the report figures: SaO2 (tenths of a per cent, from the
+  // per-second records), position, heart rate (hundredths of a bpm) and EMG (hundredths of a
+  // microvolt), with the position levels above and the EMG slot chosen.
+  void AddReportSlots() const {
+    RESPINFO& r = *reinterpret_cast<RESPINFO*>(info_);
+    uint32_t seed = 17;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    const int16_t modes[4] = {RESPTRACE_SAO2, RESPTRACE_POSITION, RESPTRACE_HR, RESPTRACE_BIOSIGNAL};
+    r.trendSlotCount = 4;
+    for (int i = 0; i < 4; ++i) {
+      RespTrendSlot& slot = r.slots[i];
+      if (slot.data) plat::MovableFree(slot.data);
+      slot.mode = modes[i];
+      slot.divTime = 1000;
+      slot.channel0 = i;
+      slot.sources[0].physSpan = i == 0 ? 100 : 1;
+      slot.sources[0].digSpan = i == 0 ? 1000 : i == 3 ? 100 : 1;
+      slot.data = plat::MovableAlloc(size_t(kSeconds) * 2);
+      slot.capacity = slot.pointsInUse = kSeconds;
+      plat::MovableLockGuard<int16_t> p(slot.data);
+      for (int32_t t = 0; t < kSeconds; ++t) {
+        const RespSecondRecord& rec = seconds_[size_t(t)];
+        switch (i) {
+          case 0: p.get()[t] = int16_t((rec.sao2Low + rec.sao2High) / 2); break;
+          case 1: p.get()[t] = int16_t(rec.position); break;
+          case 2: p.get()[t] = int16_t(5500 + next() % 2000); break;
+          default: p.get()[t] = int16_t(500 + next() % 3000); break;
+        }
+      }
+    }
+    r.emgTrendEnable = 1;
+    r.emgTrendSlot = 4;
+    r.emgLevel = 1000;
+  }
+
  private:
   HRESPINFO info_ = nullptr;
   HHYPINFO hyp_ = nullptr;

@@ -8,21 +8,11 @@
 #include <functional>
 
 #include "bench/breathkit_night.h"
-#include "bench/clock.h"
+#include "bench/passes.h"
 
 namespace {
 
 constexpr double kGoalMs = 2.0;
-
-double BestMs(int runs, const std::function<void()>& pass) {
-  double best = 1e30;
-  for (int i = 0; i < runs; ++i) {
-    const double t0 = bench::Now();
-    pass();
-    best = std::min(best, (bench::Now() - t0) * 1000.0);
-  }
-  return best;
-}
 
 }  // namespace
 
@@ -36,11 +26,7 @@ int main(int argc, char** argv) {
   auto build = [&] {
     return BRKITCalculateRespIndex(h, 1, 0, night.seconds(), 30, 40, 100, 1000, 0, 0, bench::BreathkitNight::kSeconds);
   };
-  struct Pass {
-    const char* name;
-    std::function<void()> run;
-  };
-  const Pass passes[] = {
+  const bench::Pass passes[] = {
       {"respiration list build (with desaturation)", [&] { build(); }},
       {"arousal list build", [&] { BRKITCalculateArousalIndex(h); }},
       {"PLM list build", [&] { BRKITCalculatePLMsIndex(h); }},
@@ -65,12 +51,6 @@ int main(int argc, char** argv) {
   std::printf("night: %d s, %d respiration, %d arousal, %d PLM, %d desaturation entries\n",
               bench::BreathkitNight::kSeconds, BRKITGetRespIndexCount(h), BRKITGetArousalIndexCount(h),
               BRKITGetPLMsIndexCount(h), night.AddDesaturations(false));
-  int over = 0;
-  for (const Pass& p : passes) {
-    const double ms = BestMs(runs, p.run);
-    over += ms > kGoalMs;
-    std::printf("%-44s %8.3f ms   goal %.1f ms %s\n", p.name, ms, kGoalMs, ms > kGoalMs ? "OVER" : "ok");
-  }
-  std::printf("%d of %zu passes over their goal\n", over, sizeof passes / sizeof passes[0]);
+  bench::RunPasses(passes, runs, kGoalMs);
   return 0;
 }

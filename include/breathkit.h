@@ -315,34 +315,150 @@ typedef struct RespSecondRecord {
 } RespSecondRecord;
 #pragma pack(pop)
 
-/* Figures of the oximetry report that the desaturation views draw. */
-typedef struct RespSaO2Figures {
-  float fallMean, fallSd;
-  float recoveryMean, recoverySd;
-  float hrRiseMean, hrRiseSd;
-  float fallSlope, fallIntercept; /* the fall over the recovery time */
-  float hrMean, hrSd;             /* whole night */
-  int32_t histogramBins;          /* 20 by default */
-  int32_t histogramLow, histogramHigh; /* per cent */
-  int32_t histogram[64];
-} RespSaO2Figures;
+/* ---- report figures (BRKITCalculate*ReportInfo) ----------------------------------------------
+ * Snapshots: nothing updates them until the next report run; every run starts from zero, so a
+ * run over fewer events leaves what a fresh record's run leaves. Counts per hour are float32
+ * and written only over a time base above 0. */
 
-/* Interval histograms of the limb movements, by interval second. */
-typedef struct RespPlmFigures {
-  int32_t total[240], nrem[240], rem[240];
-  int32_t lowBound, highBound;
-} RespPlmFigures;
+/* One event type's statistics: durations in ms (duration points x DivTime). */
+typedef struct RespEventStats {
+  int32_t count, meanMs, shortestMs, longestMs;
+} RespEventStats;
 
-/* The report figures of the record (the report computations add their own members). */
+/* Figures of one body position: 0 whole night, 1 supine, 2 left, 3 right, 4 prone, 5 every
+ * position but supine. Block 0 keeps its time fields at 0 and reads the report time bases. */
+typedef struct RespPosBlock {
+  int32_t sleepSeconds, periodSeconds;           /* block 5: 0 below 120 */
+  int32_t supineSleepSeconds, supinePeriodSeconds; /* block 5 only, 0 below 120 */
+  int32_t sleepSecondsCopy, periodSecondsCopy;   /* block 5 only */
+  int32_t remSeconds, nremSeconds;
+  /* [type]: 0 obstructive, 1 central, 2 mixed */
+  RespEventStats apnea[3], nremApnea[3], remApnea[3];
+  RespEventStats hypopnea[3], nremHypopnea[3], remHypopnea[3];
+  /* 16 rows (RESPROW_*) of per-hour figures: all three types, obstructive, central, mixed */
+  float rows[16][4];
+} RespPosBlock;
+/* the rows by counted events and time base (row numbers 1-16 less one) */
+#define RESPROW_APNEA_SLEEP 0
+#define RESPROW_APNEA_PERIOD 1
+#define RESPROW_HYPOPNEA_SLEEP 2
+#define RESPROW_HYPOPNEA_PERIOD 3
+#define RESPROW_NREMAPNEA_NREM 4
+#define RESPROW_REMAPNEA_REM 7
+#define RESPROW_NREMHYPOPNEA_NREM 10
+#define RESPROW_REMHYPOPNEA_REM 13
+
+/* SaO2 trend slot: percent, over the accepted points of the sleep period. Bands 0-7: at least
+ * 90, 80, 70, 60, 50, 40, 30, below 30 (8 and 9 stay 0). Points count the slot's own
+ * intervals. */
+typedef struct RespSaO2TrendFigures {
+  float preOnsetMean;
+  float mean, lowest, highest;
+  float nremMean, nremLowest, nremHighest;
+  float remMean, remLowest, remHighest;
+  int32_t bandPoints[10], nremBandPoints[10], remBandPoints[10];
+  float bandShare[10], nremBandShare[10], remBandShare[10];
+  int32_t trendInterval; /* ms per point of the slot, for the texts that turn points into time */
+} RespSaO2TrendFigures;
+
+/* One arousal group: 0 all, 1 independent, 2 respiratory, 3 leg movement, 4 Cheyne-Stokes. */
+typedef struct RespArousalFigures {
+  int32_t count;
+  float perTstHour, perSptHour;
+  float meanSeconds, shortestSeconds, longestSeconds; /* 0 for an empty group */
+} RespArousalFigures;
+
+/* Limb movements: rows 0 all stages, 1 NREM, 2 REM; columns 0 all patterns, 1 plain,
+ * 2 "-arousal", 3 "-awaking", 4 "-resp". */
+typedef struct RespPlmReportFigures {
+  int32_t seriesCount; /* distinct series among the counted members */
+  int32_t isolated[3];
+  int32_t counts[3][5];
+  int32_t histogramLow, histogramHigh; /* the caller's bounds */
+  int32_t histogram[3][240];           /* series members by whole seconds of interval */
+  float rows[16][5];
+  float meanInterval[3][5]; /* seconds */
+} RespPlmReportFigures;
+
+/* Desaturations; falls in hundredths of a per cent. */
+typedef struct RespSaO2ReportFigures {
+  int32_t desaturations, hrResponses;
+  int32_t histogramBins, histogramLow, histogramHigh; /* 20, 0, 30 */
+  int32_t histogram[100];
+  int32_t desat2, desat3, desat4; /* falls of at least 2, 3, 4 % */
+  int32_t smallestFall, largestFall;
+  float meanFall;              /* per cent */
+  float perTstHour[3], fallPerTstHour;
+  float perSptHour[3], fallPerSptHour;
+  float summedFall;            /* per cent */
+  float largeFallMean, largeFallSd;
+  float recoveryMean, recoverySd; /* seconds */
+  float hrRiseMean, hrRiseSd;     /* bpm */
+  int32_t regressionCount;
+  float slope, intercept, correlation; /* fall per cent over recovery seconds */
+} RespSaO2ReportFigures;
+
+/* Cheyne-Stokes: durations and intervals in seconds. */
+typedef struct RespCsrFigures {
+  int32_t periods, periodTenths;
+  float periodShareTst, periodShareSpt; /* per cent */
+  int32_t events;
+  float perTstHour, perSptHour;
+  float meanDuration, sdDuration, shortestDuration, longestDuration; /* 10000 and 0 with none */
+  float meanInterval, sdInterval, shortestInterval, longestInterval;
+} RespCsrFigures;
+
+/* Heart-rate trend slot, bpm; [0] all points of the sleep period, [s] stage s. */
+typedef struct RespHRTrendFigures {
+  int32_t preOnsetPoints, nremPoints, remPoints;
+  int32_t points[10];
+  float preOnsetMean, preOnsetSd, nremMean, nremSd, remMean, remSd;
+  float means[10], sds[10];
+} RespHRTrendFigures;
+
+/* CPAP trend slot by pressure bin 0-40. */
+typedef struct RespCPAPTrendFigures {
+  int32_t points;
+  int32_t binPoints[41];
+  int32_t binStagePoints[41][10];
+  int32_t binEvents[41][8]; /* 0 all, 1-3 apneas, 4-6 hypopneas by type */
+  int32_t binArousals[41][8];
+  float binSaO2Mean[41];
+  float binSaO2Lowest[41]; /* 200 without an SaO2 point */
+} RespCPAPTrendFigures;
+
+/* EMG inhibition: points of the EMG trend slot by stage, below RESPINFO_EMGLEVEL. */
+typedef struct RespEmgFigures {
+  int16_t done;
+  int16_t reserved;
+  int32_t trendInterval; /* ms per point */
+  int32_t nremPoints, remPoints, nremInhibited, remInhibited;
+  int32_t stagePoints[16], stageInhibited[16];
+  float nremMean, remMean;
+  float stageMean[16];
+} RespEmgFigures;
+
+/* The report figures of the record. The report time bases (TST, SPT, NREM, REM, SPT, TST) and
+ * the onset and end seconds are fields of RESPINFO itself. */
 typedef struct RespReportResults {
   HHYPINFO hypnogram; /* of the last report run */
-  RespPlmFigures plms;
+  RespPosBlock positions[6];
+  RespSaO2TrendFigures sao2Trend;
+  RespArousalFigures arousals[5];
+  RespPlmReportFigures plms;
   int16_t sao2TrendDone; /* RESPINFO_REPORTDONE 91 */
-  int16_t hrTrendDone;   /* 92 */
+  int16_t reserved0;
+  RespSaO2ReportFigures sao2;
+  RespCsrFigures csr;
+  int16_t hrTrendDone; /* 92 */
+  int16_t reserved1;
+  int32_t trendInterval; /* ms per point of the last HR or CPAP slot computed */
+  RespHRTrendFigures hr;
   int16_t cpapTrendDone; /* 93 */
-  int16_t reserved;
-  RespSaO2Figures sao2;
-  int32_t reserved2;
+  int16_t reserved2;
+  RespCPAPTrendFigures cpap;
+  RespEmgFigures emg;
+  int32_t reserved3;
 } RespReportResults;
 
 #define RESPLIST_RESP 0
@@ -442,10 +558,8 @@ BRKIT_ASSERT(sizeof(RespSecondRecord) == 314, "RespSecondRecord layout");
 BRKIT_ASSERT(offsetof(RespSecondRecord, sao2Low) == 110, "RespSecondRecord layout");
 BRKIT_ASSERT(offsetof(RespSecondRecord, sao2High) == 114, "RespSecondRecord layout");
 BRKIT_ASSERT(offsetof(RespSecondRecord, position) == 118, "RespSecondRecord layout");
-BRKIT_ASSERT(sizeof(RespSaO2Figures) == 308, "RespSaO2Figures layout");
-BRKIT_ASSERT(sizeof(RespPlmFigures) == 2888, "RespPlmFigures layout");
-BRKIT_ASSERT(sizeof(RespReportResults) == 3216, "RespReportResults layout");
-BRKIT_ASSERT(sizeof(RESPINFO) == 22464, "RESPINFO layout");
+BRKIT_ASSERT(sizeof(RespReportResults) == 12952, "RespReportResults layout");
+BRKIT_ASSERT(sizeof(RESPINFO) == 32200, "RESPINFO layout");
 BRKIT_ASSERT(offsetof(RESPINFO, self) == 8, "RESPINFO layout");
 BRKIT_ASSERT(offsetof(RESPINFO, fileState) == 32, "RESPINFO layout");
 BRKIT_ASSERT(offsetof(RESPINFO, apneaTime) == 56, "RESPINFO layout");
@@ -458,11 +572,11 @@ BRKIT_ASSERT(offsetof(RESPINFO, divTime) == 792, "RESPINFO layout");
 BRKIT_ASSERT(offsetof(RESPINFO, updateLevel) == 876, "RESPINFO layout");
 BRKIT_ASSERT(offsetof(RESPINFO, onsetSecond) == 916, "RESPINFO layout");
 BRKIT_ASSERT(offsetof(RESPINFO, report) == 928, "RESPINFO layout");
-BRKIT_ASSERT(offsetof(RESPINFO, codeBuffers) == 4144, "RESPINFO layout");
-BRKIT_ASSERT(offsetof(RESPINFO, lists) == 4176, "RESPINFO layout");
-BRKIT_ASSERT(offsetof(RESPINFO, trendSlotCount) == 4736, "RESPINFO layout");
-BRKIT_ASSERT(offsetof(RESPINFO, slots) == 4808, "RESPINFO layout");
-BRKIT_ASSERT(offsetof(RESPINFO, iniPath) == 21680, "RESPINFO layout");
+BRKIT_ASSERT(offsetof(RESPINFO, codeBuffers) == 13880, "RESPINFO layout");
+BRKIT_ASSERT(offsetof(RESPINFO, lists) == 13912, "RESPINFO layout");
+BRKIT_ASSERT(offsetof(RESPINFO, trendSlotCount) == 14472, "RESPINFO layout");
+BRKIT_ASSERT(offsetof(RESPINFO, slots) == 14544, "RESPINFO layout");
+BRKIT_ASSERT(offsetof(RESPINFO, iniPath) == 31416, "RESPINFO layout");
 #undef BRKIT_ASSERT
 
 #ifdef __cplusplus
@@ -704,6 +818,19 @@ int32_t WINAPI BRKITOpenRespData(HRESPINFO info, const char* eventPath, const ch
 int32_t WINAPI BRKITSaveRespData(HRESPINFO info, const char* eventPath, const char* trendPath);
 /* (info) -> 1: lets the event file go, empties the six list blocks, state 0 */
 int32_t WINAPI BRKITCloseRespData(HRESPINFO info);
+
+/* ---- report figures ------------------------------------------------------------------------ */
+/* (info, hypnogram, option not read) -> 0: the respiratory figures by body position, the
+ * report time bases, the event stage marks, the arousal and Cheyne-Stokes figures and the
+ * figures of the SaO2, HR and CPAP trend slots */
+int32_t WINAPI BRKITCalculateRespReportInfo(HRESPINFO info, HHYPINFO hypnogram, int32_t option);
+/* (info, hypnogram, histogram lower bound, upper bound) -> 0: the limb movement figures; the
+ * onset and end seconds become the hypnogram's with its score start offset added */
+int32_t WINAPI BRKITCalculatePLMsReportInfo(HRESPINFO info, HHYPINFO hypnogram, int32_t lowBound, int32_t highBound);
+/* (info, hypnogram) -> 0: the desaturation figures and the heart-rate response of each */
+int32_t WINAPI BRKITCalculateSaO2ReportInfo(HRESPINFO info, HHYPINFO hypnogram);
+/* (info, hypnogram) -> 0: the EMG inhibition figures of RESPINFO_EMGTRENDSLOT */
+int32_t WINAPI BRKITCalculateEMGTrendReportInfo(HRESPINFO info, HHYPINFO hypnogram);
 
 #ifdef __cplusplus
 }

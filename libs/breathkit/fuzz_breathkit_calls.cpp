@@ -2,8 +2,9 @@
 // the input: negative, huge and out-of-range values included. Input: a length byte, that many
 // bytes of settings text, then calls of 17 bytes each (a call number and four 32-bit words): the
 // record, its settings, code buffers, trend slots and trend pages, and the event lists, rules,
-// position, joining and desaturations. The length byte's top bit chooses the FFT objects:
-// counted stand-ins or SPECTRAPLOT's own, which the DSA pages then run through.
+// position, joining and desaturations, and the report figures over them. The length byte's top
+// bit chooses the FFT objects: counted stand-ins or SPECTRAPLOT's own, which the DSA pages then
+// run through.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -104,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint8_t op;
   int32_t a[4];
   while (in.Take(&op, 1) && in.Take(a, sizeof a)) {
-    switch (op % 46) {
+    switch (op % 47) {
       case 0: BRKITSetInfo(h, a[0] % 128, a[1], a[2]); break;
       case 1: BRKITGetInfo(h, a[0] % 128, a[1]); break;
       case 2: BRKITSetTextInfo(h, a[0] % 128, a[1], Text(a[2], uint32_t(a[3])).c_str()); break;
@@ -122,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         using Get = int32_t(WINAPI*)(HRESPINFO, uint16_t*, int32_t, int32_t);
         const Get get[] = {BRKITGetRespData, BRKITGetArousalData, BRKITGetPLMsData, BRKITGetPesData};
         const int f = int(uint32_t(a[0]) % 4);
-        if (op % 46 == 6) set[f](h, page.data(), a[1], a[2]);
+        if (op % 47 == 6) set[f](h, page.data(), a[1], a[2]);
         else get[f](h, page.data(), a[1], a[2]);
         break;
       }
@@ -182,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int32_t count = (uint32_t(a[2]) >> 24) == 0xA5 ? a[2] : a[2] % 20000;
         Samples(samples, count, uint32_t(a[3]));
         const int32_t slot = (a[0] & 0x100) ? a[0] : a[0] % 20;
-        if (op % 46 == 34)
+        if (op % 47 == 34)
           BRKITMakeTrendDivData(h, slot, (a[1] & 0x10000) ? a[1] : a[1] % 30000, samples.data(), count);
         else
           BRKITSetTrendRespEffortData(h, slot, a[1] % 3, samples.data(), count);
@@ -319,6 +320,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             break;
           }
+        }
+        break;
+      }
+      case 46: {
+        // The report figures over what the calls built: lists, slots, settings and stages.
+        const HHYPINFO with = (a[0] & 0x100) ? hyp : nullptr;
+        switch (uint32_t(a[0]) % 4) {
+          case 0: BRKITCalculateRespReportInfo(h, with, a[1]); break;
+          case 1: BRKITCalculatePLMsReportInfo(h, with, a[1], a[2]); break;
+          case 2: BRKITCalculateSaO2ReportInfo(h, with); break;
+          default: BRKITCalculateEMGTrendReportInfo(h, with); break;
         }
         break;
       }

@@ -30,10 +30,6 @@ int32_t WINAPI BRKITGetReportItemTextEx(void*, void*, int32_t, int32_t, int32_t,
   if (buffer) buffer[0] = '\0';
   return 0;
 }
-int32_t WINAPI BRKITCalculateRespReportInfo(void) { return 0; }
-int32_t WINAPI BRKITCalculatePLMsReportInfo(void) { return 0; }
-int32_t WINAPI BRKITCalculateSaO2ReportInfo(void) { return 0; }
-int32_t WINAPI BRKITCalculateEMGTrendReportInfo(void) { return 0; }
 void* WINAPI BRKITCreateScoreCompareTextImage(void) { return nullptr; }
 int32_t WINAPI BRKITDrawPLMsHistgram(void) { return 0; }
 int32_t WINAPI BRKITDrawSaO2Histogram(void) { return 0; }

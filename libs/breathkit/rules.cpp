@@ -4,7 +4,6 @@
 // Every window is a time, so it is converted with the record's DivTime: at the default 200 ms
 // the results are the classic point counts (5 s = 25 points), at 100 ms the same seconds.
 #include <algorithm>
-#include <initializer_list>
 #include <queue>
 
 #include "lists.h"
@@ -63,22 +62,39 @@ constexpr uint32_t kWake = HYPSTAGE_WAKE;
 
 // ---- sweeps ----
 
-// For each query point (any order), the largest value among the intervals [lo, hi) holding
-// it, or -1. Intervals and queries are taken in start order and the intervals still open are
-// kept in a heap by value, so the later list entry wins as the list-by-list loop has it.
 struct Interval {
   int64_t lo, hi;
   int32_t value;
 };
-std::vector<int32_t> LatestCovering(std::vector<Interval> iv, const std::vector<int64_t>& points) {
+inline int64_t StartOf(int64_t point) { return point; }
+inline int64_t StartOf(const Interval& x) { return x.lo; }
+
+// What the records of a list give (each record may add any number of items; nothing without
+// the list), in start order. Lists come in start order as a rule: sorting is skipped when
+// they already are.
+template <class T, class Each>
+std::vector<T> StartSorted(HRESPBLOCK block, Each each) {
+  std::vector<T> out;
+  {
+    EventList list(block);
+    if (list)
+      for (int32_t j = 0; j < list.count(); ++j) each(list.records()[j], j, out);
+  }
+  auto byStart = [](const T& a, const T& b) { return StartOf(a) < StartOf(b); };
+  if (!std::is_sorted(out.begin(), out.end(), byStart)) std::stable_sort(out.begin(), out.end(), byStart);
+  return out;
+}
+
+// For each query point (any order), the largest value among the start-sorted intervals
+// [lo, hi) holding it, or -1. Queries are taken in point order and the intervals still open
+// are kept in a heap by value, so the later list entry wins as the list-by-list loop has it.
+std::vector<int32_t> LatestCovering(const std::vector<Interval>& iv, const std::vector<int64_t>& points) {
   std::vector<int32_t> out(points.size(), -1);
   std::vector<int32_t> order(points.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = int32_t(i);
   // Lists come in start order as a rule: sorting is skipped when they already are.
   auto byPoint = [&](int32_t a, int32_t b) { return points[size_t(a)] < points[size_t(b)]; };
   if (!std::is_sorted(order.begin(), order.end(), byPoint)) std::sort(order.begin(), order.end(), byPoint);
-  auto byLo = [](const Interval& a, const Interval& b) { return a.lo < b.lo; };
-  if (!std::is_sorted(iv.begin(), iv.end(), byLo)) std::sort(iv.begin(), iv.end(), byLo);
   auto later = [](const Interval& a, const Interval& b) { return a.value < b.value; };
   std::priority_queue<Interval, std::vector<Interval>, decltype(later)> open(later);
   size_t next = 0;
@@ -123,18 +139,12 @@ int32_t PlmPattern(RESPINFO& r, const HypnogramPort* hyp, int32_t mode, int32_t 
   EventList plms(r.lists[RESPLIST_PLMS]);
   if (!plms) return 0;
   const StageTable stages(r, hyp);
-  std::vector<int64_t> arousalStarts, respEnds;
-  {
-    EventList a(r.lists[RESPLIST_AROUSAL]);
-    if (a)
-      for (int32_t i = 0; i < a.count(); ++i) arousalStarts.push_back(a.records()[i].start);
-    EventList resp(r.lists[RESPLIST_RESP]);
-    if (resp)
-      for (int32_t i = 0; i < resp.count(); ++i)
-        respEnds.push_back(int64_t(resp.records()[i].start) + resp.records()[i].duration - clock.Seconds(1));
-  }
-  for (std::vector<int64_t>* v : {&arousalStarts, &respEnds})
-    if (!std::is_sorted(v->begin(), v->end())) std::sort(v->begin(), v->end());
+  const std::vector<int64_t> arousalStarts = StartSorted<int64_t>(
+      r.lists[RESPLIST_AROUSAL], [](const RespIndexRecord& x, int32_t, std::vector<int64_t>& out) { out.push_back(x.start); });
+  const std::vector<int64_t> respEnds = StartSorted<int64_t>(
+      r.lists[RESPLIST_RESP], [&](const RespIndexRecord& x, int32_t, std::vector<int64_t>& out) {
+        out.push_back(int64_t(x.start) + x.duration - clock.Seconds(1));
+      });
   const int64_t from = clock.Seconds(fromSecond), to = clock.Seconds(toSecond);
   const int64_t arousalAfter = clock.Seconds(2), respWindow = clock.Seconds(2);
   for (int32_t i = 0; i < plms.count(); ++i) {
@@ -236,39 +246,29 @@ int32_t ArousalPattern(RESPINFO& r, int32_t keep, int32_t fromSecond, int32_t to
   for (int32_t i = 0; i < n; ++i) starts[size_t(i)] = a[i].start;
   // Respiratory: an arousal from 5 s before to 4 s after an apnea's or hypopnea's end, or
   // inside a Cheyne-Stokes event. The later respiration entry wins.
-  std::vector<Interval> resp;
   std::vector<int32_t> assoc;
-  {
-    EventList list(r.lists[RESPLIST_RESP]);
-    if (list)
-      for (int32_t j = 0; j < list.count(); ++j) {
-        const RespIndexRecord& x = list.records()[j];
+  const std::vector<Interval> resp = StartSorted<Interval>(
+      r.lists[RESPLIST_RESP], [&](const RespIndexRecord& x, int32_t, std::vector<Interval>& out) {
         const int32_t cls = x.code & RESPCODE_CLASSMASK;
         const int64_t end = int64_t(x.start) + x.duration;
         if (cls == RESPCLASS_APNEA || cls == RESPCLASS_HYPOPNEA) {
-          resp.push_back({end - clock.Seconds(5), end + clock.Seconds(4), int32_t(assoc.size())});
+          out.push_back({end - clock.Seconds(5), end + clock.Seconds(4), int32_t(assoc.size())});
           assoc.push_back(AROUSALASSOC_RESP);
         } else if (cls == RESPCLASS_CSTOKES) {
-          resp.push_back({x.start, end, int32_t(assoc.size())});
+          out.push_back({x.start, end, int32_t(assoc.size())});
           assoc.push_back(AROUSALASSOC_CSR);
         }
-      }
-  }
-  const std::vector<int32_t> byResp = LatestCovering(std::move(resp), starts);
+      });
+  const std::vector<int32_t> byResp = LatestCovering(resp, starts);
   for (int32_t i = 0; i < n; ++i)
     if (inWindow(i) && (a[i].code & 0xFF) == 0 && byResp[size_t(i)] >= 0)
       SetLowNibble(a[i].code, assoc[size_t(byResp[size_t(i)])]);
   // Leg movement: from 2 s before a PLM's start to 3 s after its end.
-  std::vector<Interval> plm;
-  {
-    EventList list(r.lists[RESPLIST_PLMS]);
-    if (list)
-      for (int32_t j = 0; j < list.count(); ++j) {
-        const RespIndexRecord& x = list.records()[j];
-        plm.push_back({x.start - clock.Seconds(2), int64_t(x.start) + x.duration + clock.Seconds(3), j});
-      }
-  }
-  const std::vector<int32_t> byPlm = LatestCovering(std::move(plm), starts);
+  const std::vector<Interval> plm = StartSorted<Interval>(
+      r.lists[RESPLIST_PLMS], [&](const RespIndexRecord& x, int32_t j, std::vector<Interval>& out) {
+        out.push_back({x.start - clock.Seconds(2), int64_t(x.start) + x.duration + clock.Seconds(3), j});
+      });
+  const std::vector<int32_t> byPlm = LatestCovering(plm, starts);
   for (int32_t i = 0; i < n; ++i) {
     if (!inWindow(i) || (a[i].code & 0xFF) != 0) continue;
     SetLowNibble(a[i].code, byPlm[size_t(i)] >= 0 ? AROUSALASSOC_PLM : AROUSALASSOC_INDEPENDENT);
