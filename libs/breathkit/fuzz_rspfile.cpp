@@ -1,11 +1,12 @@
 // Opens any bytes as a respiratory event file (.RSP) into a record sized for a night, reads
 // every list back through the exports, saves the record and opens what it wrote again. The
-// checks after the open are one function of the opened record, so that later computations
-// over the lists join them there.
+// checks after the open are one function of the opened record: the lists read back, rebuilt by
+// the rules, and the report figures computed over them.
 #include <cstdint>
 #include <string>
 
 #include "breathkit.h"
+#include "sleepchart.h"
 #include "tools/fuzzing/scratch.h"
 
 namespace {
@@ -31,6 +32,20 @@ void UseOpenedRecord(HRESPINFO h) {
   uint16_t codes[5 * 60];
   BRKITGetRespData(h, codes, 0, 60);
   BRKITGetPesData(h, codes, 0, 60);
+  // The report figures over the lists as read, with a scored night and without one.
+  static HHYPINFO night = [] {
+    HHYPINFO n = NSLEEPCHARTCreateInfo(nullptr, nullptr);
+    NSLEEPCHARTCreateStageBuffer(n, 60);
+    for (int e = 0; e < 60; ++e) NSLEEPCHARTSetStageInfo(n, e, e > 4 && e < 50 ? HYPSTAGE_S2 : HYPSTAGE_WAKE, 0, 0);
+    NSLEEPCHARTCalculateSleepReport(n, 0);
+    return n;
+  }();
+  for (HHYPINFO hyp : {night, HHYPINFO{}}) {
+    BRKITCalculateRespReportInfo(h, hyp, 0);
+    BRKITCalculatePLMsReportInfo(h, hyp, 0, 2400);
+    BRKITCalculateSaO2ReportInfo(h, hyp);
+    BRKITCalculateEMGTrendReportInfo(h, hyp);
+  }
 }
 
 HRESPINFO NightRecord(const std::string& settings, int32_t divTime) {
