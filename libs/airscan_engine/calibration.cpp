@@ -164,6 +164,12 @@ void Calibration::MeasureBreath(int32_t role, const RespAnalyChannel& c, const i
     RespCalFindCycles(b, page, n, int32_t(std::min<int64_t>(int64_t(c.rate) * s_.calSecond, INT32_MAX)), c.rate);
 }
 
+// Each second of the role's filtered page with its calibration record.
+template <class F>
+void EachSecond(RespSecondRecord* records, const int16_t* page, int32_t rate, int32_t seconds, F&& f) {
+  for (int32_t sec = 0; sec < seconds; ++sec) f(records[sec], Measure(page + sec * rate, rate));
+}
+
 void Calibration::MeasureEEG(int32_t role, const RespAnalyChannel& c, const int16_t* samples, int32_t seconds) {
   FilterHandle f = s_.roleFilter[FilterSlotOf(role)];
   int16_t* page = s_.calPage[role].data();
@@ -171,30 +177,26 @@ void Calibration::MeasureEEG(int32_t role, const RespAnalyChannel& c, const int1
   const int i = role == ROLE_EEG1 ? 0 : 1;
   RespSecondRecord* r = s_.calRecords.data() + s_.calSecond;
   ports_.filters->HighPass(f, 0, samples, page, n);
-  for (int32_t sec = 0; sec < seconds; ++sec) r[sec].emgBandPP[i] = Measure(page + sec * c.rate, c.rate).pp;
+  EachSecond(r, page, c.rate, seconds, [i](RespSecondRecord& rec, const SecondMeasure& m) { rec.emgBandPP[i] = m.pp; });
   ports_.filters->BandPass(f, 1, samples, page, n);
-  for (int32_t sec = 0; sec < seconds; ++sec) {
-    const SecondMeasure m = Measure(page + sec * c.rate, c.rate);
-    r[sec].alphaPP[i] = m.pp;
-    r[sec].alphaMean[i] = m.mean;
-  }
+  EachSecond(r, page, c.rate, seconds, [i](RespSecondRecord& rec, const SecondMeasure& m) {
+    rec.alphaPP[i] = m.pp;
+    rec.alphaMean[i] = m.mean;
+  });
   ports_.filters->BandPass(f, 2, samples, page, n);
-  for (int32_t sec = 0; sec < seconds; ++sec) {
-    const SecondMeasure m = Measure(page + sec * c.rate, c.rate);
-    r[sec].highAlphaPP[i] = m.pp;
-    r[sec].highAlphaMean[i] = m.mean;
-  }
+  EachSecond(r, page, c.rate, seconds, [i](RespSecondRecord& rec, const SecondMeasure& m) {
+    rec.highAlphaPP[i] = m.pp;
+    rec.highAlphaMean[i] = m.mean;
+  });
 }
 
-// The calibration keeps the legs' mean absolute value in the two reserved fields of its records.
 void Calibration::MeasureLeg(int32_t role, const RespAnalyChannel& c, const int16_t* samples, int32_t seconds) {
-  FilterHandle f = s_.roleFilter[FilterSlotOf(role)];
   int16_t* page = s_.calPage[role].data();
-  const int32_t n = seconds * c.rate;
   const int i = role == ROLE_LEGLEFT ? 0 : 1;
-  RespSecondRecord* r = s_.calRecords.data() + s_.calSecond;
-  ports_.filters->HighPass(f, 0, samples, page, n);
-  for (int32_t sec = 0; sec < seconds; ++sec) r[sec].reserved[i] = Measure(page + sec * c.rate, c.rate).mean;
+  ports_.filters->HighPass(s_.roleFilter[FilterSlotOf(role)], 0, samples, page, seconds * c.rate);
+  // The calibration keeps the legs' mean absolute value in the two reserved fields of its records.
+  EachSecond(s_.calRecords.data() + s_.calSecond, page, c.rate, seconds,
+             [i](RespSecondRecord& rec, const SecondMeasure& m) { rec.reserved[i] = m.mean; });
 }
 
 bool Calibration::pageDone() {
@@ -249,6 +251,9 @@ int32_t RespCalFindCycles(RespCalBlock& b, const int16_t* x, int32_t count, int3
   return b.cycles;
 }
 
+// One breath's amplitude: its peak over the mean of the two troughs.
+int64_t Amplitude(const RespCalCycle& e) { return (2 * int64_t(e.peakValue) - e.startValue - e.endValue) / 2; }
+
 int32_t RespCalCycleStats(RespCalBlock& b, int32_t collected, int32_t rate) {
   b.level = b.sd = b.count = 0;
   if (rate <= 0) return 0;
@@ -264,7 +269,7 @@ int32_t RespCalCycleStats(RespCalBlock& b, int32_t collected, int32_t rate) {
       e.valid = 0;
       continue;
     }
-    sum += (2 * int64_t(e.peakValue) - e.startValue - e.endValue) / 2;
+    sum += Amplitude(e);
     ++count;
   }
   b.count = count;
@@ -275,7 +280,7 @@ int32_t RespCalCycleStats(RespCalBlock& b, int32_t collected, int32_t rate) {
   for (int32_t i = 0; i < stored; ++i) {
     const RespCalCycle& e = b.table[size_t(i)];
     if (!e.valid) continue;
-    const int64_t d = (2 * int64_t(e.peakValue) - e.startValue - e.endValue) / 2 - level;
+    const int64_t d = Amplitude(e) - level;
     squares += d * d;
   }
   b.level = int32_t(level);

@@ -41,11 +41,11 @@ const uint16_t kTypes[] = {4, 6, 7, 8, 10, 11, 12, 15, 0, 3};
 
 std::vector<int16_t> Samples(Input& in, int32_t count) {
   std::vector<int16_t> x(size_t(count > 0 ? count : 0));
-  const int32_t seed = in.Next(), step = in.Next() | 1;
-  int32_t v = seed;
+  const uint32_t seed = uint32_t(in.Next()), step = uint32_t(in.Next()) | 1;
+  uint32_t v = seed;
   for (size_t i = 0; i < x.size(); ++i) {
-    v = v * 1103515245 + step;
-    x[i] = int16_t((i & 64) ? v >> 16 : (v >> 20) * int32_t(i % 7));
+    v = v * 1103515245u + step;
+    x[i] = int16_t((i & 64) ? int32_t(v >> 16) : int32_t(v >> 20) * int32_t(i % 7));
   }
   return x;
 }
@@ -86,8 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s->pageTime = int32_t(uint32_t(in.Next()) % 62) - 1;  // -1 .. 60
   s->epochTime = in.Next() % 61;
   s->epochCount = in.Next() % 200;
-  s->sampleRate = in.Next() % 2001;
-  s->totalPoints = int32_t(uint32_t(in.Next()) % 4000000);
+  // Lengths of up to some hours: a longer night only makes the blocks slower to clear.
+  s->sampleRate = (sw & 0x200) ? 0 : 1 + int32_t(uint32_t(in.Next()) % 2000);
+  s->totalPoints = int32_t(uint32_t(in.Next()) % 2000000);
   for (TrendTraceUse& t : s->traces) t = {int16_t((in.Next() & 1) ? 8 : 0), in.Next() % 16};
 
   HRESPINFO info = BRKITCreateInfo(nullptr, nullptr);

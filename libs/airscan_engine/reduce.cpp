@@ -34,6 +34,17 @@ int32_t ToAD(const RespAnalyChannel& c, int64_t v) {
   return Clamp32((v - c.offsetCal) * c.calVU / c.calEU + c.offsetAD);
 }
 
+// Each whole second of a page with its record; seconds beyond the block are not written.
+template <class F>
+void EachSecond(std::vector<RespSecondRecord>& block, int32_t cursor, const int16_t* x, int32_t rate, int32_t seconds,
+                F&& f) {
+  for (int32_t sec = 0; sec < seconds; ++sec) {
+    const int64_t n = int64_t(cursor) + sec;
+    if (n < 0 || n >= int64_t(block.size())) break;
+    f(block[size_t(n)], x + sec * rate);
+  }
+}
+
 }  // namespace
 
 RespSecondRecord* Engine::Record(int64_t n) {
@@ -84,19 +95,17 @@ void Engine::Breath(int32_t role, const RespAnalyChannel& c, const int16_t* samp
   ports_.filters->HighPass(f, 0, samples, page, n);
   ports_.filters->LowPass(f, 0, page, page, n);
   ports_.filters->LowPass(f, 1, page, page, n);
-  for (int32_t sec = 0; sec < seconds; ++sec) {
-    RespSecondRecord* r = Record(int64_t(s_.secondCursor) + sec);
-    if (!r) break;
-    const Range m = Scan(page + sec * c.rate, c.rate);
+  EachSecond(s_.secondBlock, s_.secondCursor, page, c.rate, seconds, [&](RespSecondRecord& r, const int16_t* x) {
+    const Range m = Scan(x, c.rate);
     int32_t lo = m.lo, hi = m.hi;
     if (s_.cond.respAbsWaveSw) lo = 0, hi = std::max(std::abs(m.lo), std::abs(m.hi));
     // The record is packed: its fields are written by name, never through pointers.
     switch (role) {
-      case ROLE_FLOW: r->flowMin = lo, r->flowMax = hi; break;
-      case ROLE_CHEST: r->chestMin = lo, r->chestMax = hi; break;
-      default: r->abdomenMin = lo, r->abdomenMax = hi; break;
+      case ROLE_FLOW: r.flowMin = lo, r.flowMax = hi; break;
+      case ROLE_CHEST: r.chestMin = lo, r.chestMax = hi; break;
+      default: r.abdomenMin = lo, r.abdomenMax = hi; break;
     }
-  }
+  });
 }
 
 void Engine::EEG(int32_t role, const RespAnalyChannel& c, const int16_t* samples, int32_t seconds) {
@@ -108,11 +117,8 @@ void Engine::EEG(int32_t role, const RespAnalyChannel& c, const int16_t* samples
   FilterPort& w = *ports_.filters;
   const int32_t limit = Clamp32(int64_t(c.calVU) * 400 / c.calEU);  // 400 physical units
   auto each = [&](auto&& store) {
-    for (int32_t sec = 0; sec < seconds; ++sec) {
-      RespSecondRecord* r = Record(int64_t(s_.secondCursor) + sec);
-      if (!r) break;
-      store(*r, Scan(page + sec * c.rate, c.rate));
-    }
+    EachSecond(s_.secondBlock, s_.secondCursor, page, c.rate, seconds,
+               [&](RespSecondRecord& r, const int16_t* x) { store(r, Scan(x, c.rate)); });
   };
   w.HighPass(f, 0, samples, page, n);
   each([&](RespSecondRecord& r, const Range& m) { r.emgBandPP[i] = m.hi - m.lo; });
@@ -158,12 +164,10 @@ void Engine::Spectra(int32_t i, const RespAnalyChannel& c, int16_t* page, int32_
   ports_.filters->LowPass(s_.roleFilter[FilterSlotOf(i == 0 ? ROLE_EEG1 : ROLE_EEG2)], 5, page, second, n);
   // A short page leaves the rest of its half silent rather than holding the previous one.
   std::fill(second + n, second + half, int16_t(0));
-  for (int32_t sec = 0; sec < n / rate; ++sec) {
-    RespSecondRecord* r = Record(int64_t(s_.secondCursor) + sec);
-    if (!r) break;
-    const Range m = Scan(second + sec * rate, rate);
-    r->fftBandPP[i] = m.hi - m.lo;
-  }
+  EachSecond(s_.secondBlock, s_.secondCursor, second, rate, n / rate, [&](RespSecondRecord& rec, const int16_t* x) {
+    const Range m = Scan(x, rate);
+    rec.fftBandPP[i] = m.hi - m.lo;
+  });
   SpectrumPort& p = *ports_.spectra;
   const float r = p.BinWidth(e.fft);
   const RespAutoCondition& k = s_.cond;
@@ -207,21 +211,16 @@ void Engine::EMG(const RespAnalyChannel& c, const int16_t* samples, int32_t seco
   if (!f) return;
   int16_t* page = s_.rolePage[ROLE_EMG].data();
   ports_.filters->HighPass(f, 0, samples, page, seconds * c.rate);
-  for (int32_t sec = 0; sec < seconds; ++sec) {
-    RespSecondRecord* r = Record(int64_t(s_.secondCursor) + sec);
-    if (!r) break;
-    const Range m = Scan(page + sec * c.rate, c.rate);
-    r->emgPP = m.hi - m.lo;
-    r->emgMean = float(m.absSum) / float(c.rate);
-  }
+  EachSecond(s_.secondBlock, s_.secondCursor, page, c.rate, seconds, [&](RespSecondRecord& r, const int16_t* x) {
+    const Range m = Scan(x, c.rate);
+    r.emgPP = m.hi - m.lo;
+    r.emgMean = float(m.absSum) / float(c.rate);
+  });
 }
 
 void Engine::SaO2(const RespAnalyChannel& c, const int16_t* x, int32_t seconds) {
   const int32_t low = ToAD(c, s_.cond.sao2LimitLevel), high = ToAD(c, 200), floor = ToAD(c, -100);
-  for (int32_t sec = 0; sec < seconds; ++sec) {
-    RespSecondRecord* r = Record(int64_t(s_.secondCursor) + sec);
-    if (!r) break;
-    const int16_t* v = x + sec * c.rate;
+  EachSecond(s_.secondBlock, s_.secondCursor, x, c.rate, seconds, [&](RespSecondRecord& r, const int16_t* v) {
     int32_t lo = std::max<int32_t>(v[0], low), hi = lo;
     bool valid = true;
     for (int32_t j = 0; j < c.rate; ++j) {
@@ -232,23 +231,21 @@ void Engine::SaO2(const RespAnalyChannel& c, const int16_t* x, int32_t seconds) 
     }
     if (!valid) lo = floor, hi = high;
     if (lo > floor && hi < high) {
-      r->sao2Low = s_.sao2LastMin = lo;
-      r->sao2High = s_.sao2LastMax = hi;
+      r.sao2Low = s_.sao2LastMin = lo;
+      r.sao2High = s_.sao2LastMax = hi;
     } else {
-      r->sao2Low = s_.sao2LastMin;
-      r->sao2High = s_.sao2LastMax;
+      r.sao2Low = s_.sao2LastMin;
+      r.sao2High = s_.sao2LastMax;
     }
-  }
+  });
 }
 
 void Engine::Position(const RespAnalyChannel& c, const int16_t* x, int32_t seconds) {
-  for (int32_t sec = 0; sec < seconds; ++sec) {
-    RespSecondRecord* r = Record(int64_t(s_.secondCursor) + sec);
-    if (!r) break;
+  EachSecond(s_.secondBlock, s_.secondCursor, x, c.rate, seconds, [&](RespSecondRecord& r, const int16_t* v) {
     int64_t sum = 0;
-    for (int32_t j = 0; j < c.rate; ++j) sum += x[sec * c.rate + j];
-    r->position = int32_t(sum / c.rate);
-  }
+    for (int32_t j = 0; j < c.rate; ++j) sum += v[j];
+    r.position = int32_t(sum / c.rate);
+  });
 }
 
 void Engine::ECG(const RespAnalyChannel& c, const int16_t* samples, int32_t seconds) {
