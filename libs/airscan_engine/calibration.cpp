@@ -72,12 +72,12 @@ void Calibration::start() {
     if (!c || !f) continue;
     FilterPort& w = *ports_.filters;
     if (role <= ROLE_ABDOMEN) {
-      w.Set(f, FILTER_CHANNELS, 0, 1);
+      w.Set(f, FILTER_ELEMENTS_IN_USE, 0, 1);
       w.Set(f, FILTER_RATE, 0, c->rate);
       w.Set(f, FILTER_LFF, 0, k.respLFF);
       w.Set(f, FILTER_HFF, 0, k.respHFF);
     } else if (role == ROLE_EEG1 || role == ROLE_EEG2) {
-      w.Set(f, FILTER_CHANNELS, 0, 3);
+      w.Set(f, FILTER_ELEMENTS_IN_USE, 0, 3);
       for (int32_t e = 0; e < 3; ++e) w.Set(f, FILTER_RATE, e, c->rate);
       w.Set(f, FILTER_LFF, 0, k.eegPassEMG);
       w.Set(f, FILTER_BPF_CENTER, 1, (k.eegAlphaMin + k.eegAlphaMax) / 2);
@@ -85,7 +85,7 @@ void Calibration::start() {
       w.Set(f, FILTER_BPF_CENTER, 2, (k.eegHighAlphaMin + k.eegHighAlphaMax) / 2);
       w.Set(f, FILTER_BPF_WIDTH, 2, k.eegHighAlphaMax - k.eegHighAlphaMin);
     } else {
-      w.Set(f, FILTER_CHANNELS, 0, 1);
+      w.Set(f, FILTER_ELEMENTS_IN_USE, 0, 1);
       w.Set(f, FILTER_RATE, 0, c->rate);
       w.Set(f, FILTER_LFF, 0, k.legPassEMG);
     }
@@ -153,8 +153,8 @@ void Calibration::MeasureBreath(int32_t role, const RespAnalyChannel& c, const i
   FilterHandle f = s_.roleFilter[FilterSlotOf(role)];
   int16_t* page = s_.calPage[role].data();
   const int32_t n = seconds * c.rate;
-  ports_.filters->HighPass(f, 0, samples, page, n);
-  ports_.filters->LowPass(f, 0, page, page, n);
+  ports_.filters->LowCut(f, 0, samples, page, n);
+  ports_.filters->HighCut(f, 0, page, page, n);
   RespCalBlock& b = s_.calBlock[role];
   if (b.hysteresis == 0) {
     const auto [lo, hi] = std::minmax_element(page, page + n);
@@ -176,7 +176,7 @@ void Calibration::MeasureEEG(int32_t role, const RespAnalyChannel& c, const int1
   const int32_t n = seconds * c.rate;
   const int i = role == ROLE_EEG1 ? 0 : 1;
   RespSecondRecord* r = s_.calRecords.data() + s_.calSecond;
-  ports_.filters->HighPass(f, 0, samples, page, n);
+  ports_.filters->LowCut(f, 0, samples, page, n);
   EachSecond(r, page, c.rate, seconds, [i](RespSecondRecord& rec, const SecondMeasure& m) { rec.emgBandPP[i] = m.pp; });
   ports_.filters->BandPass(f, 1, samples, page, n);
   EachSecond(r, page, c.rate, seconds, [i](RespSecondRecord& rec, const SecondMeasure& m) {
@@ -193,7 +193,7 @@ void Calibration::MeasureEEG(int32_t role, const RespAnalyChannel& c, const int1
 void Calibration::MeasureLeg(int32_t role, const RespAnalyChannel& c, const int16_t* samples, int32_t seconds) {
   int16_t* page = s_.calPage[role].data();
   const int i = role == ROLE_LEGLEFT ? 0 : 1;
-  ports_.filters->HighPass(s_.roleFilter[FilterSlotOf(role)], 0, samples, page, seconds * c.rate);
+  ports_.filters->LowCut(s_.roleFilter[FilterSlotOf(role)], 0, samples, page, seconds * c.rate);
   // The calibration keeps the legs' mean absolute value in the two reserved fields of its records.
   EachSecond(s_.calRecords.data() + s_.calSecond, page, c.rate, seconds,
              [i](RespSecondRecord& rec, const SecondMeasure& m) { rec.reserved[i] = m.mean; });

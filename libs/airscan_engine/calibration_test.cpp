@@ -61,7 +61,9 @@ TEST(AirscanCalibration, ASineOfAmplitudeAGivesTwiceA) {
     const std::vector<int16_t> x = Sine(100, 60, c.period, 1000);
     EXPECT_FALSE(r.Page(0, x, 0, 100));
     EXPECT_TRUE(r.Page(0, x, 3000, 100)) << "60 s collected";
-    if (c.some) EXPECT_EQ(r.b.s.calBlock[ROLE_FLOW].hysteresis, 200);
+    if (c.some) {
+      EXPECT_EQ(r.b.s.calBlock[ROLE_FLOW].hysteresis, 200);
+    }
     r.Finish();
     const RespCalBlock& blk = r.b.s.calBlock[ROLE_FLOW];
     EXPECT_EQ(blk.level, c.expectedLevel);

@@ -50,16 +50,16 @@ TEST(AirscanSetup, EveryRoleFilterGetsItsItems) {
   struct Item {
     int32_t slot, item, element, value;
   } items[] = {
-      {FILT_FLOW, FILTER_CHANNELS, 0, 2}, {FILT_FLOW, FILTER_RATE, 1, 100}, {FILT_FLOW, FILTER_HFF, 0, 200},
+      {FILT_FLOW, FILTER_ELEMENTS_IN_USE, 0, 2}, {FILT_FLOW, FILTER_RATE, 1, 100}, {FILT_FLOW, FILTER_HFF, 0, 200},
       {FILT_FLOW, FILTER_LFF, 0, 15}, {FILT_FLOW, FILTER_HFF, 1, 200}, {FILT_FLOW, FILTER_LFF, 1, 15},
-      {FILT_EEG1, FILTER_CHANNELS, 0, 6}, {FILT_EEG1, FILTER_RATE, 5, 200}, {FILT_EEG1, FILTER_LFF, 0, 2500},
+      {FILT_EEG1, FILTER_ELEMENTS_IN_USE, 0, 6}, {FILT_EEG1, FILTER_RATE, 5, 200}, {FILT_EEG1, FILTER_LFF, 0, 2500},
       {FILT_EEG1, FILTER_HFF, 1, 3000}, {FILT_EEG1, FILTER_BPF_CENTER, 1, 900}, {FILT_EEG1, FILTER_BPF_WIDTH, 1, 400},
       {FILT_EEG1, FILTER_HFF, 2, 3000}, {FILT_EEG1, FILTER_BPF_CENTER, 2, 1450}, {FILT_EEG1, FILTER_BPF_WIDTH, 2, 700},
       {FILT_EEG1, FILTER_LFF, 3, 1800}, {FILT_EEG1, FILTER_HFF, 3, 2800}, {FILT_EEG1, FILTER_LFF, 4, 450},
       {FILT_EEG1, FILTER_HFF, 4, 800}, {FILT_EEG1, FILTER_LFF, 5, 400}, {FILT_EEG1, FILTER_HFF, 5, 4600},
-      {FILT_EMG, FILTER_CHANNELS, 0, 2}, {FILT_EMG, FILTER_RATE, 0, 500}, {FILT_EMG, FILTER_LFF, 0, 2500},
-      {FILT_ECG, FILTER_CHANNELS, 0, 1}, {FILT_ECG, FILTER_RATE, 0, 250}, {FILT_ECG, FILTER_LFF, 0, 250},
-      {FILT_LEGLEFT, FILTER_CHANNELS, 0, 2}, {FILT_LEGLEFT, FILTER_RATE, 0, 400}, {FILT_LEGLEFT, FILTER_LFF, 0, 2000},
+      {FILT_EMG, FILTER_ELEMENTS_IN_USE, 0, 2}, {FILT_EMG, FILTER_RATE, 0, 500}, {FILT_EMG, FILTER_LFF, 0, 2500},
+      {FILT_ECG, FILTER_ELEMENTS_IN_USE, 0, 1}, {FILT_ECG, FILTER_RATE, 0, 250}, {FILT_ECG, FILTER_LFF, 0, 250},
+      {FILT_LEGLEFT, FILTER_ELEMENTS_IN_USE, 0, 2}, {FILT_LEGLEFT, FILTER_RATE, 0, 400}, {FILT_LEGLEFT, FILTER_LFF, 0, 2000},
   };
   for (const Item& i : items)
     EXPECT_EQ(PassFilters::Get(r.b.s.roleFilter[i.slot], i.item, i.element), i.value)
@@ -199,7 +199,7 @@ TEST(AirscanReduction, BreathingRecordsTheFilteredRangeOfEachSecond) {
     std::vector<int16_t> x(300);
     for (size_t j = 0; j < x.size(); ++j) x[j] = int16_t((j % 10) * 10 - 70);  // -70 .. 20 each second
     r.Feed(0, x);
-    EXPECT_EQ(r.b.filters.passes, (std::vector<std::string>{"H0", "L0", "L1"}));
+    EXPECT_EQ(r.b.filters.passes, (std::vector<std::string>{"L0", "H0", "H1"}));  // high-pass, two low-passes
     EXPECT_EQ(+r.At(5).flowMin, absolute ? 0 : -70);
     EXPECT_EQ(+r.At(5).flowMax, absolute ? 70 : 20);
     EXPECT_EQ(+r.At(5).chestMax, 0);

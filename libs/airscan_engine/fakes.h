@@ -1,5 +1,5 @@
 // Fakes of the engine's ports for the tests: filters that pass samples through and keep every
-// setting, an FFT that logs its calls and answers set figures, a scoring record that logs every
+// setting (the engines' shared spy), an FFT that logs its calls and answers set figures, a scoring record that logs every
 // call of its interface, and a host that answers the channel requests from a table.
 #pragma once
 #include <algorithm>
@@ -12,54 +12,12 @@
 #include <vector>
 
 #include "libs/airscan_engine/ports.h"
+#include "libs/wavesieve/bank_fake.h"
 #include "libs/airscan_engine/records.h"
 
 namespace airscan_test {
 
-class PassFilters : public airscan::FilterPort {
- public:
-  struct Filter {
-    int32_t elements;
-    std::map<std::tuple<int32_t, int32_t>, int32_t> settings;  // (item, element) -> value
-    int designs = 0;
-  };
-  std::vector<std::unique_ptr<Filter>> made;
-  std::vector<std::string> passes;  // "H0", "L1", "B2" ... in call order
-  bool failCreate = false;
-
-  airscan::FilterHandle Create(int32_t elements) override {
-    if (failCreate) return nullptr;
-    made.push_back(std::make_unique<Filter>(Filter{elements, {}}));
-    return made.back().get();
-  }
-  void Delete(airscan::FilterHandle) override {}
-  int32_t Set(airscan::FilterHandle f, int32_t item, int32_t element, int32_t value) override {
-    static_cast<Filter*>(f)->settings[{item, element}] = value;
-    return 1;
-  }
-  int32_t Design(airscan::FilterHandle f) override { return ++static_cast<Filter*>(f)->designs; }
-  int32_t HighPass(airscan::FilterHandle, int32_t e, const int16_t* in, int16_t* out, int32_t n) override {
-    return Pass("H", e, in, out, n);
-  }
-  int32_t LowPass(airscan::FilterHandle, int32_t e, const int16_t* in, int16_t* out, int32_t n) override {
-    return Pass("L", e, in, out, n);
-  }
-  int32_t BandPass(airscan::FilterHandle, int32_t e, const int16_t* in, int16_t* out, int32_t n) override {
-    return Pass("B", e, in, out, n);
-  }
-  static int32_t Get(airscan::FilterHandle f, int32_t item, int32_t element) {
-    const auto& s = static_cast<Filter*>(f)->settings;
-    auto it = s.find({item, element});
-    return it == s.end() ? -1 : it->second;
-  }
-
- private:
-  int32_t Pass(const char* kind, int32_t e, const int16_t* in, int16_t* out, int32_t n) {
-    passes.push_back(kind + std::to_string(e));
-    if (in != out && n > 0) std::copy(in, in + n, out);
-    return 1;
-  }
-};
+using PassFilters = wavesieve_test::SpyFilterBank;
 
 class LoggedSpectra : public airscan::SpectrumPort {
  public:

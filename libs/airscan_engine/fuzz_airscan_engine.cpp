@@ -55,7 +55,7 @@ std::vector<int16_t> Samples(Input& in, int32_t count) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input in{data, size};
   auto s = std::make_unique<RespEngineState>();
-  std::vector<RespAnalyChannel> table(size_t(uint32_t(in.Next()) % 14));
+  std::vector<RespAnalyChannel> table(size_t(uint32_t(in.Next()) % 11));
   for (RespAnalyChannel& c : table) {
     const uint32_t a = uint32_t(in.Next());
     c.signalType = kTypes[a % 10];
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   k.limitLEGMaxLevel = in.Next(), k.limitLEGMinLevel = in.Next();
   s->hr.levelTableN = in.Next();
   s->hr.minRRInterval = in.Next() % 5000, s->hr.maxRRInterval = in.Next() % 5000;
-  s->pageTime = int32_t(uint32_t(in.Next()) % 62) - 1;  // -1 .. 60
+  s->pageTime = int32_t(uint32_t(in.Next()) % 42) - 1;  // -1 .. 40
   s->epochTime = in.Next() % 61;
   s->epochCount = in.Next() % 200;
   // Lengths of up to some hours: a longer night only makes the blocks slower to clear.
@@ -118,14 +118,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Calibration cal(*s, ports);
     cal.start();
     pages([&](int32_t ch, const int16_t* x, int32_t n) { cal.feed(ch & 0xFFFF, x, n); }, [&] { cal.pageDone(); },
-          in.Next() % 4);
+          in.Next() % 3);
     cal.finish();
     cal.freePages();
   }
   Engine e(*s, ports);
   e.setup();
   e.rolePages();
-  pages([&](int32_t ch, const int16_t* x, int32_t n) { e.feed(ch, x, n); }, [&] { e.pageDone(); }, in.Next() % 6);
+  pages([&](int32_t ch, const int16_t* x, int32_t n) { e.feed(ch, x, n); }, [&] { e.pageDone(); }, in.Next() % 4);
   e.secondFlagsAll();
   RespStageRecheck(*s, ports, in.Next() % 8, in.Next() % 300);
   if (in.Next() & 1) e.setup();

@@ -5,33 +5,15 @@
 #pragma once
 #include <cstdint>
 
+#include "libs/wavesieve/bank.h"
+
 namespace airscan {
 
-using FilterHandle = void*;
+// The role filters: the engines' shared interface over WAVESIEVE.
+using FilterPort = wavesieve::FilterBank;
+using FilterHandle = wavesieve::FilterHandle;
+using enum wavesieve::FilterItem;
 using SpectrumHandle = void*;
-
-// Filter items the engine sets (WAVESIEVE's WSI_ codes; cut-offs in 0.01 Hz).
-enum FilterItem : int32_t {
-  FILTER_CHANNELS = 2,
-  FILTER_RATE = 10,
-  FILTER_LFF = 21,
-  FILTER_HFF = 22,
-  FILTER_BPF_CENTER = 23,
-  FILTER_BPF_WIDTH = 24,
-};
-
-class FilterPort {
- public:
-  virtual ~FilterPort() = default;
-  virtual FilterHandle Create(int32_t elements) = 0;  // none when it cannot
-  virtual void Delete(FilterHandle filter) = 0;
-  virtual int32_t Set(FilterHandle filter, int32_t item, int32_t element, int32_t value) = 0;
-  virtual int32_t Design(FilterHandle filter) = 0;  // designs every element in use, clears the states
-  // Each pass continues the element's state; in and out may be the same buffer.
-  virtual int32_t HighPass(FilterHandle filter, int32_t element, const int16_t* in, int16_t* out, int32_t count) = 0;
-  virtual int32_t LowPass(FilterHandle filter, int32_t element, const int16_t* in, int16_t* out, int32_t count) = 0;
-  virtual int32_t BandPass(FilterHandle filter, int32_t element, const int16_t* in, int16_t* out, int32_t count) = 0;
-};
 
 class SpectrumPort {
  public:

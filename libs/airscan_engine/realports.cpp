@@ -1,30 +1,12 @@
 #include "libs/airscan_engine/realports.h"
 
 #include "spectraplot.h"
-#include "wavesieve.h"
 
 namespace airscan {
 
 namespace {
-FilterInfoHandle F(FilterHandle h) { return static_cast<FilterInfoHandle>(h); }
 SpectraPlotHandle S(SpectrumHandle h) { return static_cast<SpectraPlotHandle>(h); }
 }  // namespace
-
-FilterHandle WaveSieveFilters::Create(int32_t elements) { return WAVESIEVECreateInfo(elements); }
-void WaveSieveFilters::Delete(FilterHandle filter) { WAVESIEVEDeleteInfo(F(filter)); }
-int32_t WaveSieveFilters::Set(FilterHandle filter, int32_t item, int32_t element, int32_t value) {
-  return WAVESIEVESetInfo(F(filter), item, element, value);
-}
-int32_t WaveSieveFilters::Design(FilterHandle filter) { return WAVESIEVECalculateElement(F(filter)); }
-int32_t WaveSieveFilters::HighPass(FilterHandle filter, int32_t element, const int16_t* in, int16_t* out, int32_t count) {
-  return WAVESIEVELFFShortData(F(filter), 1, element, in, out, count);
-}
-int32_t WaveSieveFilters::LowPass(FilterHandle filter, int32_t element, const int16_t* in, int16_t* out, int32_t count) {
-  return WAVESIEVEHFFShortData(F(filter), 1, element, in, out, count);
-}
-int32_t WaveSieveFilters::BandPass(FilterHandle filter, int32_t element, const int16_t* in, int16_t* out, int32_t count) {
-  return WAVESIEVEBandPassShortData(F(filter), 1, element, in, out, count);
-}
 
 SpectrumHandle SpectraPlotSpectra::Create(int32_t order) { return SpectraPlotCreate(order); }
 void SpectraPlotSpectra::Delete(SpectrumHandle spectrum) { SpectraPlotDelete(S(spectrum)); }

@@ -1,20 +1,12 @@
-// The engine's ports over the real libraries: WAVESIEVE, SPECTRAPLOT and a BREATHKIT record.
+// The engine's ports over the real libraries: WAVESIEVE (the engines' shared bank), SPECTRAPLOT
+// and a BREATHKIT record.
 #pragma once
 #include "breathkit.h"
 #include "libs/airscan_engine/ports.h"
 
 namespace airscan {
 
-class WaveSieveFilters final : public FilterPort {
- public:
-  FilterHandle Create(int32_t elements) override;
-  void Delete(FilterHandle filter) override;
-  int32_t Set(FilterHandle filter, int32_t item, int32_t element, int32_t value) override;
-  int32_t Design(FilterHandle filter) override;
-  int32_t HighPass(FilterHandle filter, int32_t element, const int16_t* in, int16_t* out, int32_t count) override;
-  int32_t LowPass(FilterHandle filter, int32_t element, const int16_t* in, int16_t* out, int32_t count) override;
-  int32_t BandPass(FilterHandle filter, int32_t element, const int16_t* in, int16_t* out, int32_t count) override;
-};
+using WaveSieveFilters = wavesieve::WaveSieveBank;
 
 class SpectraPlotSpectra final : public SpectrumPort {
  public:

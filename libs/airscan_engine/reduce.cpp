@@ -92,9 +92,9 @@ void Engine::Breath(int32_t role, const RespAnalyChannel& c, const int16_t* samp
   int16_t* page = s_.rolePage[role].data();
   const int32_t n = seconds * c.rate;
   if (!f) return;
-  ports_.filters->HighPass(f, 0, samples, page, n);
-  ports_.filters->LowPass(f, 0, page, page, n);
-  ports_.filters->LowPass(f, 1, page, page, n);
+  ports_.filters->LowCut(f, 0, samples, page, n);
+  ports_.filters->HighCut(f, 0, page, page, n);
+  ports_.filters->HighCut(f, 1, page, page, n);
   EachSecond(s_.secondBlock, s_.secondCursor, page, c.rate, seconds, [&](RespSecondRecord& r, const int16_t* x) {
     const Range m = Scan(x, c.rate);
     int32_t lo = m.lo, hi = m.hi;
@@ -120,25 +120,25 @@ void Engine::EEG(int32_t role, const RespAnalyChannel& c, const int16_t* samples
     EachSecond(s_.secondBlock, s_.secondCursor, page, c.rate, seconds,
                [&](RespSecondRecord& r, const int16_t* x) { store(r, Scan(x, c.rate)); });
   };
-  w.HighPass(f, 0, samples, page, n);
+  w.LowCut(f, 0, samples, page, n);
   each([&](RespSecondRecord& r, const Range& m) { r.emgBandPP[i] = m.hi - m.lo; });
-  w.LowPass(f, 1, samples, page, n);
+  w.HighCut(f, 1, samples, page, n);
   w.BandPass(f, 1, page, page, n);
   each([&](RespSecondRecord& r, const Range& m) {
     r.alphaPP[i] = m.hi - m.lo;
     r.alphaMean[i] = int32_t(m.absSum / c.rate);
   });
-  w.LowPass(f, 2, samples, page, n);
+  w.HighCut(f, 2, samples, page, n);
   w.BandPass(f, 2, page, page, n);
   each([&](RespSecondRecord& r, const Range& m) {
     r.highAlphaPP[i] = m.hi - m.lo;
     r.highAlphaMean[i] = int32_t(m.absSum / c.rate);
   });
-  w.HighPass(f, 3, samples, page, n);
-  w.LowPass(f, 3, page, page, n);
+  w.LowCut(f, 3, samples, page, n);
+  w.HighCut(f, 3, page, page, n);
   each([&](RespSecondRecord& r, const Range& m) { r.betaMean[i] = int32_t(m.absSum / c.rate); });
-  w.HighPass(f, 4, samples, page, n);
-  w.LowPass(f, 4, page, page, n);
+  w.LowCut(f, 4, samples, page, n);
+  w.HighCut(f, 4, page, page, n);
   each([&](RespSecondRecord& r, const Range& m) { r.thetaMean[i] = int32_t(m.absSum / c.rate); });
   each([&](RespSecondRecord& r, const Range&) {
     r.alphaHighRatio[i] = Ratio(r.alphaMean[i], r.highAlphaMean[i]);
@@ -148,7 +148,7 @@ void Engine::EEG(int32_t role, const RespAnalyChannel& c, const int16_t* samples
   });
   EEGSpectrum& e = s_.eegSpectrum[i];
   if (s_.cond.fftArousalSw > 0 && e.fft && !e.window.empty()) {
-    w.HighPass(f, 5, samples, page, n);
+    w.LowCut(f, 5, samples, page, n);
     Spectra(i, c, page, n, limit);
   }
 }
@@ -161,7 +161,7 @@ void Engine::Spectra(int32_t i, const RespAnalyChannel& c, int16_t* page, int32_
   const int32_t rate = c.rate;
   const int32_t n = std::min(count, half);
   int16_t* second = e.window.data() + half;
-  ports_.filters->LowPass(s_.roleFilter[FilterSlotOf(i == 0 ? ROLE_EEG1 : ROLE_EEG2)], 5, page, second, n);
+  ports_.filters->HighCut(s_.roleFilter[FilterSlotOf(i == 0 ? ROLE_EEG1 : ROLE_EEG2)], 5, page, second, n);
   // A short page leaves the rest of its half silent rather than holding the previous one.
   std::fill(second + n, second + half, int16_t(0));
   EachSecond(s_.secondBlock, s_.secondCursor, second, rate, n / rate, [&](RespSecondRecord& rec, const int16_t* x) {
@@ -210,7 +210,7 @@ void Engine::EMG(const RespAnalyChannel& c, const int16_t* samples, int32_t seco
   FilterHandle f = s_.roleFilter[FILT_EMG];
   if (!f) return;
   int16_t* page = s_.rolePage[ROLE_EMG].data();
-  ports_.filters->HighPass(f, 0, samples, page, seconds * c.rate);
+  ports_.filters->LowCut(f, 0, samples, page, seconds * c.rate);
   EachSecond(s_.secondBlock, s_.secondCursor, page, c.rate, seconds, [&](RespSecondRecord& r, const int16_t* x) {
     const Range m = Scan(x, c.rate);
     r.emgPP = m.hi - m.lo;
@@ -252,7 +252,7 @@ void Engine::ECG(const RespAnalyChannel& c, const int16_t* samples, int32_t seco
   FilterHandle f = s_.roleFilter[FILT_ECG];
   if (!f) return;
   int16_t* page = s_.rolePage[ROLE_ECG].data();
-  ports_.filters->HighPass(f, 0, samples, page, seconds * c.rate);
+  ports_.filters->LowCut(f, 0, samples, page, seconds * c.rate);
   for (int32_t sec = 0; sec < seconds; ++sec) {
     HRLevelEstimator(s_.hrDetector, s_.hr, page + sec * c.rate, c.rate);
     HRBeatDetector(s_.hrDetector, c.rate, page + sec * c.rate, c.rate, s_.heartRate);
@@ -266,7 +266,7 @@ void Engine::LegSlices(int32_t role, const RespAnalyChannel& c, const int16_t* s
   if (!f || s_.sliceBlock.empty()) return;
   const int32_t level = Clamp32(int64_t(left ? s_.legLevel1 : s_.legLevel2) * c.calVU / c.calEU);
   int16_t* page = s_.rolePage[role].data();
-  ports_.filters->HighPass(f, 0, samples, page, seconds * c.rate);
+  ports_.filters->LowCut(f, 0, samples, page, seconds * c.rate);
   const int32_t n = c.rate / 5;
   for (int32_t k = 0; k < 5 * seconds; ++k) {
     const int64_t index = 5 * int64_t(s_.secondCursor) + k;

@@ -105,7 +105,9 @@ TEST(AirscanRoles, TheAutomaticSearchChoosesLabelsByType) {
     for (const auto& [role, ch] : c.expected) want[role] = ch;
     for (int32_t r = 0; r < ROLE_COUNT; ++r) {
       EXPECT_EQ(b.s.roleChannel[r], want[r]) << "role " << r;
-      if (want[r] < 0) EXPECT_STREQ(b.s.roleLabel[r], "") << "role " << r;
+      if (want[r] < 0) {
+        EXPECT_STREQ(b.s.roleLabel[r], "") << "role " << r;
+      }
     }
   }
   Bench off;

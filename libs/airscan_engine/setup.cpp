@@ -45,7 +45,7 @@ void Engine::ConfigureFilters() {
     const int32_t rate = c->rate;
     switch (role) {
       case ROLE_FLOW: case ROLE_CHEST: case ROLE_ABDOMEN:
-        w.Set(f, FILTER_CHANNELS, 0, 2);
+        w.Set(f, FILTER_ELEMENTS_IN_USE, 0, 2);
         for (int32_t e = 0; e < 2; ++e) {
           w.Set(f, FILTER_RATE, e, rate);
           w.Set(f, FILTER_HFF, e, k.respHFF);
@@ -53,7 +53,7 @@ void Engine::ConfigureFilters() {
         }
         break;
       case ROLE_EEG1: case ROLE_EEG2:
-        w.Set(f, FILTER_CHANNELS, 0, 6);
+        w.Set(f, FILTER_ELEMENTS_IN_USE, 0, 6);
         for (int32_t e = 0; e < 6; ++e) w.Set(f, FILTER_RATE, e, rate);
         w.Set(f, FILTER_LFF, 0, k.eegPassEMG);
         w.Set(f, FILTER_HFF, 1, 3000);
@@ -70,17 +70,17 @@ void Engine::ConfigureFilters() {
         w.Set(f, FILTER_HFF, 5, k.fftFilterMax);
         break;
       case ROLE_EMG:
-        w.Set(f, FILTER_CHANNELS, 0, 2);
+        w.Set(f, FILTER_ELEMENTS_IN_USE, 0, 2);
         w.Set(f, FILTER_RATE, 0, rate);
         w.Set(f, FILTER_LFF, 0, k.eegPassEMG);
         break;
       case ROLE_ECG:
-        w.Set(f, FILTER_CHANNELS, 0, 1);
+        w.Set(f, FILTER_ELEMENTS_IN_USE, 0, 1);
         w.Set(f, FILTER_RATE, 0, rate);
         w.Set(f, FILTER_LFF, 0, 250);
         break;
       default:  // legs
-        w.Set(f, FILTER_CHANNELS, 0, 2);
+        w.Set(f, FILTER_ELEMENTS_IN_USE, 0, 2);
         w.Set(f, FILTER_RATE, 0, rate);
         w.Set(f, FILTER_LFF, 0, k.legPassEMG);
         break;
