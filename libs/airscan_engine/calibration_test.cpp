@@ -220,6 +220,24 @@ TEST(AirscanCalibration, TheResultDialogTakesLevelsFromOneToTenThousand) {
   EXPECT_FALSE(PhysCalLevelEdit(nullptr, 3).accepted);
 }
 
+// Breaths of the whole 16-bit range: their squared spreads sum far beyond 32 bits.
+TEST(AirscanCalibration, TheSpreadOfFullScaleBreathsDoesNotOverflow) {
+  RespCalBlock b;
+  for (int k = 0; k < 6; ++k) {
+    const int32_t start = 100 * (3 * k), peak = start + 100, end = start + 200;
+    const bool big = k % 2 == 0;
+    b.table.push_back(RespCalCycle{1, start, peak, end, big ? -32768 : 0, big ? 32767 : 1, big ? -32768 : 0});
+  }
+  b.cycles = b.capacity = 6;
+  EXPECT_EQ(RespCalCycleStats(b, 60, 100), 6);
+  const int64_t big = (2 * 32767LL + 2 * 32768LL) / 2, small = 1, level = (3 * big + 3 * small) / 6;
+  EXPECT_EQ(b.level, level);
+  const int64_t squares = 3 * (big - level) * (big - level) + 3 * (small - level) * (small - level);
+  ASSERT_GT(squares, int64_t(INT32_MAX));
+  EXPECT_EQ(b.sd, IntSqrt(squares / 5));
+  EXPECT_EQ(b.sd, 35894);
+}
+
 TEST(AirscanCalibration, SquareRootsAreExactIntegers) {
   for (int64_t v : {0LL, 1LL, 2LL, 3LL, 4LL, 15LL, 16LL, 17LL, 4294836225LL, 4294967295LL, 4611686014132420609LL, 4611686014132420610LL}) {
     const int64_t r = IntSqrt(v);

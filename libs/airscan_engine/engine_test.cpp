@@ -373,6 +373,40 @@ TEST(AirscanHeartRate, TheLevelRingHoldsAtMostTwentySlots) {
   }
 }
 
+// Blocks of full-scale spikes beside silent ones: the spread's squares sum beyond 32 bits, and
+// the level still follows the formula in 64.
+TEST(AirscanHeartRate, TheLevelOfFullScaleBlocksDoesNotOverflow) {
+  HrInfo hr;
+  hr.levelTableN = 20;
+  HRDetector d;
+  int32_t heartRate = 0;
+  HRReset(d, hr, 100, heartRate);
+  std::vector<int16_t> spiky(100, -32768), silent(100, 0);
+  spiky[50] = 32767;
+  for (int block = 0; block < 20; ++block)
+    for (int second = 0; second < 2; ++second) HRLevelEstimator(d, hr, (block % 2 ? silent : spiky).data(), 100);
+  ASSERT_EQ(d.ringFill, 20);
+  // the reference: the same statistic, written out
+  int64_t sum = 0;
+  for (int j = 0; j < 20; ++j) sum += int64_t(d.ringMax[j]) - d.ringMean[j];
+  const int64_t m = sum / 20;
+  int64_t squares = 0;
+  for (int j = 0; j < 20; ++j) squares += (int64_t(d.ringMax[j]) - d.ringMean[j] - m) * (int64_t(d.ringMax[j]) - d.ringMean[j] - m);
+  ASSERT_GT(squares, int64_t(INT32_MAX));
+  const int64_t sd = IntSqrt(squares / 20);
+  int64_t inD = 0, inMean = 0, in = 0;
+  for (int j = 0; j < 20; ++j) {
+    const int64_t dj = int64_t(d.ringMax[j]) - d.ringMean[j];
+    if (dj >= m - sd && dj <= m + sd) inD += dj, inMean += d.ringMean[j], ++in;
+  }
+  ASSERT_GT(in, 0);
+  EXPECT_EQ(d.level, std::max<int64_t>(inD / in * 60 / 100, 8));
+  EXPECT_EQ(d.baseline, inMean / in);
+  // A 32-bit sum would have wrapped to another spread, and so another band of slots.
+  const int64_t wrapped = int32_t(uint32_t(uint64_t(squares)));
+  EXPECT_NE(wrapped > 0 ? IntSqrt(wrapped / 20) : 0, sd);
+}
+
 TEST(AirscanHeartRate, TheRunRecordsTheRateOfEverySecond) {
   Night r({Channel(SIGNAL_ECG, "ECG", 200)}, {{ROLE_ECG, "ECG"}});
   r.Setup();
