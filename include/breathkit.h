@@ -303,15 +303,42 @@ typedef struct SaO2IndexRecord {
   int32_t atNadir;
 } SaO2IndexRecord;
 
-/* The respiration plug-in's analysis record of one second; the library reads three fields:
- * the lowest and highest raw saturation sample and the mean raw position value. */
+/* The respiration analysis's record of one second (record n: seconds n to n + 1 after the
+ * recording start), filled page by page by the analysis and lent to this library at the run
+ * end. The library reads three fields: the lowest and highest raw saturation sample of the
+ * second (sao2Low, sao2High) and the mean raw position value (position). Amplitudes are A/D
+ * units of the channel; "1"/"2" are EEG1 and EEG2. Packed: 314 bytes. */
 #pragma pack(push, 1)
 typedef struct RespSecondRecord {
-  uint8_t head[110];
-  int32_t sao2Low;
-  int32_t sao2High;
-  int32_t position;
-  uint8_t tail[192];
+  uint16_t secondFlags;   /* EEG candidate bits (0x01-0x80) and arousal marks */
+  uint16_t arousalWord;   /* spectral arousal bits */
+  uint16_t stage;         /* stage code of the second's epoch */
+  int32_t arousalScore;
+  int32_t flowMin, chestMin, abdomenMin; /* minimum of the filtered wave (0 in absolute mode) */
+  int32_t flowMax, chestMax, abdomenMax; /* maximum; twice the moving mean plus 1 after the run */
+  int32_t effortRef[3];   /* flow (unused), chest and abdomen references of the detection */
+  int32_t fftBandPP[2];   /* P-P of the FFT band (FFTFilterMin-FFTFilterMax) */
+  int32_t emgBandPP[2];   /* P-P above EEGPassEMG */
+  int32_t alphaPP[2];
+  int32_t alphaMean[2];   /* mean absolute value of the alpha band */
+  int32_t highAlphaPP[2];
+  int32_t highAlphaMean[2];
+  int32_t betaMean[2];
+  int32_t thetaMean[2];
+  int32_t sao2Low, sao2High; /* SaO2Min, SaO2Max: raw saturation samples */
+  int32_t position;       /* PositionMean: mean raw position sample */
+  int32_t reserved[2];
+  int32_t emgPP;          /* chin EMG P-P above EEGPassEMG */
+  int32_t heartRate;      /* 0.01 beats per minute after the second */
+  int32_t hrSmooth, hrBefore, hrAhead, hrRise;
+  float emgMean;          /* mean absolute chin EMG value */
+  float alphaHighRatio[2], alphaThetaRatio[2], betaAlphaRatio[2], betaThetaRatio[2];
+  float arousalBases[15]; /* TotalBase .. EMGBase of the arousal detection */
+  float fftTotal[2];      /* amplitude of FFTFilterMin-FFTFilterMax */
+  float fftWide[2];       /* amplitude of 8-32 Hz */
+  float fftAlpha[2], fftBeta[2], fftTheta[2], fftSws[2];
+  float fftFreq[2];       /* characteristic frequency of 3-45 Hz (Hz) */
+  float fftEdge[2];       /* edge frequency at FFTEdgePercent of 5-45 Hz (Hz) */
 } RespSecondRecord;
 #pragma pack(pop)
 
@@ -558,6 +585,14 @@ BRKIT_ASSERT(sizeof(RespSecondRecord) == 314, "RespSecondRecord layout");
 BRKIT_ASSERT(offsetof(RespSecondRecord, sao2Low) == 110, "RespSecondRecord layout");
 BRKIT_ASSERT(offsetof(RespSecondRecord, sao2High) == 114, "RespSecondRecord layout");
 BRKIT_ASSERT(offsetof(RespSecondRecord, position) == 118, "RespSecondRecord layout");
+BRKIT_ASSERT(offsetof(RespSecondRecord, flowMin) == 10, "RespSecondRecord layout");
+BRKIT_ASSERT(offsetof(RespSecondRecord, fftBandPP) == 46, "RespSecondRecord layout");
+BRKIT_ASSERT(offsetof(RespSecondRecord, emgPP) == 130, "RespSecondRecord layout");
+BRKIT_ASSERT(offsetof(RespSecondRecord, heartRate) == 134, "RespSecondRecord layout");
+BRKIT_ASSERT(offsetof(RespSecondRecord, emgMean) == 154, "RespSecondRecord layout");
+BRKIT_ASSERT(offsetof(RespSecondRecord, arousalBases) == 190, "RespSecondRecord layout");
+BRKIT_ASSERT(offsetof(RespSecondRecord, fftTotal) == 250, "RespSecondRecord layout");
+BRKIT_ASSERT(offsetof(RespSecondRecord, fftEdge) == 306, "RespSecondRecord layout");
 BRKIT_ASSERT(sizeof(RespReportResults) == 12952, "RespReportResults layout");
 BRKIT_ASSERT(sizeof(RESPINFO) == 32200, "RESPINFO layout");
 BRKIT_ASSERT(offsetof(RESPINFO, self) == 8, "RESPINFO layout");

@@ -58,6 +58,7 @@ typedef struct SpectraPlot__* SpectraPlotHandle;
 #define SPWIN_HAMMING 2
 
 /* @11 kinds */
+#define SPDATA_SINGLE 0            /* the spectrum becomes this block's alone (the mean of one block) */
 #define SPDATA_AVERAGE 2           /* the block's spectrum joins the mean of the object's spectrum */
 #define SPDATA_RUNNING 3           /* the same, for callers that read the running mean back
                                       through @13 after each group of blocks */
@@ -88,11 +89,14 @@ int32_t WINAPI SpectraPlotSetInfo(SpectraPlotHandle object, int32_t item, int32_
 int32_t WINAPI SpectraPlotSetWindow(SpectraPlotHandle object, int32_t window);
 /* @8  (object) -> 1: the spectrum is emptied (no block, every bin 0) */
 int32_t WINAPI SpectraPlotClear(SpectraPlotHandle object);
-/* @11 (object, kind SPDATA_AVERAGE or SPDATA_RUNNING, index 0, samples, count 1..N) -> the
- *     number of blocks in the mean now (1 after the first block since the clear); 0 for
- *     another kind or index, a NULL buffer or a count outside 1..N, and then nothing is
- *     read. Exactly count samples are read; fewer than N are zero-padded. Both kinds add
- *     to the one mean: blocks of either kind may follow each other. */
+/* @11 (object, kind SPDATA_SINGLE, SPDATA_AVERAGE or SPDATA_RUNNING, index 0, samples, count
+ *     1..N) -> the number of blocks in the mean now (1 after the first block since the clear,
+ *     always 1 for SPDATA_SINGLE); 0 for another kind or index, a NULL buffer or a count
+ *     outside 1..N, and then nothing is read and the spectrum is kept. Exactly count samples
+ *     are read; fewer than N are zero-padded. SPDATA_AVERAGE and SPDATA_RUNNING add to the
+ *     one mean: blocks of either kind may follow each other. SPDATA_SINGLE first empties the
+ *     spectrum, so that every measure then reads this block's spectrum alone (the
+ *     respiration analysis takes one spectrum per second that way). */
 int32_t WINAPI SpectraPlotAddData(SpectraPlotHandle object, int32_t kind, int32_t index, const int16_t* samples, int32_t count);
 /* @13 (object, kind SPCOPY_POWER, index 0, out) -> the bins written, N/2 + 1: out[k] = P[k]
  *     of the mean spectrum as float32 (all 0 while it is empty); out must have room for
@@ -126,13 +130,16 @@ float WINAPI SpectraPlotEdgeFrequency(SpectraPlotHandle object, int32_t index, i
  *     range); 0 and nothing written for a NULL out. */
 int32_t WINAPI SpectraPlotFit(SpectraPlotHandle object, int32_t index, int32_t model, int32_t weighting, int32_t first, int32_t last, double* out);
 
-/* Not built yet; the respiratory library and the respiration analysis call them and keep
- * these ordinals free:
- *     @11 kinds 0 (the spectrum of this block alone) and 3 (a block joining a running
- *         spectrum, the count answered);
- *     @13 (object, 1, 0, buffer) the accumulated spectrum into the caller's buffer;
- *     @15 (object, 0, low, high) band power; @27 (object, 0, low, high, percent) edge
- *         frequency; @25 (object, 0, low, high) a characteristic frequency of the bins. */
+/* The numbers the respiration analysis calls for the same three measures; each answers
+ * exactly what its neighbour above answers for the same arguments:
+ *     @15 (object, index 0, first, last) band power, as @14;
+ *     @25 (object, index 0, first, last) the characteristic frequency of the bins: the
+ *         power-weighted mean frequency, as @24 (0 when their power is 0);
+ *     @27 (object, index 0, first, last, percent) the frequency below which percent % of
+ *         the bins' power lies, as @26. */
+float WINAPI SpectraPlotSumPower(SpectraPlotHandle object, int32_t index, int32_t first, int32_t last);
+float WINAPI SpectraPlotCharacteristicFrequency(SpectraPlotHandle object, int32_t index, int32_t first, int32_t last);
+float WINAPI SpectraPlotPercentEdge(SpectraPlotHandle object, int32_t index, int32_t first, int32_t last, int32_t percent);
 
 #ifdef __cplusplus
 }

@@ -40,9 +40,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SpectraPlotAddData(target, kind, in.Next() & 1, block.data(), count);
         break;
       }
-      case 6: SpectraPlotBandPower(target, in.Next() & 1, in.Next(), in.Next()); break;
-      case 7: SpectraPlotEdgeFrequency(target, 0, in.Next(), in.Next(), in.Next()); break;
-      case 8: SpectraPlotMeanFrequency(target, 0, in.Next(), in.Next()); break;
+      case 6:
+        SpectraPlotBandPower(target, in.Next() & 1, in.Next(), in.Next());
+        SpectraPlotSumPower(target, in.Next() & 1, in.Next(), in.Next());
+        break;
+      case 7:
+        SpectraPlotEdgeFrequency(target, 0, in.Next(), in.Next(), in.Next());
+        SpectraPlotPercentEdge(target, 0, in.Next(), in.Next(), in.Next());
+        break;
+      case 8:
+        SpectraPlotMeanFrequency(target, 0, in.Next(), in.Next());
+        SpectraPlotCharacteristicFrequency(target, 0, in.Next(), in.Next());
+        break;
       case 9: SpectraPlotFit(target, 0, in.Next() & 1, in.Next() & 1, in.Next(), in.Next(), out); break;
       case 10:
         // a deleted object must be refused by every later call

@@ -143,4 +143,31 @@ TEST(SpectraPlotReference, RunningBlocksCopiedOutGiveTheReferenceBins) {
   }
 }
 
+// The respiration analysis takes each block's spectrum alone (@11 kind 0) and reads it through
+// @15, @25 and @27: for the one-block cases, after other blocks, numpy's figures of that block.
+TEST(SpectraPlotReference, ASingleBlockGivesTheReferenceFiguresThroughTheAnalysisNumbers) {
+  int checked = 0;
+  for (const RefCase& c : kRefCases) {
+    if (c.blockCount != 1) continue;
+    SCOPED_TRACE(c.name);
+    SpectraPlotHandle h = SpectraPlotCreate(c.order);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(SpectraPlotSetWindow(h, c.window), 1);
+    EXPECT_EQ(SpectraPlotSetInfo(h, SPI_RATE, 0, c.rate), 1);
+    std::vector<int16_t> other(size_t(c.blocks[0]), 1234);
+    EXPECT_EQ(SpectraPlotAddData(h, SPDATA_AVERAGE, 0, other.data(), c.blocks[0]), 1);
+    EXPECT_EQ(SpectraPlotAddData(h, SPDATA_SINGLE, 0, c.samples, c.blocks[0]), 1);
+    for (int i = 0; i < c.queryCount; ++i) {
+      const RefQuery& q = c.queries[i];
+      SCOPED_TRACE(testing::Message() << "bins " << q.first << ".." << q.last << " at " << q.percent << " %");
+      EXPECT_NEAR(SpectraPlotSumPower(h, 0, q.first, q.last), q.band, 1e-6 * q.band);
+      EXPECT_NEAR(SpectraPlotCharacteristicFrequency(h, 0, q.first, q.last), q.mean, 1e-6 * q.mean + 1e-6);
+      EXPECT_NEAR(SpectraPlotPercentEdge(h, 0, q.first, q.last, q.percent), q.edge, 1e-6 * q.edge + 1e-6);
+    }
+    EXPECT_EQ(SpectraPlotDelete(h), nullptr);
+    ++checked;
+  }
+  EXPECT_GE(checked, 2);
+}
+
 }  // namespace

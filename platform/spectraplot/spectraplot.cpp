@@ -92,7 +92,9 @@ int32_t WINAPI SpectraPlotClear(SpectraPlotHandle object) {
 
 int32_t WINAPI SpectraPlotAddData(SpectraPlotHandle object, int32_t kind, int32_t index, const int16_t* samples, int32_t count) {
   Spectrum* s = spectraplot::Lock(object);
-  if (!s || (kind != SPDATA_AVERAGE && kind != SPDATA_RUNNING) || index != 0) return 0;
+  if (!s || (kind != SPDATA_SINGLE && kind != SPDATA_AVERAGE && kind != SPDATA_RUNNING) || index != 0) return 0;
+  if (!samples || count < 1 || count > s->Points()) return 0;
+  if (kind == SPDATA_SINGLE) s->Clear();
   const int64_t blocks = s->Add(samples, count);
   return blocks > INT32_MAX ? INT32_MAX : int32_t(blocks);
 }
@@ -136,6 +138,19 @@ int32_t WINAPI SpectraPlotFit(SpectraPlotHandle object, int32_t index, int32_t m
   out[1] = fit.amplitude;
   out[2] = fit.r2;
   return 1;
+}
+
+float WINAPI SpectraPlotSumPower(SpectraPlotHandle object, int32_t index, int32_t first, int32_t last) {
+  return SpectraPlotBandPower(object, index, first, last);
+}
+
+float WINAPI SpectraPlotCharacteristicFrequency(SpectraPlotHandle object, int32_t index, int32_t first, int32_t last) {
+  return SpectraPlotMeanFrequency(object, index, first, last);
+}
+
+float WINAPI SpectraPlotPercentEdge(SpectraPlotHandle object, int32_t index, int32_t first, int32_t last,
+                                    int32_t percent) {
+  return SpectraPlotEdgeFrequency(object, index, first, last, percent);
 }
 
 }  // extern "C"

@@ -306,7 +306,7 @@ TEST(SpectraPlot, BadValuesAndRangesAnswerZeroAndChangeNothing) {
   EXPECT_EQ(SpectraPlotSetInfo(o.get(), 5, 0, 200), 0);
   EXPECT_EQ(SpectraPlotSetInfo(o.get(), SPI_RATE, 1, 200), 0);
   // blocks: other kinds and indexes, no buffer, counts outside 1..N read nothing
-  for (int32_t kind : {0, 1, 4, -2}) EXPECT_EQ(SpectraPlotAddData(o.get(), kind, 0, x.data(), 256), 0) << kind;
+  for (int32_t kind : {1, 4, -2, 5}) EXPECT_EQ(SpectraPlotAddData(o.get(), kind, 0, x.data(), 256), 0) << kind;
   EXPECT_EQ(SpectraPlotAddData(o.get(), SPDATA_AVERAGE, 1, x.data(), 256), 0);
   EXPECT_EQ(SpectraPlotAddData(o.get(), SPDATA_AVERAGE, 0, nullptr, 256), 0);
   for (int32_t count : {0, -1, 257, 300, INT_MIN, INT_MAX})
@@ -443,8 +443,8 @@ TEST(SpectraPlot, ACopyWithABadKindIndexOrBufferWritesNothing) {
   EXPECT_EQ(SpectraPlotCopySpectrum(a.get(), SPCOPY_POWER, 0, nullptr), 0);
   EXPECT_EQ(SpectraPlotCopySpectrum(nullptr, SPCOPY_POWER, 0, out.data()), 0);
   for (float v : out) ASSERT_EQ(v, -1.0f);
-  // Kinds other than 2 and 3 add nothing.
-  EXPECT_EQ(SpectraPlotAddData(a.get(), 0, 0, x.data(), 256), 0);
+  // Kinds other than 0, 2 and 3 add nothing.
+  EXPECT_EQ(SpectraPlotAddData(a.get(), 1, 0, x.data(), 256), 0);
   EXPECT_EQ(SpectraPlotAddData(a.get(), 4, 0, x.data(), 256), 0);
   EXPECT_EQ(SpectraPlotAddData(a.get(), SPDATA_RUNNING, 0, x.data(), 257), 0);
   EXPECT_EQ(SpectraPlotAddData(a.get(), SPDATA_RUNNING, 0, x.data(), 256), 2);

@@ -4,33 +4,14 @@
 #pragma once
 #include <cstdint>
 
+#include "libs/wavesieve/bank.h"
 #include "plugins/stagewise/engine/services.h"
 
 namespace stagewise {
 
-// Filter items the slots set (the library's WSI_ codes; cut-offs in 0.01 Hz).
-enum FilterItem : int32_t {
-  FILTER_ELEMENTS_IN_USE = 2,
-  FILTER_RATE = 10,
-  FILTER_LFF = 21,
-  FILTER_HFF = 22,
-  FILTER_BPF_CENTER = 23,
-  FILTER_BPF_WIDTH = 24,
-};
-
-class FilterBank {
- public:
-  virtual ~FilterBank() = default;
-  virtual FilterHandle Create(int32_t elements) = 0;  // none when it cannot
-  virtual void Delete(FilterHandle filter) = 0;
-  virtual int32_t Set(FilterHandle filter, int32_t item, int32_t element, int32_t value) = 0;
-  virtual int32_t Design(FilterHandle filter) = 0;      // designs every element in use
-  virtual int32_t ClearStates(FilterHandle filter) = 0;
-  // Each pass continues the element's state; in and out may be the same buffer.
-  virtual int32_t LowCut(FilterHandle filter, int32_t element, const int16_t* in, int16_t* out, int32_t count) = 0;
-  virtual int32_t HighCut(FilterHandle filter, int32_t element, const int16_t* in, int16_t* out, int32_t count) = 0;
-  virtual int32_t BandPass(FilterHandle filter, int32_t element, const int16_t* in, int16_t* out, int32_t count) = 0;
-};
+// The slot filters: the engines' shared interface over WAVESIEVE.
+using FilterBank = wavesieve::FilterBank;
+using enum wavesieve::FilterItem;
 
 class Spectrum {
  public:

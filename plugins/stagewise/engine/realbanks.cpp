@@ -2,30 +2,11 @@
 
 #include "sleepchart.h"
 #include "spectraplot.h"
-#include "wavesieve.h"
 
 namespace stagewise {
 namespace {
-FilterInfoHandle F(FilterHandle h) { return static_cast<FilterInfoHandle>(h); }
 SpectraPlotHandle S(SpectrumHandle h) { return static_cast<SpectraPlotHandle>(h); }
 }  // namespace
-
-FilterHandle WaveSieveBank::Create(int32_t elements) { return WAVESIEVECreateInfo(elements); }
-void WaveSieveBank::Delete(FilterHandle filter) { WAVESIEVEDeleteInfo(F(filter)); }
-int32_t WaveSieveBank::Set(FilterHandle filter, int32_t item, int32_t element, int32_t value) {
-  return WAVESIEVESetInfo(F(filter), item, element, value);
-}
-int32_t WaveSieveBank::Design(FilterHandle filter) { return WAVESIEVECalculateElement(F(filter)); }
-int32_t WaveSieveBank::ClearStates(FilterHandle filter) { return WAVESIEVEClearElement(F(filter)); }
-int32_t WaveSieveBank::LowCut(FilterHandle filter, int32_t element, const int16_t* in, int16_t* out, int32_t count) {
-  return WAVESIEVELFFShortData(F(filter), 1, element, in, out, count);
-}
-int32_t WaveSieveBank::HighCut(FilterHandle filter, int32_t element, const int16_t* in, int16_t* out, int32_t count) {
-  return WAVESIEVEHFFShortData(F(filter), 1, element, in, out, count);
-}
-int32_t WaveSieveBank::BandPass(FilterHandle filter, int32_t element, const int16_t* in, int16_t* out, int32_t count) {
-  return WAVESIEVEBandPassShortData(F(filter), 1, element, in, out, count);
-}
 
 SpectrumHandle SpectraPlotSpectrum::Create(int32_t order) { return SpectraPlotCreate(order); }
 void SpectraPlotSpectrum::Delete(SpectrumHandle spectrum) { SpectraPlotDelete(S(spectrum)); }

@@ -1,5 +1,6 @@
-// The filter, FFT and hypnogram interfaces over the real libraries, WAVESIEVE, SPECTRAPLOT and
-// SLEEPCHART: for the plug-in, the runner and the tests that compare with the libraries' own figures.
+// The filter, FFT and hypnogram interfaces over the real libraries, WAVESIEVE (the shared bank),
+// SPECTRAPLOT and SLEEPCHART: for the plug-in, the runner and the tests that compare with the
+// libraries' own figures.
 #pragma once
 #include "plugins/stagewise/engine/banks.h"
 
@@ -7,17 +8,7 @@ struct HYPINFO__;
 
 namespace stagewise {
 
-class WaveSieveBank final : public FilterBank {
- public:
-  FilterHandle Create(int32_t elements) override;
-  void Delete(FilterHandle filter) override;
-  int32_t Set(FilterHandle filter, int32_t item, int32_t element, int32_t value) override;
-  int32_t Design(FilterHandle filter) override;
-  int32_t ClearStates(FilterHandle filter) override;
-  int32_t LowCut(FilterHandle filter, int32_t element, const int16_t* in, int16_t* out, int32_t count) override;
-  int32_t HighCut(FilterHandle filter, int32_t element, const int16_t* in, int16_t* out, int32_t count) override;
-  int32_t BandPass(FilterHandle filter, int32_t element, const int16_t* in, int16_t* out, int32_t count) override;
-};
+using WaveSieveBank = wavesieve::WaveSieveBank;
 
 class SpectraPlotSpectrum final : public Spectrum {
  public:

@@ -1,0 +1,61 @@
+// The analysis run: the set-up before the first page (filters, FFT records, the per-second and
+// per-200-ms blocks, the heart-rate trends of the scoring record), the reduction of every fed
+// channel page into those records, and the per-second EEG candidate flags after each page.
+#pragma once
+#include <cstdint>
+
+#include "libs/airscan_engine/records.h"
+
+namespace airscan {
+
+class Engine {
+ public:
+  Engine(RespEngineState& s, const EnginePorts& ports) : s_(s), ports_(ports) {}
+
+  // Before a run (and after the automatic channel search), with the roles matched.
+  void setup();
+  // The role page buffers of the run.
+  void rolePages();
+  // Everything the set-up and the run made; the scoring record's second count back to 0.
+  void release();
+  // One OPTM_PAGEWAVE: the low 16 bits of the word name the display channel; count samples.
+  void feed(int32_t channelWord, const int16_t* samples, int32_t count);
+  // OPTM_PAGEDONE: the flags of the page's seconds, then the cursor moves on by a page.
+  void pageDone();
+  // The flags of every record, with the alpha share of re-analysis.
+  void secondFlagsAll();
+
+  // The seconds the blocks are made for: the recording's length (TotalPoints / SampleRate,
+  // rounded up) or the scored epochs, whichever is longer, plus one.
+  static int32_t SecondsFor(const RespEngineState& s);
+
+ private:
+  void ReleaseSpectra();
+  void ConfigureFilters();
+  void ResetHeartRate();
+  void Breath(int32_t role, const RespAnalyChannel& c, const int16_t* samples, int32_t seconds);
+  void EEG(int32_t role, const RespAnalyChannel& c, const int16_t* samples, int32_t seconds);
+  void Spectra(int32_t which, const RespAnalyChannel& c, int16_t* page, int32_t count, int32_t limitAD);
+  void EMG(const RespAnalyChannel& c, const int16_t* samples, int32_t seconds);
+  void SaO2(const RespAnalyChannel& c, const int16_t* samples, int32_t seconds);
+  void Position(const RespAnalyChannel& c, const int16_t* samples, int32_t seconds);
+  void ECG(const RespAnalyChannel& c, const int16_t* samples, int32_t seconds);
+  void LegSlices(int32_t role, const RespAnalyChannel& c, const int16_t* samples, int32_t seconds);
+  void Flags(int32_t first, int32_t count, int32_t alphaPercent);
+  // Record n of the block, or null beyond it.
+  RespSecondRecord* Record(int64_t n);
+
+  RespEngineState& s_;
+  EnginePorts ports_;
+};
+
+// The heart-rate detector, one second of filtered ECG samples per call.
+void HRReset(HRDetector& d, const HrInfo& hr, int32_t rate, int32_t& heartRate);
+void HRLevelEstimator(HRDetector& d, const HrInfo& hr, const int16_t* x, int32_t n);
+void HRBeatDetector(HRDetector& d, int32_t rate, const int16_t* x, int32_t n, int32_t& heartRate);
+// True when a new rate (0.01 beats per minute) is taken beside the current one.
+bool HRAccepts(int32_t current, int32_t rate);
+// LevelTableN as the ring holds it: 1..20.
+int32_t HRRingSlots(const HrInfo& hr);
+
+}  // namespace airscan

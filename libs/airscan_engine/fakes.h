@@ -1,0 +1,127 @@
+// Fakes of the engine's ports for the tests: filters that pass samples through and keep every
+// setting (the engines' shared spy), an FFT that logs its calls and answers set figures, a scoring record that logs every
+// call of its interface, and a host that answers the channel requests from a table.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "libs/airscan_engine/ports.h"
+#include "libs/wavesieve/bank_fake.h"
+#include "libs/airscan_engine/records.h"
+
+namespace airscan_test {
+
+using PassFilters = wavesieve_test::SpyFilterBank;
+
+class LoggedSpectra : public airscan::SpectrumPort {
+ public:
+  std::vector<std::string> calls;
+  std::vector<std::vector<int16_t>> taken;  // every block given
+  float binWidth = 1.0f;
+  float power = 4.0f;  // per bin
+  int created = 0, deleted = 0;
+
+  airscan::SpectrumHandle Create(int32_t order) override {
+    calls.push_back("create " + std::to_string(order));
+    ++created;
+    return reinterpret_cast<airscan::SpectrumHandle>(static_cast<intptr_t>(0x1000 + order));
+  }
+  void Delete(airscan::SpectrumHandle) override {
+    calls.push_back("delete");
+    ++deleted;
+  }
+  void SetWindow(airscan::SpectrumHandle, int32_t w) override { calls.push_back("window " + std::to_string(w)); }
+  void SetMode(airscan::SpectrumHandle, int32_t m) override { calls.push_back("mode " + std::to_string(m)); }
+  void SetRate(airscan::SpectrumHandle, int32_t r) override { calls.push_back("rate " + std::to_string(r)); }
+  void Take(airscan::SpectrumHandle, const int16_t* x, int32_t n) override { taken.emplace_back(x, x + n); }
+  float BinWidth(airscan::SpectrumHandle) override { return binWidth; }
+  float BandPower(airscan::SpectrumHandle, int32_t lo, int32_t hi) override {
+    return hi >= lo ? power * float(hi - lo + 1) : 0.0f;
+  }
+  float Edge(airscan::SpectrumHandle, int32_t, int32_t, int32_t) override { return 12.5f; }
+  float Characteristic(airscan::SpectrumHandle, int32_t, int32_t) override { return 9.75f; }
+};
+
+class LoggedResp : public airscan::RespPort {
+ public:
+  std::vector<std::string> calls;
+  std::string Joined() const {
+    std::string s;
+    for (const auto& c : calls) s += c + "; ";
+    return s;
+  }
+  int32_t SetInfo(int32_t item, int32_t index, int32_t value) override {
+    Log("SetInfo", {item, index, value});
+    return 1;
+  }
+  int32_t SetTextInfo(int32_t item, int32_t index, const char* text) override {
+    calls.push_back("SetTextInfo " + std::to_string(item) + " " + std::to_string(index) + " " + text);
+    return 1;
+  }
+  void InitHRTrendCondition(int32_t slot, int32_t rate, int32_t a, int32_t s, int32_t l, int32_t b, int32_t c) override {
+    Log("InitHRTrendCondition", {slot, rate, a, s, l, b, c});
+  }
+  int32_t DeleteArousalAreaData(int32_t f, int32_t t) override { return Log("DeleteArousalAreaData", {f, t}); }
+  int32_t CalculateArousalIndex() override { return Log("CalculateArousalIndex", {}); }
+  int32_t CheckAutoArousalPattern(int32_t k, int32_t f, int32_t t) override { return Log("CheckAutoArousalPattern", {k, f, t}); }
+  int32_t DeletePLMsAreaData(int32_t f, int32_t t) override { return Log("DeletePLMsAreaData", {f, t}); }
+  int32_t CalculatePLMsIndex() override { return Log("CalculatePLMsIndex", {}); }
+  int32_t CalculatePLMsGroup(int32_t c, int32_t lo, int32_t hi) override { return Log("CalculatePLMsGroup", {c, lo, hi}); }
+
+ private:
+  int32_t Log(const char* name, std::initializer_list<int32_t> args) {
+    std::string s = name;
+    for (int32_t a : args) s += " " + std::to_string(a);
+    calls.push_back(s);
+    return 0;
+  }
+};
+
+// Answers 151 by copying its table into the engine's state, as the plug-in does.
+class TableHost : public airscan::HostPort {
+ public:
+  explicit TableHost(airscan::RespEngineState& s) : s_(s) {}
+  std::vector<airscan::RespAnalyChannel> table;
+  std::vector<int32_t> sent, posted, edited;
+  void Send(int32_t request) override {
+    sent.push_back(request);
+    if (request == airscan::HOST_WANTCHANNELCOUNT) s_.channelCount = int32_t(table.size());
+    if (request == airscan::HOST_WANTCHANNELS)
+      for (size_t i = 0; i < table.size() && i < s_.channels.size(); ++i) s_.channels[i] = table[i];
+  }
+  void PostCommand(int32_t command) override { posted.push_back(command); }
+  void EventsEdited(int32_t family) override { edited.push_back(family); }
+
+ private:
+  airscan::RespEngineState& s_;
+};
+
+inline airscan::RespAnalyChannel Channel(uint16_t type, const char* label, int32_t rate, int32_t calEU = 100,
+                                         int32_t calVU = 100) {
+  airscan::RespAnalyChannel c;
+  c.signalType = type;
+  c.rate = rate;
+  c.calEU = calEU;
+  c.calVU = calVU;
+  std::snprintf(c.label, sizeof c.label, "%s", label);
+  return c;
+}
+
+// The whole set of fakes around one state.
+struct Bench {
+  airscan::RespEngineState s;
+  PassFilters filters;
+  LoggedSpectra spectra;
+  LoggedResp resp;
+  TableHost host{s};
+  airscan::EnginePorts ports() { return {&filters, &spectra, &resp, &host}; }
+  void Label(int32_t role, const char* label) { std::snprintf(s.roleLabel[role], sizeof s.roleLabel[role], "%s", label); }
+};
+
+}  // namespace airscan_test

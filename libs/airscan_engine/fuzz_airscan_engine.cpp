@@ -1,0 +1,137 @@
+// Random channel tables (rates 0-2000, calibrations of 0, any label and type), settings and
+// pages of any length through the role match, the calibration, the run set-up and the
+// reduction, over the real filter, FFT and scoring-record cores. Every page buffer is exactly
+// as long as its count says, so a read past it is caught.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "breathkit.h"
+#include "libs/airscan_engine/calibration.h"
+#include "libs/airscan_engine/engine.h"
+#include "libs/airscan_engine/realports.h"
+#include "libs/airscan_engine/roles.h"
+#include "tools/fuzzing/input.h"
+
+using namespace airscan;
+using fuzzing::Input;
+
+namespace {
+
+class Host : public HostPort {
+ public:
+  Host(RespEngineState& s, const std::vector<RespAnalyChannel>& table) : s_(s), table_(table) {}
+  void Send(int32_t request) override {
+    if (request == HOST_WANTCHANNELCOUNT) s_.channelCount = int32_t(table_.size());
+    if (request == HOST_WANTCHANNELS)
+      for (size_t i = 0; i < table_.size(); ++i) s_.channels[i] = table_[i];
+  }
+  void PostCommand(int32_t) override {}
+  void EventsEdited(int32_t) override {}
+
+ private:
+  RespEngineState& s_;
+  const std::vector<RespAnalyChannel>& table_;
+};
+
+const char* const kLabels[] = {"", "A", "B", "C3", "Flow"};
+const uint16_t kTypes[] = {4, 6, 7, 8, 10, 11, 12, 15, 0, 3};
+
+std::vector<int16_t> Samples(Input& in, int32_t count) {
+  std::vector<int16_t> x(size_t(count > 0 ? count : 0));
+  const uint32_t seed = uint32_t(in.Next()), step = uint32_t(in.Next()) | 1;
+  uint32_t v = seed;
+  for (size_t i = 0; i < x.size(); ++i) {
+    v = v * 1103515245u + step;
+    x[i] = int16_t((i & 64) ? int32_t(v >> 16) : int32_t(v >> 20) * int32_t(i % 7));
+  }
+  return x;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Input in{data, size};
+  auto s = std::make_unique<RespEngineState>();
+  std::vector<RespAnalyChannel> table(size_t(uint32_t(in.Next()) % 11));
+  for (RespAnalyChannel& c : table) {
+    const uint32_t a = uint32_t(in.Next());
+    c.signalType = kTypes[a % 10];
+    c.rate = int32_t(uint32_t(in.Next()) % 2001);
+    c.calEU = (a & 0x100) ? 0 : int32_t(in.Next() % 1000);
+    c.calVU = (a & 0x200) ? 0 : int32_t(in.Next() % 5000);
+    c.offsetCal = in.Next() % 100;
+    c.offsetAD = in.Next() % 100;
+    c.levelCount = uint16_t(in.Next());
+    for (int i = 0; i < 8; ++i) c.levelCenter[i] = in.Next(), c.levelWidth[i] = in.Next();
+    std::snprintf(c.label, sizeof c.label, "%s", kLabels[(a >> 4) % 5]);
+  }
+  for (int32_t r = 0; r < ROLE_COUNT; ++r) std::snprintf(s->roleLabel[r], kLabelSize, "%s", kLabels[uint32_t(in.Next()) % 5]);
+  const uint32_t sw = uint32_t(in.Next());
+  RespAutoCondition& k = s->cond;
+  k.respEventEnable = sw & 1, k.arousalEventEnable = (sw >> 1) & 1, k.legEventEnable = (sw >> 2) & 1;
+  k.respAbsWaveSw = (sw >> 3) & 1;
+  k.fftArousalSw = (sw >> 4) & 1;
+  k.autoChSearchSw = (sw >> 5) & 1;
+  k.aCorrectArousalSw = (sw >> 6) & 1, k.aCorrectPLMSw = (sw >> 7) & 1;
+  k.maxPhysiCalTime = in.Next() % 200;
+  k.fftEdgePercent = in.Next() % 120;
+  k.fftFilterMin = in.Next() % 5000, k.fftFilterMax = in.Next() % 10000;
+  k.sectionEMGLevel = in.Next();
+  k.limitLEGMaxLevel = in.Next(), k.limitLEGMinLevel = in.Next();
+  s->hr.levelTableN = in.Next();
+  s->hr.minRRInterval = in.Next() % 5000, s->hr.maxRRInterval = in.Next() % 5000;
+  s->pageTime = int32_t(uint32_t(in.Next()) % 42) - 1;  // -1 .. 40
+  s->epochTime = in.Next() % 61;
+  s->epochCount = in.Next() % 200;
+  // Lengths of up to some hours: a longer night only makes the blocks slower to clear.
+  s->sampleRate = (sw & 0x200) ? 0 : 1 + int32_t(uint32_t(in.Next()) % 2000);
+  s->totalPoints = int32_t(uint32_t(in.Next()) % 2000000);
+  for (TrendTraceUse& t : s->traces) t = {int16_t((in.Next() & 1) ? 8 : 0), in.Next() % 16};
+
+  HRESPINFO info = BRKITCreateInfo(nullptr, nullptr);
+  WaveSieveFilters filters;
+  SpectraPlotSpectra spectra;
+  BreathKitRecord resp(info);
+  Host host(*s, table);
+  const EnginePorts ports{&filters, &spectra, &resp, &host};
+
+  host.Send(HOST_WANTCHANNELCOUNT);
+  host.Send(HOST_WANTCHANNELS);
+  if (sw & 0x100) RespAutoChannelSearch(*s, ports);
+  RespEngineApplyCondition(*s, ports);
+  auto pages = [&](auto&& feed, auto&& done, int32_t count) {
+    for (int32_t p = 0; p < count && in.n > 0; ++p) {
+      for (size_t ch = 0; ch < table.size() && in.n > 0; ++ch) {
+        const int32_t per = table[ch].rate * (s->pageTime > 0 ? s->pageTime : 1);
+        const uint32_t pick = uint32_t(in.Next());
+        const int32_t n = pick & 1 ? per : int32_t(pick >> 1) % (2 * per + 3);
+        std::vector<int16_t> x = Samples(in, n);
+        feed(int32_t(ch) | (pick & 0x30000), x.data(), int32_t(x.size()));
+      }
+      done();
+    }
+  };
+  {
+    Calibration cal(*s, ports);
+    cal.start();
+    pages([&](int32_t ch, const int16_t* x, int32_t n) { cal.feed(ch & 0xFFFF, x, n); }, [&] { cal.pageDone(); },
+          in.Next() % 3);
+    cal.finish();
+    cal.freePages();
+  }
+  Engine e(*s, ports);
+  e.setup();
+  e.rolePages();
+  pages([&](int32_t ch, const int16_t* x, int32_t n) { e.feed(ch, x, n); }, [&] { e.pageDone(); }, in.Next() % 4);
+  e.secondFlagsAll();
+  RespStageRecheck(*s, ports, in.Next() % 8, in.Next() % 300);
+  if (in.Next() & 1) e.setup();
+  e.release();
+  for (FilterHandle& f : s->roleFilter)
+    if (f) filters.Delete(f);
+  BRKITDeleteInfo(info);
+  return 0;
+}

@@ -1,0 +1,183 @@
+// The engine over the real libraries: the scoring record of BREATHKIT, WAVESIEVE's filters and
+// SPECTRAPLOT's transform. Natively over the cores, under Wine over the DLLs, with the same
+// figures to the bit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "breathkit.h"
+#include "platform/fpmath.h"
+#include "libs/airscan_engine/calibration.h"
+#include "libs/airscan_engine/engine.h"
+#include "libs/airscan_engine/fakes.h"
+#include "libs/airscan_engine/realports.h"
+#include "libs/airscan_engine/roles.h"
+
+namespace {
+
+using namespace airscan;
+using airscan_test::Channel;
+using airscan_test::TableHost;
+
+// One instance on the real libraries.
+struct Real {
+  RespEngineState s;
+  HRESPINFO info = BRKITCreateInfo(nullptr, nullptr);
+  WaveSieveFilters filters;
+  SpectraPlotSpectra spectra;
+  BreathKitRecord resp{info};
+  TableHost host{s};
+  EnginePorts ports() { return {&filters, &spectra, &resp, &host}; }
+  Real(std::vector<RespAnalyChannel> table, std::vector<std::pair<int32_t, const char*>> roles) {
+    host.table = std::move(table);
+    for (const auto& [role, label] : roles) std::snprintf(s.roleLabel[role], kLabelSize, "%s", label);
+    s.pageTime = 30;
+    s.epochTime = 30;
+    s.cond.respEventEnable = s.cond.arousalEventEnable = s.cond.legEventEnable = 1;
+  }
+  ~Real() {
+    Engine(s, ports()).release();
+    for (FilterHandle& f : s.roleFilter) {
+      if (f) filters.Delete(f);
+      f = nullptr;
+    }
+    BRKITDeleteInfo(info);
+  }
+};
+
+std::vector<int16_t> Sine(int32_t rate, int32_t seconds, double hz, double amplitude) {
+  std::vector<int16_t> x(static_cast<size_t>(rate) * size_t(seconds));
+  for (size_t j = 0; j < x.size(); ++j) {
+    // the same samples in both builds: fpmath's sine of a whole turn count
+    double s, c;
+    fpmath::SinCosOfTurn(int64_t(std::llround(hz * 1000)) * int64_t(j), int64_t(rate) * 1000, &s, &c);
+    x[j] = int16_t(std::lround(amplitude * s));
+  }
+  return x;
+}
+
+TEST(AirscanRealCore, RolesPushThePositionTableIntoTheRecord) {
+  RespAnalyChannel pos = Channel(SIGNAL_POSITION, "Position", 1);
+  pos.levelCount = 3;
+  for (int i = 0; i < 3; ++i) {
+    pos.levelCenter[i] = 100 * (i + 1);
+    pos.levelWidth[i] = 10 + i;
+    std::snprintf(pos.levelLabel[i], kLabelSize, "row%d", i);
+  }
+  Real r({Channel(SIGNAL_RESP, "Flow", 25), pos}, {{ROLE_FLOW, "Flow"}, {ROLE_POSITION, "Position"}});
+  ASSERT_NE(r.info, nullptr);
+  RespEngineApplyCondition(r.s, r.ports());
+  EXPECT_EQ(r.s.roleChannel[ROLE_POSITION], 1);
+  EXPECT_EQ(BRKITGetInfo(r.info, RESPINFO_POSLEVELCOUNT, 0), 3);
+  EXPECT_EQ(BRKITGetInfo(r.info, RESPINFO_POSLEVELLOW, 2), 300);
+  EXPECT_EQ(BRKITGetInfo(r.info, RESPINFO_POSLEVELHIGH, 1), 11);
+  char text[64];
+  BRKITGetTextInfo(r.info, RESPTEXT_POSLABEL, 1, text);
+  EXPECT_STREQ(text, "row1");
+  BRKITGetTextInfo(r.info, RESPTEXT_POSNAME, 4, text);
+  EXPECT_STREQ(text, "Left");
+  // Without a position channel the table is emptied.
+  std::snprintf(r.s.roleLabel[ROLE_POSITION], kLabelSize, "none");
+  RespEngineApplyCondition(r.s, r.ports());
+  EXPECT_EQ(BRKITGetInfo(r.info, RESPINFO_POSLEVELCOUNT, 0), 0);
+}
+
+TEST(AirscanRealCore, ACalibratedBreathIsItsFilteredPeakToPeak) {
+  Real r({Channel(SIGNAL_RESP, "Flow", 100)}, {{ROLE_FLOW, "Flow"}});
+  r.s.cond.maxPhysiCalTime = 90;
+  RespEngineApplyCondition(r.s, r.ports());
+  Calibration cal(r.s, r.ports());
+  cal.start();
+  const std::vector<int16_t> x = Sine(100, 90, 0.25, 1000);
+  bool done = false;
+  for (int page = 0; page < 3; ++page) {
+    cal.feed(0, x.data() + page * 3000, 3000);
+    done = cal.pageDone();
+  }
+  EXPECT_TRUE(done);
+  cal.finish();
+  // The 0.15 Hz high-pass keeps 0.25 / sqrt(0.25^2 + 0.15^2) of a 0.25 Hz breath.
+  const double kept = 0.25 / std::sqrt(0.25 * 0.25 + 0.15 * 0.15);
+  EXPECT_NEAR(r.s.calBlock[ROLE_FLOW].level, 2000 * kept, 60);
+  EXPECT_GE(r.s.calBlock[ROLE_FLOW].count, 18);
+  EXPECT_EQ(r.s.respCalDone, 1);
+}
+
+TEST(AirscanRealCore, AnAlphaWaveGivesItsSpectrumFigures) {
+  Real r({Channel(SIGNAL_EEG, "C3", 256)}, {{ROLE_EEG1, "C3"}});
+  r.s.epochCount = 10;
+  RespEngineApplyCondition(r.s, r.ports());
+  Calibration(r.s, r.ports()).start();
+  Engine e(r.s, r.ports());
+  e.setup();
+  e.rolePages();
+  const std::vector<int16_t> x = Sine(256, 90, 10.0, 50);
+  for (int page = 0; page < 3; ++page) {
+    e.feed(0, x.data() + page * 30 * 256, 30 * 256);
+    e.pageDone();
+  }
+  for (int second = 35; second < 85; second += 7) {
+    const RespSecondRecord rec = r.s.secondBlock[size_t(second)];
+    SCOPED_TRACE(testing::Message() << "second " << second);
+    EXPECT_NEAR(+rec.fftFreq[0], 10.0, 0.2);
+    EXPECT_NEAR(+rec.fftEdge[0], 10.4, 0.2);  // 90 % into the bin of 9.5-10.5 Hz
+    EXPECT_NEAR(+rec.fftAlpha[0], 50 / std::sqrt(2.0), 4.0);
+    EXPECT_LT(+rec.fftTheta[0], 5.0f);
+    EXPECT_NEAR(+rec.alphaPP[0], 100, 15);
+    EXPECT_LT(+rec.thetaMean[0], +rec.alphaMean[0]);
+  }
+}
+
+uint64_t Hash(const void* data, size_t n) {
+  uint64_t h = 1469598103934665603ull;
+  const auto* p = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+// Every role over the real libraries, on a recording longer than its two scored epochs; the
+// records must come out the same to the bit in both builds (the pinned value is this program's
+// own output, which the Windows run must give too).
+TEST(AirscanRealCore, EveryRoleGivesTheSameRecordsInEveryBuild) {
+  Real r({Channel(SIGNAL_RESP, "Flow", 25), Channel(SIGNAL_RESP, "Thorax", 25), Channel(SIGNAL_EEG, "C3", 200),
+          Channel(SIGNAL_EEG, "O2", 500), Channel(SIGNAL_EMG, "Chin", 200), Channel(SIGNAL_SAO2, "SpO2", 1),
+          Channel(SIGNAL_POSITION, "Pos", 1), Channel(SIGNAL_ECG, "ECG", 250), Channel(SIGNAL_EMG, "Leg", 100)},
+         {{ROLE_FLOW, "Flow"}, {ROLE_CHEST, "Thorax"}, {ROLE_ABDOMEN, "Thorax"}, {ROLE_EEG1, "C3"}, {ROLE_EEG2, "O2"},
+          {ROLE_EMG, "Chin"}, {ROLE_SAO2, "SpO2"}, {ROLE_POSITION, "Pos"}, {ROLE_ECG, "ECG"}, {ROLE_LEGLEFT, "Leg"},
+          {ROLE_LEGRIGHT, "Leg"}});
+  r.s.epochCount = 2;
+  r.s.sampleRate = 200;
+  r.s.totalPoints = 150 * 200;
+  RespEngineApplyCondition(r.s, r.ports());
+  Calibration(r.s, r.ports()).start();
+  Engine e(r.s, r.ports());
+  e.setup();
+  e.rolePages();
+  ASSERT_EQ(r.s.secondCount, 151);
+  r.s.legLevel1 = r.s.legLevel2 = 20;
+  r.s.alphaLevel1 = r.s.alphaLevel2 = 30;
+  r.s.emgLevel1 = r.s.emgLevel2 = 15;
+  const int32_t rates[] = {25, 25, 200, 500, 200, 1, 1, 250, 100};
+  uint32_t noise = 12345;
+  for (int page = 0; page < 5; ++page) {
+    for (int32_t ch = 0; ch < 9; ++ch) {
+      std::vector<int16_t> x = Sine(rates[ch], 30, ch < 2 ? 0.3 : ch == 7 ? 1.2 : 9.5, ch == 5 ? 5 : 400);
+      for (auto& v : x) {
+        noise = noise * 1664525u + 1013904223u;
+        v = int16_t(v + int32_t(noise >> 22) - 512 + (ch == 5 ? 95 : 0));
+      }
+      e.feed(ch, x.data(), int32_t(x.size()));
+    }
+    e.pageDone();
+  }
+  const uint64_t seconds = Hash(r.s.secondBlock.data(), r.s.secondBlock.size() * sizeof(RespSecondRecord));
+  const uint64_t slices = Hash(r.s.sliceBlock.data(), r.s.sliceBlock.size() * sizeof(LegSliceRecord));
+  EXPECT_NE(+r.s.secondBlock[148].fftTotal[1], 0.0f);
+  EXPECT_EQ(+r.s.secondBlock[149].fftTotal[1], 0.0f) << "its spectrum waits for a page that never comes";
+  EXPECT_NE(+r.s.secondBlock[140].heartRate, 0);
+  EXPECT_EQ(seconds, 0xea826ae62df7918aull) << std::hex << "0x" << seconds;
+  EXPECT_EQ(slices, 0xbbb9e24e9ebdd7afull) << std::hex << "0x" << slices;
+}
+
+}  // namespace
