@@ -1,7 +1,7 @@
 // stagewise-run: the automatic stager's runner over a recording, as the plug-in stages it in
 // the viewer (the same settings, page feed, run, judgement and second pass).
 //
-//   stagewise-run RECORDING [--conds NHYPAUTO.INF] [--settings FOLDER] [--truth TRUTH.csv] --out STAGES.csv
+//   stagewise-run RECORDING [--conds FOLDER/NHYPAUTO.INF] [--settings FOLDER] [--truth TRUTH.csv] --out STAGES.csv
 //                                                 stages the recording and writes one line
 //                                                 epoch,start,stage per 30-s page; with a truth,
 //                                                 prints the agreement with it
@@ -28,7 +28,7 @@ namespace {
 using namespace stagewise_run;
 
 int Usage(FILE* to) {
-  std::fputs("usage: stagewise-run RECORDING [--conds NHYPAUTO.INF] [--settings FOLDER] [--truth TRUTH.csv]\n"
+  std::fputs("usage: stagewise-run RECORDING [--conds FOLDER/NHYPAUTO.INF] [--settings FOLDER] [--truth TRUTH.csv]\n"
              "                    --out STAGES.csv\n"
              "       stagewise-run RECORDING --truth TRUTH.csv\n"
              "       stagewise-run --staged STAGES.csv --truth TRUTH.csv\n",

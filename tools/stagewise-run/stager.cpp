@@ -118,13 +118,19 @@ bool NightStager::Load(const std::string& folder, const std::string& conditions,
     return *error = folder + ": the settings folder's path is too long", false;
   if (!plat::FileExists(info_->stagewiseIni))
     return *error = folder + ": no STAGEWISE.INI in the stager's settings folder", false;
-  if (!conditions.empty()) {
-    if (conditions.size() >= size_t(kPathSize))
-      return *error = conditions + ": the path is longer than " + std::to_string(kPathSize - 1) + " characters", false;
-    Copy(info_->conditionFile, conditions, sizeof info_->conditionFile);
-  }
   ReadStageSettings(*info_);
-  if (!conditions.empty()) info_->AutoCondExtend = 0;  // the file given, not a numbered set
+  if (!conditions.empty()) {
+    // The stager reads its conditions as the settings folder's NHYPAUTO.INF: another file of
+    // that name stands in for it, with its folder as the folder of the conditions.
+    const char* last = plat::LastPathSeparator(conditions.c_str());
+    const std::string name = last ? last + 1 : conditions;
+    if (plat::CompareNoCase932(name.c_str(), "NHYPAUTO.INF") != 0)
+      return *error = conditions + ": the analysis conditions must be a file named NHYPAUTO.INF", false;
+    const std::string conditionFolder = last ? conditions.substr(0, size_t(last - conditions.c_str()) + 1) : ".";
+    if (!SetSettingsFolder(*info_, conditionFolder.c_str()))
+      return *error = conditions + ": the path is too long", false;
+    info_->AutoCondExtend = 0;  // the file given, not a numbered set
+  }
   char path[kPathSize];
   ConditionFilePath(*info_, path);
   if (!plat::FileExists(path)) return *error = std::string(path) + ": the analysis condition file is missing", false;

@@ -48,8 +48,8 @@ class NightStager {
   NightStager& operator=(const NightStager&) = delete;
 
   // The stager's settings ("STAGEWISE.INI") from the settings folder and its analysis
-  // conditions from `conditions` (empty: the folder's "NHYPAUTO.INF"). A folder or a
-  // condition file that is missing is refused, with the reason in `error`.
+  // conditions from `conditions` (empty: the folder's "NHYPAUTO.INF"; else another file of that
+  // name). A folder or a condition file that is missing is refused, with the reason in `error`.
   bool Load(const std::string& settingsFolder, const std::string& conditions, std::string* error);
 
   // The display-filter requests of the stager's settings for the page feed: the notch of
