@@ -149,6 +149,7 @@ bool NightStager::Stage(const RecordingShape& shape, const PageSource& pages, St
   *out = StagedNight{};
   if (!info_) return *error = "no memory for the stager's record", false;
   AUTOSTAGEINFO& info = *info_;
+  FreeEpochResults(info);
   if (shape.sampleRate <= 0 || shape.totalPoints <= 0 || shape.pages <= 0)
     return *error = "the recording has no sampling rate or no length", false;
 
@@ -232,8 +233,8 @@ bool NightStager::Stage(const RecordingShape& shape, const PageSource& pages, St
   } else if (error->empty()) {
     *error = "no memory for the epoch store";
   }
+  // The epoch store stays for a look at the judged night (the benchmark judges it again).
   DeleteSlotObjects(info, libs);
-  FreeEpochResults(info);
   return ok;
 }
 

@@ -60,7 +60,8 @@ class NightStager {
   // reason, when the recording gives the stager nothing to analyse.
   bool Stage(const RecordingShape& shape, const PageSource& pages, StagedNight* out, std::string* error);
 
-  const stagewise::AUTOSTAGEINFO& Info() const { return *info_; }
+  // The record after a run, with the judged night's epoch store.
+  stagewise::AUTOSTAGEINFO& Record() { return *info_; }
 
  private:
   std::unique_ptr<stagewise::AUTOSTAGEINFO> info_;
