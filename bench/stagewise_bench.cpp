@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
     NightStager stager;
     if (!stager.Load(factory, "", &error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
     FeedOptions options;
-    stager.AddFilterRequests(&options);
+    options.baseFile = ViewerFactorySettings();
+      stager.AddFilterRequests(&options);
     PageFeeder feeder;
     if (!feeder.Open(path, options, &error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
     StageTable truth;

@@ -79,6 +79,7 @@ int StageRecording(const Arguments& a, const StageTable* truth) {
   const std::string folder = a.settings.empty() ? FactorySettingsFolder() : a.settings;
   if (!stager.Load(folder, a.conds, &error)) return Fail(error);
   FeedOptions options;
+  options.baseFile = ViewerFactorySettings();
   stager.AddFilterRequests(&options);
   PageFeeder feeder;
   if (!feeder.Open(a.recording, options, &error)) return Fail(error);

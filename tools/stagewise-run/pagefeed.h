@@ -21,6 +21,8 @@ struct FeedOptions {
   std::string baseFile;
   int32_t pageSeconds = 30;
   // The viewer's filter switch: on, each channel's display low and high cut and notch apply.
+  // The stager's runner keeps it on whatever the settings file says: the notch that the
+  // stager asks for applies only with it.
   bool displayFilters = true;
   // Signal types whose display notch is switched on where the recording has no notch of its own
   // (needs a mains frequency), and types whose display high cut is held to 60 Hz.

@@ -248,6 +248,15 @@ RecordingShape ShapeOf(const PageFeeder& feeder, const FeedOptions& options) {
   return s;
 }
 
+std::string ViewerFactorySettings() {
+#ifdef _WIN32
+  const std::string stager = FactorySettingsFolder();
+  return stager.empty() ? stager : stager + "SOMNARA.INF";
+#else
+  return STAGEWISE_RUN_VIEWER_SETTINGS;
+#endif
+}
+
 std::string FactorySettingsFolder() {
 #ifdef _WIN32
   char exe[MAX_PATH] = {};

@@ -73,5 +73,8 @@ RecordingShape ShapeOf(const PageFeeder& feeder, const FeedOptions& options);
 // The folder of the stager's factory settings as this program finds it: natively the source
 // tree's, in the product the program folder's COND\DEFAULT.
 std::string FactorySettingsFolder();
+// The viewer's factory settings of the recording control library (its SOMNARA.INF: display
+// filters, the filter switch), found the same way.
+std::string ViewerFactorySettings();
 
 }  // namespace stagewise_run
