@@ -3,13 +3,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "sleepchart_fixtures.h"
+#include "tools/stagewise-run/stages.h"
 
 using namespace sleepchart_test;
 
@@ -222,20 +221,13 @@ TEST(Report, EnableEpochCount) {
 
 // ---- the demo night ------------------------------------------------------------------------
 
-// The demo night's stages by the names of its ground truth, as factory codes.
+// The demo night's stages through the stager runner's checked reader of stage files, whose
+// stage indices are the factory codes; empty when the file is missing or damaged.
 std::vector<int16_t> ReadTruth(const std::string& path) {
-  static const std::map<std::string, int16_t> kCodes = {{"W", 1}, {"REM", 2}, {"S1", 3}, {"S2", 4},
-                                                        {"S3", 5}, {"S4", 6}, {"MT", 7}};
-  std::vector<int16_t> stages;
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
-  while (std::getline(in, line)) {
-    const std::string name = line.substr(line.rfind(',') + 1);
-    const auto it = kCodes.find(name);
-    stages.push_back(it == kCodes.end() ? int16_t(0) : it->second);
-  }
-  return stages;
+  stagewise_run::StageTable table;
+  std::string error;
+  if (!stagewise_run::ReadStageFile(path, &table, &error)) return {};
+  return std::vector<int16_t>(table.stages.begin(), table.stages.end());
 }
 
 // The night's figures by the usual definitions: sleep is S1-S4 and REM (movement time is

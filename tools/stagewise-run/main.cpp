@@ -1,36 +1,54 @@
-// stagewise-run: the automatic stager's runner over a recording. This build has the parts
-// around the staging itself: a recording paged as the viewer pages it for its plug-ins, stage
-// files read and checked, and a staged night's agreement with its truth.
+// stagewise-run: the automatic stager's runner over a recording, as the plug-in stages it in
+// the viewer (the same settings, page feed, run, judgement and second pass).
 //
+//   stagewise-run RECORDING [--conds FOLDER/NHYPAUTO.INF] [--settings FOLDER] [--truth TRUTH.csv] --out STAGES.csv
+//                                                 stages the recording and writes one line
+//                                                 epoch,start,stage per 30-s page; with a truth,
+//                                                 prints the agreement with it
 //   stagewise-run RECORDING --truth TRUTH.csv     pages the recording and checks that the truth
 //                                                 stages each of its 30-s pages
 //   stagewise-run --staged STAGES.csv --truth TRUTH.csv
 //                                                 agreement, Cohen's kappa and the confusion
 //                                                 matrix over five classes, then over seven
 //
-// Bad input: one line on stderr, exit code 1.
+// The settings folder (default the factory one) gives STAGEWISE.INI and NHYPAUTO.INF; --conds
+// takes the analysis conditions from another file. Bad input: one line on stderr, exit code 1,
+// nothing written.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "agreement.h"
 #include "pagefeed.h"
+#include "stager.h"
 #include "stages.h"
 
 namespace {
 
 using namespace stagewise_run;
 
-int Usage() {
-  std::fputs("usage: stagewise-run RECORDING --truth TRUTH.csv\n"
+int Usage(FILE* to) {
+  std::fputs("usage: stagewise-run RECORDING [--conds FOLDER/NHYPAUTO.INF] [--settings FOLDER] [--truth TRUTH.csv]\n"
+             "                    --out STAGES.csv\n"
+             "       stagewise-run RECORDING --truth TRUTH.csv\n"
              "       stagewise-run --staged STAGES.csv --truth TRUTH.csv\n",
-             stderr);
-  return 1;
+             to);
+  return to == stdout ? 0 : 1;
 }
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "stagewise-run: %s\n", message.c_str());
   return 1;
+}
+
+std::string TruthSizeError(const std::string& truthPath, const StageTable& truth, int32_t pages) {
+  return truthPath + ": " + std::to_string(truth.stages.size()) + " epochs for a recording of " +
+         std::to_string(pages) + " pages";
+}
+
+void PrintAgreement(const std::vector<uint8_t>& truth, const std::vector<uint8_t>& staged) {
+  std::fputs(Report(Compare(truth, staged, Classes::Five)).c_str(), stdout);
+  std::fputs(Report(Compare(truth, staged, Classes::Seven)).c_str(), stdout);
 }
 
 int CheckRecording(const std::string& recording, const StageTable& truth, const std::string& truthPath) {
@@ -46,40 +64,74 @@ int CheckRecording(const std::string& recording, const StageTable& truth, const 
     return Fail(recording + ": " + std::to_string(pages) + " of " + std::to_string(feeder.PageCount()) + " pages read");
   std::printf("%s: %d s, %d pages of 30 s, %zu channels fed\n", recording.c_str(), feeder.TotalSeconds(), pages,
               channels);
-  if (truth.stages.size() != size_t(pages))
-    return Fail(truthPath + ": " + std::to_string(truth.stages.size()) + " epochs for a recording of " +
-                std::to_string(pages) + " pages");
+  if (truth.stages.size() != size_t(pages)) return Fail(TruthSizeError(truthPath, truth, pages));
   std::printf("%s: %zu epochs, one for each page\n", truthPath.c_str(), truth.stages.size());
+  return 0;
+}
+
+struct Arguments {
+  std::string recording, truth, staged, out, conds, settings;
+};
+
+int StageRecording(const Arguments& a, const StageTable* truth) {
+  std::string error;
+  NightStager stager;
+  const std::string folder = a.settings.empty() ? FactorySettingsFolder() : a.settings;
+  if (!stager.Load(folder, a.conds, &error)) return Fail(error);
+  FeedOptions options;
+  options.baseFile = ViewerFactorySettings();
+  stager.AddFilterRequests(&options);
+  PageFeeder feeder;
+  if (!feeder.Open(a.recording, options, &error)) return Fail(error);
+  if (truth && truth->stages.size() != size_t(feeder.PageCount()))
+    return Fail(TruthSizeError(a.truth, *truth, feeder.PageCount()));
+  StagedNight night;
+  const auto pages = [&](const std::function<bool(const FeedPage&)>& page) { return feeder.FeedAll(page); };
+  if (!stager.Stage(ShapeOf(feeder, options), pages, &night, &error)) return Fail(a.recording + ": " + error);
+  if (!WriteStageFile(a.out, night.stages, &error)) return Fail(error);
+  std::printf("%s: %zu epochs staged in %d pass%s (%s)\n", a.out.c_str(), night.stages.size(), night.passes,
+              night.passes == 1 ? "" : "es", night.slots.c_str());
+  if (truth) PrintAgreement(truth->stages, night.stages);
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string recording, truthPath, stagedPath;
+  Arguments a;
   for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if ((a == "--truth" || a == "--staged") && i + 1 < argc) {
-      (a == "--truth" ? truthPath : stagedPath) = argv[++i];
-    } else if (a == "--help" || a == "-h") {
-      Usage();
-      return 0;
-    } else if (!a.empty() && a[0] != '-' && recording.empty()) {
-      recording = a;
+    const std::string arg = argv[i];
+    std::string* value = arg == "--truth"    ? &a.truth
+                         : arg == "--staged" ? &a.staged
+                         : arg == "--out"    ? &a.out
+                         : arg == "--conds"  ? &a.conds
+                         : arg == "--settings" ? &a.settings
+                                               : nullptr;
+    if (value && i + 1 < argc && value->empty()) {
+      *value = argv[++i];
+    } else if (arg == "--help" || arg == "-h") {
+      return Usage(stdout);
+    } else if (!value && !arg.empty() && arg[0] != '-' && a.recording.empty()) {
+      a.recording = arg;
     } else {
-      return Usage();
+      return Usage(stderr);
     }
   }
-  if (truthPath.empty() || recording.empty() == stagedPath.empty()) return Usage();
+  const bool staging = !a.out.empty();
+  if (a.recording.empty() == a.staged.empty()) return Usage(stderr);
+  if (!a.staged.empty() && (a.truth.empty() || staging || !a.conds.empty() || !a.settings.empty())) return Usage(stderr);
+  if (!a.recording.empty() && !staging && (a.truth.empty() || !a.conds.empty() || !a.settings.empty()))
+    return Usage(stderr);
+
   StageTable truth;
   std::string error;
-  if (!ReadStageFile(truthPath, &truth, &error)) return Fail(error);
-  if (!recording.empty()) return CheckRecording(recording, truth, truthPath);
+  if (!a.truth.empty() && !ReadStageFile(a.truth, &truth, &error)) return Fail(error);
+  if (staging) return StageRecording(a, a.truth.empty() ? nullptr : &truth);
+  if (!a.recording.empty()) return CheckRecording(a.recording, truth, a.truth);
   StageTable staged;
-  if (!ReadStageFile(stagedPath, &staged, &error)) return Fail(error);
+  if (!ReadStageFile(a.staged, &staged, &error)) return Fail(error);
   if (staged.stages.size() != truth.stages.size())
-    std::printf("%s: %zu epochs, the truth %zu\n", stagedPath.c_str(), staged.stages.size(), truth.stages.size());
-  std::fputs(Report(Compare(truth.stages, staged.stages, Classes::Five)).c_str(), stdout);
-  std::fputs(Report(Compare(truth.stages, staged.stages, Classes::Seven)).c_str(), stdout);
+    std::printf("%s: %zu epochs, the truth %zu\n", a.staged.c_str(), staged.stages.size(), truth.stages.size());
+  PrintAgreement(truth.stages, staged.stages);
   return 0;
 }

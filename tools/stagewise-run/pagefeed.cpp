@@ -1,6 +1,7 @@
 #include "pagefeed.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #ifndef _WIN32
@@ -131,6 +132,44 @@ bool PageFeeder::Open(const std::string& path, const FeedOptions& options, std::
 int32_t PageFeeder::PageCount() const {
   if (!hub_ || totalSeconds_ <= 0) return 0;
   return (totalSeconds_ - 1) / options_.pageSeconds + 1;
+}
+
+int32_t PageFeeder::SampleRate() const { return hub_ ? RECORDHUBGetInfo(hub_, RHINFO_SAMPLE_RATE, 0) : 0; }
+
+int32_t PageFeeder::TotalPoints() const {
+  const int64_t t = int64_t{totalSeconds_} * SampleRate();
+  return t < 0 ? 0 : t > INT32_MAX ? INT32_MAX : int32_t(t);
+}
+
+std::vector<FeedChannelInfo> PageFeeder::ChannelTable() const {
+  std::vector<FeedChannelInfo> table;
+  if (!hub_) return table;
+  const int32_t count = std::max(0, RECORDHUBGetInfo(hub_, RHINFO_CHANNEL_COUNT, 0));
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t c = i + eventChannels_;
+    FeedChannelInfo ch;
+    // A low cut (display or recorder) removes the offset, so the viewer sends none.
+    const bool offsetsOff =
+        RECORDHUBGetChInfo(hub_, RHCH_DISP_LOWCUT, c) != 0 || RECORDHUBGetChInfo(hub_, RHCH_REC_LFF, c) != 0;
+    ch.shown = RECORDHUBGetChInfo(hub_, RHCH_SHOW, c);
+    ch.type = RECORDHUBGetChInfo(hub_, RHCH_SIGNAL_TYPE, c);
+    ch.rate = RECORDHUBGetChInfo(hub_, RHCH_SAMPLE_RATE, c);
+    ch.calEU = RECORDHUBGetChInfo(hub_, RHCH_CAL_EU, c);
+    ch.calVU = RECORDHUBGetChInfo(hub_, RHCH_CAL_VU, c);
+    ch.offsetCal = offsetsOff ? 0 : RECORDHUBGetChInfo(hub_, RHCH_EU_OFFSET, c);
+    ch.offsetAD = offsetsOff ? 0 : RECORDHUBGetChInfo(hub_, RHCH_VU_OFFSET, c);
+    ch.sensitivity = RECORDHUBGetChInfo(hub_, RHCH_SENSITIVITY, c);
+    char text[RECORDHUB_PATH_SIZE] = {};
+    RECORDHUBGetChText(hub_, RHCHTEXT_LABEL, c, text);
+    text[sizeof text - 1] = 0;
+    ch.label = text;
+    std::memset(text, 0, sizeof text);
+    RECORDHUBGetChText(hub_, RHCHTEXT_UNIT, c, text);
+    text[sizeof text - 1] = 0;
+    ch.unit = text;
+    table.push_back(std::move(ch));
+  }
+  return table;
 }
 
 int32_t PageFeeder::FeedAll(const std::function<bool(const FeedPage&)>& page) {

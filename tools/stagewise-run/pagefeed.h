@@ -21,6 +21,8 @@ struct FeedOptions {
   std::string baseFile;
   int32_t pageSeconds = 30;
   // The viewer's filter switch: on, each channel's display low and high cut and notch apply.
+  // The stager's runner keeps it on whatever the settings file says: the notch that the
+  // stager asks for applies only with it.
   bool displayFilters = true;
   // Signal types whose display notch is switched on where the recording has no notch of its own
   // (needs a mains frequency), and types whose display high cut is held to 60 Hz.
@@ -35,6 +37,17 @@ struct FeedChannel {
   std::string label;
   const int16_t* samples = nullptr;  // valid during the callback only
   int32_t count = 0;                 // page seconds x rate
+};
+
+// One entry of the channel table the viewer sends its plug-ins when a recording opens: one per
+// recording channel after the event channel, and as many as the recording has channels (with
+// an event channel the last entry reads past the end and is all zeros, as in the viewer).
+struct FeedChannelInfo {
+  int32_t shown = 0, type = 0, rate = 0;
+  int32_t calEU = 0, calVU = 0;
+  int32_t offsetCal = 0, offsetAD = 0;  // 0 while a low cut takes the offset out
+  int32_t sensitivity = 0;
+  std::string label, unit;
 };
 
 struct FeedPage {
@@ -58,6 +71,9 @@ class PageFeeder {
   int32_t TotalSeconds() const { return totalSeconds_; }
   int32_t PageCount() const;
   int32_t ReaderKind() const { return readerKind_; }  // 1 native, 2 EDF
+  int32_t SampleRate() const;                           // the recording's point rate
+  int32_t TotalPoints() const;                          // seconds x the point rate, as the viewer sends it
+  std::vector<FeedChannelInfo> ChannelTable() const;
   HRECORDHUB Hub() const { return hub_; }
 
   // Every page in order; `page` answers false to stop early. Answers the pages handed out.

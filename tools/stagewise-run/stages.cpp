@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/file.h"
+
 namespace stagewise_run {
 
 namespace {
 
 constexpr const char* kHeader = "epoch,start,stage";
-constexpr const char* kNames[] = {nullptr, "W", "REM", "S1", "S2", "S3", "S4", "MT"};
+constexpr const char* kNames[] = {"none", "W", "REM", "S1", "S2", "S3", "S4", "MT"};
 // A full week at 30-s epochs is under 2 MB; anything much larger is not a stage file.
 constexpr long kMaxFileBytes = 16L << 20;
 
@@ -26,11 +28,11 @@ bool Number(const char* p, size_t len, int64_t* v) {
   return true;
 }
 
-// Stage index of a field, 0 when it names none.
+// Stage index of a field, -1 when it names none.
 int32_t StageOf(const char* p, size_t len) {
-  for (int32_t s = 1; s < 8; ++s)
+  for (int32_t s = 0; s < 8; ++s)
     if (std::strlen(kNames[s]) == len && std::memcmp(kNames[s], p, len) == 0) return s;
-  return 0;
+  return -1;
 }
 
 std::string Shown(const char* p, size_t len) {
@@ -45,7 +47,7 @@ std::string Shown(const char* p, size_t len) {
 
 }  // namespace
 
-const char* StageFileName(int32_t s) { return s >= 1 && s <= 7 ? kNames[s] : nullptr; }
+const char* StageFileName(int32_t s) { return s >= 0 && s <= 7 ? kNames[s] : nullptr; }
 
 bool ParseStageText(const std::string& text, StageTable* out, std::string* error) {
   out->stages.clear();
@@ -97,7 +99,8 @@ bool ParseStageText(const std::string& text, StageTable* out, std::string* error
       return fail(Line(lineNo) + "start " + std::to_string(start) + " s is not epoch " + std::to_string(epoch) +
                   "'s start " + std::to_string(epoch * kEpochSeconds) + " s (30-s epochs)");
     const int32_t s = StageOf(f3, n3);
-    if (s == 0) return fail(Line(lineNo) + "stage " + Shown(f3, n3) + " is none of W, REM, S1, S2, S3, S4, MT");
+    if (s < 0)
+      return fail(Line(lineNo) + "stage " + Shown(f3, n3) + " is none of W, REM, S1, S2, S3, S4, MT, none");
     stages.push_back(uint8_t(s));
   }
   if (lineNo == 0) return fail("the file is empty");
@@ -134,6 +137,28 @@ bool ReadStageFile(const std::string& path, StageTable* out, std::string* error)
     *error = path + ": " + *error;
     return false;
   }
+  return true;
+}
+
+std::string StageText(const std::vector<uint8_t>& stages) {
+  std::string text = std::string(kHeader) + "\n";
+  char line[48];
+  for (size_t i = 0; i < stages.size(); ++i) {
+    const char* name = StageFileName(stages[i]);
+    if (!name) return std::string();
+    std::snprintf(line, sizeof line, "%zu,%zu,%s\n", i, i * size_t(kEpochSeconds), name);
+    text += line;
+  }
+  return text;
+}
+
+bool WriteStageFile(const std::string& path, const std::vector<uint8_t>& stages, std::string* error) {
+  if (stages.empty() || stages.size() > kMaxEpochs) return *error = path + ": no night of stages to write", false;
+  const std::string text = StageText(stages);
+  if (text.empty()) return *error = path + ": a stage that no stage file holds", false;
+  plat::SaveTransaction save(path.c_str());
+  if (!save.ok() || !save.Write(text.data(), text.size()) || !save.Commit())
+    return *error = path + ": cannot be written", false;
   return true;
 }
 

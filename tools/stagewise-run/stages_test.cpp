@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "stages.h"
@@ -16,9 +17,10 @@ TEST(StageFile, ReadsEveryStageNameOfTheDemoNight) {
   std::string error;
   ASSERT_TRUE(ParseStageText(kGood, &t, &error)) << error;
   EXPECT_EQ(t.stages, (std::vector<uint8_t>{kWake, kS1, kS2, kS3, kS4, kRem, kMovement}));
-  for (int s = 1; s <= 7; ++s) EXPECT_NE(StageFileName(s), nullptr);
-  EXPECT_EQ(StageFileName(0), nullptr);
+  for (int s = 0; s <= 7; ++s) EXPECT_NE(StageFileName(s), nullptr);
+  EXPECT_STREQ(StageFileName(0), "none");
   EXPECT_EQ(StageFileName(8), nullptr);
+  EXPECT_EQ(StageFileName(-1), nullptr);
 }
 
 TEST(StageFile, AcceptsCarriageReturnsAndAMissingLastNewline) {
@@ -92,6 +94,37 @@ TEST(StageFile, AFileNamesItselfInItsMessage) {
   EXPECT_FALSE(ReadStageFile(path, &t, &error));
   EXPECT_EQ(error.rfind(path + ": line 2: stage \"X\"", 0), 0u) << error;
   std::remove(path.c_str());
+}
+
+std::string Slurp(const std::string& path) {
+  std::string text;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buf[256];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
+TEST(StageFile, WritesWhatItReadsWithUnstagedEpochsAsNone) {
+  const std::vector<uint8_t> stages{kWake, kUnscored, kS2, kRem, kMovement};
+  EXPECT_EQ(StageText(stages), "epoch,start,stage\n0,0,W\n1,30,none\n2,60,S2\n3,90,REM\n4,120,MT\n");
+  const std::string path = testing::TempDir() + "written-" + std::to_string(std::rand()) + ".stages.csv";
+  std::string error;
+  ASSERT_TRUE(WriteStageFile(path, stages, &error)) << error;
+  StageTable t;
+  ASSERT_TRUE(ReadStageFile(path, &t, &error)) << error;
+  EXPECT_EQ(t.stages, stages);
+  // A stage that no file holds writes nothing, and the file that stood there stays whole.
+  EXPECT_FALSE(WriteStageFile(path, {kWake, 8}, &error));
+  EXPECT_EQ(error, path + ": a stage that no stage file holds");
+  EXPECT_EQ(Slurp(path), StageText(stages));
+  EXPECT_FALSE(WriteStageFile(path, {}, &error));
+  EXPECT_EQ(Slurp(path), StageText(stages));
+  std::remove(path.c_str());
+  EXPECT_FALSE(WriteStageFile("no-such-folder/out.stages.csv", stages, &error));
+  EXPECT_EQ(error, "no-such-folder/out.stages.csv: cannot be written");
 }
 
 #ifdef STAGEWISE_RUN_DEMO_STAGES

@@ -394,24 +394,36 @@ void ExpectSameCondition(const AUTOSTAGECOMPCOND& a, const AUTOSTAGECOMPCOND& b,
   EXPECT_STREQ(a.Label, b.Label);
 }
 
-// The factory file: the standard and Middle sections are the defaults, Small and Big scale
-// the amplitude levels, and the six bands are authored.
-TEST(FactoryConditions, StandardAndMiddleAreTheDefaults) {
+// The factory file: the standard and Middle sections are alike (the levels tuned on synthetic
+// nights, not the built-in defaults of a missing key), Small and Big scale the amplitude
+// levels, and the six bands are authored.
+TEST(FactoryConditions, StandardAndMiddleAreAlike) {
   TestFolder empty;
   auto defaults = Sentinel(empty);
   ReadAnalysisCondition(*defaults, 1911);
+  auto standard = Sentinel(empty);
+  std::snprintf(standard->settingsFolder, kPathSize, "%s", STAGEWISE_FACTORY_DIR);
+  ReadAnalysisCondition(*standard, 1911);
   auto factory = Sentinel(empty);
   std::snprintf(factory->settingsFolder, kPathSize, "%s", STAGEWISE_FACTORY_DIR);
   ReadAnalysisCondition(*factory, 1911);
-  for (int c = 0; c < kComponents; ++c) ExpectSameCondition(factory->cond[c], defaults->cond[c], kSections[c]);
   EXPECT_EQ(factory->EEGEMGEpochLevel, defaults->EEGEMGEpochLevel);
   EXPECT_EQ(factory->EOGEMGEpochLevel, defaults->EOGEMGEpochLevel);
   EXPECT_EQ(factory->FFTPoint, 1024);
+  EXPECT_EQ(factory->FFTScoreSw, 1);
   EXPECT_EQ(factory->judge.Threshold[TH_SPINDLE][2], 5);
   EXPECT_EQ(factory->judge.EasyEEGLevel, 1);
+  EXPECT_EQ(factory->judge.RetryAutoLevelSw, 0);
+  // The tuned levels: alpha trains of 5 waves up to 13 Hz, slow waves from 0.3 Hz, eye
+  // movements from 0.5 Hz, a toned chin from 5 uV.
+  EXPECT_EQ(factory->cond[COMP_ALPHA].WaveN, 5);
+  EXPECT_EQ(factory->cond[COMP_ALPHA].RankMaxFreq, 1300);
+  EXPECT_EQ(factory->cond[COMP_DELTA].MinFilter, 30);
+  EXPECT_EQ(factory->cond[COMP_REMS].MinFilter, 50);
+  EXPECT_EQ(factory->cond[COMP_EMG].RankMinLevel, 5);
 
   ReadAnalysisCondition(*factory, 0x1222);
-  for (int c = 0; c < kComponents; ++c) ExpectSameCondition(factory->cond[c], defaults->cond[c], kSections[c]);
+  for (int c = 0; c < kComponents; ++c) ExpectSameCondition(factory->cond[c], standard->cond[c], kSections[c]);
 
   const int32_t bands[kFFTBands][2] = {{50, 400}, {400, 800}, {800, 1200}, {1200, 1600}, {1600, 2500}, {2500, 3800}};
   for (int b = 0; b < kFFTBands; ++b) {
@@ -426,17 +438,17 @@ TEST(FactoryConditions, StandardAndMiddleAreTheDefaults) {
   ReadAnalysisCondition(*big, 0x1333);
   for (int c = 0; c < kComponents; ++c) {
     SCOPED_TRACE(kSections[c]);
-    const int32_t standard = defaults->cond[c].MinLevel;
-    EXPECT_LE(factory->cond[c].MinLevel, standard);
-    EXPECT_GE(big->cond[c].MinLevel, standard);
-    EXPECT_LE(factory->cond[c].RankMinLevel, defaults->cond[c].RankMinLevel);
-    EXPECT_GE(big->cond[c].RankMinLevel, defaults->cond[c].RankMinLevel);
+    const int32_t level = standard->cond[c].MinLevel;
+    EXPECT_LE(factory->cond[c].MinLevel, level);
+    EXPECT_GE(big->cond[c].MinLevel, level);
+    EXPECT_LE(factory->cond[c].RankMinLevel, standard->cond[c].RankMinLevel);
+    EXPECT_GE(big->cond[c].RankMinLevel, standard->cond[c].RankMinLevel);
     // Frequencies and durations are the same in every preset.
-    EXPECT_EQ(factory->cond[c].MinFreq, defaults->cond[c].MinFreq);
-    EXPECT_EQ(big->cond[c].MaxDur, defaults->cond[c].MaxDur);
+    EXPECT_EQ(factory->cond[c].MinFreq, standard->cond[c].MinFreq);
+    EXPECT_EQ(big->cond[c].MaxDur, standard->cond[c].MaxDur);
   }
-  EXPECT_LT(factory->cond[COMP_ALPHA].MinLevel, defaults->cond[COMP_ALPHA].MinLevel);
-  EXPECT_GT(big->cond[COMP_DELTA].MinLevel, defaults->cond[COMP_DELTA].MinLevel);
+  EXPECT_LT(factory->cond[COMP_ALPHA].MinLevel, standard->cond[COMP_ALPHA].MinLevel);
+  EXPECT_GT(big->cond[COMP_DELTA].MinLevel, standard->cond[COMP_DELTA].MinLevel);
 }
 
 }  // namespace

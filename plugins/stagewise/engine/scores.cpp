@@ -308,6 +308,10 @@ void ChooseEpochStage(AUTOSTAGEINFO& info) {
         stage = S2, stageScore = e.Score[S2] = 20;
       } else if (lowVoltage && e.ThetaCount >= 2) {
         stage = S1, stageScore = e.Score[S1] = 15;
+      } else if (lowVoltage && e.ThetaCount < 2 && e.REMsCount > 1 && e.EMGRank == 2) {
+        // Eye movements on a low-voltage EEG under a chin toned for most of the epoch are
+        // wake with the eyes open, never REM sleep, which has no chin tone.
+        stage = W, stageScore = e.Score[W] = 20;
       } else if (lowVoltage && e.ThetaCount < 2 && e.REMsCount > 1) {
         const double night = info.judge.NightSpectrum[0], own = e.SpectrumTriple[0];
         if (!(night > 0 && own > 0 && own < 0.95 * night)) stage = R, stageScore = e.Score[R] = 20;

@@ -215,6 +215,10 @@ const ChoiceCase kChoiceCases[] = {
     {"theta on low voltage gives S1", [](AUTOSTAGEINFO&, AUTOSTAGEEPOCH& e) { e.ThetaCount = 2, e.EEGLevel = 8; }, STAGE_S1, 15},
     {"theta on high voltage: none", [](AUTOSTAGEINFO&, AUTOSTAGEEPOCH& e) { e.ThetaCount = 2, e.EEGLevel = 30; }, STAGE_NONE, 0},
     {"eye movements on low voltage give REM", [](AUTOSTAGEINFO&, AUTOSTAGEEPOCH& e) { e.REMsCount = 2, e.EEGLevel = 8; }, STAGE_REM, 20},
+    {"eye movements on low voltage under a toned chin give W",
+     [](AUTOSTAGEINFO&, AUTOSTAGEEPOCH& e) { e.REMsCount = 2, e.EEGLevel = 8, e.EMGRank = 2; }, STAGE_W, 20},
+    {"eye movements on low voltage, some chin tone: still REM",
+     [](AUTOSTAGEINFO&, AUTOSTAGEEPOCH& e) { e.REMsCount = 2, e.EEGLevel = 8, e.EMGRank = 1; }, STAGE_REM, 20},
     {"the same with a weak spectrum: none",
      [](AUTOSTAGEINFO& i, AUTOSTAGEEPOCH& e) {
        e.REMsCount = 2, e.EEGLevel = 8, e.SpectrumTriple[0] = 0.9f;

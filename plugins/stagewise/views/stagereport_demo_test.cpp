@@ -2,8 +2,6 @@
 // sleep report of the same stages: both count the same time in bed, sleep period and sleep.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -11,22 +9,17 @@
 #include "plugins/stagewise/views/reportitems.h"
 #include "plugins/stagewise/views/stagereport.h"
 #include "sleepchart.h"
+#include "tools/stagewise-run/stages.h"
 
 namespace stagewise {
 namespace {
 
+// The stager runner's checked reader; its stage indices are the hypnogram's stage codes.
 std::vector<int16_t> ReadTruth(const std::string& path) {
-  static const std::map<std::string, int16_t> kCodes = {{"W", 1},  {"REM", 2}, {"S1", 3}, {"S2", 4},
-                                                        {"S3", 5}, {"S4", 6},  {"MT", 7}};
-  std::vector<int16_t> stages;
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
-  while (std::getline(in, line)) {
-    const auto it = kCodes.find(line.substr(line.rfind(',') + 1));
-    stages.push_back(it == kCodes.end() ? int16_t(0) : it->second);
-  }
-  return stages;
+  stagewise_run::StageTable table;
+  std::string error;
+  EXPECT_TRUE(stagewise_run::ReadStageFile(path, &table, &error)) << error;
+  return std::vector<int16_t>(table.stages.begin(), table.stages.end());
 }
 
 TEST(StageReportDemoNight, AgreesWithTheHypnogramLibrary) {

@@ -1,0 +1,150 @@
+// The automatic stager on whole nights, beside its goals:
+//   agreement and Cohen's kappa over five classes with each night's truth (the demo night and
+//   the report seeds of each variant; normal nights at least 90 % and 0.85, fragmented nights
+//   a kappa of at least 0.75),
+//   an 8-hour 200 Hz night staged from its pages in memory, both passes and the judgement
+//   included (under 1 s), and the judgement of the stored night alone (under 20 ms).
+//
+//   stagewise_bench NIGHT.DAT[:goal] ...    goal "normal" (default) or "fragmented"; the first
+//                                           night is also the one timed
+// Each night's truth is NIGHT.stages.csv beside it.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "agreement.h"
+#include "bench/clock.h"
+#include "pagefeed.h"
+#include "plugins/stagewise/engine/judge.h"
+#include "plugins/stagewise/engine/stageinfo.h"
+#include "stager.h"
+#include "stages.h"
+
+namespace {
+
+using namespace stagewise_run;
+
+std::string Stem(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  return dot == std::string::npos ? path : path.substr(0, dot);
+}
+
+// Every page of a recording, held in memory as the feed handed it out.
+struct MemoryNight {
+  struct Channel {
+    FeedChannel head;
+    std::vector<int16_t> samples;
+  };
+  std::vector<std::pair<FeedPage, std::vector<Channel>>> pages;
+
+  int32_t Feed(const std::function<bool(const FeedPage&)>& page) const {
+    int32_t fed = 0;
+    FeedPage p;
+    for (const auto& [head, channels] : pages) {
+      p = head;
+      p.channels.clear();
+      for (const Channel& c : channels) {
+        FeedChannel ch = c.head;
+        ch.samples = c.samples.data();
+        p.channels.push_back(ch);
+      }
+      ++fed;
+      if (!page(p)) break;
+    }
+    return fed;
+  }
+};
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs("usage: stagewise_bench NIGHT.DAT[:normal|:fragmented] ...\n", stderr);
+    return 1;
+  }
+  const std::string factory = FactorySettingsFolder();
+  std::string error;
+  bool timed = false;
+  std::string timing;
+  std::printf("%-44s %9s %7s  %s\n", "night (five classes)", "agreement", "kappa", "goal");
+  for (int a = 1; a < argc; ++a) {
+    std::string path = argv[a];
+    bool fragmented = false;
+    const size_t colon = path.rfind(':');
+    if (colon != std::string::npos && colon > 1) {
+      fragmented = path.substr(colon + 1) == "fragmented";
+      path.resize(colon);
+    }
+    NightStager stager;
+    if (!stager.Load(factory, "", &error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+    FeedOptions options;
+    options.baseFile = ViewerFactorySettings();
+      stager.AddFilterRequests(&options);
+    PageFeeder feeder;
+    if (!feeder.Open(path, options, &error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+    StageTable truth;
+    if (!ReadStageFile(Stem(path) + ".stages.csv", &truth, &error))
+      return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+    const RecordingShape shape = ShapeOf(feeder, options);
+
+    MemoryNight memory;
+    feeder.FeedAll([&](const FeedPage& p) {
+      std::vector<MemoryNight::Channel> channels;
+      for (const FeedChannel& c : p.channels)
+        channels.push_back({c, std::vector<int16_t>(c.samples, c.samples + c.count)});
+      memory.pages.emplace_back(p, std::move(channels));
+      return true;
+    });
+    const auto pages = [&](const std::function<bool(const FeedPage&)>& page) { return memory.Feed(page); };
+    StagedNight night;
+    if (!stager.Stage(shape, pages, &night, &error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+    const Agreement five = Compare(truth.stages, night.stages, Classes::Five);
+    const bool met = fragmented ? five.Kappa() >= 0.75 : five.Share() >= 0.90 && five.Kappa() >= 0.85;
+    std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+    std::printf("%-44s %7s %% %7s  %s %s\n", name.c_str(), Decimal(five.agreed * 100, five.epochs, 1).c_str(),
+                Decimal(five.kappaNumerator, five.kappaDenominator, 3).c_str(),
+                fragmented ? "kappa >= 0.75" : ">= 90 %, kappa >= 0.85", met ? "met" : "NOT MET");
+    if (timed) continue;
+    timed = true;
+
+    // The timed night: staged from memory, then its judgement alone on the stored epochs.
+    std::vector<double> runs;
+    int32_t passes = 0;
+    for (int r = 0; r < 5; ++r) {
+      NightStager again;
+      again.Load(factory, "", &error);
+      const double t0 = bench::Now();
+      again.Stage(shape, pages, &night, &error);
+      runs.push_back(bench::Now() - t0);
+      passes = night.passes;
+    }
+    stagewise::AUTOSTAGEINFO& info = stager.Record();
+    const std::vector<stagewise::AUTOSTAGEEPOCH> stored = info.epochResults;
+    std::vector<double> judged;
+    for (int r = 0; r < 50; ++r) {
+      info.epochResults = stored;
+      const double t0 = bench::Now();
+      stagewise::JudgeNightStages(info, nullptr);
+      judged.push_back(bench::Now() - t0);
+    }
+    const double whole = Median(runs), judge = Median(judged);
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "\n%s: %d s (%d pages) at %d Hz, %d pass%s, medians of %zu and %zu runs\n"
+                  "  staged from pages in memory, judgement included: %8.3f s    goal under 1 s     %s\n"
+                  "  the judgement alone:                             %8.3f ms   goal under 20 ms   %s\n",
+                  name.c_str(), feeder.TotalSeconds(), shape.pages, shape.sampleRate, passes, passes == 1 ? "" : "es",
+                  runs.size(), judged.size(), whole, whole < 1.0 ? "met" : "NOT MET", judge * 1e3,
+                  judge < 0.020 ? "met" : "NOT MET");
+    timing = text;
+  }
+  std::fputs(timing.c_str(), stdout);
+  return 0;
+}
