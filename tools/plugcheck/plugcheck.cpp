@@ -18,7 +18,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/somnara/plugins.h"
+#include "app/somnara/pluginhost/plugins.h"
 
 using namespace somnara;
 

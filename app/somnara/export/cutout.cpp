@@ -1,4 +1,4 @@
-#include "app/somnara/cutout.h"
+#include "app/somnara/export/cutout.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,12 +1,12 @@
-#include "app/somnara/cutout.h"
+#include "app/somnara/export/cutout.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/somnara/channels.h"
-#include "app/somnara/export_testing.h"
+#include "app/somnara/recording/channels.h"
+#include "app/somnara/export/export_testing.h"
 #include "platform/failingsteps.h"
 #include "platform/file.h"
 

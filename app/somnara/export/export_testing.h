@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "app/somnara/cutout.h"
-#include "app/somnara/opening.h"
-#include "app/somnara/textexport.h"
+#include "app/somnara/export/cutout.h"
+#include "app/somnara/recording/opening.h"
+#include "app/somnara/export/textexport.h"
 #include "recordhub.h"
 #include "sigstore.h"
 

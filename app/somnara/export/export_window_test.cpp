@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/somnara/exportsetup.h"
-#include "app/somnara/recording.h"
+#include "app/somnara/export/exportsetup.h"
+#include "app/somnara/recording/recording.h"
 #include "app/somnara/viewer.h"
-#include "app/somnara/viewer_picture.h"
-#include "app/somnara/viewer_testing.h"
+#include "app/somnara/testing/viewer_picture.h"
+#include "app/somnara/testing/viewer_testing.h"
 #include "paneutil.h"
 #include "resources/somnara/export_res.h"
 

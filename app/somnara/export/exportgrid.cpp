@@ -1,4 +1,4 @@
-#include "app/somnara/exportgrid.h"
+#include "app/somnara/export/exportgrid.h"
 
 namespace somnara {
 

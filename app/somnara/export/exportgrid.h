@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "app/somnara/textexport.h"
-#include "app/somnara/view.h"
+#include "app/somnara/export/textexport.h"
+#include "app/somnara/recording/view.h"
 
 namespace somnara {
 

@@ -1,6 +1,6 @@
-#include "app/somnara/exportgrid.h"
+#include "app/somnara/export/exportgrid.h"
 
-#include "app/somnara/cutout.h"
+#include "app/somnara/export/cutout.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/somnara/cutout.h"
-#include "app/somnara/exportgrid.h"
-#include "app/somnara/exportsetup.h"
-#include "app/somnara/skeleton.h"
+#include "app/somnara/export/cutout.h"
+#include "app/somnara/export/exportgrid.h"
+#include "app/somnara/export/exportsetup.h"
+#include "app/somnara/mainwindow/skeleton.h"
 #include "app/somnara/viewer.h"
 #include "widgetry.h"
 

@@ -1,16 +1,16 @@
 // The text export and cut-out export setup dialogs and the file commands behind "Convert" and
 // "Save..": the file dialog, the replace question, the run and the return to the page shown.
-#include "app/somnara/exportsetup.h"
+#include "app/somnara/export/exportsetup.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "app/somnara/cutout.h"
-#include "app/somnara/optionsheet.h"
-#include "app/somnara/panels.h"
-#include "app/somnara/plugin_broadcast.h"
-#include "app/somnara/pluginhost.h"
-#include "app/somnara/recording.h"
+#include "app/somnara/export/cutout.h"
+#include "app/somnara/setup/optionsheet.h"
+#include "app/somnara/mainwindow/panels.h"
+#include "app/somnara/pluginhost/plugin_broadcast.h"
+#include "app/somnara/pluginhost/pluginhost.h"
+#include "app/somnara/recording/recording.h"
 #include "app/somnara/viewer.h"
 #include "brainwatch.h"
 #include "paneutil.h"

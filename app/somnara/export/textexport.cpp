@@ -1,4 +1,4 @@
-#include "app/somnara/textexport.h"
+#include "app/somnara/export/textexport.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "app/somnara/textexport.h"
+#include "app/somnara/export/textexport.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/somnara/export_testing.h"
+#include "app/somnara/export/export_testing.h"
 #include "platform/failingsteps.h"
 #include "platform/file.h"
 

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/somnara/link.h"
-#include "tools/fuzzing/input.h"
+#include "app/somnara/link/link.h"
+#include "platform/fuzzing/input.h"
 
 using fuzzing::Input;
 

@@ -1,4 +1,4 @@
-#include "app/somnara/link.h"
+#include "app/somnara/link/link.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "app/somnara/linkglue.h"
+#include "app/somnara/link/linkglue.h"
 
-#include "app/somnara/plugin_broadcast.h"
-#include "app/somnara/recording.h"
+#include "app/somnara/pluginhost/plugin_broadcast.h"
+#include "app/somnara/recording/recording.h"
 #include "brainwatch.h"
 
 namespace somnara {

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "app/somnara/commands.h"
-#include "app/somnara/headertext.h"
-#include "app/somnara/layout.h"
-#include "app/somnara/panels.h"
+#include "app/somnara/mainwindow/headertext.h"
+#include "app/somnara/mainwindow/layout.h"
+#include "app/somnara/mainwindow/panels.h"
 #include "platform/file.h"
 #include "resources/somnara/somnara_res.h"
 

@@ -1,4 +1,4 @@
-#include "app/somnara/headertext.h"
+#include "app/somnara/mainwindow/headertext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/somnara/layout.h"
+#include "app/somnara/mainwindow/layout.h"
 
 #include <gtest/gtest.h>
 

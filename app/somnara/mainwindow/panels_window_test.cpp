@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string>
 
-#include "app/somnara/panels.h"
-#include "app/somnara/recording.h"
+#include "app/somnara/mainwindow/panels.h"
+#include "app/somnara/recording/recording.h"
 #include "app/somnara/viewer.h"
-#include "app/somnara/viewer_picture.h"
-#include "app/somnara/viewer_testing.h"
+#include "app/somnara/testing/viewer_picture.h"
+#include "app/somnara/testing/viewer_testing.h"
 #include "platform/seams.h"
 #include "recordhub.h"
 #include "resources/somnara/somnara_res.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "app/somnara/layout.h"
-#include "app/somnara/panels.h"
+#include "app/somnara/mainwindow/layout.h"
+#include "app/somnara/mainwindow/panels.h"
 #include "paneutil.h"
 #include "widgetry.h"
 

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "app/somnara/panels.h"
-#include "app/somnara/subjectpanel.h"
+#include "app/somnara/mainwindow/panels.h"
+#include "app/somnara/panels/subjectpanel.h"
 #include "plugin.h"
 #include "recordhub.h"
 #include "widgetry.h"

@@ -1,4 +1,4 @@
-#include "app/somnara/skeleton.h"
+#include "app/somnara/mainwindow/skeleton.h"
 
 #include "app/somnara/viewer.h"
 

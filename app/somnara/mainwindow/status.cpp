@@ -6,8 +6,8 @@
 
 #include <ctime>
 
-#include "app/somnara/skeleton.h"
-#include "app/somnara/statusline.h"
+#include "app/somnara/mainwindow/skeleton.h"
+#include "app/somnara/mainwindow/statusline.h"
 #include "app/somnara/viewer.h"
 #include "paneutil.h"
 #include "widgetry.h"

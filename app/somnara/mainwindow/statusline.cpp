@@ -1,4 +1,4 @@
-#include "app/somnara/statusline.h"
+#include "app/somnara/mainwindow/statusline.h"
 
 #include <cstdio>
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/somnara/viewer.h"
-#include "app/somnara/viewer_picture.h"
-#include "app/somnara/viewer_testing.h"
+#include "app/somnara/testing/viewer_picture.h"
+#include "app/somnara/testing/viewer_testing.h"
 #include "brainwatch.h"
 #include "paneutil.h"
 

@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
-#include "app/somnara/eventmedia.h"
-#include "app/somnara/eventpanel.h"
-#include "app/somnara/panels.h"
-#include "app/somnara/skeleton.h"
+#include "app/somnara/panels/eventmedia.h"
+#include "app/somnara/panels/eventpanel.h"
+#include "app/somnara/mainwindow/panels.h"
+#include "app/somnara/mainwindow/skeleton.h"
 #include "app/somnara/viewer.h"
 #include "platform/inifile.h"
 #include "platform/library.h"

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "app/somnara/channels.h"
-#include "app/somnara/panels.h"
-#include "app/somnara/paging.h"
-#include "app/somnara/pluginhost.h"
-#include "app/somnara/recording.h"
-#include "app/somnara/skeleton.h"
-#include "app/somnara/subject.h"
-#include "app/somnara/subjectpanel.h"
+#include "app/somnara/recording/channels.h"
+#include "app/somnara/mainwindow/panels.h"
+#include "app/somnara/recording/pagecontrol.h"
+#include "app/somnara/pluginhost/pluginhost.h"
+#include "app/somnara/recording/recording.h"
+#include "app/somnara/mainwindow/skeleton.h"
+#include "app/somnara/panels/subject.h"
+#include "app/somnara/panels/subjectpanel.h"
 #include "paneutil.h"
 #include "recordhub.h"
 #include "resources/somnara/subject_res.h"

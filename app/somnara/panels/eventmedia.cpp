@@ -1,4 +1,4 @@
-#include "app/somnara/eventmedia.h"
+#include "app/somnara/panels/eventmedia.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // The event panel's media paths, page jumps, volume steps, button states and layout.
-#include "app/somnara/eventmedia.h"
+#include "app/somnara/panels/eventmedia.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The event log panel: the recording's event list, the jump to a chosen event, Insert, Change
 // and Delete of manual events, and the sound and picture of media events.
-#include "app/somnara/eventpanel.h"
+#include "app/somnara/panels/eventpanel.h"
 
 #include <windows.h>
 
@@ -8,10 +8,10 @@
 #include <cstring>
 #include <new>
 
-#include "app/somnara/eventmedia.h"
-#include "app/somnara/panels.h"
-#include "app/somnara/plugin_broadcast.h"
-#include "app/somnara/recording.h"
+#include "app/somnara/panels/eventmedia.h"
+#include "app/somnara/mainwindow/panels.h"
+#include "app/somnara/pluginhost/plugin_broadcast.h"
+#include "app/somnara/recording/recording.h"
 #include "app/somnara/viewer.h"
 #include "markledger.h"
 #include "platform/file.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "app/somnara/wavefile.h"
+#include "app/somnara/panels/wavefile.h"
 
 namespace somnara {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/somnara/eventpanel.h"
-#include "app/somnara/panels.h"
-#include "app/somnara/recording.h"
+#include "app/somnara/panels/eventpanel.h"
+#include "app/somnara/mainwindow/panels.h"
+#include "app/somnara/recording/recording.h"
 #include "app/somnara/viewer.h"
-#include "app/somnara/viewer_picture.h"
-#include "app/somnara/viewer_testing.h"
+#include "app/somnara/testing/viewer_picture.h"
+#include "app/somnara/testing/viewer_testing.h"
 #include "markledger.h"
 #include "paneutil.h"
 #include "platform/seams.h"

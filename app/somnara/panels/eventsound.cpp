@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "app/somnara/eventpanel.h"
-#include "app/somnara/skeleton.h"
+#include "app/somnara/panels/eventpanel.h"
+#include "app/somnara/mainwindow/skeleton.h"
 #include "app/somnara/viewer.h"
-#include "app/somnara/wavefile.h"
+#include "app/somnara/panels/wavefile.h"
 #include "platform/file.h"
 
 namespace somnara {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/somnara/wavefile.h"
+#include "app/somnara/panels/wavefile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t level = 150;

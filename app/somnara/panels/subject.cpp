@@ -1,4 +1,4 @@
-#include "app/somnara/subject.h"
+#include "app/somnara/panels/subject.h"
 
 #include <cstdio>
 #include <cstdlib>

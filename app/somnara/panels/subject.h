@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/somnara/view.h"
+#include "app/somnara/recording/view.h"
 
 namespace somnara {
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "app/somnara/panels.h"
-#include "app/somnara/recording.h"
-#include "app/somnara/subject.h"
-#include "app/somnara/subjectpanel.h"
+#include "app/somnara/mainwindow/panels.h"
+#include "app/somnara/recording/recording.h"
+#include "app/somnara/panels/subject.h"
+#include "app/somnara/panels/subjectpanel.h"
 #include "app/somnara/viewer.h"
-#include "app/somnara/viewer_picture.h"
-#include "app/somnara/viewer_testing.h"
+#include "app/somnara/testing/viewer_picture.h"
+#include "app/somnara/testing/viewer_testing.h"
 #include "paneutil.h"
 #include "platform/seams.h"
 #include "recordhub.h"

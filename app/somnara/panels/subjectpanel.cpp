@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/somnara/plugin_broadcast.h"
-#include "app/somnara/skeleton.h"
-#include "app/somnara/subject.h"
-#include "app/somnara/subjectpanel.h"
+#include "app/somnara/pluginhost/plugin_broadcast.h"
+#include "app/somnara/mainwindow/skeleton.h"
+#include "app/somnara/panels/subject.h"
+#include "app/somnara/panels/subjectpanel.h"
 #include "archivist.h"
 #include "paneutil.h"
 #include "platform/mbcs.h"

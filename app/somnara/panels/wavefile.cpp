@@ -1,4 +1,4 @@
-#include "app/somnara/wavefile.h"
+#include "app/somnara/panels/wavefile.h"
 
 #include <algorithm>
 #include <cstring>

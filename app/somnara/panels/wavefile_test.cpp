@@ -1,5 +1,5 @@
 // The event sound reader and the volume scaler.
-#include "app/somnara/wavefile.h"
+#include "app/somnara/panels/wavefile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The viewer's broadcasts, sent through the plug-in host of the main window's record: the walk
 // order, the skip rules and the subscriptions are the host's.
-#include "app/somnara/plugin_broadcast.h"
+#include "app/somnara/pluginhost/plugin_broadcast.h"
 
-#include "app/somnara/pluginhost.h"
-#include "app/somnara/requestglue.h"
-#include "app/somnara/skeleton.h"
+#include "app/somnara/pluginhost/pluginhost.h"
+#include "app/somnara/pluginhost/requestglue.h"
+#include "app/somnara/mainwindow/skeleton.h"
 #include "app/somnara/viewer.h"
 #include "plugin.h"
 

@@ -1,4 +1,4 @@
-#include "app/somnara/pluginhost.h"
+#include "app/somnara/pluginhost/pluginhost.h"
 
 #include <cstdio>
 #include <cstring>

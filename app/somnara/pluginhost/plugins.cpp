@@ -1,4 +1,4 @@
-#include "app/somnara/plugins.h"
+#include "app/somnara/pluginhost/plugins.h"
 
 #include <cstdio>
 #include <cstring>

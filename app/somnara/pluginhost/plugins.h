@@ -3,7 +3,7 @@
 #pragma once
 #include <windows.h>
 
-#include "app/somnara/pluginhost.h"
+#include "app/somnara/pluginhost/pluginhost.h"
 
 namespace somnara {
 

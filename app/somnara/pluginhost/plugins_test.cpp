@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/somnara/plugins.h"
-#include "app/somnara/requestglue.h"
-#include "app/somnara/viewer_testing.h"
+#include "app/somnara/pluginhost/plugins.h"
+#include "app/somnara/pluginhost/requestglue.h"
+#include "app/somnara/testing/viewer_testing.h"
 
 namespace somnara {
 namespace {

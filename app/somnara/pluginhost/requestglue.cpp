@@ -1,8 +1,8 @@
-#include "app/somnara/requestglue.h"
+#include "app/somnara/pluginhost/requestglue.h"
 
-#include "app/somnara/linkglue.h"
-#include "app/somnara/recording.h"
-#include "app/somnara/requests.h"
+#include "app/somnara/link/linkglue.h"
+#include "app/somnara/recording/recording.h"
+#include "app/somnara/pluginhost/requests.h"
 #include "app/somnara/viewer.h"
 #include "brainwatch.h"
 

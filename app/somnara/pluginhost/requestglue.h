@@ -3,8 +3,8 @@
 #pragma once
 #include <windows.h>
 
-#include "app/somnara/requests.h"
-#include "app/somnara/view.h"
+#include "app/somnara/pluginhost/requests.h"
+#include "app/somnara/recording/view.h"
 #include "archivist.h"
 #include "recordhub.h"
 

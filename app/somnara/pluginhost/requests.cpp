@@ -1,4 +1,4 @@
-#include "app/somnara/requests.h"
+#include "app/somnara/pluginhost/requests.h"
 
 #include <cstring>
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/somnara/pluginhost.h"
+#include "app/somnara/pluginhost/pluginhost.h"
 
 namespace somnara {
 

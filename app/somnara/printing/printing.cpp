@@ -1,12 +1,12 @@
-#include "app/somnara/printing.h"
+#include "app/somnara/printing/printing.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "app/somnara/panels.h"
-#include "app/somnara/printpage.h"
+#include "app/somnara/mainwindow/panels.h"
+#include "app/somnara/printing/printpage.h"
 #include "app/somnara/viewer.h"
 #include "pageinker.h"
 #include "paneutil.h"

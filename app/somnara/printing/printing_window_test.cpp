@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/somnara/printing.h"
-#include "app/somnara/recording.h"
+#include "app/somnara/printing/printing.h"
+#include "app/somnara/recording/recording.h"
 #include "app/somnara/viewer.h"
-#include "app/somnara/viewer_testing.h"
+#include "app/somnara/testing/viewer_testing.h"
 #include "capture.h"
 #include "emfpng.h"
 #include "emfrecords.h"

@@ -1,11 +1,11 @@
-#include "app/somnara/printpage.h"
+#include "app/somnara/printing/printpage.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "app/somnara/subject.h"
+#include "app/somnara/panels/subject.h"
 #include "platform/mbcs.h"
 #include "recordhub.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/somnara/printpage.h"
+#include "app/somnara/printing/printpage.h"
 
 namespace somnara {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/somnara/channels.h"
+#include "app/somnara/recording/channels.h"
 
 #include <algorithm>
 #include <cmath>

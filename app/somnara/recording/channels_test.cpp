@@ -1,11 +1,11 @@
-#include "app/somnara/channels.h"
+#include "app/somnara/recording/channels.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 
-#include "app/somnara/view_testing.h"
+#include "app/somnara/recording/view_testing.h"
 #include "brainwatch.h"
 
 namespace somnara {

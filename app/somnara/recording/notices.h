@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/somnara/view.h"
+#include "app/somnara/recording/view.h"
 
 namespace somnara {
 

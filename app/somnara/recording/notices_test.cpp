@@ -1,4 +1,4 @@
-#include "app/somnara/notices.h"
+#include "app/somnara/recording/notices.h"
 
 #include <gtest/gtest.h>
 

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "app/somnara/channels.h"
-#include "app/somnara/opening.h"
-#include "app/somnara/panels.h"
+#include "app/somnara/recording/channels.h"
+#include "app/somnara/recording/opening.h"
+#include "app/somnara/mainwindow/panels.h"
 #include "app/somnara/commands.h"
-#include "app/somnara/plugin_broadcast.h"
-#include "app/somnara/recording.h"
+#include "app/somnara/pluginhost/plugin_broadcast.h"
+#include "app/somnara/recording/recording.h"
 #include "brainwatch.h"
 #include "markledger.h"
 #include "platform/mbcs.h"

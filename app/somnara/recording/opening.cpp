@@ -1,4 +1,4 @@
-#include "app/somnara/opening.h"
+#include "app/somnara/recording/opening.h"
 
 #include <cstdio>
 #include <cstdlib>

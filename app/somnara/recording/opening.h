@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/somnara/view.h"
+#include "app/somnara/recording/view.h"
 
 namespace somnara {
 

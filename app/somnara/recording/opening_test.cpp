@@ -1,11 +1,11 @@
-#include "app/somnara/opening.h"
+#include "app/somnara/recording/opening.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "app/somnara/view_testing.h"
+#include "app/somnara/recording/view_testing.h"
 
 namespace somnara {
 namespace {

@@ -4,14 +4,14 @@
 
 #include <cstdio>
 
-#include "app/somnara/channels.h"
+#include "app/somnara/recording/channels.h"
 #include "app/somnara/commands.h"
-#include "app/somnara/layout.h"
-#include "app/somnara/linkglue.h"
-#include "app/somnara/notices.h"
-#include "app/somnara/panels.h"
-#include "app/somnara/plugin_broadcast.h"
-#include "app/somnara/recording.h"
+#include "app/somnara/mainwindow/layout.h"
+#include "app/somnara/link/linkglue.h"
+#include "app/somnara/recording/notices.h"
+#include "app/somnara/mainwindow/panels.h"
+#include "app/somnara/pluginhost/plugin_broadcast.h"
+#include "app/somnara/recording/recording.h"
 #include "brainwatch.h"
 #include "markledger.h"
 #include "widgetry.h"

@@ -1,4 +1,4 @@
-#include "app/somnara/paging.h"
+#include "app/somnara/recording/pagecontrol.h"
 
 #include <cstdio>
 

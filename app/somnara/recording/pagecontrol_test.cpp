@@ -1,8 +1,8 @@
-#include "app/somnara/paging.h"
+#include "app/somnara/recording/pagecontrol.h"
 
 #include <gtest/gtest.h>
 
-#include "app/somnara/view_testing.h"
+#include "app/somnara/recording/view_testing.h"
 
 namespace somnara {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/somnara/opening.h"
-#include "app/somnara/paging.h"
+#include "app/somnara/recording/opening.h"
+#include "app/somnara/recording/pagecontrol.h"
 #include "app/somnara/settings.h"
-#include "app/somnara/view.h"
+#include "app/somnara/recording/view.h"
 
 namespace somnara::testing {
 

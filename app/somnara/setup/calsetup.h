@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/somnara/view.h"
+#include "app/somnara/recording/view.h"
 #include "recordhub.h"
 
 namespace somnara {

@@ -1,4 +1,4 @@
-#include "app/somnara/calsetup.h"
+#include "app/somnara/setup/calsetup.h"
 
 #include <gtest/gtest.h>
 

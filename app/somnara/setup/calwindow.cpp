@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/somnara/calsetup.h"
-#include "app/somnara/panels.h"
-#include "app/somnara/setupwindows.h"
-#include "app/somnara/recording.h"
+#include "app/somnara/setup/calsetup.h"
+#include "app/somnara/mainwindow/panels.h"
+#include "app/somnara/setup/setupwindows.h"
+#include "app/somnara/recording/recording.h"
 #include "paneutil.h"
 #include "platform/filedialog.h"
 #include "platform/mbcs.h"

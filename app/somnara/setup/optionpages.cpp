@@ -1,4 +1,4 @@
-#include "app/somnara/optionpages.h"
+#include "app/somnara/setup/optionpages.h"
 
 #include <cmath>
 #include <cstdio>

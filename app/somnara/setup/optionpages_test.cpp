@@ -1,4 +1,4 @@
-#include "app/somnara/optionpages.h"
+#include "app/somnara/setup/optionpages.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/somnara/view_testing.h"
+#include "app/somnara/recording/view_testing.h"
 #include "brainwatch.h"
 #include "platform/inifile.h"
 

@@ -12,13 +12,13 @@
 #include <functional>
 #include <string>
 
-#include "app/somnara/optionpages.h"
-#include "app/somnara/optionsheet.h"
-#include "app/somnara/recording.h"
+#include "app/somnara/setup/optionpages.h"
+#include "app/somnara/setup/optionsheet.h"
+#include "app/somnara/recording/recording.h"
 #include "app/somnara/viewer.h"
-#include "app/somnara/viewer_picture.h"
-#include "app/somnara/viewer_testing.h"
-#include "app/somnara/wavedrawlists.h"
+#include "app/somnara/testing/viewer_picture.h"
+#include "app/somnara/testing/viewer_testing.h"
+#include "app/somnara/setup/wavedrawlists.h"
 #include "brainwatch.h"
 
 namespace somnara {

@@ -1,6 +1,6 @@
 // The Option Setup property sheet: one page procedure walks the page table; each page takes its
 // copy when it is first shown and writes it back when the sheet is confirmed.
-#include "app/somnara/optionsheet.h"
+#include "app/somnara/setup/optionsheet.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -8,11 +8,11 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "app/somnara/dialogfill.h"
-#include "app/somnara/optionpages.h"
-#include "app/somnara/panels.h"
-#include "app/somnara/plugin_broadcast.h"
-#include "app/somnara/recording.h"
+#include "app/somnara/setup/dialogfill.h"
+#include "app/somnara/setup/optionpages.h"
+#include "app/somnara/mainwindow/panels.h"
+#include "app/somnara/pluginhost/plugin_broadcast.h"
+#include "app/somnara/recording/recording.h"
 #include "brainwatch.h"
 
 namespace somnara {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "app/somnara/settings.h"
-#include "app/somnara/view.h"
+#include "app/somnara/recording/view.h"
 
 namespace somnara {
 

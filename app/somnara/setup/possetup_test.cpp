@@ -1,4 +1,4 @@
-#include "app/somnara/possetup.h"
+#include "app/somnara/setup/possetup.h"
 
 #include <gtest/gtest.h>
 

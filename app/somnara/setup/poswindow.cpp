@@ -7,12 +7,12 @@
 #include <memory>
 #include <new>
 
-#include "app/somnara/panels.h"
-#include "app/somnara/plugin_broadcast.h"
-#include "app/somnara/possetup.h"
-#include "app/somnara/setupwindows.h"
-#include "app/somnara/skeleton.h"
-#include "app/somnara/recording.h"
+#include "app/somnara/mainwindow/panels.h"
+#include "app/somnara/pluginhost/plugin_broadcast.h"
+#include "app/somnara/setup/possetup.h"
+#include "app/somnara/setup/setupwindows.h"
+#include "app/somnara/mainwindow/skeleton.h"
+#include "app/somnara/recording/recording.h"
 #include "brainwatch.h"
 #include "paneutil.h"
 #include "plugin.h"

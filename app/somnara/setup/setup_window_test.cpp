@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "app/somnara/calsetup.h"
-#include "app/somnara/possetup.h"
-#include "app/somnara/recording.h"
-#include "app/somnara/setupwindows.h"
+#include "app/somnara/setup/calsetup.h"
+#include "app/somnara/setup/possetup.h"
+#include "app/somnara/recording/recording.h"
+#include "app/somnara/setup/setupwindows.h"
 #include "app/somnara/viewer.h"
-#include "app/somnara/viewer_picture.h"
-#include "app/somnara/viewer_testing.h"
+#include "app/somnara/testing/viewer_picture.h"
+#include "app/somnara/testing/viewer_testing.h"
 #include "brainwatch.h"
 #include "paneutil.h"
 #include "resources/somnara/setupwindows_res.h"

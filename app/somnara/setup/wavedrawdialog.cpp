@@ -2,11 +2,11 @@
 // controls change the copy, OK writes it back and Cancel (or the close box) drops it.
 #include <windows.h>
 
-#include "app/somnara/dialogfill.h"
-#include "app/somnara/optionsheet.h"
-#include "app/somnara/panels.h"
-#include "app/somnara/recording.h"
-#include "app/somnara/wavedrawlists.h"
+#include "app/somnara/setup/dialogfill.h"
+#include "app/somnara/setup/optionsheet.h"
+#include "app/somnara/mainwindow/panels.h"
+#include "app/somnara/recording/recording.h"
+#include "app/somnara/setup/wavedrawlists.h"
 #include "paneutil.h"
 
 namespace somnara {

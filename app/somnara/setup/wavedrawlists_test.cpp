@@ -1,4 +1,4 @@
-#include "app/somnara/wavedrawlists.h"
+#include "app/somnara/setup/wavedrawlists.h"
 
 #include <gtest/gtest.h>
 

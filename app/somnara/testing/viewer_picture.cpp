@@ -1,4 +1,4 @@
-#include "app/somnara/viewer_picture.h"
+#include "app/somnara/testing/viewer_picture.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "app/somnara/viewer_testing.h"
+#include "app/somnara/testing/viewer_testing.h"
 
 #include <cstdio>
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/somnara/viewer_picture.h"
+#include "app/somnara/testing/viewer_picture.h"
 
 int main(int argc, char** argv) {
   std::string out;

@@ -11,8 +11,8 @@
 #include "plugins/stagewise/engine/nullchart.h"
 #include "plugins/stagewise/views/reporttext.h"
 #include "plugins/stagewise/views/stagereport.h"
-#include "tools/fuzzing/input.h"
-#include "tools/fuzzing/scratch.h"
+#include "platform/fuzzing/input.h"
+#include "platform/fuzzing/scratch.h"
 
 namespace {
 
