@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "resources/somnara/somnara_res.h"
 #include "viewerlink.h"
 
 namespace somnara {
@@ -48,7 +49,7 @@ class LinkPort {
   virtual void PostPageCommand(int id) = 0;              // 1153 previous, 1154 next page
 };
 
-constexpr int kLinkPrevPage = 1153, kLinkNextPage = 1154;
+constexpr int kLinkPrevPage = IDC_PREV, kLinkNextPage = IDC_NEXT;
 
 // Seconds from the recording start of an application's time of day: (t - start) mod 86400,
 // so that times after midnight of a night recording fall on the next day.

@@ -7,12 +7,13 @@
 #include "app/somnara/recording/view.h"
 #include "archivist.h"
 #include "recordhub.h"
+#include "resources/somnara/somnara_res.h"
 
 namespace somnara {
 
 struct PlateRecord;
 
-constexpr int kEpochScrollBar = 1161;
+constexpr int kEpochScrollBar = IDC_SCROLL;
 
 // The subject's texts by their text ids, in the order the plug-ins take them (answers to their
 // requests and the broadcast after the subject data were saved).

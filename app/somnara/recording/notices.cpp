@@ -1,5 +1,7 @@
 #include "app/somnara/recording/notices.h"
 
+#include "resources/somnara/somnara_res.h"
+
 namespace somnara {
 
 MonitorNotice MonitorNoticeFor(int32_t code) {
@@ -17,12 +19,12 @@ MonitorNotice MonitorNoticeFor(int32_t code) {
     case 71: return {MonitorEffect::WheelForward, 0};
     case 80: return {MonitorEffect::HideChannel, 0};
     case 95: return {MonitorEffect::ManualEvent, 0};
-    case 100: return {MonitorEffect::PostCommand, 1153};
-    case 101: return {MonitorEffect::PostCommand, 1154};
-    case 102: return {MonitorEffect::PostCommand, 4516};
-    case 103: return {MonitorEffect::PostCommand, 4515};
-    case 104: return {MonitorEffect::PostCommand, 4518};
-    case 105: return {MonitorEffect::PostCommand, 4517};
+    case 100: return {MonitorEffect::PostCommand, IDC_PREV};
+    case 101: return {MonitorEffect::PostCommand, IDC_NEXT};
+    case 102: return {MonitorEffect::PostCommand, CMD_PREV_SECOND};
+    case 103: return {MonitorEffect::PostCommand, CMD_NEXT_SECOND};
+    case 104: return {MonitorEffect::PostCommand, CMD_HALF_PREV};
+    case 105: return {MonitorEffect::PostCommand, CMD_HALF_NEXT};
     default: break;
   }
   if (code >= 50 && code <= 57) return {MonitorEffect::PanelMessage, code - 50};

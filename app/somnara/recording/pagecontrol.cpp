@@ -223,11 +223,11 @@ KeyAction FunctionKeyAction(int32_t code, bool shift) {
   if (code == 72) return {KeyAct::MontagePick, 1};
   if (code == 73) return {KeyAct::MontagePick, 2};
   if (code == 80 || code == 81) return {KeyAct::Toggle, code - 79};
-  if (code == 100) return {KeyAct::Command, 1153};
-  if (code == 101) return {KeyAct::Command, 1154};
-  if (code == 102) return {KeyAct::Command, 4518};
-  if (code == 103) return {KeyAct::Command, 4517};
-  if (code == 108) return {KeyAct::Command, 4519};
+  if (code == 100) return {KeyAct::Command, IDC_PREV};
+  if (code == 101) return {KeyAct::Command, IDC_NEXT};
+  if (code == 102) return {KeyAct::Command, CMD_HALF_PREV};
+  if (code == 103) return {KeyAct::Command, CMD_HALF_NEXT};
+  if (code == 108) return {KeyAct::Command, CMD_ALIGN_EPOCH};
   if (code >= 120 && code <= 129) return {KeyAct::ManualEvent, (shift ? 0x110A : 0x1100) + (code - 120)};
   return {KeyAct::PluginKey, 0};
 }

@@ -5,11 +5,12 @@
 #include <cstdint>
 
 #include "recordhub.h"
+#include "resources/somnara/somnara_res.h"
 
 namespace somnara {
 
 constexpr uint32_t kRunTimer = 801, kPageRequestTimer = 802, kFastForwardTimer = 805, kFastBackwardTimer = 806;
-constexpr int kNextButton = 1154, kPrevButton = 1153, kStopButton = 1155, kRunButton = 1156;
+constexpr int kNextButton = IDC_NEXT, kPrevButton = IDC_PREV, kStopButton = IDC_STOP, kRunButton = IDC_RUN;
 
 // Run states of the page control.
 enum : int16_t {
