@@ -1,10 +1,10 @@
-// The road from a file name to a recording on screen and back: RECORDHUB opens it, the viewer
-// copies what it keeps, sets up the monitor, tells the plug-ins and titles the window.
+// The road from a file name to a recording on screen: RECORDHUB opens it, the viewer copies
+// what it keeps, sets up the monitor, tells the plug-ins and titles the window. Closing is in
+// closing.cpp, the page on the screen in pagedisplay.cpp.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
 #include "app/somnara/recording/channels.h"
 #include "app/somnara/recording/opening.h"
@@ -15,6 +15,7 @@
 #include "brainwatch.h"
 #include "markledger.h"
 #include "platform/mbcs.h"
+#include "resources/somnara/somnara_res.h"
 #include "widgetry.h"
 
 namespace somnara {
@@ -22,35 +23,6 @@ namespace somnara {
 namespace {
 
 OpenDialogCall gOpenDialog = GetOpenFileNameA;
-
-class PlateFeed : public FeedPort {
- public:
-  PlateFeed(HWND w, PlateRecord* rec) : w_(w), rec_(rec) {}
-  bool QueryEpochLabel(int32_t epoch, char* label, size_t size) override {
-    return PluginQueryEpochLabel(w_, epoch, label, size);
-  }
-  void PageWave(int32_t display, int32_t rate, const int16_t* samples, int32_t count, int32_t pageSeconds) override {
-    PluginBroadcastPageWave(w_, display, rate, samples, count, pageSeconds);
-  }
-  void PageMarks(int32_t rate, const int16_t* samples, int32_t count) override {
-    PluginBroadcastPageMarks(w_, rate, samples, count);
-  }
-  void PageDone(int32_t pageStart) override { PluginBroadcastPageDone(w_, pageStart); }
-  void PositionShow() override { PagePositionShow(w_, rec_); }
-
- private:
-  HWND w_;
-  PlateRecord* rec_;
-};
-
-void SetDbTexts(PlateRecord* rec, const char* text) {
-  ARCHIVISTSetTextInfo(rec->db, DBT_SELECTED, 0, text);
-  ARCHIVISTSetTextInfo(rec->db, DBT_ITEM11, 0, text);
-}
-
-void SetScrollRange(HWND w, int32_t epochs) {
-  if (HWND bar = GetDlgItem(w, kScrollBarId)) SetScrollRange(bar, SB_CTL, 0, epochs > 0 ? epochs - 1 : 0, FALSE);
-}
 
 // The open-recording dialog; false when cancelled.
 bool AskRecordingPath(HWND w, PlateRecord* rec, char* path) {
@@ -103,6 +75,11 @@ void RefreshShownPanels(HWND w, PlateRecord* rec) {
 
 }  // namespace
 
+void FileListShowRecording(PlateRecord* rec, const char* text) {
+  ARCHIVISTSetTextInfo(rec->db, DBT_SELECTED, 0, text);
+  ARCHIVISTSetTextInfo(rec->db, DBT_ITEM11, 0, text);
+}
+
 plat::FileDialogRecord& ViewerDialogRecord() {
   static plat::FileDialogRecord record(".\\", "DAT");
   return record;
@@ -125,7 +102,7 @@ int32_t ViewOpenRecord(HWND w, PlateRecord* rec, const char* given) {
   std::memcpy(v.path, path, sizeof path);
   // The name is shown before the opening starts (and stays when it fails, beside the report).
   const char* sep = plat::LastPathSeparator(path);
-  SetWindowTextA(GetDlgItem(w, 1103), sep ? sep + 1 : path);
+  SetWindowTextA(GetDlgItem(w, IDC_RECORDNAME), sep ? sep + 1 : path);
   UpdateWindow(w);
   ViewCloseRecord(w, rec);
   HRECORDHUB hub = rec->hub;
@@ -135,14 +112,14 @@ int32_t ViewOpenRecord(HWND w, PlateRecord* rec, const char* given) {
     return version != 0 && sub == 1 ? -2 : -1;
   }
   BaseNameOf(path, v.baseName, sizeof v.baseName);
-  SetDbTexts(rec, path);
+  FileListShowRecording(rec, path);
   v.selPattern = 0;
   rec->s.selPattern = 0;
   if (!ReadRecordItems(hub, v, rec->s.maxCh)) {
     // Refused for too many channels: the hub's file is closed again and the file list no
     // longer protects a recording the viewer does not hold.
     RECORDHUBClosePSGFile(hub);
-    SetDbTexts(rec, " ");
+    FileListShowRecording(rec, " ");
     v.openMode = 0;
     return -1;
   }
@@ -160,7 +137,7 @@ int32_t ViewOpenRecord(HWND w, PlateRecord* rec, const char* given) {
   char title[RECORDHUB_PATH_SIZE + 200];
   WindowTitle(rec->s.viewerType, rec->s.reader, rec->s.viewTitle, path, title, sizeof title);
   SetWindowTextA(w, title);
-  SetScrollRange(w, v.epochs);
+  EpochScrollSetRange(w, v.epochs);
   v.openMode = static_cast<int16_t>(RECORDHUBGetInfo(hub, RHINFO_OPEN_MODE, 0));
   v.eventFileState = static_cast<int16_t>(RECORDHUBGetInfo(hub, RHINFO_EVENT_FILE_STATE, 0));
   rec->openMode = v.openMode ? v.openMode : 2;
@@ -181,7 +158,7 @@ int32_t ViewOpenRecord(HWND w, PlateRecord* rec, const char* given) {
   PluginBroadcastOpenRecord(w, v.epochs + 1, path);
   if (rec->s.initFilterOn) {
     RECORDHUBSetInfo(hub, RHINFO_DIGITAL_FILTER, 0, 1);
-    CheckDlgButton(w, 1149, BST_CHECKED);
+    CheckDlgButton(w, IDC_FILTER, BST_CHECKED);
   }
   v.eventList = RECORDHUBGetEventLogHandle(hub);
   if (v.eventList) MARKLEDGERSetInfo(static_cast<HMARKLEDGER>(v.eventList), MLINFO_TIME_MODE, 0, rec->s.pageTimeMode);
@@ -204,27 +181,6 @@ int32_t ViewOpenRecord(HWND w, PlateRecord* rec, const char* given) {
   return 1;
 }
 
-int32_t ViewCloseRecord(HWND w, PlateRecord* rec) {
-  for (HWND* tool : {&rec->calSetup, &rec->posSetup}) {
-    if (*tool && IsWindow(*tool)) SendMessageA(*tool, WM_CLOSE, 0, 0);
-    *tool = nullptr;
-  }
-  RecordingView& v = rec->view;
-  if (!v.openMode) return 0;
-  PageStopTimers(w, rec);
-  rec->videoFlag = false;
-  PluginBroadcastCloseRecord(w);
-  RECORDHUBClosePSGFile(rec->hub);
-  ForgetRecording(v);
-  rec->openMode = 0;
-  SetDbTexts(rec, " ");
-  WindowMonitor m(w);
-  rec->s.showFixScale = static_cast<int16_t>(m.Get(BWP_SHOWFIXSCALE));
-  rec->s.fixScaleTime = static_cast<int32_t>(m.Get(BWP_FIXSCALETIME));
-  rec->s.fixScaleAmp = static_cast<int32_t>(m.Get(BWP_FIXSCALEAMP));
-  return 1;
-}
-
 int32_t ViewSaveResults(HWND w, PlateRecord* rec) {
   if (!rec->view.openMode) return 0;
   return PluginBroadcastSaveResult(w);
@@ -233,71 +189,6 @@ int32_t ViewSaveResults(HWND w, PlateRecord* rec) {
 void ViewOpenAndReport(HWND w, PlateRecord* rec, const char* path) {
   const OpenReport r = OpenReportFor(ViewOpenRecord(w, rec, path));
   if (r.kind) StatusShowString(w, r.kind, r.japanese, r.english);
-}
-
-void PlateSetupChannels(HWND w, PlateRecord* rec) {
-  WindowMonitor m(w);
-  MonitorSetupChannels(m, rec->hub, rec->view, rec->s, SetupFlags{rec->s.reader != 0, rec->requests.gestures});
-  rec->eventChannels = rec->view.eventChannels;
-  SetScrollRange(w, rec->view.epochs);
-  DigitalFilterSet(w, rec, RECORDHUBGetInfo(rec->hub, RHINFO_DIGITAL_FILTER, 0));
-  PlateShowHeader(w, rec);
-}
-
-void PlateUpdateChannels(HWND w, PlateRecord* rec) {
-  WindowMonitor m(w);
-  if (MonitorUpdateChannels(m, rec->hub, rec->view, rec->s))
-    SetTimer(w, kPageRequestTimer, static_cast<UINT>(rec->s.pageRequestTime), nullptr);
-}
-
-int32_t PlatePageRefresh(HWND w, PlateRecord* rec) {
-  WindowMonitor m(w);
-  PlateFeed feed(w, rec);
-  return PageRefresh(m, feed, rec->hub, rec->view);
-}
-
-void DigitalFilterSet(HWND w, PlateRecord* rec, int32_t value) {
-  RECORDHUBSetInfo(rec->hub, RHINFO_DIGITAL_FILTER, 0, value);
-  CheckDlgButton(w, 1149, value ? BST_CHECKED : BST_UNCHECKED);
-}
-
-void PagePositionShow(HWND w, PlateRecord* rec) {
-  HRECORDHUB hub = rec->hub;
-  const int16_t mode = rec->s.pageTimeMode;
-  const int32_t item = mode == 0 ? RHINFO_POSITION_CLOCK : RHINFO_POSITION_ELAPSED;
-  char text[32];
-  PageClockText(mode, RECORDHUBGetInfo(hub, item, 0), RECORDHUBGetInfo(hub, item, 1), RECORDHUBGetInfo(hub, item, 2),
-                text, sizeof text);
-  SetWindowTextA(GetDlgItem(w, 1151), text);
-  const int32_t epoch = RECORDHUBGetInfo(hub, RHINFO_EPOCH_INDEX, 0);
-  std::snprintf(text, sizeof text, "%i", epoch + 1);
-  SetWindowTextA(GetDlgItem(w, 1150), text);
-  if (HWND bar = GetDlgItem(w, kScrollBarId)) SetScrollPos(bar, SB_CTL, epoch, TRUE);
-  CursorTimeShow(w, rec);
-}
-
-void CursorTimeShow(HWND w, PlateRecord* rec) {
-  const RecordingView& v = rec->view;
-  const int32_t rate = v.baseRate;
-  const int32_t c = rec->view.cursorPos;
-  char text[32] = "---";
-  const int32_t mode = rec->cursorMode;
-  if (v.openMode && rate > 0 && mode >= 1 && mode <= 3 && c >= 0 &&
-      static_cast<int64_t>(c) < static_cast<int64_t>(rate) * rec->pageLength) {
-    const int64_t point = static_cast<int64_t>(v.pageStart) + c;
-    int64_t s = point / rate;
-    const int32_t ms = static_cast<int32_t>((point - s * rate) * 1000 / rate);
-    const int16_t tm = rec->s.pageTimeMode;
-    if (tm == 0) {
-      s += v.start[3] * 3600 + v.start[4] * 60 + v.start[5];
-      std::snprintf(text, sizeof text, "%02u:%02u:%02u.%03i", static_cast<unsigned>((s / 3600) % 24),
-                    static_cast<unsigned>((s / 60) % 60), static_cast<unsigned>(s % 60), ms);
-    } else if (tm == 1) {
-      std::snprintf(text, sizeof text, "T%02u:%02u:%02u.%03i", static_cast<unsigned>(s / 3600),
-                    static_cast<unsigned>((s / 60) % 60), static_cast<unsigned>(s % 60), ms);
-    }
-  }
-  SetWindowTextA(GetDlgItem(w, 1152), text);
 }
 
 }  // namespace somnara

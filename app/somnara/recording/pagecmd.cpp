@@ -14,6 +14,7 @@
 #include "app/somnara/recording/recording.h"
 #include "brainwatch.h"
 #include "markledger.h"
+#include "resources/somnara/somnara_res.h"
 #include "widgetry.h"
 
 namespace somnara {
@@ -67,19 +68,6 @@ void StartPageRequest(HWND w, PlateRecord* rec) {
 
 bool Shift() { return GetKeyState(VK_SHIFT) < 0; }
 
-void AfterClose(HWND w, PlateRecord* rec) {
-  MonSet(w, kBwpP51, 0, 0);
-  SendMessageA(Monitor(w), BWM_CLEARTRACES, 0, 0);
-  // The panels on show refresh, also in the full view.
-  SidePanelRefresh(w, rec, 0);
-  AnalysisPanelRefresh(w, rec, 0);
-  PagePositionShow(w, rec);
-  PlateUpdateChannels(w, rec);
-  SetWindowTextA(GetDlgItem(w, 1103), "");
-  PlateShowHeader(w, rec);
-  InvalidateRect(Monitor(w), nullptr, TRUE);
-}
-
 void MontageButton(HWND w, PlateRecord* rec, int mode) {
   rec->montageMode = static_cast<int16_t>(mode);
   const int32_t mask = mode == 0 ? 0x1FFFFF : mode == 1 ? rec->s.montShowA : rec->s.montShowB;
@@ -126,14 +114,14 @@ void FunctionKeyDo(HWND w, PlateRecord* rec, int key) {
     case KeyAct::Span: PageSetSpan(w, rec, a.value ? a.value : rec->epochLength); break;
     case KeyAct::Montage: {
       const int mode = rec->montageMode + 1 > 2 ? 0 : rec->montageMode + 1;
-      PostMessageA(w, WM_COMMAND, 1162 + mode, 0);
+      PostMessageA(w, WM_COMMAND, IDC_MONTAGE_TOTAL + mode, 0);
       break;
     }
     case KeyAct::MontageTotalUnless:
-      if (rec->montageMode != 0) PostMessageA(w, WM_COMMAND, 1162, 0);
+      if (rec->montageMode != 0) PostMessageA(w, WM_COMMAND, IDC_MONTAGE_TOTAL, 0);
       break;
     case KeyAct::MontagePick:
-      PostMessageA(w, WM_COMMAND, rec->montageMode == a.value ? 1162 : 1162 + a.value, 0);
+      PostMessageA(w, WM_COMMAND, rec->montageMode == a.value ? IDC_MONTAGE_TOTAL : IDC_MONTAGE_TOTAL + a.value, 0);
       break;
     case KeyAct::Toggle: PluginBroadcastDisplayToggle(w, a.value); break;
     case KeyAct::Command: PostMessageA(w, WM_COMMAND, static_cast<WPARAM>(a.value), 0); break;
@@ -232,65 +220,64 @@ bool RecordingCommand(HWND w, PlateRecord* rec, int id, int code, HWND sender) {
   PageControl& pc = Pc(rec);
   const int button = sender ? id : 0;
   // Buttons act on a click only (a right press or a double click is not a second command).
-  const bool isButton = id == 1101 || id == 1102 || id == 1149 || (id >= 1153 && id <= 1157) || (id >= 1162 && id <= 1164);
+  const bool isButton = id == IDC_OPEN || id == IDC_CLOSE || id == IDC_FILTER || (id >= IDC_PREV && id <= IDC_FIRST) ||
+                        (id >= IDC_MONTAGE_TOTAL && id <= IDC_MONTAGE_RESP);
   if (sender && isButton && code != BN_CLICKED) return true;
   switch (id) {
-    case 1101: case 4301: ViewOpenAndReport(w, rec, nullptr); return true;
-    case 1102: case 4302:
-      if (ViewCloseRecord(w, rec) == 1) AfterClose(w, rec);
-      return true;
-    case 4315:
+    case IDC_OPEN: case CMD_OPEN: ViewOpenAndReport(w, rec, nullptr); return true;
+    case IDC_CLOSE: case CMD_CLOSE: ViewCloseAndClear(w, rec); return true;
+    case CMD_SAVERESULTS:
       if (ViewSaveResults(w, rec) == 0) StatusShowString(w, 1, 3, 11);
       else StatusShowString(w, 2, 4, 12);
       return true;
-    case 1153: case 4311: case 4342: PageStep(pc, host, false, Shift(), button); return true;
-    case 1154: case 4310: case 4343: PageStep(pc, host, true, Shift(), button); return true;
-    case 1157: PageFirst(pc, host, button); return true;
-    case 1155: RunStopCommand(pc, host); return true;
-    case 1156: RunStart(pc, host); return true;
-    case 4515: PageMove(pc, host, RHPAGE_NEXT_SECOND); return true;
-    case 4516: PageMove(pc, host, RHPAGE_PREV_SECOND); return true;
-    case 4517: PageMove(pc, host, RHPAGE_HALF_NEXT); return true;
-    case 4518: PageMove(pc, host, RHPAGE_HALF_PREV); return true;
-    case 4519:
+    case IDC_PREV: case CMD_PREV: case CMD_PAGEUP: PageStep(pc, host, false, Shift(), button); return true;
+    case IDC_NEXT: case CMD_NEXT: case CMD_PAGEDOWN: PageStep(pc, host, true, Shift(), button); return true;
+    case IDC_FIRST: PageFirst(pc, host, button); return true;
+    case IDC_STOP: RunStopCommand(pc, host); return true;
+    case IDC_RUN: RunStart(pc, host); return true;
+    case CMD_NEXT_SECOND: PageMove(pc, host, RHPAGE_NEXT_SECOND); return true;
+    case CMD_PREV_SECOND: PageMove(pc, host, RHPAGE_PREV_SECOND); return true;
+    case CMD_HALF_NEXT: PageMove(pc, host, RHPAGE_HALF_NEXT); return true;
+    case CMD_HALF_PREV: PageMove(pc, host, RHPAGE_HALF_PREV); return true;
+    case CMD_ALIGN_EPOCH:
       host.except_ = sender;
       AlignToEpoch(pc, host);
       return true;
-    case 4521: case 4522: FastScroll(pc, host, id == 4521); return true;
-    case 4312: case 4313:
-      if (rec->view.openMode) EpochOffset(w, rec, id == 4312);
+    case CMD_FAST_FORWARD: case CMD_FAST_BACKWARD: FastScroll(pc, host, id == CMD_FAST_FORWARD); return true;
+    case CMD_SETSTART: case CMD_CLEARSTART:
+      if (rec->view.openMode) EpochOffset(w, rec, id == CMD_SETSTART);
       return true;
-    case 4514:
+    case CMD_BASELINE:
       SendMessageA(Monitor(w), BWM_BASELINE, 1, 0);
       PlatePageRefresh(w, rec);
       return true;
-    case 1162: case 1163: case 1164: MontageButton(w, rec, id - 1162); return true;
-    case 1149: FilterToggle(w, rec); return true;
-    case 1151:
+    case IDC_MONTAGE_TOTAL: case IDC_MONTAGE_EEG: case IDC_MONTAGE_RESP: MontageButton(w, rec, id - IDC_MONTAGE_TOTAL); return true;
+    case IDC_FILTER: FilterToggle(w, rec); return true;
+    case IDC_PAGECLOCK:
       if (code == CSTN_RELEASED) TimeModeNext(w, rec);
       return true;
-    case 1165: case 1166: {
+    case IDC_PAGELENGTH: case IDC_MAGNIFY: {
       if (code == CSTN_CHANGED) {
-        if (id == 1165) PageLengthChosen(w, rec);
+        if (id == IDC_PAGELENGTH) PageLengthChosen(w, rec);
         else MagnificationChosen(w, rec);
       } else if (code == CSTN_RELEASED) {
-        HWND combo = id == 1165 ? rec->pageCombo : rec->magCombo;
-        void* proc = id == 1165 ? rec->pageComboProc : rec->magComboProc;
+        HWND combo = id == IDC_PAGELENGTH ? rec->pageCombo : rec->magCombo;
+        void* proc = id == IDC_PAGELENGTH ? rec->pageComboProc : rec->magComboProc;
         if (combo) SelectCustomStaticCombo(combo, reinterpret_cast<WIDGETRYWNDPROC>(proc), 1);
       }
       return true;
     }
     case kMonitorId: MonitorOnNotify(w, rec, sender, code); return true;
-    case 1132: MontageOnNotify(w, rec, sender, code); return true;
+    case IDC_SIDETABLE: MontageOnNotify(w, rec, sender, code); return true;
     default: break;
   }
-  if (id >= 4319 && id <= 4325) {
+  if (id >= CMD_DELAY0 && id <= CMD_DELAY50) {
     static const int32_t kDelays[] = {0, 2, 5, 10, 20, 40, 50};
-    rec->s.intervalTime = kDelays[id - 4319];
+    rec->s.intervalTime = kDelays[id - CMD_DELAY0];
     return true;
   }
-  if (id >= 4500 && id <= 4511) {
-    FunctionKeyDo(w, rec, id - 4500);
+  if (id >= CMD_FKEY_FIRST && id <= CMD_FKEY_LAST) {
+    FunctionKeyDo(w, rec, id - CMD_FKEY_FIRST);
     return true;
   }
   return false;
@@ -316,9 +303,9 @@ void RecordingScroll(HWND w, PlateRecord* rec, int code, int pos) {
     const int32_t epoch = RECORDHUBGetTimeToEpochEx(rec->hub, rec->s.pageTimeMode, pos * rec->epochLength, t);
     char text[32];
     std::snprintf(text, sizeof text, "%i", epoch);
-    SetWindowTextA(GetDlgItem(w, 1150), text);
+    SetWindowTextA(GetDlgItem(w, IDC_EPOCH), text);
     PageClockText(rec->s.pageTimeMode, t[0], t[1], t[2], text, sizeof text);
-    SetWindowTextA(GetDlgItem(w, 1151), text);
+    SetWindowTextA(GetDlgItem(w, IDC_PAGECLOCK), text);
     return;
   }
   PlateHost host(w, rec);

@@ -8,10 +8,11 @@
 
 #include "app/somnara/viewer.h"
 #include "platform/filedialog.h"
+#include "resources/somnara/somnara_res.h"
 
 namespace somnara {
 
-constexpr int kMonitorId = 1022, kScrollBarId = 1161;
+constexpr int kMonitorId = IDC_MONITOR, kScrollBarId = IDC_SCROLL;
 
 // The monitor child of a main window, one synchronous message at a time.
 class WindowMonitor : public MonitorPort {
@@ -35,6 +36,11 @@ void SetOpenDialogCall(OpenDialogCall call);
 int32_t ViewOpenRecord(HWND w, PlateRecord* rec, const char* path);
 // 1 when a recording was open and is now closed, else 0.
 int32_t ViewCloseRecord(HWND w, PlateRecord* rec);
+// The close button and menu item: the recording closed, and the monitor, the panels and the
+// header cleared when one was open.
+void ViewCloseAndClear(HWND w, PlateRecord* rec);
+// The file list's texts of the selected recording (" " while none is open).
+void FileListShowRecording(PlateRecord* rec, const char* text);
 // 0 every plug-in saved (or nothing open), -1 a plug-in failed.
 int32_t ViewSaveResults(HWND w, PlateRecord* rec);
 // The opening with its report on the status line.
@@ -45,6 +51,8 @@ int32_t PlatePageRefresh(HWND w, PlateRecord* rec);
 void PlateSetupChannels(HWND w, PlateRecord* rec);
 void PlateUpdateChannels(HWND w, PlateRecord* rec);
 void PagePositionShow(HWND w, PlateRecord* rec);
+// The epoch scroll bar for a recording of so many epochs.
+void EpochScrollSetRange(HWND w, int32_t epochs);
 void CursorTimeShow(HWND w, PlateRecord* rec);
 void PageSetSpan(HWND w, PlateRecord* rec, int32_t seconds);
 void DigitalFilterSet(HWND w, PlateRecord* rec, int32_t value);
