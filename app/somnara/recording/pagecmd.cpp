@@ -251,7 +251,9 @@ bool RecordingCommand(HWND w, PlateRecord* rec, int id, int code, HWND sender) {
       SendMessageA(Monitor(w), BWM_BASELINE, 1, 0);
       PlatePageRefresh(w, rec);
       return true;
-    case IDC_MONTAGE_TOTAL: case IDC_MONTAGE_EEG: case IDC_MONTAGE_RESP: MontageButton(w, rec, id - IDC_MONTAGE_TOTAL); return true;
+    case IDC_MONTAGE_TOTAL: case IDC_MONTAGE_EEG: case IDC_MONTAGE_RESP:
+      MontageButton(w, rec, id - IDC_MONTAGE_TOTAL);
+      return true;
     case IDC_FILTER: FilterToggle(w, rec); return true;
     case IDC_PAGECLOCK:
       if (code == CSTN_RELEASED) TimeModeNext(w, rec);
