@@ -112,6 +112,8 @@
 #define IDC_HEADER_NAME 1105
 #define IDC_EXIT 1109
 #define IDC_SIDETAB_FIRST 1121 /* Subject, Montage, Event Log, then the six A tabs: 1121-1129 */
+#define IDC_SIDETAB_MONTAGE 1122
+#define IDC_SIDETAB_EVENTS 1123
 #define IDC_SIDETAB_LAST 1129
 #define IDC_SIDETABLE 1132
 #define IDC_FILTER 1149

@@ -27,37 +27,37 @@ void PageTimeListFill(PlateRecord* rec) {
 
 void PlateShowHeader(HWND w, PlateRecord* rec) {
   SetFocus(w);
-  SetWindowTextA(GetDlgItem(w, 1165), PageTimeText(rec->s.layoutType, rec->fullView, rec->pageLength));
+  SetWindowTextA(GetDlgItem(w, IDC_PAGELENGTH), PageTimeText(rec->s.layoutType, rec->fullView, rec->pageLength));
   size_t mags = 0;
   const MagEntry* mag = MagnificationTable(&mags);
   const char* magText = "";
   for (size_t i = 0; i < mags; ++i)
     if (mag[i].numerator == rec->s.mag1 && mag[i].denominator == rec->s.mag2) magText = mag[i].text;
-  SetWindowTextA(GetDlgItem(w, 1166), magText);
+  SetWindowTextA(GetDlgItem(w, IDC_MAGNIFY), magText);
   StatusShowMessage(w, kStatusOpenMode, OpenModeText(rec->openMode));
-  if (HWND full = GetDlgItem(w, 1160)) {
+  if (HWND full = GetDlgItem(w, IDC_FULL)) {
     SendMessageA(full, BM_SETCHECK, rec->fullView ? BST_CHECKED : BST_UNCHECKED, 0);
     EnableWindow(full, !(rec->s.minFullViewSw && rec->smallWindow));
   }
   if (rec->openMode != 0) {
     char text[kPathText];
     HeaderDateText(rec->startYear, rec->startMonth, rec->startDay, text, sizeof text);
-    SetWindowTextA(GetDlgItem(w, 1104), text);
+    SetWindowTextA(GetDlgItem(w, IDC_HEADER_DATE), text);
     HeaderNameText(rec->firstName, rec->s.privateMask != 0, text, sizeof text);
-    SetWindowTextA(GetDlgItem(w, 1105), text);
-    if (HeaderFileText(rec->dataFile, text, sizeof text)) SetWindowTextA(GetDlgItem(w, 1103), text);
-    EnableWindow(GetDlgItem(w, 1122), TRUE);
-    EnableWindow(GetDlgItem(w, 1123), rec->eventChannels > 0);
+    SetWindowTextA(GetDlgItem(w, IDC_HEADER_NAME), text);
+    if (HeaderFileText(rec->dataFile, text, sizeof text)) SetWindowTextA(GetDlgItem(w, IDC_RECORDNAME), text);
+    EnableWindow(GetDlgItem(w, IDC_SIDETAB_MONTAGE), TRUE);
+    EnableWindow(GetDlgItem(w, IDC_SIDETAB_EVENTS), rec->eventChannels > 0);
     return;
   }
-  SetWindowTextA(GetDlgItem(w, 1103), "");
-  SetWindowTextA(GetDlgItem(w, 1104), "");
-  SetWindowTextA(GetDlgItem(w, 1105), "");
+  SetWindowTextA(GetDlgItem(w, IDC_RECORDNAME), "");
+  SetWindowTextA(GetDlgItem(w, IDC_HEADER_DATE), "");
+  SetWindowTextA(GetDlgItem(w, IDC_HEADER_NAME), "");
   char title[sizeof rec->s.viewTitle + 32];
   WindowTitleText(rec->s.viewerType, rec->s.reader, rec->s.viewTitle, title, sizeof title);
   SetWindowTextA(w, title);
-  EnableWindow(GetDlgItem(w, 1122), FALSE);
-  EnableWindow(GetDlgItem(w, 1123), FALSE);
+  EnableWindow(GetDlgItem(w, IDC_SIDETAB_MONTAGE), FALSE);
+  EnableWindow(GetDlgItem(w, IDC_SIDETAB_EVENTS), FALSE);
 }
 
 void HelpOpen(HWND owner, uint32_t context) {
