@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/somnara/channels.h"
-#include "app/somnara/cutout.h"
-#include "app/somnara/opening.h"
+#include "app/somnara/recording/channels.h"
+#include "app/somnara/export/cutout.h"
+#include "app/somnara/recording/opening.h"
 #include "bench/clock.h"
 #include "recordhub.h"
 

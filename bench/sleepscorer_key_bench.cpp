@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "app/somnara/recording.h"
+#include "app/somnara/recording/recording.h"
 #include "app/somnara/viewer.h"
-#include "app/somnara/viewer_testing.h"
+#include "app/somnara/testing/viewer_testing.h"
 #include "bench/clock.h"
 #include "plugin.h"
 #include "recordhub.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/somnara/settings.h"
-#include "app/somnara/textexport.h"
+#include "app/somnara/export/textexport.h"
 #include "bench/clock.h"
 #include "platform/file.h"
 #include "recordhub.h"

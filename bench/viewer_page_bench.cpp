@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "bench/clock.h"
-#include "app/somnara/channels.h"
-#include "app/somnara/opening.h"
-#include "app/somnara/paging.h"
+#include "app/somnara/recording/channels.h"
+#include "app/somnara/recording/opening.h"
+#include "app/somnara/recording/pagecontrol.h"
 
 #ifdef _WIN32
 #include <windows.h>
 
-#include "app/somnara/recording.h"
-#include "app/somnara/viewer_testing.h"
+#include "app/somnara/recording/recording.h"
+#include "app/somnara/testing/viewer_testing.h"
 #endif
 
 namespace {

@@ -1,77 +1,79 @@
 #include "app/somnara/commands.h"
 
+#include "resources/somnara/somnara_res.h"
+
 namespace somnara {
 
 namespace {
 
 constexpr CommandRow kCommands[] = {
-    {1000, 1000, Action::StartupDone, false, "start-up continuation"},
-    {1001, 1001, Action::SubjectSaved, false, "header and patient texts to the plug-ins"},
-    {1002, 1002, Action::OpenStartupPath, false, "open the start-up path"},
-    {1003, 1003, Action::AVClosed, false, "AV window closed"},
-    {1015, 1015, Action::Setup, false, "calibration changed"},
-    {1020, 1021, Action::Splitter, false, "splitter dropped"},
-    {1022, 1022, Action::Recording, false, "monitor notifications"},
-    {1100, 1100, Action::FileList, false, "List button"},
-    {1101, 1101, Action::Recording, false, "Open button"},
-    {1102, 1102, Action::Recording, false, "Close button"},
-    {1109, 1109, Action::Exit, false, "Exit button"},
-    {1121, 1129, Action::SideTab, false, "side-panel tabs"},
-    {1132, 1132, Action::Recording, false, "montage table notifications"},
-    {1149, 1149, Action::Recording, false, "display filter toggle"},
-    {1151, 1151, Action::Recording, false, "page clock time mode"},
-    {1153, 1153, Action::Recording, false, "previous page"},
-    {1154, 1154, Action::Recording, false, "next page"},
-    {1155, 1155, Action::Recording, false, "stop continuous paging"},
-    {1156, 1156, Action::Recording, false, "start continuous paging"},
-    {1157, 1157, Action::Recording, false, "first page"},
-    {1160, 1160, Action::FullView, false, "full-view toggle"},
-    {1162, 1164, Action::Recording, false, "montage buttons"},
-    {1165, 1165, Action::Recording, false, "page length list"},
-    {1166, 1166, Action::Recording, false, "magnification list"},
-    {2000, 2005, Action::PluginRequest, false, "A plug-in requests"},
-    {2010, 2015, Action::PluginRequest, false, "B plug-in requests"},
-    {2020, 2025, Action::AnalysisTab, false, "analysis tabs"},
-    {4002, 4002, Action::Exit, true, "Exit"},
-    {4040, 4040, Action::Help, true, "Help"},
-    {4041, 4041, Action::About, true, "About"},
-    {4201, 4204, Action::FontSize, true, "Display Font"},
-    {4230, 4230, Action::SetupDialog, true, "Wave Display Setup"},
-    {4301, 4301, Action::Recording, true, "Open"},
-    {4302, 4302, Action::Recording, true, "Close"},
-    {4303, 4303, Action::Print, true, "Print Setup"},
-    {4305, 4305, Action::Print, true, "Print Page Wave"},
-    {4306, 4306, Action::SetupDialog, true, "Options"},
-    {4307, 4307, Action::Export, true, "Text File (Channel)"},
-    {4308, 4308, Action::Export, true, "Text File (All Channel)"},
-    {4310, 4310, Action::Recording, true, "Next"},
-    {4311, 4311, Action::Recording, true, "Previous"},
-    {4312, 4312, Action::Recording, false, "page start as epoch offset"},
-    {4313, 4313, Action::Recording, true, "Clear Start Epoch"},
-    {4314, 4314, Action::Setup, true, "Calibration Setup"},
-    {4315, 4315, Action::Recording, false, "save results"},
-    {4316, 4316, Action::Print, true, "Wave Image (Meta File)"},
+    {CMD_STARTUP_DONE, CMD_STARTUP_DONE, Action::StartupDone, false, "start-up continuation"},
+    {CMD_SUBJECT_SAVED, CMD_SUBJECT_SAVED, Action::SubjectSaved, false, "header and patient texts to the plug-ins"},
+    {CMD_OPEN_STARTUP_PATH, CMD_OPEN_STARTUP_PATH, Action::OpenStartupPath, false, "open the start-up path"},
+    {CMD_AV_CLOSED, CMD_AV_CLOSED, Action::AVClosed, false, "AV window closed"},
+    {CMD_CAL_CHANGED, CMD_CAL_CHANGED, Action::Setup, false, "calibration changed"},
+    {IDC_HSPLITTER, IDC_VSPLITTER, Action::Splitter, false, "splitter dropped"},
+    {IDC_MONITOR, IDC_MONITOR, Action::Recording, false, "monitor notifications"},
+    {IDC_LIST, IDC_LIST, Action::FileList, false, "List button"},
+    {IDC_OPEN, IDC_OPEN, Action::Recording, false, "Open button"},
+    {IDC_CLOSE, IDC_CLOSE, Action::Recording, false, "Close button"},
+    {IDC_EXIT, IDC_EXIT, Action::Exit, false, "Exit button"},
+    {IDC_SIDETAB_FIRST, IDC_SIDETAB_LAST, Action::SideTab, false, "side-panel tabs"},
+    {IDC_SIDETABLE, IDC_SIDETABLE, Action::Recording, false, "montage table notifications"},
+    {IDC_FILTER, IDC_FILTER, Action::Recording, false, "display filter toggle"},
+    {IDC_PAGECLOCK, IDC_PAGECLOCK, Action::Recording, false, "page clock time mode"},
+    {IDC_PREV, IDC_PREV, Action::Recording, false, "previous page"},
+    {IDC_NEXT, IDC_NEXT, Action::Recording, false, "next page"},
+    {IDC_STOP, IDC_STOP, Action::Recording, false, "stop continuous paging"},
+    {IDC_RUN, IDC_RUN, Action::Recording, false, "start continuous paging"},
+    {IDC_FIRST, IDC_FIRST, Action::Recording, false, "first page"},
+    {IDC_FULL, IDC_FULL, Action::FullView, false, "full-view toggle"},
+    {IDC_MONTAGE_TOTAL, IDC_MONTAGE_RESP, Action::Recording, false, "montage buttons"},
+    {IDC_PAGELENGTH, IDC_PAGELENGTH, Action::Recording, false, "page length list"},
+    {IDC_MAGNIFY, IDC_MAGNIFY, Action::Recording, false, "magnification list"},
+    {IDC_PLUGIN_A_FIRST, IDC_PLUGIN_A_LAST, Action::PluginRequest, false, "A plug-in requests"},
+    {IDC_PLUGIN_B_FIRST, IDC_PLUGIN_B_LAST, Action::PluginRequest, false, "B plug-in requests"},
+    {IDC_ANALYSISTAB_FIRST, IDC_ANALYSISTAB_LAST, Action::AnalysisTab, false, "analysis tabs"},
+    {CMD_EXIT, CMD_EXIT, Action::Exit, true, "Exit"},
+    {CMD_HELP, CMD_HELP, Action::Help, true, "Help"},
+    {CMD_ABOUT, CMD_ABOUT, Action::About, true, "About"},
+    {CMD_FONT_LARGE, CMD_FONT_SMALLEX, Action::FontSize, true, "Display Font"},
+    {CMD_WAVEDISPLAY, CMD_WAVEDISPLAY, Action::SetupDialog, true, "Wave Display Setup"},
+    {CMD_OPEN, CMD_OPEN, Action::Recording, true, "Open"},
+    {CMD_CLOSE, CMD_CLOSE, Action::Recording, true, "Close"},
+    {CMD_PRINTSETUP, CMD_PRINTSETUP, Action::Print, true, "Print Setup"},
+    {CMD_PRINTPAGE, CMD_PRINTPAGE, Action::Print, true, "Print Page Wave"},
+    {CMD_OPTIONS, CMD_OPTIONS, Action::SetupDialog, true, "Options"},
+    {CMD_TEXTCHANNEL, CMD_TEXTCHANNEL, Action::Export, true, "Text File (Channel)"},
+    {CMD_TEXTALL, CMD_TEXTALL, Action::Export, true, "Text File (All Channel)"},
+    {CMD_NEXT, CMD_NEXT, Action::Recording, true, "Next"},
+    {CMD_PREV, CMD_PREV, Action::Recording, true, "Previous"},
+    {CMD_SETSTART, CMD_SETSTART, Action::Recording, false, "page start as epoch offset"},
+    {CMD_CLEARSTART, CMD_CLEARSTART, Action::Recording, true, "Clear Start Epoch"},
+    {CMD_CALSETUP, CMD_CALSETUP, Action::Setup, true, "Calibration Setup"},
+    {CMD_SAVERESULTS, CMD_SAVERESULTS, Action::Recording, false, "save results"},
+    {CMD_WAVEIMAGE, CMD_WAVEIMAGE, Action::Print, true, "Wave Image (Meta File)"},
     // Listed with no action; its item stays grey rather than offer a command that does nothing.
-    {4317, 4317, Action::None, true, "Wave Data (Text)"},
-    {4318, 4318, Action::EventSetup, true, "Event Setup"},
-    {4319, 4325, Action::Recording, true, "Page Delay Time"},
-    {4326, 4327, Action::LayoutSwitch, true, "STACK, SPLIT"},
-    {4328, 4328, Action::Setup, true, "Position Setup"},
-    {4329, 4329, Action::Export, true, "Wave File Export (PSG Format)"},
-    {4330, 4330, Action::FileList, true, "File List"},
-    {4340, 4341, Action::KeyCommand, false, "key commands 2 and 3 to the plug-ins"},
-    {4342, 4342, Action::Recording, false, "Page Up"},
-    {4343, 4343, Action::Recording, false, "Page Down"},
-    {4350, 4360, Action::KeyCommand, false, "keypad keys to the plug-ins"},
-    {4500, 4511, Action::Recording, false, "function keys"},
-    {4514, 4514, Action::Recording, true, "Base Line"},
-    {4515, 4518, Action::Recording, false, "second and half-page steps"},
-    {4519, 4519, Action::Recording, false, "align the page to its epoch"},
-    {4521, 4522, Action::Recording, false, "fast forward and backward"},
-    {4554, 4554, Action::Video, true, "Show Video ON/OFF"},
+    {CMD_WAVEDATA, CMD_WAVEDATA, Action::None, true, "Wave Data (Text)"},
+    {CMD_EVENTSETUP, CMD_EVENTSETUP, Action::EventSetup, true, "Event Setup"},
+    {CMD_DELAY0, CMD_DELAY50, Action::Recording, true, "Page Delay Time"},
+    {CMD_STACK, CMD_SPLIT, Action::LayoutSwitch, true, "STACK, SPLIT"},
+    {CMD_POSSETUP, CMD_POSSETUP, Action::Setup, true, "Position Setup"},
+    {CMD_WAVEEXPORT, CMD_WAVEEXPORT, Action::Export, true, "Wave File Export (PSG Format)"},
+    {CMD_FILELIST, CMD_FILELIST, Action::FileList, true, "File List"},
+    {CMD_KEY2, CMD_KEY3, Action::KeyCommand, false, "key commands 2 and 3 to the plug-ins"},
+    {CMD_PAGEUP, CMD_PAGEUP, Action::Recording, false, "Page Up"},
+    {CMD_PAGEDOWN, CMD_PAGEDOWN, Action::Recording, false, "Page Down"},
+    {CMD_KEYPAD_FIRST, CMD_KEYPAD_LAST, Action::KeyCommand, false, "keypad keys to the plug-ins"},
+    {CMD_FKEY_FIRST, CMD_FKEY_LAST, Action::Recording, false, "function keys"},
+    {CMD_BASELINE, CMD_BASELINE, Action::Recording, true, "Base Line"},
+    {CMD_NEXT_SECOND, CMD_HALF_PREV, Action::Recording, false, "second and half-page steps"},
+    {CMD_ALIGN_EPOCH, CMD_ALIGN_EPOCH, Action::Recording, false, "align the page to its epoch"},
+    {CMD_FAST_FORWARD, CMD_FAST_BACKWARD, Action::Recording, false, "fast forward and backward"},
+    {CMD_VIDEO, CMD_VIDEO, Action::Video, true, "Show Video ON/OFF"},
 };
 
-constexpr int kIntervalValues[] = {0, 2, 5, 10, 20, 40, 50};  // items 4319-4325
+constexpr int kIntervalValues[] = {0, 2, 5, 10, 20, 40, 50};  // the items CMD_DELAY0 to CMD_DELAY50
 
 constexpr MagEntry kMags[] = {
     {10, 1, " 10/1 "}, {8, 1, "  8/1 "}, {6, 1, "  6/1 "}, {5, 1, "  5/1 "}, {4, 1, "  4/1 "}, {3, 1, "  3/1 "},
@@ -83,20 +85,25 @@ constexpr MagEntry kMags[] = {
 MenuItemState Rule(uint16_t id, const MenuInputs& in) {
   MenuItemState s{id, true, false};
   switch (id) {
-    case 4313: s.enabled = in.epochOffset != 0; break;
-    case 4554: s.enabled = in.videoFlag; break;
-    case 4302: case 4305: case 4310: case 4311: case 4315: case 4316: case 4328: case 4514:
+    case CMD_CLEARSTART: s.enabled = in.epochOffset != 0; break;
+    case CMD_VIDEO: s.enabled = in.videoFlag; break;
+    case CMD_CLOSE: case CMD_PRINTPAGE: case CMD_NEXT: case CMD_PREV: case CMD_SAVERESULTS: case CMD_WAVEIMAGE:
+    case CMD_POSSETUP: case CMD_BASELINE:
       s.enabled = in.recordingOpen;
       break;
-    case 4307: case 4308: case 4314: case 4329: s.enabled = !in.reader && in.recordingOpen; break;
-    case 4318: s.enabled = !in.reader && in.recordingOpen && in.eventTypeCount > 0; break;
-    case 4326: case 4327:
-      s.checked = id == 4326 + in.layoutType;
+    case CMD_TEXTCHANNEL: case CMD_TEXTALL: case CMD_CALSETUP: case CMD_WAVEEXPORT:
+      s.enabled = !in.reader && in.recordingOpen;
+      break;
+    case CMD_EVENTSETUP: s.enabled = !in.reader && in.recordingOpen && in.eventTypeCount > 0; break;
+    case CMD_STACK: case CMD_SPLIT:
+      s.checked = id == CMD_STACK + in.layoutType;
       s.enabled = !in.fullView;
       break;
-    case 4201: case 4202: case 4203: case 4204: s.checked = id == 4201 + in.fontSize; break;
+    case CMD_FONT_LARGE: case CMD_FONT_MIDDLE: case CMD_FONT_SMALL: case CMD_FONT_SMALLEX:
+      s.checked = id == CMD_FONT_LARGE + in.fontSize;
+      break;
     default:
-      if (id >= 4319 && id <= 4325) s.checked = in.intervalTime == kIntervalValues[id - 4319];
+      if (id >= CMD_DELAY0 && id <= CMD_DELAY50) s.checked = in.intervalTime == kIntervalValues[id - CMD_DELAY0];
       break;
   }
   return s;
@@ -138,8 +145,8 @@ size_t MenuStatesNow(const MenuInputs& in, MenuItemState* out, size_t capacity) 
 
 bool KeyCommandOf(uint16_t id, int32_t* kind, int32_t* n) {
   int32_t k = -1, v = 0;
-  if (id >= 4350 && id <= 4360) k = 0, v = id - 4350;
-  else if (id == 4340 || id == 4341) k = 1, v = id - 4338;
+  if (id >= CMD_KEYPAD_FIRST && id <= CMD_KEYPAD_LAST) k = 0, v = id - CMD_KEYPAD_FIRST;
+  else if (id == CMD_KEY2 || id == CMD_KEY3) k = 1, v = id - CMD_KEY2 + 2;
   if (k < 0) return false;
   if (kind) *kind = k;
   if (n) *n = v;

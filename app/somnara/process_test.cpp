@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/somnara/viewer_testing.h"
+#include "app/somnara/testing/viewer_testing.h"
 
 namespace somnara {
 namespace {

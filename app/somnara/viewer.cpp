@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/somnara/setupwindows.h"
-#include "app/somnara/skeleton.h"
+#include "app/somnara/setup/setupwindows.h"
+#include "app/somnara/mainwindow/skeleton.h"
 #include "app/somnara/viewer.h"
 #include "brainwatch.h"
 #include "paneutil.h"

@@ -13,7 +13,7 @@
 #include "libs/airscan_engine/engine.h"
 #include "libs/airscan_engine/realports.h"
 #include "libs/airscan_engine/roles.h"
-#include "tools/fuzzing/input.h"
+#include "platform/fuzzing/input.h"
 
 using namespace airscan;
 using fuzzing::Input;

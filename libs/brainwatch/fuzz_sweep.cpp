@@ -8,7 +8,7 @@
 
 #include "feed.h"
 #include "sweep.h"
-#include "tools/fuzzing/input.h"
+#include "platform/fuzzing/input.h"
 
 using fuzzing::Input;
 

@@ -341,11 +341,25 @@ LRESULT Dispatch(Monitor& m, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return 0;
 }
 
+// The monitor's own messages (brainwatch.h), run by number; the numbers between the runs are
+// not the monitor's.
 bool IsMonitorMessage(UINT msg) {
-  if (msg < 1124 || msg > 1215) return false;
-  if (msg == 1125 || msg == 1133 || msg == 1168 || msg == 1169 || msg == 1171) return false;
-  if ((msg >= 1180 && msg <= 1183) || (msg >= 1186 && msg <= 1203) || (msg >= 1208 && msg <= 1213)) return false;
-  return true;
+  struct Run {
+    UINT first, last;
+  };
+  static constexpr Run kRuns[] = {
+      {BWM_ATTACH, BWM_ATTACH},
+      {BWM_SETPROPERTY, BWM_NOTIFYOWNER},
+      {BWM_SETSWEEPMODE, BWM_GETPANELEVENTS},
+      {BWM_GETPANELAREA, BWM_GETPANELAREA},
+      {BWM_DRAWBLOCK, BWM_COPYCHANNEL},  // BWM_NULL151's second number (1176) among them
+      {BWM_SETLEVELTABLE, BWM_SETLEVELLABEL},
+      {BWM_CLEAROFFSETS, BWM_CLEARANNOTATIONS},
+      {BWM_DRAWOVERLAYITEMS, BWM_SETCHWORDS},
+  };
+  for (const Run& r : kRuns)
+    if (msg >= r.first && msg <= r.last) return true;
+  return false;
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "fftport.h"
 #include "platform/movable.h"
 #include "sleepchart.h"
-#include "tools/fuzzing/scratch.h"
+#include "platform/fuzzing/scratch.h"
 
 namespace {
 

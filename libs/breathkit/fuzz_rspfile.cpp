@@ -7,7 +7,7 @@
 
 #include "breathkit.h"
 #include "sleepchart.h"
-#include "tools/fuzzing/scratch.h"
+#include "platform/fuzzing/scratch.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "breathkit.h"
 #include "platform/movable.h"
-#include "tools/fuzzing/scratch.h"
+#include "platform/fuzzing/scratch.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <sanitizer/asan_interface.h>
 
-#include "tools/fuzzing/scratch.h"
+#include "platform/fuzzing/scratch.h"
 #include "exchanger.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/fuzzing/scratch.h"
+#include "platform/fuzzing/scratch.h"
 #include "markledger.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "libs/scoreload/scoreload.h"
-#include "tools/fuzzing/input.h"
-#include "tools/fuzzing/scratch.h"
+#include "platform/fuzzing/input.h"
+#include "platform/fuzzing/scratch.h"
 
 namespace {
 

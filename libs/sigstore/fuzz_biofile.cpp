@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/fuzzing/scratch.h"
+#include "platform/fuzzing/scratch.h"
 #include "sigstore.h"
 
 namespace {

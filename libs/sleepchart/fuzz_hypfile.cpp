@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tools/fuzzing/scratch.h"
+#include "platform/fuzzing/scratch.h"
 #include "sleepchart.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/fuzzing/scratch.h"
+#include "platform/fuzzing/scratch.h"
 #include "shell_portable.h"
 #include "sleepchart.h"
 

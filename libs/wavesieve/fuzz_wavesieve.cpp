@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "wavesieve.h"
-#include "tools/fuzzing/input.h"
+#include "platform/fuzzing/input.h"
 
 using fuzzing::Input;
 

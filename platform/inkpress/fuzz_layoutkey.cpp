@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/inkpress/inklayout.h"
-#include "tools/fuzzing/input.h"
+#include "platform/fuzzing/input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::Input in{data, size < 16 ? size : 16};

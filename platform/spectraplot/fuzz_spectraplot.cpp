@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "spectraplot.h"
-#include "tools/fuzzing/input.h"
+#include "platform/fuzzing/input.h"
 
 using fuzzing::Input;
 

@@ -74,6 +74,71 @@
 #define CMD_BASELINE 4514
 #define CMD_VIDEO 4554
 
+/* Commands without a menu item: the main window posts them to itself, the accelerators, the
+   monitor's notices and the plug-ins send them */
+#define CMD_STARTUP_DONE 1000
+#define CMD_SUBJECT_SAVED 1001
+#define CMD_OPEN_STARTUP_PATH 1002
+#define CMD_AV_CLOSED 1003
+#define CMD_CAL_CHANGED 1015
+#define CMD_SETSTART 4312
+#define CMD_SAVERESULTS 4315
+#define CMD_KEY2 4340
+#define CMD_KEY3 4341
+#define CMD_PAGEUP 4342
+#define CMD_PAGEDOWN 4343
+#define CMD_KEYPAD_FIRST 4350
+#define CMD_KEYPAD_LAST 4360
+#define CMD_FKEY_FIRST 4500 /* F1-F12: 4500-4511 */
+#define CMD_FKEY_LAST 4511
+#define CMD_NEXT_SECOND 4515
+#define CMD_PREV_SECOND 4516
+#define CMD_HALF_NEXT 4517
+#define CMD_HALF_PREV 4518
+#define CMD_ALIGN_EPOCH 4519
+#define CMD_FAST_FORWARD 4521
+#define CMD_FAST_BACKWARD 4522
+
+/* The main window's children; a button's or a list's id is also its command */
+#define IDC_STATUSBAR 1011
+#define IDC_HSPLITTER 1020
+#define IDC_VSPLITTER 1021
+#define IDC_MONITOR 1022
+#define IDC_LIST 1100
+#define IDC_OPEN 1101
+#define IDC_CLOSE 1102
+#define IDC_RECORDNAME 1103
+#define IDC_HEADER_DATE 1104
+#define IDC_HEADER_NAME 1105
+#define IDC_EXIT 1109
+#define IDC_SIDETAB_FIRST 1121 /* Subject, Montage, Event Log, then the six A tabs: 1121-1129 */
+#define IDC_SIDETAB_MONTAGE 1122
+#define IDC_SIDETAB_EVENTS 1123
+#define IDC_SIDETAB_LAST 1129
+#define IDC_SIDETABLE 1132
+#define IDC_FILTER 1149
+#define IDC_EPOCH 1150
+#define IDC_PAGECLOCK 1151
+#define IDC_CURSORTIME 1152
+#define IDC_PREV 1153
+#define IDC_NEXT 1154
+#define IDC_STOP 1155
+#define IDC_RUN 1156
+#define IDC_FIRST 1157
+#define IDC_FULL 1160
+#define IDC_SCROLL 1161
+#define IDC_MONTAGE_TOTAL 1162 /* Total, EEG, RESP: 1162-1164 */
+#define IDC_MONTAGE_EEG 1163
+#define IDC_MONTAGE_RESP 1164
+#define IDC_PAGELENGTH 1165
+#define IDC_MAGNIFY 1166
+#define IDC_PLUGIN_A_FIRST 2000 /* the A slots' windows and requests: 2000-2005 */
+#define IDC_PLUGIN_A_LAST 2005
+#define IDC_PLUGIN_B_FIRST 2010 /* the B slots': 2010-2015 */
+#define IDC_PLUGIN_B_LAST 2015
+#define IDC_ANALYSISTAB_FIRST 2020 /* the B tabs: 2020-2025 */
+#define IDC_ANALYSISTAB_LAST 2025
+
 /* Texts of the start-up panels and About boxes */
 #define IDT_VERSION 1001
 

@@ -18,7 +18,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/somnara/plugins.h"
+#include "app/somnara/pluginhost/plugins.h"
 
 using namespace somnara;
 
@@ -80,9 +80,10 @@ void CheckTextAnswer(HWND w, UINT msg, WPARAM wp, size_t size, const char* name)
   const size_t len = static_cast<size_t>(r & 0xFFFF);
   bool ok = buffer[size] == 0x7F;  // nothing written past the buffer
   // A label or status text of length 0 means none: the buffer need not be touched then.
-  if (msg != OPTM_GETTEXT && len == 0) ok = ok && true;
-  else if (msg == OPTM_GETEPOCHLABEL) ok = ok && std::memchr(buffer, 0, size) != nullptr;
-  else ok = ok && len < size && buffer[len] == 0;
+  if (msg == OPTM_GETTEXT || len != 0) {
+    if (msg == OPTM_GETEPOCHLABEL) ok = ok && std::memchr(buffer, 0, size) != nullptr;
+    else ok = ok && len < size && buffer[len] == 0;
+  }
   char detail[64];
   std::snprintf(detail, sizeof detail, "answer %lld", static_cast<long long>(r));
   Step(ok, name, detail);

@@ -10,7 +10,7 @@
 #include "plugins/stagewise/engine/epoch.h"
 #include "plugins/stagewise/engine/realbanks.h"
 #include "plugins/stagewise/engine/slots.h"
-#include "tools/fuzzing/input.h"
+#include "platform/fuzzing/input.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "plugins/stagewise/engine/condfile.h"
 #include "plugins/stagewise/engine/numbers.h"
 #include "plugins/stagewise/engine/settings.h"
-#include "tools/fuzzing/input.h"
-#include "tools/fuzzing/scratch.h"
+#include "platform/fuzzing/input.h"
+#include "platform/fuzzing/scratch.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "plugins/stagewise/views/reporttext.h"
 #include "plugins/stagewise/views/stagereport.h"
 #include "sleepchart.h"
-#include "tools/fuzzing/input.h"
-#include "tools/fuzzing/scratch.h"
+#include "platform/fuzzing/input.h"
+#include "platform/fuzzing/scratch.h"
 
 namespace {
 

@@ -1,0 +1,111 @@
+// The page on the screen: the page build fed to the monitor and the plug-ins, the channels set
+// up again, and what the main window shows of the page (page clock, epoch number and scroll
+// bar, cursor time, the display filter's button).
+#include <windows.h>
+
+#include <cstdio>
+
+#include "app/somnara/mainwindow/panels.h"
+#include "app/somnara/pluginhost/plugin_broadcast.h"
+#include "app/somnara/recording/channels.h"
+#include "app/somnara/recording/recording.h"
+#include "brainwatch.h"
+#include "resources/somnara/somnara_res.h"
+
+namespace somnara {
+
+namespace {
+
+class PlateFeed : public FeedPort {
+ public:
+  PlateFeed(HWND w, PlateRecord* rec) : w_(w), rec_(rec) {}
+  bool QueryEpochLabel(int32_t epoch, char* label, size_t size) override {
+    return PluginQueryEpochLabel(w_, epoch, label, size);
+  }
+  void PageWave(int32_t display, int32_t rate, const int16_t* samples, int32_t count, int32_t pageSeconds) override {
+    PluginBroadcastPageWave(w_, display, rate, samples, count, pageSeconds);
+  }
+  void PageMarks(int32_t rate, const int16_t* samples, int32_t count) override {
+    PluginBroadcastPageMarks(w_, rate, samples, count);
+  }
+  void PageDone(int32_t pageStart) override { PluginBroadcastPageDone(w_, pageStart); }
+  void PositionShow() override { PagePositionShow(w_, rec_); }
+
+ private:
+  HWND w_;
+  PlateRecord* rec_;
+};
+
+
+}  // namespace
+
+void EpochScrollSetRange(HWND w, int32_t epochs) {
+  if (HWND bar = GetDlgItem(w, kScrollBarId)) SetScrollRange(bar, SB_CTL, 0, epochs > 0 ? epochs - 1 : 0, FALSE);
+}
+
+void PlateSetupChannels(HWND w, PlateRecord* rec) {
+  WindowMonitor m(w);
+  MonitorSetupChannels(m, rec->hub, rec->view, rec->s, SetupFlags{rec->s.reader != 0, rec->requests.gestures});
+  rec->eventChannels = rec->view.eventChannels;
+  EpochScrollSetRange(w, rec->view.epochs);
+  DigitalFilterSet(w, rec, RECORDHUBGetInfo(rec->hub, RHINFO_DIGITAL_FILTER, 0));
+  PlateShowHeader(w, rec);
+}
+
+void PlateUpdateChannels(HWND w, PlateRecord* rec) {
+  WindowMonitor m(w);
+  if (MonitorUpdateChannels(m, rec->hub, rec->view, rec->s))
+    SetTimer(w, kPageRequestTimer, static_cast<UINT>(rec->s.pageRequestTime), nullptr);
+}
+
+int32_t PlatePageRefresh(HWND w, PlateRecord* rec) {
+  WindowMonitor m(w);
+  PlateFeed feed(w, rec);
+  return PageRefresh(m, feed, rec->hub, rec->view);
+}
+
+void DigitalFilterSet(HWND w, PlateRecord* rec, int32_t value) {
+  RECORDHUBSetInfo(rec->hub, RHINFO_DIGITAL_FILTER, 0, value);
+  CheckDlgButton(w, IDC_FILTER, value ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void PagePositionShow(HWND w, PlateRecord* rec) {
+  HRECORDHUB hub = rec->hub;
+  const int16_t mode = rec->s.pageTimeMode;
+  const int32_t item = mode == 0 ? RHINFO_POSITION_CLOCK : RHINFO_POSITION_ELAPSED;
+  char text[32];
+  PageClockText(mode, RECORDHUBGetInfo(hub, item, 0), RECORDHUBGetInfo(hub, item, 1), RECORDHUBGetInfo(hub, item, 2),
+                text, sizeof text);
+  SetWindowTextA(GetDlgItem(w, IDC_PAGECLOCK), text);
+  const int32_t epoch = RECORDHUBGetInfo(hub, RHINFO_EPOCH_INDEX, 0);
+  std::snprintf(text, sizeof text, "%i", epoch + 1);
+  SetWindowTextA(GetDlgItem(w, IDC_EPOCH), text);
+  if (HWND bar = GetDlgItem(w, kScrollBarId)) SetScrollPos(bar, SB_CTL, epoch, TRUE);
+  CursorTimeShow(w, rec);
+}
+
+void CursorTimeShow(HWND w, PlateRecord* rec) {
+  const RecordingView& v = rec->view;
+  const int32_t rate = v.baseRate;
+  const int32_t c = rec->view.cursorPos;
+  char text[32] = "---";
+  const int32_t mode = rec->cursorMode;
+  if (v.openMode && rate > 0 && mode >= 1 && mode <= 3 && c >= 0 &&
+      static_cast<int64_t>(c) < static_cast<int64_t>(rate) * rec->pageLength) {
+    const int64_t point = static_cast<int64_t>(v.pageStart) + c;
+    int64_t s = point / rate;
+    const int32_t ms = static_cast<int32_t>((point - s * rate) * 1000 / rate);
+    const int16_t tm = rec->s.pageTimeMode;
+    if (tm == 0) {
+      s += v.start[3] * 3600 + v.start[4] * 60 + v.start[5];
+      std::snprintf(text, sizeof text, "%02u:%02u:%02u.%03i", static_cast<unsigned>((s / 3600) % 24),
+                    static_cast<unsigned>((s / 60) % 60), static_cast<unsigned>(s % 60), ms);
+    } else if (tm == 1) {
+      std::snprintf(text, sizeof text, "T%02u:%02u:%02u.%03i", static_cast<unsigned>(s / 3600),
+                    static_cast<unsigned>((s / 60) % 60), static_cast<unsigned>(s % 60), ms);
+    }
+  }
+  SetWindowTextA(GetDlgItem(w, IDC_CURSORTIME), text);
+}
+
+}  // namespace somnara
