@@ -105,12 +105,26 @@ int main(int argc, char** argv) {
     const auto pages = [&](const std::function<bool(const FeedPage&)>& page) { return memory.Feed(page); };
     StagedNight night;
     if (!stager.Stage(shape, pages, &night, &error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
-    const Agreement five = Compare(truth.stages, night.stages, Classes::Five);
-    const bool met = fragmented ? five.Kappa() >= 0.75 : five.Share() >= 0.90 && five.Kappa() >= 0.85;
-    std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
-    std::printf("%-44s %7s %% %7s  %s %s\n", name.c_str(), Decimal(five.agreed * 100, five.epochs, 1).c_str(),
-                Decimal(five.kappaNumerator, five.kappaDenominator, 3).c_str(),
-                fragmented ? "kappa >= 0.75" : ">= 90 %, kappa >= 0.85", met ? "met" : "NOT MET");
+    const std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+    const auto row = [&](const std::string& label, const StagedNight& staged) {
+      const Agreement five = Compare(truth.stages, staged.stages, Classes::Five);
+      const bool met = fragmented ? five.Kappa() >= 0.75 : five.Share() >= 0.90 && five.Kappa() >= 0.85;
+      std::printf("%-44s %7s %% %7s  %s %s\n", label.c_str(), Decimal(five.agreed * 100, five.epochs, 1).c_str(),
+                  Decimal(five.kappaNumerator, five.kappaDenominator, 3).c_str(),
+                  fragmented ? "kappa >= 0.75" : ">= 90 %, kappa >= 0.85", met ? "met" : "NOT MET");
+    };
+    row(name, night);
+    {
+      // The same night after the easy setting's measurement, with the presets it suggests.
+      static const char* const kClass[] = {"S", "M", "B"};
+      NightStager easy;
+      easy.Load(factory, "", &error);
+      easy.SetEasySetting(true);
+      StagedNight measured;
+      if (!easy.Stage(shape, pages, &measured, &error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+      const stagewise::EasyMeasurement& m = measured.easy;
+      row(name + " easy setting (" + kClass[m.eegClass] + kClass[m.emgClass] + kClass[m.eogClass] + ")", measured);
+    }
     if (timed) continue;
     timed = true;
 

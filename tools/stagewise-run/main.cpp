@@ -1,10 +1,13 @@
 // stagewise-run: the automatic stager's runner over a recording, as the plug-in stages it in
 // the viewer (the same settings, page feed, run, judgement and second pass).
 //
-//   stagewise-run RECORDING [--conds FOLDER/NHYPAUTO.INF] [--settings FOLDER] [--truth TRUTH.csv] --out STAGES.csv
+//   stagewise-run RECORDING [--conds FOLDER/NHYPAUTO.INF] [--settings FOLDER] [--easy-setting]
+//                [--truth TRUTH.csv] --out STAGES.csv
 //                                                 stages the recording and writes one line
 //                                                 epoch,start,stage per 30-s page; with a truth,
-//                                                 prints the agreement with it
+//                                                 prints the agreement with it; --easy-setting
+//                                                 first measures the recording's amplitude
+//                                                 classes and stages with their presets
 //   stagewise-run RECORDING --truth TRUTH.csv     pages the recording and checks that the truth
 //                                                 stages each of its 30-s pages
 //   stagewise-run --staged STAGES.csv --truth TRUTH.csv
@@ -28,8 +31,8 @@ namespace {
 using namespace stagewise_run;
 
 int Usage(FILE* to) {
-  std::fputs("usage: stagewise-run RECORDING [--conds FOLDER/NHYPAUTO.INF] [--settings FOLDER] [--truth TRUTH.csv]\n"
-             "                    --out STAGES.csv\n"
+  std::fputs("usage: stagewise-run RECORDING [--conds FOLDER/NHYPAUTO.INF] [--settings FOLDER] [--easy-setting]\n"
+             "                    [--truth TRUTH.csv] --out STAGES.csv\n"
              "       stagewise-run RECORDING --truth TRUTH.csv\n"
              "       stagewise-run --staged STAGES.csv --truth TRUTH.csv\n",
              to);
@@ -71,6 +74,7 @@ int CheckRecording(const std::string& recording, const StageTable& truth, const 
 
 struct Arguments {
   std::string recording, truth, staged, out, conds, settings;
+  bool easySetting = false;
 };
 
 int StageRecording(const Arguments& a, const StageTable* truth) {
@@ -78,6 +82,7 @@ int StageRecording(const Arguments& a, const StageTable* truth) {
   NightStager stager;
   const std::string folder = a.settings.empty() ? FactorySettingsFolder() : a.settings;
   if (!stager.Load(folder, a.conds, &error)) return Fail(error);
+  stager.SetEasySetting(a.easySetting);
   FeedOptions options;
   options.baseFile = ViewerFactorySettings();
   stager.AddFilterRequests(&options);
@@ -91,6 +96,13 @@ int StageRecording(const Arguments& a, const StageTable* truth) {
   if (!WriteStageFile(a.out, night.stages, &error)) return Fail(error);
   std::printf("%s: %zu epochs staged in %d pass%s (%s)\n", a.out.c_str(), night.stages.size(), night.passes,
               night.passes == 1 ? "" : "es", night.slots.c_str());
+  if (a.easySetting) {
+    static const char* const kClass[] = {"Small", "Middle", "Big"};
+    const stagewise::EasyMeasurement& m = night.easy;
+    std::printf("easy setting over %d epochs: EEG %.1f (%s), EMG %.1f (%s), EOG %.1f (%s)\n", m.epochs,
+                double(m.eegEstimate), kClass[m.eegClass], double(m.emgMean), kClass[m.emgClass], double(m.eogMean),
+                kClass[m.eogClass]);
+  }
   if (truth) PrintAgreement(truth->stages, night.stages);
   return 0;
 }
@@ -109,6 +121,8 @@ int main(int argc, char** argv) {
                                                : nullptr;
     if (value && i + 1 < argc && value->empty()) {
       *value = argv[++i];
+    } else if (arg == "--easy-setting" && !a.easySetting) {
+      a.easySetting = true;
     } else if (arg == "--help" || arg == "-h") {
       return Usage(stdout);
     } else if (!value && !arg.empty() && arg[0] != '-' && a.recording.empty()) {
@@ -119,6 +133,7 @@ int main(int argc, char** argv) {
   }
   const bool staging = !a.out.empty();
   if (a.recording.empty() == a.staged.empty()) return Usage(stderr);
+  if (a.easySetting && !staging) return Usage(stderr);
   if (!a.staged.empty() && (a.truth.empty() || staging || !a.conds.empty() || !a.settings.empty())) return Usage(stderr);
   if (!a.recording.empty() && !staging && (a.truth.empty() || !a.conds.empty() || !a.settings.empty()))
     return Usage(stderr);

@@ -199,8 +199,24 @@ bool NightStager::Stage(const RecordingShape& shape, const PageSource& pages, St
     return *error = "no EEG, EOG or EMG channel for the stager to analyse", false;
   }
 
-  // Analysis from the first epoch, and the retry that the judgement may ask for.
   StageEngine engine(info, libs, host);
+  if (easySetting_) {
+    // The easy setting as a technician runs it on a recording of unknown amplitudes: the
+    // measurement from the first epoch with the Middle EEG and EMG and the Big EOG presets,
+    // then OK with the classes it suggests, whose presets the analysis runs with.
+    ReadAnalysisCondition(info, kEasyMeasureMask);
+    engine.Configure(info.judge.EasySetType);
+    bool measuring = engine.BeginEasyMeasurement(0);
+    if (measuring)
+      pages([&](const FeedPage& p) {
+        TakePage(info, p);
+        engine.AnalysePage();
+        return !engine.EasyMeasured();
+      });
+    if (measuring) out->easy = engine.EndEasyMeasurement();
+    ApplyEasySetting(info);
+  }
+  // Analysis from the first epoch, and the retry that the judgement may ask for.
   engine.Configure(0);
   bool ok = engine.BeginRun(0);
   int32_t passes = 0;

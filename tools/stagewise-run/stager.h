@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pagefeed.h"
+#include "plugins/stagewise/engine/easysetting.h"
 
 namespace stagewise {
 struct AUTOSTAGEINFO;
@@ -38,6 +39,7 @@ struct StagedNight {
   int32_t judgedEpochs = 0;
   std::string status;           // the run's status line (English)
   std::string slots;            // which channel each analysis role reads, for the report
+  stagewise::EasyMeasurement easy{};  // the easy setting's measurement, when it was run
 };
 
 class NightStager {
@@ -56,6 +58,10 @@ class NightStager {
   // EEG, EOG and EMG channels, and the 60 Hz limit of the EEG high cut.
   void AddFilterRequests(FeedOptions* options) const;
 
+  // With the easy setting on, each recording is first measured over the settings'
+  // AutoSetupEpoch epochs and staged with the level presets the measurement suggests.
+  void SetEasySetting(bool on) { easySetting_ = on; }
+
   // Stages a recording: the channel table and the pages (fed once per pass). False, with the
   // reason, when the recording gives the stager nothing to analyse.
   bool Stage(const RecordingShape& shape, const PageSource& pages, StagedNight* out, std::string* error);
@@ -65,6 +71,7 @@ class NightStager {
 
  private:
   std::unique_ptr<stagewise::AUTOSTAGEINFO> info_;
+  bool easySetting_ = false;
 };
 
 // The shape of an opened recording as the viewer would send it.

@@ -20,6 +20,9 @@ namespace stagewise {
 
 constexpr uint16_t kCondEverything = 0x777;  // 1911
 constexpr uint16_t kCondBands = 0x1000;
+// What the easy setting measures with: the Middle EEG and EMG presets, the Big EOG preset and
+// the FFT bands.
+constexpr uint16_t kEasyMeasureMask = 0x1322;
 
 // Fills the selected groups from the file; everything else keeps its value. Also sets the
 // condition-set title ("標準条件", or key Title of a numbered set) and resets the set number

@@ -39,7 +39,22 @@ bool StageEngine::BeginRun(int32_t startSeconds) {
 
 void StageEngine::AnalysePage() {
   AnalyseEpoch(info_, libs_);
-  if (Running()) StoreEpochResult(info_, libs_.hypno, 1);
+  if (!Running()) return;
+  StoreEpochResult(info_, libs_.hypno, 1);
+  ++info_.epochsMeasured;
+}
+
+bool StageEngine::BeginEasyMeasurement(int32_t startSeconds) {
+  info_.easyMeasuring = 1;
+  if (BeginRun(startSeconds)) return true;
+  info_.easyMeasuring = 0;
+  return false;
+}
+
+EasyMeasurement StageEngine::EndEasyMeasurement() {
+  info_.runState = 0;
+  info_.easyMeasuring = 0;
+  return EasySetupResult(info_);
 }
 
 void StageEngine::EndRun() {

@@ -7,6 +7,7 @@
 
 #include "plugins/stagewise/engine/autolevel.h"
 #include "plugins/stagewise/engine/banks.h"
+#include "plugins/stagewise/engine/easysetting.h"
 #include "plugins/stagewise/engine/stageinfo.h"
 
 namespace stagewise {
@@ -33,6 +34,15 @@ class StageEngine {
   // The second pass with the applied levels, from the first run's start; false when the
   // store cannot be made.
   bool BeginSecondPass();
+
+  // The easy setting's measurement ("Auto Setting Start"): a run from startSeconds with the
+  // measurement flag, without trends; each analysed page counts as a measured epoch until
+  // AutoSetupEpoch are measured (EasyMeasured), then EndEasyMeasurement ends the run without
+  // the night's judgement and answers what was measured, its suggested classes in
+  // AutoSetEEGLevel, AutoSetEMGLevel and AutoSetEOGLevel.
+  bool BeginEasyMeasurement(int32_t startSeconds);
+  bool EasyMeasured() const { return info_.easyMeasuring && info_.epochsMeasured >= info_.AutoSetupEpoch; }
+  EasyMeasurement EndEasyMeasurement();
 
   bool Running() const { return info_.runState == 1; }
 

@@ -87,3 +87,42 @@ TEST(StageEngine, NoStoreNoRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StageEngine, EasyMeasurementEndsAfterItsEpochsWithoutAJudgement) {
+  Bench b(20);
+  b.info->AutoSetupEpoch = 3;
+  b.engine.Configure(0);
+  ASSERT_TRUE(b.engine.BeginEasyMeasurement(30));
+  EXPECT_TRUE(b.engine.Running());
+  EXPECT_EQ(1, b.info->easyMeasuring);
+  for (int k = 0; k < 2; ++k) {
+    b.engine.AnalysePage();
+    EXPECT_FALSE(b.engine.EasyMeasured());
+  }
+  b.engine.AnalysePage();
+  EXPECT_TRUE(b.engine.EasyMeasured());
+  EXPECT_EQ(3, b.info->epochsMeasured);
+  b.info->judge.AutoSetEMGLevel = 2;
+  const EasyMeasurement m = b.engine.EndEasyMeasurement();
+  EXPECT_FALSE(b.engine.Running());
+  EXPECT_EQ(0, b.info->easyMeasuring);
+  EXPECT_FALSE(b.engine.EasyMeasured());
+  EXPECT_EQ(0, b.host.statusTexts);  // no judgement, no retry offer
+  EXPECT_EQ(0, b.host.dialogs);
+  // The three measured epochs, from the start epoch on; their suggestions replace the old ones.
+  EXPECT_EQ(3, m.epochs);
+  EXPECT_EQ(1, b.info->runStartEpoch);
+  EXPECT_EQ(m.eegClass, b.info->judge.AutoSetEEGLevel);
+  EXPECT_EQ(m.emgClass, b.info->judge.AutoSetEMGLevel);
+  EXPECT_EQ(m.eogClass, b.info->judge.AutoSetEOGLevel);
+  EXPECT_EQ(1, m.emgClass);  // no chin measured: Middle
+  // The analysis that follows is an ordinary run.
+  ASSERT_TRUE(b.engine.BeginRun(0));
+  EXPECT_EQ(0, b.info->epochsMeasured);
+  b.engine.AnalysePage();
+  EXPECT_FALSE(b.engine.EasyMeasured());
+}
+
+}  // namespace
