@@ -2,6 +2,9 @@
 // room for many records per section (channels, montage channels, elements, signals) of which a
 // file uses few or none; making all of them at every open costs more than reading the file.
 // It behaves as std::array<T, N> preset with T{}: a read before any write sees a fresh T.
+// The storage of the last array freed on a thread is kept for the next one made there: a
+// reader opened and closed file after file (a file list's scan, a fuzz run) would otherwise
+// have the system map and clear a large block at every open.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -22,6 +25,9 @@ class LazyArray {
   }
   LazyArray(LazyArray&&) noexcept = default;
   LazyArray& operator=(LazyArray&&) noexcept = default;
+  ~LazyArray() {
+    if (data_ && !Spare()) Spare() = std::move(data_);
+  }
 
   static constexpr size_t size() { return N; }
   // True once a write access has made the records.
@@ -35,8 +41,18 @@ class LazyArray {
 
  private:
   Storage& Make() {
-    if (!data_) data_ = std::make_unique<Storage>();
+    if (data_) return *data_;
+    if (std::unique_ptr<Storage>& spare = Spare()) {
+      for (T& t : *spare) t = T{};
+      data_ = std::move(spare);
+    } else {
+      data_ = std::make_unique<Storage>();
+    }
     return *data_;
+  }
+  static std::unique_ptr<Storage>& Spare() {
+    static thread_local std::unique_ptr<Storage> spare;
+    return spare;
   }
   static const T& Fresh() {
     static const T fresh{};

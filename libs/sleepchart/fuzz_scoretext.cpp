@@ -36,7 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Report(plain);
 
   const int32_t n = NSLEEPCHARTLoadScoreTextFileEx(h, in.c_str());
-  Report(h);
+  // A text without a score leaves the whole 28,800-epoch buffer unscored, whose report is the
+  // same every time: it is made once, the others are reports of what the text held.
+  static bool emptyReported = false;
+  if (n > 0 || !emptyReported) {
+    Report(h);
+    emptyReported = emptyReported || n <= 0;
+  }
   if (n > 0 && NSLEEPCHARTSaveScoreTextFile(h, out.c_str()) == n) {
     if (NSLEEPCHARTLoadScoreTextFileEx(again, out.c_str()) != n) __builtin_trap();
     for (int32_t e = 0; e < n; ++e)
