@@ -355,12 +355,13 @@ void LayOutRows(HWND dialog) {
   const int32_t most = std::max(0, fit.extent - height);
   rows->scroll = std::clamp(rows->scroll, 0, most);
   // The bar is a control of the panel's own (a picture of the panel shows it too), at the
-  // right edge; where the rows reach under it, they are narrowed to the room left of it.
+  // right edge, as narrow as the room right of the rows asks (not below 8 pixels); an edit or
+  // a list that still reaches under it is narrowed, a label keeps its place and width.
   HWND bar = GetDlgItem(dialog, IDC_SUBJECT_SCROLL);
-  const int32_t width = GetSystemMetrics(SM_CXVSCROLL);
   int32_t right = 0;
   for (const Rows::Child& c : rows->children) right = std::max<int32_t>(right, c.at.right);
-  const double narrow = most && right > client.right - width - 1 && right > 0 ? double(client.right - width - 1) / right : 1.0;
+  const int32_t width = std::clamp<int32_t>(client.right - right - 1, 8, GetSystemMetrics(SM_CXVSCROLL));
+  const int32_t barLeft = most ? client.right - width : client.right + 1;
   if (most) {
     if (!bar)
       bar = CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | SBS_VERT, 0, 0, 0, 0, dialog,
@@ -378,7 +379,12 @@ void LayOutRows(HWND dialog) {
     const int32_t h = c.at.bottom - c.at.top;
     int32_t y = FittedTop(c.at.top, rows->firstTop, rows->pitch, fit.pitch) - rows->scroll;
     if (most && GetDlgCtrlID(c.window) == IDC_SUBJECT_UPDATE) y = std::clamp(y, 0, std::max(0, height - h - rows->firstTop));
-    const int32_t x = int32_t(c.at.left * narrow + 0.5), w = int32_t(c.at.right * narrow + 0.5) - x;
+    const int32_t x = c.at.left;
+    int32_t w = c.at.right - c.at.left;
+    char kind[16] = {};
+    GetClassNameA(c.window, kind, sizeof kind);
+    const bool field = lstrcmpiA(kind, "Edit") == 0 || lstrcmpiA(kind, "ComboBox") == 0;
+    if (field && c.at.right > barLeft - 1) w = std::max<int32_t>(w / 2, barLeft - 1 - x);
     RECT now{};
     GetWindowRect(c.window, &now);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&now), 2);
