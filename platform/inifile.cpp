@@ -307,59 +307,11 @@ bool IniWriteString(const char* section, const char* key, const char* value, con
   return WritePrivateProfileStringA(section, key, value, path) != FALSE;
 }
 
-// The copy is the file's lines in memory, edited as the native layer edits them and written
-// once at Commit(): writing each key through the profile functions would read and write the
-// whole copy again for every key.
-struct IniSave::Copy {
-  explicit Copy(const char* file) : path(file) {}
-  std::string path;
-  std::vector<std::string> lines;
-  bool existed = false;
-  bool changed = false;
-  bool ok = false;
-};
-
-IniSave::IniSave(const char* path) {
-  if (PathRefused(path)) return;
-  try {
-    copy_ = std::make_unique<Copy>(path);
-    std::string data;
-    const ReadResult read = ReadWholeFile(path, data);
-    // There but unreadable: a copy without it would lose its keys.
-    if (read == ReadResult::kFailed) return;
-    copy_->existed = read == ReadResult::kOk;
-    copy_->lines = SplitLines(data);
-    copy_->ok = true;
-  } catch (...) {
-    if (copy_) copy_->ok = false;
-  }
-}
-
-IniSave::~IniSave() = default;
-
-bool IniSave::Write(const char* section, const char* key, const char* value) {
-  if (!copy_ || !copy_->ok) return false;
-  try {
-    if (!section) copy_->ok = false;
-    else if (Edit(copy_->lines, section, key, value)) copy_->changed = true;
-  } catch (...) {
-    copy_->ok = false;
-  }
-  return copy_->ok;
-}
-
-bool IniSave::Commit() {
-  if (!copy_ || !copy_->ok) return false;
-  try {
-    // Nothing changed: the file stays as it is (a missing one is made empty, as the profile
-    // functions leave it).
-    if (!copy_->changed) copy_->ok = copy_->existed || SaveWholeFile(copy_->path.c_str(), std::string());
-    else copy_->ok = SaveWholeFile(copy_->path.c_str(), JoinLines(copy_->lines));
-  } catch (...) {
-    copy_->ok = false;
-  }
-  return copy_->ok;
-}
+namespace {
+// The profile functions keep no lock of ours: a save holds nothing, and reads need no news of it.
+struct SaveLock {};
+void Saved(const char*) {}
+}  // namespace
 
 #else  // native
 
@@ -619,11 +571,24 @@ bool IniWriteString(const char* section, const char* key, const char* value, con
   return save.Write(section, key, value) && save.Commit();
 }
 
-// The copy is the file's lines in memory, read once; the lock is held from the read to the
-// replace, so that another thread's save cannot come between them.
+namespace {
+// Read-modify-write of one file must not interleave with another thread's save.
+struct SaveLock {
+  std::unique_lock<std::recursive_mutex> hold{WriteLock()};
+};
+// Even a failed replace may have got part of the way: the next read looks at the file.
+void Saved(const char* path) { Files().Drop(path); }
+}  // namespace
+
+#endif
+
+// The copy is the file's lines in memory, read once, edited as the native reader reads them and
+// written once at Commit() (on Windows too: writing each key through the profile functions
+// would read and write the whole copy again for every key). Natively the lock is held from the
+// read to the replace, so that another thread's save cannot come between them.
 struct IniSave::Copy {
-  explicit Copy(const char* file) : hold(WriteLock()), path(file) {}
-  std::unique_lock<std::recursive_mutex> hold;
+  explicit Copy(const char* file) : path(file) {}
+  SaveLock lock;
   std::string path;
   std::vector<std::string> lines;
   bool existed = false;
@@ -636,7 +601,8 @@ IniSave::IniSave(const char* path) {
   try {
     copy_ = std::make_unique<Copy>(path);
     std::string data;
-    ReadResult read = ReadWholeFile(path, data);
+    const ReadResult read = ReadWholeFile(path, data);
+    // There but unreadable: a copy without it would lose its keys.
     if (read == ReadResult::kFailed) return;
     copy_->existed = read == ReadResult::kOk;
     copy_->lines = SplitLines(data);
@@ -666,14 +632,11 @@ bool IniSave::Commit() {
     // when there was none.
     if (!copy_->changed) copy_->ok = copy_->existed || SaveWholeFile(copy_->path.c_str(), std::string());
     else copy_->ok = SaveWholeFile(copy_->path.c_str(), JoinLines(copy_->lines));
-    // Even a failed replace may have got part of the way: the next read looks at the file.
-    Files().Drop(copy_->path.c_str());
+    Saved(copy_->path.c_str());
   } catch (...) {
     copy_->ok = false;
   }
   return copy_->ok;
 }
-
-#endif
 
 }  // namespace plat
