@@ -83,7 +83,11 @@ int main(int argc, char** argv) {
     t.ms.push_back((bench::Now() - a) * 1000.0);
   };
   Times pages, fast, run;
+  // The marks let bench/viewer-page-bench count the server requests of the moves between them
+  // (WINEDEBUG=+server,+debugstr); with the debug channels off they cost nothing.
+  OutputDebugStringA("viewer_page_bench: one-page moves begin");
   for (int i = 0; i < moves; ++i) timed(pages, [&] { SendMessageA(w, WM_COMMAND, 1154, 0); });
+  OutputDebugStringA("viewer_page_bench: one-page moves end");
   pages.Print("one-page moves");
   SendMessageA(w, WM_COMMAND, 1157, 0);
   SendMessageA(w, WM_COMMAND, 4521, 0);

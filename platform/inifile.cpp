@@ -1,8 +1,14 @@
-// Private-profile (INI) files. On Windows the system's own functions do the work; natively
-// this file re-creates their behaviour on the raw code page 932 bytes of the file.
+// Private-profile (INI) files. On Windows the system's own functions read and write single
+// keys; natively this file re-creates their behaviour on the raw code page 932 bytes of the
+// file. A save of many keys (IniSave) edits the file's text in memory in both builds and writes
+// it once.
 #include "platform/inifile.h"
 
 #include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/file.h"
 #include "platform/mbcs.h"
@@ -13,14 +19,12 @@
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <mutex>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
 #endif
 
 namespace plat {
@@ -48,83 +52,6 @@ uint32_t RefusedGetString(const char* section, const char* def, char* out, uint3
   }
   return CopyDefault(def, out, size);
 }
-
-}  // namespace
-
-#ifdef _WIN32
-
-uint32_t IniGetString(const char* section, const char* key, const char* def, char* out, uint32_t size,
-                      const char* path) {
-  if (!out || size == 0) return 0;
-  if (PathRefused(path)) return RefusedGetString(section, def, out, size);
-  return GetPrivateProfileStringA(section, key, def, out, size, path);
-}
-
-uint32_t IniGetInt(const char* section, const char* key, int32_t def, const char* path) {
-  if (PathRefused(path)) return static_cast<uint32_t>(def);
-  return GetPrivateProfileIntA(section, key, def, path);
-}
-
-bool IniWriteString(const char* section, const char* key, const char* value, const char* path) {
-  if (PathRefused(path)) return false;
-  return WritePrivateProfileStringA(section, key, value, path) != FALSE;
-}
-
-// The copy is the save's temporary, holding the old file's bytes; the Win32 functions write
-// into it by its path, so the handle is closed before the first of them.
-struct IniSave::Copy {
-  explicit Copy(const char* path) : save(path) {}
-  SaveTransaction save;
-  bool ok = false;
-};
-
-IniSave::IniSave(const char* path) {
-  if (PathRefused(path)) return;
-  try {
-    copy_ = std::make_unique<Copy>(path);
-  } catch (...) {
-    return;
-  }
-  Copy& c = *copy_;
-  if (!c.save.ok()) return;
-  File old;
-  if (old.Open(path, OpenMode::Read)) {
-    // A settings file is small; anything this large is not one.
-    int64_t size = old.Size();
-    if (size < 0 || size > 64 * 1024 * 1024) return;
-    char chunk[16384];
-    for (int64_t done = 0; done < size;) {
-      int64_t got = old.Read(chunk, sizeof chunk);
-      if (got <= 0) return;
-      if (!c.save.Write(chunk, static_cast<size_t>(got))) return;
-      done += got;
-    }
-  } else if (FileExists(path)) {
-    return;  // there but unreadable: a copy without it would lose its keys
-  }
-  c.ok = c.save.CloseFile();
-}
-
-IniSave::~IniSave() = default;
-
-bool IniSave::Write(const char* section, const char* key, const char* value) {
-  if (!copy_ || !copy_->ok) return false;
-  copy_->ok = section && !FileStepFails(FileStep::Write) &&
-              WritePrivateProfileStringA(section, key, value, copy_->save.temp_path().c_str()) != FALSE;
-  return copy_->ok;
-}
-
-bool IniSave::Commit() {
-  if (!copy_ || !copy_->ok) return false;
-  // The system may keep profile files in memory: this puts the copy on disk before it is moved.
-  WritePrivateProfileStringA(nullptr, nullptr, nullptr, copy_->save.temp_path().c_str());
-  copy_->ok = copy_->save.Commit();
-  return copy_->ok;
-}
-
-#else  // native
-
-namespace {
 
 // Win32 counts ^Z (a DOS end-of-file mark) as a blank too.
 bool IsBlank(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x1A; }
@@ -204,11 +131,31 @@ LineInfo Classify(std::string_view raw) {
 
 // A settings file is small; anything this large is not one, and reading it whole could
 // exhaust memory.
-constexpr off_t kLargestFile = 64 * 1024 * 1024;
+constexpr int64_t kLargestFile = 64 * 1024 * 1024;
 
 enum class ReadResult { kOk, kMissing, kFailed };
 
+#ifdef _WIN32
 ReadResult ReadWholeFile(const char* path, std::string& data) {
+  data.clear();
+  File f;
+  if (!f.Open(path, OpenMode::Read)) return FileExists(path) ? ReadResult::kFailed : ReadResult::kMissing;
+  const int64_t size = f.Size();
+  if (size < 0 || size > kLargestFile) return ReadResult::kFailed;
+  data.resize(static_cast<size_t>(size));
+  size_t got = 0;
+  while (got < data.size()) {
+    const int64_t n = f.Read(data.data() + got, data.size() - got);
+    if (n < 0) return ReadResult::kFailed;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  data.resize(got);
+  return ReadResult::kOk;
+}
+#else
+// The file's whole text and, in st, what it was when it was read.
+ReadResult ReadWholeFile(const char* path, std::string& data, struct stat* st_out = nullptr) {
   data.clear();
   int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? ReadResult::kMissing : ReadResult::kFailed;
@@ -230,8 +177,10 @@ ReadResult ReadWholeFile(const char* path, std::string& data) {
     data.append(chunk, static_cast<size_t>(got));
   }
   ::close(fd);
+  if (st_out) *st_out = st;
   return ReadResult::kOk;
 }
+#endif
 
 // Lines without their terminator; CRLF and LF files read alike.
 std::vector<std::string> SplitLines(const std::string& data) {
@@ -254,14 +203,20 @@ struct SectionRange {
   size_t end = 0;     // index of the next header, or the line count
 };
 
+std::vector<LineInfo> ClassifyAll(const std::vector<std::string>& lines) {
+  std::vector<LineInfo> info;
+  info.reserve(lines.size());
+  for (const std::string& line : lines) info.push_back(Classify(line));
+  return info;
+}
+
 // Only the first section of a name is ever looked at; Wine's Win32 does the same.
-std::optional<SectionRange> FindSection(const std::vector<std::string>& lines, std::string_view name) {
-  for (size_t i = 0; i < lines.size(); ++i) {
-    LineInfo info = Classify(lines[i]);
-    if (info.kind != LineKind::kSection || !SameName(info.name, name)) continue;
-    SectionRange range{i, lines.size()};
-    for (size_t j = i + 1; j < lines.size(); ++j)
-      if (Classify(lines[j]).kind == LineKind::kSection) {
+std::optional<SectionRange> FindSection(const std::vector<LineInfo>& info, std::string_view name) {
+  for (size_t i = 0; i < info.size(); ++i) {
+    if (info[i].kind != LineKind::kSection || !SameName(info[i].name, name)) continue;
+    SectionRange range{i, info.size()};
+    for (size_t j = i + 1; j < info.size(); ++j)
+      if (info[j].kind == LineKind::kSection) {
         range.end = j;
         break;
       }
@@ -270,14 +225,97 @@ std::optional<SectionRange> FindSection(const std::vector<std::string>& lines, s
   return std::nullopt;
 }
 
-std::optional<size_t> FindKey(const std::vector<std::string>& lines, const SectionRange& range,
-                              std::string_view key) {
-  for (size_t i = range.header + 1; i < range.end; ++i) {
-    LineInfo info = Classify(lines[i]);
-    if (info.kind == LineKind::kKey && SameName(info.name, key)) return i;
-  }
+std::optional<size_t> FindKey(const std::vector<LineInfo>& info, const SectionRange& range, std::string_view key) {
+  for (size_t i = range.header + 1; i < range.end; ++i)
+    if (info[i].kind == LineKind::kKey && SameName(info[i].name, key)) return i;
   return std::nullopt;
 }
+
+// Applies one WritePrivateProfileString to the lines; false when they stay as they were.
+bool Edit(std::vector<std::string>& lines, const char* section, const char* key, const char* value) {
+  const std::string_view sec = Trim(section);
+  const std::vector<LineInfo> info = ClassifyAll(lines);
+  std::optional<SectionRange> range = FindSection(info, sec);
+  if (!key) {
+    if (!range) return false;
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(range->header),
+                lines.begin() + static_cast<std::ptrdiff_t>(range->end));
+    return true;
+  }
+  if (!value) {
+    if (!range) return false;
+    std::optional<size_t> at = FindKey(info, *range, Trim(key));
+    if (!at) return false;
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*at));
+    return true;
+  }
+  if (!range) {
+    lines.push_back("[" + std::string(sec) + "]");
+    lines.push_back(std::string(Trim(key)) + "=" + value);
+    return true;
+  }
+  if (std::optional<size_t> at = FindKey(info, *range, Trim(key))) {
+    // The key keeps the spelling it has in the file.
+    std::string line = std::string(info[*at].name) + "=" + value;
+    if (line == lines[*at]) return false;
+    lines[*at] = std::move(line);
+    return true;
+  }
+  // A new key goes after the section's last non-blank line, ahead of any blank lines
+  // that separate it from the next section.
+  size_t after = range->header;
+  for (size_t i = range->header + 1; i < range->end; ++i)
+    if (info[i].kind != LineKind::kBlank) after = i;
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after + 1), std::string(Trim(key)) + "=" + value);
+  return true;
+}
+
+// The lines as a file's text, each with CRLF.
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
+// A failed save leaves the old file as it was.
+bool SaveWholeFile(const char* path, const std::string& data) {
+  SaveTransaction save(path);
+  return save.Write(data.data(), data.size()) && save.Commit();
+}
+
+}  // namespace
+
+#ifdef _WIN32
+
+uint32_t IniGetString(const char* section, const char* key, const char* def, char* out, uint32_t size,
+                      const char* path) {
+  if (!out || size == 0) return 0;
+  if (PathRefused(path)) return RefusedGetString(section, def, out, size);
+  return GetPrivateProfileStringA(section, key, def, out, size, path);
+}
+
+uint32_t IniGetInt(const char* section, const char* key, int32_t def, const char* path) {
+  if (PathRefused(path)) return static_cast<uint32_t>(def);
+  return GetPrivateProfileIntA(section, key, def, path);
+}
+
+bool IniWriteString(const char* section, const char* key, const char* value, const char* path) {
+  if (PathRefused(path)) return false;
+  return WritePrivateProfileStringA(section, key, value, path) != FALSE;
+}
+
+namespace {
+// The profile functions keep no lock of ours: a save holds nothing, and reads need no news of it.
+struct SaveLock {};
+void Saved(const char*) {}
+}  // namespace
+
+#else  // native
+
+namespace {
 
 // A value wholly enclosed in a matching pair of quotes is read without them.
 std::string_view Unquote(std::string_view v) {
@@ -317,25 +355,136 @@ uint32_t CopyList(const std::vector<std::string_view>& names, char* out, uint32_
   return size - 2;
 }
 
+// The parsed files. Reading a file's keys one after another (a settings load reads dozens)
+// would otherwise read and split the whole file again for every key. An entry serves while the
+// file is what it was when it was read: the same file (device and inode: a save replaces it
+// by another), size and change times. A file changed within the last second may be changed
+// again within the same tick of the file system's clock without a new time, so such an entry
+// is checked against the file's bytes at each read until it is older. A save through this
+// layer drops the file's entry.
+struct Parsed {
+  std::string data;
+  std::vector<std::string> lines;
+  std::vector<LineInfo> info;  // views into lines, which never move once parsed
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  struct timespec mtime {}, ctime {};
+  bool recent = false;
+};
+
+class ParsedFiles {
+ public:
+  // The file parsed, or nullptr when it is missing or cannot be read.
+  std::shared_ptr<const Parsed> Get(const char* path) {
+    struct stat st {};
+    if (::stat(path, &st) != 0) {
+      Drop(path);
+      return nullptr;
+    }
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      if (Entry* e = Find(path); e && Same(*e->parsed, st) && !e->parsed->recent) {
+        e->used = ++clock_;
+        return e->parsed;
+      }
+    }
+    auto parsed = std::make_shared<Parsed>();
+    struct stat read {};
+    if (ReadWholeFile(path, parsed->data, &read) != ReadResult::kOk) {
+      Drop(path);
+      return nullptr;
+    }
+    std::lock_guard<std::mutex> hold(lock_);
+    Entry* e = Find(path);
+    // A recent file that still holds the same bytes keeps its parse.
+    if (e && Same(*e->parsed, read) && e->parsed->data == parsed->data) {
+      if (!Recent(read)) std::const_pointer_cast<Parsed>(e->parsed)->recent = false;
+      e->used = ++clock_;
+      return e->parsed;
+    }
+    parsed->lines = SplitLines(parsed->data);
+    parsed->info = ClassifyAll(parsed->lines);
+    parsed->dev = read.st_dev;
+    parsed->ino = read.st_ino;
+    parsed->size = read.st_size;
+    parsed->mtime = read.st_mtim;
+    parsed->ctime = read.st_ctim;
+    parsed->recent = Recent(read);
+    if (!e) e = Slot(path);
+    e->parsed = parsed;
+    e->used = ++clock_;
+    return parsed;
+  }
+
+  void Drop(const char* path) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (Entry* e = Find(path)) {
+      e->path.clear();
+      e->parsed.reset();
+    }
+  }
+
+ private:
+  struct Entry {
+    std::string path;
+    std::shared_ptr<const Parsed> parsed;
+    uint64_t used = 0;
+  };
+  static constexpr size_t kEntries = 32;
+
+  static bool SameTime(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+  }
+  static bool Same(const Parsed& p, const struct stat& st) {
+    return p.dev == st.st_dev && p.ino == st.st_ino && p.size == st.st_size && SameTime(p.mtime, st.st_mtim) &&
+           SameTime(p.ctime, st.st_ctim);
+  }
+  static bool Recent(const struct stat& st) {
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const struct timespec& last = st.st_mtim.tv_sec > st.st_ctim.tv_sec ? st.st_mtim : st.st_ctim;
+    return now.tv_sec - last.tv_sec < 2;
+  }
+  Entry* Find(const char* path) {
+    for (Entry& e : entries_)
+      if (e.parsed && e.path == path) return &e;
+    return nullptr;
+  }
+  // A free entry, else the one used longest ago.
+  Entry* Slot(const char* path) {
+    Entry* slot = &entries_[0];
+    for (Entry& e : entries_) {
+      if (!e.parsed) {
+        slot = &e;
+        break;
+      }
+      if (e.used < slot->used) slot = &e;
+    }
+    slot->path = path;
+    return slot;
+  }
+
+  std::mutex lock_;
+  Entry entries_[kEntries];
+  uint64_t clock_ = 0;
+};
+
+ParsedFiles& Files() {
+  static ParsedFiles files;
+  return files;
+}
+
 // The value as Win32 reads it, or nothing when the file, the section or the key is missing
 // (a key line without '=' counts as missing).
 std::optional<std::string> LookUp(const char* section, const char* key, const char* path) {
-  std::string data;
-  if (ReadWholeFile(path, data) != ReadResult::kOk) return std::nullopt;
-  std::vector<std::string> lines = SplitLines(data);
-  std::optional<SectionRange> range = FindSection(lines, Trim(section));
+  std::shared_ptr<const Parsed> file = Files().Get(path);
+  if (!file) return std::nullopt;
+  std::optional<SectionRange> range = FindSection(file->info, Trim(section));
   if (!range) return std::nullopt;
-  std::optional<size_t> at = FindKey(lines, *range, Trim(key));
-  if (!at) return std::nullopt;
-  LineInfo info = Classify(lines[*at]);
-  if (!info.has_value) return std::nullopt;
-  return std::string(Unquote(info.value));
-}
-
-// A failed save leaves the old file as it was.
-bool SaveWholeFile(const char* path, const std::string& data) {
-  SaveTransaction save(path);
-  return save.Write(data.data(), data.size()) && save.Commit();
+  std::optional<size_t> at = FindKey(file->info, *range, Trim(key));
+  if (!at || !file->info[*at].has_value) return std::nullopt;
+  return std::string(Unquote(file->info[*at].value));
 }
 
 // Read-modify-write of one file must not interleave with another thread's.
@@ -351,13 +500,12 @@ uint32_t GetStringNative(const char* section, const char* key, const char* def, 
     return value ? CopyValue(*value, out, size) : CopyDefault(def, out, size);
   }
 
-  std::string data;
-  std::vector<std::string> lines;
-  if (ReadWholeFile(path, data) == ReadResult::kOk) lines = SplitLines(data);
+  const std::shared_ptr<const Parsed> file = Files().Get(path);
+  static const std::vector<LineInfo> kNone;
+  const std::vector<LineInfo>& lines = file ? file->info : kNone;
   std::vector<std::string_view> names;
   if (!section) {
-    for (const std::string& line : lines) {
-      LineInfo info = Classify(line);
+    for (const LineInfo& info : lines) {
       // An empty name would end the list early.
       if (info.kind == LineKind::kSection && !info.name.empty()) names.push_back(info.name);
     }
@@ -365,7 +513,7 @@ uint32_t GetStringNative(const char* section, const char* key, const char* def, 
   }
   if (std::optional<SectionRange> range = FindSection(lines, Trim(section))) {
     for (size_t i = range->header + 1; i < range->end; ++i) {
-      LineInfo info = Classify(lines[i]);
+      const LineInfo& info = lines[i];
       if (info.kind == LineKind::kKey && info.has_value && !info.name.empty()) names.push_back(info.name);
     }
   }
@@ -391,44 +539,6 @@ uint32_t GetIntNative(const char* section, const char* key, int32_t def, const c
     n = n * 10u + static_cast<uint32_t>(c - '0');
   }
   return negative ? 0u - n : n;
-}
-
-// Applies one WritePrivateProfileString to the lines; false when they stay as they were.
-bool Edit(std::vector<std::string>& lines, const char* section, const char* key, const char* value) {
-  const std::string_view sec = Trim(section);
-  std::optional<SectionRange> range = FindSection(lines, sec);
-  if (!key) {
-    if (!range) return false;
-    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(range->header),
-                lines.begin() + static_cast<std::ptrdiff_t>(range->end));
-    return true;
-  }
-  if (!value) {
-    if (!range) return false;
-    std::optional<size_t> at = FindKey(lines, *range, Trim(key));
-    if (!at) return false;
-    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*at));
-    return true;
-  }
-  if (!range) {
-    lines.push_back("[" + std::string(sec) + "]");
-    lines.push_back(std::string(Trim(key)) + "=" + value);
-    return true;
-  }
-  if (std::optional<size_t> at = FindKey(lines, *range, Trim(key))) {
-    // The key keeps the spelling it has in the file.
-    std::string line = std::string(Classify(lines[*at]).name) + "=" + value;
-    if (line == lines[*at]) return false;
-    lines[*at] = std::move(line);
-    return true;
-  }
-  // A new key goes after the section's last non-blank line, ahead of any blank lines
-  // that separate it from the next section.
-  size_t after = range->header;
-  for (size_t i = range->header + 1; i < range->end; ++i)
-    if (Classify(lines[i]).kind != LineKind::kBlank) after = i;
-  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after + 1), std::string(Trim(key)) + "=" + value);
-  return true;
 }
 
 }  // namespace
@@ -461,11 +571,24 @@ bool IniWriteString(const char* section, const char* key, const char* value, con
   return save.Write(section, key, value) && save.Commit();
 }
 
-// The copy is the file's lines in memory, read once; the lock is held from the read to the
-// replace, so that another thread's save cannot come between them.
+namespace {
+// Read-modify-write of one file must not interleave with another thread's save.
+struct SaveLock {
+  std::unique_lock<std::recursive_mutex> hold{WriteLock()};
+};
+// Even a failed replace may have got part of the way: the next read looks at the file.
+void Saved(const char* path) { Files().Drop(path); }
+}  // namespace
+
+#endif
+
+// The copy is the file's lines in memory, read once, edited as the native reader reads them and
+// written once at Commit() (on Windows too: writing each key through the profile functions
+// would read and write the whole copy again for every key). Natively the lock is held from the
+// read to the replace, so that another thread's save cannot come between them.
 struct IniSave::Copy {
-  explicit Copy(const char* file) : hold(WriteLock()), path(file) {}
-  std::unique_lock<std::recursive_mutex> hold;
+  explicit Copy(const char* file) : path(file) {}
+  SaveLock lock;
   std::string path;
   std::vector<std::string> lines;
   bool existed = false;
@@ -478,7 +601,8 @@ IniSave::IniSave(const char* path) {
   try {
     copy_ = std::make_unique<Copy>(path);
     std::string data;
-    ReadResult read = ReadWholeFile(path, data);
+    const ReadResult read = ReadWholeFile(path, data);
+    // There but unreadable: a copy without it would lose its keys.
     if (read == ReadResult::kFailed) return;
     copy_->existed = read == ReadResult::kOk;
     copy_->lines = SplitLines(data);
@@ -507,20 +631,12 @@ bool IniSave::Commit() {
     // Nothing changed: the file stays as it is, but Windows leaves an empty file behind
     // when there was none.
     if (!copy_->changed) copy_->ok = copy_->existed || SaveWholeFile(copy_->path.c_str(), std::string());
-    else {
-      std::string text;
-      for (const std::string& line : copy_->lines) {
-        text += line;
-        text += "\r\n";
-      }
-      copy_->ok = SaveWholeFile(copy_->path.c_str(), text);
-    }
+    else copy_->ok = SaveWholeFile(copy_->path.c_str(), JoinLines(copy_->lines));
+    Saved(copy_->path.c_str());
   } catch (...) {
     copy_->ok = false;
   }
   return copy_->ok;
 }
-
-#endif
 
 }  // namespace plat

@@ -520,6 +520,72 @@ TEST(IniFile, SaveOfManyKeysIsAllOrNothing) {
   EXPECT_FALSE(tooLong.Write("s", "k", "v") || tooLong.Commit());
 }
 
+// A save of many keys writes the text that the same writes made one at a time through
+// IniWriteString give (natively ours, on Windows the system's own), in one write.
+TEST(IniFile, SaveOfManyKeysGivesTheBytesOfSingleWrites) {
+  TempFolder tmp;
+  ASSERT_FALSE(tmp.path().empty());
+  const std::string before = "[INITIAL]\r\nViewHeight=68\r\nFontSize=1\r\n[Color]\r\nBack=255\r\n";
+  struct Write {
+    const char *section, *key, *value;
+  };
+  const Write writes[] = {{"INITIAL", "ViewHeight", "50"}, {"INITIAL", "SplitWidth", "40"},
+                          {"Color", "Back", nullptr},      {"New", "Key", "value"},
+                          {"initial", "fontsize", "2"},    {"Color", "Fore", "0"}};
+  const fs::path single = tmp.path() / "single.ini", many = tmp.path() / "many.ini";
+  WriteBytes(single, before);
+  WriteBytes(many, before);
+  for (const Write& w : writes) ASSERT_TRUE(plat::IniWriteString(w.section, w.key, w.value, single.string().c_str()));
+  plat::IniSave save(many.string().c_str());
+  for (const Write& w : writes) ASSERT_TRUE(save.Write(w.section, w.key, w.value));
+  ASSERT_TRUE(save.Commit());
+  const std::optional<std::string> got = ReadBytes(many), want = ReadBytes(single);
+  ASSERT_TRUE(got && want);
+  EXPECT_EQ(Printable(*got), Printable(*want));
+}
+
+// Reads come from the parsed file while it stays as it was: a write through this layer and a
+// change from outside (in place, even of the same size and within the same second, or by a
+// new file put in its place) are seen by the next read.
+TEST(IniFile, ReadsSeeEveryChange) {
+  TempFolder tmp;
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path file = tmp.path() / "a.ini";
+  const std::string path = file.string();
+  auto value = [&] {
+    char v[16] = {};
+    plat::IniGetString("s", "k", "none", v, sizeof v, path.c_str());
+    return std::string(v);
+  };
+  WriteBytes(file, "[s]\r\nk=1\r\n");
+  EXPECT_EQ(value(), "1");
+  EXPECT_EQ(plat::IniGetInt("s", "k", 0, path.c_str()), 1u);
+  for (int round = 2; round < 6; ++round) {
+    ASSERT_TRUE(plat::IniWriteString("s", "k", std::to_string(round).c_str(), path.c_str()));
+    EXPECT_EQ(value(), std::to_string(round));
+  }
+  // From outside, in place: the same size, at once.
+  for (const char* v : {"7", "8", "9"}) {
+    WriteBytes(file, std::string("[s]\r\nk=") + v + "\r\n");
+    EXPECT_EQ(value(), v);
+    EXPECT_EQ(plat::IniGetInt("s", "k", 0, path.c_str()), uint32_t(*v - '0'));
+  }
+  // From outside, a new file in its place.
+  const fs::path other = tmp.path() / "b.ini";
+  WriteBytes(other, "[s]\r\nk=other\r\n");
+  fs::rename(other, file);
+  EXPECT_EQ(value(), "other");
+  char keys[32] = {};
+  EXPECT_EQ(plat::IniGetString("s", nullptr, "", keys, sizeof keys, path.c_str()), 2u);
+  EXPECT_STREQ(keys, "k");
+  fs::remove(file);
+  EXPECT_EQ(value(), "none");
+  EXPECT_EQ(plat::IniGetInt("s", "k", 5, path.c_str()), 5u);
+  WriteBytes(file, "[t]\r\nk=2\r\n");
+  EXPECT_EQ(value(), "none");
+  EXPECT_EQ(plat::IniGetInt("t", "k", 0, path.c_str()), 2u);
+}
+
 #ifndef _WIN32
 // Natively a save replaces the file whole: a reader that opened the old file keeps seeing
 // it complete, and the file's permissions carry over to the new one.

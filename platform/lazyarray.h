@@ -2,22 +2,31 @@
 // room for many records per section (channels, montage channels, elements, signals) of which a
 // file uses few or none; making all of them at every open costs more than reading the file.
 // It behaves as std::array<T, N> preset with T{}: a read before any write sees a fresh T.
+// The room for all N is taken at the first write, but records are made only up to the highest
+// one written (or all of them for an iteration): the system need not clear the whole block at
+// every open, and no record ever moves, so references stay good.
 #pragma once
-#include <array>
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace plat {
 
 template <class T, size_t N>
 class LazyArray {
  public:
-  using Storage = std::array<T, N>;
-
   LazyArray() = default;
-  LazyArray(const LazyArray& other) : data_(other.data_ ? std::make_unique<Storage>(*other.data_) : nullptr) {}
+  LazyArray(const LazyArray& other) { *this = other; }
   LazyArray& operator=(const LazyArray& other) {
-    if (this != &other) data_ = other.data_ ? std::make_unique<Storage>(*other.data_) : nullptr;
+    if (this == &other) return *this;
+    if (!other.data_) {
+      data_.reset();
+      return *this;
+    }
+    auto copy = Room();
+    *copy = *other.data_;
+    if (copy->capacity() < N) copy->reserve(N);  // never below N: records must not move
+    data_ = std::move(copy);
     return *this;
   }
   LazyArray(LazyArray&&) noexcept = default;
@@ -27,22 +36,36 @@ class LazyArray {
   // True once a write access has made the records.
   bool made() const { return data_ != nullptr; }
 
-  T& operator[](size_t i) { return Make()[i]; }
-  const T& operator[](size_t i) const { return data_ ? (*data_)[i] : Fresh(); }
+  T& operator[](size_t i) {
+    std::vector<T>& v = Make();
+    if (i >= v.size()) v.resize(i + 1);
+    return v[i];
+  }
+  const T& operator[](size_t i) const { return data_ && i < data_->size() ? (*data_)[i] : Fresh(); }
 
-  typename Storage::iterator begin() { return Make().begin(); }
-  typename Storage::iterator end() { return Make().end(); }
+  typename std::vector<T>::iterator begin() { return All().begin(); }
+  typename std::vector<T>::iterator end() { return All().end(); }
 
  private:
-  Storage& Make() {
-    if (!data_) data_ = std::make_unique<Storage>();
+  static std::unique_ptr<std::vector<T>> Room() {
+    auto v = std::make_unique<std::vector<T>>();
+    v->reserve(N);
+    return v;
+  }
+  std::vector<T>& Make() {
+    if (!data_) data_ = Room();
     return *data_;
+  }
+  std::vector<T>& All() {
+    std::vector<T>& v = Make();
+    v.resize(N);
+    return v;
   }
   static const T& Fresh() {
     static const T fresh{};
     return fresh;
   }
-  std::unique_ptr<Storage> data_;
+  std::unique_ptr<std::vector<T>> data_;
 };
 
 }  // namespace plat

@@ -35,7 +35,7 @@ void SetKeyStateSource(KeyStateSource source);
 // them to prove that a save which fails part-way leaves the old file as it was.
 enum class FileStep {
   Create,   // a file opened for creation
-  Write,    // one write into a file (also one private-profile write into a save's copy)
+  Write,    // one write into a file
   Flush,    // written data pushed through to the disk
   Replace,  // a temporary replacing its target
 };

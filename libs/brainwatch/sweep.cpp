@@ -45,15 +45,18 @@ int32_t SweepDecimation(const MonitorState& s) {
 }
 
 bool AllocSweep(MonitorState& s) {
-  std::vector<uint8_t>().swap(s.ringBuffer);
   s.sweepPos = 0;
   s.sweepAccum = 0;
   s.decimation = SweepDecimation(s);
   const int64_t bytes = RingBytes(s);
+  // A ring of the same size or one a little smaller keeps its memory (a new set-up often asks
+  // for the same ring again); a much smaller one gives the rest back.
+  if (bytes < 0 || size_t(bytes) < s.ringBuffer.capacity() / 2) std::vector<uint8_t>().swap(s.ringBuffer);
   if (bytes < 0) return false;
   try {
     s.ringBuffer.assign(size_t(bytes), 0);
   } catch (const std::bad_alloc&) {
+    std::vector<uint8_t>().swap(s.ringBuffer);
     return false;
   }
   return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EXCHANGERCreateReadFrameBuf(h, 0, window);
     for (int swap : {0, 1}) {
       EXCHANGERSetInfo(h, RECFILEINFO_BYTEORDER, swap);
-      for (int position : {swap ? 45 : 0, -3, 100000}) {
+      // The other byte order changes only how samples are taken apart: one page of it. A
+      // page before the start and one past the end are read once each, one per window.
+      const int kPositions[] = {0, window ? -3 : 100000}, kSwapped[] = {45};
+      for (int position : swap ? std::span<const int>(kSwapped) : std::span<const int>(kPositions)) {
         EXCHANGERReadFrameWave(h, 0, position);
         for (int s = 0; s <= ns; ++s) {
           // A caller's page holds rate x window samples.

@@ -185,6 +185,13 @@ void WriteFrameHead(BioFile& f, SectionRecord& s) {
   f.file.WriteAt(uint32_t(s.wave[8]), head, sizeof head);
 }
 
+// Where the read position lies within its frame (wave[3] > 0), in 64 bits: a frame length
+// near the 32-bit limit read from a file would overflow the sum of the two.
+int64_t PageStart(const SectionRecord& s) {
+  const int64_t len = s.wave[3];
+  return ((int64_t(s.readPosition) % len) + len) % len;
+}
+
 }  // namespace
 
 bool FindFrameData(BioFile& f, int section, FrameData& d) {
@@ -414,8 +421,7 @@ int32_t WINAPI PSGFILEGetFrameWave(HBIOFILE handle, int32_t section, int32_t cha
   SectionRef r = LockSection(handle, section);
   if (!r || r.s->wave[3] <= 0) return 0;
   SectionRecord& s = *r.s;
-  const int64_t from = ((s.readPosition % s.wave[3]) + s.wave[3]) % s.wave[3];
-  return CopyOut(*r.f, s, channel, out, from, s.window);
+  return CopyOut(*r.f, s, channel, out, PageStart(s), s.window);
 }
 
 int32_t WINAPI PSGFILEGetFrameWaveEx(HBIOFILE handle, int32_t section, int32_t channel, int16_t* out, int32_t offset,
@@ -423,8 +429,7 @@ int32_t WINAPI PSGFILEGetFrameWaveEx(HBIOFILE handle, int32_t section, int32_t c
   SectionRef r = LockSection(handle, section);
   if (!r || r.s->wave[3] <= 0) return 0;
   SectionRecord& s = *r.s;
-  const int64_t from = int64_t(offset) + ((s.readPosition % s.wave[3]) + s.wave[3]) % s.wave[3];
-  return CopyOut(*r.f, s, channel, out, from, seconds);
+  return CopyOut(*r.f, s, channel, out, int64_t(offset) + PageStart(s), seconds);
 }
 
 int32_t WINAPI PSGFILEChangeEventData(HBIOFILE handle, int32_t section, int32_t code, int32_t channel, int32_t frame,

@@ -26,10 +26,16 @@ SectionRef LockLastSection(HBIOFILE handle) {
 }
 
 int64_t FrameRecordSize(BioFile& f, SectionRecord& s) {
+  // Rates and frame lengths come from the file: a size beyond any file's stands for every
+  // larger one, so that the sum cannot overflow.
+  constexpr int64_t kBeyond = int64_t(1) << 60;
   int64_t size = 24;
   const int n = FrameRecordCount(f, s);
   auto& records = FrameRecords(f, s);
-  for (int i = 0; i < n; ++i) size += int64_t(records[i].Rate()) * s.wave[3] * 2;
+  for (int i = 0; i < n; ++i) {
+    const int64_t samples = std::clamp<int64_t>(int64_t(records[i].Rate()) * s.wave[3], -kBeyond, kBeyond);
+    size = std::clamp<int64_t>(size + samples * 2, -kBeyond, kBeyond);
+  }
   return size;
 }
 

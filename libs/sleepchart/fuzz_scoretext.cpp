@@ -10,8 +10,11 @@
 
 namespace {
 
-void Report(HHYPINFO h) {
+// The figures; with texts, the report texts of every layout and the item texts too (the plain
+// loader's record gets the figures only: its texts would take the same paths as the other's).
+void Report(HHYPINFO h, bool texts) {
   NSLEEPCHARTCalculateSleepReport(h, 0);
+  if (!texts) return;
   // One caller's block for every run, as a plug-in keeps its own.
   static HHYPTEXT block = sleepchart::shell::NewTextBlock(65536);
   for (int layout = 0; layout < 3; ++layout) NSLEEPCHARTCreateSleepReportTextType(h, layout, 1, block, 2);
@@ -33,10 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static HHYPINFO again = NSLEEPCHARTCreateInfo(nullptr, SLEEPCHART_FACTORY_INF);
   NSLEEPCHARTCreateStageBuffer(plain, 300);
   NSLEEPCHARTLoadScoreTextFile(plain, in.c_str());
-  Report(plain);
+  Report(plain, false);
 
   const int32_t n = NSLEEPCHARTLoadScoreTextFileEx(h, in.c_str());
-  Report(h);
+  // A text without a score leaves the whole 28,800-epoch buffer unscored, whose report is the
+  // same every time: it is made once, the others are reports of what the text held.
+  static bool emptyReported = false;
+  if (n > 0 || !emptyReported) {
+    Report(h, true);
+    emptyReported = emptyReported || n <= 0;
+  }
   if (n > 0 && NSLEEPCHARTSaveScoreTextFile(h, out.c_str()) == n) {
     if (NSLEEPCHARTLoadScoreTextFileEx(again, out.c_str()) != n) __builtin_trap();
     for (int32_t e = 0; e < n; ++e)

@@ -149,14 +149,24 @@ void CalculateNight(HypInfo& r, const Roles& roles) {
     if (is.of(e) & kWake) ++p.waso;
   p.tst = p.tstNoS1 = 0;
   bool inUse = false;
+  // Each stage's epochs in the sleep period and in the scored range, counted in one pass each.
+  int32_t inSpt[kStages + 1] = {}, inScored[kStages + 1] = {};
+  auto countStages = [&](int32_t from, int32_t to, int32_t* counts) {
+    for (int32_t e = std::max(from, 0); e < to && e < held; ++e) {
+      const int16_t stage = r.stageBuffer[e].stage;
+      if (stage >= 1 && stage <= kStages) ++counts[stage];
+    }
+  };
+  countStages(onset, offset, inSpt);
+  countStages(first, end, inScored);
   for (int k = 1; k <= kStages; ++k) {
     HYPSTAGEDEF& d = r.stages[k - 1];
     if (d.type == 0) continue;
     inUse = true;
-    d.sptEpochs = OfStage(r, k, onset, offset);
+    d.sptEpochs = inSpt[k];
     if (roles.of[k] & kTst) p.tst += d.sptEpochs;
     if (roles.of[k] & kTstNoS1) p.tstNoS1 += d.sptEpochs;
-    d.scoredEpochs = OfStage(r, k, first, end);
+    d.scoredEpochs = inScored[k];
   }
   if (p.tst == 0 && !inUse) p.tst = offset - onset;
   if (p.tstNoS1 == 0 && !inUse) p.tstNoS1 = offset - onset;

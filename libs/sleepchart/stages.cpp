@@ -71,10 +71,16 @@ void FreeStageBuffer(HypInfo& r) {
 
 bool CreateStageBuffer(HypInfo& r, int32_t epochs) {
   if (epochs <= 0 || epochs > kMaxStageEpochs) return false;
-  FreeStageBuffer(r);
-  ResetScoreState(r);
   const int32_t slots = epochs + kSpareSlots;
-  r.stageBuffer = static_cast<HypStageRec*>(std::calloc(size_t(slots), sizeof(HypStageRec)));
+  // A buffer of the same size is cleared in place (each score file load asks for one again).
+  if (r.stageBuffer && r.slots == slots) {
+    ResetScoreState(r);
+    std::memset(r.stageBuffer, 0, size_t(slots) * sizeof(HypStageRec));
+  } else {
+    FreeStageBuffer(r);
+    ResetScoreState(r);
+    r.stageBuffer = static_cast<HypStageRec*>(std::calloc(size_t(slots), sizeof(HypStageRec)));
+  }
   if (!r.stageBuffer) return false;
   r.slots = slots;
   r.epochCount = r.loadedEpochs = epochs;

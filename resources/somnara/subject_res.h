@@ -42,6 +42,8 @@
 #define IDC_SUBJECT_AGEYEARS 1258
 #define IDC_SUBJECT_AGEMONTHS 1259
 #define IDC_SUBJECT_UPDATE 1352
+// The scroll bar that the panel adds while it is lower than its rows.
+#define IDC_SUBJECT_SCROLL 1353
 
 /* Event file maker panel and event item setup */
 #define IDD_EVENTSETUP_NAME "EVENTSETUP"

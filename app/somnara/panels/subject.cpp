@@ -1,5 +1,6 @@
 #include "app/somnara/panels/subject.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -148,6 +149,34 @@ SubjectAccess SubjectAccessFor(int16_t privateMask, int16_t reader, bool readOnl
 }
 
 std::string Masked(const char* text) { return std::string(text ? std::strlen(text) : 0, '*'); }
+
+int32_t FittedTop(int32_t top, int32_t firstTop, int32_t pitch, int32_t newPitch) {
+  if (pitch <= 0 || top < firstTop) return top;
+  // A label stands a little below its row's top, the button a little above: the nearest row.
+  const int32_t row = (top - firstTop + pitch / 2) / pitch;
+  return top - row * (pitch - newPitch);
+}
+
+PanelFit FitPanelRows(const PanelItem* items, size_t count, int32_t firstTop, int32_t pitch, int32_t height) {
+  auto extent = [&](int32_t p) {
+    int32_t bottom = 0;
+    for (size_t i = 0; i < count; ++i) bottom = std::max(bottom, FittedTop(items[i].top, firstTop, pitch, p) + items[i].height);
+    return bottom + std::max(firstTop, 0);
+  };
+  PanelFit fit{pitch, extent(pitch)};
+  if (fit.extent <= height || pitch <= 0 || count == 0) return fit;
+  int32_t tallest = 0, lastRow = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (!items[i].pinned) tallest = std::max(tallest, items[i].height);
+    if (items[i].top >= firstTop) lastRow = std::max(lastRow, (items[i].top - firstTop + pitch / 2) / pitch);
+  }
+  if (lastRow == 0) return fit;
+  const int32_t closest = std::min(pitch, tallest + 1);
+  const int32_t over = fit.extent - height;
+  fit.pitch = std::max(closest, pitch - (over + lastRow - 1) / lastRow);
+  fit.extent = extent(fit.pitch);
+  return fit;
+}
 
 EventMakeOutcome EventMakeResult(int32_t result) {
   switch (result) {

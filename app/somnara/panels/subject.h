@@ -75,6 +75,22 @@ SubjectAccess SubjectAccessFor(int16_t privateMask, int16_t reader, bool readOnl
 // A text shown as asterisks of its length (in bytes, as the field holds it).
 std::string Masked(const char* text);
 
+// The subject panel laid out by its height. Its controls stand in rows at the template's pitch;
+// in a panel lower than the rows need, the rows close up, down to a gap of one pixel between
+// the tallest controls of neighbouring rows, and what still does not fit scrolls. Pixels of the
+// panel's client area; the template's top margin is kept at the bottom too.
+struct PanelItem {
+  int32_t top, height;  // as the template places the control
+  bool pinned;          // kept in sight by the panel (the "Update File" button): no row bound
+};
+struct PanelFit {
+  int32_t pitch;   // the rows' pitch; the template's when everything fits
+  int32_t extent;  // the laid-out content with its margins: above height, the panel scrolls
+};
+PanelFit FitPanelRows(const PanelItem* items, size_t count, int32_t firstTop, int32_t pitch, int32_t height);
+// The top of a control at the template's top when its rows stand at newPitch.
+int32_t FittedTop(int32_t top, int32_t firstTop, int32_t pitch, int32_t newPitch);
+
 // What a result of the event file maker's build does: the event file state it leaves, the
 // status text (kind 1 note, 2 error; 0 none) and whether the side area goes to the subject panel.
 struct EventMakeOutcome {

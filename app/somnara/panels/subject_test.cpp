@@ -242,6 +242,39 @@ TEST(SubjectAccessRules, MaskReaderReadOnly) {
   EXPECT_EQ(Masked(""), "");
 }
 
+// The template's rows at two pixels a unit: eleven rows of an edit and its label at a pitch of
+// 22, the "Update File" button beside the last row and two pixels above it.
+TEST(SubjectPanelRows, ClosesUpThenScrolls) {
+  std::vector<PanelItem> items;
+  for (int32_t row = 0; row < 11; ++row) {
+    items.push_back({4 + 22 * row, 20, false});
+    items.push_back({8 + 22 * row, 18, false});
+  }
+  items.push_back({222, 26, true});
+  struct Case {
+    int32_t height, pitch, extent;
+  };
+  const Case cases[] = {
+      {400, 22, 252},  // room to spare: the template as it is
+      {252, 22, 252},  // exactly the template's height
+      {251, 21, 242},  // a pixel short: every row a pixel closer
+      {243, 21, 242},  // the factory layout on a 1024-line screen
+      {222, 21, 242},  // rows a pixel apart at the closest: the rest scrolls
+      {140, 21, 242},
+  };
+  for (const Case& c : cases) {
+    const PanelFit fit = FitPanelRows(items.data(), items.size(), 4, 22, c.height);
+    EXPECT_EQ(fit.pitch, c.pitch) << c.height;
+    EXPECT_EQ(fit.extent, c.extent) << c.height;
+  }
+  // Labels and the button keep their place in their row.
+  EXPECT_EQ(FittedTop(8 + 22 * 3, 4, 22, 21), 8 + 21 * 3);
+  EXPECT_EQ(FittedTop(222, 4, 22, 21), 212);
+  EXPECT_EQ(FittedTop(4, 4, 22, 21), 4);
+  EXPECT_EQ(FittedTop(2, 4, 22, 21), 2);  // above the first row
+  EXPECT_EQ(FitPanelRows(nullptr, 0, 4, 22, 10).pitch, 22);
+}
+
 TEST(EventMaker, ResultTable) {
   struct Case {
     int32_t result;

@@ -469,6 +469,47 @@ TEST_F(Subject, EditsAskThePluginsAgainAndSetupSendsTheNames) {
 }
 
 // Pictures for a look by eye: the subject panel and the event file maker on the demo night.
+// A panel lower than its rows (the factory layout on a smaller screen) scrolls, and its
+// "Update File" button stays in sight; one tall enough keeps the template's places.
+TEST_F(Subject, LowPanelScrollsAndKeepsItsButtonInSight) {
+  ASSERT_TRUE(Open(0, Native(SOMNARA_SHORT_NIGHT)));
+  HWND panel = Panel();
+  ASSERT_NE(panel, nullptr);
+  auto place = [&](int id) {
+    RECT r{};
+    GetWindowRect(Item(id), &r);
+    MapWindowPoints(nullptr, panel, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  auto shown = [&](int id) { return Item(id) && IsWindowVisible(Item(id)); };
+  auto scroll = [&](int code) { SendMessageA(panel, WM_VSCROLL, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(Item(IDC_SUBJECT_SCROLL))); };
+  RECT client{};
+  SetWindowPos(panel, nullptr, 0, 0, 600, 600, SWP_NOMOVE | SWP_NOZORDER);
+  const RECT id = place(IDC_SUBJECT_ID), update = place(IDC_SUBJECT_UPDATE), last = place(IDC_SUBJECT_COMMENT1 + 4);
+  EXPECT_FALSE(shown(IDC_SUBJECT_SCROLL));
+  for (int height : {140, 100}) {
+    SetWindowPos(panel, nullptr, 0, 0, 600, height, SWP_NOMOVE | SWP_NOZORDER);
+    GetClientRect(panel, &client);
+    EXPECT_TRUE(shown(IDC_SUBJECT_SCROLL)) << height;
+    for (int code : {SB_TOP, SB_LINEDOWN, SB_PAGEDOWN, SB_BOTTOM}) {
+      scroll(code);
+      const RECT b = place(IDC_SUBJECT_UPDATE);
+      EXPECT_GE(b.top, 0) << height << " " << code;
+      EXPECT_LE(b.bottom, client.bottom) << height << " " << code;
+    }
+    // At the bottom the last comment row is whole, the button at its side.
+    EXPECT_LE(place(IDC_SUBJECT_COMMENT1 + 4).bottom, client.bottom) << height;
+    EXPECT_GE(place(IDC_SUBJECT_UPDATE).left, place(IDC_SUBJECT_COMMENT1 + 4).right) << height;
+    scroll(SB_TOP);
+    EXPECT_EQ(place(IDC_SUBJECT_ID).top, id.top) << height;
+  }
+  SetWindowPos(panel, nullptr, 0, 0, 600, 600, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_FALSE(shown(IDC_SUBJECT_SCROLL));
+  EXPECT_EQ(place(IDC_SUBJECT_ID).top, id.top);
+  EXPECT_EQ(place(IDC_SUBJECT_UPDATE).top, update.top);
+  EXPECT_EQ(place(IDC_SUBJECT_COMMENT1 + 4).top, last.top);
+}
+
 TEST_F(Subject, PanelPictures) {
   for (int language : {1, 0}) {
     const std::string lang = language ? "JP" : "EG";

@@ -3,9 +3,11 @@
 // the plug-ins ask again; only "Update File" writes the recording file.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -305,6 +307,118 @@ void Init(const Panel& p) {
   Refresh(p);
 }
 
+// The controls' places as the template gave them, kept on the panel for its layout by height.
+struct Rows {
+  struct Child {
+    HWND window;
+    RECT at;
+  };
+  std::vector<Child> children;
+  int32_t firstTop = 0, pitch = 0, scroll = 0;
+};
+constexpr char kRowsProp[] = "SomnaraSubjectRows";
+
+Rows* RowsOf(HWND dialog) { return static_cast<Rows*>(GetPropA(dialog, kRowsProp)); }
+
+void KeepTemplatePlaces(HWND dialog) {
+  auto rows = std::make_unique<Rows>();
+  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    RECT r{};
+    GetWindowRect(c, &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    // A combo box's window reaches down over its list; its row holds only the closed box.
+    COMBOBOXINFO cbi{};
+    cbi.cbSize = sizeof cbi;
+    if (GetComboBoxInfo(c, &cbi) && cbi.rcButton.bottom > 0) r.bottom = r.top + cbi.rcButton.bottom + cbi.rcButton.top;
+    rows->children.push_back({c, r});
+  }
+  // The template's first row and its pitch, in this font's pixels.
+  RECT unit{0, 2, 0, 11};
+  MapDialogRect(dialog, &unit);
+  rows->firstTop = unit.top;
+  rows->pitch = unit.bottom;
+  if (SetPropA(dialog, kRowsProp, rows.get())) rows.release();
+}
+
+// Rows closer together where the panel is low, a scroll bar where that is not enough; the
+// "Update File" button stays within the panel's visible part.
+void LayOutRows(HWND dialog) {
+  Rows* rows = RowsOf(dialog);
+  if (!rows) return;
+  RECT client{};
+  GetClientRect(dialog, &client);
+  const int32_t height = client.bottom;
+  std::vector<PanelItem> items;
+  for (const Rows::Child& c : rows->children)
+    items.push_back({c.at.top, c.at.bottom - c.at.top, GetDlgCtrlID(c.window) == IDC_SUBJECT_UPDATE});
+  const PanelFit fit = FitPanelRows(items.data(), items.size(), rows->firstTop, rows->pitch, height);
+  const int32_t most = std::max(0, fit.extent - height);
+  rows->scroll = std::clamp(rows->scroll, 0, most);
+  // The bar is a control of the panel's own (a picture of the panel shows it too), at the
+  // right edge, as narrow as the room right of the rows asks (not below 8 pixels); an edit or
+  // a list that still reaches under it is narrowed, a label keeps its place and width.
+  HWND bar = GetDlgItem(dialog, IDC_SUBJECT_SCROLL);
+  int32_t right = 0;
+  for (const Rows::Child& c : rows->children) right = std::max<int32_t>(right, c.at.right);
+  const int32_t width = std::clamp<int32_t>(client.right - right - 1, 8, GetSystemMetrics(SM_CXVSCROLL));
+  const int32_t barLeft = most ? client.right - width : client.right + 1;
+  if (most) {
+    if (!bar)
+      bar = CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | SBS_VERT, 0, 0, 0, 0, dialog,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_SUBJECT_SCROLL)),
+                            reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dialog, GWLP_HINSTANCE)), nullptr);
+    if (bar) {
+      SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, fit.extent - 1, UINT(height), rows->scroll, 0};
+      SetScrollInfo(bar, SB_CTL, &si, TRUE);
+      SetWindowPos(bar, HWND_TOP, client.right - width, 0, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
+  } else if (bar) {
+    ShowWindow(bar, SW_HIDE);
+  }
+  for (const Rows::Child& c : rows->children) {
+    const int32_t h = c.at.bottom - c.at.top;
+    int32_t y = FittedTop(c.at.top, rows->firstTop, rows->pitch, fit.pitch) - rows->scroll;
+    if (most && GetDlgCtrlID(c.window) == IDC_SUBJECT_UPDATE) y = std::clamp(y, 0, std::max(0, height - h - rows->firstTop));
+    const int32_t x = c.at.left;
+    int32_t w = c.at.right - c.at.left;
+    char kind[16] = {};
+    GetClassNameA(c.window, kind, sizeof kind);
+    const bool field = lstrcmpiA(kind, "Edit") == 0 || lstrcmpiA(kind, "ComboBox") == 0;
+    if (field && c.at.right > barLeft - 1) w = std::max<int32_t>(w / 2, barLeft - 1 - x);
+    RECT now{};
+    GetWindowRect(c.window, &now);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&now), 2);
+    if (now.top != y || now.left != x || now.right - now.left != w)
+      SetWindowPos(c.window, nullptr, x, y, w, now.bottom - now.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  // The button over any row it now stands on.
+  if (most) SetWindowPos(GetDlgItem(dialog, IDC_SUBJECT_UPDATE), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  InvalidateRect(dialog, nullptr, TRUE);
+}
+
+void Scroll(HWND dialog, int code) {
+  Rows* rows = RowsOf(dialog);
+  if (!rows) return;
+  HWND bar = GetDlgItem(dialog, IDC_SUBJECT_SCROLL);
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  if (!bar || !GetScrollInfo(bar, SB_CTL, &si)) return;
+  int32_t pos = si.nPos;
+  const int32_t line = rows->pitch > 0 ? rows->pitch : 1;
+  switch (code) {
+    case SB_LINEUP: pos -= line; break;
+    case SB_LINEDOWN: pos += line; break;
+    case SB_PAGEUP: pos -= int32_t(si.nPage); break;
+    case SB_PAGEDOWN: pos += int32_t(si.nPage); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: pos = si.nTrackPos; break;
+    case SB_TOP: pos = 0; break;
+    case SB_BOTTOM: pos = si.nMax; break;
+    default: return;
+  }
+  rows->scroll = pos;
+  LayOutRows(dialog);
+}
+
 void OnCommand(const Panel& p, int id, int code) {
   if (id == IDC_SUBJECT_UPDATE) {
     if (code == BN_CLICKED) UpdateFile(p);
@@ -384,13 +498,18 @@ INT_PTR CALLBACK SubjectPanelDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM) {
     const Panel p = PanelOf(dialog);
     if (!p.rec) return msg == WM_INITDIALOG;
     switch (msg) {
-      case WM_INITDIALOG: Init(p); return FALSE;  // the focus stays with the main window
+      case WM_INITDIALOG:
+        KeepTemplatePlaces(dialog);
+        Init(p);
+        return FALSE;  // the focus stays with the main window
+      case WM_SIZE: LayOutRows(dialog); return TRUE;
+      case WM_VSCROLL: Scroll(dialog, LOWORD(wp)); return TRUE;
       case WM_COMMAND: OnCommand(p, LOWORD(wp), HIWORD(wp)); return TRUE;
       case kPanelRefresh:
         Refresh(p);
         SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
         return TRUE;
-      case WM_DESTROY: return TRUE;
+      case WM_DESTROY: delete static_cast<Rows*>(RemovePropA(dialog, kRowsProp)); return TRUE;
       default: return FALSE;
     }
   } catch (...) {
