@@ -36,12 +36,19 @@ template <class S>
 struct DialogClass {
   // After the state is bound. The dialog answers TRUE (the system sets the focus).
   void (*init)(HWND d, S& s) = nullptr;
+  // In place of init for a dialog that gives its own answer to WM_INITDIALOG (FALSE: it has set
+  // the focus itself).
+  INT_PTR (*start)(HWND d, S& s) = nullptr;
   // WM_COMMAND(id, code); answers what the dialog procedure answers (TRUE: handled).
   INT_PTR (*command)(HWND d, S& s, int id, int code) = nullptr;
   // WM_CLOSE; nullptr: the dialog ends with IDCANCEL (2) and answers TRUE.
   INT_PTR (*close)(HWND d, S& s) = nullptr;
   // Any other message once the state is bound; nullptr: FALSE (the dialog manager's own).
   INT_PTR (*message)(HWND d, S& s, UINT msg, WPARAM wp, LPARAM lp) = nullptr;
+  // How the bound state is found at each message: for a state that is a library's handle, its
+  // live-handle check (nullptr: not live, and the message goes to the dialog manager).
+  // nullptr: DWLP_USER as it was bound.
+  S* (*lookup)(HWND d) = nullptr;
 };
 
 // What a dialog procedure answers when an exception reached the guard: FALSE, the message is
@@ -53,10 +60,12 @@ INT_PTR DialogDispatch(const DialogClass<S>& cls, HWND d, UINT msg, WPARAM wp, L
   try {
     if (msg == WM_INITDIALOG) {
       BindDialogState(d, reinterpret_cast<void*>(lp));
-      if (cls.init && lp) cls.init(d, *reinterpret_cast<S*>(lp));
+      S* s = cls.lookup ? cls.lookup(d) : reinterpret_cast<S*>(lp);
+      if (s && cls.start) return cls.start(d, *s);
+      if (s && cls.init) cls.init(d, *s);
       return TRUE;
     }
-    S* s = DialogState<S>(d);
+    S* s = cls.lookup ? cls.lookup(d) : DialogState<S>(d);
     if (!s) return FALSE;
     switch (msg) {
       case WM_COMMAND:

@@ -34,13 +34,13 @@ ATOM RegisterWindowClass(HINSTANCE instance, const ClassSpec& spec, WNDPROC proc
   return RegisterClassA(&wc);
 }
 
-namespace {
-
 const Row* FindRow(const Row* rows, size_t n, UINT msg) {
   for (size_t i = 0; i < n; ++i)
     if (msg >= rows[i].first && msg <= rows[i].last) return &rows[i];
   return nullptr;
 }
+
+namespace {
 
 LRESULT Fallback(const WindowClass& cls, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return cls.fallback ? cls.fallback(w, msg, wp, lp) : DefWindowProcA(w, msg, wp, lp);
@@ -49,7 +49,7 @@ LRESULT Fallback(const WindowClass& cls, HWND w, UINT msg, WPARAM wp, LPARAM lp)
 LRESULT SetFont(const WindowClass& cls, HWND w, WPARAM wp, LPARAM lp) {
   if (!wp && (cls.fontRule & kFontKeepOnNull)) return 0;
   SetWindowLongPtrA(w, cls.fontPlace, static_cast<LONG_PTR>(wp));
-  if ((cls.fontRule & kFontRedraw) || ((cls.fontRule & kFontRedrawOnFlag) && LOWORD(lp)))
+  if ((cls.fontRule & kFontRedraw) || ((cls.fontRule & kFontRedrawOnFlag) && lp))
     InvalidateRect(w, nullptr, TRUE);
   return 0;
 }
@@ -70,7 +70,7 @@ LRESULT DispatchCommon(const WindowClass& cls, HWND w, UINT msg, WPARAM wp, LPAR
       if (cls.fontPlace != kNoPlace) return SetFont(cls, w, wp, lp);
       break;
     case WM_GETFONT:
-      if (cls.fontPlace != kNoPlace) return GetWindowLongPtrA(w, cls.fontPlace);
+      if (cls.fontPlace != kNoPlace && !(cls.fontRule & kFontNotAnswered)) return GetWindowLongPtrA(w, cls.fontPlace);
       break;
     case WM_ENABLE:
       if (cls.redrawOnEnable) return RedrawAndZero(w, msg, wp, lp);
@@ -81,6 +81,7 @@ LRESULT DispatchCommon(const WindowClass& cls, HWND w, UINT msg, WPARAM wp, LPAR
     case WM_PAINT:
     case WM_PRINTCLIENT:
       if (!cls.paint) break;
+      if (msg == WM_PRINTCLIENT && cls.printFillsBackground) FillClassBackground(w, reinterpret_cast<HDC>(wp));
       if (cls.throughBitmap) PaintThroughBitmap(w, msg, wp, cls.paint);
       else PaintOrPrint(w, msg, wp, [&](HDC dc) { cls.paint(w, dc); });
       return 0;
@@ -134,6 +135,13 @@ void PaintThroughBitmap(HWND w, UINT msg, WPARAM wp, void (*draw)(HWND w, HDC dc
     DeleteObject(picture);
     DeleteDC(memory);
   });
+}
+
+void FillClassBackground(HWND w, HDC dc) {
+  RECT rc;
+  GetClientRect(w, &rc);
+  const auto brush = reinterpret_cast<HBRUSH>(GetClassLongPtrA(w, GCLP_HBRBACKGROUND));
+  if (brush) FillRect(dc, &rc, brush);
 }
 
 LRESULT Ignore(HWND, UINT, WPARAM, LPARAM) { return 0; }

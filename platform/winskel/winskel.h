@@ -100,6 +100,7 @@ enum FontRule : unsigned {
   kFontKeepOnNull = 1,     // a null font leaves the stored one
   kFontRedraw = 2,         // InvalidateRect(w, nullptr, TRUE) after storing
   kFontRedrawOnFlag = 4,   // ... only when lParam asks for it
+  kFontNotAnswered = 8,    // WM_GETFONT left to the default procedure (callers know the class so)
 };
 
 struct WindowClass {
@@ -115,10 +116,16 @@ struct WindowClass {
   // throughBitmap draws into a memory picture of the client area first and copies it whole.
   void (*paint)(HWND w, HDC dc) = nullptr;
   bool throughBitmap = false;
+  // WM_PRINTCLIENT gets no erase message: with this, the class background is filled first,
+  // as the screen shows it wherever the class draws nothing.
+  bool printFillsBackground = false;
   void (*onSize)(HWND w, int cx, int cy) = nullptr;          // WM_SIZE, answers 0
   void (*onScroll)(HWND w, int bar, WPARAM wp) = nullptr;    // WM_HSCROLL (SB_HORZ) / WM_VSCROLL (SB_VERT), 0
-  WNDPROC fallback = nullptr;       // the default procedure; DefWindowProcA when null
+  Handler fallback = nullptr;       // the default procedure; DefWindowProcA when null
 };
+
+// The first row of rows[0..n) that holds msg, nullptr for none.
+const Row* FindRow(const Row* rows, size_t n, UINT msg);
 
 template <size_t N>
 constexpr size_t CountOf(const Row (&)[N]) {
@@ -149,6 +156,8 @@ void PaintOrPrint(HWND w, UINT msg, WPARAM wp, Draw draw) {
 // The same through a memory picture of the client area (no flicker; the picture is copied
 // whole). When no memory picture can be made, it draws straight into the context.
 void PaintThroughBitmap(HWND w, UINT msg, WPARAM wp, void (*draw)(HWND w, HDC dc));
+// The class background brush over the whole client area.
+void FillClassBackground(HWND w, HDC dc);
 
 // ---- the handler shapes every class shares ----------------------------------------------------
 

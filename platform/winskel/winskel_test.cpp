@@ -74,6 +74,15 @@ const winskel::WindowClass kBuffered{.rows = kOverRows, .rowCount = 1, .statePla
                                      .redrawOnEnable = true, .paint = Paint, .throughBitmap = true};
 LRESULT CALLBACK BufferedProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kBuffered, w, m, wp, lp); }
 
+// A class that keeps its font without answering WM_GETFONT and prints over its background.
+void PaintDot(HWND, HDC dc) { SetPixel(dc, 0, 0, RGB(1, 2, 3)); }
+const winskel::WindowClass kQuiet{.statePlace = winskel::kNoPlace,
+                                  .fontPlace = winskel::kFirstOwnPlace,
+                                  .fontRule = winskel::kFontNotAnswered,
+                                  .paint = PaintDot,
+                                  .printFillsBackground = true};
+LRESULT CALLBACK QuietProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kQuiet, w, m, wp, lp); }
+
 // A class whose state cannot be made: the window is refused.
 const winskel::WindowClass kRefused{.state = {[](HWND, const CREATESTRUCTA*) -> void* { return nullptr; }, nullptr}};
 LRESULT CALLBACK RefusedProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kRefused, w, m, wp, lp); }
@@ -102,6 +111,9 @@ class Skeleton : public ::testing::Test {
     winskel::ClassSpec refused = spec;
     refused.name = "SkelRefused";
     ASSERT_NE(winskel::RegisterWindowClass(me, refused, RefusedProc), 0);
+    winskel::ClassSpec quiet = spec;
+    quiet.name = "SkelQuiet";
+    ASSERT_NE(winskel::RegisterWindowClass(me, quiet, QuietProc), 0);
     winskel::ClassSpec parent = spec;
     parent.name = "SkelParent";
     ASSERT_NE(winskel::RegisterWindowClass(me, parent, ParentProc), 0);
@@ -156,6 +168,14 @@ TEST_F(Skeleton, FontIsStoredAndAnswered) {
   EXPECT_EQ(reinterpret_cast<HFONT>(GetWindowLongPtrA(w, winskel::kFirstOwnPlace)), f);
 }
 
+TEST_F(Skeleton, AFontKeptButNotAnswered) {
+  HWND w = Child("SkelQuiet");
+  HFONT f = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  SendMessageA(w, WM_SETFONT, reinterpret_cast<WPARAM>(f), 0);
+  EXPECT_EQ(reinterpret_cast<HFONT>(GetWindowLongPtrA(w, winskel::kFirstOwnPlace)), f);
+  EXPECT_EQ(SendMessageA(w, WM_GETFONT, 0, 0), 0);
+}
+
 TEST_F(Skeleton, SizeAndScrollHooks) {
   HWND w = Child("SkelTest");
   SetWindowPos(w, nullptr, 0, 0, 61, 33, SWP_NOMOVE | SWP_NOZORDER);
@@ -200,6 +220,14 @@ TEST_F(Skeleton, DirectAndBufferedPaintingGiveOnePicture) {
   EXPECT_EQ(pa[0] & 0xFFFFFF, 0x0AC81Eu);
   UpdateWindow(parent_);  // WM_PAINT takes the same painter
   EXPECT_EQ(SendMessageA(a, WM_PAINT, 0, 0), 0);
+}
+
+TEST_F(Skeleton, APrintFillsTheClassBackgroundFirst) {
+  HWND w = Child("SkelQuiet");
+  std::vector<uint32_t> px = Printed(w);
+  ASSERT_FALSE(px.empty());
+  EXPECT_EQ(px[0] & 0xFFFFFF, 0x010203u);      // the painter's dot
+  EXPECT_EQ(px[5 * 40 + 5] & 0xFFFFFF, 0xFFFFFFu);  // the white class brush, not the black of a new picture
 }
 
 TEST_F(Skeleton, TopDownHeader) {
@@ -332,6 +360,37 @@ TEST(DialogSkeleton, OtherMessagesAndTheGuard) {
   EXPECT_EQ(s.others, 1);
   EXPECT_EQ(SendMessageA(d, kThrow, 0, 0), winskel::kDialogExceptionAnswer);
   EXPECT_TRUE(IsWindow(d));
+  DestroyWindow(d);
+}
+
+// A dialog whose state is looked up (as a library's live handle is) and which answers
+// WM_INITDIALOG itself.
+Settings* g_live = nullptr;
+const winskel::DialogClass<Settings> kLooked{
+    .start = [](HWND, Settings& s) -> INT_PTR {
+      s.inits += 10;
+      return FALSE;
+    },
+    .command = [](HWND, Settings& s, int id, int) -> INT_PTR {
+      s.ended = id;
+      return TRUE;
+    },
+    .lookup = [](HWND) { return g_live; },
+};
+INT_PTR CALLBACK LookedProc(HWND d, UINT m, WPARAM wp, LPARAM lp) { return winskel::DialogDispatch(kLooked, d, m, wp, lp); }
+
+TEST(DialogSkeleton, AStateLookedUpAtEveryMessage) {
+  Settings s;
+  g_live = &s;
+  std::vector<WORD> t = Template();
+  HWND d = CreateDialogIndirectParamA(nullptr, reinterpret_cast<const DLGTEMPLATE*>(t.data()), nullptr, LookedProc, 0);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(s.inits, 10);
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  EXPECT_EQ(s.ended, IDOK);
+  g_live = nullptr;  // gone: the dialog no longer reaches it
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  EXPECT_EQ(s.ended, IDOK);
   DestroyWindow(d);
 }
 
