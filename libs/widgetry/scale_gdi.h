@@ -22,6 +22,10 @@ void CursorToClient(HWND w, int x, int y);
 // The end of a thumb drag in every scale class: the class's held flag drops, the capture
 // goes, the scale is shown at once and the parent learns the final values.
 void EndThumbDrag(HWND w, bool& classHeld);
+// What a press on a scale class does after its logic decided: a drag starts (the class's held
+// flag, the capture, the cursor put on the thumb at (thumbX, thumbY), the scale shown at once),
+// or a click step tells the parent and shows the scale; anything else drops the held flag.
+void AfterThumbPress(HWND w, PressResult r, bool& classHeld, int thumbX, int thumbY);
 int MouseX(LPARAM lp);
 int MouseY(LPARAM lp);
 
