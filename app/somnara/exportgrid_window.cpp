@@ -263,14 +263,8 @@ const winskel::Row kGridRows[] = {
 };
 
 // The record in long 0 is the viewer's; the font lives in long 8 (the grids keep no owner).
-const winskel::WindowClass kGridClass{.rows = kGridRows,
-                                      .rowCount = winskel::CountOf(kGridRows),
-                                      .statePlace = winskel::kNoPlace,
-                                      .fontPlace = 8,
-                                      .redrawOnEnable = true,
-                                      .dlgCode = DLGC_WANTALLKEYS,
-                                      .paint = Paint,
-                                      .fallback = GridProc};
+const winskel::WindowClass kGridClass = winskel::WithRows(kGridRows, {.statePlace = winskel::kNoPlace, .fontPlace = 8,
+    .redrawOnEnable = true, .dlgCode = DLGC_WANTALLKEYS, .paint = Paint, .fallback = GridProc});
 
 LRESULT CALLBACK GridWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kGridClass, w, msg, wp, lp); }
 

@@ -324,11 +324,8 @@ LRESULT FrameOwnProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 const winskel::Row kPreviewRows[] = {{WM_ERASEBKGND, WM_ERASEBKGND, winskel::AnswerTrue}};
-const winskel::WindowClass kPreviewFrame{.rows = kPreviewRows,
-                                         .rowCount = winskel::CountOf(kPreviewRows),
-                                         .statePlace = winskel::kNoPlace,
-                                         .paint = PaintPreview,
-                                         .fallback = FrameOwnProc};
+const winskel::WindowClass kPreviewFrame = winskel::WithRows(kPreviewRows, {.statePlace = winskel::kNoPlace,
+    .paint = PaintPreview, .fallback = FrameOwnProc});
 
 LRESULT CALLBACK PreviewFrameProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return winskel::Dispatch(kPreviewFrame, w, msg, wp, lp);

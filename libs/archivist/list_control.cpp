@@ -265,14 +265,8 @@ const winskel::Row kRows[] = {
 };
 
 // The instance (long 0) and the command window (long 8) are the caller's: nothing is freed.
-const winskel::WindowClass kClass{.rows = kRows,
-                                  .rowCount = winskel::CountOf(kRows),
-                                  .statePlace = winskel::kNoPlace,
-                                  .redrawOnEnable = true,
-                                  .dlgCode = DLGC_WANTALLKEYS,
-                                  .paint = PaintList,
-                                  .printFillsBackground = true,
-                                  .fallback = Own};
+const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .redrawOnEnable = true,
+    .dlgCode = DLGC_WANTALLKEYS, .paint = PaintList, .printFillsBackground = true, .fallback = Own});
 
 }  // namespace
 

@@ -481,13 +481,8 @@ const winskel::Row kRows[] = {
     {WM_TIMER, WM_TIMER, WithMonitor<OnTimerRow>},
 };
 
-const winskel::WindowClass kClass{.rows = kRows,
-                                  .rowCount = winskel::CountOf(kRows),
-                                  .statePlace = kLongState,
-                                  .fontPlace = kLongFont,
-                                  .redrawOnEnable = true,
-                                  .dlgCode = DLGC_WANTALLKEYS,
-                                  .paint = PaintMonitor};
+const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = kLongState, .fontPlace = kLongFont,
+    .redrawOnEnable = true, .dlgCode = DLGC_WANTALLKEYS, .paint = PaintMonitor});
 
 }  // namespace
 

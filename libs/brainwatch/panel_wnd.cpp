@@ -324,13 +324,8 @@ const winskel::Row kRows[] = {
 };
 
 // The record in long 0 is the monitor's: looked up again at every message, never freed here.
-const winskel::WindowClass kClass{.rows = kRows,
-                                  .rowCount = winskel::CountOf(kRows),
-                                  .statePlace = winskel::kNoPlace,
-                                  .fontPlace = kLongFont,
-                                  .redrawOnEnable = true,
-                                  .dlgCode = DLGC_WANTALLKEYS,
-                                  .paint = Paint};
+const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .fontPlace = kLongFont,
+    .redrawOnEnable = true, .dlgCode = DLGC_WANTALLKEYS, .paint = Paint});
 
 }  // namespace
 

@@ -30,14 +30,8 @@ inline constexpr winskel::Row kHypRows[] = {{HYPM_SETOWNER, HYPM_SETOWNER, OnSet
 // is each class's own business (a borrowed record, or the score log's state it frees itself).
 template <HypProc Own, void (*Paint)(HWND, HDC) = nullptr>
 LRESULT CALLBACK HypWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  static constexpr winskel::WindowClass kClass{.rows = kHypRows,
-                                               .rowCount = winskel::CountOf(kHypRows),
-                                               .statePlace = winskel::kNoPlace,
-                                               .fontPlace = kLongFont,
-                                               .redrawOnEnable = true,
-                                               .dlgCode = DLGC_WANTALLKEYS,
-                                               .paint = Paint,
-                                               .fallback = Own};
+  static constexpr winskel::WindowClass kClass = winskel::WithRows(kHypRows, {.statePlace = winskel::kNoPlace,
+      .fontPlace = kLongFont, .redrawOnEnable = true, .dlgCode = DLGC_WANTALLKEYS, .paint = Paint, .fallback = Own});
   return winskel::Dispatch(kClass, w, msg, wp, lp);
 }
 

@@ -162,12 +162,8 @@ constexpr winskel::Row kRows[] = {
 };
 
 template <bool H>
-constexpr winskel::WindowClass kClass{.rows = kRows<H>,
-                                      .rowCount = winskel::CountOf(kRows<H>),
-                                      .statePlace = winskel::kNoPlace,
-                                      .redrawOnEnable = true,
-                                      .dlgCode = DLGC_STATIC,
-                                      .paint = Paint};
+constexpr winskel::WindowClass kClass = winskel::WithRows(kRows<H>, {.statePlace = winskel::kNoPlace,
+    .redrawOnEnable = true, .dlgCode = DLGC_STATIC, .paint = Paint});
 
 }  // namespace
 

@@ -73,12 +73,8 @@ const winskel::Row kRows[] = {
     {CCL_SETPALETTE, CCL_SETBRUSH, OnSetPaletteOrBrush},
 };
 
-const winskel::WindowClass kClass{.rows = kRows,
-                                  .rowCount = winskel::CountOf(kRows),
-                                  .statePlace = winskel::kNoPlace,
-                                  .redrawOnEnable = true,
-                                  .dlgCode = DLGC_STATIC,
-                                  .paint = Paint};
+const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .redrawOnEnable = true,
+    .dlgCode = DLGC_STATIC, .paint = Paint});
 
 }  // namespace
 

@@ -206,14 +206,9 @@ constexpr winskel::Row kRows[] = {
 };
 
 template <CustomButtonClass C>
-constexpr winskel::WindowClass kClass{.rows = kRows<C>,
-                                      .rowCount = winskel::CountOf(kRows<C>),
-                                      .statePlace = winskel::kNoPlace,
-                                      .fontPlace = CBTN_FONT,
-                                      .fontRule = winskel::kFontRedrawOnFlag | winskel::kFontNotAnswered,
-                                      .redrawOnEnable = true,
-                                      .dlgCode = DLGC_STATIC,
-                                      .paint = PaintAs<C>};
+constexpr winskel::WindowClass kClass = winskel::WithRows(kRows<C>, {.statePlace = winskel::kNoPlace,
+    .fontPlace = CBTN_FONT, .fontRule = winskel::kFontRedrawOnFlag | winskel::kFontNotAnswered, .redrawOnEnable = true,
+    .dlgCode = DLGC_STATIC, .paint = PaintAs<C>});
 
 }  // namespace
 

@@ -213,15 +213,12 @@ LRESULT OnCommand(HWND w, RangeScaleValues& v, UINT, WPARAM wp, LPARAM) {
 // CSC_SETMIN .. CSC_SETEDITABLE: answered 0 without a block.
 LRESULT OnValues(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   RangeScaleValues* v = ValuesOf(w);
+  if (CommonValueMessage(v, m, lp)) return 0;
   switch (m) {
-    case CSC_SETMIN: if (v) v->minimum = FromHundredths(static_cast<int32_t>(lp)); return 0;
-    case CSC_SETMAX: if (v) v->maximum = FromHundredths(static_cast<int32_t>(lp)); return 0;
     case CSC_SETLOW: if (v) v->lower = FromHundredths(static_cast<int32_t>(lp)); return 0;
     case CSC_SETHIGH: if (v) v->upper = FromHundredths(static_cast<int32_t>(lp)); return 0;
-    case CSC_SETSTEP: if (v) v->step = FromHundredths(static_cast<int32_t>(lp)); return 0;
     case CSC_GETLOW: return v ? LowHundredths(v->lower, v->upper) : 0;
     case CSC_GETHIGH: return v ? HighHundredths(v->lower, v->upper) : 0;
-    case CSC_SETLABEL: if (v) CopyUnitLabel(v->unit, reinterpret_cast<const char*>(lp)); return 0;
     case CSC_SETFORMAT:
       if (v && wp == 0) v->valueWidth = static_cast<uint16_t>(lp);
       else if (v && wp == 1) v->valueDecimals = static_cast<uint16_t>(lp);
@@ -248,7 +245,7 @@ const winskel::Row kRows[] = {
     {CSC_SETMIN, CSC_SETEDITABLE, OnValues},
 };
 
-const winskel::WindowClass kClass{.rows = kRows, .rowCount = winskel::CountOf(kRows), .statePlace = winskel::kNoPlace, .paint = Paint};
+const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .paint = Paint});
 
 }  // namespace
 

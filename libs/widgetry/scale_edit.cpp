@@ -210,15 +210,12 @@ LRESULT OnRelease(HWND w, UINT, WPARAM, LPARAM) {
 // CSC_SETMIN .. CSC_SETLABEL.
 LRESULT OnValues(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   auto* v = ValuesOf(w);
+  if (CommonValueMessage(v, m, lp)) return 0;
   switch (m) {
-    case CSC_SETMIN: if (v) v->minimum = FromHundredths(static_cast<int32_t>(lp)); return 0;
-    case CSC_SETMAX: if (v) v->maximum = FromHundredths(static_cast<int32_t>(lp)); return 0;
     case CSC_SETLOW: if (v) v->lower = FromHundredths(static_cast<int32_t>(lp)); return 0;
     case CSC_SETHIGH: if (v) v->upper = FromHundredths(static_cast<int32_t>(lp)); return 0;
-    case CSC_SETSTEP: if (v) v->step = FromHundredths(static_cast<int32_t>(lp)); return 0;
     case CSC_GETLOW: return v ? LowHundredths(v->lower, v->upper) : 0;
     case CSC_GETHIGH: return v ? HighHundredths(v->lower, v->upper) : 0;
-    case CSC_SETLABEL: if (v) CopyUnitLabel(v->unit, reinterpret_cast<const char*>(lp)); return 0;
     default: return DefWindowProcA(w, m, wp, lp);
   }
 }
@@ -234,12 +231,8 @@ constexpr winskel::Row kRows[] = {
 };
 
 template <Axis A>
-constexpr winskel::WindowClass kClass{.rows = kRows<A>,
-                                      .rowCount = winskel::CountOf(kRows<A>),
-                                      .statePlace = winskel::kNoPlace,
-                                      .fontPlace = CSE_FONT,
-                                      .fontRule = winskel::kFontRedrawOnFlag | winskel::kFontNotAnswered,
-                                      .paint = PaintAs<A>};
+constexpr winskel::WindowClass kClass = winskel::WithRows(kRows<A>, {.statePlace = winskel::kNoPlace,
+    .fontPlace = CSE_FONT, .fontRule = winskel::kFontRedrawOnFlag | winskel::kFontNotAnswered, .paint = PaintAs<A>});
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "libs/widgetry/frame.h"
 #include "libs/widgetry/scale_logic.h"
+#include "widgetry.h"
 
 namespace widgetry {
 
@@ -28,6 +29,19 @@ void EndThumbDrag(HWND w, bool& classHeld);
 void AfterThumbPress(HWND w, PressResult r, bool& classHeld, int thumbX, int thumbY);
 int MouseX(LPARAM lp);
 int MouseY(LPARAM lp);
+
+// The value messages every scale answers alike (CSC_SETMIN, CSC_SETMAX, CSC_SETSTEP,
+// CSC_SETLABEL; each answers 0, nothing stored without a block): true when m was one of them.
+template <class V>
+bool CommonValueMessage(V* v, UINT m, LPARAM lp) {
+  switch (m) {
+    case CSC_SETMIN: if (v) v->minimum = FromHundredths(static_cast<int32_t>(lp)); return true;
+    case CSC_SETMAX: if (v) v->maximum = FromHundredths(static_cast<int32_t>(lp)); return true;
+    case CSC_SETSTEP: if (v) v->step = FromHundredths(static_cast<int32_t>(lp)); return true;
+    case CSC_SETLABEL: if (v) CopyUnitLabel(v->unit, reinterpret_cast<const char*>(lp)); return true;
+    default: return false;
+  }
+}
 
 template <class V>
 V* BlockAt(HWND w, int offset) {

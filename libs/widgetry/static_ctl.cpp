@@ -99,14 +99,9 @@ const winskel::Row kRows[] = {
     {CST_KEYCHAR, CST_KEYCHAR, OnKeyChar},
 };
 
-const winskel::WindowClass kClass{.rows = kRows,
-                                  .rowCount = winskel::CountOf(kRows),
-                                  .statePlace = winskel::kNoPlace,
-                                  .fontPlace = CST_FONT,
-                                  .fontRule = winskel::kFontKeepOnNull | winskel::kFontRedraw,
-                                  .redrawOnEnable = true,
-                                  .dlgCode = DLGC_STATIC,
-                                  .paint = Paint};
+const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .fontPlace = CST_FONT,
+    .fontRule = winskel::kFontKeepOnNull | winskel::kFontRedraw, .redrawOnEnable = true, .dlgCode = DLGC_STATIC,
+    .paint = Paint});
 
 }  // namespace
 

@@ -95,15 +95,12 @@ LRESULT OnRelease(HWND w, UINT, WPARAM, LPARAM) {
 // CSC_SETMIN .. CSC_GETWIDTH.
 LRESULT OnValues(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   auto* v = ValuesOf(w);
+  if (CommonValueMessage(v, m, lp)) return 0;
   switch (m) {
-    case CSC_SETMIN: if (v) v->minimum = FromHundredths(static_cast<int32_t>(lp)); return 0;
-    case CSC_SETMAX: if (v) v->maximum = FromHundredths(static_cast<int32_t>(lp)); return 0;
-    case CSC_SETSTEP: if (v) v->step = FromHundredths(static_cast<int32_t>(lp)); return 0;
     case CSC_SETCENTER: if (v) v->centre = FromHundredths(static_cast<int32_t>(lp)); return 0;
     case CSC_SETWIDTH: if (v) v->width = FromHundredths(static_cast<int32_t>(lp)); return 0;
     case CSC_GETCENTER: return v ? ToHundredths(v->centre) : 0;
     case CSC_GETWIDTH: return v ? ToHundredths(v->width) : 0;
-    case CSC_SETLABEL: if (v) CopyUnitLabel(v->unit, reinterpret_cast<const char*>(lp)); return 0;
     default: return DefWindowProcA(w, m, wp, lp);
   }
 }
@@ -117,12 +114,8 @@ const winskel::Row kRows[] = {
     {CSC_SETMIN, CSC_GETWIDTH, OnValues},
 };
 
-const winskel::WindowClass kClass{.rows = kRows,
-                                  .rowCount = winskel::CountOf(kRows),
-                                  .statePlace = winskel::kNoPlace,
-                                  .fontPlace = CSE_FONT,
-                                  .fontRule = winskel::kFontRedrawOnFlag | winskel::kFontNotAnswered,
-                                  .paint = Paint};
+const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .fontPlace = CSE_FONT,
+    .fontRule = winskel::kFontRedrawOnFlag | winskel::kFontNotAnswered, .paint = Paint});
 
 }  // namespace
 

@@ -50,11 +50,8 @@ const winskel::Row kRows[] = {
     {WM_DESTROY, WM_DESTROY, OnDestroy},
 };
 
-const winskel::WindowClass kClass{.rows = kRows,
-                                  .rowCount = winskel::CountOf(kRows),
-                                  .statePlace = winskel::kNoPlace,
-                                  .dlgCode = DLGC_STATIC,
-                                  .paint = Paint};
+const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .dlgCode = DLGC_STATIC,
+    .paint = Paint});
 
 }  // namespace
 

@@ -228,16 +228,14 @@ const winskel::Row kPrintRows[] = {
 };
 
 // The window frees its job and itself at WM_NCDESTROY.
-const winskel::WindowClass kPrintClassRows{.rows = kPrintRows,
-                                           .rowCount = winskel::CountOf(kPrintRows),
-                                           .state = {nullptr,
-                                                     [](void* s) {
-                                                       auto* pw = static_cast<PrintWindow*>(s);
-                                                       ForgetPrintWindow(pw);
-                                                       FreeJob(pw->job);
-                                                       delete pw;
-                                                     }},
-                                           .paint = PaintPrinting};
+void FreePrintWindow(void* state) {
+  auto* pw = static_cast<PrintWindow*>(state);
+  ForgetPrintWindow(pw);
+  FreeJob(pw->job);
+  delete pw;
+}
+const winskel::WindowClass kPrintClassRows =
+    winskel::WithRows(kPrintRows, {.state = {nullptr, FreePrintWindow}, .paint = PaintPrinting});
 
 LRESULT CALLBACK PrintWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return winskel::Dispatch(kPrintClassRows, w, msg, wp, lp);

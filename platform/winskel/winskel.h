@@ -132,6 +132,14 @@ constexpr size_t CountOf(const Row (&)[N]) {
   return N;
 }
 
+// A class description with its rows: WithRows(kRows, {.fontPlace = ..., .paint = ...}).
+template <size_t N>
+constexpr WindowClass WithRows(const Row (&rows)[N], WindowClass cls) {
+  cls.rows = rows;
+  cls.rowCount = N;
+  return cls;
+}
+
 // The window procedure body of a class, guarded.
 LRESULT Dispatch(const WindowClass& cls, HWND w, UINT msg, WPARAM wp, LPARAM lp);
 // The same without the class's rows: for a row that does its own work first and then wants
