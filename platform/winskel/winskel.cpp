@@ -5,33 +5,23 @@
 namespace winskel {
 
 ATOM RegisterWindowClass(HINSTANCE instance, const ClassSpec& spec, WNDPROC proc) {
-  HCURSOR cursor = spec.cursor ? LoadCursorA(nullptr, spec.cursor) : nullptr;
-  if (spec.smallIcon) {
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.style = spec.style;
-    wc.lpfnWndProc = proc;
-    wc.cbWndExtra = spec.extra;
-    wc.hInstance = instance;
-    wc.hIcon = spec.icon;
-    wc.hCursor = cursor;
-    wc.hbrBackground = spec.background;
-    wc.lpszMenuName = spec.menu;
-    wc.lpszClassName = spec.name;
-    wc.hIconSm = spec.smallIcon;
-    return RegisterClassExA(&wc);
-  }
-  WNDCLASSA wc{};
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
   wc.style = spec.style;
   wc.lpfnWndProc = proc;
   wc.cbWndExtra = spec.extra;
   wc.hInstance = instance;
   wc.hIcon = spec.icon;
-  wc.hCursor = cursor;
+  wc.hCursor = spec.cursor ? LoadCursorA(nullptr, spec.cursor) : nullptr;
   wc.hbrBackground = spec.background;
   wc.lpszMenuName = spec.menu;
   wc.lpszClassName = spec.name;
-  return RegisterClassA(&wc);
+  wc.hIconSm = spec.smallIcon;
+  if (spec.smallIcon) return RegisterClassExA(&wc);
+  // The plain registration takes the same description without its size and small icon.
+  WNDCLASSA plain{wc.style, wc.lpfnWndProc, wc.cbClsExtra, wc.cbWndExtra, wc.hInstance,
+                  wc.hIcon, wc.hCursor, wc.hbrBackground, wc.lpszMenuName, wc.lpszClassName};
+  return RegisterClassA(&plain);
 }
 
 const Row* FindRow(const Row* rows, size_t n, UINT msg) {
