@@ -20,6 +20,7 @@
 #include "settings.h"
 #include "widgetry.h"
 #include "window_parts.h"
+#include "platform/winskel/dialogskel.h"
 
 namespace archivist {
 
@@ -454,50 +455,45 @@ void OnCommand(HWND dialog, DBaseInfo& info, int id, int code) {
   }
 }
 
-INT_PTR OnDialogMessage(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_INITDIALOG) {
-    SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-    DBaseInfo* info = InfoOf(dialog);
-    if (!info) return TRUE;
-    info->window = dialog;
-    CreateControls(dialog, *info);
-    SetCurrentFolder(*info);
-    RECT rc;
-    GetClientRect(dialog, &rc);
-    Layout(dialog, *info, rc.right, rc.bottom);
-    ShowFolder(dialog, *info);
-    Rebuild(dialog, *info);
-    PaneUtilPlaceDialogOver(dialog, GetParent(dialog));
-    return TRUE;
-  }
-  DBaseInfo* info = InfoOf(dialog);
-  switch (msg) {
-    case WM_COMMAND:
-      if (info) OnCommand(dialog, *info, LOWORD(wParam), HIWORD(wParam));
+// The file list is a modeless dialog over the instance it was made for (looked up as a live
+// handle at every message): its controls are made and laid out at init and it follows its size.
+const winskel::DialogClass<DBaseInfo> kFileListDialog{
+    .init =
+        [](HWND dialog, DBaseInfo& info) {
+          info.window = dialog;
+          CreateControls(dialog, info);
+          SetCurrentFolder(info);
+          RECT rc;
+          GetClientRect(dialog, &rc);
+          Layout(dialog, info, rc.right, rc.bottom);
+          ShowFolder(dialog, info);
+          Rebuild(dialog, info);
+          PaneUtilPlaceDialogOver(dialog, GetParent(dialog));
+        },
+    .command = [](HWND dialog, DBaseInfo& info, int id, int code) -> INT_PTR {
+      OnCommand(dialog, info, id, code);
       return FALSE;
-    case WM_SIZE:
-      if (info && info->patientPane) Layout(dialog, *info, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)));
-      return FALSE;
-    case WM_CLOSE: DestroyWindow(dialog); return TRUE;
-    case WM_DESTROY:
-      // The instance forgets the window, so that the next show makes a new one.
-      if (info) {
-        CloseNotice(*info);
-        if (info->window == dialog) info->window = nullptr;
-        info->patientPane = nullptr;
-        info->shown = 0;
+    },
+    .message = [](HWND dialog, DBaseInfo& info, UINT msg, WPARAM, LPARAM lParam) -> INT_PTR {
+      if (msg == WM_SIZE) {
+        if (info.patientPane) Layout(dialog, info, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)));
+        return FALSE;
       }
+      if (msg != WM_DESTROY) return FALSE;
+      // The instance forgets the window, so that the next show makes a new one.
+      CloseNotice(info);
+      if (info.window == dialog) info.window = nullptr;
+      info.patientPane = nullptr;
+      info.shown = 0;
       return TRUE;
-    default: return FALSE;
-  }
-}
+    },
+    .lookup = InfoOf,
+};
 
 INT_PTR CALLBACK FileListDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
-  try {
-    return OnDialogMessage(dialog, msg, wParam, lParam);
-  } catch (...) {
-    return FALSE;
-  }
+  // The close box destroys the window even when its instance has gone before it.
+  if (msg == WM_CLOSE) return DestroyWindow(dialog), TRUE;
+  return winskel::DialogDispatch(kFileListDialog, dialog, msg, wParam, lParam);
 }
 
 HWND CreateFileListWindow(DBaseInfo& info, HWND parent) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/winskel/winskel.h"
 #include "list_logic.h"
 #include "window_parts.h"
 
@@ -168,43 +169,34 @@ void Scrolled(HWND w, const DBaseInfo& info) {
   InvalidateRect(w, nullptr, FALSE);
 }
 
-LRESULT OnMessage(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_SETFONT) {
-    SetWindowLongPtrA(w, 16, static_cast<LONG_PTR>(wParam));
-    if (DBaseInfo* info = InfoOf(w)) MeasureFont(w, *info);
-    return 0;
+LRESULT OnSetFont(HWND w, UINT, WPARAM wParam, LPARAM) {
+  SetWindowLongPtrA(w, 16, static_cast<LONG_PTR>(wParam));
+  if (DBaseInfo* info = InfoOf(w)) MeasureFont(w, *info);
+  return 0;
+}
+
+LRESULT OnSetInfo(HWND w, UINT, WPARAM wParam, LPARAM lParam) {
+  SetWindowLongPtrA(w, 0, static_cast<LONG_PTR>(wParam));
+  SetWindowLongPtrA(w, 8, lParam);
+  if (DBaseInfo* info = InfoOf(w)) Remeasure(w, *info);
+  return 0;
+}
+
+LRESULT OnSize(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (DBaseInfo* info = InfoOf(w)) {
+    MeasureFont(w, *info);
+    SetScrollRange(w, *info, HIWORD(lParam) - 2 * kListBorder);
   }
-  if (msg == FLM_SETINFO) {
-    SetWindowLongPtrA(w, 0, static_cast<LONG_PTR>(wParam));
-    SetWindowLongPtrA(w, 8, lParam);
-    if (DBaseInfo* info = InfoOf(w)) Remeasure(w, *info);
-    return 0;
-  }
-  if (msg == WM_GETDLGCODE) return DLGC_WANTALLKEYS;
+  return DefWindowProcA(w, msg, wParam, lParam);
+}
+
+void PaintList(HWND w, HDC dc) {
+  if (DBaseInfo* info = InfoOf(w)) Paint(w, dc, *info);
+}
+
+LRESULT Own(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
   DBaseInfo* info = InfoOf(w);
   switch (msg) {
-    case WM_CREATE: return 0;
-    case WM_ENABLE: InvalidateRect(w, nullptr, FALSE); return 0;
-    case WM_SIZE:
-      if (info) {
-        MeasureFont(w, *info);
-        SetScrollRange(w, *info, HIWORD(lParam) - 2 * kListBorder);
-      }
-      break;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(w, &ps);
-      if (info) Paint(w, dc, *info);
-      EndPaint(w, &ps);
-      return 0;
-    }
-    case WM_PRINTCLIENT: {
-      RECT rc;
-      GetClientRect(w, &rc);
-      FillRect(reinterpret_cast<HDC>(wParam), &rc, GetSysColorBrush(COLOR_BTNFACE));
-      if (info) Paint(w, reinterpret_cast<HDC>(wParam), *info);
-      return 0;
-    }
     case FLM_REFRESH:
       if (info && wParam == 0) {
         Remeasure(w, *info);
@@ -265,28 +257,29 @@ LRESULT OnMessage(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(w, msg, wParam, lParam);
 }
 
+const winskel::Row kRows[] = {
+    {WM_CREATE, WM_CREATE, winskel::Ignore},
+    {WM_SETFONT, WM_SETFONT, OnSetFont},
+    {FLM_SETINFO, FLM_SETINFO, OnSetInfo},
+    {WM_SIZE, WM_SIZE, OnSize},
+};
+
+// The instance (long 0) and the command window (long 8) are the caller's: nothing is freed.
+const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .redrawOnEnable = true,
+    .dlgCode = DLGC_WANTALLKEYS, .paint = PaintList, .printFillsBackground = true, .fallback = Own});
+
 }  // namespace
 
 LRESULT CALLBACK FileListWndProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
-  try {
-    return OnMessage(w, msg, wParam, lParam);
-  } catch (...) {
-    return 0;
-  }
+  return winskel::Dispatch(kClass, w, msg, wParam, lParam);
 }
 
 void RegisterListClass(HINSTANCE module) {
-  WNDCLASSA wc{};
-  wc.style = CS_GLOBALCLASS | CS_OWNDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = FileListWndProc;
   // Instance, command window and font: one pointer-sized long each (the 64-bit form of the
   // control's three longs).
-  wc.cbWndExtra = 24;
-  wc.hInstance = module;
-  wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = ARCHIVIST_LIST_CLASS;
-  RegisterClassA(&wc);
+  const winskel::ClassSpec spec{ARCHIVIST_LIST_CLASS, CS_GLOBALCLASS | CS_OWNDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
+                                24, IDC_ARROW, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)};
+  winskel::RegisterWindowClass(module, spec, FileListWndProc);
 }
 
 }  // namespace archivist

@@ -1,5 +1,6 @@
 // BRAINWATCH.dll: the monitor and panel classes exist while the library is loaded.
 #include "monitor.h"
+#include "platform/winskel/winskel.h"
 
 namespace brainwatch::win {
 HINSTANCE g_instance;
@@ -10,18 +11,12 @@ namespace {
 using namespace brainwatch::win;
 
 void RegisterClasses() {
-  WNDCLASSA wc{};
-  wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_GLOBALCLASS;
-  wc.lpfnWndProc = MonitorWndProc;
-  wc.cbWndExtra = kExtraBytes;
-  wc.hInstance = g_instance;
-  wc.lpszClassName = BRAINWATCH_CLASS;  // no cursor, no background: the window paints everything
-  RegisterClassA(&wc);
-  wc.lpfnWndProc = PanelWndProc;
-  wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-  wc.lpszClassName = BRAINWATCH_PANEL_CLASS;
-  RegisterClassA(&wc);
+  constexpr UINT kStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_GLOBALCLASS;
+  // No cursor, no background for the monitor: the window paints everything.
+  winskel::RegisterWindowClass(g_instance, {BRAINWATCH_CLASS, kStyle, kExtraBytes, nullptr, nullptr}, MonitorWndProc);
+  winskel::RegisterWindowClass(g_instance,
+                               {BRAINWATCH_PANEL_CLASS, kStyle, kExtraBytes, IDC_ARROW, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH))},
+                               PanelWndProc);
 }
 
 }  // namespace

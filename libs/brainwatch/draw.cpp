@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/winskel/dib.h"
 #include "metafile.h"
 #include "monitor.h"
 #include "paneutil.h"
@@ -20,17 +21,11 @@ constexpr size_t kPolylineRun = 16000;
 
 HBITMAP MakeLayerBitmap(int w, int h, uint32_t** pixels = nullptr) {
   if (w <= 0 || h <= 0) return nullptr;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
   HDC screen = GetDC(nullptr);
-  HBITMAP b = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP b = winskel::CreateTopDown32(screen, w, h, &bits);
   ReleaseDC(nullptr, screen);
-  if (pixels) *pixels = b ? static_cast<uint32_t*>(bits) : nullptr;
+  if (pixels) *pixels = static_cast<uint32_t*>(bits);
   return b;
 }
 

@@ -18,6 +18,7 @@
 #include "tables.h"
 #include "sweep.h"
 #include "sweep_draw.h"
+#include "platform/winskel/winskel.h"
 
 namespace brainwatch::win {
 
@@ -397,64 +398,108 @@ void SendNotify(Monitor& m, int code) {
     SendMessageA(owner, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(m.self), code), reinterpret_cast<LPARAM>(m.self));
 }
 
-LRESULT CALLBACK MonitorWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    if (msg == WM_CREATE) {
-      SetWindowLongPtrA(w, kLongState, reinterpret_cast<LONG_PTR>(CreateMonitor(w)));
-      SetWindowLongPtrA(w, kLongFont, LONG_PTR(SendMessageA(w, WM_GETFONT, 0, 0)));
-      return DefWindowProcA(w, msg, wp, lp);
-    }
-    Monitor* m = MonitorOf(w);
-    if (msg == WM_DESTROY) {
-      if (m) FreeMonitor(m);
-      SetWindowLongPtrA(w, kLongState, 0);
-      return DefWindowProcA(w, msg, wp, lp);
-    }
-    if (IsMonitorMessage(msg)) {
-      if (!m) return msg == BWM_ALLOCSWEEP ? 1 : (msg == BWM_FEEDBLOCK || msg == BWM_DRAWRECORD || msg == BWM_GETPANELAREA) ? -1 : 0;
-      return Dispatch(*m, w, msg, wp, lp);
-    }
-    if (!m) return DefWindowProcA(w, msg, wp, lp);
-    switch (msg) {
-      case WM_SIZE:
-        OnSize(*m);
-        return DefWindowProcA(w, msg, wp, lp);
-      case WM_SETFONT: OnSetFont(*m, reinterpret_cast<HFONT>(wp)); return 0;
-      case WM_GETFONT: return GetWindowLongPtrA(w, kLongFont);
-      case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
-      case WM_KILLFOCUS: return 0;
-      case WM_ENABLE: InvalidateRect(w, nullptr, FALSE); return 0;
-      case WM_ERASEBKGND: return 1;
-      case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(w, &ps);
-        PaintLayers(*m, dc);
-        EndPaint(w, &ps);
-        return 0;
-      }
-      case WM_PRINTCLIENT: PaintLayers(*m, reinterpret_cast<HDC>(wp)); return 0;
-      case WM_COMMAND:
-        if (!OnInputCommand(*m, wp, lp)) OnMenuCommand(*m, LOWORD(wp));
-        return 0;
-      case WM_CHAR: OnChar(*m, unsigned(wp)); return 0;
-      case WM_RBUTTONDOWN: OnRButtonDown(*m, GET_X_LPARAM(lp), GET_Y_LPARAM(lp)); return 0;
-      case WM_LBUTTONDOWN: OnLButtonDown(*m, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), wp); return 0;
-      case WM_MOUSEMOVE: OnMouseMove(*m, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), wp); return 0;
-      case WM_LBUTTONUP: OnLButtonUp(*m, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), wp); return 0;
-      case WM_LBUTTONDBLCLK: OnDoubleClick(*m, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), wp); return 0;
-      case WM_MOUSEWHEEL: {
-        const short delta = short(HIWORD(wp));
-        if (m->st.wheelNotify && delta != 0) PostNotify(*m, delta > 0 ? BWN_WHEELBACK : BWN_WHEELFORWARD);
-        return 0;
-      }
-      case WM_EXITMENULOOP: OnExitMenuLoop(*m, wp != 0); return 0;
-      case WM_TIMER: OnTimer(*m, UINT_PTR(wp)); return 0;
-    }
-  } catch (...) {
-    // Nothing escapes a window procedure; the message is dropped.
-    return 0;
-  }
+namespace {
+
+LRESULT OnCreate(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  SetWindowLongPtrA(w, kLongState, reinterpret_cast<LONG_PTR>(CreateMonitor(w)));
+  SetWindowLongPtrA(w, kLongFont, LONG_PTR(SendMessageA(w, WM_GETFONT, 0, 0)));
   return DefWindowProcA(w, msg, wp, lp);
 }
+
+// The monitor frees its state at WM_DESTROY, while its panels and measure window still live.
+LRESULT OnDestroy(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (Monitor* m = MonitorOf(w)) FreeMonitor(m);
+  SetWindowLongPtrA(w, kLongState, 0);
+  return DefWindowProcA(w, msg, wp, lp);
+}
+
+// The monitor's own messages (BWM_*); the numbers between them that are not its own go to the
+// default procedure. Without a state each answers its failure value.
+LRESULT OnMonitorMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (!IsMonitorMessage(msg)) return DefWindowProcA(w, msg, wp, lp);
+  Monitor* m = MonitorOf(w);
+  if (!m) return msg == BWM_ALLOCSWEEP ? 1 : (msg == BWM_FEEDBLOCK || msg == BWM_DRAWRECORD || msg == BWM_GETPANELAREA) ? -1 : 0;
+  return Dispatch(*m, w, msg, wp, lp);
+}
+
+// The system's messages that need the state: without one, the default procedure.
+using MonitorHandler = LRESULT (*)(Monitor& m, UINT msg, WPARAM wp, LPARAM lp);
+template <MonitorHandler H>
+LRESULT WithMonitor(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  Monitor* m = MonitorOf(w);
+  return m ? H(*m, msg, wp, lp) : DefWindowProcA(w, msg, wp, lp);
+}
+
+LRESULT OnSizeRow(Monitor& m, UINT msg, WPARAM wp, LPARAM lp) {
+  OnSize(m);
+  return DefWindowProcA(m.self, msg, wp, lp);
+}
+LRESULT OnSetFontRow(Monitor& m, UINT, WPARAM wp, LPARAM) {
+  OnSetFont(m, reinterpret_cast<HFONT>(wp));
+  return 0;
+}
+LRESULT Nothing(Monitor&, UINT, WPARAM, LPARAM) { return 0; }
+LRESULT NoErase(Monitor&, UINT, WPARAM, LPARAM) { return 1; }  // the layers cover the window
+LRESULT OnCommandRow(Monitor& m, UINT, WPARAM wp, LPARAM lp) {
+  if (!OnInputCommand(m, wp, lp)) OnMenuCommand(m, LOWORD(wp));
+  return 0;
+}
+LRESULT OnCharRow(Monitor& m, UINT, WPARAM wp, LPARAM) {
+  OnChar(m, unsigned(wp));
+  return 0;
+}
+// WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_MOUSEMOVE, WM_RBUTTONDOWN.
+LRESULT OnMouseRow(Monitor& m, UINT msg, WPARAM wp, LPARAM lp) {
+  const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+  switch (msg) {
+    case WM_RBUTTONDOWN: OnRButtonDown(m, x, y); break;
+    case WM_LBUTTONDOWN: OnLButtonDown(m, x, y, wp); break;
+    case WM_MOUSEMOVE: OnMouseMove(m, x, y, wp); break;
+    case WM_LBUTTONUP: OnLButtonUp(m, x, y, wp); break;
+    default: OnDoubleClick(m, x, y, wp); break;
+  }
+  return 0;
+}
+LRESULT OnWheelRow(Monitor& m, UINT, WPARAM wp, LPARAM) {
+  const short delta = short(HIWORD(wp));
+  if (m.st.wheelNotify && delta != 0) PostNotify(m, delta > 0 ? BWN_WHEELBACK : BWN_WHEELFORWARD);
+  return 0;
+}
+LRESULT OnExitMenuLoopRow(Monitor& m, UINT, WPARAM wp, LPARAM) {
+  OnExitMenuLoop(m, wp != 0);
+  return 0;
+}
+LRESULT OnTimerRow(Monitor& m, UINT, WPARAM wp, LPARAM) {
+  OnTimer(m, UINT_PTR(wp));
+  return 0;
+}
+
+void PaintMonitor(HWND w, HDC dc) {
+  if (Monitor* m = MonitorOf(w)) PaintLayers(*m, dc);
+}
+
+const winskel::Row kRows[] = {
+    {WM_CREATE, WM_CREATE, OnCreate},
+    {WM_DESTROY, WM_DESTROY, OnDestroy},
+    {1124, 1215, OnMonitorMessage},
+    {WM_SIZE, WM_SIZE, WithMonitor<OnSizeRow>},
+    {WM_SETFONT, WM_SETFONT, WithMonitor<OnSetFontRow>},
+    {WM_KILLFOCUS, WM_KILLFOCUS, WithMonitor<Nothing>},
+    {WM_ERASEBKGND, WM_ERASEBKGND, WithMonitor<NoErase>},
+    {WM_COMMAND, WM_COMMAND, WithMonitor<OnCommandRow>},
+    {WM_CHAR, WM_CHAR, WithMonitor<OnCharRow>},
+    {WM_MOUSEMOVE, WM_LBUTTONDBLCLK, WithMonitor<OnMouseRow>},
+    {WM_RBUTTONDOWN, WM_RBUTTONDOWN, WithMonitor<OnMouseRow>},
+    {WM_MOUSEWHEEL, WM_MOUSEWHEEL, WithMonitor<OnWheelRow>},
+    {WM_EXITMENULOOP, WM_EXITMENULOOP, WithMonitor<OnExitMenuLoopRow>},
+    {WM_TIMER, WM_TIMER, WithMonitor<OnTimerRow>},
+};
+
+const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = kLongState, .fontPlace = kLongFont,
+    .redrawOnEnable = true, .dlgCode = DLGC_WANTALLKEYS, .paint = PaintMonitor});
+
+}  // namespace
+
+LRESULT CALLBACK MonitorWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kClass, w, msg, wp, lp); }
 
 }  // namespace brainwatch::win

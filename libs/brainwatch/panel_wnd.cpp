@@ -9,6 +9,7 @@
 
 #include "panel.h"
 #include "platform/seams.h"
+#include "platform/winskel/winskel.h"
 #include "widgetry.h"
 
 namespace brainwatch::win {
@@ -223,83 +224,112 @@ void OnLButtonUp(HWND w, Monitor& m, int x, int y) {
 
 }  // namespace
 
-LRESULT CALLBACK PanelWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    switch (msg) {
-      case WM_CREATE:
-        SetWindowLongPtrA(w, kLongFont, 0);  // a new window has no font of its own
-        SetWindowWord(w, kWordIndex, WORD(0xFFFF));
-        return DefWindowProcA(w, msg, wp, lp);
-      case WM_DESTROY: {
-        // A panel destroyed by anyone leaves no window handle behind in its record.
-        if (Monitor* m = Lock(w); m && IndexOf(w) < kPanels) {
-          MonitorPanel& p = m->st.panels[IndexOf(w)];
-          if (p.hwndPanel == w) p.hwndPanel = nullptr, p.panelShown = 0;
-        }
-        return DefWindowProcA(w, msg, wp, lp);
-      }
-      case BWPM_ATTACH: {
-        SetWindowLongPtrA(w, kLongOwner, LONG_PTR(wp));
-        const int id = int(lp);
-        SetWindowWord(w, kWordId, WORD(id));
-        if (id >= kPanelIdBase && id < kPanelIdBase + kPanels) SetWindowWord(w, kWordIndex, WORD(id - kPanelIdBase));
-        return 0;
-      }
-      case BWPM_SETRECORD:  // WndSetRecordHandle: every later message checks it again
-        SetWindowLongPtrA(w, kLongState, LONG_PTR(wp));
-        return 0;
-      case BWPM_REDRAW: Redraw(w); return 0;
-      case BWPM_NOTIFY: Notify(w, int(wp)); return 0;
-      case BWM_SETPANELEVENTS: return 0;  // the monitor's message, accepted and ignored here
-      case WM_SETFONT: SetWindowLongPtrA(w, kLongFont, LONG_PTR(wp)); return 0;
-      case WM_GETFONT: return GetWindowLongPtrA(w, kLongFont);
-      case WM_SIZE:
-      case WM_ENABLE: Redraw(w); return 0;
-      case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
-      case WM_KILLFOCUS: return 0;
-      case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(w, &ps);
-        Paint(w, dc);
-        EndPaint(w, &ps);
-        return 0;
-      }
-      case WM_PRINTCLIENT: Paint(w, reinterpret_cast<HDC>(wp)); return 0;
-    }
-    Monitor* m = Lock(w);
-    switch (msg) {
-      case BWPM_GETEVENTS:
-      case BWPM_CLEAREVENT:
-      case BWPM_GETSELECTION:
-      case BWPM_GETAREA:
-      case BWPM_EDITSTART:
-      case BWPM_EDITDRAG:
-      case BWPM_EDITEND:
-      case BWPM_SETBOUND:
-        if (!m) return msg == BWPM_GETAREA ? -1 : 0;
-        return PanelMessage(w, *m, msg, wp, lp);
-      case WM_LBUTTONDOWN:
-        if (m) OnLButtonDown(w, *m, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
-        return 0;
-      case WM_MOUSEMOVE:
-        if (m) OnMouseMove(w, *m, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
-        return 0;
-      case WM_LBUTTONUP:
-        if (m) OnLButtonUp(w, *m, GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
-        else if (GetCapture() == w) ReleaseCapture();
-        return 0;
-      case WM_RBUTTONDOWN:
-        if (m && IndexOf(w) < kPanels) Popup(w, m->st, IndexOf(w), GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
-        return 0;
-      case WM_COMMAND:
-        if (m) Command(w, *m, LOWORD(wp));  // menu items and the monitor's posted scoring alike
-        return 0;
-    }
-  } catch (...) {
-    return 0;  // nothing escapes a window procedure
+namespace {
+
+LRESULT OnCreate(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  SetWindowLongPtrA(w, kLongFont, 0);  // a new window has no font of its own
+  SetWindowWord(w, kWordIndex, WORD(0xFFFF));
+  return DefWindowProcA(w, msg, wp, lp);
+}
+
+LRESULT OnDestroy(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  // A panel destroyed by anyone leaves no window handle behind in its record.
+  if (Monitor* m = Lock(w); m && IndexOf(w) < kPanels) {
+    MonitorPanel& p = m->st.panels[IndexOf(w)];
+    if (p.hwndPanel == w) p.hwndPanel = nullptr, p.panelShown = 0;
   }
   return DefWindowProcA(w, msg, wp, lp);
 }
+
+LRESULT OnAttach(HWND w, UINT, WPARAM wp, LPARAM lp) {
+  SetWindowLongPtrA(w, kLongOwner, LONG_PTR(wp));
+  const int id = int(lp);
+  SetWindowWord(w, kWordId, WORD(id));
+  if (id >= kPanelIdBase && id < kPanelIdBase + kPanels) SetWindowWord(w, kWordIndex, WORD(id - kPanelIdBase));
+  return 0;
+}
+
+LRESULT OnSetRecord(HWND w, UINT, WPARAM wp, LPARAM) {  // WndSetRecordHandle: every later message checks it again
+  SetWindowLongPtrA(w, kLongState, LONG_PTR(wp));
+  return 0;
+}
+
+LRESULT OnRedraw(HWND w, UINT, WPARAM, LPARAM) {
+  Redraw(w);
+  return 0;
+}
+
+LRESULT OnNotify(HWND w, UINT, WPARAM wp, LPARAM) {
+  Notify(w, int(wp));
+  return 0;
+}
+
+// BWPM_GETEVENTS .. BWPM_SETBOUND: the panel's questions about its events.
+LRESULT OnPanelMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case BWPM_GETEVENTS:
+    case BWPM_CLEAREVENT:
+    case BWPM_GETSELECTION:
+    case BWPM_GETAREA:
+    case BWPM_EDITSTART:
+    case BWPM_EDITDRAG:
+    case BWPM_EDITEND:
+    case BWPM_SETBOUND: break;
+    default: return DefWindowProcA(w, msg, wp, lp);
+  }
+  Monitor* m = Lock(w);
+  if (!m) return msg == BWPM_GETAREA ? -1 : 0;
+  return PanelMessage(w, *m, msg, wp, lp);
+}
+
+// WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_COMMAND.
+LRESULT OnInput(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  Monitor* m = Lock(w);
+  const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+  switch (msg) {
+    case WM_LBUTTONDOWN:
+      if (m) OnLButtonDown(w, *m, x, y);
+      break;
+    case WM_MOUSEMOVE:
+      if (m) OnMouseMove(w, *m, x, y);
+      break;
+    case WM_LBUTTONUP:
+      if (m) OnLButtonUp(w, *m, x, y);
+      else if (GetCapture() == w) ReleaseCapture();
+      break;
+    case WM_RBUTTONDOWN:
+      if (m && IndexOf(w) < kPanels) Popup(w, m->st, IndexOf(w), x, y);
+      break;
+    default:
+      if (m) Command(w, *m, LOWORD(wp));  // menu items and the monitor's posted scoring alike
+      break;
+  }
+  return 0;
+}
+
+const winskel::Row kRows[] = {
+    {WM_CREATE, WM_CREATE, OnCreate},
+    {WM_DESTROY, WM_DESTROY, OnDestroy},
+    {BWPM_ATTACH, BWPM_ATTACH, OnAttach},
+    {BWPM_SETRECORD, BWPM_SETRECORD, OnSetRecord},
+    {BWPM_REDRAW, BWPM_REDRAW, OnRedraw},
+    {BWPM_NOTIFY, BWPM_NOTIFY, OnNotify},
+    {BWM_SETPANELEVENTS, BWM_SETPANELEVENTS, winskel::Ignore},  // the monitor's message, accepted and ignored here
+    {WM_SIZE, WM_SIZE, OnRedraw},
+    {WM_KILLFOCUS, WM_KILLFOCUS, winskel::Ignore},
+    {WM_MOUSEMOVE, WM_LBUTTONUP, OnInput},
+    {WM_RBUTTONDOWN, WM_RBUTTONDOWN, OnInput},
+    {WM_COMMAND, WM_COMMAND, OnInput},
+    {BWPM_GETEVENTS, BWPM_SETBOUND, OnPanelMessage},
+};
+
+// The record in long 0 is the monitor's: looked up again at every message, never freed here.
+const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .fontPlace = kLongFont,
+    .redrawOnEnable = true, .dlgCode = DLGC_WANTALLKEYS, .paint = Paint});
+
+}  // namespace
+
+LRESULT CALLBACK PanelWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kClass, w, msg, wp, lp); }
 
 // ---- the monitor's side -------------------------------------------------------------
 

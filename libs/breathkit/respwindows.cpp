@@ -1,6 +1,7 @@
 #include "respwindows.h"
 
 #include "breathkit.h"
+#include "platform/winskel/winskel.h"
 
 namespace breathkit::win {
 namespace {
@@ -8,14 +9,12 @@ namespace {
 HINSTANCE g_instance;
 int g_osKind;
 
-// A window procedure of this library; no exception leaves it.
+// The six classes have no messages of their own yet: each is the window skeleton with no rows
+// (the default procedure behind its one exception guard).
 template <LRESULT (*P)(HWND, UINT, WPARAM, LPARAM)>
 LRESULT CALLBACK Guarded(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    return P(w, msg, wp, lp);
-  } catch (...) {
-    return 0;
-  }
+  static constexpr winskel::WindowClass kClass{.statePlace = winskel::kNoPlace, .fallback = P};
+  return winskel::Dispatch(kClass, w, msg, wp, lp);
 }
 
 LRESULT RespGraphWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, msg, wp, lp); }
@@ -48,15 +47,9 @@ int AskOsKind() {
 }
 
 void Register(HINSTANCE instance, const ClassRow& row) {
-  WNDCLASSA wc{};
-  wc.style = CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = row.proc;
-  wc.cbWndExtra = RESPWND_EXTRA;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = row.name;
-  RegisterClassA(&wc);  // a class that cannot be registered leaves its windows uncreatable, nothing more
+  const winskel::ClassSpec spec{row.name, CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, RESPWND_EXTRA, IDC_ARROW,
+                                reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)};
+  winskel::RegisterWindowClass(instance, spec, row.proc);  // a class that cannot be registered leaves its windows uncreatable, nothing more
 }
 
 }  // namespace

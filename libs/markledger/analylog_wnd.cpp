@@ -58,11 +58,8 @@ LRESULT AnalysisMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 LRESULT CALLBACK AnalysisLogWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    return AnalysisMessage(w, msg, wp, lp);
-  } catch (...) {
-    return 0;
-  }
+  static constexpr winskel::WindowClass kClass = ListClass<LogKind::Analysis>(AnalysisMessage);
+  return winskel::Dispatch(kClass, w, msg, wp, lp);
 }
 
 }  // namespace markledger::win

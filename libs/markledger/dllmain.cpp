@@ -1,5 +1,6 @@
 // MARKLEDGER.dll: both list window classes exist while the library is loaded.
 #include "logwindow.h"
+#include "platform/winskel/winskel.h"
 
 namespace {
 
@@ -13,15 +14,9 @@ const struct {
 
 void RegisterLedgerClasses() {
   for (const auto& c : kClasses) {
-    WNDCLASSA wc{};
-    wc.style = CS_GLOBALCLASS | CS_OWNDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = c.proc;
-    wc.cbWndExtra = markledger::win::kExtraBytes;
-    wc.hInstance = g_instance;
-    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = c.name;
-    RegisterClassA(&wc);
+    const winskel::ClassSpec spec{c.name, CS_GLOBALCLASS | CS_OWNDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
+                                  markledger::win::kExtraBytes, IDC_ARROW, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)};
+    winskel::RegisterWindowClass(g_instance, spec, c.proc);
   }
 }
 

@@ -65,11 +65,8 @@ LRESULT EventLogMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 LRESULT CALLBACK EventLogWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    return EventLogMessage(w, msg, wp, lp);
-  } catch (...) {
-    return 0;
-  }
+  static constexpr winskel::WindowClass kClass = ListClass<LogKind::Event>(EventLogMessage);
+  return winskel::Dispatch(kClass, w, msg, wp, lp);
 }
 
 }  // namespace markledger::win

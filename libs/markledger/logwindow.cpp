@@ -120,13 +120,6 @@ void PaintInto(HWND w, HDC dc, List* l, LogKind kind) {
   }
 }
 
-void Paint(HWND w, List* l, LogKind kind) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(w, &ps);
-  PaintInto(w, dc, l, kind);
-  EndPaint(w, &ps);
-}
-
 int32_t UpdateScrollBar(HWND w, List& l, LogKind kind) {
   LogPane& p = Pane(l, kind);
   int32_t max = UpdateMetrics(p.view, CharHeight(w), ClientInner(w), p.rows);
@@ -162,9 +155,14 @@ Hit HitAt(HWND w, const List& l, LogKind kind, LPARAM lp) {
 
 List* AttachedList(HWND w) { return Lock(reinterpret_cast<HMARKLEDGER>(GetWindowLongPtrA(w, kLongList))); }
 
-void NotifyParent(HWND w, int code) {
-  PostMessageA(GetParent(w), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(w), code), reinterpret_cast<LPARAM>(w));
+void NotifyParent(HWND w, int code) { winskel::NotifyParent(w, code, winskel::Delivery::Post); }
+
+template <LogKind K>
+void PaintList(HWND w, HDC dc) {
+  PaintInto(w, dc, AttachedList(w), K);
 }
+template void PaintList<LogKind::Event>(HWND, HDC);
+template void PaintList<LogKind::Analysis>(HWND, HDC);
 
 LRESULT ListWndOnCreate(HWND w, CREATESTRUCTA* cs) {
   DefWindowProcA(w, WM_CREATE, 0, reinterpret_cast<LPARAM>(cs));
@@ -180,16 +178,11 @@ LRESULT CommonMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp, LogKind kind, bool
   handled = true;
   switch (msg) {
     case WM_CREATE: return ListWndOnCreate(w, reinterpret_cast<CREATESTRUCTA*>(lp));
-    case WM_SETFONT: SetWindowLongPtrA(w, kLongFont, LONG_PTR(wp)); return 0;
-    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
-    case WM_ENABLE: InvalidateRect(w, nullptr, FALSE); return 0;
     case WM_DESTROY: return 0;  // the list belongs to its owner
     case EVLOGM_ATTACH:
       SetWindowLongPtrA(w, kLongList, LONG_PTR(wp));
       SetWindowLongPtrA(w, kLongOwner, LONG_PTR(lp));
       return 0;
-    case WM_PAINT: Paint(w, AttachedList(w), kind); return 0;
-    case WM_PRINTCLIENT: PaintInto(w, reinterpret_cast<HDC>(wp), AttachedList(w), kind); return 0;
     case EVLOGM_NOTIFY:
       if (AttachedList(w)) NotifyParent(w, int(wp));
       return 0;

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "logview.h"
+#include "platform/winskel/winskel.h"
 
 namespace markledger::win {
 
@@ -21,7 +22,23 @@ void NotifyParent(HWND w, int code);
 // The creation handler of the list and table windows: nothing to create.
 LRESULT ListWndOnCreate(HWND w, CREATESTRUCTA* cs);
 
-// Handles the messages both classes answer alike; handled tells whether msg was one of them.
+// The list windows on the window skeleton: the font stored in long 16 (no repaint, WM_GETFONT
+// left to the default procedure), all keys, a repaint on enabling, one painter for paint and
+// print; the list (long 0) belongs to its owner and is never freed here. own takes the rest.
+template <LogKind K>
+void PaintList(HWND w, HDC dc);
+template <LogKind K>
+constexpr winskel::WindowClass ListClass(winskel::Handler own) {
+  return winskel::WindowClass{.statePlace = winskel::kNoPlace,
+                              .fontPlace = kLongFont,
+                              .fontRule = winskel::kFontNotAnswered,
+                              .redrawOnEnable = true,
+                              .dlgCode = DLGC_WANTALLKEYS,
+                              .paint = PaintList<K>,
+                              .fallback = own};
+}
+
+// Handles the list messages both classes answer alike; handled tells whether msg was one of them.
 LRESULT CommonMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp, LogKind kind, bool& handled);
 
 // The rows and the selection drawn again, without the background fill.

@@ -192,69 +192,70 @@ void Attach(HWND window, WPARAM wParam, LPARAM lParam) {
   ClientSize(window, *info);
 }
 
-LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_CREATE:
-      SetWindowLongPtrA(window, kLongInstance, 0);
-      return DefWindowProcA(window, message, wParam, lParam);
-    case kAttach: Attach(window, wParam, lParam); return 0;
-    default: break;
-  }
-  Info* info = Attached(window);
-  LRESULT result = 0;
-  const auto paint = [&](HDC dc, Info* i) {
-    if (i) Paint(window, dc, *i);
-  };
-  const auto size = [&](Info& i, int height) {
-    i.calTable.rowHeight = MeasureRowHeight(window, 6);
-    Size(window, i, height);
-  };
-  if (CommonTableMessage(window, message, wParam, lParam, info, paint, size, &result)) return result;
-  if (!info) return message >= WM_USER ? 0 : DefWindowProcA(window, message, wParam, lParam);
-  TableView& v = info->calTable;
+LRESULT OnCreate(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  SetWindowLongPtrA(window, kLongInstance, 0);
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT OnAttach(HWND window, UINT, WPARAM wParam, LPARAM lParam) {
+  Attach(window, wParam, lParam);
+  return 0;
+}
+
+void PaintTable(HWND window, HDC dc) {
+  if (Info* info = Attached(window)) Paint(window, dc, *info);
+}
+
+void SizeTable(HWND window, Info& info, int height) {
+  info.calTable.rowHeight = MeasureRowHeight(window, 6);
+  Size(window, info, height);
+}
+
+LRESULT Own(HWND window, Info& info, UINT message, WPARAM wParam, LPARAM lParam) {
+  TableView& v = info.calTable;
   const int32_t x = static_cast<int16_t>(LOWORD(lParam)), y = static_cast<int16_t>(HIWORD(lParam));
   int32_t column = 0, row = 0;
   switch (message) {
-    case kTransfer: TransferCalRows(*info, LOWORD(wParam)); return 0;
+    case kTransfer: TransferCalRows(info, LOWORD(wParam)); return 0;
     case WM_LBUTTONDOWN:
       SetFocus(window);
-      if (HitTest(window, *info, &column, &row, x, y)) {
+      if (HitTest(window, info, &column, &row, x, y)) {
         v.drag = 1;
         SetCapture(window);
-        Select(window, *info, column, row, row);
+        Select(window, info, column, row, row);
         NotifyParent(window, kSelStart);
       }
       return 0;
     case WM_MOUSEMOVE:
-      if (v.drag && HitTest(window, *info, &column, &row, x, y) && column == v.column) {
-        Select(window, *info, column, v.selStart, row);
+      if (v.drag && HitTest(window, info, &column, &row, x, y) && column == v.column) {
+        Select(window, info, column, v.selStart, row);
         NotifyParent(window, kSelMove);
       }
       return 0;
     case WM_LBUTTONUP:
       ReleaseCapture();
       if (v.drag) {
-        Select(window, *info, v.column, std::min(v.selStart, v.selEnd), std::max(v.selStart, v.selEnd));
+        Select(window, info, v.column, std::min(v.selStart, v.selEnd), std::max(v.selStart, v.selEnd));
         NotifyParent(window, kSelEnd);
       }
       v.drag = 0;
       return 0;
     case WM_LBUTTONDBLCLK:
       SetFocus(window);
-      if (HitTest(window, *info, &column, &row, x, y) && TakesEdit(column)) BeginEdit(window, *info);
+      if (HitTest(window, info, &column, &row, x, y) && TakesEdit(column)) BeginEdit(window, info);
       return 0;
     case WM_RBUTTONUP: {
-      if (HitTest(window, *info, &column, &row, x, y)) {
+      if (HitTest(window, info, &column, &row, x, y)) {
         const int32_t lo = std::min(v.selStart, v.selEnd), hi = std::max(v.selStart, v.selEnd);
-        if (column != v.column || row < lo || row > hi) Select(window, *info, column, row, row);
+        if (column != v.column || row < lo || row > hi) Select(window, info, column, row, row);
       }
       if (v.column > 0 && v.selStart > 0 && TakesMenu(v.column)) TrackMenu(window, PopupFrom(CalValueMenu(v.column)));
       return 0;
     }
     case WM_COMMAND:
       if (LOWORD(wParam) == kEditorId) {
-        OnEditor(window, *info, HIWORD(wParam));
-      } else if (ApplyCalValue(*info, LOWORD(wParam))) {
+        OnEditor(window, info, HIWORD(wParam));
+      } else if (ApplyCalValue(info, LOWORD(wParam))) {
         InvalidateRect(window, nullptr, FALSE);
         NotifyOwner(window, kChanged);
       }
@@ -269,14 +270,17 @@ LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
+const winskel::Row kRows[] = {
+    {WM_CREATE, WM_CREATE, OnCreate},
+    {kAttach, kAttach, OnAttach},
+    {WM_SIZE, WM_SIZE, SizeRow<SizeTable>},
+};
+const winskel::WindowClass kClass = TableClass(kRows, winskel::CountOf(kRows), PaintTable, WithInstance<Own>);
+
 }  // namespace
 
 LRESULT CALLBACK CalTableWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    return Handle(window, message, wParam, lParam);
-  } catch (...) {
-    return 0;
-  }
+  return winskel::Dispatch(kClass, window, message, wParam, lParam);
 }
 
 }  // namespace recordhub

@@ -220,67 +220,60 @@ void OnRightButtonUp(HWND window, Info& info, int32_t x, int32_t y) {
   TrackMenu(window, BuildMenu(info, v.column, row));
 }
 
-LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case kAttach: {
-      StoreAttach(window, wParam, lParam);
-      // Measured now, so that a paint or a click before the first size finds its rows.
-      if (Info* info = Attached(window)) {
-        info->channelTable.rowHeight = MeasureRowHeight(window, 4);
-        Refresh(window, *info, true);
-      }
-      return 0;
-    }
-    case WM_KILLFOCUS:
-    case WM_LBUTTONDBLCLK: return 0;
-    default: break;
+LRESULT OnAttach(HWND window, UINT, WPARAM wParam, LPARAM lParam) {
+  StoreAttach(window, wParam, lParam);
+  // Measured now, so that a paint or a click before the first size finds its rows.
+  if (Info* info = Attached(window)) {
+    info->channelTable.rowHeight = MeasureRowHeight(window, 4);
+    Refresh(window, *info, true);
   }
-  Info* info = Attached(window);
-  LRESULT result = 0;
-  const auto paint = [&](HDC dc, Info* i) {
-    if (i) Paint(window, dc, *i, true);
-    PaintFrame(window, dc);
-  };
-  const auto size = [&](Info& i, int) {
-    i.channelTable.rowHeight = MeasureRowHeight(window, 4);
-    Refresh(window, i, true);
-  };
-  if (CommonTableMessage(window, message, wParam, lParam, info, paint, size, &result)) return result;
-  if (!info) return message == WM_CREATE ? DefWindowProcA(window, message, wParam, lParam)
-                                         : (message >= WM_USER ? 0 : DefWindowProcA(window, message, wParam, lParam));
-  TableView& v = info->channelTable;
+  return 0;
+}
+
+void PaintTable(HWND window, HDC dc) {
+  if (Info* info = Attached(window)) Paint(window, dc, *info, true);
+  PaintFrame(window, dc);
+}
+
+void SizeTable(HWND window, Info& info, int height) {
+  info.channelTable.rowHeight = MeasureRowHeight(window, 4);
+  Refresh(window, info, true);
+}
+
+LRESULT Own(HWND window, Info& info, UINT message, WPARAM wParam, LPARAM lParam) {
+  TableView& v = info.channelTable;
   const int32_t x = static_cast<int16_t>(LOWORD(lParam)), y = static_cast<int16_t>(HIWORD(lParam));
   int32_t column = 0, row = 0;
   switch (message) {
-    case kRefresh: Refresh(window, *info, wParam == 0); return 0;
+    case kRefresh: Refresh(window, info, wParam == 0); return 0;
     case kRedraw: {
       TableDC dc(window);
-      PaintSelection(window, dc.get(), *info, 0, v.column, v.selStart, v.selEnd);
+      PaintSelection(window, dc.get(), info, 0, v.column, v.selStart, v.selEnd);
       v.column = v.selStart = v.selEnd = -1;
       return 0;
     }
     case WM_LBUTTONDOWN:
       SetFocus(window);
-      if (HitTest(window, *info, &column, &row, x, y)) {
+      if (HitTest(window, info, &column, &row, x, y)) {
         v.drag = 1;
         v.anchor = row;
         SetCapture(window);
-        Select(window, *info, column, row, row);
+        Select(window, info, column, row, row);
       } else {
-        Select(window, *info, 0, 0, 0);
+        Select(window, info, 0, 0, 0);
       }
       return 0;
     case WM_MOUSEMOVE:
-      if (v.drag && HitTest(window, *info, &column, &row, x, y)) Select(window, *info, column, v.selStart, row);
+      if (v.drag && HitTest(window, info, &column, &row, x, y)) Select(window, info, column, v.selStart, row);
       return 0;
     case WM_LBUTTONUP:
       ReleaseCapture();
-      if (v.drag && HitTest(window, *info, &column, &row, x, y))
-        Select(window, *info, column, std::min(v.selStart, row), std::max(v.selStart, row));
+      if (v.drag && HitTest(window, info, &column, &row, x, y))
+        Select(window, info, column, std::min(v.selStart, row), std::max(v.selStart, row));
       v.drag = 0;
       return 0;
-    case WM_RBUTTONUP: OnRightButtonUp(window, *info, x, y); return 0;
-    case WM_COMMAND: OnCommand(window, *info, LOWORD(wParam)); return 0;
+    case WM_RBUTTONUP: OnRightButtonUp(window, info, x, y); return 0;
+    case WM_COMMAND: OnCommand(window, info, LOWORD(wParam)); return 0;
     case WM_EXITMENULOOP:
       if (wParam) SetTimer(window, kReclickTimer, 200, nullptr);
       return 0;
@@ -305,14 +298,18 @@ LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
+const winskel::Row kRows[] = {
+    {kAttach, kAttach, OnAttach},
+    {WM_KILLFOCUS, WM_KILLFOCUS, winskel::Ignore},
+    {WM_LBUTTONDBLCLK, WM_LBUTTONDBLCLK, winskel::Ignore},
+    {WM_SIZE, WM_SIZE, SizeRow<SizeTable>},
+};
+const winskel::WindowClass kClass = TableClass(kRows, winskel::CountOf(kRows), PaintTable, WithInstance<Own>);
+
 }  // namespace
 
 LRESULT CALLBACK ChannelTableWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    return Handle(window, message, wParam, lParam);
-  } catch (...) {
-    return 0;
-  }
+  return winskel::Dispatch(kClass, window, message, wParam, lParam);
 }
 
 }  // namespace recordhub

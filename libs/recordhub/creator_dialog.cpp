@@ -1,6 +1,7 @@
 #include "creator_dialog.h"
 
 #include "paneutil.h"
+#include "platform/winskel/dialogskel.h"
 
 namespace recordhub {
 
@@ -25,44 +26,43 @@ void Finish(HWND dialog, CreatorDialogState* state, INT_PTR result) {
 
 void SetCreatorModule(HINSTANCE module) { g_module = module; }
 
-INT_PTR CALLBACK CreatorDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* state = reinterpret_cast<CreatorDialogState*>(GetWindowLongPtrA(dialog, DWLP_USER));
-  switch (message) {
-    case WM_INITDIALOG: {
-      state = reinterpret_cast<CreatorDialogState*>(lParam);
-      SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-      state->remembered = state->code;
-      HWND combo = GetDlgItem(dialog, kCreatorCombo);
-      int selected = -1;
-      for (int i = 0; i < kCreatorChoices; ++i) {
-        LRESULT at = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kCreatorChoiceTable[i].text));
-        SendMessageA(combo, CB_SETITEMDATA, at, kCreatorChoiceTable[i].code);
-        if (selected < 0 && kCreatorChoiceTable[i].code == state->code) selected = i;
-      }
-      if (selected >= 0) SendMessageA(combo, CB_SETCURSEL, selected, 0);
-      PaneUtilPlaceDialogOver(dialog, GetParent(dialog));
-      return TRUE;
-    }
-    case WM_COMMAND:
-      if (!state) return FALSE;
-      if (LOWORD(wParam) == kCreatorCombo && HIWORD(wParam) == CBN_SELCHANGE) {
+// The choice is remembered as the list changes and taken on OK; the close box drops it.
+const winskel::DialogClass<CreatorDialogState> kCreatorDialog{
+    .init =
+        [](HWND dialog, CreatorDialogState& state) {
+          state.remembered = state.code;
+          HWND combo = GetDlgItem(dialog, kCreatorCombo);
+          int selected = -1;
+          for (int i = 0; i < kCreatorChoices; ++i) {
+            LRESULT at = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kCreatorChoiceTable[i].text));
+            SendMessageA(combo, CB_SETITEMDATA, at, kCreatorChoiceTable[i].code);
+            if (selected < 0 && kCreatorChoiceTable[i].code == state.code) selected = i;
+          }
+          if (selected >= 0) SendMessageA(combo, CB_SETCURSEL, selected, 0);
+          PaneUtilPlaceDialogOver(dialog, GetParent(dialog));
+        },
+    .command = [](HWND dialog, CreatorDialogState& state, int id, int code) -> INT_PTR {
+      if (id == kCreatorCombo && code == CBN_SELCHANGE) {
         HWND combo = GetDlgItem(dialog, kCreatorCombo);
         LRESULT at = SendMessageA(combo, CB_GETCURSEL, 0, 0);
-        if (at != CB_ERR) state->remembered = static_cast<uint16_t>(SendMessageA(combo, CB_GETITEMDATA, at, 0));
+        if (at != CB_ERR) state.remembered = static_cast<uint16_t>(SendMessageA(combo, CB_GETITEMDATA, at, 0));
         return TRUE;
       }
-      if (LOWORD(wParam) == IDOK) {
-        state->code = state->remembered;
-        Finish(dialog, state, 1);
+      if (id == IDOK) {
+        state.code = state.remembered;
+        Finish(dialog, &state, 1);
         return TRUE;
       }
       return FALSE;
-    case WM_CLOSE:
-      if (state) Finish(dialog, state, 2);
+    },
+    .close = [](HWND dialog, CreatorDialogState& state) -> INT_PTR {
+      Finish(dialog, &state, 2);
       return TRUE;
-    default:
-      return FALSE;
-  }
+    },
+};
+
+INT_PTR CALLBACK CreatorDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  return winskel::DialogDispatch(kCreatorDialog, dialog, message, wParam, lParam);
 }
 
 uint16_t AskEDFCreator(uint16_t current) {

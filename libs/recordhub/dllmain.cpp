@@ -6,6 +6,7 @@
 #include "creator_dialog.h"
 #include "recordhub.h"
 #include "seams.h"
+#include "platform/winskel/winskel.h"
 
 namespace recordhub {
 void SetEventDialogModule(HINSTANCE module);
@@ -22,17 +23,11 @@ const WNDPROC kProcs[] = {recordhub::ChannelTableWindowProc, recordhub::CalTable
 
 void RegisterRecordHubClasses(HINSTANCE module) {
   for (int i = 0; i < 3; ++i) {
-    WNDCLASSA wc{};
-    wc.style = CS_GLOBALCLASS | CS_OWNDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = kProcs[i];
     // The instance, the owner and the font at 0, 8 and 16; a flag word at 24.
-    wc.cbWndExtra = 32;
-    wc.hInstance = module;
-    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-    wc.hbrBackground = i == 2 ? static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))
-                              : reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-    wc.lpszClassName = kClasses[i];
-    RegisterClassA(&wc);
+    const winskel::ClassSpec spec{kClasses[i], CS_GLOBALCLASS | CS_OWNDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 32, IDC_ARROW,
+                                  i == 2 ? static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))
+                                         : reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1))};
+    winskel::RegisterWindowClass(module, spec, kProcs[i]);
   }
 }
 

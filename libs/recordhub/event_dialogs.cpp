@@ -4,6 +4,7 @@
 #include "events.h"
 #include "paneutil.h"
 #include "seams.h"
+#include "platform/winskel/dialogskel.h"
 
 namespace recordhub {
 
@@ -20,42 +21,38 @@ struct SelectState {
   char label[128];
 };
 
-INT_PTR CALLBACK EventSelectDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* state = reinterpret_cast<SelectState*>(GetWindowLongPtrA(dialog, DWLP_USER));
-  switch (message) {
-    case WM_INITDIALOG: {
-      state = reinterpret_cast<SelectState*>(lParam);
-      SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-      HWND list = GetDlgItem(dialog, kEventListBox);
-      for (const auto& [code, label] : SelectableEventTypes(*state->info)) {
-        LRESULT at = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label.c_str()));
-        if (at >= 0) SendMessageA(list, LB_SETITEMDATA, at, code);
-      }
-      PaneUtilPlaceDialog(dialog);
-      return TRUE;
-    }
-    case WM_COMMAND:
-      if (!state) return FALSE;
-      if (LOWORD(wParam) == kEventListBox && HIWORD(wParam) == LBN_SELCHANGE) {
+// The event type chosen in the list is kept as the selection changes; OK ends with 1, Cancel and
+// the close box with 2.
+const winskel::DialogClass<SelectState> kSelectDialog{
+    .init =
+        [](HWND dialog, SelectState& state) {
+          HWND list = GetDlgItem(dialog, kEventListBox);
+          for (const auto& [code, label] : SelectableEventTypes(*state.info)) {
+            LRESULT at = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label.c_str()));
+            if (at >= 0) SendMessageA(list, LB_SETITEMDATA, at, code);
+          }
+          PaneUtilPlaceDialog(dialog);
+        },
+    .command = [](HWND dialog, SelectState& state, int id, int code) -> INT_PTR {
+      if (id == kEventListBox && code == LBN_SELCHANGE) {
         HWND list = GetDlgItem(dialog, kEventListBox);
         LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
-        if (at != LB_ERR && SendMessageA(list, LB_GETTEXTLEN, at, 0) < LRESULT(sizeof state->label)) {
-          state->code = static_cast<uint16_t>(SendMessageA(list, LB_GETITEMDATA, at, 0));
-          SendMessageA(list, LB_GETTEXT, at, reinterpret_cast<LPARAM>(state->label));
+        if (at != LB_ERR && SendMessageA(list, LB_GETTEXTLEN, at, 0) < LRESULT(sizeof state.label)) {
+          state.code = static_cast<uint16_t>(SendMessageA(list, LB_GETITEMDATA, at, 0));
+          SendMessageA(list, LB_GETTEXT, at, reinterpret_cast<LPARAM>(state.label));
         }
         return TRUE;
       }
-      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-        EndDialog(dialog, LOWORD(wParam) == IDOK ? 1 : 2);
+      if (id == IDOK || id == IDCANCEL) {
+        EndDialog(dialog, id == IDOK ? 1 : 2);
         return TRUE;
       }
       return FALSE;
-    case WM_CLOSE:
-      EndDialog(dialog, 2);
-      return TRUE;
-    default:
-      return FALSE;
-  }
+    },
+};
+
+INT_PTR CALLBACK EventSelectDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  return winskel::DialogDispatch(kSelectDialog, dialog, message, wParam, lParam);
 }
 
 int32_t SelectEvent(const Info& info, bool change, uint16_t* code, char* label) {
@@ -77,45 +74,43 @@ void Stop(HWND dialog, EventLogRebuild& r) {
   r.running = false;
 }
 
-INT_PTR CALLBACK MakeEventLogDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* r = reinterpret_cast<EventLogRebuild*>(GetWindowLongPtrA(dialog, DWLP_USER));
-  switch (message) {
-    case WM_INITDIALOG:
-      r = reinterpret_cast<EventLogRebuild*>(lParam);
-      SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-      RebuildBegin(*r);
-      PaneUtilPlaceDialog(dialog);
-      SetTimer(dialog, kRebuildTimer, kRebuildTickMs, nullptr);
-      return TRUE;
-    case WM_TIMER:
-      if (!r || wParam != kRebuildTimer || !r->running) return TRUE;
-      if (!RebuildTick(*r)) {
-        KillTimer(dialog, kRebuildTimer);
-        // The list is saved: OK ends the dialog; a full list ends it as a failure.
-        PostMessageA(dialog, WM_COMMAND, r->full ? IDCANCEL : IDOK, 0);
-      }
-      SetDlgItemTextA(dialog, kProgressControl, r->progress);
-      return TRUE;
-    case WM_COMMAND: {
-      if (!r) return FALSE;
-      const int id = LOWORD(wParam);
+// The rebuild runs on a timer tick by tick and ends itself with OK (or Cancel when the list is
+// full); closing cleans up as Cancel does: the timer stops and the page window comes back.
+const winskel::DialogClass<EventLogRebuild> kRebuildDialog{
+    .init =
+        [](HWND dialog, EventLogRebuild& r) {
+          RebuildBegin(r);
+          PaneUtilPlaceDialog(dialog);
+          SetTimer(dialog, kRebuildTimer, kRebuildTickMs, nullptr);
+        },
+    .command = [](HWND dialog, EventLogRebuild& r, int id, int) -> INT_PTR {
       if (id == IDOK || id == IDCANCEL || id == 7) {
-        Stop(dialog, *r);
-        EndDialog(dialog, RebuildEnd(*r, id));
+        Stop(dialog, r);
+        EndDialog(dialog, RebuildEnd(r, id));
         return TRUE;
       }
       return FALSE;
-    }
-    case WM_CLOSE:
-      // Closing cleans up as Cancel does: the timer stops and the page window comes back.
-      if (r) {
-        Stop(dialog, *r);
-        EndDialog(dialog, RebuildEnd(*r, 2));
-      }
+    },
+    .close = [](HWND dialog, EventLogRebuild& r) -> INT_PTR {
+      Stop(dialog, r);
+      EndDialog(dialog, RebuildEnd(r, 2));
       return TRUE;
-    default:
-      return FALSE;
-  }
+    },
+    .message = [](HWND dialog, EventLogRebuild& r, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+      if (message != WM_TIMER) return FALSE;
+      if (wParam != kRebuildTimer || !r.running) return TRUE;
+      if (!RebuildTick(r)) {
+        KillTimer(dialog, kRebuildTimer);
+        // The list is saved: OK ends the dialog; a full list ends it as a failure.
+        PostMessageA(dialog, WM_COMMAND, r.full ? IDCANCEL : IDOK, 0);
+      }
+      SetDlgItemTextA(dialog, kProgressControl, r.progress);
+      return TRUE;
+    },
+};
+
+INT_PTR CALLBACK MakeEventLogDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  return winskel::DialogDispatch(kRebuildDialog, dialog, message, wParam, lParam);
 }
 
 int32_t RunRebuild(EventLogRebuild& r) {

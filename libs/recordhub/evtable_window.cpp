@@ -172,52 +172,51 @@ void Attach(HWND window, WPARAM wParam, LPARAM lParam) {
   Refresh(window, *info);
 }
 
-LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case kAttach: Attach(window, wParam, lParam); return 0;
-    default: break;
-  }
-  Info* info = Attached(window);
-  LRESULT result = 0;
-  const auto paint = [&](HDC dc, Info* i) {
-    if (i) Paint(window, dc, *i);
-  };
-  const auto size = [&](Info& i, int height) {
-    i.eventTable.rowHeight = MeasureRowHeight(window, 6);
-    Size(window, i, height);
-  };
-  if (CommonTableMessage(window, message, wParam, lParam, info, paint, size, &result)) return result;
-  if (!info) return message >= WM_USER ? 0 : DefWindowProcA(window, message, wParam, lParam);
-  TableView& v = info->eventTable;
+void PaintTable(HWND window, HDC dc) {
+  if (Info* info = Attached(window)) Paint(window, dc, *info);
+}
+
+void SizeTable(HWND window, Info& info, int height) {
+  info.eventTable.rowHeight = MeasureRowHeight(window, 6);
+  Size(window, info, height);
+}
+
+LRESULT OnAttach(HWND window, UINT, WPARAM wParam, LPARAM lParam) {
+  Attach(window, wParam, lParam);
+  return 0;
+}
+
+LRESULT Own(HWND window, Info& info, UINT message, WPARAM wParam, LPARAM lParam) {
+  TableView& v = info.eventTable;
   const int32_t x = static_cast<int16_t>(LOWORD(lParam)), y = static_cast<int16_t>(HIWORD(lParam));
   int32_t column = 0, row = 0;
   switch (message) {
-    case kRefresh: Refresh(window, *info); return 0;
+    case kRefresh: Refresh(window, info); return 0;
     case WM_LBUTTONDOWN:
       SetFocus(window);
-      if (HitTest(window, *info, &column, &row, x, y)) {
+      if (HitTest(window, info, &column, &row, x, y)) {
         v.drag = 1;
         v.anchor = row;
         SetCapture(window);
-        Select(window, *info, 1, row, row);
+        Select(window, info, 1, row, row);
       }
       return 0;
     case WM_MOUSEMOVE:
       // Ordered against the row the drag began on, so that a drag back over it keeps it.
-      if (v.drag && HitTest(window, *info, &column, &row, x, y))
-        Select(window, *info, 1, std::min(v.anchor, row), std::max(v.anchor, row));
+      if (v.drag && HitTest(window, info, &column, &row, x, y))
+        Select(window, info, 1, std::min(v.anchor, row), std::max(v.anchor, row));
       return 0;
     case WM_LBUTTONUP:
       ReleaseCapture();
-      if (v.drag) Select(window, *info, v.column, v.selStart, v.selEnd);
+      if (v.drag) Select(window, info, v.column, v.selStart, v.selEnd);
       v.drag = 0;
       return 0;
     case WM_LBUTTONDBLCLK:
       SetFocus(window);
-      if (HitTest(window, *info, &column, &row, x, y)) BeginEdit(window, *info);
+      if (HitTest(window, info, &column, &row, x, y)) BeginEdit(window, info);
       return 0;
     case WM_COMMAND:
-      if (LOWORD(wParam) == kEditorId) OnEditor(window, *info, HIWORD(wParam));
+      if (LOWORD(wParam) == kEditorId) OnEditor(window, info, HIWORD(wParam));
       return 0;
     case WM_VSCROLL: ScrollTo(window, v, VScrollTarget(window, v, wParam)); return 0;
     case WM_MOUSEWHEEL: ScrollTo(window, v, MouseWheelTarget(window, v, wParam)); return 0;
@@ -226,14 +225,16 @@ LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
+const winskel::Row kRows[] = {
+    {kAttach, kAttach, OnAttach},
+    {WM_SIZE, WM_SIZE, SizeRow<SizeTable>},
+};
+const winskel::WindowClass kClass = TableClass(kRows, winskel::CountOf(kRows), PaintTable, WithInstance<Own>);
+
 }  // namespace
 
 LRESULT CALLBACK EventTableWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    return Handle(window, message, wParam, lParam);
-  } catch (...) {
-    return 0;
-  }
+  return winskel::Dispatch(kClass, window, message, wParam, lParam);
 }
 
 }  // namespace recordhub

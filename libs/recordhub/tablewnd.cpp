@@ -54,11 +54,6 @@ void DrawCell(HDC dc, const RECT& r, const Cell& c, bool selected, bool greyRow)
 
 namespace {
 
-void PostCommand(HWND to, HWND window, int code) {
-  const int id = GetDlgCtrlID(window);
-  PostMessageA(to, WM_COMMAND, MAKEWPARAM(id & 0xFFFF, code), reinterpret_cast<LPARAM>(window));
-}
-
 int32_t ScrollMax(HWND window) {
   int lo = 0, hi = 0;
   GetScrollRange(window, SB_VERT, &lo, &hi);
@@ -68,10 +63,10 @@ int32_t ScrollMax(HWND window) {
 }  // namespace
 
 void NotifyOwner(HWND window, int code) {
-  PostCommand(reinterpret_cast<HWND>(GetWindowLongPtrA(window, kLongOwner)), window, code);
+  winskel::NotifyCommand(winskel::OwnerOf(window, kLongOwner), window, GetDlgCtrlID(window), code, winskel::Delivery::Post);
 }
 
-void NotifyParent(HWND window, int code) { PostCommand(GetParent(window), window, code); }
+void NotifyParent(HWND window, int code) { winskel::NotifyParent(window, code, winskel::Delivery::Post); }
 
 void ScrollTo(HWND window, TableView& v, int32_t first) {
   if (first < 0) return;
@@ -105,13 +100,6 @@ int32_t VScrollTarget(HWND window, TableView& v, WPARAM wParam) {
 
 int32_t MouseWheelTarget(HWND window, const TableView& v, WPARAM wParam) {
   return WheelTarget(static_cast<int16_t>(HIWORD(wParam)), v.firstRow, ScrollMax(window));
-}
-
-void FillClassBackground(HWND window, HDC dc) {
-  RECT rc;
-  GetClientRect(window, &rc);
-  const auto brush = reinterpret_cast<HBRUSH>(GetClassLongPtrA(window, GCLP_HBRBACKGROUND));
-  if (brush) FillRect(dc, &rc, brush);
 }
 
 HMENU PopupFrom(const std::vector<MenuEntry>& entries) {

@@ -11,6 +11,7 @@
 #include "hub.h"
 #include "inplace.h"
 #include "tablecells.h"
+#include "platform/winskel/winskel.h"
 
 namespace recordhub {
 
@@ -58,10 +59,6 @@ void BeginTableEdit(HWND window, EditorFamily& family, TableView& v, RECT cell, 
 // taking (ending a hidden one would store an empty label or 0).
 bool EndTableEdit(EditorFamily& family, TableView& v, char (&text)[128]);
 
-// WM_PRINTCLIENT gets no erase message: the class background is filled first, as the screen
-// shows it wherever the table draws nothing.
-void FillClassBackground(HWND window, HDC dc);
-
 // A popup of menu data tracked at the cursor, its commands sent to the window; nothing for an
 // empty menu.
 void TrackMenu(HWND window, HMENU menu);
@@ -84,35 +81,40 @@ class TableDC {
   HGDIOBJ old_ = nullptr;
 };
 
-// The messages every table answers alike: the font, the dialog code, enabling, painting and
-// printing (`paint(dc, info)` draws onto a device context, info nullptr before an attach; the
-// class background is filled first when printing) and sizing (`size(info, height)` once
-// attached). True when `message` was one of them, its result in *result.
-template <class Paint, class Size>
-bool CommonTableMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Info* info, Paint paint,
-                        Size size, LRESULT* result) {
-  *result = 0;
-  switch (message) {
-    case WM_SETFONT: SetWindowLongPtrA(window, kLongFont, static_cast<LONG_PTR>(wParam)); return true;
-    case WM_GETDLGCODE: *result = DLGC_WANTALLKEYS; return true;
-    case WM_ENABLE: InvalidateRect(window, nullptr, FALSE); return true;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(window, &ps);
-      paint(dc, info);
-      EndPaint(window, &ps);
-      return true;
-    }
-    case WM_PRINTCLIENT:
-      FillClassBackground(window, reinterpret_cast<HDC>(wParam));
-      paint(reinterpret_cast<HDC>(wParam), info);
-      return true;
-    case WM_SIZE:
-      if (info) size(*info, HIWORD(lParam));
-      *result = DefWindowProcA(window, message, wParam, lParam);
-      return true;
-    default: return false;
-  }
+// Every table on the window skeleton: the instance in long 0 (borrowed: the skeleton only
+// clears it at WM_NCDESTROY), the owner in long 8, the font in long 16 (stored, no repaint, and
+// WM_GETFONT left to the default procedure), all keys, a repaint on enabling, one painter for
+// paint and print (the class background filled first when printing). The table's own rows
+// come first; the rest of its messages need the instance (WithInstance).
+constexpr winskel::WindowClass TableClass(const winskel::Row* rows, size_t count, void (*paint)(HWND, HDC),
+                                          winskel::Handler own) {
+  return winskel::WindowClass{.rows = rows,
+                              .rowCount = count,
+                              .statePlace = kLongInstance,
+                              .fontPlace = kLongFont,
+                              .fontRule = winskel::kFontNotAnswered,
+                              .redrawOnEnable = true,
+                              .dlgCode = DLGC_WANTALLKEYS,
+                              .paint = paint,
+                              .printFillsBackground = true,
+                              .fallback = own};
+}
+
+// A table's messages that need its instance: without one, the system's messages go to the
+// default procedure and the table's own answer 0.
+using InstanceHandler = LRESULT (*)(HWND window, Info& info, UINT message, WPARAM wParam, LPARAM lParam);
+template <InstanceHandler H>
+LRESULT WithInstance(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Info* info = Attached(window);
+  if (!info) return message >= WM_USER ? 0 : DefWindowProcA(window, message, wParam, lParam);
+  return H(window, *info, message, wParam, lParam);
+}
+
+// WM_SIZE: the table lays itself out (once attached), then the default procedure.
+template <void (*S)(HWND window, Info& info, int height)>
+LRESULT SizeRow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (Info* info = Attached(window)) S(window, *info, HIWORD(lParam));
+  return DefWindowProcA(window, message, wParam, lParam);
 }
 
 }  // namespace recordhub

@@ -293,9 +293,6 @@ void Scroll(HWND w, HypInfo& r, HypView& v, WPARAM wp) {
 }
 
 LRESULT HypnoGraphProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  LRESULT result;
-  if (CommonMessage(w, msg, wp, lp, &result)) return result;
-  if (PaintMessage(w, msg, wp, PaintTo)) return 0;
   HypInfo* r;
   HypView* v;
   switch (msg) {
@@ -345,6 +342,6 @@ LRESULT HypnoGraphProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-WNDPROC HypnoGraphWndProc() { return win::Guarded<HypnoGraphProc>; }
+WNDPROC HypnoGraphWndProc() { return win::HypWndProc<HypnoGraphProc, PaintTo>; }
 
 }  // namespace sleepchart

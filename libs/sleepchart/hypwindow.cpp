@@ -8,15 +8,14 @@
 namespace sleepchart::win {
 
 bool RegisterHypClass(HINSTANCE instance, const char* name, WNDPROC proc) {
-  WNDCLASSA wc{};
-  wc.style = CS_GLOBALCLASS | CS_OWNDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = proc;
-  wc.cbWndExtra = kWindowExtra;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-  wc.lpszClassName = name;
-  return RegisterClassA(&wc) != 0;
+  const winskel::ClassSpec spec{name, CS_GLOBALCLASS | CS_OWNDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, kWindowExtra,
+                                IDC_ARROW, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH))};
+  return winskel::RegisterWindowClass(instance, spec, proc) != 0;
+}
+
+LRESULT OnSetOwner(HWND w, UINT, WPARAM wp, LPARAM) {
+  SetWindowLongPtrA(w, kLongOwner, LONG_PTR(wp));
+  return 0;
 }
 
 HHYPINFO HandleOf(HWND w) { return reinterpret_cast<HHYPINFO>(GetWindowLongPtrA(w, kLongState)); }
@@ -35,14 +34,10 @@ FontSize MeasureFont(HFONT font) {
   return size;
 }
 
-namespace {
-void Post(HWND to, HWND w, int code) {
-  if (to) PostMessageA(to, WM_COMMAND, MAKEWPARAM(GetWindowLongPtrA(w, GWLP_ID), code), reinterpret_cast<LPARAM>(w));
+void NotifyOwner(HWND w, int code) {
+  winskel::NotifyCommand(winskel::OwnerOf(w, kLongOwner), w, int(GetWindowLongPtrA(w, GWLP_ID)), code, winskel::Delivery::Post);
 }
-}  // namespace
-
-void NotifyOwner(HWND w, int code) { Post(reinterpret_cast<HWND>(GetWindowLongPtrA(w, kLongOwner)), w, code); }
-void NotifyParent(HWND w, int code) { Post(GetParent(w), w, code); }
+void NotifyParent(HWND w, int code) { winskel::NotifyParent(w, code, winskel::Delivery::Post); }
 
 int FrameWidth(HWND w) {
   const LONG_PTR style = GetWindowLongPtrA(w, GWL_STYLE);
@@ -52,32 +47,6 @@ int FrameWidth(HWND w) {
 void DrawFrame(HWND w, HDC dc) {
   const LONG_PTR style = GetWindowLongPtrA(w, GWL_STYLE);
   if (style & 3) DrawCustomRectBorder(w, dc, style & 2 ? 2 : 0, int((style >> 8) & 15));
-}
-
-bool CommonMessage(HWND w, UINT msg, WPARAM wp, LPARAM, LRESULT* result) {
-  *result = 0;
-  switch (msg) {
-    case WM_GETDLGCODE: *result = DLGC_WANTALLKEYS; return true;
-    case WM_ENABLE: InvalidateRect(w, nullptr, FALSE); return true;
-    case WM_SETFONT: SetWindowLongPtrA(w, kLongFont, LONG_PTR(wp)); return true;
-    case WM_GETFONT: *result = GetWindowLongPtrA(w, kLongFont); return true;
-    case HYPM_SETOWNER: SetWindowLongPtrA(w, kLongOwner, LONG_PTR(wp)); return true;
-    default: return false;
-  }
-}
-
-bool PaintMessage(HWND w, UINT msg, WPARAM wp, Painter paint) {
-  if (msg == WM_PRINTCLIENT) {
-    paint(w, reinterpret_cast<HDC>(wp));
-  } else if (msg == WM_PAINT) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(w, &ps);
-    paint(w, dc);
-    EndPaint(w, &ps);
-  } else {
-    return false;
-  }
-  return true;
 }
 
 bool PutOnClipboard(HWND w, UINT format, HANDLE data) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 
+#include "platform/winskel/winskel.h"
 #include "record.h"
 
 namespace sleepchart::win {
@@ -15,17 +16,23 @@ constexpr int kLongFont = 16;   // the window's font
 constexpr int kWordView = 24;   // hypnogram: view index 0-3
 constexpr int kWindowExtra = 26;
 
-// A window procedure of this library; exceptions never leave it (the skeleton catches them).
+// A window procedure of this library: the class's own messages, after the skeleton's.
 using HypProc = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 bool RegisterHypClass(HINSTANCE instance, const char* name, WNDPROC proc);
 
-template <HypProc P>
-LRESULT CALLBACK Guarded(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    return P(w, msg, wp, lp);
-  } catch (...) {
-    return 0;
-  }
+// HYPM_SETOWNER: the window that takes the notifications from now on.
+LRESULT OnSetOwner(HWND w, UINT msg, WPARAM wp, LPARAM lp);
+inline constexpr winskel::Row kHypRows[] = {{HYPM_SETOWNER, HYPM_SETOWNER, OnSetOwner}};
+
+// The three classes on the window skeleton: all keys, a repaint on enabling, the font stored
+// and answered in long 16, the owner set by HYPM_SETOWNER, one painter for paint and print
+// (none: the default procedure's), the class's own procedure for the rest. The state in long 0
+// is each class's own business (a borrowed record, or the score log's state it frees itself).
+template <HypProc Own, void (*Paint)(HWND, HDC) = nullptr>
+LRESULT CALLBACK HypWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  static constexpr winskel::WindowClass kClass = winskel::WithRows(kHypRows, {.statePlace = winskel::kNoPlace,
+      .fontPlace = kLongFont, .redrawOnEnable = true, .dlgCode = DLGC_WANTALLKEYS, .paint = Paint, .fallback = Own});
+  return winskel::Dispatch(kClass, w, msg, wp, lp);
 }
 
 template <class T>
@@ -50,13 +57,6 @@ void NotifyParent(HWND w, int code);
 // The frame width asked for by style bits 8-11 (0 without bits 0-1), and the frame itself.
 int FrameWidth(HWND w);
 void DrawFrame(HWND w, HDC dc);
-
-// WM_GETDLGCODE, WM_ENABLE, WM_SETFONT, WM_GETFONT and HYPM_SETOWNER; true when handled.
-bool CommonMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result);
-
-// WM_PAINT and WM_PRINTCLIENT through one painter; true when msg was one of them.
-using Painter = void (*)(HWND, HDC);
-bool PaintMessage(HWND w, UINT msg, WPARAM wp, Painter paint);
 
 // Empties the clipboard and hands it the data; false (data not taken) when it cannot be opened.
 bool PutOnClipboard(HWND w, UINT format, HANDLE data);

@@ -309,9 +309,6 @@ void Command(HWND w, ScoreLogState& s, HypInfo& r, uint16_t id) {
 }
 
 LRESULT ScoreLogProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  LRESULT result;
-  if (CommonMessage(w, msg, wp, lp, &result)) return result;
-  if (PaintMessage(w, msg, wp, Paint)) return 0;
   ScoreLogState* s = State(w);
   switch (msg) {
     case WM_CREATE:
@@ -373,6 +370,6 @@ LRESULT ScoreLogProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-WNDPROC ScoreLogWndProc() { return win::Guarded<ScoreLogProc>; }
+WNDPROC ScoreLogWndProc() { return win::HypWndProc<ScoreLogProc, Paint>; }
 
 }  // namespace sleepchart

@@ -200,8 +200,6 @@ void Command(HWND w, HypInfo& r, int id, int code) {
 }
 
 LRESULT StagePanelProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  LRESULT result;
-  if (CommonMessage(w, msg, wp, lp, &result)) return result;
   switch (msg) {
     case WM_CREATE:
       SetWindowLongPtrA(w, kLongOwner, reinterpret_cast<LONG_PTR>(GetParent(w)));
@@ -234,6 +232,6 @@ LRESULT StagePanelProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-WNDPROC StagePanelWndProc() { return win::Guarded<StagePanelProc>; }
+WNDPROC StagePanelWndProc() { return win::HypWndProc<StagePanelProc>; }
 
 }  // namespace sleepchart

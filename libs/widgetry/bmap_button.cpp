@@ -65,78 +65,94 @@ void SetBitmap(HWND w, int offset, WPARAM id, int alsoOffset, LPARAM redraw) {
   if (redraw) InvalidateRect(w, nullptr, TRUE);
 }
 
-LRESULT Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  bool notify = (StyleOf(w) & CWS_NOTIFY) != 0;
-  switch (m) {
-    case WM_CREATE:
-      for (int off = 0; off < BMB_EXTRA; off += 2) SetWindowWord(w, off, 0);
-      g_bmapHeld = false;
-      break;
-    case WM_ENABLE: {
-      BmapButtonWords b = ReadWords(w);
-      SetWindowWord(w, BMB_STATE, BmapButtonEnabledState(b.kind, b.state, wp != 0));
-      InvalidateRect(w, nullptr, TRUE);
-      return 0;
-    }
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-      PaintOrPrint(w, m, wp, [&](HDC dc) { Paint(w, dc); });
-      return 0;
-    case WM_GETDLGCODE:
-      return DLGC_STATIC;
-    case BM_GETCHECK:
-      return GetWindowWord(w, BMB_STATE);
-    case BM_SETCHECK:
-      SetWindowWord(w, BMB_STATE, BmapButtonCheckedState(GetWindowWord(w, BMB_STATE), wp != 0));
-      InvalidateRect(w, nullptr, TRUE);
-      return 0;
-    case BMB_SETUPBITMAP: SetBitmap(w, BMB_UPID, wp, BMB_DISUPID, lp); return 0;
-    case BMB_SETDOWNBITMAP: SetBitmap(w, BMB_DOWNID, wp, BMB_DISDOWNID, lp); return 0;
-    case BMB_SETDISUPBITMAP: SetBitmap(w, BMB_DISUPID, wp, -1, lp); return 0;
-    case BMB_SETDISDOWNBITMAP: SetBitmap(w, BMB_DISDOWNID, wp, -1, lp); return 0;
-    case BMB_SETSTATE:
-      SetWindowWord(w, BMB_STATE, static_cast<WORD>(wp));
-      if (lp) InvalidateRect(w, nullptr, TRUE);
-      return 0;
-    case WM_LBUTTONDOWN: {
-      BmapButtonWords b = ReadWords(w);
-      ButtonOutcome out = BmapButtonPress(b, g_bmapHeld);
-      Apply(w, out, b);
-      return 0;
-    }
-    case WM_MOUSEMOVE: {
-      RECT rc;
-      GetClientRect(w, &rc);
-      POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-      BmapButtonWords b = ReadWords(w);
-      ButtonOutcome out = BmapButtonMove(b, g_bmapHeld, wp == MK_LBUTTON, PtInRect(&rc, p) != 0);
-      Apply(w, out, b);
-      return 0;
-    }
-    case WM_LBUTTONUP: {
-      RECT rc;
-      GetClientRect(w, &rc);
-      POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-      BmapButtonWords b = ReadWords(w);
-      ButtonOutcome out = BmapButtonRelease(b, g_bmapHeld, PtInRect(&rc, p) != 0, notify);
-      Apply(w, out, b);
-      return 0;
-    }
-    case WM_LBUTTONDBLCLK: {
-      uint16_t s = GetWindowWord(w, BMB_STATE);
-      if (s != 2 && s != 3 && notify) CustomNotifyParent(w, BN_DOUBLECLICKED);
-      return 0;
-    }
-    default:
-      break;
-  }
+bool Notifying(HWND w) { return (StyleOf(w) & CWS_NOTIFY) != 0; }
+
+LRESULT OnCreate(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  for (int off = 0; off < BMB_EXTRA; off += 2) SetWindowWord(w, off, 0);
+  g_bmapHeld = false;
   return DefWindowProcA(w, m, wp, lp);
 }
 
+LRESULT OnEnable(HWND w, UINT, WPARAM wp, LPARAM) {
+  BmapButtonWords b = ReadWords(w);
+  SetWindowWord(w, BMB_STATE, BmapButtonEnabledState(b.kind, b.state, wp != 0));
+  InvalidateRect(w, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnGetCheck(HWND w, UINT, WPARAM, LPARAM) { return GetWindowWord(w, BMB_STATE); }
+LRESULT OnSetCheck(HWND w, UINT, WPARAM wp, LPARAM) {
+  SetWindowWord(w, BMB_STATE, BmapButtonCheckedState(GetWindowWord(w, BMB_STATE), wp != 0));
+  InvalidateRect(w, nullptr, TRUE);
+  return 0;
+}
+
+// BMB_SETUPBITMAP .. BMB_SETSTATE.
+LRESULT OnSetBitmap(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  switch (m) {
+    case BMB_SETUPBITMAP: SetBitmap(w, BMB_UPID, wp, BMB_DISUPID, lp); break;
+    case BMB_SETDOWNBITMAP: SetBitmap(w, BMB_DOWNID, wp, BMB_DISDOWNID, lp); break;
+    case BMB_SETDISUPBITMAP: SetBitmap(w, BMB_DISUPID, wp, -1, lp); break;
+    case BMB_SETDISDOWNBITMAP: SetBitmap(w, BMB_DISDOWNID, wp, -1, lp); break;
+    default:
+      SetWindowWord(w, BMB_STATE, static_cast<WORD>(wp));
+      if (lp) InvalidateRect(w, nullptr, TRUE);
+      break;
+  }
+  return 0;
+}
+
+bool InsideClient(HWND w, LPARAM lp) {
+  RECT rc;
+  GetClientRect(w, &rc);
+  POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+  return PtInRect(&rc, p) != 0;
+}
+
+LRESULT OnPress(HWND w, UINT, WPARAM, LPARAM) {
+  BmapButtonWords b = ReadWords(w);
+  ButtonOutcome out = BmapButtonPress(b, g_bmapHeld);
+  Apply(w, out, b);
+  return 0;
+}
+
+LRESULT OnMove(HWND w, UINT, WPARAM wp, LPARAM lp) {
+  BmapButtonWords b = ReadWords(w);
+  ButtonOutcome out = BmapButtonMove(b, g_bmapHeld, wp == MK_LBUTTON, InsideClient(w, lp));
+  Apply(w, out, b);
+  return 0;
+}
+
+LRESULT OnRelease(HWND w, UINT, WPARAM, LPARAM lp) {
+  BmapButtonWords b = ReadWords(w);
+  ButtonOutcome out = BmapButtonRelease(b, g_bmapHeld, InsideClient(w, lp), Notifying(w));
+  Apply(w, out, b);
+  return 0;
+}
+
+LRESULT OnDoubleClick(HWND w, UINT, WPARAM, LPARAM) {
+  uint16_t s = GetWindowWord(w, BMB_STATE);
+  if (s != 2 && s != 3 && Notifying(w)) CustomNotifyParent(w, BN_DOUBLECLICKED);
+  return 0;
+}
+
+const winskel::Row kRows[] = {
+    {WM_CREATE, WM_CREATE, OnCreate},
+    {WM_ENABLE, WM_ENABLE, OnEnable},  // the enabled state changes the bitmap
+    {BM_GETCHECK, BM_GETCHECK, OnGetCheck},
+    {BM_SETCHECK, BM_SETCHECK, OnSetCheck},
+    {BMB_SETUPBITMAP, BMB_SETSTATE, OnSetBitmap},
+    {WM_LBUTTONDOWN, WM_LBUTTONDOWN, OnPress},
+    {WM_MOUSEMOVE, WM_MOUSEMOVE, OnMove},
+    {WM_LBUTTONUP, WM_LBUTTONUP, OnRelease},
+    {WM_LBUTTONDBLCLK, WM_LBUTTONDBLCLK, OnDoubleClick},
+};
+
+const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .dlgCode = DLGC_STATIC,
+    .paint = Paint});
+
 }  // namespace
 
-LRESULT CALLBACK BmapButtonWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return Guarded(w, m, wp, lp, [&] { return Proc(w, m, wp, lp); });
-}
+LRESULT CALLBACK BmapButtonWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kClass, w, m, wp, lp); }
 
 }  // namespace widgetry

@@ -75,88 +75,101 @@ void EndDrag(HWND w, bool horizontal) {
   ToggleGhost(w, horizontal, GetWindowLongA(w, CBD_POS));
 }
 
-LRESULT Proc(HWND w, UINT m, WPARAM wp, LPARAM lp, bool horizontal) {
-  switch (m) {
-    case WM_CREATE:
-      SetWindowLongA(w, CBD_POS, 0);
-      SetWindowLongA(w, CBD_MIN, 0);
-      SetWindowLongA(w, CBD_MAX, 200);
-      SetWindowLongA(w, CBD_OWNMIN, 0);
-      SetWindowLongA(w, CBD_OWNMAX, 200);
-      g_dragBar = nullptr;
-      DefWindowProcA(w, m, wp, lp);
-      return 0;
-    case WM_ENABLE:
-      InvalidateRect(w, nullptr, FALSE);
-      return 0;
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-      PaintOrPrint(w, m, wp, [&](HDC dc) { Paint(w, dc); });
-      return 0;
-    case WM_GETDLGCODE:
-      return DLGC_STATIC;
-    case WM_LBUTTONDOWN: {
-      if (g_dragBar) return 0;
-      int p = Coord(lp, horizontal);
-      SetCapture(w);
-      g_dragBar = w;
-      SetWindowLongA(w, CBD_POS, p);
-      ToggleGhost(w, horizontal, p);
-      return 0;
-    }
-    case WM_MOUSEMOVE: {
-      // Only the bar that holds the drag moves its ghost.
-      if (g_dragBar != w) return 0;
-      int p = Coord(lp, horizontal);
-      if (!WithinLimits(p, GetWindowLongA(w, CBD_OWNMIN), GetWindowLongA(w, CBD_OWNMAX))) return 0;
-      ToggleGhost(w, horizontal, GetWindowLongA(w, CBD_POS));
-      ToggleGhost(w, horizontal, p);
-      SetWindowLongA(w, CBD_POS, p);
-      return 0;
-    }
-    case WM_LBUTTONUP:
-      if (g_dragBar != w) return 0;
-      // The flag goes first, so the capture change of the release is not a lost drag.
-      g_dragBar = nullptr;
-      ReleaseCapture();
-      ToggleGhost(w, horizontal, GetWindowLongA(w, CBD_POS));
-      CustomNotifyParent(w, CBDN_DROPPED);
-      return 0;
-    case WM_CAPTURECHANGED:
-      // The capture taken away mid-drag (another window, a menu): the ghost goes and the
-      // drag ends without a drop, so no line stays on the screen and no bar stays dead.
-      if (g_dragBar == w) EndDrag(w, horizontal);
-      return 0;
-    case WM_DESTROY:
-      if (g_dragBar == w) EndDrag(w, horizontal);
-      return 0;
-    case CBD_SETLIMITS: {
-      int lo = static_cast<short>(LOWORD(lp)), hi = static_cast<short>(HIWORD(lp));
-      SetWindowLongA(w, CBD_MIN, lo);
-      SetWindowLongA(w, CBD_MAX, hi);
-      SetWindowLongA(w, CBD_OWNMIN, ParentToOwn(w, horizontal, lo));
-      SetWindowLongA(w, CBD_OWNMAX, ParentToOwn(w, horizontal, hi));
-      return 0;
-    }
-    case CBD_GETLIMITS:
-      return static_cast<LRESULT>(MAKELONG(GetWindowLongA(w, CBD_MIN), GetWindowLongA(w, CBD_MAX)));
-    case CBD_GETPOS:
-      return OwnToParent(w, horizontal, GetWindowLongA(w, CBD_POS));
-    default:
-      break;
-  }
-  return DefWindowProcA(w, m, wp, lp);
+LRESULT OnCreate(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  SetWindowLongA(w, CBD_POS, 0);
+  SetWindowLongA(w, CBD_MIN, 0);
+  SetWindowLongA(w, CBD_MAX, 200);
+  SetWindowLongA(w, CBD_OWNMIN, 0);
+  SetWindowLongA(w, CBD_OWNMAX, 200);
+  g_dragBar = nullptr;
+  DefWindowProcA(w, m, wp, lp);
+  return 0;
 }
+
+template <bool H>
+LRESULT OnPress(HWND w, UINT, WPARAM, LPARAM lp) {
+  if (g_dragBar) return 0;
+  int p = Coord(lp, H);
+  SetCapture(w);
+  g_dragBar = w;
+  SetWindowLongA(w, CBD_POS, p);
+  ToggleGhost(w, H, p);
+  return 0;
+}
+
+template <bool H>
+LRESULT OnMove(HWND w, UINT, WPARAM, LPARAM lp) {
+  // Only the bar that holds the drag moves its ghost.
+  if (g_dragBar != w) return 0;
+  int p = Coord(lp, H);
+  if (!WithinLimits(p, GetWindowLongA(w, CBD_OWNMIN), GetWindowLongA(w, CBD_OWNMAX))) return 0;
+  ToggleGhost(w, H, GetWindowLongA(w, CBD_POS));
+  ToggleGhost(w, H, p);
+  SetWindowLongA(w, CBD_POS, p);
+  return 0;
+}
+
+template <bool H>
+LRESULT OnRelease(HWND w, UINT, WPARAM, LPARAM) {
+  if (g_dragBar != w) return 0;
+  // The flag goes first, so the capture change of the release is not a lost drag.
+  g_dragBar = nullptr;
+  ReleaseCapture();
+  ToggleGhost(w, H, GetWindowLongA(w, CBD_POS));
+  CustomNotifyParent(w, CBDN_DROPPED);
+  return 0;
+}
+
+// WM_CAPTURECHANGED, WM_DESTROY: the capture taken away mid-drag (another window, a menu) or
+// the bar going: the ghost goes and the drag ends without a drop, so no line stays on the
+// screen and no bar stays dead.
+template <bool H>
+LRESULT OnLoseDrag(HWND w, UINT, WPARAM, LPARAM) {
+  if (g_dragBar == w) EndDrag(w, H);
+  return 0;
+}
+
+template <bool H>
+LRESULT OnSetLimits(HWND w, UINT, WPARAM, LPARAM lp) {
+  int lo = static_cast<short>(LOWORD(lp)), hi = static_cast<short>(HIWORD(lp));
+  SetWindowLongA(w, CBD_MIN, lo);
+  SetWindowLongA(w, CBD_MAX, hi);
+  SetWindowLongA(w, CBD_OWNMIN, ParentToOwn(w, H, lo));
+  SetWindowLongA(w, CBD_OWNMAX, ParentToOwn(w, H, hi));
+  return 0;
+}
+
+LRESULT OnGetLimits(HWND w, UINT, WPARAM, LPARAM) {
+  return static_cast<LRESULT>(MAKELONG(GetWindowLongA(w, CBD_MIN), GetWindowLongA(w, CBD_MAX)));
+}
+
+template <bool H>
+LRESULT OnGetPos(HWND w, UINT, WPARAM, LPARAM) {
+  return OwnToParent(w, H, GetWindowLongA(w, CBD_POS));
+}
+
+template <bool H>
+constexpr winskel::Row kRows[] = {
+    {WM_CREATE, WM_CREATE, OnCreate},
+    {WM_LBUTTONDOWN, WM_LBUTTONDOWN, OnPress<H>},
+    {WM_MOUSEMOVE, WM_MOUSEMOVE, OnMove<H>},
+    {WM_LBUTTONUP, WM_LBUTTONUP, OnRelease<H>},
+    {WM_CAPTURECHANGED, WM_CAPTURECHANGED, OnLoseDrag<H>},
+    {WM_DESTROY, WM_DESTROY, OnLoseDrag<H>},
+    {CBD_SETLIMITS, CBD_SETLIMITS, OnSetLimits<H>},
+    {CBD_GETLIMITS, CBD_GETLIMITS, OnGetLimits},
+    {CBD_GETPOS, CBD_GETPOS, OnGetPos<H>},
+};
+
+template <bool H>
+constexpr winskel::WindowClass kClass = winskel::WithRows(kRows<H>, {.statePlace = winskel::kNoPlace,
+    .redrawOnEnable = true, .dlgCode = DLGC_STATIC, .paint = Paint});
 
 }  // namespace
 
-LRESULT CALLBACK HBorderWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return Guarded(w, m, wp, lp, [&] { return Proc(w, m, wp, lp, true); });
-}
+LRESULT CALLBACK HBorderWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kClass<true>, w, m, wp, lp); }
 
-LRESULT CALLBACK VBorderWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return Guarded(w, m, wp, lp, [&] { return Proc(w, m, wp, lp, false); });
-}
+LRESULT CALLBACK VBorderWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kClass<false>, w, m, wp, lp); }
 
 }  // namespace widgetry
 

@@ -29,58 +29,55 @@ void Paint(HWND w, HDC dc) {
   if (oldPalette) SelectPalette(dc, oldPalette, FALSE);
 }
 
-LRESULT Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  switch (m) {
-    case WM_CREATE:
-      SetWindowLongA(w, CCL_COLOR, 0);
-      SetWindowWord(w, CCL_SELECT, 0);
-      return 0;
-    case WM_ENABLE:
-      InvalidateRect(w, nullptr, FALSE);
-      return 0;
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-      PaintOrPrint(w, m, wp, [&](HDC dc) { Paint(w, dc); });
-      return 0;
-    case WM_GETDLGCODE:
-      return DLGC_STATIC;
-    case WM_LBUTTONUP:
-      if (StyleOf(w) & CWS_NOTIFY) {
-        SetWindowWord(w, CCL_SELECT, GetWindowWord(w, CCL_SELECT) ? 0 : 1);
-        CustomNotifyParent(w, CCLN_TOGGLED);
-      }
-      if (IsWindow(w)) InvalidateRect(w, nullptr, FALSE);
-      return 0;
-    case WM_DESTROY:
-      return 0;
-    case CCL_SETCOLOR:
-      SetWindowLongA(w, CCL_COLOR, static_cast<LONG>(lp));
-      InvalidateRect(w, nullptr, FALSE);
-      return 0;
-    case CCL_GETCOLOR:
-      return static_cast<uint32_t>(GetWindowLongA(w, CCL_COLOR));
-    case CCL_SETSELECT:
-      SetWindowWord(w, CCL_SELECT, static_cast<WORD>(lp));
-      InvalidateRect(w, nullptr, FALSE);
-      return 0;
-    case CCL_GETSELECT:
-      return GetWindowWord(w, CCL_SELECT);
-    case CCL_SETPALETTE:
-      SetWindowLongPtrA(w, CCL_PALETTE, lp);
-      return 0;
-    case CCL_SETBRUSH:
-      SetWindowLongPtrA(w, CCL_BRUSH, lp);
-      return 0;
-    default:
-      break;
-  }
-  return DefWindowProcA(w, m, wp, lp);
+LRESULT OnCreate(HWND w, UINT, WPARAM, LPARAM) {
+  SetWindowLongA(w, CCL_COLOR, 0);
+  SetWindowWord(w, CCL_SELECT, 0);
+  return 0;
 }
+
+LRESULT OnRelease(HWND w, UINT, WPARAM, LPARAM) {
+  if (StyleOf(w) & CWS_NOTIFY) {
+    SetWindowWord(w, CCL_SELECT, GetWindowWord(w, CCL_SELECT) ? 0 : 1);
+    CustomNotifyParent(w, CCLN_TOGGLED);
+  }
+  if (IsWindow(w)) InvalidateRect(w, nullptr, FALSE);
+  return 0;
+}
+
+LRESULT OnSetColour(HWND w, UINT, WPARAM, LPARAM lp) {
+  SetWindowLongA(w, CCL_COLOR, static_cast<LONG>(lp));
+  InvalidateRect(w, nullptr, FALSE);
+  return 0;
+}
+LRESULT OnGetColour(HWND w, UINT, WPARAM, LPARAM) { return static_cast<uint32_t>(GetWindowLongA(w, CCL_COLOR)); }
+LRESULT OnSetSelect(HWND w, UINT, WPARAM, LPARAM lp) {
+  SetWindowWord(w, CCL_SELECT, static_cast<WORD>(lp));
+  InvalidateRect(w, nullptr, FALSE);
+  return 0;
+}
+LRESULT OnGetSelect(HWND w, UINT, WPARAM, LPARAM) { return GetWindowWord(w, CCL_SELECT); }
+// CCL_SETPALETTE, CCL_SETBRUSH: stored for the next paint.
+LRESULT OnSetPaletteOrBrush(HWND w, UINT m, WPARAM, LPARAM lp) {
+  SetWindowLongPtrA(w, m == CCL_SETPALETTE ? CCL_PALETTE : CCL_BRUSH, lp);
+  return 0;
+}
+
+const winskel::Row kRows[] = {
+    {WM_CREATE, WM_CREATE, OnCreate},
+    {WM_LBUTTONUP, WM_LBUTTONUP, OnRelease},
+    {WM_DESTROY, WM_DESTROY, winskel::Ignore},
+    {CCL_SETCOLOR, CCL_SETCOLOR, OnSetColour},
+    {CCL_GETCOLOR, CCL_GETCOLOR, OnGetColour},
+    {CCL_SETSELECT, CCL_SETSELECT, OnSetSelect},
+    {CCL_GETSELECT, CCL_GETSELECT, OnGetSelect},
+    {CCL_SETPALETTE, CCL_SETBRUSH, OnSetPaletteOrBrush},
+};
+
+const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .redrawOnEnable = true,
+    .dlgCode = DLGC_STATIC, .paint = Paint});
 
 }  // namespace
 
-LRESULT CALLBACK CustomColorWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return Guarded(w, m, wp, lp, [&] { return Proc(w, m, wp, lp); });
-}
+LRESULT CALLBACK CustomColorWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kClass, w, m, wp, lp); }
 
 }  // namespace widgetry

@@ -106,97 +106,118 @@ bool Inside(HWND w, LPARAM lp) {
   return PtInRect(&rc, p) != 0;
 }
 
-LRESULT ButtonProc(CustomButtonClass cls, HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  bool disabled = (StyleOf(w) & WS_DISABLED) != 0;
-  switch (m) {
-    case WM_CREATE: {
-      // Without its colour block the button could not paint or keep user data: refuse it.
-      if (!AllocationAllowed()) return -1;
-      auto* colours = new (std::nothrow) ButtonColours(DefaultButtonColours());
-      if (!colours) return -1;
-      SetWindowLongPtrA(w, CBTN_COLORS, reinterpret_cast<LONG_PTR>(colours));
-      SetWindowWord(w, CBTN_KIND, static_cast<WORD>(StyleOf(w) & CWS_KINDMASK));
-      SetWindowWord(w, CBTN_STATE, 0);
-      if (HFONT f = reinterpret_cast<HFONT>(SendMessageA(w, WM_GETFONT, 0, 0)))
-        SetWindowLongPtrA(w, CBTN_FONT, reinterpret_cast<LONG_PTR>(f));
-      HeldFlag(cls) = false;
-      return 0;
-    }
-    case WM_DESTROY:
-      delete ColoursOf(w);
-      SetWindowLongPtrA(w, CBTN_COLORS, 0);
-      return 0;
-    case WM_ENABLE:
-      InvalidateRect(w, nullptr, FALSE);
-      return 0;
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-      PaintOrPrint(w, m, wp, [&](HDC dc) { Paint(w, dc, cls); });
-      return 0;
-    case WM_SETFONT:
-      SetWindowLongPtrA(w, CBTN_FONT, static_cast<LONG_PTR>(wp));
-      if (lp) InvalidateRect(w, nullptr, TRUE);
-      return 0;
-    case WM_GETDLGCODE:
-      return DLGC_STATIC;
-    case BM_GETCHECK:
-      return GetWindowWord(w, CBTN_STATE);
-    case BM_SETCHECK:
-      SetWindowWord(w, CBTN_STATE, static_cast<WORD>(wp));
-      InvalidateRect(w, nullptr, TRUE);
-      return 0;
-    case WM_LBUTTONDOWN: {
-      CustomButtonWords b = ReadWords(w);
-      ButtonOutcome out = CustomButtonPress(b, HeldFlag(cls), disabled);
-      Apply(w, out, b);
-      return 0;
-    }
-    case WM_MOUSEMOVE: {
-      CustomButtonWords b = ReadWords(w);
-      ButtonOutcome out = CustomButtonMove(b, HeldFlag(cls), Inside(w, lp));
-      Apply(w, out, b);
-      return 0;
-    }
-    case WM_LBUTTONUP: {
-      CustomButtonWords b = ReadWords(w);
-      ButtonOutcome out = CustomButtonRelease(b, HeldFlag(cls), disabled, cls);
-      Apply(w, out, b);
-      return 0;
-    }
-    case WM_RBUTTONDOWN:
-      if (cls == CustomButtonClass::Text) {
-        CustomButtonWords b = ReadWords(w);
-        ButtonOutcome out = TextButtonRightPress(b, HeldFlag(cls), disabled, StyleOf(w));
-        Apply(w, out, b);
-        return 0;
-      }
-      break;
-    case CBTN_SETFACECOLOR:
-    case CBTN_SETTEXTCOLOR:
-      if (ButtonColours* c = ColoursOf(w); c && wp <= 4) {
-        (m == CBTN_SETFACECOLOR ? c->face : c->text)[wp] = Colour::Rgb(static_cast<uint32_t>(lp));
-      }
-      return 0;
-    case CBTN_SETUSERDATA:
-      if (ButtonColours* c = ColoursOf(w)) c->user = lp;
-      return 0;
-    case CBTN_GETUSERDATA:
-      if (ButtonColours* c = ColoursOf(w)) return c->user;
-      return 0;
-    default:
-      break;
-  }
-  return DefWindowProcA(w, m, wp, lp);
+bool Disabled(HWND w) { return (StyleOf(w) & WS_DISABLED) != 0; }
+
+template <CustomButtonClass C>
+LRESULT OnCreate(HWND w, UINT, WPARAM, LPARAM) {
+  // Without its colour block the button could not paint or keep user data: refuse it.
+  if (!AllocationAllowed()) return -1;
+  auto* colours = new (std::nothrow) ButtonColours(DefaultButtonColours());
+  if (!colours) return -1;
+  SetWindowLongPtrA(w, CBTN_COLORS, reinterpret_cast<LONG_PTR>(colours));
+  SetWindowWord(w, CBTN_KIND, static_cast<WORD>(StyleOf(w) & CWS_KINDMASK));
+  SetWindowWord(w, CBTN_STATE, 0);
+  if (HFONT f = reinterpret_cast<HFONT>(SendMessageA(w, WM_GETFONT, 0, 0)))
+    SetWindowLongPtrA(w, CBTN_FONT, reinterpret_cast<LONG_PTR>(f));
+  HeldFlag(C) = false;
+  return 0;
 }
+
+LRESULT OnDestroy(HWND w, UINT, WPARAM, LPARAM) {
+  delete ColoursOf(w);
+  SetWindowLongPtrA(w, CBTN_COLORS, 0);
+  return 0;
+}
+
+template <CustomButtonClass C>
+void PaintAs(HWND w, HDC dc) {
+  Paint(w, dc, C);
+}
+
+LRESULT OnGetCheck(HWND w, UINT, WPARAM, LPARAM) { return GetWindowWord(w, CBTN_STATE); }
+LRESULT OnSetCheck(HWND w, UINT, WPARAM wp, LPARAM) {
+  SetWindowWord(w, CBTN_STATE, static_cast<WORD>(wp));
+  InvalidateRect(w, nullptr, TRUE);
+  return 0;
+}
+
+template <CustomButtonClass C>
+LRESULT OnPress(HWND w, UINT, WPARAM, LPARAM) {
+  CustomButtonWords b = ReadWords(w);
+  ButtonOutcome out = CustomButtonPress(b, HeldFlag(C), Disabled(w));
+  Apply(w, out, b);
+  return 0;
+}
+
+template <CustomButtonClass C>
+LRESULT OnMove(HWND w, UINT, WPARAM, LPARAM lp) {
+  CustomButtonWords b = ReadWords(w);
+  ButtonOutcome out = CustomButtonMove(b, HeldFlag(C), Inside(w, lp));
+  Apply(w, out, b);
+  return 0;
+}
+
+template <CustomButtonClass C>
+LRESULT OnRelease(HWND w, UINT, WPARAM, LPARAM) {
+  CustomButtonWords b = ReadWords(w);
+  ButtonOutcome out = CustomButtonRelease(b, HeldFlag(C), Disabled(w), C);
+  Apply(w, out, b);
+  return 0;
+}
+
+// The text button alone answers the right button.
+LRESULT OnRightPress(HWND w, UINT, WPARAM, LPARAM) {
+  constexpr CustomButtonClass C = CustomButtonClass::Text;
+  CustomButtonWords b = ReadWords(w);
+  ButtonOutcome out = TextButtonRightPress(b, HeldFlag(C), Disabled(w), StyleOf(w));
+  Apply(w, out, b);
+  return 0;
+}
+
+// CBTN_SETFACECOLOR, CBTN_SETTEXTCOLOR.
+LRESULT OnSetColour(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (ButtonColours* c = ColoursOf(w); c && wp <= 4) {
+    (m == CBTN_SETFACECOLOR ? c->face : c->text)[wp] = Colour::Rgb(static_cast<uint32_t>(lp));
+  }
+  return 0;
+}
+LRESULT OnSetUserData(HWND w, UINT, WPARAM, LPARAM lp) {
+  if (ButtonColours* c = ColoursOf(w)) c->user = lp;
+  return 0;
+}
+LRESULT OnGetUserData(HWND w, UINT, WPARAM, LPARAM) {
+  if (ButtonColours* c = ColoursOf(w)) return c->user;
+  return 0;
+}
+
+template <CustomButtonClass C>
+constexpr winskel::Row kRows[] = {
+    {WM_CREATE, WM_CREATE, OnCreate<C>},
+    {WM_DESTROY, WM_DESTROY, OnDestroy},
+    {BM_GETCHECK, BM_GETCHECK, OnGetCheck},
+    {BM_SETCHECK, BM_SETCHECK, OnSetCheck},
+    {WM_LBUTTONDOWN, WM_LBUTTONDOWN, OnPress<C>},
+    {WM_MOUSEMOVE, WM_MOUSEMOVE, OnMove<C>},
+    {WM_LBUTTONUP, WM_LBUTTONUP, OnRelease<C>},
+    {WM_RBUTTONDOWN, WM_RBUTTONDOWN, C == CustomButtonClass::Text ? OnRightPress : winskel::Default},
+    {CBTN_SETFACECOLOR, CBTN_SETTEXTCOLOR, OnSetColour},
+    {CBTN_SETUSERDATA, CBTN_SETUSERDATA, OnSetUserData},
+    {CBTN_GETUSERDATA, CBTN_GETUSERDATA, OnGetUserData},
+};
+
+template <CustomButtonClass C>
+constexpr winskel::WindowClass kClass = winskel::WithRows(kRows<C>, {.statePlace = winskel::kNoPlace,
+    .fontPlace = CBTN_FONT, .fontRule = winskel::kFontRedrawOnFlag | winskel::kFontNotAnswered, .redrawOnEnable = true,
+    .dlgCode = DLGC_STATIC, .paint = PaintAs<C>});
 
 }  // namespace
 
 LRESULT CALLBACK CrystalBtnWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return Guarded(w, m, wp, lp, [&] { return ButtonProc(CustomButtonClass::Crystal, w, m, wp, lp); });
+  return winskel::Dispatch(kClass<CustomButtonClass::Crystal>, w, m, wp, lp);
 }
 
 LRESULT CALLBACK TextBtnWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return Guarded(w, m, wp, lp, [&] { return ButtonProc(CustomButtonClass::Text, w, m, wp, lp); });
+  return winskel::Dispatch(kClass<CustomButtonClass::Text>, w, m, wp, lp);
 }
 
 }  // namespace widgetry

@@ -48,16 +48,9 @@ void Attach(HINSTANCE instance) {
       g_registration[i] = ERROR_CLASS_DOES_NOT_EXIST;
       continue;
     }
-    WNDCLASSA wc{};
-    wc.style = row.style;
-    wc.lpfnWndProc = row.proc;
-    wc.cbWndExtra = row.extra;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorA(nullptr, row.cursor);
-    wc.hbrBackground = row.brush < 0 ? reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(-row.brush))
-                                     : static_cast<HBRUSH>(GetStockObject(row.brush));
-    wc.lpszClassName = row.name;
-    if (!RegisterClassA(&wc)) {
+    const HBRUSH brush = row.brush < 0 ? reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(-row.brush))
+                                       : static_cast<HBRUSH>(GetStockObject(row.brush));
+    if (!winskel::RegisterWindowClass(instance, {row.name, row.style, row.extra, row.cursor, brush}, row.proc)) {
       DWORD e = GetLastError();
       g_registration[i] = e ? e : ERROR_CLASS_ALREADY_EXISTS;
     }

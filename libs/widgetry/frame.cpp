@@ -22,12 +22,7 @@ bool AllocationAllowed() {
   return true;
 }
 
-void CustomNotifyParent(HWND control, int code) {
-  HWND parent = GetParent(control);
-  if (!parent) return;
-  int id = GetDlgCtrlID(control);
-  SendMessageA(parent, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
-}
+void CustomNotifyParent(HWND control, int code) { winskel::NotifyParent(control, code); }
 
 COLORREF Resolve(const Colour& c) { return c.system ? GetSysColor(static_cast<int>(c.value)) : c.value; }
 

@@ -7,6 +7,7 @@
 
 #include "libs/widgetry/button_machine.h"
 #include "libs/widgetry/paint_plan.h"
+#include "platform/winskel/winskel.h"
 
 namespace widgetry {
 
@@ -30,19 +31,7 @@ LRESULT CALLBACK TimeEditWndProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK TimeWidthWndProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK RngScaleWndProc(HWND, UINT, WPARAM, LPARAM);
 
-// Every class draws its picture the same way for a paint and for a print into the caller's
-// device context (WM_PRINTCLIENT: screenshots and pixel tests).
-template <class Draw>
-void PaintOrPrint(HWND w, UINT m, WPARAM wp, Draw draw) {
-  if (m == WM_PRINTCLIENT) {
-    draw(reinterpret_cast<HDC>(wp));
-    return;
-  }
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(w, &ps);
-  draw(dc);
-  EndPaint(w, &ps);
-}
+using winskel::PaintOrPrint;
 
 // WM_COMMAND to the parent, MAKEWPARAM(id, code), lParam = the control; sent.
 void CustomNotifyParent(HWND control, int code);
@@ -59,15 +48,5 @@ int WindowText(HWND w, char* buf, int max);
 
 // Allocations of window data go through here so tests can make them fail.
 bool AllocationAllowed();
-
-// Runs a window procedure body with no exception escaping to the system.
-template <class F>
-LRESULT Guarded(HWND w, UINT m, WPARAM wp, LPARAM lp, F&& body) {
-  try {
-    return body();
-  } catch (...) {
-    return DefWindowProcA(w, m, wp, lp);
-  }
-}
 
 }  // namespace widgetry

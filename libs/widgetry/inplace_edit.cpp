@@ -145,7 +145,7 @@ LRESULT EditorProc(EditorFamily f, HWND w, UINT m, WPARAM wp, LPARAM lp) {
 
 template <EditorFamily F>
 LRESULT CALLBACK FamilyProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return Guarded(w, m, wp, lp, [&] { return EditorProc(F, w, m, wp, lp); });
+  return winskel::Guarded([&] { return EditorProc(F, w, m, wp, lp); });
 }
 
 WNDPROC ProcOf(EditorFamily f) {
@@ -338,7 +338,7 @@ int32_t WINAPI SelectCustomStaticCombo(HWND combo, WIDGETRYWNDPROC oldproc, int3
 }
 
 intptr_t WINAPI InPlaceEditProc(HWND edit, unsigned int msg, uintptr_t wParam, intptr_t lParam) {
-  return Guarded(edit, msg, wParam, lParam, [&] { return EditorProc(EditorFamily::InPlace, edit, msg, wParam, lParam); });
+  return winskel::Guarded([&] { return EditorProc(EditorFamily::InPlace, edit, msg, wParam, lParam); });
 }
 
 void WINAPI SetInPlaceEditState(WIDGETRYWNDPROC ownproc, int32_t editing) {

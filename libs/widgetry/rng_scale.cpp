@@ -110,99 +110,115 @@ void ShowMaxScaleMenu(HWND w, const RangeScaleValues& v) {
   DestroyMenu(menu);  // the submenu goes with it
 }
 
-LRESULT Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  if (m == WM_CREATE) {
-    SetWindowLongPtrA(w, CRS_FONT, 0);
-    RangeScaleValues* v = MakeBlock<RangeScaleValues>(w, CRS_VALUES);
-    if (!v) return 0;
-    v->border = static_cast<int32_t>(BorderWidth(StyleOf(w)));
-    HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, 0, 0, 1, 1, w,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_INPLACEEDIT)), g_instance, nullptr);
-    v->edit = edit;
-    v->editProc = edit ? reinterpret_cast<void*>(GetWindowLongPtrA(edit, GWLP_WNDPROC)) : nullptr;
-    if (auto font = reinterpret_cast<HFONT>(SendMessageA(w, WM_GETFONT, 0, 0))) {
-      SetWindowLongPtrA(w, CRS_FONT, reinterpret_cast<LONG_PTR>(font));
-      v->rowHeight = RowHeightOf(font);
-    }
-    return 0;
+RangeScaleValues* ValuesOf(HWND w) { return BlockAt<RangeScaleValues>(w, CRS_VALUES); }
+
+LRESULT OnCreate(HWND w, UINT, WPARAM, LPARAM) {
+  SetWindowLongPtrA(w, CRS_FONT, 0);
+  RangeScaleValues* v = MakeBlock<RangeScaleValues>(w, CRS_VALUES);
+  if (!v) return 0;
+  v->border = static_cast<int32_t>(BorderWidth(StyleOf(w)));
+  HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, 0, 0, 1, 1, w,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_INPLACEEDIT)), g_instance, nullptr);
+  v->edit = edit;
+  v->editProc = edit ? reinterpret_cast<void*>(GetWindowLongPtrA(edit, GWLP_WNDPROC)) : nullptr;
+  if (auto font = reinterpret_cast<HFONT>(SendMessageA(w, WM_GETFONT, 0, 0))) {
+    SetWindowLongPtrA(w, CRS_FONT, reinterpret_cast<LONG_PTR>(font));
+    v->rowHeight = RowHeightOf(font);
   }
-  auto* v = BlockAt<RangeScaleValues>(w, CRS_VALUES);
-  // Without its block (the allocation failed) the control only paints nothing and keeps a
-  // font; the system's messages go to the default procedure, its own answer 0 below.
-  if (!v && m != WM_PAINT && m != WM_SETFONT && m < WM_USER) return DefWindowProcA(w, m, wp, lp);
+  return 0;
+}
+
+// Without its block (the allocation failed) the control only paints nothing and keeps a font;
+// the system's messages go to the default procedure, its own answer 0.
+using BlockHandler = LRESULT (*)(HWND w, RangeScaleValues& v, UINT m, WPARAM wp, LPARAM lp);
+template <BlockHandler H>
+LRESULT WithBlock(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  RangeScaleValues* v = ValuesOf(w);
+  return v ? H(w, *v, m, wp, lp) : DefWindowProcA(w, m, wp, lp);
+}
+
+LRESULT OnDestroy(HWND w, RangeScaleValues& v, UINT, WPARAM, LPARAM) {
+  if (v.drag) g_rngScaleDrag = false;
+  // An edit still open takes the editing flag with it.
+  if (HWND edit = EditOf(v); edit && IsWindowVisible(edit)) EndEdit(v);
+  FreeBlock<RangeScaleValues>(w, CRS_VALUES);
+  return 0;
+}
+
+LRESULT OnSetFont(HWND w, UINT, WPARAM wp, LPARAM lp) {
+  SetWindowLongPtrA(w, CRS_FONT, static_cast<LONG_PTR>(wp));
+  if (RangeScaleValues* v = ValuesOf(w)) v->rowHeight = RowHeightOf(reinterpret_cast<HFONT>(wp));
+  if (lp) InvalidateRect(w, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnPress(HWND w, RangeScaleValues& v, UINT, WPARAM, LPARAM lp) {
+  int x = MouseX(lp), y = MouseY(lp);
+  PressResult r = RangeScalePress(v, InnerRect(w, v.border), x, y);
+  if (r == PressResult::StartDrag) {
+    g_rngScaleDrag = true;
+    SetCapture(w);
+    CursorToClient(w, x, (v.drag == 1 ? v.lowerPos : v.upperPos) - 1);
+    RepaintNow(w, Repaint::NoErase);
+  } else if (r == PressResult::Stepped) {
+    CustomNotifyParent(w, CSCN_CHANGED);
+    if (IsWindow(w)) RepaintNow(w, Repaint::NoErase);
+  }
+  return 0;
+}
+
+LRESULT OnMove(HWND w, RangeScaleValues& v, UINT, WPARAM, LPARAM lp) {
+  if (!v.drag) return 0;
+  int x = MouseX(lp), y = MouseY(lp);
+  Rect inner = InnerRect(w, v.border);
+  if (!Inside(inner, x, y) || !RangeScaleMove(v, inner, y)) return 0;
+  RepaintNow(w, Repaint::NoErase);
+  CustomNotifyParent(w, CSCN_TRACKING);
+  return 0;
+}
+
+LRESULT OnRelease(HWND w, RangeScaleValues& v, UINT, WPARAM, LPARAM) {
+  if (!v.drag) return 0;
+  v.drag = v.active = 0;
+  EndThumbDrag(w, g_rngScaleDrag);
+  return 0;
+}
+
+LRESULT OnRightPress(HWND w, RangeScaleValues& v, UINT, WPARAM, LPARAM) {
+  ShowMaxScaleMenu(w, v);
+  return 0;
+}
+
+LRESULT OnDoubleClick(HWND w, RangeScaleValues& v, UINT, WPARAM, LPARAM lp) {
+  if (v.editable > 0) {
+    v.drag = 0;
+    v.editTarget = EditTargetAt(v, InnerRect(w, v.border), MouseX(lp), MouseY(lp));
+    if (v.editTarget) StartEdit(w, v);
+  }
+  return 0;
+}
+
+LRESULT OnCommand(HWND w, RangeScaleValues& v, UINT, WPARAM wp, LPARAM) {
+  int id = LOWORD(wp);
+  if (id >= CSC_MAXSCALE_FIRST && id <= CSC_MAXSCALE_LAST) {
+    v.maximum = MaxScaleForCommand(id);
+    RepaintNow(w, Repaint::NoErase);
+  } else if (id == IDC_INPLACEEDIT) {
+    EditFinished(w, v, HIWORD(wp));
+    if (IsWindow(w)) CustomNotifyParent(w, CSCN_CHANGED);
+  }
+  return 0;
+}
+
+// CSC_SETMIN .. CSC_SETEDITABLE: answered 0 without a block.
+LRESULT OnValues(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  RangeScaleValues* v = ValuesOf(w);
+  if (CommonValueMessage(v, m, lp)) return 0;
   switch (m) {
-    case WM_DESTROY:
-      if (v->drag) g_rngScaleDrag = false;
-      // An edit still open takes the editing flag with it.
-      if (HWND edit = EditOf(*v); edit && IsWindowVisible(edit)) EndEdit(*v);
-      FreeBlock<RangeScaleValues>(w, CRS_VALUES);
-      return 0;
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-      PaintOrPrint(w, m, wp, [&](HDC dc) { Paint(w, dc); });
-      return 0;
-    case WM_SETFONT:
-      SetWindowLongPtrA(w, CRS_FONT, static_cast<LONG_PTR>(wp));
-      if (v) v->rowHeight = RowHeightOf(reinterpret_cast<HFONT>(wp));
-      if (lp) InvalidateRect(w, nullptr, TRUE);
-      return 0;
-    case WM_LBUTTONDOWN: {
-      int x = MouseX(lp), y = MouseY(lp);
-      PressResult r = RangeScalePress(*v, InnerRect(w, v->border), x, y);
-      if (r == PressResult::StartDrag) {
-        g_rngScaleDrag = true;
-        SetCapture(w);
-        CursorToClient(w, x, (v->drag == 1 ? v->lowerPos : v->upperPos) - 1);
-        RepaintNow(w, Repaint::NoErase);
-      } else if (r == PressResult::Stepped) {
-        CustomNotifyParent(w, CSCN_CHANGED);
-        if (IsWindow(w)) RepaintNow(w, Repaint::NoErase);
-      }
-      return 0;
-    }
-    case WM_MOUSEMOVE: {
-      if (!v->drag) return 0;
-      int x = MouseX(lp), y = MouseY(lp);
-      Rect inner = InnerRect(w, v->border);
-      if (!Inside(inner, x, y) || !RangeScaleMove(*v, inner, y)) return 0;
-      RepaintNow(w, Repaint::NoErase);
-      CustomNotifyParent(w, CSCN_TRACKING);
-      return 0;
-    }
-    case WM_LBUTTONUP:
-      if (!v->drag) return 0;
-      v->drag = v->active = 0;
-      EndThumbDrag(w, g_rngScaleDrag);
-      return 0;
-    case WM_RBUTTONDOWN:
-      ShowMaxScaleMenu(w, *v);
-      return 0;
-    case WM_LBUTTONDBLCLK:
-      if (v->editable > 0) {
-        v->drag = 0;
-        v->editTarget = EditTargetAt(*v, InnerRect(w, v->border), MouseX(lp), MouseY(lp));
-        if (v->editTarget) StartEdit(w, *v);
-      }
-      return 0;
-    case WM_COMMAND: {
-      int id = LOWORD(wp);
-      if (id >= CSC_MAXSCALE_FIRST && id <= CSC_MAXSCALE_LAST) {
-        v->maximum = MaxScaleForCommand(id);
-        RepaintNow(w, Repaint::NoErase);
-      } else if (id == IDC_INPLACEEDIT) {
-        EditFinished(w, *v, HIWORD(wp));
-        if (IsWindow(w)) CustomNotifyParent(w, CSCN_CHANGED);
-      }
-      return 0;
-    }
-    case CSC_SETMIN: if (v) v->minimum = FromHundredths(static_cast<int32_t>(lp)); return 0;
-    case CSC_SETMAX: if (v) v->maximum = FromHundredths(static_cast<int32_t>(lp)); return 0;
     case CSC_SETLOW: if (v) v->lower = FromHundredths(static_cast<int32_t>(lp)); return 0;
     case CSC_SETHIGH: if (v) v->upper = FromHundredths(static_cast<int32_t>(lp)); return 0;
-    case CSC_SETSTEP: if (v) v->step = FromHundredths(static_cast<int32_t>(lp)); return 0;
     case CSC_GETLOW: return v ? LowHundredths(v->lower, v->upper) : 0;
     case CSC_GETHIGH: return v ? HighHundredths(v->lower, v->upper) : 0;
-    case CSC_SETLABEL: if (v) CopyUnitLabel(v->unit, reinterpret_cast<const char*>(lp)); return 0;
     case CSC_SETFORMAT:
       if (v && wp == 0) v->valueWidth = static_cast<uint16_t>(lp);
       else if (v && wp == 1) v->valueDecimals = static_cast<uint16_t>(lp);
@@ -212,16 +228,27 @@ LRESULT Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       return wp == 0 ? v->valueWidth : wp == 1 ? v->valueDecimals : 0;
     case CSC_SETFACTOR: if (v) v->factor = static_cast<int32_t>(wp); return 0;
     case CSC_SETEDITABLE: if (v) v->editable = static_cast<int32_t>(wp); return 0;
-    default:
-      break;
+    default: return DefWindowProcA(w, m, wp, lp);
   }
-  return DefWindowProcA(w, m, wp, lp);
 }
+
+const winskel::Row kRows[] = {
+    {WM_CREATE, WM_CREATE, OnCreate},
+    {WM_DESTROY, WM_DESTROY, WithBlock<OnDestroy>},
+    {WM_SETFONT, WM_SETFONT, OnSetFont},
+    {WM_LBUTTONDOWN, WM_LBUTTONDOWN, WithBlock<OnPress>},
+    {WM_MOUSEMOVE, WM_MOUSEMOVE, WithBlock<OnMove>},
+    {WM_LBUTTONUP, WM_LBUTTONUP, WithBlock<OnRelease>},
+    {WM_RBUTTONDOWN, WM_RBUTTONDOWN, WithBlock<OnRightPress>},
+    {WM_LBUTTONDBLCLK, WM_LBUTTONDBLCLK, WithBlock<OnDoubleClick>},
+    {WM_COMMAND, WM_COMMAND, WithBlock<OnCommand>},
+    {CSC_SETMIN, CSC_SETEDITABLE, OnValues},
+};
+
+const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .paint = Paint});
 
 }  // namespace
 
-LRESULT CALLBACK RngScaleWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return Guarded(w, m, wp, lp, [&] { return Proc(w, m, wp, lp); });
-}
+LRESULT CALLBACK RngScaleWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kClass, w, m, wp, lp); }
 
 }  // namespace widgetry

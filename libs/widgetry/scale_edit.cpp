@@ -55,6 +55,21 @@ void EndThumbDrag(HWND w, bool& classHeld) {
   CustomNotifyParent(w, CSCN_CHANGED);
 }
 
+void AfterThumbPress(HWND w, PressResult r, bool& classHeld, int thumbX, int thumbY) {
+  if (r == PressResult::StartDrag) {
+    classHeld = true;
+    SetCapture(w);
+    CursorToClient(w, thumbX, thumbY);
+    RepaintNow(w, Repaint::NoErase);
+    return;
+  }
+  classHeld = false;
+  if (r == PressResult::Stepped) {
+    CustomNotifyParent(w, CSCN_CHANGED);
+    if (IsWindow(w)) RepaintNow(w, Repaint::NoErase);
+  }
+}
+
 void CursorToClient(HWND w, int x, int y) {
   POINT pt{x, y};
   ClientToScreen(w, &pt);
@@ -137,84 +152,96 @@ void Paint(HWND w, HDC dc, Axis axis) {
   DrawCustomRectBorder(w, dc, 0, v->border);
 }
 
-LRESULT Proc(HWND w, UINT m, WPARAM wp, LPARAM lp, Axis axis) {
-  if (m == WM_CREATE) {
-    SetWindowLongPtrA(w, CSE_FONT, static_cast<LONG_PTR>(SendMessageA(w, WM_GETFONT, 0, 0)));
-    if (auto* v = MakeBlock<ScaleEditValues>(w, CSE_VALUES)) v->border = static_cast<int32_t>(BorderWidth(StyleOf(w)));
-    return 0;
-  }
-  auto* v = BlockAt<ScaleEditValues>(w, CSE_VALUES);
-  bool& flag = DragFlag(axis);
+ScaleEditValues* ValuesOf(HWND w) { return BlockAt<ScaleEditValues>(w, CSE_VALUES); }
+
+LRESULT OnCreate(HWND w, UINT, WPARAM, LPARAM) {
+  SetWindowLongPtrA(w, CSE_FONT, static_cast<LONG_PTR>(SendMessageA(w, WM_GETFONT, 0, 0)));
+  if (auto* v = MakeBlock<ScaleEditValues>(w, CSE_VALUES)) v->border = static_cast<int32_t>(BorderWidth(StyleOf(w)));
+  return 0;
+}
+
+template <Axis A>
+LRESULT OnDestroy(HWND w, UINT, WPARAM, LPARAM) {
+  auto* v = ValuesOf(w);
+  if (v && v->drag) DragFlag(A) = false;
+  FreeBlock<ScaleEditValues>(w, CSE_VALUES);
+  return 0;
+}
+
+template <Axis A>
+void PaintAs(HWND w, HDC dc) {
+  Paint(w, dc, A);
+}
+
+template <Axis A>
+LRESULT OnPress(HWND w, UINT, WPARAM, LPARAM lp) {
+  auto* v = ValuesOf(w);
+  if (!v) return 0;
+  int x = MouseX(lp), y = MouseY(lp);
+  Rect inner = InnerRect(w, v->border);
+  PressResult r = A == Axis::Vertical ? ScaleEditPress(*v, inner, x, y) : TimeEditPress(*v, inner, x, y);
+  int pos = v->drag == 1 ? v->lowerPos : v->upperPos;
+  if (A == Axis::Vertical) AfterThumbPress(w, r, DragFlag(A), x, pos - 1);
+  else AfterThumbPress(w, r, DragFlag(A), pos + 1, y);
+  return 0;
+}
+
+template <Axis A>
+LRESULT OnMove(HWND w, UINT, WPARAM, LPARAM lp) {
+  auto* v = ValuesOf(w);
+  if (!v || !DragFlag(A) || !v->drag) return 0;
+  int x = MouseX(lp), y = MouseY(lp);
+  Rect inner = InnerRect(w, v->border);
+  if (!Inside(inner, x, y)) return 0;
+  bool moved = A == Axis::Vertical ? ScaleEditMove(*v, inner, y) : TimeEditMove(*v, inner, x);
+  if (moved) RepaintNow(w, Repaint::NoErase);
+  return 0;
+}
+
+template <Axis A>
+LRESULT OnRelease(HWND w, UINT, WPARAM, LPARAM) {
+  auto* v = ValuesOf(w);
+  if (!v || !DragFlag(A)) return 0;
+  v->drag = 0;
+  EndThumbDrag(w, DragFlag(A));
+  return 0;
+}
+
+// CSC_SETMIN .. CSC_SETLABEL.
+LRESULT OnValues(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  auto* v = ValuesOf(w);
+  if (CommonValueMessage(v, m, lp)) return 0;
   switch (m) {
-    case WM_DESTROY:
-      if (v && v->drag) flag = false;
-      FreeBlock<ScaleEditValues>(w, CSE_VALUES);
-      return 0;
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-      PaintOrPrint(w, m, wp, [&](HDC dc) { Paint(w, dc, axis); });
-      return 0;
-    case WM_SETFONT:
-      SetWindowLongPtrA(w, CSE_FONT, static_cast<LONG_PTR>(wp));
-      if (lp) InvalidateRect(w, nullptr, TRUE);
-      return 0;
-    case WM_LBUTTONDOWN: {
-      if (!v) return 0;
-      int x = MouseX(lp), y = MouseY(lp);
-      Rect inner = InnerRect(w, v->border);
-      PressResult r = axis == Axis::Vertical ? ScaleEditPress(*v, inner, x, y) : TimeEditPress(*v, inner, x, y);
-      if (r == PressResult::StartDrag) {
-        flag = true;
-        SetCapture(w);
-        int pos = v->drag == 1 ? v->lowerPos : v->upperPos;
-        if (axis == Axis::Vertical) CursorToClient(w, x, pos - 1);
-        else CursorToClient(w, pos + 1, y);
-        RepaintNow(w, Repaint::NoErase);
-        return 0;
-      }
-      flag = false;
-      if (r == PressResult::Stepped) {
-        CustomNotifyParent(w, CSCN_CHANGED);
-        if (IsWindow(w)) RepaintNow(w, Repaint::NoErase);
-      }
-      return 0;
-    }
-    case WM_MOUSEMOVE: {
-      if (!v || !flag || !v->drag) return 0;
-      int x = MouseX(lp), y = MouseY(lp);
-      Rect inner = InnerRect(w, v->border);
-      if (!Inside(inner, x, y)) return 0;
-      bool moved = axis == Axis::Vertical ? ScaleEditMove(*v, inner, y) : TimeEditMove(*v, inner, x);
-      if (moved) RepaintNow(w, Repaint::NoErase);
-      return 0;
-    }
-    case WM_LBUTTONUP:
-      if (!v || !flag) return 0;
-      v->drag = 0;
-      EndThumbDrag(w, flag);
-      return 0;
-    case CSC_SETMIN: if (v) v->minimum = FromHundredths(static_cast<int32_t>(lp)); return 0;
-    case CSC_SETMAX: if (v) v->maximum = FromHundredths(static_cast<int32_t>(lp)); return 0;
     case CSC_SETLOW: if (v) v->lower = FromHundredths(static_cast<int32_t>(lp)); return 0;
     case CSC_SETHIGH: if (v) v->upper = FromHundredths(static_cast<int32_t>(lp)); return 0;
-    case CSC_SETSTEP: if (v) v->step = FromHundredths(static_cast<int32_t>(lp)); return 0;
     case CSC_GETLOW: return v ? LowHundredths(v->lower, v->upper) : 0;
     case CSC_GETHIGH: return v ? HighHundredths(v->lower, v->upper) : 0;
-    case CSC_SETLABEL: if (v) CopyUnitLabel(v->unit, reinterpret_cast<const char*>(lp)); return 0;
-    default:
-      break;
+    default: return DefWindowProcA(w, m, wp, lp);
   }
-  return DefWindowProcA(w, m, wp, lp);
 }
+
+template <Axis A>
+constexpr winskel::Row kRows[] = {
+    {WM_CREATE, WM_CREATE, OnCreate},
+    {WM_DESTROY, WM_DESTROY, OnDestroy<A>},
+    {WM_LBUTTONDOWN, WM_LBUTTONDOWN, OnPress<A>},
+    {WM_MOUSEMOVE, WM_MOUSEMOVE, OnMove<A>},
+    {WM_LBUTTONUP, WM_LBUTTONUP, OnRelease<A>},
+    {CSC_SETMIN, CSC_SETLABEL, OnValues},
+};
+
+template <Axis A>
+constexpr winskel::WindowClass kClass = winskel::WithRows(kRows<A>, {.statePlace = winskel::kNoPlace,
+    .fontPlace = CSE_FONT, .fontRule = winskel::kFontRedrawOnFlag | winskel::kFontNotAnswered, .paint = PaintAs<A>});
 
 }  // namespace
 
 LRESULT CALLBACK ScaleEditWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return Guarded(w, m, wp, lp, [&] { return Proc(w, m, wp, lp, Axis::Vertical); });
+  return winskel::Dispatch(kClass<Axis::Vertical>, w, m, wp, lp);
 }
 
 LRESULT CALLBACK TimeEditWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return Guarded(w, m, wp, lp, [&] { return Proc(w, m, wp, lp, Axis::Horizontal); });
+  return winskel::Dispatch(kClass<Axis::Horizontal>, w, m, wp, lp);
 }
 
 }  // namespace widgetry

@@ -4,6 +4,7 @@
 
 #include "libs/widgetry/frame.h"
 #include "libs/widgetry/scale_logic.h"
+#include "widgetry.h"
 
 namespace widgetry {
 
@@ -22,8 +23,25 @@ void CursorToClient(HWND w, int x, int y);
 // The end of a thumb drag in every scale class: the class's held flag drops, the capture
 // goes, the scale is shown at once and the parent learns the final values.
 void EndThumbDrag(HWND w, bool& classHeld);
+// What a press on a scale class does after its logic decided: a drag starts (the class's held
+// flag, the capture, the cursor put on the thumb at (thumbX, thumbY), the scale shown at once),
+// or a click step tells the parent and shows the scale; anything else drops the held flag.
+void AfterThumbPress(HWND w, PressResult r, bool& classHeld, int thumbX, int thumbY);
 int MouseX(LPARAM lp);
 int MouseY(LPARAM lp);
+
+// The value messages every scale answers alike (CSC_SETMIN, CSC_SETMAX, CSC_SETSTEP,
+// CSC_SETLABEL; each answers 0, nothing stored without a block): true when m was one of them.
+template <class V>
+bool CommonValueMessage(V* v, UINT m, LPARAM lp) {
+  switch (m) {
+    case CSC_SETMIN: if (v) v->minimum = FromHundredths(static_cast<int32_t>(lp)); return true;
+    case CSC_SETMAX: if (v) v->maximum = FromHundredths(static_cast<int32_t>(lp)); return true;
+    case CSC_SETSTEP: if (v) v->step = FromHundredths(static_cast<int32_t>(lp)); return true;
+    case CSC_SETLABEL: if (v) CopyUnitLabel(v->unit, reinterpret_cast<const char*>(lp)); return true;
+    default: return false;
+  }
+}
 
 template <class V>
 V* BlockAt(HWND w, int offset) {

@@ -46,66 +46,65 @@ void NotifyIf(HWND w, int code) {
   if (StyleOf(w) & CWS_NOTIFY) CustomNotifyParent(w, code);
 }
 
-LRESULT Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  switch (m) {
-    case WM_CREATE:
-      SetWindowLongA(w, CST_BKCOLOR, kWhite);
-      SetWindowLongA(w, CST_TEXTCOLOR, static_cast<LONG>(GetSysColor(COLOR_WINDOWTEXT)));
-      SetWindowLongPtrA(w, CST_FONT, 0);
-      return 0;
-    case WM_ENABLE:
-      InvalidateRect(w, nullptr, FALSE);
-      return 0;
-    case WM_SETTEXT: {
-      LRESULT r = DefWindowProcA(w, m, wp, lp);
-      InvalidateRect(w, nullptr, TRUE);
-      return r;
-    }
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-      PaintOrPrint(w, m, wp, [&](HDC dc) { Paint(w, dc); });
-      return 0;
-    case WM_SETFONT:
-      if (wp) {
-        SetWindowLongPtrA(w, CST_FONT, static_cast<LONG_PTR>(wp));
-        InvalidateRect(w, nullptr, TRUE);
-      }
-      return 0;
-    case WM_GETFONT:
-      return GetWindowLongPtrA(w, CST_FONT);
-    case WM_GETDLGCODE:
-      return DLGC_STATIC;
-    case WM_LBUTTONDOWN: NotifyIf(w, CSTN_PRESSED); return 0;
-    case WM_LBUTTONUP: NotifyIf(w, CSTN_RELEASED); return 0;
-    case WM_LBUTTONDBLCLK: NotifyIf(w, CSTN_DBLCLK); return 0;
-    case CST_SETTEXTCOLOR:
-    case CST_SETBKCOLOR:
-      SetWindowLongA(w, m == CST_SETTEXTCOLOR ? CST_TEXTCOLOR : CST_BKCOLOR, static_cast<LONG>(lp));
-      InvalidateRect(w, nullptr, TRUE);
-      return 0;
-    case CST_SETNOTIFY: {
-      uint32_t s = StyleOf(w);
-      SetWindowLongA(w, GWL_STYLE, static_cast<LONG>(wp ? (s | CWS_NOTIFY) : (s & ~CWS_NOTIFY)));
-      return 0;
-    }
-    case CST_SETFRAME: {
-      uint32_t s = StyleOf(w);
-      SetWindowLongA(w, GWL_STYLE, static_cast<LONG>((s & ~CWS_FRAMEMASK) | (static_cast<uint32_t>(lp) & CWS_FRAMEMASK)));
-      return 0;
-    }
-    case CST_KEYCHAR:
-      if ((wp & 0xFF) == 13) CustomNotifyParent(w, CSTN_ENTER);
-      return 0;
-    default:
-      break;
-  }
-  return DefWindowProcA(w, m, wp, lp);
+LRESULT OnCreate(HWND w, UINT, WPARAM, LPARAM) {
+  SetWindowLongA(w, CST_BKCOLOR, kWhite);
+  SetWindowLongA(w, CST_TEXTCOLOR, static_cast<LONG>(GetSysColor(COLOR_WINDOWTEXT)));
+  SetWindowLongPtrA(w, CST_FONT, 0);
+  return 0;
 }
+
+LRESULT OnSetText(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  LRESULT r = DefWindowProcA(w, m, wp, lp);
+  InvalidateRect(w, nullptr, TRUE);
+  return r;
+}
+
+// WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK.
+LRESULT OnButton(HWND w, UINT m, WPARAM, LPARAM) {
+  NotifyIf(w, m == WM_LBUTTONDOWN ? CSTN_PRESSED : m == WM_LBUTTONUP ? CSTN_RELEASED : CSTN_DBLCLK);
+  return 0;
+}
+
+// CST_SETTEXTCOLOR, CST_SETBKCOLOR.
+LRESULT OnSetColour(HWND w, UINT m, WPARAM, LPARAM lp) {
+  SetWindowLongA(w, m == CST_SETTEXTCOLOR ? CST_TEXTCOLOR : CST_BKCOLOR, static_cast<LONG>(lp));
+  InvalidateRect(w, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnSetNotify(HWND w, UINT, WPARAM wp, LPARAM) {
+  uint32_t s = StyleOf(w);
+  SetWindowLongA(w, GWL_STYLE, static_cast<LONG>(wp ? (s | CWS_NOTIFY) : (s & ~CWS_NOTIFY)));
+  return 0;
+}
+
+LRESULT OnSetFrame(HWND w, UINT, WPARAM, LPARAM lp) {
+  uint32_t s = StyleOf(w);
+  SetWindowLongA(w, GWL_STYLE, static_cast<LONG>((s & ~CWS_FRAMEMASK) | (static_cast<uint32_t>(lp) & CWS_FRAMEMASK)));
+  return 0;
+}
+
+LRESULT OnKeyChar(HWND w, UINT, WPARAM wp, LPARAM) {
+  if ((wp & 0xFF) == 13) CustomNotifyParent(w, CSTN_ENTER);
+  return 0;
+}
+
+const winskel::Row kRows[] = {
+    {WM_CREATE, WM_CREATE, OnCreate},
+    {WM_SETTEXT, WM_SETTEXT, OnSetText},
+    {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, OnButton},
+    {CST_SETTEXTCOLOR, CST_SETBKCOLOR, OnSetColour},
+    {CST_SETNOTIFY, CST_SETNOTIFY, OnSetNotify},
+    {CST_SETFRAME, CST_SETFRAME, OnSetFrame},
+    {CST_KEYCHAR, CST_KEYCHAR, OnKeyChar},
+};
+
+const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .fontPlace = CST_FONT,
+    .fontRule = winskel::kFontKeepOnNull | winskel::kFontRedraw, .redrawOnEnable = true, .dlgCode = DLGC_STATIC,
+    .paint = Paint});
 
 }  // namespace
 
-LRESULT CALLBACK CustomStaticWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return Guarded(w, m, wp, lp, [&] { return Proc(w, m, wp, lp); });
-}
+LRESULT CALLBACK CustomStaticWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kClass, w, m, wp, lp); }
 
 }  // namespace widgetry

@@ -50,75 +50,75 @@ void Paint(HWND w, HDC dc) {
   DrawCustomRectBorder(w, dc, 0, b);
 }
 
-LRESULT Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  if (m == WM_CREATE) {
-    SetWindowLongPtrA(w, CSE_FONT, static_cast<LONG_PTR>(SendMessageA(w, WM_GETFONT, 0, 0)));
-    if (auto* v = MakeBlock<TimeWidthValues>(w, CSE_VALUES)) v->border = static_cast<int32_t>(BorderWidth(StyleOf(w)));
-    return 0;
-  }
-  auto* v = BlockAt<TimeWidthValues>(w, CSE_VALUES);
+TimeWidthValues* ValuesOf(HWND w) { return BlockAt<TimeWidthValues>(w, CSE_VALUES); }
+
+LRESULT OnCreate(HWND w, UINT, WPARAM, LPARAM) {
+  SetWindowLongPtrA(w, CSE_FONT, static_cast<LONG_PTR>(SendMessageA(w, WM_GETFONT, 0, 0)));
+  if (auto* v = MakeBlock<TimeWidthValues>(w, CSE_VALUES)) v->border = static_cast<int32_t>(BorderWidth(StyleOf(w)));
+  return 0;
+}
+
+LRESULT OnDestroy(HWND w, UINT, WPARAM, LPARAM) {
+  auto* v = ValuesOf(w);
+  if (v && v->drag) g_timeWidthDrag = false;
+  FreeBlock<TimeWidthValues>(w, CSE_VALUES);
+  return 0;
+}
+
+LRESULT OnPress(HWND w, UINT, WPARAM, LPARAM lp) {
+  auto* v = ValuesOf(w);
+  if (!v) return 0;
+  int x = MouseX(lp), y = MouseY(lp);
+  PressResult r = TimeWidthPress(*v, InnerRect(w, v->border), x, y);
+  int cx = v->drag == 1 ? v->centrePos + 1 : v->drag == 2 ? v->leftPos - 1 : v->rightPos + 1;
+  AfterThumbPress(w, r, g_timeWidthDrag, cx, y);
+  return 0;
+}
+
+LRESULT OnMove(HWND w, UINT, WPARAM, LPARAM lp) {
+  auto* v = ValuesOf(w);
+  if (!v || !g_timeWidthDrag || !v->drag) return 0;
+  int x = MouseX(lp), y = MouseY(lp);
+  Rect inner = InnerRect(w, v->border);
+  if (Inside(inner, x, y) && TimeWidthMove(*v, inner, x)) RepaintNow(w, Repaint::NoErase);
+  return 0;
+}
+
+LRESULT OnRelease(HWND w, UINT, WPARAM, LPARAM) {
+  auto* v = ValuesOf(w);
+  if (!v || !g_timeWidthDrag) return 0;
+  v->drag = 0;
+  EndThumbDrag(w, g_timeWidthDrag);
+  return 0;
+}
+
+// CSC_SETMIN .. CSC_GETWIDTH.
+LRESULT OnValues(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  auto* v = ValuesOf(w);
+  if (CommonValueMessage(v, m, lp)) return 0;
   switch (m) {
-    case WM_DESTROY:
-      if (v && v->drag) g_timeWidthDrag = false;
-      FreeBlock<TimeWidthValues>(w, CSE_VALUES);
-      return 0;
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-      PaintOrPrint(w, m, wp, [&](HDC dc) { Paint(w, dc); });
-      return 0;
-    case WM_SETFONT:
-      SetWindowLongPtrA(w, CSE_FONT, static_cast<LONG_PTR>(wp));
-      if (lp) InvalidateRect(w, nullptr, TRUE);
-      return 0;
-    case WM_LBUTTONDOWN: {
-      if (!v) return 0;
-      int x = MouseX(lp), y = MouseY(lp);
-      PressResult r = TimeWidthPress(*v, InnerRect(w, v->border), x, y);
-      if (r == PressResult::StartDrag) {
-        g_timeWidthDrag = true;
-        SetCapture(w);
-        int cx = v->drag == 1 ? v->centrePos + 1 : v->drag == 2 ? v->leftPos - 1 : v->rightPos + 1;
-        CursorToClient(w, cx, y);
-        RepaintNow(w, Repaint::NoErase);
-        return 0;
-      }
-      g_timeWidthDrag = false;
-      if (r == PressResult::Stepped) {
-        CustomNotifyParent(w, CSCN_CHANGED);
-        if (IsWindow(w)) RepaintNow(w, Repaint::NoErase);
-      }
-      return 0;
-    }
-    case WM_MOUSEMOVE: {
-      if (!v || !g_timeWidthDrag || !v->drag) return 0;
-      int x = MouseX(lp), y = MouseY(lp);
-      Rect inner = InnerRect(w, v->border);
-      if (Inside(inner, x, y) && TimeWidthMove(*v, inner, x)) RepaintNow(w, Repaint::NoErase);
-      return 0;
-    }
-    case WM_LBUTTONUP:
-      if (!v || !g_timeWidthDrag) return 0;
-      v->drag = 0;
-      EndThumbDrag(w, g_timeWidthDrag);
-      return 0;
-    case CSC_SETMIN: if (v) v->minimum = FromHundredths(static_cast<int32_t>(lp)); return 0;
-    case CSC_SETMAX: if (v) v->maximum = FromHundredths(static_cast<int32_t>(lp)); return 0;
-    case CSC_SETSTEP: if (v) v->step = FromHundredths(static_cast<int32_t>(lp)); return 0;
     case CSC_SETCENTER: if (v) v->centre = FromHundredths(static_cast<int32_t>(lp)); return 0;
     case CSC_SETWIDTH: if (v) v->width = FromHundredths(static_cast<int32_t>(lp)); return 0;
     case CSC_GETCENTER: return v ? ToHundredths(v->centre) : 0;
     case CSC_GETWIDTH: return v ? ToHundredths(v->width) : 0;
-    case CSC_SETLABEL: if (v) CopyUnitLabel(v->unit, reinterpret_cast<const char*>(lp)); return 0;
-    default:
-      break;
+    default: return DefWindowProcA(w, m, wp, lp);
   }
-  return DefWindowProcA(w, m, wp, lp);
 }
+
+const winskel::Row kRows[] = {
+    {WM_CREATE, WM_CREATE, OnCreate},
+    {WM_DESTROY, WM_DESTROY, OnDestroy},
+    {WM_LBUTTONDOWN, WM_LBUTTONDOWN, OnPress},
+    {WM_MOUSEMOVE, WM_MOUSEMOVE, OnMove},
+    {WM_LBUTTONUP, WM_LBUTTONUP, OnRelease},
+    {CSC_SETMIN, CSC_GETWIDTH, OnValues},
+};
+
+const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .fontPlace = CSE_FONT,
+    .fontRule = winskel::kFontRedrawOnFlag | winskel::kFontNotAnswered, .paint = Paint});
 
 }  // namespace
 
-LRESULT CALLBACK TimeWidthWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return Guarded(w, m, wp, lp, [&] { return Proc(w, m, wp, lp); });
-}
+LRESULT CALLBACK TimeWidthWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kClass, w, m, wp, lp); }
 
 }  // namespace widgetry

@@ -34,31 +34,28 @@ void Paint(HWND w, HDC dc) {
   if (oldFont) SelectObject(dc, oldFont);
 }
 
-LRESULT Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  switch (m) {
-    case WM_CREATE:
-      SetWindowLongPtrA(w, CTIP_FONT, SendMessageA(w, WM_GETFONT, 0, 0));
-      break;
-    case WM_DESTROY:
-      if (g_tip == w) g_tip = nullptr;
-      return 0;
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-      PaintOrPrint(w, m, wp, [&](HDC dc) { Paint(w, dc); });
-      return 0;
-    case WM_GETDLGCODE:
-      return DLGC_STATIC;
-    default:
-      break;
-  }
+// The font the window was made with (the class keeps no WM_SETFONT of its own).
+LRESULT OnCreate(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  SetWindowLongPtrA(w, CTIP_FONT, SendMessageA(w, WM_GETFONT, 0, 0));
   return DefWindowProcA(w, m, wp, lp);
 }
 
+LRESULT OnDestroy(HWND w, UINT, WPARAM, LPARAM) {
+  if (g_tip == w) g_tip = nullptr;
+  return 0;
+}
+
+const winskel::Row kRows[] = {
+    {WM_CREATE, WM_CREATE, OnCreate},
+    {WM_DESTROY, WM_DESTROY, OnDestroy},
+};
+
+const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .dlgCode = DLGC_STATIC,
+    .paint = Paint});
+
 }  // namespace
 
-LRESULT CALLBACK SetupTipWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return Guarded(w, m, wp, lp, [&] { return Proc(w, m, wp, lp); });
-}
+LRESULT CALLBACK SetupTipWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kClass, w, m, wp, lp); }
 
 }  // namespace widgetry
 

@@ -7,6 +7,10 @@
 
 namespace ink {
 
+Rect PageRectFromMargins(int32_t width, int32_t height, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  return Rect{left, top, width - right, height - bottom};
+}
+
 namespace {
 
 bool Separator(char c) { return c == ',' || c == ' ' || c == '\t'; }

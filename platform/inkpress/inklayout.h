@@ -11,6 +11,10 @@ struct Rect {
   int32_t left, top, right, bottom;
 };
 
+// The printable rectangle of a page: its size less the job's margins on each side. Every
+// printed page (the viewer's pages, the hypnogram report) takes it from here.
+Rect PageRectFromMargins(int32_t width, int32_t height, int32_t left, int32_t top, int32_t right, int32_t bottom);
+
 // Up to four integers separated by commas, blanks or tabs; answers how many were read (0-4).
 // Reading stops at the first thing that is not a number; numbers beyond int32 range are held
 // at its ends.

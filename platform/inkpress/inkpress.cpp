@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/winskel/dib.h"
 #include "inkpress.h"
 #include "platform/inkpress/inkjob.h"
 #include "platform/inkpress/inkres.h"
@@ -36,17 +37,9 @@ bool MakePagePixels(Job* job) {
   const int64_t bytes = w * h * 4;
   job->pixels = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(bytes), nullptr);
   if (!job->pixels) return false;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = static_cast<LONG>(w);
-  bi.bmiHeader.biHeight = -static_cast<LONG>(h);
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  void* shadowBits = nullptr;
-  job->bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, job->pixels, 0);
-  job->shadow = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &shadowBits, job->pixels, 0);
+  job->bitmap = winskel::CreateTopDown32(nullptr, static_cast<int>(w), static_cast<int>(h), &bits, job->pixels);
+  job->shadow = winskel::CreateTopDown32(nullptr, static_cast<int>(w), static_cast<int>(h), nullptr, job->pixels);
   if (!job->bitmap || !job->shadow || !bits) return false;
   std::memset(bits, 0xFF, static_cast<size_t>(bytes));
   return true;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/winskel/dialogskel.h"
+#include "platform/winskel/winskel.h"
 #include "platform/file.h"
 #include "platform/inkpress/inkjob.h"
 #include "platform/inkpress/inkres.h"
@@ -191,55 +193,59 @@ void ForgetPrintWindow(PrintWindow* pw) {
     if (g_printWindows[i] == pw) g_printWindows.erase(g_printWindows.begin() + static_cast<long>(i));
 }
 
-LRESULT CALLBACK PrintWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  PrintWindow* pw = StateOf(w);
-  switch (msg) {
-    case WM_NCCREATE:
-      SetWindowLongPtrA(w, 0, reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams));
-      break;
-    case INKM_GETJOB:
-      if (!pw) return 0;
-      if (TakePrintCancel()) return 0;
-      pw->handedOut = true;
-      return reinterpret_cast<LRESULT>(pw->job);
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(w, &ps);
-      RECT r;
-      GetClientRect(w, &r);
-      const char* text = ReadPrinterSettings().language ? "印刷中です..." : "Printing...";
-      DrawTextA(dc, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-      EndPaint(w, &ps);
-      return 0;
-    }
-    case WM_CLOSE:
-      // The caller has ended its page: file it (when it was asked for) and end the document.
-      if (pw) EndPrinterDocument(pw->handedOut);
-      DestroyWindow(w);
-      return 0;
-    case WM_NCDESTROY:
-      if (pw) {
-        ForgetPrintWindow(pw);
-        FreeJob(pw->job);
-        delete pw;
-        SetWindowLongPtrA(w, 0, 0);
-      }
-      break;
-    default: break;
-  }
+// The print window's state is its caller's PrintWindow, handed over as the creation parameter.
+LRESULT OnNcCreate(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  winskel::BindState(w, reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
   return DefWindowProcA(w, msg, wp, lp);
+}
+
+LRESULT OnGetJob(HWND w, UINT, WPARAM, LPARAM) {
+  PrintWindow* pw = StateOf(w);
+  if (!pw) return 0;
+  if (TakePrintCancel()) return 0;
+  pw->handedOut = true;
+  return reinterpret_cast<LRESULT>(pw->job);
+}
+
+LRESULT OnClose(HWND w, UINT, WPARAM, LPARAM) {
+  // The caller has ended its page: file it (when it was asked for) and end the document.
+  if (PrintWindow* pw = StateOf(w)) EndPrinterDocument(pw->handedOut);
+  DestroyWindow(w);
+  return 0;
+}
+
+void PaintPrinting(HWND w, HDC dc) {
+  RECT r;
+  GetClientRect(w, &r);
+  const char* text = ReadPrinterSettings().language ? "印刷中です..." : "Printing...";
+  DrawTextA(dc, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
+const winskel::Row kPrintRows[] = {
+    {WM_NCCREATE, WM_NCCREATE, OnNcCreate},
+    {INKM_GETJOB, INKM_GETJOB, OnGetJob},
+    {WM_CLOSE, WM_CLOSE, OnClose},
+};
+
+// The window frees its job and itself at WM_NCDESTROY.
+void FreePrintWindow(void* state) {
+  auto* pw = static_cast<PrintWindow*>(state);
+  ForgetPrintWindow(pw);
+  FreeJob(pw->job);
+  delete pw;
+}
+const winskel::WindowClass kPrintClassRows =
+    winskel::WithRows(kPrintRows, {.state = {nullptr, FreePrintWindow}, .paint = PaintPrinting});
+
+LRESULT CALLBACK PrintWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  return winskel::Dispatch(kPrintClassRows, w, msg, wp, lp);
 }
 
 bool RegisterPrintClass() {
   WNDCLASSA wc{};
   if (GetClassInfoA(ModuleInstance(), kPrintClass, &wc)) return true;
-  wc.lpfnWndProc = PrintWindowProc;
-  wc.cbWndExtra = sizeof(LONG_PTR);
-  wc.hInstance = ModuleInstance();
-  wc.hCursor = LoadCursor(nullptr, IDC_WAIT);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = kPrintClass;
-  return RegisterClassA(&wc) != 0;
+  const winskel::ClassSpec spec{kPrintClass, 0, sizeof(LONG_PTR), IDC_WAIT, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)};
+  return winskel::RegisterWindowClass(ModuleInstance(), spec, PrintWindowProc) != 0;
 }
 
 struct SetupState {
@@ -247,30 +253,31 @@ struct SetupState {
   bool ok;
 };
 
-INT_PTR CALLBACK SetupDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
-  SetupState* st = reinterpret_cast<SetupState*>(GetWindowLongPtrA(d, DWLP_USER));
-  switch (msg) {
-    case WM_INITDIALOG:
-      st = reinterpret_cast<SetupState*>(lp);
-      SetWindowLongPtrA(d, DWLP_USER, lp);
-      CheckRadioButton(d, IDC_INK_PORTRAIT, IDC_INK_LANDSCAPE,
-                       st->s.setup.orientation == 1 ? IDC_INK_PORTRAIT : IDC_INK_LANDSCAPE);
-      CheckRadioButton(d, IDC_INK_MONO, IDC_INK_COLOR, st->s.setup.colorKind == 1 ? IDC_INK_MONO : IDC_INK_COLOR);
-      SetDlgItemTextA(d, IDC_INK_FOLDER, st->s.folder.c_str());
-      return TRUE;
-    case WM_COMMAND:
-      if (LOWORD(wp) == IDOK && st) {
-        st->s.setup.orientation = IsDlgButtonChecked(d, IDC_INK_PORTRAIT) == BST_CHECKED ? 1 : 2;
-        st->s.setup.colorKind = IsDlgButtonChecked(d, IDC_INK_MONO) == BST_CHECKED ? 1 : 2;
-        st->ok = true;
+// The printer set-up dialog: init copies the settings, OK reads them back, Cancel drops them.
+const winskel::DialogClass<SetupState> kSetupDialog{
+    .init =
+        [](HWND d, SetupState& st) {
+          CheckRadioButton(d, IDC_INK_PORTRAIT, IDC_INK_LANDSCAPE,
+                           st.s.setup.orientation == 1 ? IDC_INK_PORTRAIT : IDC_INK_LANDSCAPE);
+          CheckRadioButton(d, IDC_INK_MONO, IDC_INK_COLOR, st.s.setup.colorKind == 1 ? IDC_INK_MONO : IDC_INK_COLOR);
+          SetDlgItemTextA(d, IDC_INK_FOLDER, st.s.folder.c_str());
+        },
+    .command = [](HWND d, SetupState& st, int id, int) -> INT_PTR {
+      if (id == IDOK) {
+        st.s.setup.orientation = winskel::BoxChecked(d, IDC_INK_PORTRAIT) ? 1 : 2;
+        st.s.setup.colorKind = winskel::BoxChecked(d, IDC_INK_MONO) ? 1 : 2;
+        st.ok = true;
         EndDialog(d, IDOK);
-      } else if (LOWORD(wp) == IDCANCEL) {
+      } else if (id == IDCANCEL) {
         EndDialog(d, IDCANCEL);
       }
       return TRUE;
-    default: return FALSE;
-  }
-}
+    },
+    // The close box is left to the dialog manager, which sends IDCANCEL.
+    .close = [](HWND, SetupState&) -> INT_PTR { return FALSE; },
+};
+
+INT_PTR CALLBACK SetupDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) { return winskel::DialogDispatch(kSetupDialog, d, msg, wp, lp); }
 
 }  // namespace
 

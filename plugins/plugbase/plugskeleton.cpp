@@ -51,12 +51,13 @@ LRESULT OnAttach(const PlugClass& cls, HWND w, WPARAM wp, LPARAM lp) {
   return 0;
 }
 
-LRESULT OnPaint(HWND w) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(w, &ps);
-  const LONG style = GetWindowLongA(w, GWL_STYLE);
-  if (dc && (style & 3)) DrawCustomRectBorder(w, dc, (style >> 1) & 1, (style >> 8) & 0xF);
-  EndPaint(w, &ps);
+// The frame of style bits 0-1 and 8-11. Only a paint draws it: a print (WM_PRINTCLIENT) goes
+// to the default procedure, as the plug-ins' pictures know it.
+LRESULT OnPaint(HWND w, UINT msg, WPARAM wp, LPARAM) {
+  winskel::PaintOrPrint(w, msg, wp, [&](HDC dc) {
+    const LONG style = GetWindowLongA(w, GWL_STYLE);
+    if (style & 3) DrawCustomRectBorder(w, dc, (style >> 1) & 1, (style >> 8) & 0xF);
+  });
   return 0;
 }
 
@@ -66,10 +67,6 @@ LRESULT OnGetText(HWND, UINT, WPARAM, LPARAM lp) {
 }
 
 LRESULT OnSetText(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return lp ? PlugIgnoreMessage(w, msg, wp, lp) : 0; }
-LRESULT OnEnable(HWND w, UINT, WPARAM, LPARAM) {
-  InvalidateRect(w, nullptr, FALSE);
-  return 0;
-}
 LRESULT OnSize(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   PlugIgnoreMessage(w, msg, wp, lp);
   DefWindowProcA(w, msg, wp, lp);
@@ -79,18 +76,16 @@ LRESULT OnSetFont(HWND w, UINT, WPARAM wp, LPARAM) {
   StoreFont(w, reinterpret_cast<HFONT>(wp));
   return 0;
 }
-LRESULT OnDlgCode(HWND, UINT, WPARAM, LPARAM) { return DLGC_WANTALLKEYS; }
 LRESULT Nothing(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
-// The base table. WM_CREATE, WM_DESTROY, WM_PAINT and OPTM_ATTACH need the class and are
+// The base table. WM_CREATE, WM_DESTROY and OPTM_ATTACH need the plug-in's class and are
 // handled in the dispatcher itself.
 const PlugMessageRow kBaseRows[] = {
+    {WM_PAINT, WM_PAINT, OnPaint},
     {WM_SIZE, WM_SIZE, OnSize},
     {WM_KILLFOCUS, WM_KILLFOCUS, Nothing},
     {WM_TIMER, WM_TIMER, Nothing},
-    {WM_ENABLE, WM_ENABLE, OnEnable},
     {WM_SETFONT, WM_SETFONT, OnSetFont},
-    {WM_GETDLGCODE, WM_GETDLGCODE, OnDlgCode},
     {WM_COMMAND, WM_COMMAND, PlugIgnoreMessage},
     {WM_MOUSEMOVE, WM_MOUSEMOVE, PlugIgnoreMessage},
     {WM_LBUTTONDOWN, WM_LBUTTONUP, PlugIgnoreMessage},
@@ -106,11 +101,13 @@ const PlugMessageRow kBaseRows[] = {
     {OPTM_SETMONITOR, OPTM_SETMONITOR, PlugIgnoreMessage},
 };
 
-const PlugMessageRow* FindRow(const PlugMessageRow* rows, size_t n, UINT msg) {
-  for (size_t i = 0; i < n; ++i)
-    if (msg >= rows[i].first && msg <= rows[i].last) return &rows[i];
-  return nullptr;
-}
+// The record is the plug-in's (made at WM_CREATE, freed at WM_DESTROY by the protocol rows):
+// the skeleton keeps no state of its own here.
+const winskel::WindowClass kBaseClass{.rows = kBaseRows,
+                                      .rowCount = std::size(kBaseRows),
+                                      .statePlace = winskel::kNoPlace,
+                                      .redrawOnEnable = true,
+                                      .dlgCode = DLGC_WANTALLKEYS};
 
 }  // namespace
 
@@ -155,31 +152,24 @@ void PlugBaseAttach(HWND w) {
 }
 
 LRESULT PlugDispatch(const PlugClass& cls, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    if (const PlugMessageRow* own = FindRow(cls.rows, cls.rowCount, msg)) return own->handler(w, msg, wp, lp);
+  return winskel::Guarded([&] {
+    if (const PlugMessageRow* own = winskel::FindRow(cls.rows, cls.rowCount, msg)) return own->handler(w, msg, wp, lp);
     return PlugBaseDispatch(cls, w, msg, wp, lp);
-  } catch (...) {
-    return 0;  // nothing leaves a window procedure
-  }
+  });
 }
 
 LRESULT PlugBaseDispatch(const PlugClass& cls, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
+  return winskel::Guarded([&] {
     switch (msg) {
       case WM_CREATE: return OnCreate(cls, w, msg, wp, lp);
       case WM_DESTROY:
         OnDestroy(cls, w);
         DefWindowProcA(w, msg, wp, lp);
-        return 0;
-      case WM_PAINT: return OnPaint(w);
+        return LRESULT(0);
       case OPTM_ATTACH: return OnAttach(cls, w, wp, lp);
     }
-    if (const PlugMessageRow* base = FindRow(kBaseRows, std::size(kBaseRows), msg))
-      return base->handler(w, msg, wp, lp);
-    return DefWindowProcA(w, msg, wp, lp);
-  } catch (...) {
-    return 0;  // nothing leaves a window procedure
-  }
+    return winskel::Dispatch(kBaseClass, w, msg, wp, lp);
+  });
 }
 
 }  // namespace plugbase

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <new>
 
+#include "platform/winskel/winskel.h"
 #include "plugin.h"
 
 namespace plugbase {
@@ -33,12 +34,9 @@ struct PlugRecord {
   int32_t lineHeight;  // text height of the window's font + 4
 };
 
-// One row of a message table: messages first..last go to handler.
-using PlugHandler = LRESULT (*)(HWND w, UINT msg, WPARAM wp, LPARAM lp);
-struct PlugMessageRow {
-  UINT first, last;
-  PlugHandler handler;
-};
+// One row of a message table: messages first..last go to handler (the window skeleton's rows).
+using PlugHandler = winskel::Handler;
+using PlugMessageRow = winskel::Row;
 
 // How a plug-in's record is made: the base record is the first member of a plug-in's own.
 struct PlugRecordSpec {
@@ -74,8 +72,10 @@ LRESULT PlugDefault(HWND w, UINT msg, WPARAM wp, LPARAM lp);        // DefWindow
 void NotifyHostPostW12(HWND w, int code);
 LRESULT NotifyHostSendW12(HWND w, int code);
 
-// The base message table (the whole table of PLUGBASE). A plug-in's own rows come first: the
-// dispatcher takes the first row that holds the message, then the default procedure. WM_CREATE
+// The base message table (the whole table of PLUGBASE): the protocol's rows over the window
+// skeleton, which answers the font's neighbours, enabling and the dialog code. A plug-in's own
+// rows come first: the dispatcher takes the first row that holds the message, then the base's,
+// then the default procedure. WM_CREATE
 // makes the record from spec, OPTM_ATTACH stores host and id and then calls onAttach (the bare
 // skeleton posts requests 100 and 150; a real plug-in posts OPTN_ATTACHED).
 struct PlugClass {

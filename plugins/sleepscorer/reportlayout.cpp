@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "platform/mbcs.h"
+#include "platform/inkpress/inklayout.h"
 
 namespace sleepscorer {
 
@@ -61,7 +62,8 @@ const char* ReportPageSection(int32_t orientation) { return orientation == 1 ? "
 const char* ReportFreeSection(int32_t orientation) { return orientation == 1 ? "PRINTFREE0" : "PRINTFREE1"; }
 
 ReportRect ReportPageRect(int32_t width, int32_t height, int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  return ReportRect{left, top, width - right, height - bottom};
+  const ink::Rect r = ink::PageRectFromMargins(width, height, left, top, right, bottom);
+  return ReportRect{r.left, r.top, r.right, r.bottom};
 }
 
 int32_t ReportHypnogramScale(int32_t pageHeight) {

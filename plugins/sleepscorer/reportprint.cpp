@@ -423,12 +423,16 @@ HENHMETAFILE HypnoLogReportMetafile(const ReportSource& source) {
   return emf;
 }
 
-bool FixTemporaryScore(const ReportSource& source) {
-  if (!source.record || !NSLEEPCHARTGetInfo(source.record, HYPINFO_TEMPSCORE, 0)) return true;
-  MessageBeep(0);
-  if (PaneUtilNumberedDialog(source.window, source.module, 102) != 1) return false;
-  NSLEEPCHARTDeterminatePreStage(source.record);
+bool FixTemporaryScore(HWND owner, HINSTANCE module, HHYPINFO record, bool beep) {
+  if (!record || !NSLEEPCHARTGetInfo(record, HYPINFO_TEMPSCORE, 0)) return true;
+  if (beep) MessageBeep(0);
+  if (PaneUtilNumberedDialog(owner, module, 102) != IDOK) return false;
+  NSLEEPCHARTDeterminatePreStage(record);
   return true;
+}
+
+bool FixTemporaryScore(const ReportSource& source) {
+  return FixTemporaryScore(source.window, source.module, source.record, true);
 }
 
 int32_t HypnoLogReport(const ReportSource& source) {

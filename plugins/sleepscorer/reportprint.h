@@ -80,8 +80,10 @@ int32_t HypnoLogPrintReport(const ReportSource& source);
 // The page as an enhanced metafile the caller owns, or null.
 HENHMETAFILE HypnoLogReportMetafile(const ReportSource& source);
 
-// A temporary score shown in place of the manual one must be fixed first (numbered dialog 102):
-// true when the command may go on.
+// A temporary score shown in place of the manual one must be fixed first (numbered dialog 102
+// of module over owner, after a beep when asked): true when the command may go on. The report
+// and the plug-in's exports both go through here.
+bool FixTemporaryScore(HWND owner, HINSTANCE module, HHYPINFO record, bool beep);
 bool FixTemporaryScore(const ReportSource& source);
 // The Report button: compute the report, then the preview, or with Shift held the page image
 // on the clipboard. Answers 1 when the page was printed or put on the clipboard.

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "libs/scoreload/scoreload.h"
+#include "platform/winskel/dialogskel.h"
 #include "plugins/sleepscorer/scoredialogs.h"
 
 namespace sleepscorer {
@@ -47,28 +48,23 @@ struct ScoreLoadDialogState : DialogEnd {
 };
 INT_PTR CALLBACK ScoreLoadSetupDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
 
-// The skeleton of every dialog procedure here: WM_INITDIALOG binds the state (the init
+// Every dialog procedure here on the dialog skeleton: WM_INITDIALOG binds the state (the init
 // parameter), centres the dialog and calls init; WM_COMMAND calls command (id, notification);
-// WM_CLOSE ends the dialog with 2. No exception leaves the procedure.
+// WM_CLOSE ends the dialog with 2. init and command are captureless lambdas.
 INT_PTR EndWith(HWND dlg, DialogEnd* state, INT_PTR result);
 void CenterDialog(HWND dlg);
 template <class S, class Init, class Command>
-INT_PTR DialogSkeleton(HWND dlg, UINT msg, WPARAM wp, LPARAM lp, Init init, Command command) {
-  try {
-    if (msg == WM_INITDIALOG) {
-      SetWindowLongPtrA(dlg, DWLP_USER, lp);
-      CenterDialog(dlg);
-      init(dlg, *reinterpret_cast<S*>(lp));
-      return TRUE;
-    }
-    auto* s = reinterpret_cast<S*>(GetWindowLongPtrA(dlg, DWLP_USER));
-    if (!s) return FALSE;
-    if (msg == WM_CLOSE) return EndWith(dlg, s, IDCANCEL);
-    if (msg != WM_COMMAND) return FALSE;
-    return command(dlg, *s, static_cast<int>(LOWORD(wp)), static_cast<int>(HIWORD(wp)));
-  } catch (...) {
-    return FALSE;
-  }
+INT_PTR DialogSkeleton(HWND dlg, UINT msg, WPARAM wp, LPARAM lp, Init, Command) {
+  static constexpr winskel::DialogClass<S> kDialog{
+      .init =
+          [](HWND d, S& s) {
+            CenterDialog(d);
+            Init{}(d, s);
+          },
+      .command = [](HWND d, S& s, int id, int code) -> INT_PTR { return Command{}(d, s, id, code); },
+      .close = [](HWND d, S& s) { return EndWith(d, &s, IDCANCEL); },
+  };
+  return winskel::DialogDispatch(kDialog, dlg, msg, wp, lp);
 }
 
 // The modal runs: each answers the button that ended the dialog (1 OK or load, 6 new, 2 cancel).

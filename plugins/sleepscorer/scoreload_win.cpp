@@ -181,7 +181,9 @@ void Init(HWND dlg, ScoreLoadDialogState& s) {
 }  // namespace
 
 INT_PTR CALLBACK ScoreLoadSetupDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  return DialogSkeleton<ScoreLoadDialogState>(dlg, msg, wp, lp, Init, Command);
+  return DialogSkeleton<ScoreLoadDialogState>(
+      dlg, msg, wp, lp, [](HWND d, ScoreLoadDialogState& s) { Init(d, s); },
+      [](HWND d, ScoreLoadDialogState& s, int id, int code) -> INT_PTR { return Command(d, s, id, code); });
 }
 
 }  // namespace sleepscorer

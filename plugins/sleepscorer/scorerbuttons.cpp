@@ -8,6 +8,7 @@
 #include "platform/mbcs.h"
 #include "platform/seams.h"
 #include "plugin.h"
+#include "plugins/sleepscorer/reportprint.h"
 #include "plugins/sleepscorer/scoredialogs_win.h"
 #include "plugins/sleepscorer/scorerwindow.h"
 #include "resources/sleepscorer/scoredialogs_res.h"
@@ -145,8 +146,7 @@ int ScoreTextImportFile(HWND w, HypnoLogInfo* r) {
 bool FixTemporaryScore(HWND w, HypnoLogInfo* r) {
   HHYPINFO h = CurrentRecord(r->book);
   if (!h || !NSLEEPCHARTGetInfo(h, HYPINFO_TEMPSCORE, 0)) return true;
-  if (PaneUtilNumberedDialog(w, Module(w), 102) != IDOK) return false;
-  NSLEEPCHARTDeterminatePreStage(h);
+  if (!sleepscorer::FixTemporaryScore(w, Module(w), h, false)) return false;
   r->book.tempScore = 0;
   NSLEEPCHARTSetInfo(h, HYPINFO_TEMPSCORE, 0, 0);
   return true;

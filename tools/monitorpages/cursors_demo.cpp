@@ -1,3 +1,4 @@
+#include "platform/winskel/dib.h"
 #include "cursors_demo.h"
 
 #include <cstring>
@@ -19,14 +20,8 @@ Shot Print(HWND m) {
   GetClientRect(m, &cr);
   Shot s;
   s.w = cr.right, s.h = cr.bottom;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = s.w;
-  bi.bmiHeader.biHeight = -s.h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP dib = winskel::CreateTopDown32(nullptr, s.w, s.h, &bits);
   if (!dib) return s;
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, dib);

@@ -1,3 +1,4 @@
+#include "platform/winskel/dib.h"
 #include "tools/screenshot/capture.h"
 
 #include "tools/screenshot/png.h"
@@ -12,14 +13,8 @@ std::vector<uint8_t> PrintClientRGB(HWND w, int* width, int* height) {
   GetClientRect(w, &cr);
   *width = cr.right;
   *height = cr.bottom;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = cr.right;
-  bi.bmiHeader.biHeight = -cr.bottom;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP dib = winskel::CreateTopDown32(nullptr, cr.right, cr.bottom, &bits);
   if (!dib) return {};
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, dib);
@@ -127,15 +122,9 @@ bool CaptureWindowTree(HWND w, const std::string& out) {
   GetWindowRect(w, &wr);
   int width = wr.right - wr.left, height = wr.bottom - wr.top;
   if (width <= 0 || height <= 0) return false;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = width;
-  bi.bmiHeader.biHeight = -height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
   HDC screen = GetDC(nullptr);
-  HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP dib = winskel::CreateTopDown32(screen, width, height, &bits);
   ReleaseDC(nullptr, screen);
   if (!dib) return false;
   HDC dc = CreateCompatibleDC(nullptr);

@@ -1,3 +1,4 @@
+#include "platform/winskel/dib.h"
 #include "emfpng.h"
 
 #include <vector>
@@ -7,20 +8,8 @@
 
 namespace {
 
-// A 32-bit top-down picture of w by h.
-BITMAPINFO TopDown32(int w, int h) {
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
-  return bi;
-}
-
 bool WriteDibPng(HDC dc, HBITMAP bitmap, int w, int h, const std::string& path) {
-  BITMAPINFO bi = TopDown32(w, h);
+  BITMAPINFO bi = winskel::TopDown32(w, h);
   std::vector<uint8_t> bits(static_cast<size_t>(w) * h * 4);
   if (GetDIBits(dc, bitmap, 0, h, bits.data(), &bi, DIB_RGB_COLORS) != h) return false;
   MakeFolders(path);
@@ -37,7 +26,7 @@ bool WriteEmfPng(HENHMETAFILE emf, const std::string& path, int width, int heigh
   if (height <= 0 || height > 20000) return false;
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
-  BITMAPINFO bi = TopDown32(width, height);
+  BITMAPINFO bi = winskel::TopDown32(width, height);
   void* bits = nullptr;
   HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   bool ok = false;

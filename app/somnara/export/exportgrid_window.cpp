@@ -11,6 +11,7 @@
 #include "app/somnara/export/exportsetup.h"
 #include "app/somnara/mainwindow/skeleton.h"
 #include "app/somnara/viewer.h"
+#include "platform/winskel/winskel.h"
 #include "widgetry.h"
 
 namespace somnara {
@@ -177,32 +178,23 @@ void Scroll(HWND w, PlateRecord* rec, GridKind kind, int32_t first, bool clear) 
   InvalidateRect(w, nullptr, FALSE);
 }
 
+LRESULT OnAttach(HWND w, UINT, WPARAM wp, LPARAM) {
+  Attach(w, reinterpret_cast<PlateRecord*>(wp));
+  return 0;
+}
+
+LRESULT OnSize(HWND w, UINT, WPARAM, LPARAM) {
+  if (PlateRecord* rec = RecOf(w)) {
+    Measure(w, rec, KindOf(w), 0);
+    SetScrollRange(w, rec, KindOf(w));
+  }
+  return 0;
+}
+
+// The rest of a grid's messages need the viewer's record.
 LRESULT GridProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   PlateRecord* rec = RecOf(w);
   const GridKind kind = KindOf(w);
-  switch (msg) {
-    case WM_USER + 100: Attach(w, reinterpret_cast<PlateRecord*>(wp)); return 0;
-    case WM_SETFONT: SetWindowLongPtrA(w, 8, static_cast<LONG_PTR>(wp)); return 0;
-    case WM_GETFONT: return static_cast<LRESULT>(GetWindowLongPtrA(w, 8));
-    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
-    case WM_KEYDOWN: case WM_CHAR: case WM_KILLFOCUS: case WM_LBUTTONDBLCLK: return 0;
-    case WM_ENABLE: InvalidateRect(w, nullptr, TRUE); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(w, &ps);
-      Paint(w, dc);
-      EndPaint(w, &ps);
-      return 0;
-    }
-    case WM_PRINTCLIENT: Paint(w, reinterpret_cast<HDC>(wp)); return 0;
-    case WM_SIZE:
-      if (rec) {
-        Measure(w, rec, kind, 0);
-        SetScrollRange(w, rec, kind);
-      }
-      return 0;
-  }
   if (!rec) return DefWindowProcA(w, msg, wp, lp);
   GridState& g = GridOf(rec, kind);
   const int32_t x = static_cast<int16_t>(LOWORD(lp)), y = static_cast<int16_t>(HIWORD(lp));
@@ -260,13 +252,21 @@ LRESULT GridProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(w, msg, wp, lp);
 }
 
-LRESULT CALLBACK GridWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    return GridProc(w, msg, wp, lp);
-  } catch (...) {
-    return 0;
-  }
-}
+const winskel::Row kGridRows[] = {
+    {WM_USER + 100, WM_USER + 100, OnAttach},
+    {WM_KEYDOWN, WM_KEYDOWN, winskel::Ignore},
+    {WM_CHAR, WM_CHAR, winskel::Ignore},
+    {WM_KILLFOCUS, WM_KILLFOCUS, winskel::Ignore},
+    {WM_LBUTTONDBLCLK, WM_LBUTTONDBLCLK, winskel::Ignore},
+    {WM_ERASEBKGND, WM_ERASEBKGND, winskel::AnswerTrue},  // the painter covers the grid
+    {WM_SIZE, WM_SIZE, OnSize},
+};
+
+// The record in long 0 is the viewer's; the font lives in long 8 (the grids keep no owner).
+const winskel::WindowClass kGridClass = winskel::WithRows(kGridRows, {.statePlace = winskel::kNoPlace, .fontPlace = 8,
+    .redrawOnEnable = true, .dlgCode = DLGC_WANTALLKEYS, .paint = Paint, .fallback = GridProc});
+
+LRESULT CALLBACK GridWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kGridClass, w, msg, wp, lp); }
 
 }  // namespace
 

@@ -456,44 +456,49 @@ void PlateOnTimer(HWND w, PlateRecord* rec, UINT_PTR id) {
   }
 }
 
+LRESULT PlateProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_CREATE) return PlateOnCreate(w);
+  PlateRecord* rec = StateOf<PlateRecord>(w);
+  if (!rec) return DefWindowProcA(w, msg, wp, lp);
+  if (IsLinkMessage(msg)) return PlateOnLinkMessage(w, rec, msg, wp, lp);
+  switch (msg) {
+    case WM_DESTROY: PlateOnDestroy(w, rec); return 0;
+    case WM_CLOSE:
+      ViewCloseRecord(w, rec);
+      DestroyWindow(w);
+      return 0;
+    case WM_SIZE: PlateOnSize(w, rec, LOWORD(lp), HIWORD(lp)); return 0;
+    case WM_INITMENUPOPUP:
+      if (!HIWORD(lp)) PlateOnInitMenu(w, rec);
+      return 0;
+    case WM_TIMER: PlateOnTimer(w, rec, wp); return 0;
+    case WM_HSCROLL:
+      if (reinterpret_cast<HWND>(lp) == GetDlgItem(w, kScrollBarId))
+        RecordingScroll(w, rec, LOWORD(wp), static_cast<int16_t>(HIWORD(wp)));
+      return 0;
+    case WM_COMMAND: PlateOnCommand(w, rec, LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp)); return 0;
+    case WM_CHAR:
+      if (HWND m = GetDlgItem(w, kMonitor))
+        PostMessageA(m, WM_CHAR, static_cast<WPARAM>(static_cast<signed char>(wp & 0xFF)), LOWORD(lp));
+      return 0;
+    case WM_COPYDATA: return PlateOnCopyData(w, reinterpret_cast<const COPYDATASTRUCT*>(lp));
+    case VWM_HUBNOTIFY: PlateOnHubNotify(w, rec, HIWORD(wp)); return 0;
+    case VWM_DBNOTIFY: PlateOnDbNotify(w, rec, HIWORD(wp)); return 0;
+    case VWM_PRINTPAGE: return PlateOnPrintPage(w, rec, reinterpret_cast<HDC>(wp), reinterpret_cast<HINKJOB>(lp));
+    case VWM_IDLE: return 0;
+    case MM_WOM_DONE: SoundDeviceReport(w, reinterpret_cast<HWAVEOUT>(wp), 0); return 0;
+    case MM_WOM_CLOSE: SoundDeviceReport(w, reinterpret_cast<HWAVEOUT>(wp), 1); return 0;
+  }
+  return DefWindowProcA(w, msg, wp, lp);
+}
+
+// The main window on the window skeleton: the record in long 0 (made at WM_CREATE, freed at
+// WM_DESTROY by the viewer's own rows, cleared by the skeleton at WM_NCDESTROY so that a late
+// message finds no freed record).
+const winskel::WindowClass kPlate{.fallback = PlateProc};
+
 }  // namespace
 
-LRESULT CALLBACK PlateWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  return Guarded(w, msg, wp, lp, [&]() -> LRESULT {
-    if (msg == WM_CREATE) return PlateOnCreate(w);
-    PlateRecord* rec = StateOf<PlateRecord>(w);
-    if (!rec) return DefWindowProcA(w, msg, wp, lp);
-    if (IsLinkMessage(msg)) return PlateOnLinkMessage(w, rec, msg, wp, lp);
-    switch (msg) {
-      case WM_DESTROY: PlateOnDestroy(w, rec); return 0;
-      case WM_CLOSE:
-        ViewCloseRecord(w, rec);
-        DestroyWindow(w);
-        return 0;
-      case WM_SIZE: PlateOnSize(w, rec, LOWORD(lp), HIWORD(lp)); return 0;
-      case WM_INITMENUPOPUP:
-        if (!HIWORD(lp)) PlateOnInitMenu(w, rec);
-        return 0;
-      case WM_TIMER: PlateOnTimer(w, rec, wp); return 0;
-      case WM_HSCROLL:
-        if (reinterpret_cast<HWND>(lp) == GetDlgItem(w, kScrollBarId))
-          RecordingScroll(w, rec, LOWORD(wp), static_cast<int16_t>(HIWORD(wp)));
-        return 0;
-      case WM_COMMAND: PlateOnCommand(w, rec, LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp)); return 0;
-      case WM_CHAR:
-        if (HWND m = GetDlgItem(w, kMonitor))
-          PostMessageA(m, WM_CHAR, static_cast<WPARAM>(static_cast<signed char>(wp & 0xFF)), LOWORD(lp));
-        return 0;
-      case WM_COPYDATA: return PlateOnCopyData(w, reinterpret_cast<const COPYDATASTRUCT*>(lp));
-      case VWM_HUBNOTIFY: PlateOnHubNotify(w, rec, HIWORD(wp)); return 0;
-      case VWM_DBNOTIFY: PlateOnDbNotify(w, rec, HIWORD(wp)); return 0;
-      case VWM_PRINTPAGE: return PlateOnPrintPage(w, rec, reinterpret_cast<HDC>(wp), reinterpret_cast<HINKJOB>(lp));
-      case VWM_IDLE: return 0;
-      case MM_WOM_DONE: SoundDeviceReport(w, reinterpret_cast<HWAVEOUT>(wp), 0); return 0;
-      case MM_WOM_CLOSE: SoundDeviceReport(w, reinterpret_cast<HWAVEOUT>(wp), 1); return 0;
-    }
-    return DefWindowProcA(w, msg, wp, lp);
-  });
-}
+LRESULT CALLBACK PlateWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kPlate, w, msg, wp, lp); }
 
 }  // namespace somnara

@@ -1,7 +1,9 @@
-// The one skeleton of the viewer's windows: class registration, the state object behind a
-// window (long 0), and the messages every viewer window answers alike.
+// The viewer's side of the window skeleton (platform/winskel): its class registration, with the
+// viewer's "SMALL" icon, and the texts of its string tables.
 #pragma once
 #include <windows.h>
+
+#include "platform/winskel/winskel.h"
 
 namespace somnara {
 
@@ -17,33 +19,15 @@ struct WindowClassSpec {
 };
 
 // Registers a class of the viewer's module; answers the atom (0 on failure). With smallIcon the
-// extended registration is looked up at run time and the plain one taken when it is missing.
+// class takes the module's "SMALL" icon through the extended registration.
 ATOM RegisterWindowClass(HINSTANCE instance, const WindowClassSpec& spec);
 
-template <class T>
-T* StateOf(HWND w) {
-  return w ? reinterpret_cast<T*>(GetWindowLongPtrA(w, 0)) : nullptr;
-}
-inline void BindState(HWND w, void* state) { SetWindowLongPtrA(w, 0, reinterpret_cast<LONG_PTR>(state)); }
-
-// The messages answered alike by every viewer window: after WM_NCDESTROY the state pointer is
-// cleared, so that a late message finds no freed state. True when the message was handled.
-bool CommonMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result);
+// The state object in long 0, as every window of the system keeps it.
+using winskel::BindState;
+using winskel::StateOf;
 
 // A window's own text (control 0) or a control's text from a string of the viewer's tables:
 // for the English texts of a template that serves both languages.
 void SetTextFromTable(HWND window, int control, UINT stringId);
-
-// Wraps a window procedure body so that no exception leaves it.
-template <class F>
-LRESULT Guarded(HWND w, UINT msg, WPARAM wp, LPARAM lp, F body) {
-  try {
-    LRESULT r = 0;
-    if (CommonMessage(w, msg, wp, lp, &r)) return r;
-    return body();
-  } catch (...) {
-    return DefWindowProcA(w, msg, wp, lp);
-  }
-}
 
 }  // namespace somnara

@@ -9,6 +9,8 @@
 #include "app/somnara/printing/printpage.h"
 #include "app/somnara/viewer.h"
 #include "pageinker.h"
+#include "platform/inkpress/inklayout.h"
+#include "platform/winskel/winskel.h"
 #include "paneutil.h"
 #include "recordhub.h"
 #include "resources/somnara/printing_res.h"
@@ -28,9 +30,10 @@ intptr_t JobValue(HINKJOB job, int32_t item, int32_t index = 0) { return INKPRES
 HFONT JobFont(HINKJOB job, int n) { return reinterpret_cast<HFONT>(JobValue(job, INKJOB_FONT, n)); }
 
 RECT JobPageRect(HINKJOB job) {
-  return RECT{static_cast<LONG>(JobValue(job, INKJOB_MARGINLEFT)), static_cast<LONG>(JobValue(job, INKJOB_MARGINTOP)),
-              static_cast<LONG>(JobValue(job, INKJOB_PAGEWIDTH) - JobValue(job, INKJOB_MARGINRIGHT)),
-              static_cast<LONG>(JobValue(job, INKJOB_PAGEHEIGHT) - JobValue(job, INKJOB_MARGINBOTTOM))};
+  auto v = [&](int32_t item) { return static_cast<int32_t>(JobValue(job, item)); };
+  const ink::Rect r = ink::PageRectFromMargins(v(INKJOB_PAGEWIDTH), v(INKJOB_PAGEHEIGHT), v(INKJOB_MARGINLEFT),
+                                               v(INKJOB_MARGINTOP), v(INKJOB_MARGINRIGHT), v(INKJOB_MARGINBOTTOM));
+  return RECT{r.left, r.top, r.right, r.bottom};
 }
 
 bool Portrait(HINKJOB job) { return JobValue(job, INKJOB_ORIENTATION) == 1; }
@@ -313,20 +316,19 @@ void PaintPreview(HWND frame, HDC dc) {
   FrameRect(dc, &fr, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
 
-LRESULT CALLBACK PreviewFrameProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+// The preview frame is a dialog's control made over: its own procedure (kept in the user data)
+// takes everything but the page picture.
+LRESULT FrameOwnProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   auto old = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(w, GWLP_USERDATA));
-  switch (msg) {
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(w, &ps);
-      PaintPreview(w, dc);
-      EndPaint(w, &ps);
-      return 0;
-    }
-    case WM_PRINTCLIENT: PaintPreview(w, reinterpret_cast<HDC>(wp)); return 0;
-    default: return old ? CallWindowProcA(old, w, msg, wp, lp) : DefWindowProcA(w, msg, wp, lp);
-  }
+  return old ? CallWindowProcA(old, w, msg, wp, lp) : DefWindowProcA(w, msg, wp, lp);
+}
+
+const winskel::Row kPreviewRows[] = {{WM_ERASEBKGND, WM_ERASEBKGND, winskel::AnswerTrue}};
+const winskel::WindowClass kPreviewFrame = winskel::WithRows(kPreviewRows, {.statePlace = winskel::kNoPlace,
+    .paint = PaintPreview, .fallback = FrameOwnProc});
+
+LRESULT CALLBACK PreviewFrameProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  return winskel::Dispatch(kPreviewFrame, w, msg, wp, lp);
 }
 
 void SizePreview(HWND d, bool portrait) {

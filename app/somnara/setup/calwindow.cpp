@@ -13,6 +13,7 @@
 #include "platform/filedialog.h"
 #include "platform/mbcs.h"
 #include "resources/somnara/setupwindows_res.h"
+#include "platform/winskel/dialogskel.h"
 
 namespace somnara {
 
@@ -155,26 +156,29 @@ void CalSetupOnCommand(HWND dlg, PlateRecord* rec, int id, int code) {
   }
 }
 
+// The calibration setup is a modeless dialog over the viewer's record: it follows its size,
+// the close box destroys it, and the record forgets it on the way.
+const winskel::DialogClass<PlateRecord> kCalSetup{
+    .start = [](HWND dlg, PlateRecord& rec) -> INT_PTR { return CalSetupOnInit(dlg, &rec); },
+    .command = [](HWND dlg, PlateRecord& rec, int id, int code) -> INT_PTR {
+      CalSetupOnCommand(dlg, &rec, id, code);
+      return TRUE;
+    },
+    .close = [](HWND dlg, PlateRecord& rec) -> INT_PTR {
+      if (rec.calSetup == dlg) rec.calSetup = nullptr;
+      DestroyWindow(dlg);
+      return TRUE;
+    },
+    .message = [](HWND dlg, PlateRecord&, UINT msg, WPARAM, LPARAM lp) -> INT_PTR {
+      if (msg == WM_SIZE) return CalSetupOnSize(dlg, LOWORD(lp), HIWORD(lp)), TRUE;
+      if (msg != WM_DESTROY) return FALSE;
+      winskel::BindDialogState(dlg, nullptr);
+      return TRUE;
+    },
+};
+
 INT_PTR CALLBACK CalSetupDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    if (msg == WM_INITDIALOG) return CalSetupOnInit(dlg, reinterpret_cast<PlateRecord*>(lp));
-    PlateRecord* rec = RecOf(dlg);
-    if (!rec) return FALSE;
-    switch (msg) {
-      case WM_SIZE: CalSetupOnSize(dlg, LOWORD(lp), HIWORD(lp)); return TRUE;
-      case WM_COMMAND: CalSetupOnCommand(dlg, rec, LOWORD(wp), HIWORD(wp)); return TRUE;
-      case WM_CLOSE:
-        if (rec->calSetup == dlg) rec->calSetup = nullptr;
-        DestroyWindow(dlg);
-        return TRUE;
-      case WM_DESTROY:
-        SetWindowLongPtrA(dlg, DWLP_USER, 0);
-        return TRUE;
-      default: return FALSE;
-    }
-  } catch (...) {
-    return FALSE;
-  }
+  return winskel::DialogDispatch(kCalSetup, dlg, msg, wp, lp);
 }
 
 // The shared file dialog for a calibration condition file; false when cancelled.

@@ -17,6 +17,7 @@
 #include "paneutil.h"
 #include "plugin.h"
 #include "resources/somnara/setupwindows_res.h"
+#include "platform/winskel/dialogskel.h"
 
 namespace somnara {
 
@@ -154,28 +155,32 @@ void PosSetupOnCommand(HWND dlg, PosWindow& p, int id, int code) {
   }
 }
 
+// The position setup owns its PosWindow (the init parameter) and frees it at WM_NCDESTROY.
+const winskel::DialogClass<PosWindow> kPosSetup{
+    .start =
+        [](HWND dlg, PosWindow& p) -> INT_PTR {
+          const BOOL r = PosSetupOnInit(dlg, &p);
+          PaneUtilPlaceDialogOver(dlg, p.rec->window);
+          return r;
+        },
+    .command = [](HWND dlg, PosWindow& p, int id, int code) -> INT_PTR {
+      PosSetupOnCommand(dlg, p, id, code);
+      return TRUE;
+    },
+    .close = [](HWND dlg, PosWindow& p) -> INT_PTR {
+      PosSetupClose(dlg, p);
+      return TRUE;
+    },
+    .message = [](HWND dlg, PosWindow& p, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+      if (msg != WM_NCDESTROY) return FALSE;
+      winskel::BindDialogState(dlg, nullptr);
+      delete &p;
+      return FALSE;
+    },
+};
+
 INT_PTR CALLBACK PosSetupDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    if (msg == WM_INITDIALOG) {
-      auto* p = reinterpret_cast<PosWindow*>(lp);
-      const BOOL r = PosSetupOnInit(dlg, p);
-      PaneUtilPlaceDialogOver(dlg, p->rec->window);
-      return r;
-    }
-    PosWindow* p = StateOfPos(dlg);
-    if (!p) return FALSE;
-    switch (msg) {
-      case WM_COMMAND: PosSetupOnCommand(dlg, *p, LOWORD(wp), HIWORD(wp)); return TRUE;
-      case WM_CLOSE: PosSetupClose(dlg, *p); return TRUE;
-      case WM_NCDESTROY:
-        SetWindowLongPtrA(dlg, DWLP_USER, 0);
-        delete p;
-        return FALSE;
-      default: return FALSE;
-    }
-  } catch (...) {
-    return FALSE;
-  }
+  return winskel::DialogDispatch(kPosSetup, dlg, msg, wp, lp);
 }
 
 // Opens the window, or closes it when it is open.

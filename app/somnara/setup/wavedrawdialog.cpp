@@ -128,31 +128,22 @@ void PolaritySetupOnCommand(HWND d, PolarityState& st, int id, int code) {
     }
 }
 
-// The shared frame of both dialog procedures: state from the init parameter, the close box as
-// Cancel, the dialog placed over the main window after its init, no exception let out.
+// Both dialog procedures on the dialog skeleton: state from the init parameter, the close box as
+// Cancel, the dialog placed over the main window after its init.
 template <class State, void (*Init)(HWND, State&), void (*Command)(HWND, State&, int, int)>
 INT_PTR SettingDialog(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    if (msg == WM_INITDIALOG) {
-      auto* st = reinterpret_cast<State*>(lp);
-      BindDialogState(d, st);
-      Init(d, *st);
-      PaneUtilPlaceDialogOver(d, TheViewer().mainWindow);
-      return TRUE;
-    }
-    State* st = DialogState<State>(d);
-    if (!st) return FALSE;
-    if (msg == WM_COMMAND) {
-      Command(d, *st, LOWORD(wp), HIWORD(wp));
-      return TRUE;
-    }
-    if (msg == WM_CLOSE) {
-      EndDialog(d, 2);
-      return TRUE;
-    }
-  } catch (...) {
-  }
-  return FALSE;
+  static constexpr winskel::DialogClass<State> kDialog{
+      .init =
+          [](HWND dlg, State& st) {
+            Init(dlg, st);
+            PaneUtilPlaceDialogOver(dlg, TheViewer().mainWindow);
+          },
+      .command = [](HWND dlg, State& st, int id, int code) -> INT_PTR {
+        Command(dlg, st, id, code);
+        return TRUE;
+      },
+  };
+  return winskel::DialogDispatch(kDialog, d, msg, wp, lp);
 }
 
 }  // namespace

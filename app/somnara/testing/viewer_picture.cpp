@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/winskel/dib.h"
 #include "tools/screenshot/capture.h"
 #include "tools/screenshot/png.h"
 
@@ -78,15 +79,9 @@ bool WriteWindowPicture(HWND w, const std::string& path, bool fromScreen) {
   }
   const int width = wr.right - wr.left, height = wr.bottom - wr.top;
   if (width <= 0 || height <= 0) return false;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = width;
-  bi.bmiHeader.biHeight = -height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
   HDC screen = GetDC(nullptr);
-  HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP dib = winskel::CreateTopDown32(screen, width, height, &bits);
   if (!dib) {
     ReleaseDC(nullptr, screen);
     return false;

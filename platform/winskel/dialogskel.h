@@ -1,0 +1,95 @@
+// The one skeleton of this system's dialogs. A dialog runs on a state object that its caller
+// owns and passes as the init parameter: WM_INITDIALOG binds it in DWLP_USER and the init row
+// copies the settings into the controls; the command row reads them back on OK; Cancel and
+// WM_CLOSE drop them. Beside it: the small fill and read helpers of the setting dialogs and the
+// modal run that takes a scripted answer in tests, so that no test waits on a dialog.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+namespace winskel {
+
+// ---- state --------------------------------------------------------------------------------------
+
+template <class T>
+T* DialogState(HWND d) {
+  return d ? reinterpret_cast<T*>(GetWindowLongPtrA(d, DWLP_USER)) : nullptr;
+}
+inline void BindDialogState(HWND d, void* state) { SetWindowLongPtrA(d, DWLP_USER, reinterpret_cast<LONG_PTR>(state)); }
+
+// ---- fill and read ------------------------------------------------------------------------------
+// A list index of -1 shows no entry.
+
+inline void ComboAdd(HWND d, int id, const char* text) { SendDlgItemMessageA(d, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)); }
+inline void ComboReset(HWND d, int id) { SendDlgItemMessageA(d, id, CB_RESETCONTENT, 0, 0); }
+inline void ComboSelect(HWND d, int id, int32_t index) { SendDlgItemMessageA(d, id, CB_SETCURSEL, static_cast<WPARAM>(index), 0); }
+inline int32_t ComboSelection(HWND d, int id) {
+  return static_cast<int32_t>(SendDlgItemMessageA(d, id, CB_GETCURSEL, 0, 0));
+}
+inline bool BoxChecked(HWND d, int id) { return IsDlgButtonChecked(d, id) == BST_CHECKED; }
+inline void BoxSet(HWND d, int id, bool on) { CheckDlgButton(d, id, on ? BST_CHECKED : BST_UNCHECKED); }
+
+// ---- the rows of a dialog -----------------------------------------------------------------------
+
+template <class S>
+struct DialogClass {
+  // After the state is bound. The dialog answers TRUE (the system sets the focus).
+  void (*init)(HWND d, S& s) = nullptr;
+  // In place of init for a dialog that gives its own answer to WM_INITDIALOG (FALSE: it has set
+  // the focus itself).
+  INT_PTR (*start)(HWND d, S& s) = nullptr;
+  // WM_COMMAND(id, code); answers what the dialog procedure answers (TRUE: handled).
+  INT_PTR (*command)(HWND d, S& s, int id, int code) = nullptr;
+  // WM_CLOSE; nullptr: the dialog ends with IDCANCEL (2) and answers TRUE.
+  INT_PTR (*close)(HWND d, S& s) = nullptr;
+  // Any other message once the state is bound; nullptr: FALSE (the dialog manager's own).
+  INT_PTR (*message)(HWND d, S& s, UINT msg, WPARAM wp, LPARAM lp) = nullptr;
+  // How the bound state is found at each message: for a state that is a library's handle, its
+  // live-handle check (nullptr: not live, and the message goes to the dialog manager).
+  // nullptr: DWLP_USER as it was bound.
+  S* (*lookup)(HWND d) = nullptr;
+};
+
+// What a dialog procedure answers when an exception reached the guard: FALSE, the message is
+// left to the dialog manager. Nothing else leaves a dialog procedure.
+constexpr INT_PTR kDialogExceptionAnswer = FALSE;
+
+template <class S>
+INT_PTR DialogDispatch(const DialogClass<S>& cls, HWND d, UINT msg, WPARAM wp, LPARAM lp) {
+  try {
+    if (msg == WM_INITDIALOG) {
+      BindDialogState(d, reinterpret_cast<void*>(lp));
+      S* s = cls.lookup ? cls.lookup(d) : reinterpret_cast<S*>(lp);
+      if (s && cls.start) return cls.start(d, *s);
+      if (s && cls.init) cls.init(d, *s);
+      return TRUE;
+    }
+    S* s = cls.lookup ? cls.lookup(d) : DialogState<S>(d);
+    if (!s) return FALSE;
+    switch (msg) {
+      case WM_COMMAND:
+        return cls.command ? cls.command(d, *s, static_cast<int>(LOWORD(wp)), static_cast<int>(HIWORD(wp))) : FALSE;
+      case WM_CLOSE:
+        if (cls.close) return cls.close(d, *s);
+        EndDialog(d, IDCANCEL);
+        return TRUE;
+      default:
+        return cls.message ? cls.message(d, *s, msg, wp, lp) : FALSE;
+    }
+  } catch (...) {
+    return kDialogExceptionAnswer;
+  }
+}
+
+// ---- the modal run ------------------------------------------------------------------------------
+
+// DialogBoxParamA of template name, unless a scripted answer is queued: then the next one is
+// answered at once and no dialog is shown (the dialog's state is left as the caller made it).
+INT_PTR RunModalDialog(HINSTANCE module, const char* name, HWND owner, DLGPROC proc, LPARAM state);
+
+// Tests only: queues one answer for the next modal run of this module; answer < 0 clears the
+// queue. Answers the number of answers queued.
+int ScriptDialogAnswer(INT_PTR answer);
+
+}  // namespace winskel

@@ -1,0 +1,165 @@
+#include "platform/winskel/winskel.h"
+
+#include "platform/winskel/dib.h"
+
+namespace winskel {
+
+ATOM RegisterWindowClass(HINSTANCE instance, const ClassSpec& spec, WNDPROC proc) {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = spec.style;
+  wc.lpfnWndProc = proc;
+  wc.cbWndExtra = spec.extra;
+  wc.hInstance = instance;
+  wc.hIcon = spec.icon;
+  wc.hCursor = spec.cursor ? LoadCursorA(nullptr, spec.cursor) : nullptr;
+  wc.hbrBackground = spec.background;
+  wc.lpszMenuName = spec.menu;
+  wc.lpszClassName = spec.name;
+  wc.hIconSm = spec.smallIcon;
+  if (spec.smallIcon) return RegisterClassExA(&wc);
+  // The plain registration takes the same description without its size and small icon.
+  WNDCLASSA plain{wc.style, wc.lpfnWndProc, wc.cbClsExtra, wc.cbWndExtra, wc.hInstance,
+                  wc.hIcon, wc.hCursor, wc.hbrBackground, wc.lpszMenuName, wc.lpszClassName};
+  return RegisterClassA(&plain);
+}
+
+const Row* FindRow(const Row* rows, size_t n, UINT msg) {
+  for (size_t i = 0; i < n; ++i)
+    if (msg >= rows[i].first && msg <= rows[i].last) return &rows[i];
+  return nullptr;
+}
+
+namespace {
+
+LRESULT Fallback(const WindowClass& cls, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  return cls.fallback ? cls.fallback(w, msg, wp, lp) : DefWindowProcA(w, msg, wp, lp);
+}
+
+LRESULT SetFont(const WindowClass& cls, HWND w, WPARAM wp, LPARAM lp) {
+  if (!wp && (cls.fontRule & kFontKeepOnNull)) return 0;
+  SetWindowLongPtrA(w, cls.fontPlace, static_cast<LONG_PTR>(wp));
+  if ((cls.fontRule & kFontRedraw) || ((cls.fontRule & kFontRedrawOnFlag) && lp))
+    InvalidateRect(w, nullptr, TRUE);
+  return 0;
+}
+
+// Frees the bound state once the class has seen WM_NCDESTROY: a late message finds no state.
+void FreeState(const WindowClass& cls, HWND w) {
+  if (cls.statePlace == kNoPlace) return;
+  void* s = StateOf<void>(w, cls.statePlace);
+  BindState(w, nullptr, cls.statePlace);
+  if (s && cls.state.free) cls.state.free(s);
+}
+
+}  // namespace
+
+LRESULT DispatchCommon(const WindowClass& cls, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_SETFONT:
+      if (cls.fontPlace != kNoPlace) return SetFont(cls, w, wp, lp);
+      break;
+    case WM_GETFONT:
+      if (cls.fontPlace != kNoPlace && !(cls.fontRule & kFontNotAnswered)) return GetWindowLongPtrA(w, cls.fontPlace);
+      break;
+    case WM_ENABLE:
+      if (cls.redrawOnEnable) return RedrawAndZero(w, msg, wp, lp);
+      break;
+    case WM_GETDLGCODE:
+      if (cls.dlgCode) return cls.dlgCode;
+      break;
+    case WM_PAINT:
+    case WM_PRINTCLIENT:
+      if (!cls.paint) break;
+      if (msg == WM_PRINTCLIENT && cls.printFillsBackground) FillClassBackground(w, reinterpret_cast<HDC>(wp));
+      if (cls.throughBitmap) PaintThroughBitmap(w, msg, wp, cls.paint);
+      else PaintOrPrint(w, msg, wp, [&](HDC dc) { cls.paint(w, dc); });
+      return 0;
+    case WM_SIZE:
+      if (!cls.onSize) break;
+      cls.onSize(w, static_cast<int16_t>(LOWORD(lp)), static_cast<int16_t>(HIWORD(lp)));
+      return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      if (!cls.onScroll) break;
+      cls.onScroll(w, msg == WM_HSCROLL ? SB_HORZ : SB_VERT, wp);
+      return 0;
+    default:
+      break;
+  }
+  return Fallback(cls, w, msg, wp, lp);
+}
+
+LRESULT Dispatch(const WindowClass& cls, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT r = Guarded([&]() -> LRESULT {
+    if (msg == WM_NCCREATE && cls.state.make && cls.statePlace != kNoPlace) {
+      void* s = cls.state.make(w, reinterpret_cast<const CREATESTRUCTA*>(lp));
+      if (!s) return FALSE;
+      BindState(w, s, cls.statePlace);
+    }
+    if (const Row* row = FindRow(cls.rows, cls.rowCount, msg)) return row->handler(w, msg, wp, lp);
+    return DispatchCommon(cls, w, msg, wp, lp);
+  });
+  if (msg == WM_NCDESTROY) Guarded([&]() -> LRESULT {
+      FreeState(cls, w);
+      return 0;
+    });
+  return r;
+}
+
+void PaintThroughBitmap(HWND w, UINT msg, WPARAM wp, void (*draw)(HWND w, HDC dc)) {
+  PaintOrPrint(w, msg, wp, [&](HDC target) {
+    RECT rc;
+    GetClientRect(w, &rc);
+    HDC memory = CreateCompatibleDC(target);
+    HBITMAP picture = memory ? CreateTopDown32(target, rc.right, rc.bottom, nullptr) : nullptr;
+    if (!picture) {
+      if (memory) DeleteDC(memory);
+      draw(w, target);
+      return;
+    }
+    HGDIOBJ old = SelectObject(memory, picture);
+    draw(w, memory);
+    BitBlt(target, 0, 0, rc.right, rc.bottom, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteObject(picture);
+    DeleteDC(memory);
+  });
+}
+
+void FillClassBackground(HWND w, HDC dc) {
+  RECT rc;
+  GetClientRect(w, &rc);
+  const auto brush = reinterpret_cast<HBRUSH>(GetClassLongPtrA(w, GCLP_HBRBACKGROUND));
+  if (brush) FillRect(dc, &rc, brush);
+}
+
+LRESULT Ignore(HWND, UINT, WPARAM, LPARAM) { return 0; }
+LRESULT AnswerTrue(HWND, UINT, WPARAM, LPARAM) { return 1; }
+LRESULT Default(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, msg, wp, lp); }
+LRESULT DefaultThenZero(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  DefWindowProcA(w, msg, wp, lp);
+  return 0;
+}
+LRESULT RedrawAndZero(HWND w, UINT, WPARAM, LPARAM) {
+  InvalidateRect(w, nullptr, FALSE);
+  return 0;
+}
+
+LRESULT NotifyCommand(HWND to, HWND from, int id, int code, Delivery how) {
+  if (!to) return 0;
+  const WPARAM wp = MAKEWPARAM(static_cast<WORD>(id), static_cast<WORD>(code));
+  if (how == Delivery::Post) {
+    PostMessageA(to, WM_COMMAND, wp, reinterpret_cast<LPARAM>(from));
+    return 0;
+  }
+  return SendMessageA(to, WM_COMMAND, wp, reinterpret_cast<LPARAM>(from));
+}
+
+LRESULT NotifyParent(HWND control, int code, Delivery how) {
+  HWND parent = GetParent(control);
+  if (!parent) return 0;
+  return NotifyCommand(parent, control, GetDlgCtrlID(control), code, how);
+}
+
+}  // namespace winskel

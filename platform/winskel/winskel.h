@@ -1,0 +1,187 @@
+// The one skeleton of this system's window classes: registration, the state object behind a
+// window, one dispatcher over a table of message rows, the handlers of the messages that every
+// class answers alike, the notification of a parent or an owner, and one exception guard.
+//
+// A class describes itself once, as data (a WindowClass), and its procedure is one line:
+//     return winskel::Dispatch(kClass, w, msg, wp, lp);
+// The dispatcher takes the first of the class's rows that holds the message; a message that no
+// row holds gets the common handler the class asked for (font, enable, dialog code, painter,
+// size and scroll hooks) and then the class's default procedure.
+#pragma once
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+namespace winskel {
+
+// Window extra data (64-bit layout): the state object in long 0, the owner in long 8; a class
+// adds its own places from kFirstOwnPlace on. A class whose layout callers already know (the
+// custom controls publish theirs) names its own places instead and gives -1 for those it lacks.
+constexpr int kLongState = 0;
+constexpr int kLongOwner = 8;
+constexpr int kFirstOwnPlace = 16;
+constexpr int kNoPlace = -1;
+
+// What a window procedure answers when an exception reached the guard: 0, the answer of a
+// message that was taken and did nothing (for WM_NCCREATE: the window is not made). Nothing
+// else leaves a window procedure.
+constexpr LRESULT kExceptionAnswer = 0;
+
+template <class F>
+LRESULT Guarded(F&& body) {
+  try {
+    return body();
+  } catch (...) {
+    return kExceptionAnswer;
+  }
+}
+
+// ---- registration -----------------------------------------------------------------------------
+
+struct ClassSpec {
+  const char* name;
+  UINT style;
+  int extra;                 // window extra bytes (at least 16 for state and owner)
+  const char* cursor;        // IDC_* of the system, or nullptr for none
+  HBRUSH background;         // a brush, or (HBRUSH)(COLOR_* + 1)
+  HICON icon = nullptr;
+  const char* menu = nullptr;  // resource name or MAKEINTRESOURCE, or nullptr
+  HICON smallIcon = nullptr;   // nonzero: registered through RegisterClassExA
+};
+// The atom, 0 when the class could not be registered (GetLastError says why).
+ATOM RegisterWindowClass(HINSTANCE instance, const ClassSpec& spec, WNDPROC proc);
+
+// ---- state and owner --------------------------------------------------------------------------
+
+template <class T>
+T* StateOf(HWND w, int place = kLongState) {
+  return w ? reinterpret_cast<T*>(GetWindowLongPtrA(w, place)) : nullptr;
+}
+inline void BindState(HWND w, void* state, int place = kLongState) {
+  SetWindowLongPtrA(w, place, reinterpret_cast<LONG_PTR>(state));
+}
+inline HWND OwnerOf(HWND w, int place = kLongOwner) {
+  return w ? reinterpret_cast<HWND>(GetWindowLongPtrA(w, place)) : nullptr;
+}
+inline void BindOwner(HWND w, HWND owner, int place = kLongOwner) {
+  SetWindowLongPtrA(w, place, reinterpret_cast<LONG_PTR>(owner));
+}
+
+// How a class's state is made and freed. With make, the skeleton makes the state at
+// WM_NCCREATE (a null state refuses the window); without it the class binds its own. With
+// free, the skeleton frees whatever is bound at WM_NCDESTROY, after the class's own rows.
+struct StateSpec {
+  void* (*make)(HWND w, const CREATESTRUCTA* cs) = nullptr;
+  void (*free)(void* state) = nullptr;
+};
+template <class T>
+constexpr StateSpec OwnedState() {
+  return StateSpec{[](HWND, const CREATESTRUCTA*) -> void* { return new (std::nothrow) T{}; },
+                   [](void* s) { delete static_cast<T*>(s); }};
+}
+template <class T>
+constexpr StateSpec FreedState() {  // the class makes it, the skeleton frees it
+  return StateSpec{nullptr, [](void* s) { delete static_cast<T*>(s); }};
+}
+
+// ---- the message table ------------------------------------------------------------------------
+
+using Handler = LRESULT (*)(HWND w, UINT msg, WPARAM wp, LPARAM lp);
+struct Row {
+  UINT first, last;  // the messages first..last
+  Handler handler;
+};
+
+// WM_SETFONT with a font place: what else the class does with it.
+enum FontRule : unsigned {
+  kFontStore = 0,          // store wp (a null font too), nothing drawn again
+  kFontKeepOnNull = 1,     // a null font leaves the stored one
+  kFontRedraw = 2,         // InvalidateRect(w, nullptr, TRUE) after storing
+  kFontRedrawOnFlag = 4,   // ... only when lParam asks for it
+  kFontNotAnswered = 8,    // WM_GETFONT left to the default procedure (callers know the class so)
+};
+
+struct WindowClass {
+  const Row* rows = nullptr;
+  size_t rowCount = 0;
+  int statePlace = kLongState;      // kNoPlace: the class keeps no state object
+  StateSpec state{};
+  int fontPlace = kNoPlace;         // WM_SETFONT stores here, WM_GETFONT answers it
+  unsigned fontRule = kFontStore;
+  bool redrawOnEnable = false;      // WM_ENABLE: InvalidateRect(w, nullptr, FALSE), answers 0
+  LRESULT dlgCode = 0;              // nonzero: the answer to WM_GETDLGCODE
+  // WM_PAINT and WM_PRINTCLIENT (into the caller's device context) draw the same picture;
+  // throughBitmap draws into a memory picture of the client area first and copies it whole.
+  void (*paint)(HWND w, HDC dc) = nullptr;
+  bool throughBitmap = false;
+  // WM_PRINTCLIENT gets no erase message: with this, the class background is filled first,
+  // as the screen shows it wherever the class draws nothing.
+  bool printFillsBackground = false;
+  void (*onSize)(HWND w, int cx, int cy) = nullptr;          // WM_SIZE, answers 0
+  void (*onScroll)(HWND w, int bar, WPARAM wp) = nullptr;    // WM_HSCROLL (SB_HORZ) / WM_VSCROLL (SB_VERT), 0
+  Handler fallback = nullptr;       // the default procedure; DefWindowProcA when null
+};
+
+// The first row of rows[0..n) that holds msg, nullptr for none.
+const Row* FindRow(const Row* rows, size_t n, UINT msg);
+
+template <size_t N>
+constexpr size_t CountOf(const Row (&)[N]) {
+  return N;
+}
+
+// A class description with its rows: WithRows(kRows, {.fontPlace = ..., .paint = ...}).
+template <size_t N>
+constexpr WindowClass WithRows(const Row (&rows)[N], WindowClass cls) {
+  cls.rows = rows;
+  cls.rowCount = N;
+  return cls;
+}
+
+// The window procedure body of a class, guarded.
+LRESULT Dispatch(const WindowClass& cls, HWND w, UINT msg, WPARAM wp, LPARAM lp);
+// The same without the class's rows: for a row that does its own work first and then wants
+// what the skeleton would have done.
+LRESULT DispatchCommon(const WindowClass& cls, HWND w, UINT msg, WPARAM wp, LPARAM lp);
+
+// ---- painting ---------------------------------------------------------------------------------
+
+// One painter for WM_PAINT and WM_PRINTCLIENT: draw(dc) into the caller's context for a print,
+// between BeginPaint and EndPaint for a paint.
+template <class Draw>
+void PaintOrPrint(HWND w, UINT msg, WPARAM wp, Draw draw) {
+  if (msg == WM_PRINTCLIENT) {
+    draw(reinterpret_cast<HDC>(wp));
+    return;
+  }
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(w, &ps);
+  if (dc) draw(dc);
+  EndPaint(w, &ps);
+}
+// The same through a memory picture of the client area (no flicker; the picture is copied
+// whole). When no memory picture can be made, it draws straight into the context.
+void PaintThroughBitmap(HWND w, UINT msg, WPARAM wp, void (*draw)(HWND w, HDC dc));
+// The class background brush over the whole client area.
+void FillClassBackground(HWND w, HDC dc);
+
+// ---- the handler shapes every class shares ----------------------------------------------------
+
+LRESULT Ignore(HWND w, UINT msg, WPARAM wp, LPARAM lp);       // taken, nothing done: 0
+LRESULT AnswerTrue(HWND w, UINT msg, WPARAM wp, LPARAM lp);   // 1
+LRESULT Default(HWND w, UINT msg, WPARAM wp, LPARAM lp);      // DefWindowProcA
+LRESULT DefaultThenZero(HWND w, UINT msg, WPARAM wp, LPARAM lp);  // DefWindowProcA, then 0
+LRESULT RedrawAndZero(HWND w, UINT msg, WPARAM wp, LPARAM lp);    // InvalidateRect(FALSE), 0
+
+// ---- notifications ----------------------------------------------------------------------------
+
+enum class Delivery { Send, Post };
+// WM_COMMAND(MAKEWPARAM(id, code), from) to `to`; nothing when `to` is null. A send answers
+// what the receiver answered, a post 0.
+LRESULT NotifyCommand(HWND to, HWND from, int id, int code, Delivery how);
+// ... to the control's parent, with the control's own id.
+LRESULT NotifyParent(HWND control, int code, Delivery how = Delivery::Send);
+
+}  // namespace winskel
