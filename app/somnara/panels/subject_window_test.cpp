@@ -503,6 +503,19 @@ TEST_F(Subject, LowPanelScrollsAndKeepsItsButtonInSight) {
     scroll(SB_TOP);
     EXPECT_EQ(place(IDC_SUBJECT_ID).top, id.top) << height;
   }
+  // A panel only as wide as its rows: the bar takes the room at their right, and no label,
+  // field or button stands under it (the weight's "Kg" used to).
+  SetWindowPos(panel, nullptr, 0, 0, 600, 600, SWP_NOMOVE | SWP_NOZORDER);
+  GetClientRect(panel, &client);
+  const int frame = 600 - client.right;
+  LONG right = 0;
+  for (HWND c = GetWindow(panel, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (c != Item(IDC_SUBJECT_SCROLL)) right = std::max(right, place(GetDlgCtrlID(c)).right);
+  SetWindowPos(panel, nullptr, 0, 0, right + 2 + frame, 100, SWP_NOMOVE | SWP_NOZORDER);
+  ASSERT_TRUE(shown(IDC_SUBJECT_SCROLL));
+  const LONG barLeft = place(IDC_SUBJECT_SCROLL).left;
+  for (HWND c = GetWindow(panel, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (c != Item(IDC_SUBJECT_SCROLL) && IsWindowVisible(c)) EXPECT_LE(place(GetDlgCtrlID(c)).right, barLeft) << GetDlgCtrlID(c);
   SetWindowPos(panel, nullptr, 0, 0, 600, 600, SWP_NOMOVE | SWP_NOZORDER);
   EXPECT_FALSE(shown(IDC_SUBJECT_SCROLL));
   EXPECT_EQ(place(IDC_SUBJECT_ID).top, id.top);

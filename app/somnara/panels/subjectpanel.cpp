@@ -355,8 +355,8 @@ void LayOutRows(HWND dialog) {
   const int32_t most = std::max(0, fit.extent - height);
   rows->scroll = std::clamp(rows->scroll, 0, most);
   // The bar is a control of the panel's own (a picture of the panel shows it too), at the
-  // right edge, as narrow as the room right of the rows asks (not below 8 pixels); an edit or
-  // a list that still reaches under it is narrowed, a label keeps its place and width.
+  // right edge, as narrow as the room right of the rows asks (not below 8 pixels); the rows
+  // give up what it covers (below).
   HWND bar = GetDlgItem(dialog, IDC_SUBJECT_SCROLL);
   int32_t right = 0;
   for (const Rows::Child& c : rows->children) right = std::max<int32_t>(right, c.at.right);
@@ -375,16 +375,51 @@ void LayOutRows(HWND dialog) {
   } else if (bar) {
     ShowWindow(bar, SW_HIDE);
   }
-  for (const Rows::Child& c : rows->children) {
+  // Left edges and widths: the template's, unless the bar covers the right of a row.
+  const size_t n = rows->children.size();
+  std::vector<int32_t> xs(n), ws(n);
+  std::vector<bool> fields(n);
+  for (size_t i = 0; i < n; ++i) {
+    const Rows::Child& c = rows->children[i];
+    xs[i] = c.at.left;
+    ws[i] = c.at.right - c.at.left;
+    char kind[16] = {};
+    GetClassNameA(c.window, kind, sizeof kind);
+    fields[i] = lstrcmpiA(kind, "Edit") == 0 || lstrcmpiA(kind, "ComboBox") == 0;
+  }
+  if (most) {
+    const int32_t edge = barLeft - 1;
+    // A label that reaches under the bar (a unit after its field, "Kg") moves left, and the
+    // field before it in its row gives up the room.
+    for (size_t i = 0; i < n; ++i) {
+      const RECT& at = rows->children[i].at;
+      if (fields[i] || bar == rows->children[i].window || at.right <= edge) continue;
+      size_t before = n;
+      for (size_t j = 0; j < n; ++j) {
+        const RECT& f = rows->children[j].at;
+        if (!fields[j] || f.bottom <= at.top || f.top >= at.bottom || f.right > at.left + 1) continue;
+        if (before == n || f.right > rows->children[before].at.right) before = j;
+      }
+      int32_t shift = at.right - edge;
+      if (before != n) {
+        shift = std::min(shift, ws[before] / 2);
+        ws[before] -= shift;
+      } else {
+        shift = std::min<int32_t>(shift, at.left);
+      }
+      xs[i] -= shift;
+    }
+    // A field that still reaches under it is narrowed.
+    for (size_t i = 0; i < n; ++i)
+      if (fields[i] && xs[i] + ws[i] > edge) ws[i] = std::max<int32_t>(ws[i] / 2, edge - xs[i]);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const Rows::Child& c = rows->children[i];
     const int32_t h = c.at.bottom - c.at.top;
     int32_t y = FittedTop(c.at.top, rows->firstTop, rows->pitch, fit.pitch) - rows->scroll;
     if (most && GetDlgCtrlID(c.window) == IDC_SUBJECT_UPDATE) y = std::clamp(y, 0, std::max(0, height - h - rows->firstTop));
-    const int32_t x = c.at.left;
-    int32_t w = c.at.right - c.at.left;
-    char kind[16] = {};
-    GetClassNameA(c.window, kind, sizeof kind);
-    const bool field = lstrcmpiA(kind, "Edit") == 0 || lstrcmpiA(kind, "ComboBox") == 0;
-    if (field && c.at.right > barLeft - 1) w = std::max<int32_t>(w / 2, barLeft - 1 - x);
+    const int32_t x = xs[i];
+    const int32_t w = ws[i];
     RECT now{};
     GetWindowRect(c.window, &now);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&now), 2);
