@@ -20,6 +20,7 @@
 #include "platform/mbcs.h"
 #include "platform/movable.h"
 #include "record.h"
+#include "libs/sigstore/heldfile.h"
 #include "sigstore.h"
 
 namespace breathkit {
@@ -267,15 +268,7 @@ class PendingFile {
   std::string target_;
 };
 
-HBIOFILE OpenForReading(const char* path, int16_t* readOnly) {
-  if (HBIOFILE f = SIGSTOREOpenBioFile(path, BIOFILE_READWRITE, 30)) {
-    if (readOnly) *readOnly = 0;
-    return f;
-  }
-  HBIOFILE f = SIGSTOREOpenBioFile(path, BIOFILE_READ, 30);
-  if (f && readOnly) *readOnly = 1;
-  return f;
-}
+using sigstore::OpenForReading;
 
 // The path of the event file the record holds, empty when it holds none.
 std::string HeldPath(const RESPINFO& r) {

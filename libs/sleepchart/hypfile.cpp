@@ -12,6 +12,7 @@
 #include "platform/mbcs.h"
 #include "record.h"
 #include "shell.h"
+#include "libs/sigstore/heldfile.h"
 #include "sigstore.h"
 
 namespace sleepchart {
@@ -159,15 +160,7 @@ bool WriteContents(HypInfo& r, HBIOFILE f, const Range& range) {
   return PSGFILECreateScoreInfo(f, 1) != 0;
 }
 
-HBIOFILE OpenForReading(const char* path, int16_t* readOnly) {
-  if (HBIOFILE f = SIGSTOREOpenBioFile(path, BIOFILE_READWRITE, 30)) {
-    if (readOnly) *readOnly = 0;
-    return f;
-  }
-  HBIOFILE f = SIGSTOREOpenBioFile(path, BIOFILE_READ, 30);
-  if (f && readOnly) *readOnly = 1;
-  return f;
-}
+using sigstore::OpenForReading;
 
 bool SameFile(const char* a, const char* b) { return plat::CompareNoCase932(a, b) == 0; }
 
