@@ -211,6 +211,98 @@ typedef struct HYPINFO__* HHYPINFO; /* SLEEPCHART's info handle */
 #define RESPWND_WORDKIND 28  /* the display kind */
 #define RESPWND_EXTRA 30
 
+/* ---- report items (RespReportItem) --------------------------------------------------------------
+ * The numbers under which a report layout or the CSV export names a respiratory figure; the
+ * lookups BRKITGetReportItemText / BRKITGetReportItemTextEx format one at a time. Groups whose
+ * numbers are built from digits give the rule beside their base. */
+#define BRKIT_ITEMTEXT_CAP 64 /* the most bytes an item text takes in the caller's buffer, NUL included */
+#define RESPITEM_SPT 4        /* time figures by RESPINFO_REPORTTIMEMODE */
+#define RESPITEM_TST 5
+/* 10-67: respiratory events of the position, set + figure digit */
+#define RESPITEM_APNEAHYPOPNEA 10
+#define RESPITEM_APNEA 20
+#define RESPITEM_HYPOPNEA 30
+#define RESPITEM_OBSTRUCTIVE 40 /* index figures of 40, 50, 60: the apnea index of the type */
+#define RESPITEM_CENTRAL 50
+#define RESPITEM_MIXED 60
+#define RESPITEMDIGIT_INDEX 0       /* all counted stages, by RESPINFO_REPORTINDEXMODE */
+#define RESPITEMDIGIT_REMINDEX 1    /* per REM hour */
+#define RESPITEMDIGIT_NREMINDEX 2   /* per NREM hour */
+#define RESPITEMDIGIT_COUNT 3
+#define RESPITEMDIGIT_REMCOUNT 4
+#define RESPITEMDIGIT_NREMCOUNT 5
+#define RESPITEMDIGIT_SLEEPINDEX 6  /* per hour of the position's sleep (TST for position 0) */
+#define RESPITEMDIGIT_PERIODINDEX 7 /* per hour of the position's period (SPT for position 0) */
+/* counts by type t (0 obstructive, 1 central, 2 mixed) and stages s (0 all, 1 REM, 2 NREM):
+ * base + 3t + s */
+#define RESPITEM_APNEACOUNTS 100
+#define RESPITEM_HYPOPNEACOUNTS 120
+/* durations in seconds over apneas and hypopneas: + 0 all counted stages, + 1 REM, + 2 NREM;
+ * the mean and the shortest print "---" without events */
+#define RESPITEM_MEANDURATION 200
+#define RESPITEM_LONGESTDURATION 203
+#define RESPITEM_SHORTESTDURATION 206
+/* arousal groups g (0 all, 1 independent, 2 respiratory, 3 leg movement, 4 Cheyne-Stokes) */
+#define RESPITEM_AROUSALCOUNT 150   /* + 2g */
+#define RESPITEM_AROUSALINDEX 151   /* + 2g, by RESPINFO_REPORTINDEXMODE */
+#define RESPITEM_AROUSALPERTST 210  /* + 2g */
+#define RESPITEM_AROUSALPERSPT 211  /* + 2g */
+/* periodic limb movement series: base + digit, digits 0-2 all stages, 3-5 REM, 6-8 NREM, each
+ * count, index, mean interval; the selected series sums the plain column and the columns of
+ * RESPINFO_PLMSELECTPATTERN */
+#define RESPITEM_PLMSELECTED 160
+#define RESPITEM_PLMAROUSAL 170
+#define RESPITEM_PLMAWAKING 180
+#define RESPITEM_PLMRESP 190
+#define RESPITEM_PLMINDEXPERTST 220 /* + 2 x series (0 selected, 1-3 as above); + 1 per SPT */
+/* oximetry and desaturations */
+#define RESPITEM_SAO2PREONSET 300
+#define RESPITEM_SAO2MEAN 301
+#define RESPITEM_SAO2LOWEST 302
+#define RESPITEM_SAO2BANDTIME 310   /* + band 0-6 (at least 90, 80, ... 30 %) */
+#define RESPITEM_SAO2BELOW90TIME 317
+#define RESPITEM_SAO2BELOW80TIME 318
+#define RESPITEM_SAO2BANDSHARE 320  /* + band 0-6 */
+#define RESPITEM_SAO2BELOWSHARE 330 /* + k: below 90, 80, 70, 60, 50, 40, 30 % */
+#define RESPITEM_DESATURATIONS 340
+#define RESPITEM_DESATINDEX 350     /* + 0 2 %, + 1 3 %, + 2 4 %, by RESPINFO_REPORTSAO2INDEXMODE */
+#define RESPITEM_DESATPERTST 353
+#define RESPITEM_DESATPERSPT 356
+/* body position */
+#define RESPITEM_POSITIONTIME 400   /* minutes */
+#define RESPITEM_POSITIONSHARE 401  /* per cent of the four single positions; "---" with result 0 */
+/* heart rate: mean at + 0, deviation at + 1 */
+#define RESPITEM_HRPREONSET 450
+#define RESPITEM_HRALL 452
+#define RESPITEM_HRNREM 454
+#define RESPITEM_HRREM 456
+#define RESPITEM_HRSTAGE 458        /* + 2 x (stage index - 1), stage indexes 1-8 */
+/* CPAP titration, one pressure bin 0-40 (BRKITGetReportItemTextEx only) */
+#define RESPITEM_CPAPTIME 500
+#define RESPITEM_CPAPEVENTS 510     /* + 0 all, + 1-3 apneas, + 4-6 hypopneas by type, per hour */
+#define RESPITEM_CPAPAROUSALS 520
+#define RESPITEM_CPAPSAO2MEAN 530
+#define RESPITEM_CPAPSAO2LOWEST 531
+/* EMG inhibition, + column: 0 NREM, 1 and 2 REM, 3-6 stages 1-4, 7 Stage1REM, 8 AlphaDelta */
+#define RESPITEM_EMGTIME 600
+#define RESPITEM_EMGINHIBITEDTIME 610
+#define RESPITEM_EMGINHIBITEDSHARE 620 /* "--" without points */
+#define RESPITEM_EMGMEAN 630           /* microvolts; "--" without points */
+/* the headline figures of BRKITGetRespIndexValue */
+#define RESPVALUE_AHI 1
+#define RESPVALUE_EVENTTIMESHARE 2
+#define RESPVALUE_AROUSALINDEX 3
+#define RESPVALUE_DESAT3 4
+#define RESPVALUE_DESAT4 5
+#define RESPVALUE_DESAT2 6
+
+/* ---- report summary tables --------------------------------------------------------------- */
+#define RESPTABLE_PLAIN 0  /* option: 0 plain text, any other value layout text */
+#define RESPTABLE_LAYOUT 1
+#define RESPSEP_COMMA 0    /* separator: 0 comma, 1 blank, 2 TAB, any other value comma */
+#define RESPSEP_BLANK 1
+#define RESPSEP_TAB 2
+
 /* ---- the records ------------------------------------------------------------------------------ */
 
 /* Calibration of one source channel of a trend slot:
@@ -866,6 +958,41 @@ int32_t WINAPI BRKITCalculatePLMsReportInfo(HRESPINFO info, HHYPINFO hypnogram, 
 int32_t WINAPI BRKITCalculateSaO2ReportInfo(HRESPINFO info, HHYPINFO hypnogram);
 /* (info, hypnogram) -> 0: the EMG inhibition figures of RESPINFO_EMGTRENDSLOT */
 int32_t WINAPI BRKITCalculateEMGTrendReportInfo(HRESPINFO info, HHYPINFO hypnogram);
+
+/* ---- report item texts -------------------------------------------------------------------- */
+/* (info, hypnogram not read, position 0-5, RESPVALUE_* item) -> the figure; 0.0 for a dead
+ * record, a position beyond 5 or another item */
+float WINAPI BRKITGetRespIndexValue(HRESPINFO info, HHYPINFO hypnogram, int32_t position, int32_t item);
+/* (info, hypnogram not read, position 0-5, RESPITEM_* item, buffer of BRKIT_ITEMTEXT_CAP bytes)
+ * -> length of the text written, 0 when nothing was formatted (the buffer then holds an empty
+ * text, or "---" for item 401 without position times). Needs the respiration list; a single
+ * position needs the position times of its head. */
+int32_t WINAPI BRKITGetReportItemText(HRESPINFO info, HHYPINFO hypnogram, int32_t position, int32_t item,
+                                      char* buffer);
+/* (info, hypnogram not read, position, item 500-531 or 600-638, CPAP bin 0-40, buffer) */
+int32_t WINAPI BRKITGetReportItemTextEx(HRESPINFO info, HHYPINFO hypnogram, int32_t position, int32_t item,
+                                        int32_t bin, char* buffer);
+
+/* ---- report summary tables ---------------------------------------------------------------- */
+/* (info, hypnogram not read, option, language 0 English 1 Japanese, the caller's movable block,
+ * separator[, position 0-5]) -> lines written (the title included), 0 when nothing was. The
+ * lines end CR LF and a NUL follows the last; the table is written only when it and its NUL fit
+ * the block (else the block's first byte becomes NUL). Layout cells starting ">" are drawn
+ * right-aligned and "@" centred. Dead record, block that does not lock, language beyond 1, a
+ * missing respiration list or (single positions) no position times: 0, block unchanged. */
+int32_t WINAPI BRKITCreateRespReportText(HRESPINFO info, HHYPINFO hypnogram, int32_t option, int32_t language,
+                                         HRESPBLOCK text, int32_t separator, int32_t position); /* 9 lines */
+int32_t WINAPI BRKITCreateRespIndexText(HRESPINFO info, HHYPINFO hypnogram, int32_t option, int32_t language,
+                                        HRESPBLOCK text, int32_t separator, int32_t position); /* 10, 12 */
+int32_t WINAPI BRKITCreateRespOxygenText(HRESPINFO info, HHYPINFO hypnogram, int32_t option, int32_t language,
+                                         HRESPBLOCK text, int32_t separator); /* 15, 13 joined */
+int32_t WINAPI BRKITCreateRespArousalText(HRESPINFO info, HHYPINFO hypnogram, int32_t option, int32_t language,
+                                          HRESPBLOCK text, int32_t separator); /* 6 */
+int32_t WINAPI BRKITCreateRespSaO2Text(HRESPINFO info, HHYPINFO hypnogram, int32_t option, int32_t language,
+                                       HRESPBLOCK text, int32_t separator); /* 10, 9 above level 20 */
+/* position must be 0: the summary is the whole night's */
+int32_t WINAPI BRKITCreateRespCHSText(HRESPINFO info, HHYPINFO hypnogram, int32_t option, int32_t language,
+                                      HRESPBLOCK text, int32_t separator, int32_t position); /* 5 */
 
 #ifdef __cplusplus
 }

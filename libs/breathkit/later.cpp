@@ -13,23 +13,7 @@ void* WINAPI BRKITCreateRespLogText(void) { return nullptr; }
 void* WINAPI BRKITCreateArousalLogText(void) { return nullptr; }
 void* WINAPI BRKITCreatePLMsLogText(void) { return nullptr; }
 void* WINAPI BRKITCreatePesLogText(void) { return nullptr; }
-int32_t WINAPI BRKITCreateRespReportText(void) { return 0; }
-int32_t WINAPI BRKITCreateRespIndexText(void) { return 0; }
-int32_t WINAPI BRKITCreateRespOxygenText(void) { return 0; }
-int32_t WINAPI BRKITCreateRespArousalText(void) { return 0; }
 int32_t WINAPI BRKITCreateRespPLMsText(void) { return 0; }
-int32_t WINAPI BRKITCreateRespSaO2Text(void) { return 0; }
-int32_t WINAPI BRKITCreateRespCHSText(void) { return 0; }
-double WINAPI BRKITGetRespIndexValue(void) { return 0.0; }
-// The report item texts empty the caller's buffer before anything else.
-int32_t WINAPI BRKITGetReportItemText(void*, void*, int32_t, int32_t, char* buffer) {
-  if (buffer) buffer[0] = '\0';
-  return 0;
-}
-int32_t WINAPI BRKITGetReportItemTextEx(void*, void*, int32_t, int32_t, int32_t, char* buffer) {
-  if (buffer) buffer[0] = '\0';
-  return 0;
-}
 void* WINAPI BRKITCreateScoreCompareTextImage(void) { return nullptr; }
 int32_t WINAPI BRKITDrawPLMsHistgram(void) { return 0; }
 int32_t WINAPI BRKITDrawSaO2Histogram(void) { return 0; }

@@ -196,10 +196,8 @@ TEST(Record, DeletingANullOrDeadHandleDoesNothing) {
 
 // Exports of the later parts answer as for a record with nothing in it.
 extern "C" int32_t WINAPI BRKITGetRespIndexData(HRESPINFO, int32_t, int32_t*, int32_t*, int32_t*);
-extern "C" int32_t WINAPI BRKITGetReportItemText(HRESPINFO, HHYPINFO, int32_t, int32_t, char*);
 extern "C" int32_t WINAPI BRKITFindRespIndexTime(HRESPINFO, int32_t);
 extern "C" void* WINAPI BRKITGetIndexDataHandle(HRESPINFO, int32_t);
-extern "C" double WINAPI BRKITGetRespIndexValue(HRESPINFO, HHYPINFO, int32_t, int32_t);
 
 TEST(Record, LaterExportsAnswerTheirFailureValues) {
   DefaultRecord r;
@@ -211,5 +209,5 @@ TEST(Record, LaterExportsAnswerTheirFailureValues) {
   EXPECT_STREQ(text, "");
   EXPECT_EQ(BRKITFindRespIndexTime(r, 0), -1);
   EXPECT_EQ(BRKITGetIndexDataHandle(r, 0), nullptr);
-  EXPECT_EQ(BRKITGetRespIndexValue(r, nullptr, 0, 1), 0.0);
+  EXPECT_EQ(BRKITGetRespIndexValue(r, nullptr, 0, 1), 0.0f);
 }

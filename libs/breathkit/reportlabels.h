@@ -1,0 +1,92 @@
+// The labels of the report tables in English (language 0) and Japanese (language 1). One list
+// for both languages, so that a label cannot exist in one and be missing in the other. The
+// Japanese texts are code page 932 bytes in the binary (half-width katakana included).
+#pragma once
+#include <cstdint>
+
+namespace breathkit {
+
+// X(name, English, Japanese)
+#define BREATHKIT_REPORT_LABELS(X)                                                    \
+  /* respiratory event summary */                                                   \
+  X(RespEventTitle, "Respiratory Event", "呼吸イベントサマリ")                      \
+  X(Supine, " (supine)", " (仰臥位)")                                               \
+  X(Left, " (left)", " (左側臥位)")                                                 \
+  X(Right, " (right)", " (右側臥位)")                                               \
+  X(Prone, " (prone)", " (腹臥位)")                                                 \
+  X(Other, " (other)", " (その他)")                                                 \
+  X(Classification, "  Classification", "  分類")                                   \
+  X(Obstructive, "Obstructive", "閉塞型")                                           \
+  X(Central, "Central", "中枢型")                                                   \
+  X(Mixed, "Mixed", "混合型")                                                       \
+  X(Count, "Count", "回数")                                                         \
+  X(MeanDur, "Mean Dur.", "平均持続時間")                                           \
+  X(RangeDur, "Range Dur.", "持続時間範囲")                                         \
+  X(ApneasTotal, "Apneas(Total)", "無呼吸(全体)")                                   \
+  X(ApneasNrem, "Apneas(NREM)", "無呼吸(Non-REM)")                                  \
+  X(ApneasRem, "Apneas(REM)", "無呼吸(REM)")                                        \
+  X(HypopneasTotal, "Hypopneas(Total)", "低呼吸(全体)")                             \
+  X(HypopneasNrem, "Hypopneas(NREM)", "低呼吸(Non-REM)")                            \
+  X(HypopneasRem, "Hypopneas(REM)", "低呼吸(REM)")                                  \
+  /* respiratory indexes */                                                         \
+  X(IndexTitle, "Respiratory indexes", "呼吸指数")                                  \
+  X(WholeNight, " (total)", " (全体)")                                              \
+  X(PositionTime, "Position Time(min)", "体位占有時間(min)")                        \
+  X(PositionShare, "Position(%)", "体位占有割合")                                   \
+  X(AhIndex, "Apnea+Hypopnea index", "無呼吸+低呼吸指数")                           \
+  X(AhTime, "Apnea+Hypopnea %Time", "無呼吸+低呼吸 占有割合")                       \
+  X(Total, "Total", "全体")                                                         \
+  X(ApneaIndex, "Apnea Index", "無呼吸指数")                                        \
+  X(ApneaIndexNrem, "Apnea Index(NREM)", "無呼吸指数(Non-REM)")                     \
+  X(ApneaIndexRem, "Apnea Index(REM)", "無呼吸指数(REM)")                           \
+  X(HypopneaIndex, "Hypopnea Index", "低呼吸指数")                                  \
+  X(HypopneaIndexNrem, "Hypopnea Index(NREM)", "低呼吸指数(Non-REM)")               \
+  X(HypopneaIndexRem, "Hypopnea Index(REM)", "低呼吸指数(REM)")                     \
+  /* oxygenation summary */                                                         \
+  X(OxygenTitle, "Oxygenation Summary", "呼吸酸素飽和度サマリ")                     \
+  X(OximetryStatics, "Oximetry Statics", "酸素飽和度情報")                          \
+  X(Nrem, "NREM", "Non-REM")                                                        \
+  X(Rem, "REM", "REM")                                                              \
+  X(SaO2MeanWake, "SaO2 Mean(Wake)", "酸素飽和度平均(覚醒時)")                      \
+  X(SaO2RangeSleep, "SaO2 Range(Sleep)", "酸素飽和度範囲(睡眠時)")                  \
+  X(SaO2MeanSleep, "SaO2 Mean(Sleep)", "酸素飽和度平均(睡眠時)")                    \
+  X(SaO2Times, "SaO2 Times", "酸素飽和度時間")                                      \
+  X(TimeMin, "Time(min)", "時間(min)")                                              \
+  X(TimeSec, "Time(sec)", "時間(sec)")                                              \
+  X(Percent, "Percent(%)", "ﾊﾟｰｾﾝﾄ(%)")                                             \
+  /* sleep disruption summary */                                                    \
+  X(ArousalTitle, "Sleep Disruption Event", "睡眠分断イベントサマリ")               \
+  X(ArousalsTotal, "Arousals Count/Index(Total)", "覚醒回数・指数(全体)")           \
+  X(ArousalsResp, "Arousals Count/Index(Resp)", "覚醒回数・指数(呼吸関連)")         \
+  X(ArousalsPlm, "Arousals Count/Index(PLM)", "覚醒回数・指数(PLM関連)")            \
+  X(ArousalsCsr, "Arousals Count/Index(CSR)", "覚醒回数・指数(CSR関連)")            \
+  X(ArousalsIndepend, "Arousals Count/Index(Independ)", "覚醒回数・指数(独立)")     \
+  /* desaturation summary */                                                        \
+  X(DesatTitle, "Desaturation Summary", "低下酸素飽和度サマリ")                     \
+  X(DesatCount, "Total Desaturation Count", "低下酸素飽和度回数(全体)")             \
+  X(DesatIndex2, "Desaturation Index (2%)", "低下酸素飽和度指数 (2%)")              \
+  X(DesatIndex3, "Desaturation Index (3%)", "低下酸素飽和度指数 (3%)")              \
+  X(DesatIndex4, "Desaturation Index (4%)", "低下酸素飽和度指数 (4%)")              \
+  X(DesatMean, "Desaturation Level (Mean)", "低下酸素飽和度レベル (平均)")          \
+  X(DesatMin, "Desaturation Level (Min)", "低下酸素飽和度レベル (最小)")            \
+  X(DesatMax, "Desaturation Level (Max)", "低下酸素飽和度レベル (最大)")            \
+  X(DesatDownSum, "Desaturation Down Sum (%)", "酸素飽和度低下総和値(%)")           \
+  X(DesatDownIndex, "Desaturation Down Index (%/h)", "酸素飽和度低下指数(%/h)")     \
+  /* Cheyne-Stokes summary */                                                       \
+  X(CsrTitle, "Cheyne-Stokes Respiration Event", "チェーンストーク呼吸イベントサマリ") \
+  X(CsrCount, "Cheyne-Stokes Count/Index", "ﾁｪｰﾝｽﾄｰｸｽ呼吸回数・指数")               \
+  X(CsrInterval, "Interval Mean/SD", "インターバル時間（平均・SD）")                \
+  X(CsrGroups, "Group Number", "グループ数")                                        \
+  X(CsrTime, "Time", "占有時間")
+
+enum class Label : uint16_t {
+#define BREATHKIT_LABEL_ID(name, en, ja) name,
+  BREATHKIT_REPORT_LABELS(BREATHKIT_LABEL_ID)
+#undef BREATHKIT_LABEL_ID
+  kEnd
+};
+
+// The label in a served language (0 English, 1 Japanese); nullptr for any other language.
+const char* LabelText(int32_t language, Label id);
+
+}  // namespace breathkit
