@@ -131,6 +131,16 @@ void GivePositionTimes(ReportNight& n, int32_t supine, int32_t nonSupine) {
   head.get()->positionSeconds[1] = nonSupine;
 }
 
+// Period seconds supine 19,560, left 25,320, right 31,080 and prone 36,840, per SPT hour.
+struct FourPositions : ReportNight {
+  FourPositions() : ReportNight(100, 30) {
+    GivePositionTimes(*this, 19560, 93240);
+    const int32_t period[5] = {0, 19560, 25320, 31080, 36840};
+    for (int k = 1; k <= 4; ++k) fields().report.positions[k].periodSeconds = period[k];
+    fields().reportIndexMode = 1;
+  }
+};
+
 // ---- item texts ------------------------------------------------------------------------------
 
 TEST(ReportItems, AFreshRecord) {
@@ -260,11 +270,7 @@ TEST(ReportItems, ArousalsLimbMovementsAndOximetry) {
 }
 
 TEST(ReportItems, PositionTimeAndShare) {
-  ReportNight n(100, 30);
-  GivePositionTimes(n, 19560, 93240);
-  const int32_t period[5] = {0, 19560, 25320, 31080, 36840};
-  for (int k = 1; k <= 4; ++k) n.fields().report.positions[k].periodSeconds = period[k];
-  n.fields().reportIndexMode = 1;
+  FourPositions n;
   EXPECT_EQ(Item(n, 400, 3), Text("518.00"));
   EXPECT_EQ(Item(n, 401, 3), Text("27.55"));
   EXPECT_EQ(Item(n, 401, 0), Text("100.00"));
@@ -431,11 +437,7 @@ TEST(ReportTables, RespiratoryEvents) {
 }
 
 TEST(ReportTables, RespiratoryIndexes) {
-  ReportNight n(100, 30);
-  GivePositionTimes(n, 19560, 93240);
-  const int32_t period[5] = {0, 19560, 25320, 31080, 36840};
-  for (int k = 1; k <= 4; ++k) n.fields().report.positions[k].periodSeconds = period[k];
-  n.fields().reportIndexMode = 1;
+  FourPositions n;
   const Built right = Plain("resp-indexes", n, 3);
   EXPECT_EQ(right.lines, 12);
   EXPECT_EQ(Line(right.text, 0), "Respiratory indexes (right) %SPT");
