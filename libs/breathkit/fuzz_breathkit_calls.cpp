@@ -332,6 +332,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           case 2: BRKITCalculateSaO2ReportInfo(h, with); break;
           default: BRKITCalculateEMGTrendReportInfo(h, with); break;
         }
+        // Then one item text and one table over those figures, into a block of any size.
+        char item[BRKIT_ITEMTEXT_CAP + 1];
+        item[BRKIT_ITEMTEXT_CAP] = 'x';
+        const int32_t length = (a[1] & 0x40000000) ? BRKITGetReportItemTextEx(h, with, a[2], a[3], a[1] % 48, item)
+                                                   : BRKITGetReportItemText(h, with, a[2], a[3], item);
+        if (length < 0 || length >= BRKIT_ITEMTEXT_CAP || item[BRKIT_ITEMTEXT_CAP] != 'x') __builtin_trap();
+        const HRESPBLOCK block = plat::MovableAlloc(size_t(uint32_t(a[2]) % 4096) + 1);
+        const int32_t option = a[1] & 1, language = (a[1] >> 1) & 3, separator = (a[1] >> 3) & 7;
+        int32_t lines = 0;
+        switch (uint32_t(a[1] >> 8) % 6) {
+          case 0: lines = BRKITCreateRespReportText(h, with, option, language, block, separator, a[3] % 8); break;
+          case 1: lines = BRKITCreateRespIndexText(h, with, option, language, block, separator, a[3] % 8); break;
+          case 2: lines = BRKITCreateRespOxygenText(h, with, option, language, block, separator); break;
+          case 3: lines = BRKITCreateRespArousalText(h, with, option, language, block, separator); break;
+          case 4: lines = BRKITCreateRespSaO2Text(h, with, option, language, block, separator); break;
+          default: lines = BRKITCreateRespCHSText(h, with, option, language, block, separator, a[3] % 2); break;
+        }
+        if (lines < 0 || lines > 20) __builtin_trap();
+        plat::MovableFree(block);
         break;
       }
       default: BRKITGetInfo(h, RESPINFO_ANALYSISEND, 0); break;
