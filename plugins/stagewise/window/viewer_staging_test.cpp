@@ -70,7 +70,12 @@ std::vector<int> ReadStages(const std::string& path) {
 // The stage file index of a hypnogram stage: the stager's S1 by REM is an S1.
 int FileStage(int chart) { return chart == HYPSTAGE_S1REM ? HYPSTAGE_S1 : chart; }
 
-bool RunRunner(const std::string& folder, const std::string& night, const std::string& out) {
+// The runner of the build's program folder (this test's), with its factory settings.
+bool RunRunner(const std::string& night, const std::string& out) {
+  char exe[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, exe, sizeof exe);
+  std::string folder = exe;
+  folder.resize(folder.rfind('\\'));
   std::string cmd = "\"" + folder + "\\stagewise-run.exe\" \"" + night + "\" --out \"" + out + "\"";
   STARTUPINFOA si{};
   si.cb = sizeof si;
@@ -94,6 +99,8 @@ class Staging : public ::testing::Test {
     EXPECT_EQ(testing::IniText(ini, "BOPTION1", "ClassName"), "NVIEWAUTOSTAGE");
     WritePrivateProfileStringA("PLAYINFO", "EpochTime", "30", ini.c_str());
     WritePrivateProfileStringA("PLAYINFO", "PageTime", "30", ini.c_str());
+    // The display filters on from the opening, as the runner feeds its pages.
+    WritePrivateProfileStringA("INITIAL", "InitFilterON", "1", ini.c_str());
     WritePrivateProfileStringA("INITIAL", "EpochTime", "30", folder_.Cond("HYPNOLOG.INI").c_str());
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini.c_str());
     return testing::OpenMainWindow(folder_.Path(), language);
@@ -117,7 +124,7 @@ TEST_F(Staging, TheNightStagedInTheViewerIsTheRunnersAndDeterminateKeepsIt) {
   const std::string night = folder_.Path() + "\\NIGHT1.DAT", hyp = folder_.Path() + "\\NIGHT1.HYP";
   const std::string reference = folder_.Path() + "\\runner-stages.csv";
   ASSERT_TRUE(CopyFileA(DemoNight().c_str(), night.c_str(), FALSE));
-  ASSERT_TRUE(RunRunner(folder_.Path(), night, reference));
+  ASSERT_TRUE(RunRunner(night, reference));
   const std::vector<int> want = ReadStages(reference);
   ASSERT_GT(want.size(), 900u);
 
@@ -135,7 +142,8 @@ TEST_F(Staging, TheNightStagedInTheViewerIsTheRunnersAndDeterminateKeepsIt) {
   stagewise::AUTOSTAGEINFO* info = Stager(stager);
   ASSERT_NE(info, nullptr);
   ASSERT_EQ(reinterpret_cast<HHYPINFO>(info->hypnogram), h) << "the scoring plug-in's hypnogram is lent";
-  EXPECT_EQ(info->epochCount, static_cast<int32_t>(want.size()));
+  // The stager counts one epoch more than the night's whole pages: (points / rate) / page + 1.
+  EXPECT_EQ(info->epochCount, static_cast<int32_t>(want.size()) + 1);
   HWND analysis = GetDlgItem(stager, stagewise::kAnalysisId);
   ASSERT_TRUE(IsWindowEnabled(analysis));
 

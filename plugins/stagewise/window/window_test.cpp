@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "capture.h"
 #include "paneutil.h"
 #include "plugin.h"
 #include "plugins/stagewise/window/protocol.h"
@@ -478,3 +479,45 @@ TEST_F(StagerWindow, ClosingDuringARunEndsItWithoutAJudgement) {
 }
 
 }  // namespace
+
+// The numbered dialogs as the window-utility library shows them, Japanese and English: their
+// buttons answer 1, 2 and 7, an English one holds ASCII only. Pictures of each.
+INT_PTR CALLBACK Plain(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
+
+TEST_F(StagerWindow, NumberedDialogsInBothLanguages) {
+  struct Dialog { int id; const char* name; std::vector<int> buttons; };
+  const Dialog dialogs[] = {{102, "prescore-report", {1, 2, 7}},
+                            {103, "page-not-epoch", {1}},
+                            {104, "determinate", {1, 2, 7}},
+                            {508, "run-start", {1, 2, 7}}};
+  for (const Dialog& d : dialogs) {
+    for (int english = 0; english < 2; ++english) {
+      const int id = d.id + (english ? 20 : 0);
+      HWND dlg = CreateDialogParamA(lib_, MAKEINTRESOURCEA(id), nullptr, Plain, 0);
+      ASSERT_NE(dlg, nullptr) << id;
+      for (int b : d.buttons) EXPECT_NE(GetDlgItem(dlg, b), nullptr) << id << " button " << b;
+      if (english) {
+        std::vector<HWND> all{dlg};
+        for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) all.push_back(c);
+        for (HWND c : all) {
+          char text[256] = {};
+          GetWindowTextA(c, text, sizeof text);
+          for (const char* p = text; *p; ++p) EXPECT_LT(static_cast<unsigned char>(*p), 0x80) << id << ": " << text;
+        }
+      }
+      ShowWindow(dlg, SW_SHOWNORMAL);
+      UpdateWindow(dlg);
+      const std::string picture = std::string("screenshots/stagewise-dialog-") + std::to_string(d.id) + "-" + d.name +
+                                  (english ? "-EG.png" : "-JP.png");
+      EXPECT_TRUE(CaptureWindowTree(dlg, picture)) << picture;
+      DestroyWindow(dlg);
+    }
+  }
+  // The status strings exist in both languages.
+  char text[256];
+  for (int id : {1, 5, 8, 9, 11, 12, 13}) {
+    EXPECT_GT(LoadStringA(lib_, id, text, sizeof text), 0) << id;
+    EXPECT_GT(LoadStringA(lib_, id + 100, text, sizeof text), 0) << id;
+    for (const char* p = text; *p; ++p) EXPECT_LT(static_cast<unsigned char>(*p), 0x80) << id << ": " << text;
+  }
+}
