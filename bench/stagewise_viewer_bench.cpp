@@ -21,7 +21,7 @@
 #include "paneutil.h"
 #include "plugin.h"
 #include "plugins/stagewise/window/protocol.h"
-#include "plugins/stagewise/window/stagerwin.h"
+#include "plugins/stagewise/window/stagertesting.h"
 
 namespace {
 
@@ -54,22 +54,6 @@ DWORD WINAPI Poster(void* window) {
   return 0;
 }
 
-HWND FindClass(HWND parent, const char* name) {
-  struct Find { const char* name; HWND found; } f{name, nullptr};
-  EnumChildWindows(
-      parent,
-      [](HWND c, LPARAM p) -> BOOL {
-        auto* f = reinterpret_cast<Find*>(p);
-        char cls[40] = {};
-        GetClassNameA(c, cls, sizeof cls);
-        if (std::string(cls) != f->name) return TRUE;
-        f->found = c;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&f));
-  return f.found;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,23 +63,15 @@ int main(int argc, char** argv) {
   testing::ProgramFolder folder("stagebench", true);
   const std::string night = folder.Path() + "\\NIGHT1.DAT";
   if (!CopyFileA(full, night.c_str(), FALSE)) return std::fprintf(stderr, "%s: no such night\n", full), 1;
-  const std::string ini = folder.Cond("SOMNARA.INI");
-  CopyFileA(folder.Cond("DEFAULT\\SOMNARA.INI").c_str(), ini.c_str(), FALSE);
-  WritePrivateProfileStringA("PLAYINFO", "EpochTime", "30", ini.c_str());
-  WritePrivateProfileStringA("PLAYINFO", "PageTime", "30", ini.c_str());
-  // The display filters on from the opening, as the runner feeds its pages.
-  WritePrivateProfileStringA("INITIAL", "InitFilterON", "1", ini.c_str());
-  WritePrivateProfileStringA("INITIAL", "EpochTime", "30", folder.Cond("HYPNOLOG.INI").c_str());
-  WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini.c_str());
+  stagewise_testing::StagingSettings(folder.Path() + "\\COND");
   HWND w = testing::OpenMainWindow(folder.Path(), 0);
   if (!w) return std::fprintf(stderr, "the viewer did not start\n"), 1;
   auto* rec = reinterpret_cast<PlateRecord*>(GetWindowLongPtrA(w, 0));
   if (ViewOpenRecord(w, rec, night.c_str()) != 1) return std::fprintf(stderr, "%s does not open\n", full), 1;
   testing::PumpAsViewer(1000);
-  HWND stager = FindClass(w, "NVIEWAUTOSTAGE");
-  auto* r = stager ? plugbase::PlugRecordAs<stagewise::StagerRecordBase>(stager) : nullptr;
-  if (!r || !r->info) return std::fprintf(stderr, "no stager in B slot 1\n"), 1;
-  g_stager = r->info;
+  HWND stager = stagewise_testing::FindClass(w, "NVIEWAUTOSTAGE");
+  g_stager = stagewise_testing::StagerOf(stager);
+  if (!g_stager) return std::fprintf(stderr, "no stager in B slot 1\n"), 1;
 
   WNDCLASSA wc{};
   wc.lpfnWndProc = ProbeProc;

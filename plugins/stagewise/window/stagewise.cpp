@@ -751,20 +751,7 @@ LRESULT OnSize(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return 0;
 }
 
-LRESULT OnSetFont(HWND w, UINT, WPARAM wp, LPARAM) {
-  SetWindowLongPtrA(w, kLongFont, static_cast<LONG_PTR>(wp));
-  StageInfoLock info = HoldRecord(w);
-  if (!info) return 0;
-  HDC dc = GetDC(nullptr);
-  if (!dc) return 0;
-  HGDIOBJ old = wp ? SelectObject(dc, reinterpret_cast<HFONT>(wp)) : nullptr;
-  TEXTMETRICA tm{};
-  if (GetTextMetricsA(dc, &tm)) info->lineHeight = tm.tmHeight + 4;
-  if (old) SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  return 0;
-}
-
+LRESULT OnSetFont(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT OnCreate(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT OnDestroy(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 
@@ -808,6 +795,15 @@ void Attached(HWND w) {
 }
 
 const PlugClass kStager{kRows, std::size(kRows), RecordSpecOf<StagerRecord>(), Attached};
+
+// The skeleton keeps the font and its line height; the record takes the height for the layout.
+LRESULT OnSetFont(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  PlugBaseDispatch(kStager, w, msg, wp, lp);
+  StagerRecord* r = Record(w);
+  StageInfoLock info = HoldRecord(w);
+  if (info) info->lineHeight = r->own.base.lineHeight;
+  return 0;
+}
 
 LRESULT OnCreate(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   PlugBaseDispatch(kStager, w, msg, wp, lp);

@@ -20,7 +20,7 @@
 #include "paneutil.h"
 #include "plugin.h"
 #include "plugins/stagewise/window/protocol.h"
-#include "plugins/stagewise/window/stagerwin.h"
+#include "plugins/stagewise/window/stagertesting.h"
 #include "sleepchart.h"
 
 namespace somnara {
@@ -29,26 +29,7 @@ namespace {
 using testing::DemoNight;
 using testing::ProgramFolder;
 
-HWND FindClass(HWND parent, const char* name) {
-  struct Find { const char* name; HWND found; } f{name, nullptr};
-  EnumChildWindows(
-      parent,
-      [](HWND c, LPARAM p) -> BOOL {
-        auto* f = reinterpret_cast<Find*>(p);
-        char cls[40] = {};
-        GetClassNameA(c, cls, sizeof cls);
-        if (std::string(cls) != f->name) return TRUE;
-        f->found = c;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&f));
-  return f.found;
-}
-
-stagewise::AUTOSTAGEINFO* Stager(HWND s) {
-  auto* r = plugbase::PlugRecordAs<stagewise::StagerRecordBase>(s);
-  return r ? r->info : nullptr;
-}
+using stagewise_testing::FindClass;
 
 // The runner's stage file: the stage index of every epoch (0 for "none").
 std::vector<int> ReadStages(const std::string& path) {
@@ -94,15 +75,8 @@ class Staging : public ::testing::Test {
   Staging() : folder_("staging", true) {}
   // The factory settings (the stager in B slot 1) with pages of one 30-s epoch.
   HWND Open(int language) {
-    const std::string ini = folder_.Cond("SOMNARA.INI");
-    EXPECT_TRUE(CopyFileA(folder_.Cond("DEFAULT\\SOMNARA.INI").c_str(), ini.c_str(), FALSE));
-    EXPECT_EQ(testing::IniText(ini, "BOPTION1", "ClassName"), "NVIEWAUTOSTAGE");
-    WritePrivateProfileStringA("PLAYINFO", "EpochTime", "30", ini.c_str());
-    WritePrivateProfileStringA("PLAYINFO", "PageTime", "30", ini.c_str());
-    // The display filters on from the opening, as the runner feeds its pages.
-    WritePrivateProfileStringA("INITIAL", "InitFilterON", "1", ini.c_str());
-    WritePrivateProfileStringA("INITIAL", "EpochTime", "30", folder_.Cond("HYPNOLOG.INI").c_str());
-    WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini.c_str());
+    stagewise_testing::StagingSettings(folder_.Path() + "\\COND");
+    EXPECT_EQ(testing::IniText(folder_.Cond("SOMNARA.INI"), "BOPTION1", "ClassName"), "NVIEWAUTOSTAGE");
     return testing::OpenMainWindow(folder_.Path(), language);
   }
   static PlateRecord* Rec(HWND w) { return reinterpret_cast<PlateRecord*>(GetWindowLongPtrA(w, 0)); }
@@ -139,7 +113,7 @@ TEST_F(Staging, TheNightStagedInTheViewerIsTheRunnersAndDeterminateKeepsIt) {
   EXPECT_EQ(GetDlgCtrlID(stager), OPT_B_CONTROL_ID);
   auto h = reinterpret_cast<HHYPINFO>(SendMessageA(scorer, OPTM_GETHANDLE, OPTH_HYPNOGRAM, 0));
   ASSERT_NE(h, nullptr);
-  stagewise::AUTOSTAGEINFO* info = Stager(stager);
+  stagewise::AUTOSTAGEINFO* info = stagewise_testing::StagerOf(stager);
   ASSERT_NE(info, nullptr);
   ASSERT_EQ(reinterpret_cast<HHYPINFO>(info->hypnogram), h) << "the scoring plug-in's hypnogram is lent";
   // The stager counts one epoch more than the night's whole pages: (points / rate) / page + 1.
