@@ -521,3 +521,68 @@ TEST_F(StagerWindow, NumberedDialogsInBothLanguages) {
     for (const char* p = text; *p; ++p) EXPECT_LT(static_cast<unsigned char>(*p), 0x80) << id << ": " << text;
   }
 }
+
+// The item tables through the window's own messages, as the viewer sends them.
+TEST_F(StagerWindow, ItemsAndTextsThroughTheWindow) {
+  HWND s = Start();
+  SendMessageA(s, OPTM_SETVALUE, OPTI_CHANNELS, 120);
+  EXPECT_EQ(Info(s).channelCount, 96);
+  SendMessageA(s, OPTM_SETVALUE, OPTI_CHANNELS, static_cast<LPARAM>(-1));
+  EXPECT_EQ(Info(s).channelCount, 96);
+  SendMessageA(s, OPTM_SETVALUE, OPTI_VIEWSPAN, 28800);
+  EXPECT_EQ(SendMessageA(s, OPTM_GETVALUE, OPTI_VIEWSPAN, 0), 28800);
+  SendMessageA(s, OPTM_SETVALUE, OPTI_VIEWSPAN, 100);
+  EXPECT_EQ(SendMessageA(s, OPTM_GETVALUE, OPTI_VIEWSPAN, 0), 60);
+  SendMessageA(s, OPTM_SETVALUE, OPTI_SAMPLERATE, 0);
+  SendMessageA(s, OPTM_SETVALUE, OPTI_EPOCHOFFSET, 30);
+  EXPECT_EQ(SendMessageA(s, OPTM_GETVALUE, OPTI_EPOCHOFFSET, 0), 0);
+  EXPECT_EQ(SendMessageA(s, OPTM_GETPOSITION, 0, 0), -1) << "no rate: no position";
+  SendMessageA(s, OPTM_SETTEXT, MAKEWPARAM(OPTT_PATIENT, 12), reinterpret_cast<LPARAM>("twelve"));
+  SendMessageA(s, OPTM_SETTEXT, MAKEWPARAM(OPTT_PATIENT, 310), reinterpret_cast<LPARAM>("last"));
+  for (const char* t : Info(s).patientText) EXPECT_STRNE(t, "twelve");
+  EXPECT_STREQ(Info(s).patientText[kPatientTexts - 1], "last");
+  // A patient text asked back comes from the lent hypnogram, inside the host's buffer.
+  NSLEEPCHARTSetPatientText(g.hyp, 11, "DEMO-0001");
+  char text[OPT_GETTEXT_SIZE];
+  EXPECT_EQ(SendMessageA(s, OPTM_GETTEXT, MAKEWPARAM(OPTT_PATIENT, 11), reinterpret_cast<LPARAM>(text)), 9);
+  EXPECT_STREQ(text, "DEMO-0001");
+  EXPECT_EQ(SendMessageA(s, OPTM_GETTEXT, MAKEWPARAM(OPTT_PATIENT, 11), 0), 0);
+  // The data kind of electrode data, with a recording open: the warning as an error.
+  Open(s);
+  g.requests.clear();
+  SendMessageA(s, OPTM_SETVALUE, OPTI_DATAKIND, 2);
+  EXPECT_EQ(Count(OPTN_STATUSERROR), 1);
+  EXPECT_FALSE(g.status.empty());
+  // The montage changed: the table again, and the page again for the slots' channels.
+  g.requests.clear();
+  SendMessageA(s, OPTM_REQUEST, 0, kMontageChanged);
+  Pump(20);
+  for (int code : {kMontageChanged, OPTN_WANTVALUE(OPTI_CHANNELS), int(OPTN_WANTCHANNELS), int(OPTN_REFRESHPAGE)})
+    EXPECT_EQ(Count(code), 1) << code;
+}
+
+// The report asked for while the pre-stages are shown: "確定" accepts them as Determinate does.
+TEST_F(StagerWindow, ReportOnAPreScoreAcceptsItAndTellsTheViewer) {
+  HWND s = Start();
+  Open(s);
+  NSLEEPCHARTSetInfo(g.hyp, HYPINFO_TEMPSCORE, 0, 1);
+  for (int e = 0; e < 100; ++e) NSLEEPCHARTSetPreStageInfo(g.hyp, e, HYPSTAGE_S2, 0, 0);
+  Info(s).preScore = 1;
+  g.requests.clear();
+  PaneUtilQueueDialogAnswer(IDOK);
+  SendMessageA(s, WM_COMMAND, kReportId, 0);
+  Pump(20);
+  EXPECT_EQ(Info(s).preScore, 0);
+  EXPECT_EQ(NSLEEPCHARTGetInfo(g.hyp, HYPINFO_TEMPSCORE, 0), 0);
+  EXPECT_EQ(NSLEEPCHARTGetStageInfo(g.hyp, 50) & 0xFFFF, HYPSTAGE_S2);
+  EXPECT_EQ(Count(OPTN_HYPNOCHANGED), 1);
+  EXPECT_EQ(Count(OPTN_INFOCHANGED), 1);
+  EXPECT_FALSE(Enabled(s, kDeterminateId));
+  // Cancel leaves a pre-score as it is.
+  NSLEEPCHARTSetInfo(g.hyp, HYPINFO_TEMPSCORE, 0, 1);
+  Info(s).preScore = 1;
+  PaneUtilQueueDialogAnswer(IDCANCEL);
+  SendMessageA(s, WM_COMMAND, kReportId, 0);
+  EXPECT_EQ(Info(s).preScore, 1);
+  EXPECT_EQ(NSLEEPCHARTGetInfo(g.hyp, HYPINFO_TEMPSCORE, 0), 1);
+}
