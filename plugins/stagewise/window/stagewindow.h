@@ -10,6 +10,8 @@ constexpr uintptr_t kEventTimer = 810;  // one epoch of the stage-event writing,
 constexpr uintptr_t kEventWatch = 811;  // the viewer's answer to a stage event, at most 2 s
 constexpr unsigned kEventWatchMs = 2000;
 
+constexpr unsigned kTrendSetOwner = 0x0400 + 100;   // the trend window: owner, control id
+constexpr unsigned kTrendSetInfo = 0x0400 + 105;    // the trend window: the instance record (lParam)
 constexpr unsigned kTrendRefresh = 0x0400 + 125;    // the trend window: refresh (wParam kind 0)
 constexpr unsigned kTrendSetCursor = 0x0400 + 132;  // the trend window: cursor time in seconds
 constexpr unsigned kMeasRefresh = 0x0400 + 125;     // the measure window: recompute (wParam 0)

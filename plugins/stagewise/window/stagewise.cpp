@@ -466,13 +466,11 @@ LRESULT OnRunEnded(HWND w, UINT, WPARAM, LPARAM) {
   if (!info) return 0;
   if (info->runState != 0) {
     if (info->runTimer) KillTimer(w, kRunTimer), info->runTimer = 0;
+    // The pages ran out: the epochs analysed are judged, a measurement's end is heard.
+    const bool measuring = info->easyMeasuring != 0;
     Engine e(w, r, *info);
-    if (info->easyMeasuring) {
-      e.engine.EndEasyMeasurement();
-      MessageBeep(0);
-    } else {
-      e.engine.EndRun();
-    }
+    e.engine.EndRun();
+    if (measuring) MessageBeep(0), info->easyMeasuring = 0;
   }
   UpdateButtons(w, *info);
   return 0;
@@ -514,15 +512,10 @@ void StartRun(HWND w, StagerRecord* r, AUTOSTAGEINFO& info) {
 
 void StopRun(HWND w, StagerRecord* r, AUTOSTAGEINFO& info) {
   if (info.runTimer) KillTimer(w, kRunTimer), info.runTimer = 0;
-  Engine e(w, r, info);
-  if (info.easyMeasuring) {
-    // A measurement stopped by hand gives no suggestion and judges nothing.
-    e.engine.EndEasyMeasurement();
-  } else {
-    e.engine.EndRun();
-  }
-  info.runState = 0;
   info.easyMeasuring = 0;
+  Engine e(w, r, info);
+  e.engine.EndRun();  // the epochs analysed so far are judged
+  info.runState = 0;
   CommonEnd(w, info);
 }
 
@@ -684,6 +677,11 @@ void Trend(HWND w, AUTOSTAGEINFO& info) {
   } else {
     info.trendWindow = CreateWindowExA(0, "NAUTOTRENDGRAPH", "Trend Graph Report", 0x10CC0000, 100, 50, 500, 600, w,
                                        nullptr, g_module, nullptr);
+    if (HWND t = info.trendWindow) {
+      SendMessageA(t, WM_SETFONT, static_cast<WPARAM>(GetWindowLongPtrA(w, kLongFont)), 0);
+      SendMessageA(t, kTrendSetOwner, reinterpret_cast<WPARAM>(w), kTrendNotifyId);
+      SendMessageA(t, kTrendSetInfo, 0, reinterpret_cast<LPARAM>(&info));
+    }
   }
   UpdateButtons(w, info);
 }
