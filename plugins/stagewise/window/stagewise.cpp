@@ -447,6 +447,8 @@ LRESULT OnPageDone(HWND w, UINT, WPARAM, LPARAM lp) {
   if (!info) return 0;
   EndPageFeed(*info, r->stamps);
   info->pageStart = static_cast<int32_t>(lp);
+  // The analysis places its events on the page just fed (its position follows the page done).
+  if (info->sampleRate > 0) info->currentPosition = info->pageStart / info->sampleRate;
   info->epochTime = info->hypnogram ? NSLEEPCHARTGetInfo(Hyp(*info), HYPINFO_EPOCHTIME, 0) : 0;
   if (info->runState == 0) {
     if (info->pageTime == info->epochTime && info->epochTime > 0) {

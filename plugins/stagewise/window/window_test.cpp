@@ -257,6 +257,16 @@ TEST_F(StagerWindow, AttachPathsAndTheRequestsOfAnOpening) {
   SendMessageA(s, OPTM_PAGEWAVE, MAKEWPARAM(96, 100), reinterpret_cast<LPARAM>(g.samples.data()));
   SendMessageA(s, OPTM_PAGEWAVE, MAKEWPARAM(0, 100), 0);
 
+  // Outside a run a page of the epoch's length is analysed, at its own position; a 20-s page
+  // is not.
+  FeedPage(10);
+  EXPECT_EQ(Info(s).pageEvents.PagePosition, 300);
+  g.pageTime = 20;
+  SendMessageA(s, OPTM_SETVALUE, OPTI_PAGETIME, 20);
+  FeedPage(30);
+  EXPECT_EQ(Info(s).pageEvents.PagePosition, 300) << "a 20-s page analyses nothing";
+  g.pageTime = 30;
+
   SendMessageA(s, OPTM_CLOSERECORD, 0, 0);
   EXPECT_GE(Count(OPTN_PAGEDATAOFF), 1);
   EXPECT_TRUE(Info(s).channel[0].Page.empty());
