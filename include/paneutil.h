@@ -50,6 +50,17 @@ HWND WINAPI PaneUtilModelessDialog(HWND owner, HINSTANCE module, int32_t resourc
  *     (0 when it cannot be made). Scripted answers (@900) are taken as for @22. */
 int32_t WINAPI PaneUtilAboutBox(HWND owner, HINSTANCE module, int32_t resource);
 
+/* @5 (window, section, settings file, flag) -> 1 when the window was moved. Moves and sizes the
+ *     window to the keys PosX, PosY, Width and Height of the section; with no stored values (or
+ *     a width or height below 1) the window keeps its place and the answer is 0. The flag is
+ *     not read. */
+int32_t WINAPI PaneUtilRestoreWindowPos(HWND window, const char* section, const char* path, int32_t flag);
+/* @40 (out, text, text length, most values) -> the number of values parsed into out, in text
+ *     order: decimal numbers (an optional sign) separated by commas, blanks ignored, a trailing
+ *     comma allowed; parsing stops at the first field that is not a number, at the text length or
+ *     the terminator, and after the most values. Values beyond 16 bits are clamped. */
+int32_t WINAPI PaneUtilParseNumbers(int16_t* out, const char* text, int32_t length, int32_t most);
+
 /* Tests only (@900): queues one answer for the next numbered dialog; answer < 0 clears the queue.
  * Answers the number of answers queued. */
 int32_t WINAPI PaneUtilQueueDialogAnswer(int32_t answer);

@@ -233,6 +233,7 @@ TEST(ViewerPlugins, TheViewerLoadsItsSlotsFromItsSettings) {
   WritePrivateProfileStringA("INITIAL", "AnalyOptionN", "1", ini.c_str());
   WritePrivateProfileStringA("BOPTION1", "DLLName", "PLUGPROBE.dll", ini.c_str());
   WritePrivateProfileStringA("BOPTION1", "ClassName", "PLUGPROBECLASS", ini.c_str());
+  WritePrivateProfileStringA("BOPTION1", "OptionLabel", nullptr, ini.c_str());  // the factory slot's label goes
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini.c_str());
   SetEnvironmentVariableA("PLUGPROBE_LOG", log.c_str());
   testing::ViewerProcess viewer;

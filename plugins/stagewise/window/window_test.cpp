@@ -1,0 +1,598 @@
+// The NVIEWAUTOSTAGE window under Wine, spoken to by a host window of the test as the viewer
+// speaks to it: attach, the three paths, an opening with its requests answered, the page feed,
+// the automatic run paced by its timer, the buttons, Determinate, the stage-event writing and
+// the teardown. Dialog answers are queued through the window-utility library.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "capture.h"
+#include "paneutil.h"
+#include "plugin.h"
+#include "plugins/stagewise/window/protocol.h"
+#include "plugins/stagewise/window/stagerwin.h"
+#include "plugins/stagewise/window/stagewindow.h"
+#include "sleepchart.h"
+
+namespace {
+
+using namespace stagewise;
+
+constexpr int kId = OPT_B_CONTROL_ID;
+constexpr UINT kFeedPage = WM_APP + 1;
+
+struct Channel { const char* label; int16_t type; };
+const Channel kChannels[] = {{"C3-A2", 4}, {"C4-A1", 4}, {"O1-A2", 4}, {"O2-A1", 4},
+                             {"LOC-A2", 5}, {"ROC-A1", 5}, {"Chin", 6}, {"Resp", 9}};
+constexpr int kChannelCount = 8;
+
+// The host: the viewer's answers, its page feed, and what it heard.
+struct Host {
+  HWND window = nullptr, stager = nullptr;
+  HHYPINFO hyp = nullptr;
+  int32_t rate = 100, seconds = 28800, pageTime = 30;
+  int32_t page = 0;        // the page shown
+  int32_t lastPage = 0;    // the last page the feed can show
+  std::vector<int> requests;
+  std::string status;
+  int trendRefreshes = 0;
+  std::vector<int16_t> samples;
+} g;
+
+void FeedPage(int32_t page) {
+  const int32_t n = g.pageTime * g.rate;
+  g.samples.resize(size_t(n));
+  for (int c = 0; c < kChannelCount; ++c) {
+    for (int32_t i = 0; i < n; ++i) {
+      const double t = double(page * n + i) / g.rate;
+      g.samples[size_t(i)] = int16_t(200 * std::sin(2 * 3.14159265 * (c + 2) * t) + 40 * std::sin(0.7 * i + c));
+    }
+    SendMessageA(g.stager, OPTM_SETVALUE, OPTI_PAGETIME, g.pageTime);
+    SendMessageA(g.stager, OPTM_PAGEWAVE, MAKEWPARAM(c, g.rate), reinterpret_cast<LPARAM>(g.samples.data()));
+  }
+  SendMessageA(g.stager, OPTM_PAGEDONE, 0, page * n);
+  SendMessageA(g.stager, OPTM_SETPOSITION, 0, page * g.pageTime);
+}
+
+void ChannelTable(HWND s) {
+  SendMessageA(s, OPTM_SETVALUE, OPTI_CHANNELS, kChannelCount);
+  SendMessageA(s, OPTM_SETVALUE, OPTI_PAGETIME, g.pageTime);
+  SendMessageA(s, OPTM_SETVALUE, OPTI_EPOCHTIME, 30);
+  for (int c = 0; c < kChannelCount; ++c) {
+    auto item = [&](int i, int32_t v) { SendMessageA(s, OPTM_SETVALUE, MAKEWPARAM(i, c), v); };
+    item(OPTI_CHSHOW, 1);
+    item(OPTI_CHTYPE, kChannels[c].type);
+    item(OPTI_CHRATE, g.rate);
+    item(OPTI_CHCALEU, 100);
+    item(OPTI_CHCALVU, 1000);
+    item(OPTI_CHSENS, 50);
+    SendMessageA(s, OPTM_SETTEXT, MAKEWPARAM(OPTT_CHLABEL, c), reinterpret_cast<LPARAM>(kChannels[c].label));
+    SendMessageA(s, OPTM_SETTEXT, MAKEWPARAM(OPTT_CHUNIT, c), reinterpret_cast<LPARAM>("uV"));
+  }
+  SendMessageA(s, OPTM_SETVALUE, OPTI_CHTABLEEND, 0);
+}
+
+void Answer(HWND s, int code) {
+  switch (code) {
+    case OPTN_WANTVALUE(OPTI_SAMPLERATE): SendMessageA(s, OPTM_SETVALUE, OPTI_SAMPLERATE, g.rate); break;
+    case OPTN_WANTVALUE(OPTI_TOTALPOINTS): SendMessageA(s, OPTM_SETVALUE, OPTI_TOTALPOINTS, g.seconds * g.rate); break;
+    case OPTN_WANTVALUE(OPTI_MARKCHANNELS): SendMessageA(s, OPTM_SETVALUE, OPTI_MARKCHANNELS, 0); break;
+    case OPTN_WANTVALUE(OPTI_CHANNELS): SendMessageA(s, OPTM_SETVALUE, OPTI_CHANNELS, kChannelCount); break;
+    case OPTN_TIMESET: SendMessageA(s, OPTM_GETVALUE, OPTI_EPOCHOFFSET, 0); break;
+    case OPTN_WANTCHANNELS: ChannelTable(s); break;
+    case OPTN_WANTHANDLE1:
+      if (g.hyp) SendMessageA(s, OPTM_SETHANDLE, OPTH_HYPNOGRAM, reinterpret_cast<LPARAM>(g.hyp));
+      break;
+    case OPTN_STATUSTEXT:
+    case OPTN_STATUSERROR: {
+      char text[OPT_STATUSTEXT_SIZE] = {};
+      SendMessageA(s, OPTM_GETSTATUSTEXT, 0, reinterpret_cast<LPARAM>(text));
+      g.status = text;
+      break;
+    }
+    case OPTN_RUNPAGES: g.page = 0, PostMessageA(g.window, kFeedPage, 0, 0); break;
+    case OPTN_REFRESHPAGE: PostMessageA(g.window, kFeedPage, 0, 0); break;
+    case OPTN_NEXTPAGE:
+      if (g.page >= g.lastPage) SendMessageA(s, OPTM_RUNENDED, 2, 0);
+      else ++g.page, PostMessageA(g.window, kFeedPage, 0, 0);
+      break;
+  }
+}
+
+LRESULT CALLBACK HostProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COMMAND && LOWORD(wp) == kId) {
+    g.requests.push_back(HIWORD(wp));
+    Answer(reinterpret_cast<HWND>(lp), HIWORD(wp));
+    return 0;
+  }
+  if (msg == kFeedPage) return FeedPage(g.page), 0;
+  return DefWindowProcA(w, msg, wp, lp);
+}
+
+// The trend window of the test: it counts the refreshes the stager sends it.
+LRESULT CALLBACK TrendProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == kTrendRefresh) return ++g.trendRefreshes, 0;
+  return DefWindowProcA(w, msg, wp, lp);
+}
+
+int Count(int code) { return int(std::count(g.requests.begin(), g.requests.end(), code)); }
+
+void Pump(int ms) {
+  const DWORD end = GetTickCount() + DWORD(ms);
+  do {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    Sleep(5);
+  } while (int(end - GetTickCount()) > 0);
+}
+// Pumps until cond holds, for at most ms.
+template <class F>
+bool PumpUntil(F cond, int ms) {
+  const DWORD end = GetTickCount() + DWORD(ms);
+  while (!cond()) {
+    if (int(end - GetTickCount()) <= 0) return false;
+    Pump(20);
+  }
+  return true;
+}
+
+AUTOSTAGEINFO& Info(HWND s) { return *plugbase::PlugRecordAs<StagerRecordBase>(s)->info; }
+
+class StagerWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lib_ = LoadLibraryA("STAGEWISE.dll");
+    ASSERT_NE(lib_, nullptr);
+    LoadLibraryA("WIDGETRY.dll");
+    char temp[MAX_PATH], exe[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    folder_ = std::string(temp) + "stagerwin-" + std::to_string(GetCurrentProcessId()) + "\\";
+    CreateDirectoryA(folder_.c_str(), nullptr);
+    CreateDirectoryA((folder_ + "DEFAULT").c_str(), nullptr);
+    GetModuleFileNameA(nullptr, exe, sizeof exe);
+    program_ = exe;
+    program_.resize(program_.rfind('\\'));
+    for (const char* f : {"STAGEWISE.INI", "NHYPAUTO.INF"})
+      CopyFileA((program_ + "\\COND\\DEFAULT\\" + f).c_str(), (folder_ + "DEFAULT\\" + f).c_str(), FALSE);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = HostProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "STAGERTESTHOST";
+    RegisterClassA(&wc);
+    wc.lpfnWndProc = TrendProc;
+    wc.style = CS_GLOBALCLASS;
+    wc.lpszClassName = "NAUTOTRENDGRAPH";
+    RegisterClassA(&wc);
+    g = Host{};
+    g.window = CreateWindowExA(0, "STAGERTESTHOST", "", WS_OVERLAPPEDWINDOW, 0, 0, 900, 700, nullptr, nullptr,
+                               wc.hInstance, nullptr);
+    g.hyp = NSLEEPCHARTCreateInfo(nullptr, (program_ + "\\COND\\DEFAULT\\NHYPVIEW.INF").c_str());
+    ASSERT_NE(g.hyp, nullptr);
+    NSLEEPCHARTSetInfo(g.hyp, HYPINFO_EPOCHTIME, 0, 30);
+    ASSERT_EQ(NSLEEPCHARTCreateStageBuffer(g.hyp, 961), 1);
+    NSLEEPCHARTSetInfo(g.hyp, HYPINFO_DATASTATE, 0, HYPDATA_NEW);  // as a new score of the scoring plug-in
+    PaneUtilQueueDialogAnswer(-1);
+    recording_ = folder_ + "NIGHT1.DAT";
+  }
+  void TearDown() override {
+    if (g.stager) DestroyWindow(g.stager);
+    if (g.window) DestroyWindow(g.window);
+    if (g.hyp) NSLEEPCHARTDeleteInfo(g.hyp);
+    g = Host{};
+    UnregisterClassA("STAGERTESTHOST", GetModuleHandleA(nullptr));
+    UnregisterClassA("NAUTOTRENDGRAPH", GetModuleHandleA(nullptr));
+    for (const char* f : {"NIGHT1.HYP", "STAGEWISE.INI", "NHYPAUTO.INF", "HYPNOLOG.INI", "DEFAULT\\STAGEWISE.INI",
+                          "DEFAULT\\NHYPAUTO.INF"})
+      DeleteFileA((folder_ + f).c_str());
+    RemoveDirectoryA((folder_ + "DEFAULT").c_str());
+    RemoveDirectoryA(folder_.c_str());
+    if (lib_) FreeLibrary(lib_);
+  }
+  HWND Start(int language = 1) {
+    HWND s = CreateWindowExA(0, "NVIEWAUTOSTAGE", "", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, g.window,
+                             reinterpret_cast<HMENU>(kId), GetModuleHandleA(nullptr), nullptr);
+    g.stager = s;
+    SendMessageA(s, OPTM_ATTACH, reinterpret_cast<WPARAM>(g.window), kId);
+    SendMessageA(s, OPTM_SETVALUE, OPTI_LANGUAGE, language);
+    Pump(30);
+    SendMessageA(s, OPTM_SETPATH, 2, reinterpret_cast<LPARAM>(program_.c_str()));
+    SendMessageA(s, OPTM_SETPATH, 1, reinterpret_cast<LPARAM>("SOMNARA.INI"));
+    SendMessageA(s, OPTM_SETPATH, 0, reinterpret_cast<LPARAM>(folder_.c_str()));
+    Pump(50);
+    return s;
+  }
+  void Open(HWND s) {
+    g.requests.clear();
+    SendMessageA(s, OPTM_OPENRECORD, 962, reinterpret_cast<LPARAM>(recording_.c_str()));
+    Pump(50);
+  }
+  bool Enabled(HWND s, int id) { return IsWindowEnabled(GetDlgItem(s, id)) != 0; }
+  bool Pressed(HWND s, int id) { return SendMessageA(GetDlgItem(s, id), BM_GETCHECK, 0, 0) != 0; }
+  HMODULE lib_ = nullptr;
+  std::string folder_, program_, recording_;
+};
+
+TEST_F(StagerWindow, AttachPathsAndTheRequestsOfAnOpening) {
+  HWND s = Start();
+  ASSERT_TRUE(IsWindow(s));
+  EXPECT_EQ(Count(OPTN_ATTACHED), 1);
+  EXPECT_EQ(Count(OPTN_WANTHANDLE1), 1);
+  EXPECT_EQ(Count(OPTN_WANTMONITOR), 1);
+  EXPECT_TRUE(GetFileAttributesA((folder_ + "STAGEWISE.INI").c_str()) != INVALID_FILE_ATTRIBUTES)
+      << "restored from DEFAULT";
+  for (int id : kButtonIds) EXPECT_NE(GetDlgItem(s, id), nullptr) << id;
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(s, kMeasureId)));
+  for (int id : kButtonIds) EXPECT_FALSE(Enabled(s, id)) << "no recording: " << id;
+
+  Info(s).AutoEMGFilterSw = 0;
+  Info(s).AutoNotchSw = 0;
+  Open(s);
+  // The opening's requests in order (each answered before the next), then nothing else sent.
+  const std::vector<int> want = {211, 215, 161, 210, 206, 151, 160, 10};
+  std::vector<int> got;
+  for (int c : g.requests)
+    if (std::find(want.begin(), want.end(), c) != want.end()) got.push_back(c);
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(Info(s).epochCount, 961);
+  EXPECT_STREQ(Info(s).hypPath, (folder_ + "NIGHT1.HYP").c_str());
+  EXPECT_EQ(SendMessageA(s, OPTM_GETVALUE, OPTI_EPOCHOFFSET, 0), 0);
+  EXPECT_EQ(SendMessageA(s, OPTM_SAVERESULT, 0, 0), 0) << "nothing of its own failed to save";
+  // Idle with a writable hypnogram and no pre-score: every button but Determinate.
+  for (int id : kButtonIds)
+    if (id != kMeasureId) {
+      EXPECT_EQ(Enabled(s, id), id != kDeterminateId) << id;
+    }
+
+  // Buffers only for bound channels: Resp (7) is read by no slot.
+  FeedPage(0);
+  EXPECT_FALSE(Info(s).channel[0].Page.empty());
+  EXPECT_EQ(Info(s).channel[0].PageSamples, 3000);
+  EXPECT_TRUE(Info(s).channel[7].Page.empty());
+  SendMessageA(s, OPTM_PAGEWAVE, MAKEWPARAM(96, 100), reinterpret_cast<LPARAM>(g.samples.data()));
+  SendMessageA(s, OPTM_PAGEWAVE, MAKEWPARAM(0, 100), 0);
+
+  // Outside a run a page of the epoch's length is analysed, at its own position; a 20-s page
+  // is not.
+  FeedPage(10);
+  EXPECT_EQ(Info(s).pageEvents.PagePosition, 300);
+  g.pageTime = 20;
+  SendMessageA(s, OPTM_SETVALUE, OPTI_PAGETIME, 20);
+  FeedPage(30);
+  EXPECT_EQ(Info(s).pageEvents.PagePosition, 300) << "a 20-s page analyses nothing";
+  g.pageTime = 30;
+
+  SendMessageA(s, OPTM_CLOSERECORD, 0, 0);
+  EXPECT_GE(Count(OPTN_PAGEDATAOFF), 1);
+  EXPECT_TRUE(Info(s).channel[0].Page.empty());
+  for (int id : kButtonIds) EXPECT_FALSE(Enabled(s, id)) << id;
+}
+
+TEST_F(StagerWindow, StartDialogFirstCurrentAndCancel) {
+  HWND s = Start();
+  Open(s);
+  SendMessageA(s, OPTM_SETHANDLE, OPTH_HYPNOGRAM, reinterpret_cast<LPARAM>(g.hyp));
+  SendMessageA(s, OPTM_SETPOSITION, 0, 900);
+  g.lastPage = 5;
+
+  PaneUtilQueueDialogAnswer(kStartCancel);
+  g.requests.clear();
+  SendMessageA(s, WM_COMMAND, kAnalysisId, 0);
+  EXPECT_EQ(Info(s).runState, 0);
+  EXPECT_EQ(Count(OPTN_RUNPAGES) + Count(OPTN_REFRESHPAGE), 0);
+
+  // From the current epoch: the page is fed again and the run's first epoch is 900 / 30.
+  PaneUtilQueueDialogAnswer(kStartCurrent);
+  g.page = 30;
+  g.lastPage = 33;
+  SendMessageA(s, WM_COMMAND, kAnalysisId, 0);
+  EXPECT_EQ(Info(s).runState, 1);
+  EXPECT_EQ(Info(s).runStartEpoch, 30);
+  Pump(10);  // the posted request
+  EXPECT_EQ(Count(OPTN_REFRESHPAGE), 1);
+  EXPECT_EQ(Count(OPTN_RUNPAGES), 0);
+  EXPECT_EQ(NSLEEPCHARTGetInfo(g.hyp, HYPINFO_EPOCHCOUNT, 0) >= 0, true);
+  EXPECT_EQ(NSLEEPCHARTGetInfo(g.hyp, HYPINFO_TEMPSCORE, 0), 1);
+  // During the run only Analysis (pressed) and Trend.
+  for (int id : kButtonIds)
+    if (id != kMeasureId) {
+      EXPECT_EQ(Enabled(s, id), id == kAnalysisId || id == kTrendId) << id;
+    }
+  EXPECT_TRUE(Pressed(s, kAnalysisId));
+  ASSERT_TRUE(PumpUntil([&] { return Info(s).runState == 0; }, 10000));
+  EXPECT_EQ(Info(s).epochNext, 34) << "epochs 30-33 stored";
+  EXPECT_FALSE(Pressed(s, kAnalysisId));
+  EXPECT_TRUE(Enabled(s, kDeterminateId)) << "judged: the pre-score waits";
+  EXPECT_FALSE(g.status.empty());
+
+  // From the first epoch: the viewer is asked for the first page.
+  PaneUtilQueueDialogAnswer(kStartFirst);
+  g.requests.clear();
+  g.lastPage = 2;
+  SendMessageA(s, WM_COMMAND, kAnalysisId, 0);
+  Pump(10);
+  EXPECT_EQ(Count(OPTN_RUNPAGES), 1);
+  EXPECT_EQ(Info(s).runStartEpoch, 0);
+  ASSERT_TRUE(PumpUntil([&] { return Info(s).runState == 0; }, 10000));
+  EXPECT_EQ(Info(s).epochNext, 3);
+}
+
+TEST_F(StagerWindow, PageNotEpochWarnsAndAStopJudgesSoFar) {
+  HWND s = Start();
+  Open(s);
+  SendMessageA(s, OPTM_SETHANDLE, OPTH_HYPNOGRAM, reinterpret_cast<LPARAM>(g.hyp));
+  SendMessageA(s, OPTM_SETVALUE, OPTI_PAGETIME, 20);
+  PaneUtilQueueDialogAnswer(IDOK);
+  SendMessageA(s, WM_COMMAND, kAnalysisId, 0);
+  EXPECT_EQ(Info(s).runState, 0);
+  EXPECT_EQ(PaneUtilQueueDialogAnswer(IDOK), 1) << "the warning took the first answer";
+  PaneUtilQueueDialogAnswer(-1);
+  SendMessageA(s, OPTM_SETVALUE, OPTI_PAGETIME, 30);
+
+  PaneUtilQueueDialogAnswer(kStartFirst);
+  g.lastPage = 960;
+  SendMessageA(s, WM_COMMAND, kAnalysisId, 0);
+  ASSERT_TRUE(PumpUntil([&] { return Info(s).epochNext >= 6; }, 10000));
+  SendMessageA(s, WM_COMMAND, kAnalysisId, 0);  // stop
+  EXPECT_EQ(Info(s).runState, 0);
+  const int32_t stored = Info(s).epochNext;
+  EXPECT_GE(stored, 6);
+  Pump(200);
+  EXPECT_EQ(Info(s).epochNext, stored) << "no page analysed after the stop";
+  // The judged epochs are pre-stages of the hypnogram; the rest stay empty.
+  int judged = 0;
+  for (int e = 0; e < stored; ++e) judged += (NSLEEPCHARTGetCmpStageInfo(g.hyp, e) >> 16) != 0;
+  EXPECT_EQ(judged, stored);
+  EXPECT_EQ(NSLEEPCHARTGetCmpStageInfo(g.hyp, stored + 5) >> 16, 0);
+}
+
+TEST_F(StagerWindow, TrendRefreshEveryTenStoresAndATenEpochMeasurementEndsItself) {
+  HWND s = Start();
+  Open(s);
+  SendMessageA(s, OPTM_SETHANDLE, OPTH_HYPNOGRAM, reinterpret_cast<LPARAM>(g.hyp));
+  SendMessageA(s, WM_COMMAND, kTrendId, 0);
+  ASSERT_NE(Info(s).trendWindow, nullptr);
+  EXPECT_TRUE(Pressed(s, kTrendId));
+  PaneUtilQueueDialogAnswer(kStartFirst);
+  g.lastPage = 24;
+  SendMessageA(s, WM_COMMAND, kAnalysisId, 0);
+  ASSERT_TRUE(PumpUntil([&] { return Info(s).runState == 0; }, 15000));
+  EXPECT_EQ(Info(s).epochNext, 25);
+  EXPECT_EQ(g.trendRefreshes, 3) << "after stores 10 and 20, and by the judgement";
+  SendMessageA(s, WM_COMMAND, kTrendId, 0);
+  EXPECT_EQ(Info(s).trendWindow, nullptr);
+
+  // The easy setting's measurement of 10 epochs, from the current page: no dialog.
+  Info(s).easyMeasuring = 1;
+  Info(s).AutoSetupEpoch = 10;
+  SendMessageA(s, OPTM_SETPOSITION, 0, 0);
+  g.page = 0;
+  g.lastPage = 960;
+  g.requests.clear();
+  SendMessageA(s, WM_COMMAND, kAnalysisId, 0);
+  EXPECT_EQ(PaneUtilQueueDialogAnswer(-1), 0) << "no dialog was shown";
+  ASSERT_TRUE(PumpUntil([&] { return Info(s).runState == 0; }, 10000));
+  EXPECT_EQ(Info(s).easyMeasuring, 0);
+  EXPECT_EQ(Info(s).epochsMeasured, 10);
+  EXPECT_EQ(Count(OPTN_NEXTPAGE), 9);
+}
+
+TEST_F(StagerWindow, DeterminateSleepPeriodAndTheFailedSave) {
+  HWND s = Start();
+  Open(s);
+  SendMessageA(s, OPTM_SETHANDLE, OPTH_HYPNOGRAM, reinterpret_cast<LPARAM>(g.hyp));
+  auto judged = [&] {
+    NSLEEPCHARTSetInfo(g.hyp, HYPINFO_TEMPSCORE, 0, 1);
+    for (int e = 0; e < 961; ++e) NSLEEPCHARTSetPreStageInfo(g.hyp, e, e < 40 ? HYPSTAGE_WAKE : HYPSTAGE_S2, 0, 0);
+    Info(s).preScore = 1;
+    SendMessageA(s, OPTM_REFRESH, 0, 0);
+  };
+  // Onset 0 and offset 1: the whole night.
+  judged();
+  EXPECT_TRUE(Enabled(s, kDeterminateId));
+  NSLEEPCHARTSetStageReport(g.hyp, HYPREPORT_SLEEPOFFSET, 0, 1);
+  NSLEEPCHARTSetStageReport(g.hyp, HYPREPORT_SLEEPONSET, 0, 0);
+  PaneUtilQueueDialogAnswer(IDOK);
+  g.requests.clear();
+  SendMessageA(s, WM_COMMAND, kDeterminateId, 0);
+  EXPECT_EQ(NSLEEPCHARTGetStageReport(g.hyp, 1, HYPREPORT_SLEEPONSET), 0);
+  EXPECT_EQ(NSLEEPCHARTGetStageReport(g.hyp, 0, HYPREPORT_SLEEPOFFSET), 960);
+  EXPECT_EQ(Info(s).preScore, 0);
+  EXPECT_EQ(NSLEEPCHARTGetInfo(g.hyp, HYPINFO_TEMPSCORE, 0), 0);
+  EXPECT_EQ(NSLEEPCHARTGetStageInfo(g.hyp, 50) & 0xFFFF, HYPSTAGE_S2);
+  EXPECT_NE(GetFileAttributesA((folder_ + "NIGHT1.HYP").c_str()), INVALID_FILE_ATTRIBUTES);
+  Pump(50);
+  for (int code : {OPTN_REFRESHPAGE, OPTN_HYPNOCHANGED, OPTN_INFOCHANGED}) EXPECT_EQ(Count(code), 1) << code;
+  EXPECT_FALSE(Enabled(s, kDeterminateId));
+
+  // Onset 50 and offset 900 are kept.
+  judged();
+  NSLEEPCHARTSetStageReport(g.hyp, HYPREPORT_SLEEPOFFSET, 0, 900);
+  NSLEEPCHARTSetStageReport(g.hyp, HYPREPORT_SLEEPONSET, 0, 50);
+  PaneUtilQueueDialogAnswer(IDOK);
+  SendMessageA(s, WM_COMMAND, kDeterminateId, 0);
+  EXPECT_EQ(NSLEEPCHARTGetStageReport(g.hyp, 1, HYPREPORT_SLEEPONSET), 50);
+  EXPECT_EQ(NSLEEPCHARTGetStageReport(g.hyp, 0, HYPREPORT_SLEEPOFFSET), 900);
+
+  // A save into a folder that is not there fails: the stages stay, the status says so.
+  judged();
+  std::snprintf(Info(s).hypPath, kPathSize, "%s", (folder_ + "NOFOLDER\\NIGHT1.HYP").c_str());
+  g.status.clear();
+  PaneUtilQueueDialogAnswer(IDOK);
+  SendMessageA(s, WM_COMMAND, kDeterminateId, 0);
+  EXPECT_EQ(NSLEEPCHARTGetStageInfo(g.hyp, 50) & 0xFFFF, HYPSTAGE_S2);
+  EXPECT_EQ(Count(OPTN_STATUSERROR), 1);
+  EXPECT_FALSE(g.status.empty());
+
+  // Clear: the pre-stages go.
+  judged();
+  PaneUtilQueueDialogAnswer(7);  // the third button, "Clear"
+  SendMessageA(s, WM_COMMAND, kDeterminateId, 0);
+  EXPECT_EQ(Info(s).preScore, 0);
+  EXPECT_EQ(NSLEEPCHARTGetCmpStageInfo(g.hyp, 50) >> 16, 0);
+}
+
+TEST_F(StagerWindow, StageEventCodesAndAViewerThatNeverAsksForTheNext) {
+  HWND s = Start();
+  Open(s);
+  SendMessageA(s, OPTM_SETHANDLE, OPTH_HYPNOGRAM, reinterpret_cast<LPARAM>(g.hyp));
+  NSLEEPCHARTSetStageInfo(g.hyp, 0, 4, 0, 0);  // stage 4
+  NSLEEPCHARTSetStageInfo(g.hyp, 1, 0, 0, 0);
+  AUTOSTAGEINFO& info = Info(s);
+  info.eventEpochs = 2, info.eventEpoch = 0, info.eventMode = 2;
+  SendMessageA(s, OPTM_REFRESH, 0, 0);  // as the channel panel does when it starts the writing
+  g.requests.clear();
+  SetTimer(s, kEventTimer, 10, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Count(kStageEventRequest) == 1; }, 2000));
+  EXPECT_EQ(SendMessageA(s, OPTM_GETEVENTREQ, 0, 0), 4365);
+  EXPECT_EQ(SendMessageA(s, OPTM_GETEVENTREQ, 1, 0), 0);
+  for (int id : kButtonIds) EXPECT_FALSE(Enabled(s, id)) << "writing: " << id;
+  SendMessageA(s, OPTM_GETEVENTREQ, 10, 0);
+  ASSERT_TRUE(PumpUntil([&] { return Count(kStageEventRequest) == 2; }, 2000));
+  EXPECT_EQ(SendMessageA(s, OPTM_GETEVENTREQ, 0, 0), 0);
+  EXPECT_EQ(SendMessageA(s, OPTM_GETEVENTREQ, 1, 0), 3000);
+  SendMessageA(s, OPTM_GETEVENTREQ, 10, 0);
+  EXPECT_EQ(info.eventMode, 0);
+  EXPECT_TRUE(Enabled(s, kAnalysisId));
+
+  // This viewer never asks for the next epoch: after 2 s the writing ends with an error.
+  info.eventEpochs = 5, info.eventEpoch = 0, info.eventMode = 2;
+  SendMessageA(s, OPTM_REFRESH, 0, 0);
+  g.requests.clear();
+  SetTimer(s, kEventTimer, 10, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return info.eventMode == 0; }, 4000));
+  EXPECT_EQ(Count(kStageEventRequest), 1);
+  EXPECT_EQ(Count(OPTN_STATUSERROR), 1);
+  EXPECT_TRUE(Enabled(s, kAnalysisId));
+}
+
+TEST_F(StagerWindow, ClosingDuringARunEndsItWithoutAJudgement) {
+  HWND s = Start();
+  Open(s);
+  SendMessageA(s, OPTM_SETHANDLE, OPTH_HYPNOGRAM, reinterpret_cast<LPARAM>(g.hyp));
+  PaneUtilQueueDialogAnswer(kStartFirst);
+  g.lastPage = 960;
+  SendMessageA(s, WM_COMMAND, kAnalysisId, 0);
+  ASSERT_TRUE(PumpUntil([&] { return Info(s).epochNext >= 3; }, 10000));
+  g.requests.clear();
+  SendMessageA(s, OPTM_CLOSERECORD, 0, 0);
+  EXPECT_EQ(Info(s).runState, 0);
+  EXPECT_EQ(Info(s).preScore, 0);
+  Pump(200);
+  EXPECT_EQ(Count(OPTN_NEXTPAGE), 0) << "the run's timer went with the recording";
+  EXPECT_EQ(Count(OPTN_INFOCHANGED), 0) << "no judgement";
+}
+
+}  // namespace
+
+// The numbered dialogs as the window-utility library shows them, Japanese and English: their
+// buttons answer 1, 2 and 7, an English one holds ASCII only. Pictures of each.
+INT_PTR CALLBACK Plain(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
+
+TEST_F(StagerWindow, NumberedDialogsInBothLanguages) {
+  struct Dialog { int id; const char* name; std::vector<int> buttons; };
+  const Dialog dialogs[] = {{102, "prescore-report", {1, 2, 7}},
+                            {103, "page-not-epoch", {1}},
+                            {104, "determinate", {1, 2, 7}},
+                            {508, "run-start", {1, 2, 7}}};
+  for (const Dialog& d : dialogs) {
+    for (int english = 0; english < 2; ++english) {
+      const int id = d.id + (english ? 20 : 0);
+      HWND dlg = CreateDialogParamA(lib_, MAKEINTRESOURCEA(id), nullptr, Plain, 0);
+      ASSERT_NE(dlg, nullptr) << id;
+      for (int b : d.buttons) EXPECT_NE(GetDlgItem(dlg, b), nullptr) << id << " button " << b;
+      if (english) {
+        std::vector<HWND> all{dlg};
+        for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) all.push_back(c);
+        for (HWND c : all) {
+          char text[256] = {};
+          GetWindowTextA(c, text, sizeof text);
+          for (const char* p = text; *p; ++p) EXPECT_LT(static_cast<unsigned char>(*p), 0x80) << id << ": " << text;
+        }
+      }
+      ShowWindow(dlg, SW_SHOWNORMAL);
+      UpdateWindow(dlg);
+      const std::string picture = std::string("screenshots/stagewise-dialog-") + std::to_string(d.id) + "-" + d.name +
+                                  (english ? "-EG.png" : "-JP.png");
+      EXPECT_TRUE(CaptureWindowTree(dlg, picture)) << picture;
+      DestroyWindow(dlg);
+    }
+  }
+  // The status strings exist in both languages.
+  char text[256];
+  for (int id : {1, 5, 8, 9, 11, 12, 13}) {
+    EXPECT_GT(LoadStringA(lib_, id, text, sizeof text), 0) << id;
+    EXPECT_GT(LoadStringA(lib_, id + 100, text, sizeof text), 0) << id;
+    for (const char* p = text; *p; ++p) EXPECT_LT(static_cast<unsigned char>(*p), 0x80) << id << ": " << text;
+  }
+}
+
+// The item tables through the window's own messages, as the viewer sends them.
+TEST_F(StagerWindow, ItemsAndTextsThroughTheWindow) {
+  HWND s = Start();
+  SendMessageA(s, OPTM_SETVALUE, OPTI_CHANNELS, 120);
+  EXPECT_EQ(Info(s).channelCount, 96);
+  SendMessageA(s, OPTM_SETVALUE, OPTI_CHANNELS, static_cast<LPARAM>(-1));
+  EXPECT_EQ(Info(s).channelCount, 96);
+  SendMessageA(s, OPTM_SETVALUE, OPTI_VIEWSPAN, 28800);
+  EXPECT_EQ(SendMessageA(s, OPTM_GETVALUE, OPTI_VIEWSPAN, 0), 28800);
+  SendMessageA(s, OPTM_SETVALUE, OPTI_VIEWSPAN, 100);
+  EXPECT_EQ(SendMessageA(s, OPTM_GETVALUE, OPTI_VIEWSPAN, 0), 60);
+  SendMessageA(s, OPTM_SETVALUE, OPTI_SAMPLERATE, 0);
+  SendMessageA(s, OPTM_SETVALUE, OPTI_EPOCHOFFSET, 30);
+  EXPECT_EQ(SendMessageA(s, OPTM_GETVALUE, OPTI_EPOCHOFFSET, 0), 0);
+  EXPECT_EQ(SendMessageA(s, OPTM_GETPOSITION, 0, 0), -1) << "no rate: no position";
+  SendMessageA(s, OPTM_SETTEXT, MAKEWPARAM(OPTT_PATIENT, 12), reinterpret_cast<LPARAM>("twelve"));
+  SendMessageA(s, OPTM_SETTEXT, MAKEWPARAM(OPTT_PATIENT, 310), reinterpret_cast<LPARAM>("last"));
+  for (const char* t : Info(s).patientText) EXPECT_STRNE(t, "twelve");
+  EXPECT_STREQ(Info(s).patientText[kPatientTexts - 1], "last");
+  // A patient text asked back comes from the lent hypnogram, inside the host's buffer.
+  NSLEEPCHARTSetPatientText(g.hyp, 11, "DEMO-0001");
+  char text[OPT_GETTEXT_SIZE];
+  EXPECT_EQ(SendMessageA(s, OPTM_GETTEXT, MAKEWPARAM(OPTT_PATIENT, 11), reinterpret_cast<LPARAM>(text)), 9);
+  EXPECT_STREQ(text, "DEMO-0001");
+  EXPECT_EQ(SendMessageA(s, OPTM_GETTEXT, MAKEWPARAM(OPTT_PATIENT, 11), 0), 0);
+  // The data kind of electrode data, with a recording open: the warning as an error.
+  Open(s);
+  g.requests.clear();
+  SendMessageA(s, OPTM_SETVALUE, OPTI_DATAKIND, 2);
+  EXPECT_EQ(Count(OPTN_STATUSERROR), 1);
+  EXPECT_FALSE(g.status.empty());
+  // The montage changed: the table again, and the page again for the slots' channels.
+  g.requests.clear();
+  SendMessageA(s, OPTM_REQUEST, 0, kMontageChanged);
+  Pump(20);
+  for (int code : {kMontageChanged, OPTN_WANTVALUE(OPTI_CHANNELS), int(OPTN_WANTCHANNELS), int(OPTN_REFRESHPAGE)})
+    EXPECT_EQ(Count(code), 1) << code;
+}
+
+// The report asked for while the pre-stages are shown: "確定" accepts them as Determinate does.
+TEST_F(StagerWindow, ReportOnAPreScoreAcceptsItAndTellsTheViewer) {
+  HWND s = Start();
+  Open(s);
+  NSLEEPCHARTSetInfo(g.hyp, HYPINFO_TEMPSCORE, 0, 1);
+  for (int e = 0; e < 100; ++e) NSLEEPCHARTSetPreStageInfo(g.hyp, e, HYPSTAGE_S2, 0, 0);
+  Info(s).preScore = 1;
+  g.requests.clear();
+  PaneUtilQueueDialogAnswer(IDOK);
+  SendMessageA(s, WM_COMMAND, kReportId, 0);
+  Pump(20);
+  EXPECT_EQ(Info(s).preScore, 0);
+  EXPECT_EQ(NSLEEPCHARTGetInfo(g.hyp, HYPINFO_TEMPSCORE, 0), 0);
+  EXPECT_EQ(NSLEEPCHARTGetStageInfo(g.hyp, 50) & 0xFFFF, HYPSTAGE_S2);
+  EXPECT_EQ(Count(OPTN_HYPNOCHANGED), 1);
+  EXPECT_EQ(Count(OPTN_INFOCHANGED), 1);
+  EXPECT_FALSE(Enabled(s, kDeterminateId));
+  // Cancel leaves a pre-score as it is.
+  NSLEEPCHARTSetInfo(g.hyp, HYPINFO_TEMPSCORE, 0, 1);
+  Info(s).preScore = 1;
+  PaneUtilQueueDialogAnswer(IDCANCEL);
+  SendMessageA(s, WM_COMMAND, kReportId, 0);
+  EXPECT_EQ(Info(s).preScore, 1);
+  EXPECT_EQ(NSLEEPCHARTGetInfo(g.hyp, HYPINFO_TEMPSCORE, 0), 1);
+}
