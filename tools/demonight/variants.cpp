@@ -202,6 +202,11 @@ struct VariantSource::State {
   // Subject.
   double alphaFreq = 10, breathPeriod = 4, hrBase = 60, spo2Base = 96, snorer = 0;
   float arousalHr = 9.f;  // bpm the heart speeds up by in an arousal
+  // The respiratory nights plan every breath (its start and depth), so that their events can
+  // begin and end between two breaths, as real ones do.
+  std::vector<double> breathAt;
+  std::vector<float> breathGainAt;
+  size_t breathCursor = 0;
   // Signal state.
   Pink pink[6];
   double brown[2] = {};
@@ -754,10 +759,40 @@ struct Dip {
   Planned cause;
 };
 
+// Every breath of the night: its start (the end of the breath before) and its depth, each its
+// own length as the stage allows.
+void PlanBreaths(State& m) {
+  Rng& rng = m.rng;
+  for (double t = 0; t < double(m.total) + 20;) {
+    const Stage s = m.StageAt(t);
+    const double irregular = s == REM || s == W ? 0.2 : 0.06;
+    m.breathAt.push_back(t);
+    m.breathGainAt.push_back(float(1 + irregular * 0.6 * (2 * rng.Uniform() - 1)));
+    t += m.breathPeriod * (1 + irregular * (2 * rng.Uniform() - 1));
+  }
+  m.breathAt.push_back(double(m.total) + 60);
+}
+
+// The breath boundary nearest t, or the first at or after t when `after`.
+double BreathBoundary(const State& m, double t, bool after = false) {
+  auto it = std::lower_bound(m.breathAt.begin(), m.breathAt.end(), t);
+  if (it == m.breathAt.end()) return t;
+  if (!after && it != m.breathAt.begin() && t - *(it - 1) < *it - t) --it;
+  return Tenth(*it);
+}
+
 // One planned event into the envelopes (flow, effort, snoring, heart rate, arousal) and its dip.
 // Hypopnoeas and flow reductions become events once the oximeter shows their dip.
-void Breathe(State& m, std::vector<Event>& events, const Planned& p, std::vector<Dip>& dips) {
+void Breathe(State& m, std::vector<Event>& events, Planned p, std::vector<Dip>& dips) {
   Rng& rng = m.rng;
+  if (!m.breathAt.empty() && p.kind != kIsolated && p.kind != kDrift) {
+    // Breathing stops after a breath and comes back with a new one; an event lasts 14 s at
+    // least, so that it stays one however its edges are measured.
+    const double start = BreathBoundary(m, p.start);
+    double stop = BreathBoundary(m, start + p.duration);
+    if (stop - start < 14) stop = BreathBoundary(m, start + 14, true);
+    p.start = start, p.duration = Tenth(stop - start);
+  }
   const double s = p.start, end = s + p.duration;
   if (p.kind == kIsolated || p.kind == kDrift) {
     // Shallower breathing, not enough to score, while SpO2 falls.
@@ -776,7 +811,8 @@ void Breathe(State& m, std::vector<Event>& events, const Planned& p, std::vector
     State::Set(m.thoraxAmp, s, end, still);
     State::Set(m.abdomenAmp, s, end, still);
   } else if (p.kind == kMixed) {  // no effort over most of it, then obstructed efforts
-    const double mid = Tenth(s + std::min(0.6 * p.duration + 4.5, p.duration - 6));
+    double mid = Tenth(s + std::min(0.6 * p.duration + 4.5, p.duration - 6));
+    if (!m.breathAt.empty()) mid = std::min(BreathBoundary(m, mid), Tenth(end - 5));
     State::Set(m.flowAmp, s, end, flow);
     State::Set(m.thoraxAmp, s, mid, still);
     State::Set(m.abdomenAmp, s, mid, still);
@@ -889,6 +925,7 @@ void PlanKnownAnswer(State& m, std::vector<Event>& events, Figures& figures) {
   m.spo2Base = 96;
   m.snorer = rng.Range(20, 35);
   m.arousalHr = 14.f;
+  PlanBreaths(m);
   std::vector<double> slots;
   for (int k = 0; k < 10; ++k) slots.push_back(1150 + 120 * k);  // light sleep
   const long deep = long(slots.size());
@@ -910,7 +947,7 @@ void PlanKnownAnswer(State& m, std::vector<Event>& events, Figures& figures) {
     Planned p{Tenth(slots[i] + rng.Range(-8, 8)), 0, kinds[i], 0, false};
     switch (p.kind) {
       case kObstructive: p.duration = rng.Range(15, 28) * longer, p.depth = rng.Range(2, 2.6), p.arousal = true; break;
-      case kCentral: p.duration = rng.Range(13, 22) * longer, p.depth = rng.Range(1.7, 2.4); break;
+      case kCentral: p.duration = rng.Range(15, 22) * longer, p.depth = rng.Range(1.7, 2.4); break;
       case kMixed: p.duration = rng.Range(25, 32) * longer, p.depth = rng.Range(2.1, 2.7), p.arousal = true; break;
       case kHypopnea: p.duration = rng.Range(18, 30) * longer, p.depth = 4, p.arousal = true; break;
       case kReduction: p.duration = rng.Range(18, 30) * longer, p.depth = 1.5; break;
@@ -943,6 +980,7 @@ void PlanApneaNight(State& m, std::vector<Event>& events, Figures& figures, int 
   Rng& rng = m.rng;
   const double total = double(m.total);
   m.arousalHr = 14.f;
+  PlanBreaths(m);
   PlacePositions(m, events);
   if (day) {
     // Up and about in the long stretches awake; lying down five minutes before a nap.
@@ -981,7 +1019,7 @@ void PlanApneaNight(State& m, std::vector<Event>& events, Figures& figures, int 
     Planned p{Tenth(t), 0, u < 0.45 ? kObstructive : u < 0.75 ? kHypopnea : u < 0.87 ? kCentral : kMixed, 0, false};
     switch (p.kind) {
       case kObstructive: p.duration = rng.Range(14, 36), p.depth = rng.Range(2, 7) * longer, p.arousal = rng.Chance(0.8); break;
-      case kCentral: p.duration = rng.Range(12, 24), p.depth = rng.Range(1.5, 4.5), p.arousal = rng.Chance(0.3); break;
+      case kCentral: p.duration = rng.Range(14, 26), p.depth = rng.Range(1.5, 4.5), p.arousal = rng.Chance(0.3); break;
       case kMixed: p.duration = rng.Range(25, 38), p.depth = rng.Range(3, 9) * longer, p.arousal = rng.Chance(0.8); break;
       default: p.duration = rng.Range(16, 36), p.depth = rng.Range(4.3, 6.5), p.arousal = rng.Chance(0.6); break;
     }
@@ -1175,11 +1213,18 @@ void VariantSource::Next(int count, std::vector<std::vector<int16_t>>& out) {
     for (int i = 0; i < kBreathRate; ++i) {
       const double t = second + double(i) / kBreathRate;
       const size_t slot = m.Slot(t);
-      m.breathPh += 1.0 / (kBreathRate * m.period);
-      if (m.breathPh >= 1) {
-        m.breathPh -= 1;
-        m.period = m.breathPeriod * (1 + irregular * (2 * g.Uniform() - 1));
-        m.breathGain = 1 + irregular * 0.6 * (2 * g.Uniform() - 1);
+      if (!m.breathAt.empty()) {
+        while (m.breathCursor + 2 < m.breathAt.size() && m.breathAt[m.breathCursor + 1] <= t) ++m.breathCursor;
+        const double a = m.breathAt[m.breathCursor], b = m.breathAt[m.breathCursor + 1];
+        m.breathPh = std::clamp((t - a) / (b - a), 0.0, 1.0);
+        m.breathGain = m.breathGainAt[m.breathCursor];
+      } else {
+        m.breathPh += 1.0 / (kBreathRate * m.period);
+        if (m.breathPh >= 1) {
+          m.breathPh -= 1;
+          m.period = m.breathPeriod * (1 + irregular * (2 * g.Uniform() - 1));
+          m.breathGain = 1 + irregular * 0.6 * (2 * g.Uniform() - 1);
+        }
       }
       m.flowS += (m.flowAmp[slot] - m.flowS) * 0.15;
       m.thorS += (m.thoraxAmp[slot] - m.thorS) * 0.15;
