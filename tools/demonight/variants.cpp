@@ -753,7 +753,8 @@ struct Planned {
   bool arousal;
 };
 
-// A fall of SpO2: from `fall` to the nadir, held for `plateau`, back over `rise` seconds.
+// A fall of SpO2: from `fall` to the nadir, held for `plateau`, back over `rise` seconds. The
+// truth gives the middle of the plateau as the nadir's time.
 struct Dip {
   double fall, nadir, plateau, rise, depth;
   Planned cause;
@@ -797,7 +798,7 @@ void Breathe(State& m, std::vector<Event>& events, Planned p, std::vector<Dip>& 
   if (p.kind == kIsolated || p.kind == kDrift) {
     // Shallower breathing, not enough to score, while SpO2 falls.
     State::Set(m.flowAmp, s, end, float(rng.Range(0.8, 0.9)));
-    dips.push_back({s, end, rng.Range(1.5, 3), rng.Range(9, 14), p.depth, p});
+    dips.push_back({s, end, rng.Range(1, 2), rng.Range(9, 14), p.depth, p});
     return;
   }
   const float flow = float(rng.Range(0.015, 0.05)), still = float(rng.Range(0.01, 0.02));
@@ -811,8 +812,7 @@ void Breathe(State& m, std::vector<Event>& events, Planned p, std::vector<Dip>& 
     State::Set(m.thoraxAmp, s, end, still);
     State::Set(m.abdomenAmp, s, end, still);
   } else if (p.kind == kMixed) {  // no effort over most of it, then obstructed efforts
-    double mid = Tenth(s + std::min(0.6 * p.duration + 4.5, p.duration - 6));
-    if (!m.breathAt.empty()) mid = std::min(BreathBoundary(m, mid), Tenth(end - 5));
+    const double mid = Tenth(s + std::min(0.6 * p.duration + 5.5, p.duration - 6));
     State::Set(m.flowAmp, s, end, flow);
     State::Set(m.thoraxAmp, s, mid, still);
     State::Set(m.abdomenAmp, s, mid, still);
@@ -838,7 +838,7 @@ void Breathe(State& m, std::vector<Event>& events, Planned p, std::vector<Dip>& 
   if (p.arousal) Arouse(m, events, end + rng.Range(-0.5, 1.5), rng.Range(5, 10), "respiratory");
   // The circulation delays the oximeter: the fall starts well into the event and the nadir
   // comes 12-25 s after its end.
-  dips.push_back({s + std::min(rng.Range(12, 20), 0.8 * p.duration), end + rng.Range(12, 25), rng.Range(1.5, 3),
+  dips.push_back({s + std::min(rng.Range(12, 20), 0.8 * p.duration), end + rng.Range(12, 25), rng.Range(1, 2),
                   rng.Range(8, 14), p.depth, p});
 }
 
@@ -873,7 +873,7 @@ void RenderOximetry(State& m, std::vector<Event>& events, const std::vector<Dip>
     const double depth = Tenth(double(before) - double(nadir));
     if (depth >= 3) {
       char text[40];
-      std::snprintf(text, sizeof text, "%.1f nadir %.1f", depth, Tenth(d.nadir));
+      std::snprintf(text, sizeof text, "%.1f nadir %.1f", depth, Tenth(d.nadir + d.plateau / 2));
       Add(events, "desaturation", d.fall, d.nadir + d.plateau + d.rise - d.fall, text, 7);
     }
     const Planned& p = d.cause;
@@ -948,7 +948,7 @@ void PlanKnownAnswer(State& m, std::vector<Event>& events, Figures& figures) {
     switch (p.kind) {
       case kObstructive: p.duration = rng.Range(15, 28) * longer, p.depth = rng.Range(2, 2.6), p.arousal = true; break;
       case kCentral: p.duration = rng.Range(15, 22) * longer, p.depth = rng.Range(1.7, 2.4); break;
-      case kMixed: p.duration = rng.Range(25, 32) * longer, p.depth = rng.Range(2.1, 2.7), p.arousal = true; break;
+      case kMixed: p.duration = rng.Range(30, 36) * longer, p.depth = rng.Range(2.1, 2.7), p.arousal = true; break;
       case kHypopnea: p.duration = rng.Range(18, 30) * longer, p.depth = 4, p.arousal = true; break;
       case kReduction: p.duration = rng.Range(18, 30) * longer, p.depth = 1.5; break;
       default: p.duration = rng.Range(15, 25), p.depth = isolated[nextIsolated++]; break;
@@ -1020,7 +1020,7 @@ void PlanApneaNight(State& m, std::vector<Event>& events, Figures& figures, int 
     switch (p.kind) {
       case kObstructive: p.duration = rng.Range(14, 36), p.depth = rng.Range(2, 7) * longer, p.arousal = rng.Chance(0.8); break;
       case kCentral: p.duration = rng.Range(14, 26), p.depth = rng.Range(1.5, 4.5), p.arousal = rng.Chance(0.3); break;
-      case kMixed: p.duration = rng.Range(25, 38), p.depth = rng.Range(3, 9) * longer, p.arousal = rng.Chance(0.8); break;
+      case kMixed: p.duration = rng.Range(30, 42), p.depth = rng.Range(3, 9) * longer, p.arousal = rng.Chance(0.8); break;
       default: p.duration = rng.Range(16, 36), p.depth = rng.Range(4.3, 6.5), p.arousal = rng.Chance(0.6); break;
     }
     // Dense nights have shorter events, as they do in the clinic.
