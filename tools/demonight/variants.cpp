@@ -843,7 +843,8 @@ void Breathe(State& m, std::vector<Event>& events, Planned p, std::vector<Dip>& 
 }
 
 // The oximeter at 10 Hz in tenths of a percent: the subject's baseline (drifting by `wander`)
-// less the dips. A dip is a desaturation of the truth when the oximeter shows a fall of 3 % or
+// less the dips. (The respiratory nights keep it level: a baseline that creeps up after a dip
+// moves the top of its recovery away from the nadir, and the dip no longer reads as one event.) A dip is a desaturation of the truth when the oximeter shows a fall of 3 % or
 // more from the highest value of the ten seconds before it; a hypopnoea counts with such a fall
 // or an arousal, and is a flow reduction otherwise.
 void RenderOximetry(State& m, std::vector<Event>& events, const std::vector<Dip>& dips, double wander) {
@@ -1023,9 +1024,11 @@ void PlanApneaNight(State& m, std::vector<Event>& events, Figures& figures, int 
       case kMixed: p.duration = rng.Range(30, 42), p.depth = rng.Range(3, 9) * longer, p.arousal = rng.Chance(0.8); break;
       default: p.duration = rng.Range(16, 36), p.depth = rng.Range(4.3, 6.5), p.arousal = rng.Chance(0.6); break;
     }
-    // Dense nights have shorter events, as they do in the clinic.
-    p.duration = Tenth(std::min(p.duration * longer * (ahi > 40 ? 0.8 : 1.0), 60.0)), p.depth = Tenth(p.depth);
-    if (!m.SleepOver(t - 10, t + p.duration + 10) || !m.Free(t - 20, t + p.duration + 45)) {
+    // Dense nights have shorter events, as they do in the clinic (a mixed apnoea keeps the room
+    // for both of its parts).
+    const double dense = ahi > 40 && p.kind != kMixed ? 0.7 : 1.0;
+    p.duration = Tenth(std::min(p.duration * longer * dense, 60.0)), p.depth = Tenth(p.depth);
+    if (!m.SleepOver(t - 5, t + p.duration + 5) || !m.Free(t - 20, t + p.duration + 45)) {
       t += rng.Range(8, 20);
       continue;
     }
@@ -1042,8 +1045,13 @@ void PlanApneaNight(State& m, std::vector<Event>& events, Figures& figures, int 
     Breathe(m, events, p, dips);
     if (!reduction) m.Mark(t - 5, t + d + 40);
   }
+  // A small dip after the last one, so that the oximeter's last recovery is followed by a fall
+  // as the others are.
+  double last = 0;
+  for (const Dip& d : dips) last = std::max(last, d.nadir + d.plateau + d.rise);
+  if (!dips.empty() && last + 100 < total) Breathe(m, events, {Tenth(last + 60), 16, kDrift, 2, false}, dips);
   SpontaneousArousals(m, events);
-  RenderOximetry(m, events, dips, 0.35);
+  RenderOximetry(m, events, dips, 0);
   LimbMovements(m, events);
   Artefacts(m, events);
   if (calibration >= 0) {

@@ -593,13 +593,16 @@ TEST(KnownAnswerNight, CutShortKeepsTheSignalsAndCutsTheHypnogram) {
 // a nap.
 TEST(ApneaNight, PlannedAhiOverTotalSleepTime) {
   for (int ahi : {0, 5, 15, 30, 45, 60}) {
-    const Night night(3, 8 * 3600, Variant::kApnea, ahi);
-    const Indices x = ComputeIndices(night.stages(), night.events());
-    SCOPED_TRACE("AHI " + std::to_string(ahi));
-    EXPECT_NEAR(x.ahi, ahi, std::max(1.0, 0.1 * ahi));
-    EXPECT_EQ(x.desaturations3, x.desaturations3);  // counted
-    for (const Event& e : night.events())
-      if (e.kind == "hypopnea") EXPECT_EQ(e.detail.rfind("desaturation", 0), 0u) << "a hypopnoea counts by its dip";
+    for (uint64_t seed : {3, 8, 11}) {
+      const Night night(seed, 8 * 3600, Variant::kApnea, ahi);
+      const Indices x = ComputeIndices(night.stages(), night.events());
+      SCOPED_TRACE("AHI " + std::to_string(ahi) + " seed " + std::to_string(seed));
+      EXPECT_NEAR(x.ahi, ahi, std::max(1.0, 0.1 * ahi));
+      if (ahi >= 15) { EXPECT_GT(x.odi, 0.5 * ahi) << "most events desaturate"; }
+      for (const Event& e : night.events()) {
+        if (e.kind == "hypopnea") { EXPECT_EQ(e.detail.rfind("desaturation", 0), 0u) << "a hypopnoea counts by its dip"; }
+      }
+    }
   }
   const Night day(4, 24 * 3600, Variant::kDay, 20);
   const auto& st = day.stages();
