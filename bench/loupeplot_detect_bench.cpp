@@ -3,6 +3,7 @@
 // main frequency of the signal written for the script's independent spectral check.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
   double lp = 0;
   for (size_t i = 0; i < x.size(); ++i) {
     lp += (noise(rng) - lp) * 0.05;
-    x[i] = int16_t(std::lround(300 * std::sin(2 * M_PI * alphaHz * double(i) / kRate) + lp));
+    x[i] = int16_t(std::lround(300 * std::sin(2 * std::numbers::pi * alphaHz * double(i) / kRate) + lp));
   }
   const int32_t bands[6][2] = {{50, 200}, {200, 400}, {400, 800}, {800, 1300}, {1300, 1600}, {1600, 3000}};
   loupe::WaveData d;

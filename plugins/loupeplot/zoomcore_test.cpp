@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -23,7 +24,7 @@ std::string TempIni(const char* name) {
 
 std::vector<int16_t> Sine(double hz, double rate, int n, double amp, double phase = 0.3) {
   std::vector<int16_t> x(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) x[size_t(i)] = int16_t(std::lround(amp * std::sin(2 * M_PI * hz * i / rate + phase)));
+  for (int i = 0; i < n; ++i) x[size_t(i)] = int16_t(std::lround(amp * std::sin(2 * std::numbers::pi * hz * i / rate + phase)));
   return x;
 }
 
@@ -194,7 +195,7 @@ TEST(ZoomDetect, AWaveAboveMaxAmpIsDroppedButChainsOn) {
   std::vector<int16_t> x;
   for (int k = 0; k < 10; ++k) {
     const double height = k % 2 ? 800 : 200;
-    for (int i = 0; i < 20; ++i) x.push_back(int16_t(std::lround(-100 + height * (1 - std::cos(2 * M_PI * i / 20)) / 2)));
+    for (int i = 0; i < 20; ++i) x.push_back(int16_t(std::lround(-100 + height * (1 - std::cos(2 * std::numbers::pi * i / 20)) / 2)));
   }
   x.push_back(-100);
   x.push_back(0);  // confirms the last trough
@@ -213,7 +214,7 @@ TEST(ZoomDetect, AWaveAboveMaxAmpIsDroppedButChainsOn) {
 
 TEST(ZoomDetect, OneWaveHasNoSpreadAndHysteresisRules) {
   std::vector<int16_t> x;
-  for (int i = 0; i <= 20; ++i) x.push_back(int16_t(std::lround(-500 * std::cos(2 * M_PI * i / 20))));
+  for (int i = 0; i <= 20; ++i) x.push_back(int16_t(std::lround(-500 * std::cos(2 * std::numbers::pi * i / 20))));
   x.push_back(-100);
   std::vector<ZoomWaveRecord> w(10);
   const int32_t n = DetectWaves(x.data(), int32_t(x.size()), 20, AlphaBand(200), w.data(), 10);

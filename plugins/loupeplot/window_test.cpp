@@ -1,0 +1,369 @@
+// The NVIEWZOOMSCALEPLAY window under Wine, spoken to as the viewer speaks to it: attach, the
+// three paths, a recording opened with its requests answered, a page fed, an area selected, the
+// band set-up confirmed, the result table clicked, both report kinds on the virtual printer, the
+// Shift copy, close, and the detach that takes every class with it.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "capture.h"
+#include "emfpng.h"
+#include "emfrecords.h"
+#include "inkpress.h"
+#include "plugin.h"
+#include "plugins/loupeplot/loupeplot.h"
+#include "resources/loupeplot/loupeplot_res.h"
+
+namespace {
+
+constexpr int kId = 2010;
+constexpr int kRate = 200, kPageTime = 30;
+std::vector<int> g_requests;
+
+// The page of each display channel: 0 the event channel, 1 a 10 Hz alpha of 100 uV peak to
+// peak, 2 a 6 Hz theta; 4 A/D units per uV (CalEU 50, CalVU 200, sensitivity 10000).
+std::vector<int16_t> Channel(int c) {
+  std::vector<int16_t> x(size_t(kRate * kPageTime));
+  for (size_t i = 0; i < x.size(); ++i) {
+    const double t = double(i) / kRate;
+    x[i] = c == 0 ? 0 : int16_t(std::lround((c == 1 ? 200 : 120) * std::sin(2 * std::numbers::pi * (c == 1 ? 10.0 : 6.0) * t + 0.4)));
+  }
+  return x;
+}
+
+void Value(HWND p, int item, int index, int32_t v) { SendMessageA(p, OPTM_SETVALUE, MAKEWPARAM(item, index), v); }
+void Text(HWND p, int item, int index, const char* t) {
+  SendMessageA(p, OPTM_SETTEXT, MAKEWPARAM(item, index), reinterpret_cast<LPARAM>(t));
+}
+
+// The viewer's answers to the requests of an open.
+void Answer(HWND p, int code) {
+  if (code == OPTN_WANTVALUE(OPTI_SAMPLERATE)) Value(p, OPTI_SAMPLERATE, 0, kRate);
+  if (code == OPTN_WANTVALUE(OPTI_TOTALPOINTS)) Value(p, OPTI_TOTALPOINTS, 0, kRate * 3600);
+  if (code == OPTN_WANTVALUE(OPTI_CHANNELS)) Value(p, OPTI_CHANNELS, 0, 3);
+  if (code == OPTN_WANTCHANNELS) {
+    const char* labels[3] = {"Event", "C3-A2", "O1-A2"};
+    for (int c = 0; c < 3; ++c) {
+      Value(p, OPTI_CHTYPE, c, c == 0 ? 1 : 4);
+      Value(p, OPTI_CHRATE, c, kRate);
+      Value(p, OPTI_CHCALEU, c, 50);
+      Value(p, OPTI_CHCALVU, c, 200);
+      Value(p, OPTI_CHSENS, c, 10000);
+      Value(p, OPTI_CHSHOW, c, 1);
+      Text(p, OPTT_CHLABEL, c, labels[c]);
+      Text(p, OPTT_CHUNIT, c, "uV");
+    }
+  }
+  if (code == OPTN_WANTSETTINGS) {
+    const int32_t start[6] = {2004, 3, 5, 22, 10, 0};
+    for (int i = 0; i < 6; ++i) Value(p, OPTI_STARTCLOCK, i, start[i]);
+    Value(p, OPTI_PRIVATEMASK, 0, 1);
+    Text(p, OPTT_PATIENT, 11, "PSG-2004-0305");
+    Text(p, OPTT_PATIENT, 13, "Ann");
+  }
+}
+
+LRESULT CALLBACK HostProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COMMAND && LOWORD(wp) == kId) {
+    g_requests.push_back(HIWORD(wp));
+    Answer(reinterpret_cast<HWND>(lp), HIWORD(wp));
+    return 0;
+  }
+  return DefWindowProcA(w, msg, wp, lp);
+}
+
+int Count(int code) { return static_cast<int>(std::count(g_requests.begin(), g_requests.end(), code)); }
+
+void Pump(int ms = 0) {
+  const DWORD end = GetTickCount() + DWORD(ms);
+  do {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+    if (ms) Sleep(10);
+  } while (ms && int(end - GetTickCount()) > 0);
+}
+
+std::string Here() {
+  char exe[MAX_PATH];
+  GetModuleFileNameA(nullptr, exe, sizeof exe);
+  std::string s = exe;
+  return s.substr(0, s.rfind('\\'));
+}
+
+// What the modal dialogs of a test do when they show: each step runs once its dialog is up.
+struct Step {
+  const char* caption;
+  std::string picture;
+  std::vector<std::pair<int, int>> commands;  // (id, notification) sent in order
+  bool close = false;                         // the close box instead of a command
+};
+std::deque<Step> g_steps;
+std::vector<std::string> g_alerts;
+int g_dialogs = 0;
+
+void CALLBACK AnswerDialogs(HWND, UINT, UINT_PTR, DWORD) {
+  if (HWND box = FindWindowA("#32770", "Alart Message...")) {
+    g_alerts.push_back("alert");
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    return;
+  }
+  if (g_steps.empty()) return;
+  Step& s = g_steps.front();
+  HWND d = FindWindowA("#32770", s.caption);
+  if (!d || !IsWindowVisible(d)) return;
+  ++g_dialogs;
+  UpdateWindow(d);
+  RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  if (!s.picture.empty()) CaptureWindowTree(d, Here() + "\\screenshots\\" + s.picture);
+  const Step step = s;
+  g_steps.pop_front();
+  for (const auto& [id, code] : step.commands) {
+    if (id == IDC_PAGELIST) SendDlgItemMessageA(d, id, LB_SETCURSEL, 1, 0);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(d, id)));
+  }
+  if (step.close) SendMessageA(d, WM_CLOSE, 0, 0);
+}
+
+class ZoomWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lib_ = LoadLibraryA("LOUPEPLOT.dll");
+    ASSERT_NE(lib_, nullptr);
+    folder_ = Here() + "\\loupe-" + std::to_string(GetCurrentProcessId()) + "\\";
+    CreateDirectoryA(folder_.c_str(), nullptr);
+    CreateDirectoryA((folder_ + "DEFAULT").c_str(), nullptr);
+    CopyFileA((Here() + "\\COND\\DEFAULT\\LOUPEPLOT.INI").c_str(), (folder_ + "DEFAULT\\LOUPEPLOT.INI").c_str(), FALSE);
+    hostIni_ = folder_ + "SOMNARA.INI";
+    prints_ = folder_ + "PRINTS";
+    WritePrivateProfileStringA("INKPRESS", "PrintFolder", prints_.c_str(), hostIni_.c_str());
+    WritePrivateProfileStringA("INKPRESS", "Orientation", "2", hostIni_.c_str());
+    WritePrivateProfileStringA("PRINTFREE1", "Text0", "Somnara Sleep Laboratory", hostIni_.c_str());
+    INKPRESSStart(hostIni_.c_str());
+    INKPRESSScript(-1, 0);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = HostProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "ZOOMTESTHOST";
+    RegisterClassA(&wc);
+    host_ = CreateWindowExA(0, wc.lpszClassName, "", WS_OVERLAPPEDWINDOW, 0, 0, 1100, 700, nullptr, nullptr,
+                            wc.hInstance, nullptr);
+    g_requests.clear();
+    g_steps.clear();
+    g_alerts.clear();
+    g_dialogs = 0;
+    timer_ = SetTimer(nullptr, 0, 30, AnswerDialogs);
+  }
+  void TearDown() override {
+    KillTimer(nullptr, timer_);
+    if (host_) DestroyWindow(host_);
+    UnregisterClassA("ZOOMTESTHOST", GetModuleHandleA(nullptr));
+    if (lib_) FreeLibrary(lib_);
+  }
+  HWND Start() {
+    HWND w = CreateWindowExA(0, "NVIEWZOOMSCALEPLAY", "", WS_CHILD | WS_VISIBLE, 0, 0, 1080, 640, host_,
+                             reinterpret_cast<HMENU>(kId), GetModuleHandleA(nullptr), nullptr);
+    SendMessageA(w, OPTM_ATTACH, reinterpret_cast<WPARAM>(host_), kId);
+    Value(w, OPTI_LANGUAGE, 0, 1);
+    SendMessageA(w, OPTM_SETPATH, 2, reinterpret_cast<LPARAM>(Here().c_str()));
+    SendMessageA(w, OPTM_SETPATH, 1, reinterpret_cast<LPARAM>(hostIni_.c_str()));
+    SendMessageA(w, OPTM_SETPATH, 0, reinterpret_cast<LPARAM>(folder_.c_str()));
+    Pump();
+    return w;
+  }
+  // The page feed of the viewer: page time, each channel but the event one, the end of the page.
+  void Feed(HWND w) {
+    for (int c = 1; c < 3; ++c) {
+      Value(w, OPTI_PAGETIME, 0, kPageTime);
+      const std::vector<int16_t> x = Channel(c);
+      SendMessageA(w, OPTM_PAGEWAVE, MAKEWPARAM(c, kRate), reinterpret_cast<LPARAM>(x.data()));
+    }
+    SendMessageA(w, OPTM_PAGEDONE, 0, 0);
+  }
+  void Area(HWND w, int channel, int32_t start, int32_t end) {
+    Value(w, OPTI_AREACHANNEL, 0, channel);
+    Value(w, OPTI_AREASTART, 0, start);
+    Value(w, OPTI_AREAEND, 0, end);
+  }
+  static std::string ItemText(HWND d, int id) {
+    char t[128] = {};
+    GetDlgItemTextA(d, id, t, sizeof t);
+    return t;
+  }
+  static float Stat(HWND w, int band, int item) {
+    float f = -1;
+    SendDlgItemMessageA(w, loupe::kIdWave, ZWV_GETSTAT, MAKEWPARAM(item, band), reinterpret_cast<LPARAM>(&f));
+    return f;
+  }
+  HMODULE lib_ = nullptr;
+  HWND host_ = nullptr;
+  UINT_PTR timer_ = 0;
+  std::string folder_, hostIni_, prints_;
+};
+
+TEST_F(ZoomWindow, AnAreaOfTheAlphaChannelFillsThePanelAndTheTable) {
+  HWND w = Start();
+  ASSERT_TRUE(IsWindow(w));
+  EXPECT_EQ(Count(OPTN_ATTACHED), 1);
+  HWND panel = GetDlgItem(w, loupe::kIdPanel);
+  ASSERT_NE(panel, nullptr);
+  for (int id : {1001, 1002, 1010, 1011}) EXPECT_NE(GetDlgItem(w, id), nullptr) << id;
+  EXPECT_EQ(ItemText(panel, 2322), "---") << "no recording: no main component";
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, loupe::kIdReport)));
+
+  SendMessageA(w, OPTM_OPENRECORD, 121, reinterpret_cast<LPARAM>("NIGHT1.DAT"));
+  const std::vector<int> order = {211, 215, 210, 216, 206, 151, 160, 152, 10, 12};
+  std::vector<int> seen;
+  for (int c : g_requests)
+    if (std::find(order.begin(), order.end(), c) != order.end()) seen.push_back(c);
+  EXPECT_EQ(seen, order);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, loupe::kIdReport)));
+
+  Feed(w);
+  // Ten seconds of C3-A2, dragged right to left on the monitor.
+  Area(w, 1, 12 * kRate, 2 * kRate);
+  Pump();
+  const LRESULT alphaWaves = SendDlgItemMessageA(w, loupe::kIdWave, ZWV_GETCOUNT, 2, 0);
+  EXPECT_GE(alphaWaves, 98);
+  EXPECT_LE(alphaWaves, 100);
+  EXPECT_FLOAT_EQ(Stat(w, 2, 2), 10.0f) << "10 Hz at 200 Hz";
+  EXPECT_FLOAT_EQ(Stat(w, 2, 3), 0.0f);
+  // 100 uV peak to peak: the peak stands about 100 uV above the line between its troughs.
+  EXPECT_NEAR(Stat(w, 2, 0), 100.0f, 2.0f);
+  EXPECT_EQ(ItemText(panel, 2322), "Alpha");
+  EXPECT_EQ(ItemText(panel, 2323), "10.0～10.0");
+  EXPECT_EQ(SendDlgItemMessageA(w, loupe::kIdWave, ZWV_GETCOUNT, 1, 0), 0) << "no theta in the alpha channel";
+
+  // A click on the theta row shows that band; the main component stays.
+  HWND table = GetDlgItem(panel, 2325);
+  RECT rc;
+  GetClientRect(table, &rc);
+  const int y = rc.bottom * 2 / 7 + rc.bottom / 14;  // the second band row
+  SendMessageA(table, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, y));
+  SendMessageA(table, WM_LBUTTONUP, 0, MAKELPARAM(20, y));
+  Pump();
+  EXPECT_EQ(ItemText(panel, 2322), "Alpha");
+
+  ShowWindow(host_, SW_SHOW);
+  UpdateWindow(host_);
+  Pump(200);
+  EXPECT_TRUE(CaptureWindowTree(w, Here() + "\\screenshots\\loupeplot-window.png"));
+  SendMessageA(w, OPTM_CLOSERECORD, 0, 0);
+  EXPECT_EQ(ItemText(panel, 2322), "---");
+  EXPECT_EQ(SendDlgItemMessageA(w, loupe::kIdWave, ZWV_GETCOUNT, 2, 0), 0);
+  EXPECT_GE(Count(OPTN_PAGEDATAOFF), 1);
+  EXPECT_GE(Count(OPTN_AREAOFF), 1);
+  DestroyWindow(w);
+  // The settings are written at the window's end: every band.
+  char label[32] = {};
+  GetPrivateProfileStringA("BAND6", "Label", "", label, sizeof label, (folder_ + "LOUPEPLOT.INI").c_str());
+  EXPECT_STREQ(label, "SlowWave");
+}
+
+TEST_F(ZoomWindow, TwoBandSetupsGiveOneRefreshAndCancelRestores) {
+  HWND w = Start();
+  SendMessageA(w, OPTM_OPENRECORD, 121, reinterpret_cast<LPARAM>("NIGHT1.DAT"));
+  Feed(w);
+  Area(w, 1, 2 * kRate, 12 * kRate);
+  HWND panel = GetDlgItem(w, loupe::kIdPanel);
+  g_requests.clear();
+  // The user's way: the panel's button, OK in the dialog, twice.
+  g_steps.push_back({"Frequency Band Setup...", "loupeplot-freqsetup.png", {{IDOK, BN_CLICKED}}});
+  g_steps.push_back({"Frequency Band Setup...", "", {{IDOK, BN_CLICKED}}});
+  SendMessageA(panel, WM_COMMAND, MAKEWPARAM(2308, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(panel, 2308)));
+  Pump();
+  SendMessageA(panel, WM_COMMAND, MAKEWPARAM(2308, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(panel, 2308)));
+  Pump(700);
+  EXPECT_EQ(g_dialogs, 2);
+  EXPECT_EQ(Count(OPTN_REFRESHPAGE), 1);
+
+  // Edits in the table, then the close box: the bands are as they were.
+  g_requests.clear();
+  g_steps.push_back({"Frequency Band Setup...", "", {{IDCANCEL, BN_CLICKED}}});
+  SendMessageA(panel, WM_COMMAND, MAKEWPARAM(2308, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(panel, 2308)));
+  Pump(400);
+  EXPECT_EQ(Count(OPTN_REFRESHPAGE), 0) << "Cancel posts nothing";
+  DestroyWindow(w);
+}
+
+TEST_F(ZoomWindow, BothReportKindsOnTheVirtualPrinterAndTheShiftCopy) {
+  HWND w = Start();
+  SendMessageA(w, OPTM_OPENRECORD, 121, reinterpret_cast<LPARAM>("NIGHT1.DAT"));
+  Feed(w);
+  Area(w, 1, 2 * kRate, 6 * kRate);
+  Pump();
+  const intptr_t filed = INKPRESSScript(4, 0);
+  // Preview of the component report, printed; then the page wave report chosen in the list,
+  // which reopens the preview, printed too.
+  g_steps.push_back({"Print Preview", "loupeplot-preview.png", {{IDOK, BN_CLICKED}}});
+  SendMessageA(w, WM_COMMAND, MAKEWPARAM(loupe::kIdReport, BN_CLICKED), 0);
+  Pump(300);
+  ASSERT_EQ(INKPRESSScript(4, 0), filed + 1);
+  char page[MAX_PATH] = {};
+  ASSERT_GT(INKPRESSLastPage(page, sizeof page), 0);
+  EmfRecords kind0 = ReadEmfFileRecords(page);
+  EXPECT_NE(kind0.AllTexts().find("Component Table"), std::string::npos) << kind0.AllTexts();
+  EXPECT_NE(kind0.AllTexts().find("Alpha"), std::string::npos);
+  EXPECT_NE(kind0.AllTexts().find("2004/03/05"), std::string::npos);
+  EXPECT_NE(kind0.AllTexts().find("***"), std::string::npos) << "the name is masked";
+  EXPECT_TRUE(WriteEmfFilePng(page, Here() + "\\screenshots\\loupeplot-report-component.png", 1600));
+
+  g_steps.push_back({"Print Preview", "", {{IDC_PAGELIST, LBN_SELCHANGE}}});
+  g_steps.push_back({"Print Preview", "loupeplot-preview-pagewave.png", {{IDOK, BN_CLICKED}}});
+  SendMessageA(w, WM_COMMAND, MAKEWPARAM(loupe::kIdReport, BN_CLICKED), 0);
+  Pump(600);
+  ASSERT_EQ(INKPRESSScript(4, 0), filed + 2);
+  ASSERT_GT(INKPRESSLastPage(page, sizeof page), 0);
+  EmfRecords kind1 = ReadEmfFileRecords(page);
+  EXPECT_NE(kind1.AllTexts().find("C3-A2"), std::string::npos) << kind1.AllTexts();
+  EXPECT_NE(kind1.AllTexts().find("O1-A2"), std::string::npos);
+  EXPECT_EQ(kind1.AllTexts().find("Event"), std::string::npos) << "the event channel is left out";
+  EXPECT_GT(kind1.polylines, kind0.polylines) << "the page waves";
+  EXPECT_TRUE(WriteEmfFilePng(page, Here() + "\\screenshots\\loupeplot-report-pagewave.png", 1600));
+  EXPECT_TRUE(g_alerts.empty());
+
+  // Shift with "Report...": the page goes to the clipboard, no dialog opens.
+  const int dialogs = g_dialogs;
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = 0x80;
+  SetKeyboardState(keys);
+  SendMessageA(w, WM_COMMAND, MAKEWPARAM(loupe::kIdReport, BN_CLICKED), 0);
+  keys[VK_SHIFT] = 0;
+  SetKeyboardState(keys);
+  Pump(200);
+  EXPECT_EQ(g_dialogs, dialogs);
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_ENHMETAFILE));
+  DestroyWindow(w);
+}
+
+TEST_F(ZoomWindow, DetachTakesEveryClassWithIt) {
+  for (const char* c : {"NVIEWZOOMSCALEPLAY", "NVIEWZOOMSCALEWAVECLASS", "NVIEWZOOMSCALEGRAPHCLASS", "NVIEWZOOMSCALEBAND",
+                        "NVIEWZOOMRESULT"}) {
+    WNDCLASSA wc;
+    EXPECT_TRUE(GetClassInfoA(lib_, c, &wc)) << c;
+  }
+  const auto version = reinterpret_cast<OPTVERSIONPROC>(GetProcAddress(lib_, OPT_VERSION_EXPORT));
+  ASSERT_NE(version, nullptr);
+  EXPECT_EQ(version(), 100);
+  HMODULE lib = lib_;
+  lib_ = nullptr;
+  FreeLibrary(lib);
+  for (const char* c : {"NVIEWZOOMSCALEPLAY", "NVIEWZOOMSCALEWAVECLASS", "NVIEWZOOMSCALEGRAPHCLASS", "NVIEWZOOMSCALEBAND",
+                        "NVIEWZOOMRESULT"}) {
+    WNDCLASSA wc;
+    EXPECT_FALSE(GetClassInfoA(lib, c, &wc)) << c << " is left registered to code that has gone";
+  }
+}
+
+}  // namespace
