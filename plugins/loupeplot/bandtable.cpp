@@ -12,6 +12,7 @@
 #include "platform/winskel/dialogskel.h"
 #include "platform/winskel/winskel.h"
 #include "plugins/loupeplot/loupeplot.h"
+#include "plugins/loupeplot/viewkit.h"
 #include "resources/loupeplot/loupeplot_res.h"
 
 namespace loupe {
@@ -26,16 +27,7 @@ constexpr const char* kTitles[9] = {"Band", "Mode", "Label", "Level(div)", "Min 
 ZoomPlayInfo* Record(HWND w) { return winskel::StateOf<ZoomPlayInfo>(w); }
 HFONT Font(HWND w) { return reinterpret_cast<HFONT>(GetWindowLongPtrA(w, kLongFont)); }
 
-int FrameWidth(HWND w) {
-  const LONG style = GetWindowLongA(w, GWL_STYLE);
-  return style & 3 ? std::max(1, int((style >> 8) & 15)) : 0;
-}
-RECT Inner(HWND w) {
-  RECT rc;
-  GetClientRect(w, &rc);
-  InflateRect(&rc, -FrameWidth(w), -FrameWidth(w));
-  return rc;
-}
+RECT Inner(HWND w) { return InnerRect(w); }
 
 // Column k's left and right edges.
 void ColumnEdges(const RECT& rc, int k, int& x0, int& x1) {
@@ -52,15 +44,7 @@ void ColumnEdges(const RECT& rc, int k, int& x0, int& x1) {
 
 void Measure(HWND w, ZoomPlayInfo& r) {
   BandTableState& t = r.bandTable;
-  int text = 16;
-  if (HDC dc = GetDC(w)) {
-    HGDIOBJ old = Font(w) ? SelectObject(dc, Font(w)) : nullptr;
-    TEXTMETRICA tm{};
-    if (GetTextMetricsA(dc, &tm)) text = tm.tmHeight;
-    if (old) SelectObject(dc, old);
-    ReleaseDC(w, dc);
-  }
-  t.rowHeight = text + 6;
+  t.rowHeight = MeasureFont(w, Font(w)).height + 6;
   RECT rc;
   GetClientRect(w, &rc);
   t.visibleRows = std::min<int32_t>(t.bandCount, (rc.bottom + 1 - 2 * FrameWidth(w)) / std::max(1, t.rowHeight) - 1);
@@ -354,10 +338,7 @@ INT_PTR CALLBACK FreqSetupProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) { return 
 }  // namespace
 
 void RegisterBandTable(HINSTANCE inst) {
-  winskel::RegisterWindowClass(inst,
-                               {kClass, CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_OWNDC, 32, IDC_ARROW,
-                                static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))},
-                               TableProc);
+  RegisterChildClass(inst, kClass, CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_OWNDC, BLACK_BRUSH, TableProc);
 }
 
 INT_PTR FreqSetupDialog(HWND owner, ZoomPlayInfo* r) {

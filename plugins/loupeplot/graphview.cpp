@@ -11,6 +11,7 @@
 #include "platform/textfmt.h"
 #include "platform/winskel/winskel.h"
 #include "plugins/loupeplot/loupeplot.h"
+#include "plugins/loupeplot/viewkit.h"
 #include "widgetry.h"
 
 namespace loupe {
@@ -169,21 +170,11 @@ void Draw(HWND w, const GraphView& g, HDC dc, RECT rc, bool print) {
   if (oldFont) SelectObject(dc, oldFont);
 }
 
-RECT ViewRect(HWND w) {
-  RECT rc;
-  GetClientRect(w, &rc);
-  const LONG style = GetWindowLongA(w, GWL_STYLE);
-  const int frame = style & 3 ? std::max(1, int((style >> 8) & 15)) : 0;
-  InflateRect(&rc, -frame, -frame);
-  return rc;
-}
-
 void Paint(HWND w, HDC dc) {
   GraphView* g = State(w);
   if (!g) return;
-  Draw(w, *g, dc, ViewRect(w), false);
-  const LONG style = GetWindowLongA(w, GWL_STYLE);
-  if (style & 3) DrawCustomRectBorder(w, dc, style & 2, (style >> 8) & 15);
+  Draw(w, *g, dc, InnerRect(w), false);
+  PaintFrame(w, dc);
 }
 
 std::string TextData(const GraphView& g) {
@@ -201,17 +192,6 @@ std::string TextData(const GraphView& g) {
              Format(kTies, "%5.2f", {Amplitude(g, z)}) + "\r\n";
   }
   return t;
-}
-
-void ToClipboard(HWND w, UINT format, HANDLE data) {
-  if (!data) return;
-  const bool ok = OpenClipboard(w);
-  if (ok) EmptyClipboard();
-  if (!ok || !SetClipboardData(format, data)) {
-    if (format == CF_ENHMETAFILE) DeleteEnhMetaFile(static_cast<HENHMETAFILE>(data));
-    else GlobalFree(data);
-  }
-  if (ok) CloseClipboard();
 }
 
 void PopUp(HWND w, GraphView& g, int x, int y) {
@@ -258,13 +238,7 @@ LRESULT OnCommand(HWND w, UINT, WPARAM wp, LPARAM) {
       ToClipboard(w, CF_ENHMETAFILE, CloseEnhMetaFile(meta));
     }
   } else if (id == 1001) {
-    const std::string t = TextData(*g);
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, t.size() + 1);
-    if (char* p = h ? static_cast<char*>(GlobalLock(h)) : nullptr) {
-      std::memcpy(p, t.c_str(), t.size() + 1);
-      GlobalUnlock(h);
-      ToClipboard(w, CF_TEXT, h);
-    }
+    ToClipboard(w, CF_TEXT, GlobalText(TextData(*g)));
   }
   return 0;
 }
@@ -348,12 +322,8 @@ LRESULT OnMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 LRESULT OnSetFont(HWND w, UINT, WPARAM wp, LPARAM) {
   SetWindowLongPtrA(w, kLongFont, static_cast<LONG_PTR>(wp));
   if (GraphView* g = State(w)) {
-    HDC dc = GetDC(w);
-    HGDIOBJ old = wp ? SelectObject(dc, reinterpret_cast<HFONT>(wp)) : nullptr;
-    TEXTMETRICA tm{};
-    if (GetTextMetricsA(dc, &tm)) g->lineHeight = tm.tmHeight + 4, g->charWidth = tm.tmAveCharWidth;
-    if (old) SelectObject(dc, old);
-    ReleaseDC(w, dc);
+    const FontMeasure m = MeasureFont(w, reinterpret_cast<HFONT>(wp));
+    g->lineHeight = m.height + 4, g->charWidth = m.averageWidth;
   }
   return 0;
 }
@@ -381,10 +351,7 @@ LRESULT CALLBACK GraphProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return wins
 }  // namespace
 
 void RegisterGraphView(HINSTANCE inst) {
-  winskel::RegisterWindowClass(inst,
-                               {kClass, CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_OWNDC | CS_PARENTDC, 32, IDC_ARROW,
-                                static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))},
-                               GraphProc);
+  RegisterChildClass(inst, kClass, CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_OWNDC | CS_PARENTDC, WHITE_BRUSH, GraphProc);
 }
 
 void UnregisterChildClasses(HINSTANCE inst) {

@@ -163,7 +163,7 @@ void SetUp(HWND w, ZoomPlayInfo& r, const char* folder) {
 
 void SaveSettings(HWND w, ZoomPlayInfo& r) {
   if (r.timerRunning) KillTimer(w, kRefreshTimer), r.timerRunning = 0;
-  if (r.helpFile[0]) WinHelpA(w, r.helpFile, HELP_QUIT, 0);
+  if (r.helpFile[0] && plat::FileExists(r.helpFile)) WinHelpA(w, r.helpFile, HELP_QUIT, 0);
   Reset(w, r);
   if (!r.initialised) return;
   r.set.freqMaxScale = static_cast<int32_t>(Send(w, kIdGraph, ZGR_GETPROP, 50));
@@ -463,7 +463,8 @@ void ZoomPlayShowHelp(ZoomPlayInfo& r, int context) {
     ShellExecuteA(nullptr, nullptr, r.manualFile, nullptr, nullptr, SW_SHOWDEFAULT);
     return;
   }
-  if (!r.helpFile[0]) return;
+  // No help file shipped: nothing opens (rather than the help program's own error box).
+  if (!r.helpFile[0] || !plat::FileExists(r.helpFile)) return;
   WinHelpA(r.base.own, r.helpFile, context ? HELP_CONTEXT : HELP_CONTENTS, static_cast<ULONG_PTR>(context));
 }
 

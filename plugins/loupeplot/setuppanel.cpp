@@ -11,6 +11,7 @@
 #include "platform/winskel/dialogskel.h"
 #include "platform/winskel/winskel.h"
 #include "plugins/loupeplot/loupeplot.h"
+#include "plugins/loupeplot/viewkit.h"
 #include "resources/loupeplot/loupeplot_res.h"
 #include "widgetry.h"
 
@@ -25,11 +26,6 @@ constexpr int kLongFont = winskel::kFirstOwnPlace, kWordId = winskel::kFirstOwnP
 
 ZoomPlayInfo* TableRecord(HWND w) { return winskel::StateOf<ZoomPlayInfo>(w); }
 HFONT Font(HWND w) { return reinterpret_cast<HFONT>(GetWindowLongPtrA(w, kLongFont)); }
-
-int FrameWidth(HWND w) {
-  const LONG style = GetWindowLongA(w, GWL_STYLE);
-  return style & 3 ? std::max(1, int((style >> 8) & 15)) : 0;
-}
 
 void Cell(HDC dc, RECT r, const std::string& t, COLORREF fill, COLORREF ink) {
   HBRUSH b = CreateSolidBrush(fill);
@@ -141,15 +137,7 @@ void OnSize(HWND w, int, int cy) {
   ZoomPlayInfo* r = TableRecord(w);
   if (!r) return;
   ResultTableState& t = r->resultTable;
-  int text = 16;
-  if (HDC dc = GetDC(w)) {
-    HGDIOBJ old = Font(w) ? SelectObject(dc, Font(w)) : nullptr;
-    TEXTMETRICA tm{};
-    if (GetTextMetricsA(dc, &tm)) text = tm.tmHeight;
-    if (old) SelectObject(dc, old);
-    ReleaseDC(w, dc);
-  }
-  t.rowHeight = text + 3;
+  t.rowHeight = MeasureFont(w, Font(w)).height + 3;
   t.visibleRows = std::clamp<int32_t>((cy - 2 * FrameWidth(w)) / t.rowHeight, 1, kBands);
   if (t.visibleRows < kBands) {
     SetScrollRange(w, SB_VERT, 0, kBands - t.visibleRows, TRUE);
@@ -266,10 +254,7 @@ INT_PTR CALLBACK PanelProc(HWND d, UINT msg, WPARAM wp, LPARAM) {
 }  // namespace
 
 void RegisterResultTable(HINSTANCE inst) {
-  winskel::RegisterWindowClass(inst,
-                               {kClass, CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_OWNDC | CS_PARENTDC, 32, IDC_ARROW,
-                                static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH))},
-                               TableProc);
+  RegisterChildClass(inst, kClass, CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_OWNDC | CS_PARENTDC, LTGRAY_BRUSH, TableProc);
 }
 
 HWND CreateSetupPanel(HWND plugin) {

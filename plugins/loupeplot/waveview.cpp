@@ -13,6 +13,7 @@
 #include "platform/textfmt.h"
 #include "platform/winskel/winskel.h"
 #include "plugins/loupeplot/loupeplot.h"
+#include "plugins/loupeplot/viewkit.h"
 #include "widgetry.h"
 
 namespace loupe {
@@ -177,21 +178,11 @@ void Draw(HWND w, const WaveView& v, HDC dc, RECT rc, bool print) {
   if (oldFont) SelectObject(dc, oldFont);
 }
 
-RECT ViewRect(HWND w) {
-  RECT rc;
-  GetClientRect(w, &rc);
-  const LONG style = GetWindowLongA(w, GWL_STYLE);
-  const int frame = style & 3 ? std::max(1, int((style >> 8) & 15)) : 0;
-  InflateRect(&rc, -frame, -frame);
-  return rc;
-}
-
 void Paint(HWND w, HDC dc) {
   WaveView* v = State(w);
   if (!v) return;
-  Draw(w, *v, dc, ViewRect(w), false);
-  const LONG style = GetWindowLongA(w, GWL_STYLE);
-  if (style & 3) DrawCustomRectBorder(w, dc, style & 2, (style >> 8) & 15);
+  Draw(w, *v, dc, InnerRect(w), false);
+  PaintFrame(w, dc);
 }
 
 void KeepCursors(WaveView& v) {
@@ -245,31 +236,6 @@ std::string TextData(const WaveView& v, char sep) {
   return t + "\r\n";
 }
 
-void ToClipboard(HWND w, UINT format, HANDLE data) {
-  if (!data) return;
-  if (!OpenClipboard(w)) {
-    if (format == CF_ENHMETAFILE) DeleteEnhMetaFile(static_cast<HENHMETAFILE>(data));
-    else GlobalFree(data);
-    return;
-  }
-  EmptyClipboard();
-  if (!SetClipboardData(format, data)) {
-    if (format == CF_ENHMETAFILE) DeleteEnhMetaFile(static_cast<HENHMETAFILE>(data));
-    else GlobalFree(data);
-  }
-  CloseClipboard();
-}
-
-HGLOBAL GlobalText(const std::string& t) {
-  HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, t.size() + 1);
-  if (!g) return nullptr;
-  if (char* p = static_cast<char*>(GlobalLock(g))) {
-    std::memcpy(p, t.c_str(), t.size() + 1);
-    GlobalUnlock(g);
-  }
-  return g;
-}
-
 void PopUp(HWND w, WaveView& v, int x, int y) {
   HMENU mags = CreatePopupMenu(), menu = CreatePopupMenu();
   for (int i = 0; i < 19; ++i)
@@ -305,12 +271,12 @@ LRESULT OnCommand(HWND w, UINT, WPARAM wp, LPARAM) {
 }
 
 int32_t SampleAt(HWND w, const WaveView& v, int x) {
-  const RECT rc = ViewRect(w);
+  const RECT rc = InnerRect(w);
   const int width = std::max(1, int(rc.right - rc.left));
   return static_cast<int32_t>(int64_t(x - rc.left) * int64_t(v.d.segment.size()) / width);
 }
 int CursorX(HWND w, const WaveView& v, int k) {
-  const RECT rc = ViewRect(w);
+  const RECT rc = InnerRect(w);
   const int64_t n = std::max<int64_t>(1, int64_t(v.d.segment.size()));
   return rc.left + static_cast<int>(int64_t(rc.right - rc.left) * v.cursor[k] / n);
 }
@@ -428,12 +394,8 @@ LRESULT OnMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 LRESULT OnSetFont(HWND w, UINT, WPARAM wp, LPARAM) {
   SetWindowLongPtrA(w, kLongFont, static_cast<LONG_PTR>(wp));
   if (WaveView* v = State(w)) {
-    HDC dc = GetDC(w);
-    HGDIOBJ old = wp ? SelectObject(dc, reinterpret_cast<HFONT>(wp)) : nullptr;
-    TEXTMETRICA tm{};
-    if (GetTextMetricsA(dc, &tm)) v->lineHeight = tm.tmHeight + 4, v->charWidth = tm.tmAveCharWidth;
-    if (old) SelectObject(dc, old);
-    ReleaseDC(w, dc);
+    const FontMeasure m = MeasureFont(w, reinterpret_cast<HFONT>(wp));
+    v->lineHeight = m.height + 4, v->charWidth = m.averageWidth;
   }
   return 0;
 }
@@ -462,10 +424,7 @@ LRESULT CALLBACK WaveProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return winsk
 }  // namespace
 
 void RegisterWaveView(HINSTANCE inst) {
-  winskel::RegisterWindowClass(inst,
-                               {kClass, CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_OWNDC | CS_PARENTDC, 32, IDC_ARROW,
-                                static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))},
-                               WaveProc);
+  RegisterChildClass(inst, kClass, CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_OWNDC | CS_PARENTDC, WHITE_BRUSH, WaveProc);
 }
 
 }  // namespace loupe

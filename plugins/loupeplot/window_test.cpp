@@ -10,6 +10,7 @@
 #include <cmath>
 #include <numbers>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
@@ -107,6 +108,7 @@ struct Step {
   std::string picture;
   std::vector<std::pair<int, int>> commands;  // (id, notification) sent in order
   bool close = false;                         // the close box instead of a command
+  void (*action)(HWND dialog) = nullptr;      // what the user does in it first
 };
 std::deque<Step> g_steps;
 std::vector<std::string> g_alerts;
@@ -128,11 +130,37 @@ void CALLBACK AnswerDialogs(HWND, UINT, UINT_PTR, DWORD) {
   if (!s.picture.empty()) CaptureWindowTree(d, Here() + "\\screenshots\\" + s.picture);
   const Step step = s;
   g_steps.pop_front();
+  if (step.action) step.action(d);
   for (const auto& [id, code] : step.commands) {
     if (id == IDC_PAGELIST) SendDlgItemMessageA(d, id, LB_SETCURSEL, 1, 0);
     SendMessageA(d, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(d, id)));
   }
   if (step.close) SendMessageA(d, WM_CLOSE, 0, 0);
+}
+
+bool g_editedLabels = false;
+
+// In the band table: a double click on band 1's label opens its edit field; Enter stores the
+// text and moves the edit to band 2's label; a press on the label of an OFF band selects nothing.
+void EditTwoLabels(HWND d) {
+  HWND table = GetDlgItem(d, IDC_BANDTABLE);
+  RECT rc;
+  GetClientRect(table, &rc);
+  const int rows = 7, rowH = rc.bottom / rows;
+  auto at = [&](int row) { return MAKELPARAM(120, rowH * row + rowH / 2); };
+  SendMessageA(table, WM_LBUTTONDOWN, MK_LBUTTON, at(1));
+  SendMessageA(table, WM_LBUTTONUP, 0, at(1));
+  SendMessageA(table, WM_LBUTTONDBLCLK, MK_LBUTTON, at(1));
+  HWND edit = GetDlgItem(table, 1100);
+  if (!edit || !IsWindowVisible(edit)) return;
+  SetWindowTextA(edit, "Slow");
+  SendMessageA(edit, WM_KEYDOWN, VK_RETURN, 0);
+  if (IsWindowVisible(edit)) {
+    SetWindowTextA(edit, "Drowsy");
+    SendMessageA(edit, WM_KEYDOWN, VK_RETURN, 0);
+  }
+  SendMessageA(edit, WM_KEYDOWN, VK_TAB, 0);
+  g_editedLabels = true;
 }
 
 class ZoomWindow : public ::testing::Test {
@@ -143,6 +171,7 @@ class ZoomWindow : public ::testing::Test {
     folder_ = Here() + "\\loupe-" + std::to_string(GetCurrentProcessId()) + "\\";
     CreateDirectoryA(folder_.c_str(), nullptr);
     CreateDirectoryA((folder_ + "DEFAULT").c_str(), nullptr);
+    DeleteFileA((folder_ + "LOUPEPLOT.INI").c_str());  // each test starts from the factory file
     CopyFileA((Here() + "\\COND\\DEFAULT\\LOUPEPLOT.INI").c_str(), (folder_ + "DEFAULT\\LOUPEPLOT.INI").c_str(), FALSE);
     hostIni_ = folder_ + "SOMNARA.INI";
     prints_ = folder_ + "PRINTS";
@@ -287,13 +316,32 @@ TEST_F(ZoomWindow, TwoBandSetupsGiveOneRefreshAndCancelRestores) {
   EXPECT_EQ(g_dialogs, 2);
   EXPECT_EQ(Count(OPTN_REFRESHPAGE), 1);
 
-  // Edits in the table, then the close box: the bands are as they were.
-  g_requests.clear();
-  g_steps.push_back({"Frequency Band Setup...", "", {{IDCANCEL, BN_CLICKED}}});
+  // Label edits in the table, then Cancel, then the close box: the bands are as they were and
+  // nothing is posted. Then the same edits with OK: they stay (the result table shows them).
+  for (bool closeBox : {false, true}) {
+    g_requests.clear();
+    g_editedLabels = false;
+    Step step{"Frequency Band Setup...", "", {}, closeBox, EditTwoLabels};
+    if (!closeBox) step.commands = {{IDCANCEL, BN_CLICKED}};
+    g_steps.push_back(step);
+    SendMessageA(panel, WM_COMMAND, MAKEWPARAM(2308, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(panel, 2308)));
+    Pump(400);
+    EXPECT_TRUE(g_editedLabels);
+    EXPECT_EQ(Count(OPTN_REFRESHPAGE), 0) << (closeBox ? "the close box" : "Cancel") << " posts nothing";
+  }
+  g_steps.push_back({"Frequency Band Setup...", "", {{IDOK, BN_CLICKED}}, false, EditTwoLabels});
   SendMessageA(panel, WM_COMMAND, MAKEWPARAM(2308, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(panel, 2308)));
   Pump(400);
-  EXPECT_EQ(Count(OPTN_REFRESHPAGE), 0) << "Cancel posts nothing";
   DestroyWindow(w);
+  // What the window wrote at its end: the two labels of the confirmed edits, none of the others.
+  char label[32] = {};
+  const std::string ini = folder_ + "LOUPEPLOT.INI";
+  GetPrivateProfileStringA("BAND1", "Label", "", label, sizeof label, ini.c_str());
+  EXPECT_STREQ(label, "Slow");
+  GetPrivateProfileStringA("BAND2", "Label", "", label, sizeof label, ini.c_str());
+  EXPECT_STREQ(label, "Drowsy") << "Enter moved the edit to the next band";
+  GetPrivateProfileStringA("BAND3", "Label", "", label, sizeof label, ini.c_str());
+  EXPECT_STREQ(label, "Alpha");
 }
 
 TEST_F(ZoomWindow, BothReportKindsOnTheVirtualPrinterAndTheShiftCopy) {
@@ -344,6 +392,58 @@ TEST_F(ZoomWindow, BothReportKindsOnTheVirtualPrinterAndTheShiftCopy) {
   Pump(200);
   EXPECT_EQ(g_dialogs, dialogs);
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_ENHMETAFILE));
+  DestroyWindow(w);
+}
+
+TEST_F(ZoomWindow, ViewMenusDataKindAndTheLowWindow) {
+  HWND w = Start();
+  SendMessageA(w, OPTM_OPENRECORD, 121, reinterpret_cast<LPARAM>("NIGHT1.DAT"));
+  Feed(w);
+  Area(w, 1, 2 * kRate, 6 * kRate);
+  Pump();
+  HWND wave = GetDlgItem(w, loupe::kIdWave), graph = GetDlgItem(w, loupe::kIdGraph);
+  HWND panel = GetDlgItem(w, loupe::kIdPanel);
+  // " 30 " in the MAG menu.
+  SendMessageA(wave, WM_COMMAND, 1100, 0);
+  Pump();
+  EXPECT_EQ(SendMessageA(wave, ZWV_GETPROP, 15, 0), 30);
+  // " Mean(1SD) " in the graph's menu: the panel and the views show mean [SD].
+  EXPECT_EQ(ItemText(panel, 2323), "10.0～10.0");
+  SendMessageA(graph, WM_COMMAND, 1050, 0);
+  Pump();
+  EXPECT_EQ(SendMessageA(wave, ZWV_GETPROP, 36, 0), 0);
+  EXPECT_EQ(ItemText(panel, 2323), "10.0 [0.00]");
+  // Copy Text Data of a three-sample segment: a title line, three lines, an empty line.
+  const int16_t three[3] = {200, -200, 0};
+  SendMessageA(wave, ZWV_SETSEGMENT, reinterpret_cast<WPARAM>(three), 3);
+  SendMessageA(wave, WM_COMMAND, 1001, 0);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE h = GetClipboardData(CF_TEXT);
+  std::string text = h ? static_cast<const char*>(GlobalLock(h)) : "";
+  if (h) GlobalUnlock(h);
+  CloseClipboard();
+  EXPECT_EQ(text, "Point\tData\r\n0\t50.000000\r\n1\t-50.000000\r\n2\t0.000000\r\n\r\n");
+  // Electrode data without a remontage: the error text of the string table.
+  g_requests.clear();
+  Value(w, OPTI_DATAKIND, 0, 2);
+  char status[OPT_STATUSTEXT_SIZE] = {};
+  SendMessageA(w, OPTM_GETSTATUSTEXT, 0, reinterpret_cast<LPARAM>(status));
+  EXPECT_EQ(Count(OPTN_STATUSERROR), 1);
+  EXPECT_EQ(std::string(status).rfind("電極単位データ", 0), 0u) << status;
+  // A window lower than a fifth of the screen: only the wave view.
+  auto shown = [](HWND c) { return (GetWindowLongA(c, GWL_STYLE) & WS_VISIBLE) != 0; };
+  SetWindowPos(w, nullptr, 0, 0, 1080, 140, SWP_NOZORDER | SWP_NOMOVE);
+  EXPECT_FALSE(shown(graph));
+  EXPECT_FALSE(shown(GetDlgItem(w, loupe::kIdSplitter)));
+  EXPECT_TRUE(shown(wave));
+  SetWindowPos(w, nullptr, 0, 0, 1080, 640, SWP_NOZORDER | SWP_NOMOVE);
+  EXPECT_TRUE(shown(graph)) << "a higher window brings the graph back";
+  // A second open without a close closes first: the subscriptions go and come again.
+  g_requests.clear();
+  SendMessageA(w, OPTM_OPENRECORD, 121, reinterpret_cast<LPARAM>("NIGHT1.DAT"));
+  EXPECT_EQ(Count(OPTN_PAGEDATAOFF), 1);
+  EXPECT_EQ(Count(OPTN_PAGEDATAON), 1);
+  EXPECT_EQ(SendDlgItemMessageA(w, loupe::kIdWave, ZWV_GETCOUNT, 2, 0), 0) << "the close cleared the waves";
   DestroyWindow(w);
 }
 
