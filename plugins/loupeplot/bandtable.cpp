@@ -238,10 +238,7 @@ LRESULT OnMouse(HWND w, UINT msg, WPARAM, LPARAM lp) {
       if (entries.empty() || t.firstSel < 1) break;
       HMENU menu = CreatePopupMenu();
       for (size_t i = 0; i < entries.size(); ++i) AppendMenuA(menu, MF_STRING, kMenuFirst + i, entries[i].text.c_str());
-      POINT p{x, y};
-      ClientToScreen(w, &p);
-      const int id = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, p.x, p.y, 0, w, nullptr);
-      DestroyMenu(menu);
+      const int id = TrackMenuAt(w, menu, x, y, TPM_RETURNCMD | TPM_RIGHTBUTTON);
       if (id >= kMenuFirst && id < kMenuFirst + int(entries.size())) {
         ApplyBandMenu(r->set.bands, t.bandCount, t.column, t.firstSel, t.lastSel, entries[id - kMenuFirst].value);
         InvalidateRect(w, nullptr, FALSE);

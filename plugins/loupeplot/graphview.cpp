@@ -67,13 +67,7 @@ void Text(HDC dc, int x, int y, const std::string& t) { TextOutA(dc, x, y, t.c_s
 
 void Draw(HWND w, const GraphView& g, HDC dc, RECT rc, bool print) {
   if (rc.right <= rc.left || rc.bottom <= rc.top) return;
-  HGDIOBJ oldFont = Font(w) ? SelectObject(dc, Font(w)) : nullptr;
-  SetBkMode(dc, TRANSPARENT);
-  if (!print) {
-    HBRUSH b = CreateSolidBrush(kBack);
-    FillRect(dc, &rc, b);
-    DeleteObject(b);
-  }
+  HGDIOBJ oldFont = BeginViewDraw(dc, Font(w), rc, kBack, print);
   const int cw = g.charWidth, lh = g.lineHeight;
   const PlotArea a{int(rc.left) + 5 * cw, int(rc.top) + 2 * lh, int(rc.right) - 3 * cw, int(rc.bottom) - 2 * lh};
   const int pw = a.right - a.left, ph = a.bottom - a.top;
@@ -210,10 +204,7 @@ void PopUp(HWND w, GraphView& g, int x, int y) {
   AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuA(menu, MF_STRING, 1000, "Copy Image");
   AppendMenuA(menu, MF_STRING, 1001, "Copy Text Data");
-  POINT p{x, y};
-  ClientToScreen(w, &p);
-  TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, p.x, p.y, 0, w, nullptr);
-  DestroyMenu(menu);
+  TrackMenuAt(w, menu, x, y, TPM_LEFTALIGN | TPM_RIGHTBUTTON);
 }
 
 LRESULT OnCommand(HWND w, UINT, WPARAM wp, LPARAM) {
@@ -320,11 +311,8 @@ LRESULT OnMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT OnSetFont(HWND w, UINT, WPARAM wp, LPARAM) {
-  SetWindowLongPtrA(w, kLongFont, static_cast<LONG_PTR>(wp));
-  if (GraphView* g = State(w)) {
-    const FontMeasure m = MeasureFont(w, reinterpret_cast<HFONT>(wp));
-    g->lineHeight = m.height + 4, g->charWidth = m.averageWidth;
-  }
+  const FontMeasure m = KeepFont(w, kLongFont, wp);
+  if (GraphView* g = State(w)) g->lineHeight = m.height + 4, g->charWidth = m.averageWidth;
   return 0;
 }
 

@@ -38,6 +38,30 @@ FontMeasure MeasureFont(HWND w, HFONT font) {
   return m;
 }
 
+FontMeasure KeepFont(HWND w, int place, WPARAM font) {
+  SetWindowLongPtrA(w, place, static_cast<LONG_PTR>(font));
+  return MeasureFont(w, reinterpret_cast<HFONT>(font));
+}
+
+HGDIOBJ BeginViewDraw(HDC dc, HFONT font, const RECT& rc, COLORREF back, bool print) {
+  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+  SetBkMode(dc, TRANSPARENT);
+  if (!print) {
+    HBRUSH b = CreateSolidBrush(back);
+    FillRect(dc, &rc, b);
+    DeleteObject(b);
+  }
+  return old;
+}
+
+int TrackMenuAt(HWND w, HMENU menu, int x, int y, UINT flags) {
+  POINT p{x, y};
+  ClientToScreen(w, &p);
+  const int id = TrackPopupMenu(menu, flags, p.x, p.y, 0, w, nullptr);
+  DestroyMenu(menu);
+  return id;
+}
+
 void ToClipboard(HWND w, UINT format, HANDLE data) {
   if (!data) return;
   const bool open = OpenClipboard(w);

@@ -18,6 +18,15 @@ struct FontMeasure {
   int height = 16, averageWidth = 7;
 };
 FontMeasure MeasureFont(HWND w, HFONT font);
+// Keeps the font of a WM_SETFONT in the window's long at place and measures it.
+FontMeasure KeepFont(HWND w, int place, WPARAM font);
+
+// Starts a view's drawing: selects font (when there is one), draws text without a background
+// and, on the screen (not for a print), fills rc with back. Returns what the font replaced.
+HGDIOBJ BeginViewDraw(HDC dc, HFONT font, const RECT& rc, COLORREF back, bool print);
+
+// Shows menu at the client point (x, y) of w, destroys it and returns what TrackPopupMenu gave.
+int TrackMenuAt(HWND w, HMENU menu, int x, int y, UINT flags);
 
 // Puts data on the clipboard as format; when that fails the data is freed (a metafile for
 // CF_ENHMETAFILE, else global memory).

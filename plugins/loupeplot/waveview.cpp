@@ -76,13 +76,8 @@ void Draw(HWND w, const WaveView& v, HDC dc, RECT rc, bool print) {
   const int W = rc.right - rc.left, H = rc.bottom - rc.top;
   if (W <= 0 || H <= 0) return;
   const int n = static_cast<int>(v.d.segment.size());
-  HGDIOBJ oldFont = Font(w) ? SelectObject(dc, Font(w)) : nullptr;
-  SetBkMode(dc, TRANSPARENT);
-  if (!print) {
-    HBRUSH b = CreateSolidBrush(kBack);
-    FillRect(dc, &rc, b);
-    DeleteObject(b);
-  } else {
+  HGDIOBJ oldFont = BeginViewDraw(dc, Font(w), rc, kBack, print);
+  if (print) {
     HGDIOBJ op = SelectObject(dc, GetStockObject(BLACK_PEN));
     HGDIOBJ ob = SelectObject(dc, GetStockObject(HOLLOW_BRUSH));
     Rectangle(dc, rc.left, rc.top, rc.right, rc.bottom);
@@ -245,10 +240,7 @@ void PopUp(HWND w, WaveView& v, int x, int y) {
   AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuA(menu, MF_STRING, kMenuCopyImage, "Copy Image");
   AppendMenuA(menu, MF_STRING, kMenuCopyText, "Copy Text Data");
-  POINT p{x, y};
-  ClientToScreen(w, &p);
-  TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, p.x, p.y, 0, w, nullptr);
-  DestroyMenu(menu);
+  TrackMenuAt(w, menu, x, y, TPM_LEFTALIGN | TPM_RIGHTBUTTON);
 }
 
 LRESULT OnCommand(HWND w, UINT, WPARAM wp, LPARAM) {
@@ -392,11 +384,8 @@ LRESULT OnMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT OnSetFont(HWND w, UINT, WPARAM wp, LPARAM) {
-  SetWindowLongPtrA(w, kLongFont, static_cast<LONG_PTR>(wp));
-  if (WaveView* v = State(w)) {
-    const FontMeasure m = MeasureFont(w, reinterpret_cast<HFONT>(wp));
-    v->lineHeight = m.height + 4, v->charWidth = m.averageWidth;
-  }
+  const FontMeasure m = KeepFont(w, kLongFont, wp);
+  if (WaveView* v = State(w)) v->lineHeight = m.height + 4, v->charWidth = m.averageWidth;
   return 0;
 }
 
