@@ -163,6 +163,33 @@ void EditTwoLabels(HWND d) {
   g_editedLabels = true;
 }
 
+int g_menuItems = 0;
+
+// In the band table: a press on band 2's detection level, a drag to band 3, and the right button
+// there; in the value menu, the arrow down twice and Enter (the keys wait in the queue for the
+// menu). Should the menu not take them, a timer closes it.
+void LevelByMenu(HWND d) {
+  HWND table = GetDlgItem(d, IDC_BANDTABLE);
+  RECT rc;
+  GetClientRect(table, &rc);
+  const int rowH = rc.bottom / 7, x = 188 + (rc.right - 188) / 12;
+  auto at = [&](int row) { return MAKELPARAM(x, rowH * row + rowH / 2); };
+  SendMessageA(table, WM_LBUTTONDOWN, MK_LBUTTON, at(2));
+  SendMessageA(table, WM_MOUSEMOVE, MK_LBUTTON, at(3));
+  SendMessageA(table, WM_LBUTTONUP, 0, at(3));
+  for (WPARAM key : {VK_DOWN, VK_DOWN, VK_RETURN}) {
+    PostMessageA(table, WM_KEYDOWN, key, 0);
+    PostMessageA(table, WM_KEYUP, key, 0xC0000000);
+  }
+  const UINT_PTR guard = SetTimer(nullptr, 0, 3000, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    EndMenu();
+  });
+  SendMessageA(table, WM_RBUTTONUP, 0, at(3));
+  KillTimer(nullptr, guard);
+  g_menuItems = 1;
+}
+
 class ZoomWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -342,6 +369,23 @@ TEST_F(ZoomWindow, TwoBandSetupsGiveOneRefreshAndCancelRestores) {
   EXPECT_STREQ(label, "Drowsy") << "Enter moved the edit to the next band";
   GetPrivateProfileStringA("BAND3", "Label", "", label, sizeof label, ini.c_str());
   EXPECT_STREQ(label, "Alpha");
+}
+
+TEST_F(ZoomWindow, TheValueMenuSetsTheSelectedBands) {
+  HWND w = Start();
+  HWND panel = GetDlgItem(w, loupe::kIdPanel);
+  g_menuItems = 0;
+  g_steps.push_back({"Frequency Band Setup...", "", {{IDOK, BN_CLICKED}}, false, LevelByMenu});
+  SendMessageA(panel, WM_COMMAND, MAKEWPARAM(2308, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(panel, 2308)));
+  Pump(400);
+  EXPECT_EQ(g_menuItems, 1);
+  DestroyWindow(w);
+  const std::string ini = folder_ + "LOUPEPLOT.INI";
+  // The level menu reads 1, 2, 3, ...: the second entry is 2, for bands 2 and 3 only.
+  EXPECT_EQ(GetPrivateProfileIntA("BAND1", "DetectDiv", -1, ini.c_str()), 4);
+  EXPECT_EQ(GetPrivateProfileIntA("BAND2", "DetectDiv", -1, ini.c_str()), 2);
+  EXPECT_EQ(GetPrivateProfileIntA("BAND3", "DetectDiv", -1, ini.c_str()), 2);
+  EXPECT_EQ(GetPrivateProfileIntA("BAND4", "DetectDiv", -1, ini.c_str()), 4);
 }
 
 TEST_F(ZoomWindow, BothReportKindsOnTheVirtualPrinterAndTheShiftCopy) {
