@@ -90,13 +90,20 @@ void Draw(HWND w, const GraphView& g, HDC dc, RECT rc, bool print) {
     GetTextExtentPoint32A(dc, t.c_str(), int(t.size()), &s);
     Text(dc, x - s.cx / 2, a.bottom + 4, t);
   }
+  // The axis title "Amp.(uV)" (drawn below) keeps its place: a label that would run into it
+  // (the one at the plot's top, when the lines are tight) is left out.
+  SIZE title{};
+  GetTextExtentPoint32A(dc, "Amp.(uV)", 8, &title);
+  const int titleBottom = int(rc.top) + lh + 2 + int(title.cy), titleRight = int(rc.left) + 2 + int(title.cx);
   for (int v = 25; v <= g.ampMax; v += 25) {
     const int y = a.bottom - v * ph / g.ampMax;
     Line(dc, a.left, y, a.right, y);
     const std::string t = Format(kTies, "%3i", {v});
     SIZE s{};
     GetTextExtentPoint32A(dc, t.c_str(), int(t.size()), &s);
-    Text(dc, a.left - s.cx - 3, y - s.cy / 2, t);
+    const int x = a.left - int(s.cx) - 3;
+    if (y - s.cy / 2 < titleBottom && x < titleRight) continue;
+    Text(dc, x, y - s.cy / 2, t);
   }
   HPEN axis = CreatePen(PS_SOLID, 1, kAxis);
   SelectObject(dc, axis);
@@ -151,8 +158,6 @@ void Draw(HWND w, const GraphView& g, HDC dc, RECT rc, bool print) {
   if (g.showMean && g.current < kViewBands) {
     SetTextColor(dc, kAxis);
     // Right of the axis title "Amp.(uV)" when that is wider than the usual 8 characters.
-    SIZE title{};
-    GetTextExtentPoint32A(dc, "Amp.(uV)", 8, &title);
     const int x = rc.left + std::max(8 * cw + 4, int(title.cx) + 2 + cw);
     Text(dc, x, rc.top + 2, MeanLine(g, true));
     Text(dc, x, rc.top + 2 + lh, MeanLine(g, false));

@@ -2,20 +2,28 @@
 // slots (LOUPEPLOT in B slot 2) opens a copy of the demo night; the user brings the plug-in's
 // tab up, chooses the area cursor in the monitor's menu and drags over an EEG channel; the area
 // reaches the plug-in, which detects the waves of its bands and fills its panel and result table.
-// The pictures show the viewer with the plug-in in Japanese and in English.
+// Then the band set-up from the panel's button and both report kinds through the preview onto
+// the virtual printer. The pictures (the viewer, FREQSETUP, the previews and the printed pages)
+// are in Japanese and in English.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/somnara/recording/recording.h"
 #include "app/somnara/testing/viewer_picture.h"
 #include "app/somnara/testing/viewer_testing.h"
 #include "app/somnara/viewer.h"
 #include "brainwatch.h"
+#include "emfpng.h"
+#include "emfrecords.h"
+#include "inkpress.h"
 #include "plugin.h"
+#include "plugins/loupeplot/dialog_steps.h"
 #include "plugins/loupeplot/loupeplot.h"
+#include "resources/loupeplot/loupeplot_res.h"
 
 namespace somnara {
 namespace {
@@ -38,6 +46,10 @@ std::string ItemText(HWND d, int id) {
   return t;
 }
 
+// The texts of the band set-up that are not plain ASCII: the plug-in speaks English only.
+std::vector<std::string> g_setupNonAscii{"not looked at"};
+void LookAtSetup(HWND d) { g_setupNonAscii = testing::NonAsciiTexts(d); }
+
 class ZoomInTheViewer : public ::testing::TestWithParam<int> {
  protected:
   ZoomInTheViewer() : folder_(std::string("zoomview") + std::to_string(GetParam()), true) {}
@@ -56,6 +68,8 @@ TEST_P(ZoomInTheViewer, AnAreaOnTheMonitorFillsTheTable) {
   const std::string night = folder_.Path() + "\\NIGHT1.DAT";
   ASSERT_TRUE(CopyFileA(DemoNight().c_str(), night.c_str(), FALSE));
   ASSERT_TRUE(CopyFileA(folder_.Cond("DEFAULT\\SOMNARA.INI").c_str(), folder_.Cond("SOMNARA.INI").c_str(), FALSE));
+  const std::string prints = folder_.Path() + "\\PRINTS";
+  WritePrivateProfileStringA("INKPRESS", "PrintFolder", prints.c_str(), folder_.Cond("SOMNARA.INI").c_str());
   HWND w = w_ = testing::OpenMainWindow(folder_.Path(), language);
   ASSERT_NE(w, nullptr);
   ShowWindow(w, SW_RESTORE);
@@ -133,6 +147,47 @@ TEST_P(ZoomInTheViewer, AnAreaOnTheMonitorFillsTheTable) {
   PumpAsViewer(300);
   const std::string picture = std::string("screenshots/loupeplot-viewer-") + (language ? "JP" : "EG") + ".png";
   EXPECT_TRUE(WriteWindowPicture(w, picture, false)) << picture;
+
+  // The band set-up from the panel's button, confirmed; then "Report...": the component report's
+  // preview, printed; again, the page wave report chosen in the preview's list, printed.
+  const std::string tag = language ? "-JP.png" : "-EG.png";
+  zoomtest::Steps& steps = zoomtest::TheSteps();
+  steps.Clear();
+  steps.pictureFolder = "screenshots\\";
+  const UINT_PTR timer = SetTimer(nullptr, 0, 30, zoomtest::AnswerDialogs);
+  steps.steps.push_back({"Frequency Band Setup...", "loupeplot-freqsetup" + tag, {{IDOK, BN_CLICKED}}, false, LookAtSetup});
+  SendMessageA(panel, WM_COMMAND, MAKEWPARAM(2308, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(panel, 2308)));
+  PumpAsViewer(300);
+  EXPECT_EQ(steps.dialogs, 1);
+  EXPECT_TRUE(g_setupNonAscii.empty()) << g_setupNonAscii.front();
+  EXPECT_EQ(ItemText(panel, 2322), main) << "the same bands find the same main component";
+
+  const intptr_t filed = INKPRESSScript(4, 0);
+  steps.steps.push_back({"Print Preview", "loupeplot-preview" + tag, {{IDOK, BN_CLICKED}}});
+  SendMessageA(zoom, WM_COMMAND, MAKEWPARAM(loupe::kIdReport, BN_CLICKED), 0);
+  PumpAsViewer(400);
+  char page[MAX_PATH] = {};
+  EXPECT_EQ(INKPRESSScript(4, 0), filed + 1);
+  if (INKPRESSLastPage(page, sizeof page) > 0) {
+    const std::string texts = ReadEmfFileRecords(page).AllTexts();
+    EXPECT_NE(texts.find("Component Table"), std::string::npos) << texts;
+    EXPECT_NE(texts.find(main), std::string::npos) << texts;
+    EXPECT_TRUE(WriteEmfFilePng(page, "screenshots/loupeplot-report-component" + tag, 1600));
+  }
+  steps.steps.push_back({"Print Preview", "", {{IDC_PAGELIST, LBN_SELCHANGE}}});
+  steps.steps.push_back({"Print Preview", "loupeplot-preview-pagewave" + tag, {{IDOK, BN_CLICKED}}});
+  SendMessageA(zoom, WM_COMMAND, MAKEWPARAM(loupe::kIdReport, BN_CLICKED), 0);
+  PumpAsViewer(700);
+  EXPECT_EQ(INKPRESSScript(4, 0), filed + 2);
+  if (INKPRESSLastPage(page, sizeof page) > 0) {
+    const EmfRecords r = ReadEmfFileRecords(page);
+    EXPECT_NE(r.AllTexts().find("O1-A2"), std::string::npos) << r.AllTexts();
+    EXPECT_GT(r.polylines, 10) << "the page's waves";
+    EXPECT_TRUE(WriteEmfFilePng(page, "screenshots/loupeplot-report-pagewave" + tag, 1600));
+  }
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(steps.alerts, 0);
+  EXPECT_TRUE(steps.steps.empty()) << "every dialog showed";
 
   ViewCloseRecord(w, rec);
   PumpAsViewer(200);

@@ -20,6 +20,7 @@
 #include "emfrecords.h"
 #include "inkpress.h"
 #include "plugin.h"
+#include "plugins/loupeplot/dialog_steps.h"
 #include "plugins/loupeplot/loupeplot.h"
 #include "resources/loupeplot/loupeplot_res.h"
 
@@ -102,41 +103,8 @@ std::string Here() {
   return s.substr(0, s.rfind('\\'));
 }
 
-// What the modal dialogs of a test do when they show: each step runs once its dialog is up.
-struct Step {
-  const char* caption;
-  std::string picture;
-  std::vector<std::pair<int, int>> commands;  // (id, notification) sent in order
-  bool close = false;                         // the close box instead of a command
-  void (*action)(HWND dialog) = nullptr;      // what the user does in it first
-};
-std::deque<Step> g_steps;
-std::vector<std::string> g_alerts;
-int g_dialogs = 0;
-
-void CALLBACK AnswerDialogs(HWND, UINT, UINT_PTR, DWORD) {
-  if (HWND box = FindWindowA("#32770", "Alart Message...")) {
-    g_alerts.push_back("alert");
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
-    return;
-  }
-  if (g_steps.empty()) return;
-  Step& s = g_steps.front();
-  HWND d = FindWindowA("#32770", s.caption);
-  if (!d || !IsWindowVisible(d)) return;
-  ++g_dialogs;
-  UpdateWindow(d);
-  RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  if (!s.picture.empty()) CaptureWindowTree(d, Here() + "\\screenshots\\" + s.picture);
-  const Step step = s;
-  g_steps.pop_front();
-  if (step.action) step.action(d);
-  for (const auto& [id, code] : step.commands) {
-    if (id == IDC_PAGELIST) SendDlgItemMessageA(d, id, LB_SETCURSEL, 1, 0);
-    SendMessageA(d, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(d, id)));
-  }
-  if (step.close) SendMessageA(d, WM_CLOSE, 0, 0);
-}
+using zoomtest::Step;
+std::deque<Step>& g_steps = zoomtest::TheSteps().steps;
 
 bool g_editedLabels = false;
 
@@ -215,10 +183,9 @@ class ZoomWindow : public ::testing::Test {
     host_ = CreateWindowExA(0, wc.lpszClassName, "", WS_OVERLAPPEDWINDOW, 0, 0, 1100, 700, nullptr, nullptr,
                             wc.hInstance, nullptr);
     g_requests.clear();
-    g_steps.clear();
-    g_alerts.clear();
-    g_dialogs = 0;
-    timer_ = SetTimer(nullptr, 0, 30, AnswerDialogs);
+    zoomtest::TheSteps().Clear();
+    zoomtest::TheSteps().pictureFolder = Here() + "\\screenshots\\";
+    timer_ = SetTimer(nullptr, 0, 30, zoomtest::AnswerDialogs);
   }
   void TearDown() override {
     KillTimer(nullptr, timer_);
@@ -340,7 +307,7 @@ TEST_F(ZoomWindow, TwoBandSetupsGiveOneRefreshAndCancelRestores) {
   Pump();
   SendMessageA(panel, WM_COMMAND, MAKEWPARAM(2308, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(panel, 2308)));
   Pump(700);
-  EXPECT_EQ(g_dialogs, 2);
+  EXPECT_EQ(zoomtest::TheSteps().dialogs, 2);
   EXPECT_EQ(Count(OPTN_REFRESHPAGE), 1);
 
   // Label edits in the table, then Cancel, then the close box: the bands are as they were and
@@ -422,10 +389,10 @@ TEST_F(ZoomWindow, BothReportKindsOnTheVirtualPrinterAndTheShiftCopy) {
   EXPECT_EQ(kind1.AllTexts().find("Event"), std::string::npos) << "the event channel is left out";
   EXPECT_GT(kind1.polylines, kind0.polylines) << "the page waves";
   EXPECT_TRUE(WriteEmfFilePng(page, Here() + "\\screenshots\\loupeplot-report-pagewave.png", 1600));
-  EXPECT_TRUE(g_alerts.empty());
+  EXPECT_EQ(zoomtest::TheSteps().alerts, 0);
 
   // Shift with "Report...": the page goes to the clipboard, no dialog opens.
-  const int dialogs = g_dialogs;
+  const int dialogs = zoomtest::TheSteps().dialogs;
   BYTE keys[256] = {};
   GetKeyboardState(keys);
   keys[VK_SHIFT] = 0x80;
@@ -434,7 +401,7 @@ TEST_F(ZoomWindow, BothReportKindsOnTheVirtualPrinterAndTheShiftCopy) {
   keys[VK_SHIFT] = 0;
   SetKeyboardState(keys);
   Pump(200);
-  EXPECT_EQ(g_dialogs, dialogs);
+  EXPECT_EQ(zoomtest::TheSteps().dialogs, dialogs);
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_ENHMETAFILE));
   DestroyWindow(w);
 }

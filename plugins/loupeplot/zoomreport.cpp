@@ -160,8 +160,21 @@ void PageWaveBlock(const Page& p, const ZoomPlayInfo& r, const char* sec) {
   SelectObject(p.dc, oldPen);
   TEXTMETRICA tm{};
   GetTextMetricsA(p.dc, &tm);
+  // The label column: 8 average characters, or wider where a label of the label font needs it.
+  int labelWidth = 8 * int(tm.tmAveCharWidth);
+  {
+    HGDIOBJ old = SelectObject(p.dc, JobFont(p.job, 1));
+    for (int32_t n = 0; n < std::clamp(r.channelCount, 0, kMaxChannels); ++n) {
+      if (!PageWaveChannel(r.channels[n].signalType)) continue;
+      SIZE s{};
+      const char* label = r.channels[n].label;
+      GetTextExtentPoint32A(p.dc, label, int(strnlen(label, sizeof r.channels[n].label)), &s);
+      labelWidth = std::max(labelWidth, int(s.cx + 2 + tm.tmAveCharWidth));
+    }
+    SelectObject(p.dc, old);
+  }
   RECT wave = at;
-  wave.left += 8 * tm.tmAveCharWidth;
+  wave.left += std::min(labelWidth, int(at.right - at.left) / 3);
   const int height = wave.bottom - wave.top + 1;
   const int32_t slot = r.pageTime * r.baseRate;
   const int32_t channels = std::clamp(r.channelCount, 0, kMaxChannels);
