@@ -48,7 +48,7 @@ LRESULT AnalysisMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
       if (l && ApplyAnalysisCommand(*l, LOWORD(wp))) {
         InvalidateRect(w, nullptr, FALSE);
-        NotifyParent(w, ANLOGN_VALUE);
+        winskel::NotifyParent(w, ANLOGN_VALUE, winskel::Delivery::Post);
       }
       return 0;
   }

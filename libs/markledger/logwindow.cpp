@@ -155,19 +155,12 @@ Hit HitAt(HWND w, const List& l, LogKind kind, LPARAM lp) {
 
 List* AttachedList(HWND w) { return Lock(reinterpret_cast<HMARKLEDGER>(GetWindowLongPtrA(w, kLongList))); }
 
-void NotifyParent(HWND w, int code) { winskel::NotifyParent(w, code, winskel::Delivery::Post); }
-
 template <LogKind K>
 void PaintList(HWND w, HDC dc) {
   PaintInto(w, dc, AttachedList(w), K);
 }
 template void PaintList<LogKind::Event>(HWND, HDC);
 template void PaintList<LogKind::Analysis>(HWND, HDC);
-
-LRESULT ListWndOnCreate(HWND w, CREATESTRUCTA* cs) {
-  DefWindowProcA(w, WM_CREATE, 0, reinterpret_cast<LPARAM>(cs));
-  return 0;
-}
 
 void RedrawRows(HWND w, List& l, LogKind kind) {
   TableDC t(w);
@@ -177,14 +170,14 @@ void RedrawRows(HWND w, List& l, LogKind kind) {
 LRESULT CommonMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp, LogKind kind, bool& handled) {
   handled = true;
   switch (msg) {
-    case WM_CREATE: return ListWndOnCreate(w, reinterpret_cast<CREATESTRUCTA*>(lp));
+    case WM_CREATE: return winskel::ListWndOnCreate(w, reinterpret_cast<const CREATESTRUCTA*>(lp));
     case WM_DESTROY: return 0;  // the list belongs to its owner
     case EVLOGM_ATTACH:
       SetWindowLongPtrA(w, kLongList, LONG_PTR(wp));
       SetWindowLongPtrA(w, kLongOwner, LONG_PTR(lp));
       return 0;
     case EVLOGM_NOTIFY:
-      if (AttachedList(w)) NotifyParent(w, int(wp));
+      if (AttachedList(w)) winskel::NotifyParent(w, int(wp), winskel::Delivery::Post);
       return 0;
     case WM_LBUTTONDBLCLK: return 0;
   }
@@ -225,7 +218,7 @@ LRESULT CommonMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp, LogKind kind, bool
       if (GetCapture() == w) ReleaseCapture();
       if (EndSelection(p)) {
         ShowSelection(w, *l, kind, p.view);
-        NotifyParent(w, EVLOGN_SELECTED);
+        winskel::NotifyParent(w, EVLOGN_SELECTED, winskel::Delivery::Post);
       }
       return 0;
   }

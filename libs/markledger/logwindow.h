@@ -16,11 +16,6 @@ constexpr int kExtraBytes = 24;
 
 List* AttachedList(HWND w);
 
-// Posts WM_COMMAND(MAKEWPARAM(control id, code), window) to the window's parent; other
-// deliverables use the same routine for their own child windows.
-void NotifyParent(HWND w, int code);
-// The creation handler of the list and table windows: nothing to create.
-LRESULT ListWndOnCreate(HWND w, CREATESTRUCTA* cs);
 
 // The list windows on the window skeleton: the font stored in long 16 (no repaint, WM_GETFONT
 // left to the default procedure), all keys, a repaint on enabling, one painter for paint and

@@ -192,9 +192,9 @@ void Attach(HWND window, WPARAM wParam, LPARAM lParam) {
   ClientSize(window, *info);
 }
 
-LRESULT OnCreate(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT OnCreate(HWND window, UINT, WPARAM, LPARAM lParam) {
   SetWindowLongPtrA(window, kLongInstance, 0);
-  return DefWindowProcA(window, message, wParam, lParam);
+  return winskel::ListWndOnCreate(window, reinterpret_cast<const CREATESTRUCTA*>(lParam));
 }
 
 LRESULT OnAttach(HWND window, UINT, WPARAM wParam, LPARAM lParam) {
@@ -223,20 +223,20 @@ LRESULT Own(HWND window, Info& info, UINT message, WPARAM wParam, LPARAM lParam)
         v.drag = 1;
         SetCapture(window);
         Select(window, info, column, row, row);
-        NotifyParent(window, kSelStart);
+        winskel::NotifyParent(window, kSelStart, winskel::Delivery::Post);
       }
       return 0;
     case WM_MOUSEMOVE:
       if (v.drag && HitTest(window, info, &column, &row, x, y) && column == v.column) {
         Select(window, info, column, v.selStart, row);
-        NotifyParent(window, kSelMove);
+        winskel::NotifyParent(window, kSelMove, winskel::Delivery::Post);
       }
       return 0;
     case WM_LBUTTONUP:
       ReleaseCapture();
       if (v.drag) {
         Select(window, info, v.column, std::min(v.selStart, v.selEnd), std::max(v.selStart, v.selEnd));
-        NotifyParent(window, kSelEnd);
+        winskel::NotifyParent(window, kSelEnd, winskel::Delivery::Post);
       }
       v.drag = 0;
       return 0;

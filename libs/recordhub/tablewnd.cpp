@@ -66,8 +66,6 @@ void NotifyOwner(HWND window, int code) {
   winskel::NotifyCommand(winskel::OwnerOf(window, kLongOwner), window, GetDlgCtrlID(window), code, winskel::Delivery::Post);
 }
 
-void NotifyParent(HWND window, int code) { winskel::NotifyParent(window, code, winskel::Delivery::Post); }
-
 void ScrollTo(HWND window, TableView& v, int32_t first) {
   if (first < 0) return;
   v.firstRow = first;

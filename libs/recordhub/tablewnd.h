@@ -43,7 +43,6 @@ void DrawCell(HDC dc, const RECT& r, const Cell& c, bool selected, bool greyRow 
 // WM_COMMAND (MAKEWPARAM(control id, code), the window) posted to the owner in long 8, or to
 // the parent window.
 void NotifyOwner(HWND window, int code);
-void NotifyParent(HWND window, int code);
 
 // The first row a WM_VSCROLL or WM_MOUSEWHEEL moves a view to, -1 for none. A thumb position
 // also clears the selection rows, as every table does.

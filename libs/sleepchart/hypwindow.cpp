@@ -37,7 +37,6 @@ FontSize MeasureFont(HFONT font) {
 void NotifyOwner(HWND w, int code) {
   winskel::NotifyCommand(winskel::OwnerOf(w, kLongOwner), w, int(GetWindowLongPtrA(w, GWLP_ID)), code, winskel::Delivery::Post);
 }
-void NotifyParent(HWND w, int code) { winskel::NotifyParent(w, code, winskel::Delivery::Post); }
 
 int FrameWidth(HWND w) {
   const LONG_PTR style = GetWindowLongPtrA(w, GWL_STYLE);

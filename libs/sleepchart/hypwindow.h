@@ -52,7 +52,6 @@ FontSize MeasureFont(HFONT font);
 
 // Posts WM_COMMAND (control id, code) with the window to its owner or its parent.
 void NotifyOwner(HWND w, int code);
-void NotifyParent(HWND w, int code);
 
 // The frame width asked for by style bits 8-11 (0 without bits 0-1), and the frame itself.
 int FrameWidth(HWND w);

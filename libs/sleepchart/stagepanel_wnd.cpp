@@ -115,7 +115,7 @@ void Layout(HWND w, HypInfo* r, int cw, int ch) {
 
 // The WaveLink rule: the parent follows the panel unless Shift is held.
 void WaveLink(HWND w, const HypInfo& r) {
-  if (!ShiftHeld() && r.waveLink) NotifyParent(w, HYPN_WAVELINK);
+  if (!ShiftHeld() && r.waveLink) winskel::NotifyParent(w, HYPN_WAVELINK, winskel::Delivery::Post);
 }
 
 // Clears [from, to] of the score shown, epoch by epoch as the stage writers do.
@@ -183,7 +183,8 @@ void Command(HWND w, HypInfo& r, int id, int code) {
     }
     r.modified = 1;
     RefreshStrip(w, r);
-    return NotifyParent(w, HYPN_LIGHTS);
+    winskel::NotifyParent(w, HYPN_LIGHTS, winskel::Delivery::Post);
+    return;
   }
   if (id == kSleepOnset || id == kSleepOffset) {
     NSLEEPCHARTSetStageReport(h, id == kSleepOnset ? kReportSleepOnset : kReportSleepOffset, 0, c);

@@ -146,6 +146,13 @@ LRESULT RedrawAndZero(HWND w, UINT, WPARAM, LPARAM) {
   return 0;
 }
 
+LRESULT ListWndOnCreate(HWND w, const CREATESTRUCTA* cs) {
+  RECT rc;
+  GetClientRect(w, &rc);
+  DefWindowProcA(w, WM_CREATE, 0, reinterpret_cast<LPARAM>(cs));
+  return 0;
+}
+
 LRESULT NotifyCommand(HWND to, HWND from, int id, int code, Delivery how) {
   if (!to) return 0;
   const WPARAM wp = MAKEWPARAM(static_cast<WORD>(id), static_cast<WORD>(code));

@@ -175,13 +175,20 @@ LRESULT Default(HWND w, UINT msg, WPARAM wp, LPARAM lp);      // DefWindowProcA
 LRESULT DefaultThenZero(HWND w, UINT msg, WPARAM wp, LPARAM lp);  // DefWindowProcA, then 0
 LRESULT RedrawAndZero(HWND w, UINT msg, WPARAM wp, LPARAM lp);    // InvalidateRect(FALSE), 0
 
+// ---- list and table windows -------------------------------------------------------------------
+
+// The WM_CREATE of a list or table window: reads the client rectangle, passes WM_CREATE to the
+// default procedure and answers 0, so the window is created (it has nothing of its own to make).
+LRESULT ListWndOnCreate(HWND w, const CREATESTRUCTA* cs);
+
 // ---- notifications ----------------------------------------------------------------------------
 
 enum class Delivery { Send, Post };
 // WM_COMMAND(MAKEWPARAM(id, code), from) to `to`; nothing when `to` is null. A send answers
 // what the receiver answered, a post 0.
 LRESULT NotifyCommand(HWND to, HWND from, int id, int code, Delivery how);
-// ... to the control's parent, with the control's own id.
+// ... to the control's parent, with the control's own id. The list and table windows post
+// (Delivery::Post): their parent learns of a selection after the click has been handled.
 LRESULT NotifyParent(HWND control, int code, Delivery how = Delivery::Send);
 
 }  // namespace winskel

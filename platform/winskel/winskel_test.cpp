@@ -256,6 +256,26 @@ TEST_F(Skeleton, NotifiesTheParentBySendOrPost) {
   EXPECT_EQ(winskel::NotifyCommand(nullptr, w, 1, 1, winskel::Delivery::Send), 0);
 }
 
+// A list window whose WM_CREATE is the shared creation handler is made; a create that answered
+// -1 would have refused it.
+LRESULT CALLBACK ListCreateProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_CREATE) return winskel::ListWndOnCreate(w, reinterpret_cast<const CREATESTRUCTA*>(lp));
+  return DefWindowProcA(w, msg, wp, lp);
+}
+
+TEST_F(Skeleton, AListWindowsCreationSucceeds) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = ListCreateProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "SkelListCreate";
+  ASSERT_NE(RegisterClassA(&wc), 0);
+  HWND w = CreateWindowExA(0, "SkelListCreate", "", WS_POPUP, 0, 0, 50, 30, nullptr, nullptr, wc.hInstance, nullptr);
+  EXPECT_NE(w, nullptr);
+  EXPECT_EQ(winskel::ListWndOnCreate(w, nullptr), 0);
+  if (w) DestroyWindow(w);
+  UnregisterClassA("SkelListCreate", wc.hInstance);
+}
+
 // ---- dialogs ----------------------------------------------------------------------------------
 
 struct Settings {

@@ -1,0 +1,450 @@
+// The zoom report: one page of the header, the component table, the frequency/amplitude graph,
+// the zoomed wave and (report kind 1) the page's waves through the wave-page library, composed
+// alike for the preview, the printer and the metafile copy.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "inkpress.h"
+#include "pageinker.h"
+#include "paneutil.h"
+#include "platform/textfmt.h"
+#include "platform/winskel/dialogskel.h"
+#include "plugins/loupeplot/loupeplot.h"
+#include "resources/loupeplot/loupeplot_res.h"
+
+namespace loupe {
+
+namespace {
+
+constexpr char kAlart[] = "Alart Message...";
+
+struct Page {
+  HDC dc;
+  HINKJOB job;
+  RECT area;
+  const char* layout;
+};
+
+HFONT JobFont(HINKJOB job, int n) { return reinterpret_cast<HFONT>(INKPRESSGetJobItem(job, INKJOB_FONT, n)); }
+int32_t JobValue(HINKJOB job, int item) { return static_cast<int32_t>(INKPRESSGetJobItem(job, item, 0)); }
+
+const char* Section(HINKJOB job, int kind) {
+  const bool portrait = JobValue(job, INKJOB_ORIENTATION) == 1;
+  if (kind == 1) return portrait ? "PRINTCOND1-0" : "PRINTCOND1-1";
+  return portrait ? "PRINTCOND0-0" : "PRINTCOND0-1";
+}
+
+int ReadKey(const Page& p, const char* section, const char* key, RECT& out) {
+  return INKPRESSReadLayoutRect(p.layout, section, key, &p.area, &out);
+}
+
+void Print(HDC dc, int x, int y, const std::string& t) { TextOutA(dc, x, y, t.c_str(), static_cast<int>(t.size())); }
+
+const char* PatientText(const ZoomPlayInfo& r, int id) {
+  static constexpr int kIds[kPatientTexts] = {11,  13,  14,  21,  22,  23,  104, 105, 106, 107, 201, 101,
+                                              24,  25,  301, 302, 303, 304, 305, 306, 307, 308, 309, 310};
+  for (int i = 0; i < kPatientTexts; ++i)
+    if (kIds[i] == id) return r.patient[i];
+  return "";
+}
+
+void Header(const Page& p, const ZoomPlayInfo& r) {
+  const char* sec = Section(p.job, 0);
+  HGDIOBJ old = SelectObject(p.dc, JobFont(p.job, 0));
+  SetBkMode(p.dc, TRANSPARENT);
+  SetTextColor(p.dc, 0);
+  RECT at;
+  char text[256];
+  if (ReadKey(p, sec, "PrgNamePos", at) >= 2) {
+    GetPrivateProfileStringA(sec, "ReportTitle", "", text, sizeof text, p.layout);
+    Print(p.dc, at.left, at.top, text);
+  }
+  SelectObject(p.dc, JobFont(p.job, 1));
+  struct Item { const char* pos; const char* label; int id; bool masked; };
+  const Item items[] = {{"IDPos", "IDItem", 11, false},          {"Name1Pos", "Name1Item", 13, true},
+                        {"Name2Pos", "Name2Item", 14, true},     {"SexPos", "SexItem", 21, false},
+                        {"AgePos", "AgeItem", 23, false},        {"BirthPos", "BirthItem", 22, false},
+                        {"AttachPos", "AttachItem", 104, false}, {"ReqDoctorPos", "ReqDoctorItem", 105, true},
+                        {"TechnicianPos", "TechnicianItem", 106, true}, {"ReadDoctorPos", "ReadDoctorItem", 107, true},
+                        {"Comment1Pos", "Comment1Item", 301, false}, {"Comment2Pos", "Comment2Item", 302, false},
+                        {"Comment3Pos", "Comment3Item", 303, false}, {"Comment4Pos", "Comment4Item", 304, false},
+                        {"Comment5Pos", "Comment5Item", 305, false}};
+  char label[128];
+  if (ReadKey(p, sec, "DatePos", at) >= 2 && GetPrivateProfileStringA(sec, "DateItem", "", label, sizeof label, p.layout) > 2) {
+    const std::string date = plat::fmt::Format(plat::fmt::Ties::AwayFromZero, "%04i/%02i/%02i",
+                                               {r.startClock[0], r.startClock[1], r.startClock[2]});
+    Print(p.dc, at.left, at.top, std::string(label) + " " + date);
+  }
+  for (const Item& it : items) {
+    if (ReadKey(p, sec, it.pos, at) < 2) continue;
+    if (GetPrivateProfileStringA(sec, it.label, "", label, sizeof label, p.layout) <= 2) continue;
+    std::string value = PatientText(r, it.id);
+    if (it.masked && r.privateMask) value.assign(value.size(), '*');
+    Print(p.dc, at.left, at.top, std::string(label) + " " + value);
+  }
+  SelectObject(p.dc, old);
+  INKPRESSDrawFreeSection(p.job, r.hostSettings, JobValue(p.job, INKJOB_ORIENTATION) == 1 ? "PRINTFREE0" : "PRINTFREE1",
+                          &p.area);
+}
+
+void ComponentBlock(const Page& p, const ZoomPlayInfo& r, const char* sec) {
+  RECT area;
+  if (ReadKey(p, sec, "CompoReportPos", area) < 2) return;
+  std::vector<int> edges;
+  for (int i = 1; i <= 10; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "TablePos%i", i);
+    RECT at;
+    if (ReadKey(p, sec, key, at) < 1) break;
+    edges.push_back(at.left);
+  }
+  if (edges.empty()) edges.push_back(area.left);
+  edges.push_back(area.right);
+  const std::string table = ComponentTable(r.set.bands, r.mainBand);
+  const int rows = CountTableRows(table);
+  if (rows < 1) return;
+  HGDIOBJ oldFont = SelectObject(p.dc, JobFont(p.job, 2));
+  SetBkMode(p.dc, TRANSPARENT);
+  SetTextColor(p.dc, 0);
+  const int height = area.bottom - area.top;
+  RECT first{area.left, area.top, area.right, area.top + height / rows - 1};
+  FillRect(p.dc, &first, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+  HGDIOBJ oldPen = SelectObject(p.dc, GetStockObject(BLACK_PEN));
+  MoveToEx(p.dc, area.left, area.top, nullptr);
+  LineTo(p.dc, area.left, area.bottom);
+  LineTo(p.dc, area.right, area.bottom);
+  LineTo(p.dc, area.right, area.top);
+  SelectObject(p.dc, oldPen);
+  size_t pos = 0;
+  for (int row = 0; row < rows; ++row) {
+    const size_t end = table.find("\r\n", pos);
+    const std::string line = table.substr(pos, end - pos);
+    pos = end + 2;
+    const int top = area.top + row * height / rows, bottom = area.top + (row + 1) * height / rows;
+    size_t c0 = 0;
+    for (size_t col = 0; col + 1 < edges.size(); ++col) {
+      const size_t tab = line.find('\t', c0);
+      if (tab == std::string::npos) break;
+      std::string cell = line.substr(c0, std::min<size_t>(tab - c0, 255));
+      c0 = tab + 1;
+      UINT align = DT_LEFT;
+      if (!cell.empty() && cell[0] == '@') align = DT_CENTER, cell.erase(0, 1);
+      else if (!cell.empty() && cell[0] == '>') align = DT_RIGHT, cell.erase(0, 1);
+      RECT rc{edges[col] + 1, top + 1, edges[col + 1] - 1, bottom - 1};
+      DrawTextA(p.dc, cell.c_str(), static_cast<int>(cell.size()), &rc, align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+  }
+  SelectObject(p.dc, oldFont);
+}
+
+void ViewBlock(const Page& p, HWND view, UINT msg, const char* sec, const char* key) {
+  RECT at;
+  if (ReadKey(p, sec, key, at) < 4 || !view) return;
+  HGDIOBJ old = SelectObject(p.dc, JobFont(p.job, 3));
+  SendMessageA(view, msg, reinterpret_cast<WPARAM>(p.dc), reinterpret_cast<LPARAM>(&at));
+  SelectObject(p.dc, old);
+}
+
+void PageWaveBlock(const Page& p, const ZoomPlayInfo& r, const char* sec) {
+  RECT at;
+  if (ReadKey(p, sec, "WavePos", at) < 4) return;
+  HGDIOBJ oldPen = SelectObject(p.dc, GetStockObject(BLACK_PEN));
+  HGDIOBJ oldBrush = SelectObject(p.dc, GetStockObject(HOLLOW_BRUSH));
+  Rectangle(p.dc, at.left, at.top, at.right, at.bottom);
+  SelectObject(p.dc, oldBrush);
+  SelectObject(p.dc, oldPen);
+  TEXTMETRICA tm{};
+  GetTextMetricsA(p.dc, &tm);
+  // The label column: 8 average characters, or wider where a label of the label font needs it.
+  int labelWidth = 8 * int(tm.tmAveCharWidth);
+  {
+    HGDIOBJ old = SelectObject(p.dc, JobFont(p.job, 1));
+    for (int32_t n = 0; n < std::clamp(r.channelCount, 0, kMaxChannels); ++n) {
+      if (!PageWaveChannel(r.channels[n].signalType)) continue;
+      SIZE s{};
+      const char* label = r.channels[n].label;
+      GetTextExtentPoint32A(p.dc, label, int(strnlen(label, sizeof r.channels[n].label)), &s);
+      labelWidth = std::max(labelWidth, int(s.cx + 2 + tm.tmAveCharWidth));
+    }
+    SelectObject(p.dc, old);
+  }
+  RECT wave = at;
+  wave.left += std::min(labelWidth, int(at.right - at.left) / 3);
+  const int height = wave.bottom - wave.top + 1;
+  const int32_t slot = r.pageTime * r.baseRate;
+  const int32_t channels = std::clamp(r.channelCount, 0, kMaxChannels);
+  if (slot <= 0 || channels <= 0 || height <= 0) return;
+  HPAGEINK page = PAGEINKERCreate(kMaxChannels);
+  if (!page) return;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size_t(channels) * size_t(slot) * 2 + 256);
+  if (!block) {
+    PAGEINKERDelete(page);
+    return;
+  }
+  const int32_t measure = JobValue(p.job, INKJOB_MEASURE), pageHeight = JobValue(p.job, INKJOB_PAGEHEIGHT);
+  const struct { int item; int32_t value; } items[] = {
+      {16, 1}, {2, channels}, {10, 0}, {11, 2}, {12, 2}, {13, slot}, {14, r.baseRate}, {15, 0}, {6, height},
+      {8, r.mag1}, {9, r.mag2},
+      // 50,000 / (the page height in 0.1 mm over the wave area); no page height, no scale.
+      {7, pageHeight > 0 && measure > 0 && int64_t(measure) * height / pageHeight > 0
+              ? static_cast<int32_t>(50000 / (int64_t(measure) * height / pageHeight)) : 0}};
+  for (const auto& it : items) PAGEINKERSetItem(page, it.item, 0, it.value);
+  auto* samples = static_cast<int16_t*>(GlobalLock(block));
+  for (int32_t n = 0; n < channels; ++n) {
+    const ZoomChannel& c = r.channels[n];
+    if (!PageWaveChannel(c.signalType)) {
+      PAGEINKERSetItem(page, PINK_CH_KIND, n, 0);
+      PAGEINKERSetItem(page, PINK_CH_SHOW, n, 0);
+      continue;
+    }
+    PAGEINKERSetItem(page, PINK_CH_KIND, n, 1);
+    PAGEINKERSetItem(page, PINK_CH_SHOW, n, c.shown);
+    PAGEINKERSetItem(page, PINK_CH_COLOR, n, 1);
+    PAGEINKERSetItem(page, PINK_CH_EU, n, c.calEU);
+    PAGEINKERSetItem(page, PINK_CH_CONVPERMM, n,
+                     c.calEU ? static_cast<int32_t>(double(c.calVU) * 5 * c.sensitivity / (double(c.calEU) * 1000)) : 0);
+    const int32_t count = std::min(slot, c.rate * r.pageTime);
+    PAGEINKERSetItem(page, PINK_CH_SAMPLES, n, count);
+    if (samples && c.page) std::memcpy(samples + size_t(n) * slot, c.page, size_t(std::min(count, c.samples)) * 2);
+  }
+  if (samples) GlobalUnlock(block);
+  const int32_t style = JobValue(p.job, INKJOB_COLORKIND) == 2 ? 0 : 1;
+  PAGEINKERBeginPage(page, 1, r.base.own, 0, 0);
+  PAGEINKERDrawTimeGrid(page, 1, style, 0, 0, 0, PageGridValue(r.pageTime, r.baseRate));
+  PAGEINKERDrawWaves(page, block, 1, style, 0, 0);
+  if (HENHMETAFILE emf = PAGEINKEREndPage(page)) {
+    PlayEnhMetaFile(p.dc, emf, &wave);
+    DeleteEnhMetaFile(emf);
+    HGDIOBJ old = SelectObject(p.dc, JobFont(p.job, 1));
+    SetBkMode(p.dc, TRANSPARENT);
+    SetTextColor(p.dc, 0);
+    for (int32_t n = 0; n < channels; ++n) {
+      const int32_t y = PAGEINKERGetItem(page, PINK_CH_TRACEY, n);
+      if (y > 0) Print(p.dc, at.left + 2, wave.top + y - tm.tmHeight / 2, r.channels[n].label);
+    }
+    SelectObject(p.dc, old);
+  }
+  GlobalFree(block);
+  PAGEINKERDelete(page);
+}
+
+void Compose(HDC dc, HINKJOB job, ZoomPlayInfo& r) {
+  Page p{dc, job, {}, r.settingsFile};
+  p.area = RECT{JobValue(job, INKJOB_MARGINLEFT), JobValue(job, INKJOB_MARGINTOP),
+                JobValue(job, INKJOB_PAGEWIDTH) - JobValue(job, INKJOB_MARGINRIGHT),
+                JobValue(job, INKJOB_PAGEHEIGHT) - JobValue(job, INKJOB_MARGINBOTTOM)};
+  INKPRESSSetSettingsFile(r.settingsFile);
+  Header(p, r);
+  const char* sec = Section(job, r.reportKind);
+  ComponentBlock(p, r, sec);
+  ViewBlock(p, GetDlgItem(r.base.own, kIdGraph), ZGR_PRINTDRAW, sec, "FreqGraphPos");
+  ViewBlock(p, GetDlgItem(r.base.own, kIdWave), ZWV_PRINTDRAW, sec, "ZoomWavePos");
+  if (r.reportKind == 1) PageWaveBlock(p, r, sec);
+}
+
+// ---- preview --------------------------------------------------------------------------------------
+
+struct Preview {
+  ZoomPlayInfo* r;
+  HINKJOB job;
+};
+
+void PlacePageArea(HWND d, RECT& out) {
+  RECT client;
+  GetClientRect(d, &client);
+  // Below the buttons and the page list, whichever reaches lower.
+  int top = 0;
+  for (int id : {IDOK, IDC_PAGELIST}) {
+    RECT r;
+    if (!GetWindowRect(GetDlgItem(d, id), &r)) continue;
+    POINT p{r.left, r.bottom};
+    ScreenToClient(d, &p);
+    top = std::max(top, int(p.y));
+  }
+  out = RECT{3, top + 5, client.right - 5 + 3, client.bottom - 6};
+}
+
+// The page bitmap stretched onto the page area, keeping the page's proportions.
+void DrawPreviewPage(HWND d, HDC dc, const Preview& pv) {
+  HBITMAP bmp = INKPRESSGetPreviewBitmap(pv.job);
+  if (!bmp) return;
+  RECT area;
+  PlacePageArea(d, area);
+  HDC mem = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  SetStretchBltMode(dc, HALFTONE);
+  const int pw = JobValue(pv.job, INKJOB_PAGEWIDTH), ph = JobValue(pv.job, INKJOB_PAGEHEIGHT);
+  int w = area.right - area.left, h = area.bottom - area.top;
+  if (pw > 0 && ph > 0) {
+    if (int64_t(w) * ph > int64_t(h) * pw) w = static_cast<int>(int64_t(h) * pw / ph);
+    else h = static_cast<int>(int64_t(w) * ph / pw);
+  }
+  StretchBlt(dc, area.left, area.top, w, h, mem, 0, 0, pw, ph, SRCCOPY);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+}
+
+// The dialog scaled to 19/20 of the screen's height (portrait) or width (landscape), keeping
+// the proportions of its template, and centred on the screen.
+void SizePreview(HWND d, bool portrait) {
+  RECT r;
+  GetWindowRect(d, &r);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return;
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  int nw, nh;
+  if (portrait) nh = sh * 19 / 20, nw = static_cast<int>(int64_t(w) * nh / h);
+  else nw = sw * 19 / 20, nh = static_cast<int>(int64_t(h) * nw / w);
+  if (nh > sh) nw = static_cast<int>(int64_t(nw) * sh / nh), nh = sh;
+  SetWindowPos(d, nullptr, (sw - nw) / 2, (sh - nh) / 2, nw, nh, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+INT_PTR CALLBACK PreviewProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
+  try {
+    Preview* pv = reinterpret_cast<Preview*>(GetWindowLongPtrA(d, DWLP_USER));
+    switch (msg) {
+      case WM_INITDIALOG: {
+        pv = reinterpret_cast<Preview*>(lp);
+        SetWindowLongPtrA(d, DWLP_USER, lp);
+        HWND notice = PaneUtilModelessDialog(d, Module(), IDD_WAITNOTICE);
+        SendDlgItemMessageA(d, IDC_PAGELIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Component Report"));
+        SendDlgItemMessageA(d, IDC_PAGELIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Page Wave Report"));
+        SendDlgItemMessageA(d, IDC_PAGELIST, LB_SETCURSEL, pv->r->reportKind, 0);
+        if (HBITMAP bmp = INKPRESSGetPreviewBitmap(pv->job)) {
+          HDC screen = GetDC(nullptr);
+          HDC mem = CreateCompatibleDC(screen);
+          HGDIOBJ old = SelectObject(mem, bmp);
+          Compose(mem, pv->job, *pv->r);
+          SelectObject(mem, old);
+          DeleteDC(mem);
+          ReleaseDC(nullptr, screen);
+        }
+        if (notice) DestroyWindow(notice);
+        SizePreview(d, JobValue(pv->job, INKJOB_ORIENTATION) == 1);
+        return TRUE;
+      }
+      case WM_PAINT:
+      case WM_PRINTCLIENT: {
+        PAINTSTRUCT ps{};
+        HDC dc = msg == WM_PAINT ? BeginPaint(d, &ps) : reinterpret_cast<HDC>(wp);
+        if (dc && pv) DrawPreviewPage(d, dc, *pv);
+        if (msg == WM_PAINT) EndPaint(d, &ps);
+        return TRUE;
+      }
+      case WM_COMMAND:
+        if (!pv) return FALSE;
+        switch (LOWORD(wp)) {
+          case IDOK: EndDialog(d, 1); return TRUE;
+          case IDCANCEL: EndDialog(d, 2); return TRUE;
+          case IDC_PAGELIST:
+            if (HIWORD(wp) != LBN_SELCHANGE) return FALSE;
+            pv->r->reportKind = static_cast<uint16_t>(std::clamp<LRESULT>(SendDlgItemMessageA(d, IDC_PAGELIST, LB_GETCURSEL, 0, 0), 0, 1));
+            PostMessageA(pv->r->base.own, WM_COMMAND, kIdReport, 0);
+            EndDialog(d, 2);
+            return TRUE;
+          case IDC_PRINTSETUP:
+            INKPRESSSetupPrinter(d);
+            PostMessageA(pv->r->base.own, WM_COMMAND, kIdReport, 0);
+            EndDialog(d, 2);
+            return TRUE;
+          case IDC_PREVIEWHELP: ZoomPlayShowHelp(*pv->r, 0); return TRUE;
+        }
+        return FALSE;
+      case WM_CLOSE: EndDialog(d, 2); return TRUE;
+    }
+  } catch (...) {
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+int ZoomReportPreview(HWND w, ZoomPlayInfo& r) {
+  r.printerDC = INKPRESSGetPrinterDC(w);
+  HINKJOB job = r.printerDC ? INKPRESSCreatePreviewJob4(w, r.printerDC, 0, r.settingsFile) : nullptr;
+  if (!job) {
+    r.printerDC = nullptr;
+    return 0;
+  }
+  r.printJob = job;
+  Preview pv{&r, job};
+  const bool portrait = JobValue(job, INKJOB_ORIENTATION) == 1;
+  const INT_PTR end = winskel::RunModalDialog(Module(), portrait ? "PRINTPREVIEW" : "PRINTPREVIEWH", w, PreviewProc,
+                                              reinterpret_cast<LPARAM>(&pv));
+  INKPRESSFreeJob(job);
+  r.printJob = nullptr;
+  r.printerDC = nullptr;
+  if (end != 1) return 0;
+  if (GetKeyState(VK_SHIFT) >= 0) {
+    ZoomReportPrint(w, r);
+  } else if (HENHMETAFILE emf = ZoomReportMetafile(w, r)) {
+    if (OpenClipboard(w)) {
+      EmptyClipboard();
+      if (!SetClipboardData(CF_ENHMETAFILE, emf)) DeleteEnhMetaFile(emf);
+      CloseClipboard();
+    } else {
+      DeleteEnhMetaFile(emf);
+    }
+  }
+  return 1;
+}
+
+int ZoomReportPrint(HWND w, ZoomPlayInfo& r) {
+  HDC dc = INKPRESSGetPrinterDC(w);
+  if (!dc) {
+    MessageBoxA(w, "PrintError(No hPrintDC Craeted))", kAlart, MB_OK);
+    return 0;
+  }
+  HWND printWindow = INKPRESSOpenPrintWindow(w, dc, 1050);
+  if (!printWindow) {
+    MessageBoxA(w, "PrintError (No Print Dialogue)", kAlart, MB_OK);
+    return 0;
+  }
+  auto job = reinterpret_cast<HINKJOB>(SendMessageA(printWindow, INKM_GETJOB, 0, 0));
+  if (!job) return 0;
+  char text[64];
+  if (StartPage(dc) <= 0) {
+    std::snprintf(text, sizeof text, "StartPage Error = %i", int(GetLastError()));
+    MessageBoxA(GetFocus(), text, kAlart, MB_OK);
+    PostMessageA(printWindow, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  Compose(dc, job, r);
+  if (INKPRESSEndPage(dc) < 0) {
+    std::snprintf(text, sizeof text, "EndPage Error = %i", int(GetLastError()));
+    MessageBoxA(GetFocus(), text, kAlart, MB_OK);
+  }
+  PostMessageA(printWindow, WM_CLOSE, 0, 0);
+  return 1;
+}
+
+HENHMETAFILE ZoomReportMetafile(HWND w, ZoomPlayInfo& r) {
+  r.printerDC = INKPRESSGetPrinterDC(w);
+  HINKJOB job = r.printerDC ? INKPRESSCreateJob(w, r.printerDC, 0, r.settingsFile, 0, 0) : nullptr;
+  if (!job) {
+    r.printerDC = nullptr;
+    return nullptr;
+  }
+  r.printJob = job;
+  r.metaArea = RECT{JobValue(job, INKJOB_MARGINLEFT), JobValue(job, INKJOB_MARGINTOP),
+                    JobValue(job, INKJOB_PAGEWIDTH) - JobValue(job, INKJOB_MARGINRIGHT),
+                    JobValue(job, INKJOB_PAGEHEIGHT) - JobValue(job, INKJOB_MARGINBOTTOM)};
+  HENHMETAFILE emf = nullptr;
+  if (HDC meta = CreateEnhMetaFileA(r.printerDC, nullptr, nullptr, nullptr)) {
+    INKPRESSSetDrawDC(job, meta);
+    Compose(meta, job, r);
+    INKPRESSSetDrawDC(job, nullptr);
+    emf = CloseEnhMetaFile(meta);
+  }
+  INKPRESSFreeJob(job);
+  r.printJob = nullptr;
+  r.printerDC = nullptr;
+  return emf;
+}
+
+}  // namespace loupe
