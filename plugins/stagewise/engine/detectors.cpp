@@ -217,13 +217,33 @@ int64_t DetectWaves(const AUTOSTAGEINFO& info, AUTOSTAGESLOT& slot, int32_t comp
 }
 
 int32_t DetectDelta(const AUTOSTAGEINFO& info, AUTOSTAGESLOT& slot, const int16_t* samples, int32_t count) {
-  int64_t best = DetectWaves(info, slot, COMP_DELTA, samples, count, 0);
-  int32_t bestVariant = 0;
-  for (int32_t v = 1; v < kDeltaVariants; ++v) {
-    const int64_t found = DetectWaves(info, slot, COMP_DELTA, samples, count, v);
-    if (found > best) best = found, bestVariant = v;
+  // Each variant scans into a spare buffer of the same size, which takes the place of the
+  // slot's buffer when the variant beats the best so far: the buffer ends holding the best
+  // variant's waves without a scan of its own.
+  std::vector<AUTOSTAGEDETECT>& buffer = slot.CompDetect[COMP_DELTA];
+  std::vector<AUTOSTAGEDETECT> spare;
+  try {
+    spare.resize(buffer.size());
+  } catch (const std::bad_alloc&) {
+    spare.clear();
   }
-  DetectWaves(info, slot, COMP_DELTA, samples, count, bestVariant);
+  const bool spared = spare.size() == buffer.size();
+  int64_t best = DetectWaves(info, slot, COMP_DELTA, samples, count, 0);
+  int32_t bestVariant = 0, bestCount = slot.CompCount[COMP_DELTA];
+  for (int32_t v = 1; v < kDeltaVariants; ++v) {
+    if (spared) buffer.swap(spare);
+    const int64_t found = DetectWaves(info, slot, COMP_DELTA, samples, count, v);
+    if (found > best) {
+      best = found, bestVariant = v, bestCount = slot.CompCount[COMP_DELTA];
+    } else if (spared) {
+      buffer.swap(spare);
+    }
+  }
+  if (spared) {
+    slot.CompCount[COMP_DELTA] = bestCount;
+  } else {
+    DetectWaves(info, slot, COMP_DELTA, samples, count, bestVariant);
+  }
   return bestVariant;
 }
 
