@@ -117,6 +117,9 @@ void MeasurePeakToPeak(AUTOSTAGESLOT& slot, const int16_t* samples, int32_t coun
   slot.PeakToPeak = static_cast<float>(static_cast<double>(hi - lo) * slot.CalEU / slot.CalVU);
 }
 
+// Samples that the wave scan passes in one step where the signal moves slowly.
+constexpr int32_t kWaveBlock = 8;
+
 int64_t DetectWaves(const AUTOSTAGEINFO& info, AUTOSTAGESLOT& slot, int32_t component, const int16_t* samples,
                     int32_t count, int32_t variant) {
   if (!StartRecords(slot, component)) return 0;
@@ -166,10 +169,29 @@ int64_t DetectWaves(const AUTOSTAGEINFO& info, AUTOSTAGESLOT& slot, int32_t comp
       if (samples[i] <= -T) break;
     }
   }
+  // Slow waves (Delta's) move little within a few samples: a block whose whole range stays
+  // within the level of the extreme so far cannot end the phase, and is passed in one step
+  // (the extreme taken at its first sample, as the sample-by-sample scan takes it).
+  const bool blocks = pMin >= 4 * kWaveBlock;
+  auto blockRange = [samples](int32_t at, int32_t* lo, int32_t* hi) {
+    int32_t a = samples[at], b = samples[at];
+    for (int32_t k = 1; k < kWaveBlock; ++k) a = std::min<int32_t>(a, samples[at + k]), b = std::max<int32_t>(b, samples[at + k]);
+    *lo = a, *hi = b;
+  };
+  auto firstAt = [samples](int32_t at, int32_t value) {
+    while (samples[at] != value) ++at;
+    return at;
+  };
   while (i < count) {
     int32_t candIdx = i, candVal = samples[i];
+    ++i;
     if (rising) {
-      for (++i; i < count; ++i) {
+      for (int32_t lo, hi; blocks && i + kWaveBlock <= count; i += kWaveBlock) {
+        blockRange(i, &lo, &hi);
+        if (lo < int64_t{std::max(candVal, hi)} - T) break;
+        if (hi > candVal) candIdx = firstAt(i, hi), candVal = hi;
+      }
+      for (; i < count; ++i) {
         const int32_t x = samples[i];
         if (x > candVal) candIdx = i, candVal = x;
         else if (x < candVal - T) break;
@@ -179,7 +201,12 @@ int64_t DetectWaves(const AUTOSTAGEINFO& info, AUTOSTAGESLOT& slot, int32_t comp
       rising = false;
       continue;
     }
-    for (++i; i < count; ++i) {
+    for (int32_t lo, hi; blocks && i + kWaveBlock <= count; i += kWaveBlock) {
+      blockRange(i, &lo, &hi);
+      if (hi > int64_t{std::min(candVal, lo)} + T) break;
+      if (lo < candVal) candIdx = firstAt(i, lo), candVal = lo;
+    }
+    for (; i < count; ++i) {
       const int32_t x = samples[i];
       if (x < candVal) candIdx = i, candVal = x;
       else if (x > candVal + T) break;
