@@ -109,12 +109,12 @@ void MeasurePeakToPeak(AUTOSTAGESLOT& slot, const int16_t* samples, int32_t coun
     return;
   }
   // Plain running extremes: the compiler turns them into vector instructions.
-  int32_t lo = samples[0], hi = samples[0];
+  int16_t lo = samples[0], hi = samples[0];
   for (int32_t i = 1; i < count; ++i) {
-    lo = std::min<int32_t>(lo, samples[i]);
-    hi = std::max<int32_t>(hi, samples[i]);
+    lo = std::min(lo, samples[i]);
+    hi = std::max(hi, samples[i]);
   }
-  slot.PeakToPeak = static_cast<float>(static_cast<double>(hi - lo) * slot.CalEU / slot.CalVU);
+  slot.PeakToPeak = static_cast<float>(static_cast<double>(int32_t{hi} - lo) * slot.CalEU / slot.CalVU);
 }
 
 // Samples that the wave scan passes in one step where the signal moves slowly.
