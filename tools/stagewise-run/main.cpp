@@ -2,12 +2,14 @@
 // the viewer (the same settings, page feed, run, judgement and second pass).
 //
 //   stagewise-run RECORDING [--conds FOLDER/NHYPAUTO.INF] [--settings FOLDER] [--easy-setting]
-//                [--truth TRUTH.csv] --out STAGES.csv
+//                [--truth TRUTH.csv] [--epochs TABLE.csv] --out STAGES.csv
 //                                                 stages the recording and writes one line
 //                                                 epoch,start,stage per 30-s page; with a truth,
 //                                                 prints the agreement with it; --easy-setting
 //                                                 first measures the recording's amplitude
-//                                                 classes and stages with their presets
+//                                                 classes and stages with their presets;
+//                                                 --epochs TABLE.csv also writes every judged
+//                                                 epoch record (scores, ranks, measures)
 //   stagewise-run RECORDING --truth TRUTH.csv     pages the recording and checks that the truth
 //                                                 stages each of its 30-s pages
 //   stagewise-run --staged STAGES.csv --truth TRUTH.csv
@@ -22,6 +24,7 @@
 #include <string>
 
 #include "agreement.h"
+#include "epochtable.h"
 #include "pagefeed.h"
 #include "stager.h"
 #include "stages.h"
@@ -32,7 +35,7 @@ using namespace stagewise_run;
 
 int Usage(FILE* to) {
   std::fputs("usage: stagewise-run RECORDING [--conds FOLDER/NHYPAUTO.INF] [--settings FOLDER] [--easy-setting]\n"
-             "                    [--truth TRUTH.csv] --out STAGES.csv\n"
+             "                    [--truth TRUTH.csv] [--epochs TABLE.csv] --out STAGES.csv\n"
              "       stagewise-run RECORDING --truth TRUTH.csv\n"
              "       stagewise-run --staged STAGES.csv --truth TRUTH.csv\n",
              to);
@@ -73,7 +76,7 @@ int CheckRecording(const std::string& recording, const StageTable& truth, const 
 }
 
 struct Arguments {
-  std::string recording, truth, staged, out, conds, settings;
+  std::string recording, truth, staged, out, conds, settings, epochs;
   bool easySetting = false;
 };
 
@@ -94,6 +97,7 @@ int StageRecording(const Arguments& a, const StageTable* truth) {
   const auto pages = [&](const std::function<bool(const FeedPage&)>& page) { return feeder.FeedAll(page); };
   if (!stager.Stage(ShapeOf(feeder, options), pages, &night, &error)) return Fail(a.recording + ": " + error);
   if (!WriteStageFile(a.out, night.stages, &error)) return Fail(error);
+  if (!a.epochs.empty() && !WriteEpochTable(a.epochs, stager.Record(), &error)) return Fail(error);
   std::printf("%s: %zu epochs staged in %d pass%s (%s)\n", a.out.c_str(), night.stages.size(), night.passes,
               night.passes == 1 ? "" : "es", night.slots.c_str());
   if (a.easySetting) {
@@ -118,6 +122,7 @@ int main(int argc, char** argv) {
                          : arg == "--out"    ? &a.out
                          : arg == "--conds"  ? &a.conds
                          : arg == "--settings" ? &a.settings
+                         : arg == "--epochs" ? &a.epochs
                                                : nullptr;
     if (value && i + 1 < argc && value->empty()) {
       *value = argv[++i];
@@ -133,7 +138,7 @@ int main(int argc, char** argv) {
   }
   const bool staging = !a.out.empty();
   if (a.recording.empty() == a.staged.empty()) return Usage(stderr);
-  if (a.easySetting && !staging) return Usage(stderr);
+  if ((a.easySetting || !a.epochs.empty()) && !staging) return Usage(stderr);
   if (!a.staged.empty() && (a.truth.empty() || staging || !a.conds.empty() || !a.settings.empty())) return Usage(stderr);
   if (!a.recording.empty() && !staging && (a.truth.empty() || !a.conds.empty() || !a.settings.empty()))
     return Usage(stderr);

@@ -414,12 +414,14 @@ TEST(FactoryConditions, StandardAndMiddleAreAlike) {
   EXPECT_EQ(factory->judge.Threshold[TH_SPINDLE][2], 5);
   EXPECT_EQ(factory->judge.EasyEEGLevel, 1);
   EXPECT_EQ(factory->judge.RetryAutoLevelSw, 0);
-  // The tuned levels: alpha trains of 5 waves up to 13 Hz, slow waves from 0.3 Hz, eye
-  // movements from 0.5 Hz, a toned chin from 5 uV.
+  // The tuned levels: alpha trains of 5 waves up to 13 Hz, slow waves from 0.3 Hz, spindle
+  // trains of 5 waves over 0.35 s, eye movements from 0.5 Hz, a toned chin from 5 uV.
   EXPECT_EQ(factory->cond[COMP_ALPHA].WaveN, 5);
   EXPECT_EQ(factory->cond[COMP_ALPHA].RankMaxFreq, 1300);
   EXPECT_EQ(factory->cond[COMP_DELTA].MinFilter, 30);
   EXPECT_EQ(factory->cond[COMP_REMS].MinFilter, 50);
+  EXPECT_EQ(factory->cond[COMP_SPINDLE].WaveN, 5);
+  EXPECT_EQ(factory->cond[COMP_SPINDLE].MinDur, 350);
   EXPECT_EQ(factory->cond[COMP_EMG].RankMinLevel, 5);
 
   ReadAnalysisCondition(*factory, 0x1222);

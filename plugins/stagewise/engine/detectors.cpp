@@ -108,9 +108,17 @@ void MeasurePeakToPeak(AUTOSTAGESLOT& slot, const int16_t* samples, int32_t coun
     slot.PeakToPeak = 0;
     return;
   }
-  const auto [lo, hi] = std::minmax_element(samples, samples + count);
-  slot.PeakToPeak = static_cast<float>(static_cast<double>(int32_t{*hi} - *lo) * slot.CalEU / slot.CalVU);
+  // Plain running extremes: the compiler turns them into vector instructions.
+  int16_t lo = samples[0], hi = samples[0];
+  for (int32_t i = 1; i < count; ++i) {
+    lo = std::min(lo, samples[i]);
+    hi = std::max(hi, samples[i]);
+  }
+  slot.PeakToPeak = static_cast<float>(static_cast<double>(int32_t{hi} - lo) * slot.CalEU / slot.CalVU);
 }
+
+// Samples that the wave scan passes in one step where the signal moves slowly.
+constexpr int32_t kWaveBlock = 8;
 
 int64_t DetectWaves(const AUTOSTAGEINFO& info, AUTOSTAGESLOT& slot, int32_t component, const int16_t* samples,
                     int32_t count, int32_t variant) {
@@ -140,83 +148,129 @@ int64_t DetectWaves(const AUTOSTAGEINFO& info, AUTOSTAGESLOT& slot, int32_t comp
   const int64_t pMax = rate * 100 / cond.MinFreq;
   const int64_t Q = rate >= 200 ? pMin / 4 : pMin / 3;
 
-  enum { SEEK, RISING, FALLING } phase = SEEK;
-  int32_t candIdx = 0, candVal = 0;          // the peak or trough being tracked
-  int32_t peakIdx = 0, peakVal = 0;          // the last confirmed peak
+  int32_t peakIdx = 0, peakVal = 0;      // the last confirmed peak
   bool haveTrough = false;
-  int32_t troughIdx = 0, troughVal = 0;      // the previous confirmed trough
+  int32_t troughIdx = 0, troughVal = 0;  // the previous confirmed trough
   int64_t total = 0;
   std::vector<AUTOSTAGEDETECT>& out = slot.CompDetect[component];
   const int32_t capacity = slot.CompCapacity[component];
   int32_t written = 0;
-  for (int32_t i = 0; i < count && written < capacity; ++i) {
-    const int32_t x = samples[i];
-    switch (phase) {
-      case SEEK:
-        if (x >= T) {
-          phase = RISING;
-          candIdx = i, candVal = x;
-        } else if (x <= -T) {
-          phase = FALLING;
-          candIdx = i, candVal = x;
-        }
+  // One pass in three phases; each phase is its own tight loop over the samples (the scan
+  // runs seven times per page for Delta alone), and the tracked extreme is the sample that a
+  // phase starts with.
+  int32_t i = 0;
+  bool rising = false;
+  if (capacity > 0) {
+    for (; i < count; ++i) {
+      if (samples[i] >= T) {
+        rising = true;
         break;
-      case RISING:
-        if (x > candVal) {
-          candIdx = i, candVal = x;
-        } else if (x < candVal - T) {
-          peakIdx = candIdx, peakVal = candVal;
-          phase = FALLING;
-          candIdx = i, candVal = x;
-        }
-        break;
-      case FALLING:
-        if (x < candVal) {
-          candIdx = i, candVal = x;
-        } else if (x > candVal + T) {
-          const int32_t t2 = candIdx, b2 = candVal;
-          // A trough confirmed straight after the seek has no peak before it in the page.
-          if (haveTrough && peakIdx > troughIdx) {
-            const int64_t t1 = troughIdx, b1 = troughVal;
-            const int64_t D = t2 - t1, rise = peakIdx - t1, fall = t2 - peakIdx;
-            const int64_t amplitude = int64_t{peakVal} - std::min<int64_t>(b1, b2);
-            bool stored = pMin <= D && D <= pMax && A <= amplitude && amplitude <= H;
-            if (stored && delta)
-              stored = rise >= Q && fall >= Q && rise < 4 * fall && fall < 4 * rise && amplitude >= R;
-            if (stored) {
-              AUTOSTAGEDETECT& w = out[static_cast<size_t>(written++)];
-              w = AUTOSTAGEDETECT{};
-              w.Flag = 1;
-              w.Start = troughIdx;
-              w.End = t2;
-              w.PeakPos = peakIdx;
-              w.Value1 = troughVal;
-              w.Value2 = peakVal;
-              w.Value3 = b2;
-              w.Value4 = Clamp32((b2 - b1) * rise / D + b1);
-              total += D;
-            }
-          }
-          haveTrough = true;
-          troughIdx = t2, troughVal = b2;
-          phase = RISING;
-          candIdx = i, candVal = x;
-        }
-        break;
+      }
+      if (samples[i] <= -T) break;
     }
+  }
+  // Slow waves (Delta's) move little within a few samples: a block whose whole range stays
+  // within the level of the extreme so far cannot end the phase, and is passed in one step
+  // (the extreme taken at its first sample, as the sample-by-sample scan takes it).
+  const bool blocks = pMin >= 4 * kWaveBlock;
+  auto blockRange = [samples](int32_t at, int32_t* lo, int32_t* hi) {
+    int32_t a = samples[at], b = samples[at];
+    for (int32_t k = 1; k < kWaveBlock; ++k) a = std::min<int32_t>(a, samples[at + k]), b = std::max<int32_t>(b, samples[at + k]);
+    *lo = a, *hi = b;
+  };
+  auto firstAt = [samples](int32_t at, int32_t value) {
+    while (samples[at] != value) ++at;
+    return at;
+  };
+  while (i < count) {
+    int32_t candIdx = i, candVal = samples[i];
+    ++i;
+    if (rising) {
+      for (int32_t lo, hi; blocks && i + kWaveBlock <= count; i += kWaveBlock) {
+        blockRange(i, &lo, &hi);
+        if (lo < int64_t{std::max(candVal, hi)} - T) break;
+        if (hi > candVal) candIdx = firstAt(i, hi), candVal = hi;
+      }
+      for (; i < count; ++i) {
+        const int32_t x = samples[i];
+        if (x > candVal) candIdx = i, candVal = x;
+        else if (x < candVal - T) break;
+      }
+      if (i >= count) break;
+      peakIdx = candIdx, peakVal = candVal;
+      rising = false;
+      continue;
+    }
+    for (int32_t lo, hi; blocks && i + kWaveBlock <= count; i += kWaveBlock) {
+      blockRange(i, &lo, &hi);
+      if (hi > int64_t{std::min(candVal, lo)} + T) break;
+      if (lo < candVal) candIdx = firstAt(i, lo), candVal = lo;
+    }
+    for (; i < count; ++i) {
+      const int32_t x = samples[i];
+      if (x < candVal) candIdx = i, candVal = x;
+      else if (x > candVal + T) break;
+    }
+    if (i >= count) break;
+    const int32_t t2 = candIdx, b2 = candVal;
+    // A trough confirmed straight after the seek has no peak before it in the page.
+    if (haveTrough && peakIdx > troughIdx) {
+      const int64_t t1 = troughIdx, b1 = troughVal;
+      const int64_t D = t2 - t1, rise = peakIdx - t1, fall = t2 - peakIdx;
+      const int64_t amplitude = int64_t{peakVal} - std::min<int64_t>(b1, b2);
+      bool stored = pMin <= D && D <= pMax && A <= amplitude && amplitude <= H;
+      if (stored && delta) stored = rise >= Q && fall >= Q && rise < 4 * fall && fall < 4 * rise && amplitude >= R;
+      if (stored) {
+        AUTOSTAGEDETECT& w = out[static_cast<size_t>(written++)];
+        w = AUTOSTAGEDETECT{};
+        w.Flag = 1;
+        w.Start = troughIdx;
+        w.End = t2;
+        w.PeakPos = peakIdx;
+        w.Value1 = troughVal;
+        w.Value2 = peakVal;
+        w.Value3 = b2;
+        w.Value4 = Clamp32((b2 - b1) * rise / D + b1);
+        total += D;
+      }
+    }
+    haveTrough = true;
+    troughIdx = t2, troughVal = b2;
+    rising = true;
+    if (written >= capacity) break;
   }
   slot.CompCount[component] = written;
   return total;
 }
 
 int32_t DetectDelta(const AUTOSTAGEINFO& info, AUTOSTAGESLOT& slot, const int16_t* samples, int32_t count) {
-  int64_t best = DetectWaves(info, slot, COMP_DELTA, samples, count, 0);
-  int32_t bestVariant = 0;
-  for (int32_t v = 1; v < kDeltaVariants; ++v) {
-    const int64_t found = DetectWaves(info, slot, COMP_DELTA, samples, count, v);
-    if (found > best) best = found, bestVariant = v;
+  // Each variant scans into a spare buffer of the same size, which takes the place of the
+  // slot's buffer when the variant beats the best so far: the buffer ends holding the best
+  // variant's waves without a scan of its own.
+  std::vector<AUTOSTAGEDETECT>& buffer = slot.CompDetect[COMP_DELTA];
+  std::vector<AUTOSTAGEDETECT> spare;
+  try {
+    spare.resize(buffer.size());
+  } catch (const std::bad_alloc&) {
+    spare.clear();
   }
-  DetectWaves(info, slot, COMP_DELTA, samples, count, bestVariant);
+  const bool spared = spare.size() == buffer.size();
+  int64_t best = DetectWaves(info, slot, COMP_DELTA, samples, count, 0);
+  int32_t bestVariant = 0, bestCount = slot.CompCount[COMP_DELTA];
+  for (int32_t v = 1; v < kDeltaVariants; ++v) {
+    if (spared) buffer.swap(spare);
+    const int64_t found = DetectWaves(info, slot, COMP_DELTA, samples, count, v);
+    if (found > best) {
+      best = found, bestVariant = v, bestCount = slot.CompCount[COMP_DELTA];
+    } else if (spared) {
+      buffer.swap(spare);
+    }
+  }
+  if (spared) {
+    slot.CompCount[COMP_DELTA] = bestCount;
+  } else {
+    DetectWaves(info, slot, COMP_DELTA, samples, count, bestVariant);
+  }
   return bestVariant;
 }
 
@@ -314,8 +368,18 @@ void DetectREMs(const AUTOSTAGEINFO& info, AUTOSTAGESLOT& slot, int32_t componen
   const int64_t Z = rate * 300 / 1000;
   const double K = static_cast<double>(slot.Sensitivity) * slot.CalVU / (static_cast<double>(slot.CalEU) * 1000.0);
   const double timeUnit = static_cast<double>(rate) / 15.0;
-  const int32_t scale = slot.EOGScale;
-  auto scaled = [&](int64_t i) { return static_cast<int64_t>(samples[i]) * scale / 10; };
+  // Each sample is read scaled three times (now, half a look-ahead and a look-ahead later):
+  // scaled once for the page.
+  const int64_t scale = slot.EOGScale;
+  std::vector<int64_t> scaledPage;
+  try {
+    scaledPage.resize(static_cast<size_t>(std::max(count, 0)));
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i) scaledPage[static_cast<size_t>(i)] = int64_t{samples[i]} * scale / 10;
+  const int64_t* const scaledSamples = scaledPage.data();
+  auto scaled = [scaledSamples](int64_t i) { return scaledSamples[i]; };
 
   std::vector<AUTOSTAGEDETECT>& out = slot.CompDetect[component];
   const int32_t capacity = slot.CompCapacity[component];

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -134,6 +136,76 @@ TEST(DetectDelta, KeepsTheVariantWithTheLongestWaves) {
   const int32_t variant = DetectDelta(*info, info->slot[0], page.data(), 6000);
   EXPECT_EQ(variant, 0);
   EXPECT_EQ(info->slot[0].CompCount[COMP_DELTA], 29);
+}
+
+// The wave scan sample by sample, as its three phases are defined: the turning points of a
+// page (index and value, peaks and troughs in turn) for a hysteresis t.
+std::vector<std::pair<int32_t, int32_t>> TurningPoints(const std::vector<int16_t>& x, int32_t t) {
+  std::vector<std::pair<int32_t, int32_t>> points;
+  int phase = 0;  // 0 seek, 1 rising, -1 falling
+  int32_t at = 0, value = 0;
+  for (int32_t i = 0; i < static_cast<int32_t>(x.size()); ++i) {
+    const int32_t v = x[static_cast<size_t>(i)];
+    if (phase == 0) {
+      if (v >= t || v <= -t) phase = v >= t ? 1 : -1, at = i, value = v;
+    } else if (phase == 1 ? v > value : v < value) {
+      at = i, value = v;
+    } else if (phase == 1 ? v < value - t : v > value + t) {
+      points.push_back({at, value});
+      phase = -phase, at = i, value = v;
+    }
+  }
+  return points;
+}
+
+// A slow page of slow waves, drifts, noise and steps, where a scan may pass many samples at once
+// and must still stop at the very sample that turns it.
+TEST(DetectWaves, SlowPagesTurnAtTheSamePointsAsSampleBySample) {
+  auto info = Record();
+  DeltaCond(info->cond[COMP_DELTA]);
+  info->cond[COMP_DELTA].RankMinLevel = 2;
+  info->cond[COMP_DELTA].MinFreq = 10;   // waves up to 20 s
+  info->cond[COMP_DELTA].MaxFreq = 300;  // from 1/3 s: the scan steps over 8 samples
+  std::vector<int16_t> page(6000);
+  uint32_t noise = 12345;
+  for (size_t i = 0; i < page.size(); ++i) {
+    noise = noise * 1103515245u + 12345u;
+    const double t = static_cast<double>(i) / 200;
+    const double step = (i / 700) % 2 ? 35 : -35;
+    page[i] = static_cast<int16_t>(std::lround(60 * std::sin(2 * stagewise_test::kPi * 0.8 * t) + step +
+                                               static_cast<int32_t>((noise >> 16) % 25) - 12));
+  }
+  size_t stored = 0;
+  for (int32_t variant = 0; variant < 7; ++variant) {
+    SCOPED_TRACE(variant);
+    AUTOSTAGESLOT& s = info->slot[0];
+    DetectWaves(*info, s, COMP_DELTA, page.data(), 6000, variant);
+    static const int32_t kNum[] = {1, 16, 17, 18, 11, 12, 14}, kDen[] = {1, 20, 20, 20, 10, 10, 10};
+    const auto points = TurningPoints(page, std::max(20 * kNum[variant] / kDen[variant], 2));
+    // Every stored wave is trough, peak, trough of consecutive turning points.
+    const auto waves = Found(s, COMP_DELTA);
+    stored += waves.size();
+    for (const AUTOSTAGEDETECT& w : waves) {
+      const auto trough = std::find(points.begin(), points.end(), std::make_pair(w.Start, w.Value1));
+      ASSERT_NE(trough, points.end()) << w.Start;
+      ASSERT_LT(trough + 2, points.end());
+      EXPECT_EQ(trough[1], std::make_pair(w.PeakPos, w.Value2));
+      EXPECT_EQ(trough[2], std::make_pair(w.End, w.Value3));
+    }
+  }
+  EXPECT_GE(stored, 40u);
+  // The night's choice keeps the waves of the variant it names.
+  AUTOSTAGESLOT& s = info->slot[0];
+  const int32_t variant = DetectDelta(*info, s, page.data(), 6000);
+  const auto kept = Found(s, COMP_DELTA);
+  DetectWaves(*info, s, COMP_DELTA, page.data(), 6000, variant);
+  const auto again = Found(s, COMP_DELTA);
+  ASSERT_EQ(kept.size(), again.size());
+  for (size_t k = 0; k < kept.size(); ++k) {
+    EXPECT_EQ(kept[k].Start, again[k].Start) << k;
+    EXPECT_EQ(kept[k].End, again[k].End) << k;
+    EXPECT_EQ(kept[k].Value4, again[k].Value4) << k;
+  }
 }
 
 void KCond(AUTOSTAGECOMPCOND& c) {
