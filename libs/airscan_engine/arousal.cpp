@@ -316,7 +316,7 @@ int32_t ArousalScorePass(RespEngineState& s, RespPort& resp, int64_t lastSecond)
       }
       if (!closed) {
         if (counts) ++nonRem;
-        hrMax = std::max(hrMax, r.hrAhead);
+        hrMax = std::max(hrMax, int32_t(r.hrAhead));
       }
     }
     score = std::min(score, 15);
