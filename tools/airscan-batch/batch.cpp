@@ -179,14 +179,19 @@ bool RunBatch(const BatchOptions& o, BatchResult* result, std::string* error) {
   s.sampleRate = feeder.SampleRate();
   s.totalPoints = feeder.TotalPoints();
 
-  // The scoring record.
-  own.info = BRKITCreateInfo(nullptr, o.conds.empty() ? nullptr : o.conds.c_str());
+  // The scoring record, with its [BASEINFO] from the conditions file (the factory values when
+  // there is none) and the durations the plug-in hands it from [RESPAUTO].
+  own.info = BRKITCreateInfo(nullptr, (o.conds.empty() ? FactoryFile("RESPLOG.INI") : o.conds).c_str());
   if (!own.info) {
     *error = "no scoring record could be made";
     return false;
   }
   HRESPINFO info = own.info;
   if (BRKITGetInfo(info, RESPINFO_DIVTIME, 0) <= 0) BRKITSetInfo(info, RESPINFO_DIVTIME, 0, 200);
+  BRKITSetInfo(info, RESPINFO_APNEATIME, 0, s.cond.apneaDuration);
+  BRKITSetInfo(info, RESPINFO_HYPOTIME, 0, s.cond.hypopneaDuration);
+  BRKITSetInfo(info, RESPINFO_AROUSALTIME, 0, s.cond.arousalMinDur);
+  BRKITSetInfo(info, RESPINFO_SAO2LIMITLEVEL, 0, s.cond.sao2LimitLevel);
   BRKITSetInfo(info, RESPINFO_EPOCHTIME, 0, epochTime);
   BRKITSetInfo(info, RESPINFO_SAMPLERATE, 0, s.sampleRate);
   for (int i = 0; i < 6; ++i) BRKITSetInfo(info, RESPINFO_STARTTIME, i, clock[i]);
