@@ -5,7 +5,7 @@
 //
 // Reads the recording (native or EDF/EDF+) through the recording control library, pages it as
 // the viewer feeds its plug-ins, calibrates over START..START+SECONDS (default 0,300), analyses
-// every page, writes FOLDER/NAME.RSP (and NAME.RTD when a trend slot is in use) and prints one
+// every page, writes into the existing FOLDER NAME.RSP (and NAME.RTD when a trend slot is in use) and prints one
 // JSON object: AHI, obstructive, central and mixed apnoeas and hypopnoeas, ODI3, ODI4, T90, the
 // arousal index and the PLMI over the hypnogram's sleep. With a truth, each kind's matches
 // (onset within 3 s), sensitivity and precision, and each index beside the truth's. Bad input:
