@@ -1,14 +1,15 @@
 // demonight: writes a native recording of a synthetic night with its ground truth.
 //
-//   demonight [--seed N] [--seconds N | --hours H] [--variant realistic|fragmented] [--out PATH.DAT]
+//   demonight [--seed N] [--seconds N | --hours H] [--variant NAME] [--ahi N] [--out PATH.DAT]
 //             [--clinic PATH.EDF] [--verify]
 //
 // Beside PATH.DAT it writes PATH.stages.csv (epoch, start second, stage),
-// PATH.events.csv (kind, start second, duration, detail) and PATH.EDF, the same night as
-// EDF+ with its events as annotations ("kind detail"). With --verify it writes nothing
-// and checks instead that PATH.DAT holds exactly the night of the seed. PATH.indices.csv
-// holds the night's indices by the published scoring rules. With --clinic it also writes the
-// night as a clinic's recorder would (clinic.h).
+// PATH.events.csv (kind, start second, duration, detail), PATH.truth.HYP (the stages as a
+// hypno data file, under a name the viewer never opens by itself) and PATH.EDF, the same
+// night as EDF+ with its events as annotations ("kind detail"). With --verify it writes
+// nothing and checks instead that PATH.DAT holds exactly the night of the seed.
+// PATH.indices.csv holds the night's indices by the published scoring rules. With --clinic it
+// also writes the night as a clinic's recorder would (clinic.h).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +20,9 @@
 #include "clinic.h"
 #include "libs/exchanger/edfplus_recording.h"
 #include "night.h"
-#include "variants.h"
 #include "sigstore.h"
+#include "sleepchart.h"
+#include "variants.h"
 
 using namespace demonight;
 
@@ -63,6 +65,29 @@ bool WriteTruth(const Night& night, const std::string& stem) {
   return std::fclose(e) == 0 && ok;
 }
 
+// The truth hypnogram, written by the viewer's own hypnogram library so that it reads back as
+// any scored night does.
+bool WriteTruthHypnogram(const Night& night, const std::string& path) {
+  static const int32_t kCodes[] = {HYPSTAGE_WAKE, HYPSTAGE_REM, HYPSTAGE_S1, HYPSTAGE_S2,
+                                   HYPSTAGE_S3,   HYPSTAGE_S4,  HYPSTAGE_MT};
+  HHYPINFO h = NSLEEPCHARTCreateInfo(nullptr, nullptr);
+  if (!h) return false;
+  const int32_t epochs = int32_t(night.stages().size());
+  bool ok = epochs > 0 && NSLEEPCHARTCreateStageBuffer(h, epochs) == 1;
+  for (int32_t e = 0; ok && e < epochs; ++e) ok = NSLEEPCHARTSetStageInfo(h, e, kCodes[night.stages()[size_t(e)]], 0, 0) > e;
+  const int32_t start[6] = {2026, 12, 15, 22, 30, 0};
+  for (int i = 0; i < 6; ++i) NSLEEPCHARTSetInfo(h, HYPINFO_STARTTIME, i, start[i]);
+  NSLEEPCHARTSetInfo(h, HYPINFO_EPOCHTIME, 0, kEpoch);
+  NSLEEPCHARTSetInfo(h, HYPINFO_SCOREMODE, 0, 0);  // stages 1 to 4
+  NSLEEPCHARTSetPatientText(h, 11, "DEMO-0001");
+  NSLEEPCHARTSetPatientText(h, 13, "Demo");
+  NSLEEPCHARTSetPatientText(h, 14, "Sleeper");
+  NSLEEPCHARTSetInfo(h, HYPINFO_DATASTATE, 0, HYPDATA_NEW);
+  ok = ok && NSLEEPCHARTSaveHypnoData(h, path.c_str()) == 1;
+  NSLEEPCHARTDeleteInfo(h);
+  return ok;
+}
+
 // The EDF+ copy of the night: every signal channel with a digital range that keeps the
 // native calibration exactly (a whole multiple of its converter units), the events as
 // annotations.
@@ -101,9 +126,9 @@ void AppendEdf(exchanger::Recording& r, const std::vector<std::vector<int16_t>>&
   }
 }
 
-bool Write(const std::string& path, uint64_t seed, int64_t seconds, Variant variant,
+bool Write(const std::string& path, uint64_t seed, int64_t seconds, Variant variant, int ahi,
            const std::string& clinicPath) {
-  Night night(seed, seconds, variant);
+  Night night(seed, seconds, variant, ahi);
   exchanger::Recording edf = EdfRecording(night);
   ClinicNight clinic(night, Channels());
   if (!clinicPath.empty() && !clinic.Open(clinicPath)) return false;
@@ -178,11 +203,12 @@ bool Write(const std::string& path, uint64_t seed, int64_t seconds, Variant vari
   SIGSTORECloseBioFile(h);
   ok = ok && WriteIndices(night, Stem(path) + ".indices.csv");
   if (!clinicPath.empty()) ok = clinic.Close() && clinicOk && ok;
-  return ok && WriteTruth(night, Stem(path)) && exchanger::WriteEdfPlus((Stem(path) + ".EDF").c_str(), edf);
+  return ok && WriteTruth(night, Stem(path)) && WriteTruthHypnogram(night, Stem(path) + ".truth.HYP") &&
+         exchanger::WriteEdfPlus((Stem(path) + ".EDF").c_str(), edf);
 }
 
 // Reads the file back through the frame exports and compares every sample.
-bool Verify(const std::string& path, uint64_t seed, int64_t seconds, Variant variant) {
+bool Verify(const std::string& path, uint64_t seed, int64_t seconds, Variant variant, int ahi) {
   HBIOFILE h = SIGSTOREOpenBioFile(path.c_str(), BIOFILE_READ, 1);
   if (!h) return std::fprintf(stderr, "cannot open %s\n", path.c_str()), false;
   const auto& ch = Channels();
@@ -199,7 +225,7 @@ bool Verify(const std::string& path, uint64_t seed, int64_t seconds, Variant var
     SIGSTORECloseBioFile(h);
     return false;
   }
-  Night night(seed, seconds, variant);
+  Night night(seed, seconds, variant, ahi);
   PSGFILECreateReadFrameBuf(h, 0, kPass);
   std::vector<std::vector<int16_t>> expect;
   std::vector<int16_t> got(size_t(kPass) * kBaseRate);
@@ -223,7 +249,7 @@ bool Verify(const std::string& path, uint64_t seed, int64_t seconds, Variant var
 }
 
 const char kUsage[] =
-    "usage: demonight [--seed N] [--seconds N | --hours H] [--variant realistic|fragmented] [--out PATH.DAT]\n"
+    "usage: demonight [--seed N] [--seconds N | --hours H] [--variant NAME] [--ahi N] [--out PATH.DAT]\n"
     "                 [--clinic PATH.EDF] [--verify]\n";
 
 const char kHelp[] =
@@ -239,10 +265,34 @@ const char kHelp[] =
     "                      fragmented  the same, broken by obstructive, central and mixed apnoeas,\n"
     "                                  hypopnoeas, desaturations, arousals, periodic limb movements\n"
     "                                  and position changes\n"
+    "                    (--variant realistic|fragmented: any length)\n"
+    "                    respiratory nights with a planned truth:\n"
+    "                      known-answer  2 hours (no other length): 5 each of obstructive, central\n"
+    "                                  and mixed apnoeas and of hypopnoeas with 4 % dips, 5 flow\n"
+    "                                  reductions with 1.5 % dips and no arousal (not scored),\n"
+    "                                  5 isolated desaturations, 15 respiratory arousals (after\n"
+    "                                  the obstructive and mixed apnoeas and the hypopnoeas), two\n"
+    "                                  series of 5 periodic limb movements, 4 isolated ones and\n"
+    "                                  one position change; seconds 800-1100 are clean light\n"
+    "                                  sleep for a physiological calibration\n"
+    "                      cut-short   the known-answer night with a hypnogram of 203 epochs that\n"
+    "                                  ends 18.5 minutes before the recording does\n"
+    "                      apnea       a night of the AHI of --ahi\n"
+    "                      24h         24 hours from the evening (default length): the night, a\n"
+    "                                  day awake with a nap, the evening; the AHI of --ahi\n"
+    "  --ahi N           the AHI over total sleep time an apnea or 24h night is planned for,\n"
+    "                    0 to 60 (default 30); scored hypopnoeas there fall 4 % or more, so the\n"
+    "                    3 % and the 4 % rule count the same\n"
     "  --out PATH.DAT    the native recording (default demo-night.DAT); beside it PATH.EDF (EDF+),\n"
-    "                    PATH.stages.csv (epoch,start,stage), PATH.events.csv\n"
-    "                    (kind,start,duration,detail) and PATH.indices.csv\n"
-    "                    (AHI, ODI, PLMI, arousal index and sleep figures over total sleep time)\n"
+    "                    PATH.stages.csv (epoch,start,stage), PATH.truth.HYP (the same stages as a\n"
+    "                    hypno data file), PATH.events.csv (kind,start,duration,detail) and\n"
+    "                    PATH.indices.csv (AHI, ODI, PLMI, arousal index and sleep figures over\n"
+    "                    total sleep time). Event kinds: obstructive, central, mixed, hypopnea,\n"
+    "                    flow_reduction (not scored), desaturation (detail: the fall in percent;\n"
+    "                    in the respiratory nights also \"nadir SECOND\"), arousal, leg_movement\n"
+    "                    (detail: side, then isolated, periodic or respiratory), position,\n"
+    "                    artefact. The respiratory nights' indices add ODI3, T90_min, T90_pct\n"
+    "                    and calibration_start_s, calibration_seconds\n"
     "  --clinic PATH.EDF also write the night as a clinic's recorder does: clinic labels\n"
     "                    (\"E1-M2\", \"Chin EMG\", \"Leg L\"), decimal, millivolt and offset physical\n"
     "                    ranges, a 1-Hz SpO2 and position\n"
@@ -257,19 +307,32 @@ int main(int argc, char** argv) {
   std::string out = "demo-night.DAT", clinic;
   bool verify = false;
   Variant variant = Variant::kDefault;
+  int ahi = -1;
+  bool lengthGiven = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : ""; };
     if (a == "--seed") seed = std::strtoull(value(), nullptr, 10);
-    else if (a == "--seconds") seconds = std::strtoll(value(), nullptr, 10);
-    else if (a == "--hours") seconds = int64_t(std::strtod(value(), nullptr) * 3600);
+    else if (a == "--seconds") seconds = std::strtoll(value(), nullptr, 10), lengthGiven = true;
+    else if (a == "--hours") seconds = int64_t(std::strtod(value(), nullptr) * 3600), lengthGiven = true;
+    else if (a == "--ahi") {
+      char* end = nullptr;
+      const char* text = value();
+      const long n = std::strtol(text, &end, 10);
+      if (end == text || *end || n < 0 || n > kMaxAhi) {
+        std::fprintf(stderr, "demonight: the AHI must be a whole number from 0 to %d\n", kMaxAhi);
+        return 2;
+      }
+      ahi = int(n);
+    }
     else if (a == "--out") out = value();
     else if (a == "--clinic") clinic = value();
     else if (a == "--verify") verify = true;
     else if (a == "--variant") {
       const std::string name = value();
       if (!ParseVariant(name, variant)) {
-        std::fprintf(stderr, "demonight: unknown variant '%s' (realistic or fragmented)\n", name.c_str());
+        std::fprintf(stderr, "demonight: unknown variant '%s' (realistic, fragmented, known-answer, cut-short, apnea or 24h)\n",
+                     name.c_str());
         return 2;
       }
     } else if (a == "--help") {
@@ -280,16 +343,27 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  const bool known = variant == Variant::kKnownAnswer || variant == Variant::kCutShort;
+  if (known && lengthGiven && seconds != kKnownAnswerSeconds) {
+    std::fprintf(stderr, "demonight: the known-answer night is %lld seconds long\n", static_cast<long long>(kKnownAnswerSeconds));
+    return 2;
+  }
+  if (known) seconds = kKnownAnswerSeconds;
+  if (variant == Variant::kDay && !lengthGiven) seconds = 24 * 3600;
+  if (ahi >= 0 && variant != Variant::kApnea && variant != Variant::kDay) {
+    std::fprintf(stderr, "demonight: --ahi plans an apnea or 24h night\n");
+    return 2;
+  }
   if (seconds < 1 || seconds > 48 * 3600) {
     std::fprintf(stderr, "demonight: the length must be 1 s to 48 h\n");
     return 2;
   }
   if (verify) {
-    if (!Verify(out, seed, seconds, variant)) return 1;
+    if (!Verify(out, seed, seconds, variant, ahi)) return 1;
     std::printf("%s: every channel reads back as written\n", out.c_str());
     return 0;
   }
-  if (!Write(out, seed, seconds, variant, clinic)) {
+  if (!Write(out, seed, seconds, variant, ahi, clinic)) {
     std::fprintf(stderr, "demonight: writing %s failed\n", out.c_str());
     return 1;
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace demonight {
@@ -47,17 +48,28 @@ struct EventType {
 const std::vector<EventType>& EventTypes();
 
 // The default night, and the variants that look like real nights: `realistic` (a healthy
-// sleeper) and `fragmented` (a night broken by apnoeas, arousals and limb movements).
-enum class Variant : uint8_t { kDefault, kRealistic, kFragmented };
+// sleeper) and `fragmented` (a night broken by apnoeas, arousals and limb movements); the
+// respiratory nights with a planned truth: `known-answer` (two hours with fixed counts of each
+// event), `cut-short` (the same night, its hypnogram ending before the recording does),
+// `apnea` (a night of a chosen AHI) and `24h` (a night, a day with a nap and an evening).
+enum class Variant : uint8_t { kDefault, kRealistic, kFragmented, kKnownAnswer, kCutShort, kApnea, kDay };
 class VariantSource;
+
+// Figures of a respiratory night that only its generator knows: the oximeter's time below
+// 90 %, a clean stretch for a physiological calibration. (name, value) in writing order.
+using Figures = std::vector<std::pair<std::string, double>>;
 
 class Night {
  public:
   Night(uint64_t seed, int64_t seconds);
   Night(uint64_t seed, int64_t seconds, Variant variant);
+  // ahi: the apnoea-hypopnoea index an `apnea` or `24h` night is planned for (0-60).
+  Night(uint64_t seed, int64_t seconds, Variant variant, int ahi);
   int64_t seconds() const { return seconds_; }
   const std::vector<Stage>& stages() const { return stages_; }
   const std::vector<Event>& events() const { return events_; }
+  // The respiratory nights' own figures (empty for the others).
+  const Figures& figures() const { return figures_; }
   // Generates the next `count` seconds of every channel at its own rate, in converter
   // units: out[c] gets count x rate samples. Seconds are produced in order from 0.
   void Next(int count, std::vector<std::vector<int16_t>>& out);
@@ -69,6 +81,7 @@ class Night {
   int64_t seconds_;
   std::vector<Stage> stages_;
   std::vector<Event> events_;
+  Figures figures_;
 };
 
 }  // namespace demonight

@@ -192,6 +192,7 @@ struct VariantSource::State {
   // Envelopes at 10 Hz.
   std::vector<float> flowAmp, thoraxAmp, abdomenAmp, abdomenSign, flatten, arousal, legL, legR, move, hrAdd, snore;
   std::vector<float> spo2;       // per second, whole percent as the oximeter reports it
+  std::vector<float> spo2Fine;   // the respiratory nights: at 10 Hz in tenths of a percent
   std::vector<int8_t> position;  // per second: index into Positions()
   std::vector<uint8_t> busy;     // per 10 Hz slot: a respiratory event or an arousal is there
   std::vector<Wave> waves, sways;
@@ -200,6 +201,7 @@ struct VariantSource::State {
   size_t codeCursor = 0;
   // Subject.
   double alphaFreq = 10, breathPeriod = 4, hrBase = 60, spo2Base = 96, snorer = 0;
+  float arousalHr = 9.f;  // bpm the heart speeds up by in an arousal
   // Signal state.
   Pink pink[6];
   double brown[2] = {};
@@ -266,7 +268,7 @@ void AddWave(State& m, double t0, double duration, WaveKind kind, float amp, flo
 void Arouse(State& m, std::vector<Event>& events, double t0, double duration, const char* why) {
   t0 = Tenth(t0), duration = Tenth(duration);
   State::Raise(m.arousal, t0, t0 + duration, 1.f);
-  State::Raise(m.hrAdd, t0, t0 + duration + 5, 9.f);
+  State::Raise(m.hrAdd, t0, t0 + duration + 5, m.arousalHr);
   m.Mark(t0 - 10, t0 + duration);
   Add(events, "arousal", t0, duration, why, 8);
 }
@@ -709,13 +711,339 @@ void Render(const Wave& w, double second, double (&tr)[7][kRate]) {
 
 }  // namespace
 
+namespace {
+
+// ---- the respiratory nights ----
+
+// The known-answer night's hypnogram: ten minutes awake, light sleep, deep sleep, light sleep,
+// a REM period, a brief awakening, a last stretch of light sleep and the final awakening.
+std::vector<Stage> KnownAnswerHypnogram(size_t epochs) {
+  const std::pair<Stage, int> plan[] = {{W, 20},  {S1, 6},   {S2, 54}, {S3, 6}, {S4, 18},  {S3, 6},
+                                        {S2, 50}, {REM, 30}, {W, 4},   {S1, 4}, {S2, 34}, {W, 8}};
+  std::vector<Stage> out;
+  for (const auto& [s, n] : plan) out.insert(out.end(), size_t(n), s);
+  out.resize(epochs, W);
+  return out;
+}
+
+// A day and a night from the evening on: the night, the day awake with a nap in the afternoon
+// (about sixteen hours after the start), the evening awake.
+std::vector<Stage> DayHypnogram(Rng& rng, size_t epochs, bool fragmented) {
+  std::vector<Stage> out = Hypnogram(rng, std::min<size_t>(epochs, 1020), fragmented);
+  out.resize(std::max(out.size(), std::min<size_t>(epochs, 1920 + size_t(rng.Int(0, 60)))), W);
+  const std::pair<Stage, int> nap[] = {{S1, rng.Int(4, 8)}, {S2, rng.Int(30, 50)}, {S3, rng.Int(6, 14)},
+                                       {S2, rng.Int(10, 24)}, {S1, 2}};
+  for (const auto& [s, n] : nap) out.insert(out.end(), size_t(n), s);
+  out.resize(epochs, W);
+  return out;
+}
+
+// What a respiratory night plans: a breathing event or an SpO2 dip of its own.
+enum PlanKind : int { kObstructive = 3, kCentral = 4, kMixed = 5, kHypopnea = 6, kReduction = 16, kIsolated = 17, kDrift = 18 };
+
+struct Planned {
+  double start, duration;
+  int kind;
+  double depth;  // the planned fall of SpO2 in percent
+  bool arousal;
+};
+
+// A fall of SpO2: from `fall` to the nadir, held for `plateau`, back over `rise` seconds.
+struct Dip {
+  double fall, nadir, plateau, rise, depth;
+  Planned cause;
+};
+
+// One planned event into the envelopes (flow, effort, snoring, heart rate, arousal) and its dip.
+// Hypopnoeas and flow reductions become events once the oximeter shows their dip.
+void Breathe(State& m, std::vector<Event>& events, const Planned& p, std::vector<Dip>& dips) {
+  Rng& rng = m.rng;
+  const double s = p.start, end = s + p.duration;
+  if (p.kind == kIsolated || p.kind == kDrift) {
+    // Shallower breathing, not enough to score, while SpO2 falls.
+    State::Set(m.flowAmp, s, end, float(rng.Range(0.8, 0.9)));
+    dips.push_back({s, end, rng.Range(1.5, 3), rng.Range(9, 14), p.depth, p});
+    return;
+  }
+  const float flow = float(rng.Range(0.015, 0.05)), still = float(rng.Range(0.01, 0.02));
+  if (p.kind == kObstructive) {  // flow stops, effort goes on against the closed airway and grows
+    State::Set(m.flowAmp, s, end, flow);
+    for (double x = s; x < end; x += 0.1) State::Set(m.thoraxAmp, x, x + 0.1, float(0.8 + 0.5 * (x - s) / p.duration));
+    State::Set(m.abdomenAmp, s, end, 1.1f);
+    State::Set(m.abdomenSign, s, end, -1.f);
+  } else if (p.kind == kCentral) {  // neither flow nor effort
+    State::Set(m.flowAmp, s, end, flow);
+    State::Set(m.thoraxAmp, s, end, still);
+    State::Set(m.abdomenAmp, s, end, still);
+  } else if (p.kind == kMixed) {  // no effort over most of it, then obstructed efforts
+    const double mid = Tenth(s + std::min(0.6 * p.duration + 4.5, p.duration - 6));
+    State::Set(m.flowAmp, s, end, flow);
+    State::Set(m.thoraxAmp, s, mid, still);
+    State::Set(m.abdomenAmp, s, mid, still);
+    State::Set(m.thoraxAmp, mid, end, 1.1f);
+    State::Set(m.abdomenAmp, mid, end, 1.15f);
+    State::Set(m.abdomenSign, mid, end, -1.f);
+  } else {  // reduced flow, flattened on the pressure signal, reduced effort
+    State::Set(m.flowAmp, s, end, float(rng.Range(0.35, 0.55)));
+    State::Set(m.thoraxAmp, s, end, float(rng.Range(0.55, 0.8)));
+    State::Set(m.abdomenAmp, s, end, float(rng.Range(0.55, 0.8)));
+    State::Set(m.flatten, s, end, 1.f);
+  }
+  // Recovery breaths, loud when the airway reopens.
+  const double recovery = rng.Range(6, 11);
+  State::Set(m.flowAmp, end, end + recovery, 1.6f);
+  State::Set(m.thoraxAmp, end, end + recovery, 1.4f);
+  State::Set(m.abdomenAmp, end, end + recovery, 1.4f);
+  if (p.kind != kCentral) State::Raise(m.snore, end, end + recovery, 1.f);
+  State::Set(m.hrAdd, s, end, -4.f);  // the heart slows while breathing stops
+  m.Mark(s - 5, end + 12);
+  const char* kinds[] = {"obstructive", "central", "mixed"};
+  if (p.kind <= kMixed) Add(events, kinds[p.kind - kObstructive], s, p.duration, "", p.kind);
+  if (p.arousal) Arouse(m, events, end + rng.Range(-0.5, 1.5), rng.Range(5, 10), "respiratory");
+  // The circulation delays the oximeter: the fall starts well into the event and the nadir
+  // comes 12-25 s after its end.
+  dips.push_back({s + std::min(rng.Range(12, 20), 0.8 * p.duration), end + rng.Range(12, 25), rng.Range(1.5, 3),
+                  rng.Range(8, 14), p.depth, p});
+}
+
+// The oximeter at 10 Hz in tenths of a percent: the subject's baseline (drifting by `wander`)
+// less the dips. A dip is a desaturation of the truth when the oximeter shows a fall of 3 % or
+// more from the highest value of the ten seconds before it; a hypopnoea counts with such a fall
+// or an arousal, and is a flow reduction otherwise.
+void RenderOximetry(State& m, std::vector<Event>& events, const std::vector<Dip>& dips, double wander) {
+  const size_t n = size_t(m.total) * 10 + 10;
+  std::vector<double> drop(n, 0.0);
+  for (const Dip& d : dips) {
+    const double end = d.nadir + d.plateau + d.rise;
+    for (size_t i = size_t(std::max(0.0, std::ceil(d.fall * 10))); i < n && double(i) / 10 < end; ++i) {
+      const double t = double(i) / 10;
+      const double v = t < d.nadir ? d.depth * (1 - std::cos(kPi * (t - d.fall) / (d.nadir - d.fall))) / 2
+                       : t < d.nadir + d.plateau ? d.depth
+                                                  : d.depth * (1 + std::cos(kPi * (t - d.nadir - d.plateau) / d.rise)) / 2;
+      drop[i] = std::max(drop[i], v);
+    }
+  }
+  const double phase = m.rng.Range(0, 6.28);
+  m.spo2Fine.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const double base = m.spo2Base + wander * std::sin(double(i) / 15000 + phase);
+    m.spo2Fine[i] = float(std::clamp(std::round((base - drop[i]) * 10) / 10, 60.0, 100.0));
+  }
+  for (const Dip& d : dips) {
+    const size_t a = size_t(std::max(0.0, d.fall * 10));
+    float before = 0, nadir = 100;
+    for (size_t i = a >= 100 ? a - 100 : 0; i <= a && i < n; ++i) before = std::max(before, m.spo2Fine[i]);
+    for (size_t i = a; i < n && double(i) <= (d.nadir + d.plateau + 3) * 10; ++i) nadir = std::min(nadir, m.spo2Fine[i]);
+    const double depth = Tenth(double(before) - double(nadir));
+    if (depth >= 3) {
+      char text[40];
+      std::snprintf(text, sizeof text, "%.1f nadir %.1f", depth, Tenth(d.nadir));
+      Add(events, "desaturation", d.fall, d.nadir + d.plateau + d.rise - d.fall, text, 7);
+    }
+    const Planned& p = d.cause;
+    if (p.kind != kHypopnea && p.kind != kReduction) continue;
+    const bool desat = depth >= 3;
+    if (!desat && !p.arousal) Add(events, "flow_reduction", p.start, p.duration, "unscored", 0);
+    else Add(events, "hypopnea", p.start, p.duration, desat && p.arousal ? "desaturation arousal" : desat ? "desaturation" : "arousal", 6);
+  }
+}
+
+// Leg movements, with the class their timing gives them in the detail.
+struct Leg {
+  double start, duration;
+  int side;  // 0 left, 1 right, 2 both
+};
+
+void AddLegs(State& m, std::vector<Event>& events, const std::vector<Leg>& moves) {
+  Rng& rng = m.rng;
+  const char* sides[] = {"L", "R", "both"};
+  const size_t first = events.size();
+  for (const Leg& mv : moves) {
+    const float amp = float(rng.Range(25, 55));
+    if (mv.side != 1) State::Raise(m.legL, mv.start, mv.start + mv.duration, amp);
+    if (mv.side != 0) State::Raise(m.legR, mv.start, mv.start + mv.duration, float(amp * rng.Range(0.8, 1.2)));
+    Add(events, "leg_movement", mv.start, mv.duration, sides[mv.side], 9);
+  }
+  const std::vector<int> cls = LegMovementClasses(events);
+  const char* classes[] = {" isolated", " periodic", " respiratory"};
+  for (size_t i = first; i < events.size(); ++i) events[i].detail += classes[cls[i]];
+}
+
+void ChangePosition(State& m, std::vector<Event>& events, double t, int position, double until) {
+  for (size_t s = size_t(t); s < m.position.size() && double(s) < until; ++s) m.position[s] = int8_t(position);
+  Add(events, "position", t, 0, Positions()[size_t(position)].label, 10);
+  const double d = m.rng.Range(2, 6);
+  State::Raise(m.move, t - 1, t - 1 + d, 1.f);
+  m.Mark(t - 12, t + d + 10);
+  Add(events, "artefact", t - 1, d, "movement", 0);
+}
+
+// The known-answer night: in two hours 5 obstructive, 5 central and 5 mixed apnoeas and 5
+// hypopnoeas with 4 % dips (those two with an arousal at their end, as the obstructive and
+// mixed apnoeas have), 5 flow reductions with 1.5 % dips and no arousal (not scored), 5
+// isolated desaturations, two series of five periodic limb movements, four isolated ones and
+// one position change; the apnoeas' own dips stay under 3 %. Five minutes of clean light
+// sleep before the first event are for the physiological calibration.
+void PlanKnownAnswer(State& m, std::vector<Event>& events, Figures& figures) {
+  Rng& rng = m.rng;
+  m.spo2Base = 96;
+  m.snorer = rng.Range(20, 35);
+  m.arousalHr = 14.f;
+  std::vector<double> slots;
+  for (int k = 0; k < 10; ++k) slots.push_back(1150 + 120 * k);  // light sleep
+  const long deep = long(slots.size());
+  slots.push_back(2700), slots.push_back(2900);                    // deep sleep: isolated dips only
+  for (int k = 0; k < 9; ++k) slots.push_back(3560 + 130 * k);     // light sleep
+  for (int k = 0; k < 6; ++k) slots.push_back(4850 + 130 * k);     // REM
+  for (int k = 0; k < 3; ++k) slots.push_back(6000 + 130 * k);     // light sleep
+  std::vector<int> kinds;
+  for (int kind : {kObstructive, kCentral, kMixed, kHypopnea, kReduction}) kinds.insert(kinds.end(), 5, kind);
+  kinds.insert(kinds.end(), 3, kIsolated);
+  for (size_t i = kinds.size() - 1; i > 0; --i) std::swap(kinds[i], kinds[size_t(rng.Int(0, int(i)))]);
+  kinds.insert(kinds.begin() + deep, 2, kIsolated);
+  std::vector<double> isolated = {3.5, 4.5, 5, 6, 8};
+  for (size_t i = isolated.size() - 1; i > 0; --i) std::swap(isolated[i], isolated[size_t(rng.Int(0, int(i)))]);
+  std::vector<Dip> dips;
+  size_t nextIsolated = 0;
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const double longer = m.StageAt(slots[i]) == REM ? 1.2 : 1.0;
+    Planned p{Tenth(slots[i] + rng.Range(-8, 8)), 0, kinds[i], 0, false};
+    switch (p.kind) {
+      case kObstructive: p.duration = rng.Range(15, 28) * longer, p.depth = rng.Range(2, 2.6), p.arousal = true; break;
+      case kCentral: p.duration = rng.Range(13, 22) * longer, p.depth = rng.Range(1.7, 2.4); break;
+      case kMixed: p.duration = rng.Range(25, 32) * longer, p.depth = rng.Range(2.1, 2.7), p.arousal = true; break;
+      case kHypopnea: p.duration = rng.Range(18, 30) * longer, p.depth = 4, p.arousal = true; break;
+      case kReduction: p.duration = rng.Range(18, 30) * longer, p.depth = 1.5; break;
+      default: p.duration = rng.Range(15, 25), p.depth = isolated[nextIsolated++]; break;
+    }
+    p.duration = Tenth(p.duration), p.depth = Tenth(p.depth);
+    Breathe(m, events, p, dips);
+  }
+  // A last small dip, so that the oximeter's last recovery is followed by a fall as the others are.
+  Breathe(m, events, {Tenth(6690 + rng.Range(0, 10)), 16, kDrift, 1.8, false}, dips);
+  RenderOximetry(m, events, dips, 0);
+  // Two series of five periodic limb movements in light sleep, four isolated movements.
+  std::vector<Leg> moves;
+  auto move = [&](double t) { moves.push_back({Tenth(t), Tenth(rng.Range(1, 3.5)), rng.Int(0, 2)}); };
+  for (double t0 : {3330.0, 6400.0})
+    for (double t = t0 + rng.Range(0, 8), k = 0; k < 5; ++k, t += rng.Range(22, 34)) move(t);
+  for (double t : {2340.0, 2800.0, 4720.0, 6800.0}) move(t + rng.Range(-5, 5));
+  AddLegs(m, events, moves);
+  // On to the left side in the brief awakening.
+  ChangePosition(m, events, std::floor(5755 + rng.Range(0, 10)), 4, double(m.total) + 1);
+  figures.push_back({"calibration_start_s", 800});
+  figures.push_back({"calibration_seconds", 300});
+}
+
+// A night planned for an AHI: obstructive, central and mixed apnoeas and hypopnoeas whose
+// dips are 4 % or more (so that the 3 % and the 4 % rule count the same), spaced to give the
+// index over total sleep time, with flow reductions that do not count, isolated dips,
+// arousals, limb movements, position changes and artefacts as in the other nights.
+void PlanApneaNight(State& m, std::vector<Event>& events, Figures& figures, int ahi, bool day) {
+  Rng& rng = m.rng;
+  const double total = double(m.total);
+  m.arousalHr = 14.f;
+  PlacePositions(m, events);
+  if (day) {
+    // Up and about in the long stretches awake; lying down five minutes before a nap.
+    for (size_t a = 0; a < m.stages.size();) {
+      size_t b = a;
+      while (b < m.stages.size() && m.stages[b] == W) ++b;
+      if (b - a > 120 && a > 0) {
+        const double t0 = double(a * kEpoch) + 600, t1 = b < m.stages.size() ? double(b * kEpoch) - 300 : total;
+        const int lying = m.position[size_t(t0)] == 0 ? 2 : m.position[size_t(t0)];
+        ChangePosition(m, events, t0, 0, t1);
+        if (t1 < total - 60) ChangePosition(m, events, t1, lying, total + 1);
+      }
+      a = std::max(b, a + 1);
+    }
+  }
+  // The calibration's stretch: five minutes of steady sleep, kept free of events.
+  double calibration = -1;
+  for (double t = 300; t + 330 < total && calibration < 0; t += 30)
+    if (m.Steady(t, t + 300) && m.Free(t, t + 300)) calibration = t;
+  if (calibration >= 0) m.Mark(calibration - 20, calibration + 320);
+  double sleep = 0;
+  for (Stage s : m.stages) sleep += Asleep(s) ? kEpoch : 0;
+  const int target = int(std::lround(ahi * sleep / 3600));
+  std::vector<Dip> dips;
+  int scored = 0;
+  // Passes over the night until the count is reached, each denser than the one before; later
+  // passes fill the room between the events already placed.
+  for (int pass = 0; pass < 6 && scored < target; ++pass)
+  for (double t = 300, interval = ahi > 0 ? std::pow(0.8, pass + 1) * 3600 / ahi : total; t < total - 180 && scored < target;) {
+    const Stage s = m.StageAt(t);
+    if (!Asleep(s)) {
+      t += 10;
+      continue;
+    }
+    const double u = rng.Uniform(), longer = s == REM ? 1.3 : 1.0;
+    Planned p{Tenth(t), 0, u < 0.45 ? kObstructive : u < 0.75 ? kHypopnea : u < 0.87 ? kCentral : kMixed, 0, false};
+    switch (p.kind) {
+      case kObstructive: p.duration = rng.Range(14, 36), p.depth = rng.Range(2, 7) * longer, p.arousal = rng.Chance(0.8); break;
+      case kCentral: p.duration = rng.Range(12, 24), p.depth = rng.Range(1.5, 4.5), p.arousal = rng.Chance(0.3); break;
+      case kMixed: p.duration = rng.Range(25, 38), p.depth = rng.Range(3, 9) * longer, p.arousal = rng.Chance(0.8); break;
+      default: p.duration = rng.Range(16, 36), p.depth = rng.Range(4.3, 6.5), p.arousal = rng.Chance(0.6); break;
+    }
+    // Dense nights have shorter events, as they do in the clinic.
+    p.duration = Tenth(std::min(p.duration * longer * (ahi > 40 ? 0.8 : 1.0), 60.0)), p.depth = Tenth(p.depth);
+    if (!m.SleepOver(t - 10, t + p.duration + 10) || !m.Free(t - 20, t + p.duration + 45)) {
+      t += rng.Range(8, 20);
+      continue;
+    }
+    Breathe(m, events, p, dips);
+    ++scored;
+    t = p.start + p.duration + std::max(30.0, interval * rng.Range(0.7, 1.3) - p.duration);
+  }
+  // Flow reductions with small dips and isolated dips, each where nothing else is.
+  for (int k = 0, n = int(sleep / 3600 * 3); k < n; ++k) {
+    const bool reduction = k % 3 != 2;
+    const double t = Tenth(rng.Range(300, std::max(301.0, total - 180))), d = Tenth(rng.Range(16, 30));
+    if (!m.Steady(t - 15, t + d + 16) || !m.Free(t - 15, t + d + 45)) continue;
+    const Planned p{t, d, reduction ? kReduction : kIsolated, Tenth(reduction ? rng.Range(0.5, 1.8) : rng.Range(3.2, 5.5)), false};
+    Breathe(m, events, p, dips);
+    if (!reduction) m.Mark(t - 5, t + d + 40);
+  }
+  SpontaneousArousals(m, events);
+  RenderOximetry(m, events, dips, 0.35);
+  LimbMovements(m, events);
+  Artefacts(m, events);
+  if (calibration >= 0) {
+    figures.push_back({"calibration_start_s", calibration});
+    figures.push_back({"calibration_seconds", 300});
+  }
+}
+
+// The oximeter's time below 90 % in scored sleep, in minutes and as a share of total sleep time.
+void TimeBelow90(const State& m, const std::vector<Stage>& stages, Figures& figures) {
+  double below = 0, asleep = 0;
+  for (size_t i = 0; i < m.spo2Fine.size() && i < size_t(m.total) * 10; ++i) {
+    const size_t e = i / (10 * kEpoch);
+    if (e >= stages.size() || !Asleep(stages[e])) continue;
+    asleep += 0.1;
+    if (m.spo2Fine[i] < 90) below += 0.1;
+  }
+  figures.push_back({"T90_min", below / 60});
+  figures.push_back({"T90_pct", asleep > 0 ? 100 * below / asleep : 0});
+}
+
+}  // namespace
+
 VariantSource::VariantSource(uint64_t seed, int64_t seconds, Variant variant, std::vector<Stage>& stages,
-                             std::vector<Event>& events)
-    : state_(std::make_unique<State>(seed, seconds, variant)) {
+                             std::vector<Event>& events, Figures& figures, int ahi)
+    // The cut-short night is the known-answer night; only its hypnogram differs.
+    : state_(std::make_unique<State>(seed, seconds, variant == Variant::kCutShort ? Variant::kKnownAnswer : variant)) {
   State& m = *state_;
   Rng& rng = m.rng;
   const size_t epochs = size_t((seconds + kEpoch - 1) / kEpoch);
-  m.stages = Hypnogram(rng, epochs, m.fragmented);
+  const bool known = variant == Variant::kKnownAnswer || variant == Variant::kCutShort;
+  if (!IsRespiratory(variant)) m.stages = Hypnogram(rng, epochs, m.fragmented);
+  else if (known) m.stages = KnownAnswerHypnogram(epochs);
+  else {
+    ahi = ahi < 0 ? kDefaultAhi : std::min(ahi, kMaxAhi);
+    m.fragmented = ahi >= 15;
+    m.stages = variant == Variant::kDay ? DayHypnogram(rng, epochs, m.fragmented) : Hypnogram(rng, epochs, m.fragmented);
+  }
   stages = m.stages;
   // The subject.
   m.alphaFreq = rng.Range(9, 11);
@@ -740,12 +1068,18 @@ VariantSource::VariantSource(uint64_t seed, int64_t seconds, Variant variant, st
   m.spo2.assign(size_t(seconds) + 1, 96.f);
   m.position.assign(size_t(seconds) + 1, 2);  // supine at lights off
 
-  PlacePositions(m, events);
-  const std::vector<Breathing> placed = PlaceBreathing(m, events);
-  SpontaneousArousals(m, events);
-  Oximetry(m, events, placed);
-  LimbMovements(m, events);
-  Artefacts(m, events);
+  if (known) {
+    PlanKnownAnswer(m, events, figures);
+  } else if (IsRespiratory(variant)) {
+    PlanApneaNight(m, events, figures, ahi, variant == Variant::kDay);
+  } else {
+    PlacePositions(m, events);
+    const std::vector<Breathing> placed = PlaceBreathing(m, events);
+    SpontaneousArousals(m, events);
+    Oximetry(m, events, placed);
+    LimbMovements(m, events);
+    Artefacts(m, events);
+  }
   Graphoelements(m);
   // What a short night cannot hold is not part of it.
   events.erase(std::remove_if(events.begin(), events.end(),
@@ -776,6 +1110,9 @@ VariantSource::VariantSource(uint64_t seed, int64_t seconds, Variant variant, st
   const Look& l = m.looks.empty() ? StageLook(W, false) : m.looks[0];
   const double start[6] = {l.pink, l.brown, l.alpha, l.theta, l.beta, l.chin};
   std::copy(start, start + 6, m.lev);
+  // The cut-short hypnogram ends before the recording does; the signals go on as they were.
+  if (variant == Variant::kCutShort && stages.size() > kCutShortEpochs) stages.resize(kCutShortEpochs);
+  if (IsRespiratory(variant)) TimeBelow90(m, stages, figures);
 }
 
 VariantSource::~VariantSource() = default;
@@ -884,7 +1221,8 @@ void VariantSource::Next(int count, std::vector<std::vector<int16_t>>& out) {
     }
     for (int i = 0; i < 10; ++i) {
       const size_t k = size_t(sec * 10 + i);
-      out[kSpO2][k] = Digital(m.spo2[std::min(size_t(m.now), m.spo2.size() - 1)], ch[kSpO2]);
+      if (m.spo2Fine.empty()) out[kSpO2][k] = Digital(m.spo2[std::min(size_t(m.now), m.spo2.size() - 1)], ch[kSpO2]);
+      else out[kSpO2][k] = Digital(m.spo2Fine[std::min(size_t(m.now) * 10 + size_t(i), m.spo2Fine.size() - 1)], ch[kSpO2]);
       out[kPulse][k] = Digital(std::round(m.hr), ch[kPulse]);
       out[kPosition][k] = Digital(Positions()[size_t(pos)].code, ch[kPosition]);
     }
@@ -896,18 +1234,28 @@ void VariantSource::Next(int count, std::vector<std::vector<int16_t>>& out) {
   }
 }
 
-Night::Night(uint64_t seed, int64_t seconds, Variant variant) : seconds_(seconds) {
+Night::Night(uint64_t seed, int64_t seconds, Variant variant) : Night(seed, seconds, variant, -1) {}
+
+Night::Night(uint64_t seed, int64_t seconds, Variant variant, int ahi) : seconds_(seconds) {
   if (variant == Variant::kDefault) {
     *this = Night(seed, seconds);
     return;
   }
-  variant_ = std::make_shared<VariantSource>(seed, seconds, variant, stages_, events_);
+  variant_ = std::make_shared<VariantSource>(seed, seconds, variant, stages_, events_, figures_, ahi);
 }
 
 bool ParseVariant(const std::string& name, Variant& out) {
   if (name == "realistic") return out = Variant::kRealistic, true;
   if (name == "fragmented") return out = Variant::kFragmented, true;
+  if (name == "known-answer") return out = Variant::kKnownAnswer, true;
+  if (name == "cut-short") return out = Variant::kCutShort, true;
+  if (name == "apnea") return out = Variant::kApnea, true;
+  if (name == "24h") return out = Variant::kDay, true;
   return false;
+}
+
+bool IsRespiratory(Variant v) {
+  return v == Variant::kKnownAnswer || v == Variant::kCutShort || v == Variant::kApnea || v == Variant::kDay;
 }
 
 Indices ComputeIndices(const std::vector<Stage>& stages, const std::vector<Event>& events) {
@@ -980,6 +1328,10 @@ bool WriteIndices(const Night& night, const std::string& path) {
               {"leg_movements", double(x.legMovements)},     {"periodic_leg_movements", double(x.periodicLegMovements)},
               {"PLMI", x.plmi}};
   for (const auto& r : rows) std::fprintf(f, "%s,%.1f\n", r.name, r.value);
+  if (!night.figures().empty()) {
+    std::fprintf(f, "ODI3,%.1f\n", x.odi);
+    for (const auto& [name, value] : night.figures()) std::fprintf(f, "%s,%.1f\n", name.c_str(), value);
+  }
   return std::fclose(f) == 0;
 }
 

@@ -12,7 +12,8 @@
 
 namespace demonight {
 
-// "realistic" or "fragmented" (the names the command line takes); false for any other.
+// "realistic", "fragmented", "known-answer", "cut-short", "apnea" or "24h" (the names the
+// command line takes); false for any other.
 bool ParseVariant(const std::string& name, Variant& out);
 
 // The generator behind a variant night: the plan of the whole night and the signal state.
@@ -20,7 +21,7 @@ class VariantSource {
  public:
   struct State;
   VariantSource(uint64_t seed, int64_t seconds, Variant variant, std::vector<Stage>& stages,
-                std::vector<Event>& events);
+                std::vector<Event>& events, Figures& figures, int ahi);
   ~VariantSource();
   // The next `count` seconds into `out`, which holds count x rate zeros per channel.
   void Next(int count, std::vector<std::vector<int16_t>>& out);
@@ -51,7 +52,15 @@ std::vector<int> LegMovementClasses(const std::vector<Event>& events);
 
 Indices ComputeIndices(const std::vector<Stage>& stages, const std::vector<Event>& events);
 
-// Writes the indices as `name,value` lines.
+// The AHI an `apnea` or `24h` night is planned for when none is given.
+constexpr int kDefaultAhi = 30;
+constexpr int kMaxAhi = 60;
+// The known-answer night's length, and the epochs its cut-short hypnogram keeps.
+constexpr int64_t kKnownAnswerSeconds = 7200;
+constexpr size_t kCutShortEpochs = 203;
+bool IsRespiratory(Variant v);
+
+// Writes the indices as `name,value` lines (and the night's own figures after them).
 bool WriteIndices(const Night& night, const std::string& path);
 
 }  // namespace demonight

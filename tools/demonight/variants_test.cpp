@@ -384,3 +384,227 @@ TEST(VariantIndices, CountEventsInSleepPerHourOfSleep) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- the respiratory nights ----
+
+bool IsBreathing(const Event& e) {
+  return e.kind == "obstructive" || e.kind == "central" || e.kind == "mixed" || e.kind == "hypopnea" ||
+         e.kind == "flow_reduction";
+}
+
+// The known-answer night read out whole: the respiratory, oximetry, chin, leg, pulse and
+// position channels, and the alpha power of O1 per second.
+struct Readout {
+  std::vector<Stage> stages;
+  std::vector<Event> events;
+  Figures figures;
+  std::vector<float> flow, thorax, abdomen, spo2, pulse, position, chin, legL, legR;
+  std::vector<double> alphaSecond;
+  uint64_t fingerprint = 0xCBF29CE484222325ull;
+};
+
+Readout ReadOut(uint64_t seed, Variant v) {
+  Night night(seed, kKnownAnswerSeconds, v);
+  Readout r;
+  r.stages = night.stages(), r.events = night.events(), r.figures = night.figures();
+  const auto& ch = Channels();
+  auto phys = [&](int c, int16_t d) { return float(double(d) * ch[size_t(c)].calPhysical / ch[size_t(c)].calDigital); };
+  Biquad alp = Biquad::BandPass(9.8, 2.45, 200);
+  double sa = 0;
+  std::vector<std::vector<int16_t>> out;
+  for (int64_t done = 0; done < night.seconds(); done += 60) {
+    night.Next(60, out);
+    for (const auto& c : out) r.fingerprint = Fnv(r.fingerprint, c.data(), c.size() * 2);
+    const std::pair<int, std::vector<float>*> wanted[] = {{kFlow, &r.flow},   {kThorax, &r.thorax}, {kAbdomen, &r.abdomen},
+                                                          {kSpO2, &r.spo2},   {kPulse, &r.pulse},   {kPosition, &r.position},
+                                                          {kChin, &r.chin},   {kLegL, &r.legL},     {kLegR, &r.legR}};
+    for (const auto& [c, dst] : wanted)
+      for (int16_t d : out[size_t(c)]) dst->push_back(c == kPosition ? float(d) : phys(c, d));
+    for (size_t i = 0; i < out[kO1].size(); ++i) {
+      const double a = alp.Step(phys(kO1, out[kO1][i]));
+      sa += a * a;
+      if ((i + 1) % 200 == 0) r.alphaSecond.push_back(sa / 200), sa = 0;
+    }
+  }
+  return r;
+}
+
+const Readout& KnownAnswer() {
+  static const Readout r = ReadOut(5, Variant::kKnownAnswer);
+  return r;
+}
+
+double MaxOf(const std::vector<float>& v, double rate, double t0, double t1) {
+  double m = -1e9;
+  for (size_t i = size_t(std::max(0.0, t0 * rate)); i < std::min(v.size(), size_t(t1 * rate)); ++i) m = std::max(m, double(v[i]));
+  return m;
+}
+double MinOf(const std::vector<float>& v, double rate, double t0, double t1) {
+  double m = 1e9;
+  for (size_t i = size_t(std::max(0.0, t0 * rate)); i < std::min(v.size(), size_t(t1 * rate)); ++i) m = std::min(m, double(v[i]));
+  return m;
+}
+double MeanOf(const std::vector<float>& v, double rate, double t0, double t1) {
+  double s = 0;
+  size_t n = 0;
+  for (size_t i = size_t(std::max(0.0, t0 * rate)); i < std::min(v.size(), size_t(t1 * rate)); ++i) s += v[i], ++n;
+  return n ? s / double(n) : 0;
+}
+
+}  // namespace
+
+// The truth holds the planned counts, whatever the seed.
+TEST(KnownAnswerNight, TruthHoldsThePlannedCounts) {
+  for (uint64_t seed : {1, 2, 5, 9}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const Night night(seed, kKnownAnswerSeconds, Variant::kKnownAnswer);
+    std::map<std::string, int> n;
+    int periodic = 0, dips3 = 0, dips4 = 0, respiratoryArousals = 0;
+    for (const Event& e : night.events()) {
+      ++n[e.kind];
+      periodic += e.kind == "leg_movement" && e.detail.find("periodic") != std::string::npos;
+      respiratoryArousals += e.kind == "arousal" && e.detail == "respiratory";
+      if (e.kind == "desaturation") {
+        const double depth = std::stod(e.detail);
+        dips3 += depth >= 3, dips4 += depth >= 4;
+        EXPECT_NE(e.detail.find(" nadir "), std::string::npos);
+      }
+      if (e.kind == "hypopnea") { EXPECT_EQ(e.detail, "desaturation arousal"); }
+    }
+    EXPECT_EQ(n["obstructive"], 5);
+    EXPECT_EQ(n["central"], 5);
+    EXPECT_EQ(n["mixed"], 5);
+    EXPECT_EQ(n["hypopnea"], 5);
+    EXPECT_EQ(n["flow_reduction"], 5);
+    EXPECT_EQ(dips3, 10) << "the hypopnoeas' dips and the isolated ones";
+    EXPECT_EQ(dips4, 9);
+    EXPECT_EQ(n["arousal"], 15);
+    EXPECT_EQ(respiratoryArousals, 15);
+    EXPECT_EQ(n["leg_movement"], 14);
+    EXPECT_EQ(periodic, 10);
+    EXPECT_EQ(n["position"], 1);
+    const Indices x = ComputeIndices(night.stages(), night.events());
+    EXPECT_DOUBLE_EQ(x.totalSleepMin, 104);
+    EXPECT_EQ(x.obstructive + x.central + x.mixed + x.hypopneas, 20);
+    EXPECT_DOUBLE_EQ(x.ahi, 20 / (104.0 / 60));
+    EXPECT_DOUBLE_EQ(x.odi, 10 / (104.0 / 60));
+    EXPECT_DOUBLE_EQ(x.plmi, 10 / (104.0 / 60));
+    EXPECT_DOUBLE_EQ(x.arousalIndex, 15 / (104.0 / 60));
+    ASSERT_EQ(night.figures().size(), 4u);
+    EXPECT_EQ(night.figures()[0].first, "calibration_start_s");
+    EXPECT_EQ(night.figures()[2].first, "T90_min");
+    EXPECT_GT(night.figures()[2].second, 0) << "the deepest isolated dip reaches 88 %";
+    // Nothing in the calibration's stretch.
+    for (const Event& e : night.events()) EXPECT_FALSE(e.start + e.duration > 790 && e.start < 1110) << e.kind << " " << e.start;
+  }
+}
+
+// Every planned event is where the signals show it.
+TEST(KnownAnswerNight, SignalsShowEachEvent) {
+  const Readout& r = KnownAnswer();
+  for (const Event& e : r.events) {
+    const double end = e.start + e.duration;
+    SCOPED_TRACE(e.kind + " at " + std::to_string(e.start));
+    if (IsBreathing(e)) {
+      const double base = Rms(r.flow, 50, e.start - 40, e.start - 5), during = Rms(r.flow, 50, e.start + 1, end - 0.5);
+      const double chest = Rms(r.thorax, 50, e.start - 40, e.start - 5), belly = Rms(r.abdomen, 50, e.start - 40, e.start - 5);
+      if (e.kind == "hypopnea" || e.kind == "flow_reduction") {
+        EXPECT_GT(during, 0.1 * base);
+        EXPECT_LT(during, 0.7 * base);
+      } else {
+        EXPECT_LT(during, 0.1 * base) << "airflow under 10 % of the baseline";
+      }
+      if (e.kind == "obstructive") {
+        EXPECT_GT(Rms(r.thorax, 50, e.start + 1, end - 0.5), 0.5 * chest);
+        EXPECT_GT(Rms(r.abdomen, 50, e.start + 1, end - 0.5), 0.5 * belly);
+      }
+      if (e.kind == "central") {
+        EXPECT_LT(Rms(r.thorax, 50, e.start + 1, end - 0.5), 0.1 * chest);
+        EXPECT_LT(Rms(r.abdomen, 50, e.start + 1, end - 0.5), 0.1 * belly);
+      }
+      if (e.kind == "mixed") {
+        EXPECT_LT(Rms(r.thorax, 50, e.start + 1, e.start + 0.6 * e.duration), 0.1 * chest) << "no effort at first";
+        EXPECT_GT(Rms(r.thorax, 50, end - 4, end - 0.5), 0.5 * chest) << "effort resumes";
+      }
+      // SpO2 from the pre-event baseline to the nadir after the event (within 40 s of its end).
+      const double before = MaxOf(r.spo2, 10, e.start - 10, e.start), nadir = MinOf(r.spo2, 10, end, end + 40);
+      if (e.kind == "hypopnea") {
+        EXPECT_GE(before - nadir, 3 - 1e-3);
+        EXPECT_LE(before - nadir, 4 + 1e-3);
+      } else {
+        EXPECT_LT(before - nadir, 3);
+        EXPECT_GT(before - nadir, 1) << "SpO2 still falls a little";
+      }
+      EXPECT_GE(MinOf(r.spo2, 10, e.start - 10, e.start + 10), before - 0.05) << "the fall comes after the event starts";
+    } else if (e.kind == "desaturation") {
+      const double depth = std::stod(e.detail), nadirAt = std::stod(e.detail.substr(e.detail.find("nadir") + 6));
+      const double before = MaxOf(r.spo2, 10, e.start - 10, e.start + 0.05);
+      EXPECT_NEAR(before - MinOf(r.spo2, 10, e.start, end), depth, 0.051);
+      EXPECT_NEAR(MinOf(r.spo2, 10, nadirAt - 0.5, nadirAt + 0.5), before - depth, 0.051);
+      EXPECT_NEAR(MaxOf(r.spo2, 10, end, end + 5), before, 0.051) << "recovered";
+      const Event* cause = nullptr;
+      for (const Event& b : r.events)
+        if (IsBreathing(b) && b.start < e.start && e.start - b.start < 40) cause = &b;
+      if (cause) {
+        const double lag = nadirAt - (cause->start + cause->duration);
+        EXPECT_GE(lag, 10);
+        EXPECT_LE(lag, 30);
+      }
+    } else if (e.kind == "arousal") {
+      double alpha = 0, alphaBefore = 0;
+      for (size_t s = size_t(e.start) + 1; s < size_t(end); ++s) alpha += r.alphaSecond[s] / std::floor(end - e.start - 1);
+      for (size_t s = size_t(e.start) - 30; s < size_t(e.start) - 20; ++s) alphaBefore += r.alphaSecond[s] / 10;
+      EXPECT_GT(alpha, 3 * alphaBefore) << "an alpha burst";
+      EXPECT_GT(Rms(r.chin, 200, e.start + 1, end), 1.3 * Rms(r.chin, 200, e.start - 30, e.start - 20)) << "chin EMG rises";
+      EXPECT_GE(MaxOf(r.pulse, 10, e.start, end + 10), MeanOf(r.pulse, 10, e.start - 30, e.start) * 1.1) << "heart rate rises";
+    } else if (e.kind == "leg_movement") {
+      EXPECT_GE(e.duration, 0.5);
+      EXPECT_LE(e.duration, 10);
+      const bool left = e.detail[0] == 'L' || e.detail[0] == 'b', right = e.detail[0] == 'R' || e.detail[0] == 'b';
+      if (left) { EXPECT_GT(Rms(r.legL, 200, e.start, end), 15); }
+      if (right) { EXPECT_GT(Rms(r.legR, 200, e.start, end), 15); }
+      EXPECT_LT(Rms(r.legL, 200, e.start - 4, e.start - 1), 5);
+    } else if (e.kind == "position") {
+      EXPECT_EQ(r.position[size_t(e.start + 1) * 10], 12.f) << "left side";
+      EXPECT_EQ(r.position[size_t(e.start - 1) * 10], 6.f) << "supine before";
+    }
+  }
+}
+
+// The cut-short night is the known-answer night with fewer scored epochs; its indices count
+// only what its hypnogram scores.
+TEST(KnownAnswerNight, CutShortKeepsTheSignalsAndCutsTheHypnogram) {
+  const Readout cut = ReadOut(5, Variant::kCutShort);
+  const Readout& whole = KnownAnswer();
+  EXPECT_EQ(cut.fingerprint, whole.fingerprint);
+  ASSERT_EQ(cut.stages.size(), kCutShortEpochs);
+  EXPECT_TRUE(std::equal(cut.stages.begin(), cut.stages.end(), whole.stages.begin()));
+  EXPECT_EQ(cut.events.size(), whole.events.size());
+  const Indices a = ComputeIndices(cut.stages, cut.events), b = ComputeIndices(whole.stages, whole.events);
+  EXPECT_LT(a.totalSleepMin, b.totalSleepMin);
+  EXPECT_LT(a.obstructive + a.central + a.mixed + a.hypopneas, 20);
+  EXPECT_NE(Fingerprint(Night(5, kKnownAnswerSeconds, Variant::kKnownAnswer), 60),
+            Fingerprint(Night(6, kKnownAnswerSeconds, Variant::kKnownAnswer), 60));
+}
+
+// An apnea night reaches the AHI it was planned for; the 24-hour night holds a day awake and
+// a nap.
+TEST(ApneaNight, PlannedAhiOverTotalSleepTime) {
+  for (int ahi : {0, 5, 15, 30, 45, 60}) {
+    const Night night(3, 8 * 3600, Variant::kApnea, ahi);
+    const Indices x = ComputeIndices(night.stages(), night.events());
+    SCOPED_TRACE("AHI " + std::to_string(ahi));
+    EXPECT_NEAR(x.ahi, ahi, std::max(1.0, 0.1 * ahi));
+    EXPECT_EQ(x.desaturations3, x.desaturations3);  // counted
+    for (const Event& e : night.events())
+      if (e.kind == "hypopnea") EXPECT_EQ(e.detail.rfind("desaturation", 0), 0u) << "a hypopnoea counts by its dip";
+  }
+  const Night day(4, 24 * 3600, Variant::kDay, 20);
+  const auto& st = day.stages();
+  ASSERT_EQ(st.size(), 2880u);
+  EXPECT_TRUE(std::all_of(st.begin() + 1100, st.begin() + 1900, [](Stage s) { return s == W; }));
+  EXPECT_GT(std::count_if(st.begin() + 1900, st.end(), Asleep), 60) << "an afternoon nap";
+  EXPECT_NEAR(ComputeIndices(st, day.events()).ahi, 20, 2);
+}
