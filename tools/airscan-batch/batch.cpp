@@ -268,30 +268,34 @@ bool RunBatch(const BatchOptions& o, BatchResult* result, std::string* error) {
     return e >= 0 && e < epochs && Asleep(NSLEEPCHARTGetStageInfo(own.hyp, int32_t(e)));
   };
   auto seconds = [&](int32_t points) { return double(int64_t(points) * divMs) / 1000.0; };
+  auto add = [&](const char* kind, double start, double duration, double fall, bool periodic) {
+    Found e;
+    e.kind = kind, e.start = start, e.duration = duration, e.fall = fall, e.periodic = periodic;
+    e.asleep = asleepAt(start);
+    result->events.push_back(e);
+  };
   for (int32_t i = 0, n = BRKITGetRespIndexCount(info); i < n; ++i) {
     int32_t start = 0, duration = 0, extra = 0;
     const int32_t code = BRKITGetRespIndexData(info, i, &start, &duration, &extra) & 0x0FFF;
     const char* kind = code == 0x201 ? "obstructive" : code == 0x202 ? "central" : code == 0x203 ? "mixed"
                        : (code & 0xF00) == 0x100 ? "hypopnea" : (code & 0xF00) == 0x200 ? "apnea" : nullptr;
     if (!kind) continue;
-    result->events.push_back({kind, seconds(start), seconds(duration), 0, false, asleepAt(seconds(start))});
+    add(kind, seconds(start), seconds(duration), 0, false);
   }
   for (int32_t i = 0, n = BRKITGetArousalIndexCount(info); i < n; ++i) {
     int32_t start = 0, duration = 0, extra = 0;
     if (!BRKITGetArousalIndexData(info, i, &start, &duration, &extra)) continue;
-    result->events.push_back({"arousal", seconds(start), seconds(duration), 0, false, asleepAt(seconds(start))});
+    add("arousal", seconds(start), seconds(duration), 0, false);
   }
   for (int32_t i = 0, n = BRKITGetPLMsIndexCount(info); i < n; ++i) {
     int32_t start = 0, duration = 0, extra = 0;
     if (!BRKITGetPLMsIndexData(info, i, &start, &duration, &extra)) continue;
-    result->events.push_back({"leg_movement", seconds(start), seconds(duration), 0, (extra & 0xFFFF) != 0,
-                              asleepAt(seconds(start))});
+    add("leg_movement", seconds(start), seconds(duration), 0, (extra & 0xFFFF) != 0);
   }
   for (int32_t i = 0, n = BRKITGetSaO2IndexCount(info); i < n; ++i) {
     int32_t recovery = 0, nadir = 0, high = 0, low = 0;
     if (BRKITGetSaO2Data(info, i, &recovery, &nadir, &high, &low) < 0) continue;
-    result->events.push_back({"desaturation", double(nadir), double(recovery - nadir), (high - low) / 100.0, false,
-                              asleepAt(nadir)});
+    add("desaturation", double(nadir), double(recovery - nadir), (high - low) / 100.0, false);
   }
   std::stable_sort(result->events.begin(), result->events.end(),
                    [](const Found& a, const Found& b) { return a.start < b.start; });

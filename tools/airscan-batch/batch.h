@@ -21,6 +21,7 @@ struct Found {
   std::string kind;  // obstructive, central, mixed, hypopnea, arousal, leg_movement, desaturation
   double start = 0, duration = 0;
   double fall = 0;      // desaturations: per cent
+  double nadir = -1;    // a truth desaturation: its nadir second when the truth gives it
   bool periodic = false;  // leg movements: member of a series
   bool asleep = false;    // the start (a desaturation's nadir) lies in a sleep epoch
 };

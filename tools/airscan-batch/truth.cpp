@@ -29,6 +29,7 @@ std::vector<std::string> Split(const std::string& line) {
 }
 
 bool Matches(const Found& truth, const Found& found) {
+  if (truth.kind == "desaturation" && truth.nadir >= 0) return std::fabs(found.start - truth.nadir) <= kOnsetTolerance;
   if (truth.kind == "desaturation")
     return found.start >= truth.start - kOnsetTolerance && found.start <= truth.start + truth.duration + kOnsetTolerance;
   return std::fabs(found.start - truth.start) <= kOnsetTolerance;
@@ -71,7 +72,12 @@ bool ReadTruth(const std::string& path, std::vector<Found>* events, std::string*
     }
     e.kind = cells[0];
     const std::string& detail = cells[3];
-    if (e.kind == "desaturation") e.fall = std::strtod(detail.c_str(), nullptr);
+    if (e.kind == "desaturation") {
+      e.fall = std::strtod(detail.c_str(), nullptr);
+      const size_t at = detail.find("nadir ");
+      double nadir = 0;
+      if (at != std::string::npos && Number(detail.substr(at + 6), &nadir)) e.nadir = nadir;
+    }
     if (e.kind == "leg_movement") e.periodic = detail.find("periodic") != std::string::npos;
     events->push_back(e);
   }
