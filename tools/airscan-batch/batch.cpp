@@ -14,6 +14,7 @@
 #include "platform/file.h"
 #include "platform/mbcs.h"
 #include "platform/seams.h"
+#include "platform/textfmt.h"
 #include "sleepchart.h"
 
 #ifdef _WIN32
@@ -100,6 +101,8 @@ std::string Stem(const std::string& path) {
   const size_t dot = name.rfind('.');
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
+
+std::string Fixed(double v, int places) { return plat::fmt::Fixed(plat::fmt::Ties::ToEven, v, places); }
 
 struct Owned {
   HRESPINFO info = nullptr;
@@ -337,6 +340,19 @@ bool RunBatch(const BatchOptions& o, BatchResult* result, std::string* error) {
     return false;
   }
   if (plat::FileExists(rtd.c_str())) result->rtdPath = rtd;
+  // The events found, in the truth's own table layout, for a look beside it.
+  result->foundPath = base + ".found.csv";
+  if (FILE* f = std::fopen(result->foundPath.c_str(), "wb")) {
+    bool ok = std::fputs("kind,start,duration,detail\n", f) >= 0;
+    for (const Found& e : result->events) {
+      std::string detail = e.kind == "desaturation" ? Fixed(e.fall, 1) : e.kind == "leg_movement" && e.periodic ? "periodic" : "";
+      ok = ok && std::fprintf(f, "%s,%s,%s,%s\n", e.kind.c_str(), Fixed(e.start, 1).c_str(), Fixed(e.duration, 1).c_str(),
+                              detail.c_str()) > 0;
+    }
+    if (std::fclose(f) != 0 || !ok) result->foundPath.clear();
+  } else {
+    result->foundPath.clear();
+  }
   return true;
 }
 

@@ -36,6 +36,7 @@ struct BatchResult {
   std::vector<Found> events;
   Figures figures;
   std::string rspPath, rtdPath;  // rtdPath empty when no trend slot was written
+  std::string foundPath;         // NAME.found.csv: the events found (empty when not written)
   int32_t pages = 0, seconds = 0, epochs = 0, epochTime = 30;
   std::vector<int32_t> stages;  // the hypnogram's stage of every epoch
   std::string roles;  // the channel of each matched role, "Flow=Flow, ..."

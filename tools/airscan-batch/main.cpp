@@ -5,7 +5,8 @@
 //
 // Reads the recording (native or EDF/EDF+) through the recording control library, pages it as
 // the viewer feeds its plug-ins, calibrates over START..START+SECONDS (default 0,300), analyses
-// every page, writes into the existing FOLDER NAME.RSP (and NAME.RTD when a trend slot is in use) and prints one
+// every page, writes into the existing FOLDER NAME.RSP (and NAME.RTD when a trend slot is in use),
+// NAME.found.csv (the events found, in the truth's kind,start,duration,detail layout) and prints one
 // JSON object: AHI, obstructive, central and mixed apnoeas and hypopnoeas, ODI3, ODI4, T90, the
 // arousal index and the PLMI over the hypnogram's sleep. With a truth, each kind's matches
 // (onset within 3 s), sensitivity and precision, and each index beside the truth's. Bad input:
@@ -101,8 +102,9 @@ int main(int argc, char** argv) {
   const Figures& f = r.figures;
   std::printf("{\n  \"recording\": %s, \"seconds\": %d, \"pages\": %d, \"epochs\": %d,\n", Quote(o.recording).c_str(),
               r.seconds, r.pages, r.epochs);
-  std::printf("  \"roles\": %s,\n  \"rsp\": %s, \"rtd\": %s,\n", Quote(r.roles).c_str(), Quote(r.rspPath).c_str(),
-              r.rtdPath.empty() ? "null" : Quote(r.rtdPath).c_str());
+  std::printf("  \"roles\": %s,\n  \"rsp\": %s, \"rtd\": %s, \"found\": %s,\n", Quote(r.roles).c_str(),
+              Quote(r.rspPath).c_str(), r.rtdPath.empty() ? "null" : Quote(r.rtdPath).c_str(),
+              r.foundPath.empty() ? "null" : Quote(r.foundPath).c_str());
   std::printf("  \"tst_hours\": %s, ", Num(f.tstHours, 3).c_str());
   PrintFigures("", f);
   std::printf(", \"t90\": %s", Num(f.t90, 2).c_str());
