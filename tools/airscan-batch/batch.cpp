@@ -318,13 +318,10 @@ bool RunBatch(const BatchOptions& o, BatchResult* result, std::string* error) {
   }
 
   // The result files, written whole beside each other in the output folder.
-  const std::string base = o.out + (o.out.empty() || o.out.back() == '/' || o.out.back() == '\\' ? "" :
-#ifdef _WIN32
-                                                                                                    "\\"
-#else
-                                                                                                    "/"
-#endif
-                                    ) + Stem(o.recording);
+  // Named after the recording, in the folder given (its own separator kept).
+  const bool backslash = o.out.find('\\') != std::string::npos;
+  const bool ended = !o.out.empty() && (o.out.back() == '/' || o.out.back() == '\\');
+  const std::string base = o.out + (ended ? "" : backslash ? "\\" : "/") + Stem(o.recording);
   result->rspPath = base + ".RSP";
   const std::string rtd = base + ".RTD";
   BRKITSetInfo(info, RESPINFO_FILESTATE, 0, 1);
