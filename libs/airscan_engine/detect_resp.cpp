@@ -80,7 +80,9 @@ void ApnoeaPass(RespEngineState& s, Scorer& score, int32_t ref) {
   const bool cs = s.cheyneStokes != 0;
   const std::vector<RespSecondRecord>& rec = s.secondBlock;
   const int64_t nRec = int64_t(rec.size());
-  const int32_t n = int32_t(int64_t(k.apneaDuration) * 30 / 100);
+  // A window of no records is record i alone; a negative length from the settings is taken as
+  // that too, so that the scan never runs past the block.
+  const int32_t n = std::max(int32_t(int64_t(k.apneaDuration) * 30 / 100), 0);
   int32_t thr = CS(Pct(ref, k.apneaLevel), cs), recover = CS(Pct(ref, k.apneaRecoverLevel), cs);
   const int32_t floor = ref / 50;
   const int32_t limit = int32_t(int64_t(ref) * k.respMaxLimitMag / 10);
@@ -149,7 +151,7 @@ void HypopnoeaPass(RespEngineState& s, RespPort& resp, Scorer& score, int32_t re
   const bool cs = s.cheyneStokes != 0;
   const std::vector<RespSecondRecord>& rec = s.secondBlock;
   const int64_t nRec = int64_t(rec.size());
-  const int32_t n = k.hypopneaDuration;
+  const int32_t n = std::max(k.hypopneaDuration, 0);
   int32_t hyp = Pct(ref, k.hypopneaLevel), hrec = Pct(ref, k.hypopneaRecoverLevel);
   int32_t ap = CS(Pct(ref, k.apneaLevel), cs), arec = CS(Pct(ref, k.apneaRecoverLevel), cs);
   int32_t lower = ap;
@@ -212,7 +214,7 @@ void EffortReference(RespEngineState& s, int32_t role) {
   const RespAutoCondition& k = s.cond;
   std::vector<RespSecondRecord>& rec = s.secondBlock;
   const int64_t nRec = int64_t(rec.size());
-  const int32_t n = k.apneaDuration / 2;
+  const int32_t n = std::max(k.apneaDuration / 2, 0);
   const int32_t level = s.calBlock[role].level;
   const int32_t floor = level / 25;
   int32_t cur = level;
