@@ -21,22 +21,6 @@ namespace {
 
 using namespace airscan;
 
-class Host final : public HostPort {
- public:
-  Host(RespEngineState& s, std::vector<RespAnalyChannel> t) : s_(s), t_(std::move(t)) {}
-  void Send(int32_t request) override {
-    if (request == HOST_WANTCHANNELCOUNT) s_.channelCount = int32_t(t_.size());
-    if (request == HOST_WANTCHANNELS)
-      for (size_t i = 0; i < t_.size(); ++i) s_.channels[i] = t_[i];
-  }
-  void PostCommand(int32_t) override {}
-  void EventsEdited(int32_t) override {}
-
- private:
-  RespEngineState& s_;
-  std::vector<RespAnalyChannel> t_;
-};
-
 struct Figures {
   double total = 0, runEnd = 0;
   size_t blockBytes = 0;
@@ -70,7 +54,7 @@ Figures Run(demonight::Variant variant, int64_t seconds) {
   WaveSieveFilters filters;
   SpectraPlotSpectra spectra;
   BreathKitRecord resp(info);
-  Host host(s, table);
+  ChannelTableHost host(s, table);
   EnginePorts ports{&filters, &spectra, &resp, &host, nullptr};
   s.channelCount = int32_t(table.size());
   for (size_t i = 0; i < table.size(); ++i) s.channels[i] = table[i];

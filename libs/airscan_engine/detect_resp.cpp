@@ -73,6 +73,25 @@ class Scorer {
   int32_t rate_;
 };
 
+// One step of a flow pass: false for a record without valid data (the detector goes idle);
+// else the window's amplitude, a negative one resetting the detector, one above `above` (and
+// within the limit) pushed into both rings.
+bool Measure(const std::vector<RespSecondRecord>& rec, int64_t i, int32_t n, int32_t above, int32_t limit, State& state,
+             Ring& a, Ring& b, int32_t* amplitude) {
+  if (rec[size_t(i)].flowMax < rec[size_t(i)].flowMin) {
+    state = State::Idle;
+    return false;
+  }
+  const int32_t w = *amplitude = Window(rec, ROLE_FLOW, i, n);
+  if (w < 0) {
+    state = State::Reset;
+  } else if (w > above && (limit == 0 || w <= limit)) {
+    a.Push(w);
+    b.Push(w);
+  }
+  return true;
+}
+
 int32_t CS(int32_t v, bool cs) { return cs ? int32_t(int64_t(v) * 85 / 100) : v; }
 
 void ApnoeaPass(RespEngineState& s, Scorer& score, int32_t ref) {
@@ -90,17 +109,8 @@ void ApnoeaPass(RespEngineState& s, Scorer& score, int32_t ref) {
   State state = State::Idle;
   int64_t start = 0;
   for (int64_t i = 0; i < nRec - n; ++i) {
-    if (rec[size_t(i)].flowMax < rec[size_t(i)].flowMin) {
-      state = State::Idle;
-      continue;
-    }
-    const int32_t a = Window(rec, ROLE_FLOW, i, n);
-    if (a < 0) {
-      state = State::Reset;
-    } else if (a > floor && (limit == 0 || a <= limit)) {
-      a300.Push(a);
-      b60.Push(a);
-    }
+    int32_t a;
+    if (!Measure(rec, i, n, floor, limit, state, a300, b60, &a)) continue;
     if (state == State::Idle) {
       if (a300.Full()) {
         thr = CS(Pct(a300.Mean(), k.apneaLevel), cs);
@@ -160,17 +170,8 @@ void HypopnoeaPass(RespEngineState& s, RespPort& resp, Scorer& score, int32_t re
   State state = State::Idle;
   int64_t start = 0, sum = 0, count = 0;
   for (int64_t i = 0; i < nRec - n; ++i) {
-    if (rec[size_t(i)].flowMax < rec[size_t(i)].flowMin) {
-      state = State::Idle;
-      continue;
-    }
-    const int32_t a = Window(rec, ROLE_FLOW, i, n);
-    if (a < 0) {
-      state = State::Reset;
-    } else if (a > lower / 2 && (limit == 0 || a <= limit)) {
-      a300.Push(a);
-      b40.Push(a);
-    }
+    int32_t a;
+    if (!Measure(rec, i, n, lower / 2, limit, state, a300, b40, &a)) continue;
     if (state == State::Idle) {
       if (a300.Full()) {
         const int32_t m = a300.Mean();

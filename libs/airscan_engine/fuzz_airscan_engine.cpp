@@ -20,22 +20,6 @@ using fuzzing::Input;
 
 namespace {
 
-class Host : public HostPort {
- public:
-  Host(RespEngineState& s, const std::vector<RespAnalyChannel>& table) : s_(s), table_(table) {}
-  void Send(int32_t request) override {
-    if (request == HOST_WANTCHANNELCOUNT) s_.channelCount = int32_t(table_.size());
-    if (request == HOST_WANTCHANNELS)
-      for (size_t i = 0; i < table_.size(); ++i) s_.channels[i] = table_[i];
-  }
-  void PostCommand(int32_t) override {}
-  void EventsEdited(int32_t) override {}
-
- private:
-  RespEngineState& s_;
-  const std::vector<RespAnalyChannel>& table_;
-};
-
 const char* const kLabels[] = {"", "A", "B", "C3", "Flow"};
 const uint16_t kTypes[] = {4, 6, 7, 8, 10, 11, 12, 15, 0, 3};
 
@@ -111,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WaveSieveFilters filters;
   SpectraPlotSpectra spectra;
   BreathKitRecord resp(info);
-  Host host(*s, table);
+  ChannelTableHost host(*s, table);
   const EnginePorts ports{&filters, &spectra, &resp, &host};
 
   host.Send(HOST_WANTCHANNELCOUNT);

@@ -1,5 +1,7 @@
 #include "libs/airscan_engine/realports.h"
 
+#include <algorithm>
+
 #include "spectraplot.h"
 
 namespace airscan {
@@ -101,6 +103,13 @@ int32_t BreathKitRecord::CreateSaO2IndexData(int32_t capacity, int32_t level) {
 }
 int32_t BreathKitRecord::SetSaO2DataEx(int32_t recoverySecond, int32_t nadirSecond, int32_t reference, int32_t atNadir) {
   return BRKITSetSaO2DataEx(info_, recoverySecond, nadirSecond, reference, atNadir);
+}
+
+void ChannelTableHost::Send(int32_t request) {
+  const size_t n = std::min<size_t>(table_.size(), kMaxChannels);
+  if (request == HOST_WANTCHANNELCOUNT) s_.channelCount = int32_t(n);
+  if (request == HOST_WANTCHANNELS)
+    for (size_t i = 0; i < n; ++i) s_.channels[i] = table_[i];
 }
 
 int32_t SleepChartHypno::StageInfo(int32_t epoch) { return NSLEEPCHARTGetStageInfo(hyp_, epoch); }

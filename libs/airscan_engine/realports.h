@@ -3,7 +3,10 @@
 #pragma once
 #include "breathkit.h"
 #include "sleepchart.h"
+#include <vector>
+
 #include "libs/airscan_engine/ports.h"
+#include "libs/airscan_engine/records.h"
 
 namespace airscan {
 
@@ -67,6 +70,20 @@ class BreathKitRecord final : public RespPort {
  private:
   HRESPINFO info_;
   HHYPINFO hyp_ = nullptr;
+};
+
+// A host that answers the channel requests from a table, as the viewer does, and has no dialog
+// or windows to show (the runner, the benches, the fuzz target).
+class ChannelTableHost final : public HostPort {
+ public:
+  ChannelTableHost(RespEngineState& s, std::vector<RespAnalyChannel> table) : s_(s), table_(std::move(table)) {}
+  void Send(int32_t request) override;
+  void PostCommand(int32_t) override {}
+  void EventsEdited(int32_t) override {}
+
+ private:
+  RespEngineState& s_;
+  std::vector<RespAnalyChannel> table_;
 };
 
 // The stages of a SLEEPCHART record, borrowed.

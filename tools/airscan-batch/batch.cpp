@@ -41,23 +41,6 @@ std::string FactoryFile(const char* name) {
 #endif
 }
 
-// Answers the engine's channel requests from the recording's table, as the viewer does.
-class RunnerHost final : public HostPort {
- public:
-  RunnerHost(RespEngineState& s, std::vector<RespAnalyChannel> table) : s_(s), table_(std::move(table)) {}
-  void Send(int32_t request) override {
-    if (request == HOST_WANTCHANNELCOUNT) s_.channelCount = int32_t(std::min<size_t>(table_.size(), kMaxChannels));
-    if (request == HOST_WANTCHANNELS)
-      for (size_t i = 0; i < table_.size() && i < s_.channels.size(); ++i) s_.channels[i] = table_[i];
-  }
-  void PostCommand(int32_t) override {}  // the calibration result dialog: nobody to show it to
-  void EventsEdited(int32_t) override {}
-
- private:
-  RespEngineState& s_;
-  std::vector<RespAnalyChannel> table_;
-};
-
 RespAnalyChannel ChannelOf(const stagewise_run::FeedChannelInfo& f) {
   RespAnalyChannel c;
   c.show = uint16_t(f.shown);
@@ -214,7 +197,7 @@ bool RunBatch(const BatchOptions& o, BatchResult* result, std::string* error) {
   BreathKitRecord resp(info);
   resp.SetHypnogram(own.hyp);
   SleepChartHypno hypno(own.hyp);
-  RunnerHost host(s, table);
+  ChannelTableHost host(s, table);
   EnginePorts ports{&filters, &spectra, &resp, &host, &hypno};
   s.channelCount = int32_t(std::min<size_t>(table.size(), kMaxChannels));
   for (size_t i = 0; i < table.size() && i < s.channels.size(); ++i) s.channels[i] = table[i];
