@@ -24,6 +24,13 @@ class Engine {
   void pageDone();
   // The flags of every record, with the alpha share of re-analysis.
   void secondFlagsAll();
+  // The end of the page run (also when the user stops it): the maxima smoothed, then the
+  // respiratory and arousal, limb-movement and desaturation detections with the scoring
+  // record's rebuilds. Nothing is detected when no page was fed.
+  void runEnd();
+  // The detections again over the records kept from the last run; the caller has cleared the
+  // enabled event families in the scoring record.
+  void reanalyse();
 
   // The seconds the blocks are made for: the recording's length (TotalPoints / SampleRate,
   // rounded up) or the scored epochs, whichever is longer, plus one.
@@ -42,6 +49,12 @@ class Engine {
   void ECG(const RespAnalyChannel& c, const int16_t* samples, int32_t seconds);
   void LegSlices(int32_t role, const RespAnalyChannel& c, const int16_t* samples, int32_t seconds);
   void Flags(int32_t first, int32_t count, int32_t alphaPercent);
+  void SmoothBreath();
+  void DetectResp();
+  void DetectPLM();
+  void DetectSaO2();
+  // The recording's whole seconds (TotalPoints / SampleRate), 0 without a base rate.
+  int32_t TotalSeconds() const;
   // Record n of the block, or null beyond it.
   RespSecondRecord* Record(int64_t n);
 

@@ -74,6 +74,79 @@ class LoggedResp : public airscan::RespPort {
   int32_t CalculatePLMsIndex() override { return Log("CalculatePLMsIndex", {}); }
   int32_t CalculatePLMsGroup(int32_t c, int32_t lo, int32_t hi) override { return Log("CalculatePLMsGroup", {c, lo, hi}); }
 
+  // A respiration code buffer of one code per second and a list the test fills.
+  std::vector<uint16_t> respSeconds = std::vector<uint16_t>(200000, 0);
+  struct Entry {
+    int32_t code, start, duration, extra;
+  };
+  std::vector<Entry> respList;
+  int32_t divTime = 1000;
+  int32_t GetInfo(int32_t item, int32_t index) override {
+    return item == RESPINFO_DIVTIME && index == 0 ? divTime : 0;
+  }
+  int32_t SetRespContData(int32_t u, int32_t from, int32_t to, int32_t code) override {
+    Log("SetRespContData", {u, from, to, code});
+    if (u <= 0) return 0;
+    for (int64_t k = from / u; k <= to / u && k < int64_t(respSeconds.size()); ++k)
+      if (k >= 0) respSeconds[size_t(k)] = uint16_t(code);
+    return to / u - from / u + 1;
+  }
+  int32_t CheckRespContData(int32_t u, int32_t from, int32_t to, int32_t cls) override {
+    int32_t n = 0;
+    for (int64_t k = from / u; k <= to / u && k < int64_t(respSeconds.size()); ++k)
+      n += k >= 0 && (respSeconds[size_t(k)] & 0x0F00) == cls;
+    return n;
+  }
+  int32_t CheckRespEndData(int32_t from, int32_t to, int32_t cls, int32_t* end) override {
+    bool inside = false;
+    for (int32_t k = from; k <= to && k < int32_t(respSeconds.size()); ++k) {
+      const bool match = (respSeconds[size_t(k)] & 0x0F00) == cls;
+      if (!inside && match) inside = true, from = k, *end = to;
+      else if (inside && !match) return *end = k, from;
+    }
+    return from;
+  }
+  int32_t CheckAutoRespStageReject() override { return Log("CheckAutoRespStageReject", {}); }
+  int32_t CalculateRespIndex(int32_t check, int32_t ch, const RespSecondRecord* rec, int32_t a, int32_t b, int32_t c,
+                             int32_t d, int32_t e, int32_t f, int32_t n) override {
+    return Log(rec ? "CalculateRespIndex records" : "CalculateRespIndex none", {check, ch, a, b, c, d, e, f, n});
+  }
+  int32_t RespListCount() override { return int32_t(respList.size()); }
+  int32_t RespListEntry(int32_t i, int32_t* start, int32_t* duration, int32_t* extra) override {
+    if (i < 0 || i >= int32_t(respList.size())) return *start = *duration = *extra = 0;
+    const Entry& e = respList[size_t(i)];
+    *start = e.start, *duration = e.duration, *extra = e.extra;
+    return e.code;
+  }
+  int32_t SetRespListEntry(int32_t i, int32_t code, int32_t start, int32_t duration, int32_t extra) override {
+    if (i < 0 || i >= int32_t(respList.size())) return 0;
+    respList[size_t(i)] = {code, start, duration, extra};
+    return code;
+  }
+  int32_t CalculateRespIndexToDiv(int32_t gap) override { return Log("CalculateRespIndexToDiv", {gap}); }
+  int32_t CalculateRespPosInfo(const RespSecondRecord*) override { return Log("CalculateRespPosInfo", {}); }
+  void SetScoreUpdateInfo(int32_t family, int32_t level) override { Log("SetScoreUpdateInfo", {family, level}); }
+  int32_t SetArousalContData(int32_t u, int32_t from, int32_t to, int32_t code) override {
+    return Log("SetArousalContData", {u, from, to, code});
+  }
+  int32_t CheckAutoArousalStageReject() override { return Log("CheckAutoArousalStageReject", {}); }
+  int32_t CheckArousalDuration(int32_t m, int32_t g) override { return Log("CheckArousalDuration", {m, g}); }
+  int32_t SetPLMsContData(int32_t u, int32_t from, int32_t to, int32_t code) override {
+    return Log("SetPLMsContData", {u, from, to, code});
+  }
+  int32_t CheckAutoPLMsDuration(int32_t a, int32_t b, int32_t c) override { return Log("CheckAutoPLMsDuration", {a, b, c}); }
+  int32_t CheckAutoPLMsPattern(int32_t m, int32_t f, int32_t t) override { return Log("CheckAutoPLMsPattern", {m, f, t}); }
+  void RestructSectionPLMs() override { Log("RestructSectionPLMs", {}); }
+  int32_t CreateSaO2IndexData(int32_t c, int32_t l) override { return Log("CreateSaO2IndexData", {c, l}); }
+  int32_t SetSaO2DataEx(int32_t r, int32_t n, int32_t a, int32_t b) override { return Log("SetSaO2DataEx", {r, n, a, b}); }
+  // The calls whose name starts with this.
+  std::vector<std::string> Calls(const std::string& name) const {
+    std::vector<std::string> out;
+    for (const auto& c : calls)
+      if (c.compare(0, name.size(), name) == 0) out.push_back(c);
+    return out;
+  }
+
  private:
   int32_t Log(const char* name, std::initializer_list<int32_t> args) {
     std::string s = name;
@@ -113,6 +186,21 @@ inline airscan::RespAnalyChannel Channel(uint16_t type, const char* label, int32
   return c;
 }
 
+// A hypnogram of one stage per epoch and a set sleep onset and offset.
+class TableHypno : public airscan::HypnoPort {
+ public:
+  std::vector<int32_t> stages;
+  int32_t onset = 0, offset = 0;
+  int32_t StageInfo(int32_t epoch) override {
+    return epoch >= 0 && epoch < int32_t(stages.size()) ? stages[size_t(epoch)] : 0;
+  }
+  int32_t StageReport(int32_t index, int32_t item) override {
+    if (item == 2 && index == 1) return onset;   // HYPREPORT_SLEEPONSET
+    if (item == 3 && index == 0) return offset;  // HYPREPORT_SLEEPOFFSET
+    return 0;
+  }
+};
+
 // The whole set of fakes around one state.
 struct Bench {
   airscan::RespEngineState s;
@@ -120,7 +208,8 @@ struct Bench {
   LoggedSpectra spectra;
   LoggedResp resp;
   TableHost host{s};
-  airscan::EnginePorts ports() { return {&filters, &spectra, &resp, &host}; }
+  TableHypno hypno;
+  airscan::EnginePorts ports() { return {&filters, &spectra, &resp, &host, &hypno}; }
   void Label(int32_t role, const char* label) { std::snprintf(s.roleLabel[role], sizeof s.roleLabel[role], "%s", label); }
 };
 

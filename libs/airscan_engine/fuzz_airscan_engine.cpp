@@ -20,22 +20,6 @@ using fuzzing::Input;
 
 namespace {
 
-class Host : public HostPort {
- public:
-  Host(RespEngineState& s, const std::vector<RespAnalyChannel>& table) : s_(s), table_(table) {}
-  void Send(int32_t request) override {
-    if (request == HOST_WANTCHANNELCOUNT) s_.channelCount = int32_t(table_.size());
-    if (request == HOST_WANTCHANNELS)
-      for (size_t i = 0; i < table_.size(); ++i) s_.channels[i] = table_[i];
-  }
-  void PostCommand(int32_t) override {}
-  void EventsEdited(int32_t) override {}
-
- private:
-  RespEngineState& s_;
-  const std::vector<RespAnalyChannel>& table_;
-};
-
 const char* const kLabels[] = {"", "A", "B", "C3", "Flow"};
 const uint16_t kTypes[] = {4, 6, 7, 8, 10, 11, 12, 15, 0, 3};
 
@@ -81,6 +65,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   k.fftFilterMin = in.Next() % 5000, k.fftFilterMax = in.Next() % 10000;
   k.sectionEMGLevel = in.Next();
   k.limitLEGMaxLevel = in.Next(), k.limitLEGMinLevel = in.Next();
+  // The run end's conditions, including lengths of 0 and below.
+  k.respMAvgTime = int32_t(in.Next() % 12) - 2;
+  k.apneaDuration = int32_t(in.Next() % 40) - 5, k.apneaMaxDuration = int32_t(in.Next() % 300) - 5;
+  k.hypopneaDuration = int32_t(in.Next() % 40) - 5, k.respMaxLimitMag = in.Next() % 50;
+  k.apneaLevel = in.Next() % 120, k.apneaRecoverLevel = in.Next() % 120;
+  k.hypopneaLevel = in.Next() % 120, k.hypopneaRecoverLevel = in.Next() % 120;
+  k.desaturationLevel = int32_t(in.Next() % 100) - 5, k.desaturationMinT = in.Next() % 10;
+  k.desaturationMaxT = in.Next() % 200, k.sao2LimitLevel = in.Next() % 120;
+  k.arousalMinDur = in.Next() % 20, k.arousalMaxDur = in.Next() % 40, k.arousalHRLevel = in.Next() % 20;
+  k.fftBaseCount = int32_t(in.Next() % 40) - 5, k.fftBaseLongCount = int32_t(in.Next() % 40) - 5;
+  k.arousalEEGMAveCount = int32_t(in.Next() % 12) - 2, k.arousalHRMAveCount = int32_t(in.Next() % 12) - 2;
+  k.arousalHRCheckCount = int32_t(in.Next() % 30) - 5;
+  k.legMinDuration = in.Next() % 2000, k.legMaxDuration = in.Next() % 20000, k.legLCombineInterval = in.Next() % 2000;
+  k.stageCorrectSw = (sw >> 10) & 1, k.sao2CorrectSw = (sw >> 11) & 1, k.plmAutoDetectPattern = (sw >> 12) & 1;
+  s->cheyneStokes = (sw >> 13) & 1;
+  s->legLevel1 = in.Next() % 1000, s->legLevel2 = in.Next() % 1000;
   s->hr.levelTableN = in.Next();
   s->hr.minRRInterval = in.Next() % 5000, s->hr.maxRRInterval = in.Next() % 5000;
   s->pageTime = int32_t(uint32_t(in.Next()) % 42) - 1;  // -1 .. 40
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WaveSieveFilters filters;
   SpectraPlotSpectra spectra;
   BreathKitRecord resp(info);
-  Host host(*s, table);
+  ChannelTableHost host(*s, table);
   const EnginePorts ports{&filters, &spectra, &resp, &host};
 
   host.Send(HOST_WANTCHANNELCOUNT);
@@ -127,6 +127,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   e.rolePages();
   pages([&](int32_t ch, const int16_t* x, int32_t n) { e.feed(ch, x, n); }, [&] { e.pageDone(); }, in.Next() % 4);
   e.secondFlagsAll();
+  // The run end over whatever the pages left in the records, and a re-analysis after it.
+  e.runEnd();
+  if (in.Next() & 1) e.reanalyse();
   RespStageRecheck(*s, ports, in.Next() % 8, in.Next() % 300);
   if (in.Next() & 1) e.setup();
   e.release();

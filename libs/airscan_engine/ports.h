@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "breathkit.h"
 #include "libs/wavesieve/bank.h"
 
 namespace airscan {
@@ -45,6 +46,41 @@ class RespPort {
   virtual int32_t DeletePLMsAreaData(int32_t fromSecond, int32_t toSecond) = 0;
   virtual int32_t CalculatePLMsIndex() = 0;
   virtual int32_t CalculatePLMsGroup(int32_t minimumCount, int32_t minimumInterval, int32_t maximumInterval) = 0;
+
+  // The run end's detections and rebuilds. The calls that take the hypnogram use the one the
+  // record was given (the plug-in's borrowed handle); records are lent for the call only.
+  virtual int32_t GetInfo(int32_t item, int32_t index) = 0;
+  virtual int32_t SetRespContData(int32_t unitsPerSecond, int32_t from, int32_t to, int32_t code) = 0;
+  virtual int32_t CheckRespContData(int32_t unitsPerSecond, int32_t from, int32_t to, int32_t eventClass) = 0;
+  virtual int32_t CheckRespEndData(int32_t fromSecond, int32_t toSecond, int32_t eventClass, int32_t* endSecond) = 0;
+  virtual int32_t CheckAutoRespStageReject() = 0;
+  virtual int32_t CalculateRespIndex(int32_t checkSaO2, int32_t sao2Channel, const RespSecondRecord* seconds,
+                                     int32_t hypoFall, int32_t nadirDelay, int32_t physSpan, int32_t digSpan,
+                                     int32_t physMin, int32_t digMin, int32_t recordCount) = 0;
+  virtual int32_t RespListCount() = 0;
+  // The entry's code, its start and duration in points; 0 outside the list.
+  virtual int32_t RespListEntry(int32_t index, int32_t* start, int32_t* duration, int32_t* extra) = 0;
+  virtual int32_t SetRespListEntry(int32_t index, int32_t code, int32_t start, int32_t duration, int32_t extra) = 0;
+  virtual int32_t CalculateRespIndexToDiv(int32_t gapMs) = 0;
+  virtual int32_t CalculateRespPosInfo(const RespSecondRecord* seconds) = 0;
+  virtual void SetScoreUpdateInfo(int32_t family, int32_t level) = 0;
+  virtual int32_t SetArousalContData(int32_t unitsPerSecond, int32_t from, int32_t to, int32_t code) = 0;
+  virtual int32_t CheckAutoArousalStageReject() = 0;
+  virtual int32_t CheckArousalDuration(int32_t minimumSeconds, int32_t gapSeconds) = 0;
+  virtual int32_t SetPLMsContData(int32_t unitsPerSecond, int32_t from, int32_t to, int32_t code) = 0;
+  virtual int32_t CheckAutoPLMsDuration(int32_t minimumMs, int32_t maximumMs, int32_t gapMs) = 0;
+  virtual int32_t CheckAutoPLMsPattern(int32_t mode, int32_t fromSecond, int32_t toSecond) = 0;
+  virtual void RestructSectionPLMs() = 0;
+  virtual int32_t CreateSaO2IndexData(int32_t capacity, int32_t level) = 0;
+  virtual int32_t SetSaO2DataEx(int32_t recoverySecond, int32_t nadirSecond, int32_t reference, int32_t atNadir) = 0;
+};
+
+// The stages of the hypnogram the run is scored against (SLEEPCHART's handle, borrowed).
+class HypnoPort {
+ public:
+  virtual ~HypnoPort() = default;
+  virtual int32_t StageInfo(int32_t epoch) = 0;                 // stage | topics << 16, 0 outside
+  virtual int32_t StageReport(int32_t index, int32_t item) = 0;  // HYPREPORT_* value
 };
 
 // Requests the engine makes of the host through the plug-in.
@@ -73,6 +109,7 @@ struct EnginePorts {
   SpectrumPort* spectra;
   RespPort* resp;
   HostPort* host;
+  HypnoPort* hypno = nullptr;  // none: every second unscored, the whole night analysed
 };
 
 }  // namespace airscan

@@ -9,6 +9,7 @@
 #include "breathkit.h"
 #include "platform/fpmath.h"
 #include "libs/airscan_engine/calibration.h"
+#include "libs/airscan_engine/detect.h"
 #include "libs/airscan_engine/engine.h"
 #include "libs/airscan_engine/fakes.h"
 #include "libs/airscan_engine/realports.h"
@@ -178,6 +179,35 @@ TEST(AirscanRealCore, EveryRoleGivesTheSameRecordsInEveryBuild) {
   EXPECT_NE(+r.s.secondBlock[140].heartRate, 0);
   EXPECT_EQ(seconds, 0xea826ae62df7918aull) << std::hex << "0x" << seconds;
   EXPECT_EQ(slices, 0xbbb9e24e9ebdd7afull) << std::hex << "0x" << slices;
+}
+
+// Two desaturations whose nadirs lie `gap` seconds apart, handed to the real scoring record: it
+// keeps one of two nadirs 20 s apart (the first, on equal falls) and both of two 30 s apart.
+TEST(AirscanRealCore, CloseDesaturationsAreMergedByTheScoringRecord) {
+  struct Case {
+    int32_t gap, kept;
+  };
+  for (const Case c : {Case{20, 1}, Case{30, 2}}) {
+    Real r({Channel(SIGNAL_SAO2, "SpO2", 1)}, {{ROLE_SAO2, "SpO2"}});
+    RespEngineApplyCondition(r.s, r.ports());
+    std::vector<int32_t> v = {97};
+    for (auto [value, seconds] : std::vector<std::pair<int32_t, int32_t>>{
+             {97, 30}, {90, 10}, {96, 5}, {90, c.gap - 5}, {96, 5}, {94, 2}, {94, 20}}) {
+      const int32_t from = v.back();
+      for (int32_t k = 1; k <= seconds; ++k) v.push_back(from + (value - from) * k / seconds);
+    }
+    r.s.secondBlock.assign(v.size(), RespSecondRecord{});
+    for (size_t i = 0; i < v.size(); ++i) r.s.secondBlock[i].sao2Low = v[i];
+    r.s.secondCount = r.s.secondCursor = int32_t(v.size());
+    ASSERT_GT(BRKITCreateSaO2IndexData(r.info, 100, 30), 0);
+    EXPECT_EQ(RespSaO2FeedEx(r.s, r.resp, 0), 2) << "two handed over, gap " << c.gap;
+    EXPECT_EQ(BRKITGetSaO2IndexCount(r.info), c.kept) << "gap " << c.gap;
+    int32_t recovery = 0, nadir = 0, high = 0, low = 0;
+    ASSERT_EQ(BRKITGetSaO2Data(r.info, 0, &recovery, &nadir, &high, &low), 0);
+    EXPECT_EQ(nadir, 40);
+    EXPECT_EQ(high, 9600);
+    EXPECT_EQ(low, 9000);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "libs/airscan_engine/realports.h"
 
+#include <algorithm>
+
 #include "spectraplot.h"
 
 namespace airscan {
@@ -49,5 +51,68 @@ int32_t BreathKitRecord::CalculatePLMsIndex() { return BRKITCalculatePLMsIndex(i
 int32_t BreathKitRecord::CalculatePLMsGroup(int32_t minimumCount, int32_t minimumInterval, int32_t maximumInterval) {
   return BRKITCalculatePLMsGroup(info_, minimumCount, minimumInterval, maximumInterval);
 }
+
+int32_t BreathKitRecord::GetInfo(int32_t item, int32_t index) { return BRKITGetInfo(info_, item, index); }
+int32_t BreathKitRecord::SetRespContData(int32_t u, int32_t from, int32_t to, int32_t code) {
+  return BRKITSetRespContData(info_, u, from, to, code);
+}
+int32_t BreathKitRecord::CheckRespContData(int32_t u, int32_t from, int32_t to, int32_t eventClass) {
+  return BRKITCheckRespContData(info_, u, from, to, eventClass);
+}
+int32_t BreathKitRecord::CheckRespEndData(int32_t fromSecond, int32_t toSecond, int32_t eventClass, int32_t* endSecond) {
+  return BRKITCheckRespEndData(info_, fromSecond, toSecond, eventClass, endSecond);
+}
+int32_t BreathKitRecord::CheckAutoRespStageReject() { return BRKITCheckAutoRespStageReject(info_, hyp_); }
+int32_t BreathKitRecord::CalculateRespIndex(int32_t checkSaO2, int32_t sao2Channel, const RespSecondRecord* seconds,
+                                            int32_t hypoFall, int32_t nadirDelay, int32_t physSpan, int32_t digSpan,
+                                            int32_t physMin, int32_t digMin, int32_t recordCount) {
+  return BRKITCalculateRespIndex(info_, checkSaO2, sao2Channel, seconds, hypoFall, nadirDelay, physSpan, digSpan, physMin,
+                                 digMin, recordCount);
+}
+int32_t BreathKitRecord::RespListCount() { return BRKITGetRespIndexCount(info_); }
+int32_t BreathKitRecord::RespListEntry(int32_t index, int32_t* start, int32_t* duration, int32_t* extra) {
+  return BRKITGetRespIndexData(info_, index, start, duration, extra);
+}
+int32_t BreathKitRecord::SetRespListEntry(int32_t index, int32_t code, int32_t start, int32_t duration, int32_t extra) {
+  return BRKITSetRespIndexData(info_, index, code, start, duration, extra);
+}
+int32_t BreathKitRecord::CalculateRespIndexToDiv(int32_t gapMs) { return BRKITCalculateRespIndexToDiv(info_, gapMs); }
+int32_t BreathKitRecord::CalculateRespPosInfo(const RespSecondRecord* seconds) {
+  return BRKITCalculateRespPosInfo(info_, seconds);
+}
+void BreathKitRecord::SetScoreUpdateInfo(int32_t family, int32_t level) { BRKITSetScoreUpdateInfo(info_, family, level); }
+int32_t BreathKitRecord::SetArousalContData(int32_t u, int32_t from, int32_t to, int32_t code) {
+  return BRKITSetArousalContData(info_, u, from, to, code);
+}
+int32_t BreathKitRecord::CheckAutoArousalStageReject() { return BRKITCheckAutoArousalStageReject(info_, hyp_); }
+int32_t BreathKitRecord::CheckArousalDuration(int32_t minimumSeconds, int32_t gapSeconds) {
+  return BRKITCheckArousalDuration(info_, minimumSeconds, gapSeconds);
+}
+int32_t BreathKitRecord::SetPLMsContData(int32_t u, int32_t from, int32_t to, int32_t code) {
+  return BRKITSetPLMsContData(info_, u, from, to, code);
+}
+int32_t BreathKitRecord::CheckAutoPLMsDuration(int32_t minimumMs, int32_t maximumMs, int32_t gapMs) {
+  return BRKITCheckAutoPLMsDuration(info_, minimumMs, maximumMs, gapMs);
+}
+int32_t BreathKitRecord::CheckAutoPLMsPattern(int32_t mode, int32_t fromSecond, int32_t toSecond) {
+  return BRKITCheckAutoPLMsPattern(info_, hyp_, mode, fromSecond, toSecond);
+}
+void BreathKitRecord::RestructSectionPLMs() { BRKITRestructSectionPLMs(info_); }
+int32_t BreathKitRecord::CreateSaO2IndexData(int32_t capacity, int32_t level) {
+  return BRKITCreateSaO2IndexData(info_, capacity, level);
+}
+int32_t BreathKitRecord::SetSaO2DataEx(int32_t recoverySecond, int32_t nadirSecond, int32_t reference, int32_t atNadir) {
+  return BRKITSetSaO2DataEx(info_, recoverySecond, nadirSecond, reference, atNadir);
+}
+
+void ChannelTableHost::Send(int32_t request) {
+  const size_t n = std::min<size_t>(table_.size(), kMaxChannels);
+  if (request == HOST_WANTCHANNELCOUNT) s_.channelCount = int32_t(n);
+  if (request == HOST_WANTCHANNELS)
+    for (size_t i = 0; i < n; ++i) s_.channels[i] = table_[i];
+}
+
+int32_t SleepChartHypno::StageInfo(int32_t epoch) { return NSLEEPCHARTGetStageInfo(hyp_, epoch); }
+int32_t SleepChartHypno::StageReport(int32_t index, int32_t item) { return NSLEEPCHARTGetStageReport(hyp_, index, item); }
 
 }  // namespace airscan

@@ -92,6 +92,16 @@ struct RespAutoCondition {
   int32_t fftAlphaMin = 750, fftAlphaMax = 1150, fftBetaMin = 1800, fftBetaMax = 2800;
   int32_t fftThetaMin = 500, fftThetaMax = 750, fftSWSMin = 100, fftSWSMax = 350;
   int32_t fftEdgePercent = 90;
+  // the run end's detections
+  uint16_t sao2CorrectSw = 1, plmAutoDetectPattern = 0;
+  int32_t respMAvgTime = 3, respMaxLimitMag = 0, respCombineDur = 2000;
+  int32_t apneaDuration = 10, apneaMaxDuration = 150, hypopneaDuration = 12;
+  int32_t hypoSaO2DownLevel = 30, hypoSaO2Delay = 40;
+  int32_t desaturationLevel = 30, desaturationMinT = 3, desaturationMaxT = 60;
+  int32_t arousalMinDur = 3, arousalMaxDur = 15, arousalCombineDur = 3, arousalHRLevel = 0;
+  int32_t legMinDuration = 500, legMaxDuration = 5000, legLCombineInterval = 600;
+  int32_t fftBaseCount = 12, fftBaseLongCount = 25;
+  int32_t arousalEEGMAveCount = 5, arousalHRMAveCount = 5, arousalHRCheckCount = 10;
   uint16_t autoChSearchSw = 1;  // [INITIAL]
 };
 
@@ -203,6 +213,7 @@ struct RespEngineState {
   int32_t totalPoints = 0;   // recording length in samples of the base rate
   int32_t sampleRate = 0;    // base rate
   uint16_t runMode = RUN_IDLE;
+  uint16_t cheyneStokes = 0;  // the start dialog's "Cheyne-Stokes Mode"
 
   // roles
   int32_t roleChannel[ROLE_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
@@ -220,6 +231,8 @@ struct RespEngineState {
   HRDetector hrDetector;
   int32_t heartRate = 0;
   int32_t sao2LastMin = 0, sao2LastMax = 0;
+  // The arousal detection's means over its range: FFT total, edge, alpha and theta shares.
+  float arousalBaseline[4] = {};
 
   // calibration
   int32_t calSecond = 0;

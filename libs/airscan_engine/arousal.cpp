@@ -1,0 +1,357 @@
+// EEG arousals over the whole night: EEG spectral shares and frequencies against slowly moving
+// baselines, the chin EMG against its baseline, the heart-rate rise, and the stage of every
+// second, then a scoring pass that opens, follows and closes candidates.
+#include <algorithm>
+#include <vector>
+
+#include "libs/airscan_engine/detect.h"
+#include "sleepchart.h"
+
+namespace airscan {
+
+namespace {
+
+// arousalBases of the record, in order.
+enum Base : int {
+  TOTAL_BASE, EDGE_HOLD, EDGE_BASE, RESERVED_A, FREQ_HOLD, FREQ_BASE, RESERVED_B, ALPHA_SHARE, ALPHA_SMOOTH,
+  ALPHA_BASE, THETA_SHARE, THETA_SMOOTH, THETA_BASE, SWS_BASE, EMG_BASE
+};
+
+// Sleep onset and offset epochs and the stage of every second.
+struct Stages {
+  int64_t onset = 0, offset = 0;
+  std::vector<uint16_t> second;
+};
+
+Stages ReadStages(const RespEngineState& s, HypnoPort* hypno) {
+  Stages st;
+  const int64_t e = std::max(s.epochCount, 0), t = std::max(s.epochTime, 0);
+  if (hypno) {
+    st.onset = hypno->StageReport(1, HYPREPORT_SLEEPONSET);
+    st.offset = hypno->StageReport(0, HYPREPORT_SLEEPOFFSET);
+  }
+  if (st.onset >= st.offset) st.onset = 0, st.offset = e - 1;
+  st.second.assign(s.secondBlock.size(), 0);
+  if (hypno)
+    for (int64_t epoch = 0; epoch < e; ++epoch) {
+      const uint16_t stage = uint16_t(hypno->StageInfo(int32_t(epoch)) & 0xFFFF);
+      for (int64_t k = epoch * t; k < (epoch + 1) * t && k < int64_t(st.second.size()); ++k) st.second[size_t(k)] = stage;
+    }
+  return st;
+}
+
+// The EMG rise bit 0x08 of SecondFlags: above 1.5 times the mean of the last 30 values.
+void EmgRise(RespEngineState& s) {
+  const RespAnalyChannel* c = s.ChannelOf(ROLE_EMG);
+  // Without a calibration the 100-unit threshold has no A/D value: no rise is marked.
+  if (!c || c->calEU == 0 || c->calVU == 0) return;
+  std::vector<RespSecondRecord>& rec = s.secondBlock;
+  int64_t threshold = int64_t(c->calVU) * 100 / c->calEU;
+  int32_t ring[30] = {};
+  int32_t next = 0, filled = 0;
+  int64_t sum = 0;
+  bool open = false;
+  size_t from = 0;
+  for (size_t i = 0; i < rec.size(); ++i) {
+    const int32_t x = rec[i].emgPP;
+    if (x >= 2) {
+      sum += int64_t(x) - ring[next];
+      ring[next] = x;
+      next = (next + 1) % 30;
+      if (filled < 30) ++filled;
+      if (filled == 30 && !open) threshold = sum * 150 / (30 * 100);
+    }
+    if (!open && x > threshold) {
+      open = true, from = i;
+      rec[i].secondFlags = uint16_t(rec[i].secondFlags | 0x08);
+    } else if (open && x < threshold) {
+      for (size_t k = from; k < i; ++k) rec[k].secondFlags = uint16_t(rec[k].secondFlags | 0x08);
+      open = false;
+    }
+  }
+}
+
+float Avg(float a, float b) { return (a + b) / 2.0f; }
+
+// Centred moving mean of M values (M below 3: a copy); the last M / 2 stay 0.
+template <class Get>
+std::vector<double> Smooth(size_t n, int32_t m, Get get) {
+  std::vector<double> out(n, 0.0);
+  if (m < 3) {
+    for (size_t i = 0; i < n; ++i) out[i] = get(i);
+    return out;
+  }
+  const size_t h = size_t(m / 2);
+  for (size_t i = 0; i < std::min(h, n); ++i) out[i] = get(i);
+  for (size_t i = h; i + h < n; ++i) {
+    double sum = 0.0;
+    for (size_t k = i - h; k < i - h + size_t(m); ++k) sum += get(std::min(k, n - 1));
+    out[i] = sum / double(m);
+  }
+  return out;
+}
+
+void Spectral(RespEngineState& s, int64_t from, int64_t to) {
+  std::vector<RespSecondRecord>& rec = s.secondBlock;
+  const RespAutoCondition& k = s.cond;
+  const size_t n = rec.size();
+  const int32_t N = std::max(k.fftBaseLongCount, 1);
+  // 1. Shares (analysed range), last valid value held.
+  float alpha = 0.0f, theta = 0.0f;
+  for (int64_t i = from; i < to; ++i) {
+    RespSecondRecord& r = rec[size_t(i)];
+    if (r.fftTotal[0] > 0.0f && r.fftTotal[1] > 0.0f) {
+      const float a = (r.fftAlpha[0] / r.fftTotal[0] + r.fftAlpha[1] / r.fftTotal[1]) * 50.0f;
+      const float t = (r.fftTheta[0] / r.fftTotal[0] + r.fftTheta[1] / r.fftTotal[1]) * 50.0f;
+      if (a >= 0.0f && a <= 100.0f) alpha = a;
+      if (t >= 0.0f && t <= 100.0f) theta = t;
+    }
+    r.arousalBases[ALPHA_SHARE] = alpha;
+    r.arousalBases[THETA_SHARE] = theta;
+  }
+  // 2. Smoothed shares.
+  const int32_t m = k.arousalEEGMAveCount;
+  const std::vector<double> as = Smooth(n, m, [&](size_t i) { return double(rec[i].arousalBases[ALPHA_SHARE]); });
+  const std::vector<double> ts = Smooth(n, m, [&](size_t i) { return double(rec[i].arousalBases[THETA_SHARE]); });
+  for (size_t i = 0; i < n; ++i) {
+    rec[i].arousalBases[ALPHA_SMOOTH] = float(as[i]);
+    rec[i].arousalBases[THETA_SMOOTH] = float(ts[i]);
+  }
+  // 3. Holds.
+  if (from < to) {
+    float edge = Avg(rec[size_t(from)].fftEdge[0], rec[size_t(from)].fftEdge[1]);
+    float freq = Avg(rec[size_t(from)].fftFreq[0], rec[size_t(from)].fftFreq[1]);
+    for (int64_t i = from; i < to; ++i) {
+      RespSecondRecord& r = rec[size_t(i)];
+      const float e = Avg(r.fftEdge[0], r.fftEdge[1]), f = Avg(r.fftFreq[0], r.fftFreq[1]);
+      if (r.fftEdge[0] > 0.0f && r.fftEdge[1] > 0.0f && e >= 10.0f && e < 45.0f) edge = e;
+      if (r.fftFreq[0] > 0.0f && r.fftFreq[1] > 0.0f && f >= 7.0f && f < 45.0f) freq = f;
+      r.arousalBases[EDGE_HOLD] = edge;
+      r.arousalBases[FREQ_HOLD] = freq;
+    }
+  }
+  // 4-6. Weighted means of the N seconds before, the oldest weighted 0.9.
+  auto weighted = [&](size_t i, auto get) {
+    double b = 0.0;
+    for (int32_t w = 0; w < N; ++w) b += (0.9 + 0.2 * double(w) / double(N)) * get(i - size_t(N) + size_t(w)) / double(N);
+    return b;
+  };
+  auto total = [&](size_t i) { return double(Avg(rec[i].fftTotal[0], rec[i].fftTotal[1])); };
+  for (size_t i = 0; i < n; ++i) {
+    RespSecondRecord& r = rec[i];
+    if (i < size_t(N)) {
+      r.arousalBases[EDGE_BASE] = r.arousalBases[EDGE_HOLD];
+      r.arousalBases[FREQ_BASE] = r.arousalBases[FREQ_HOLD];
+      r.arousalBases[TOTAL_BASE] = float(total(i));
+    } else {
+      const double b = weighted(i, [&](size_t j) { return double(rec[j].arousalBases[EDGE_HOLD]); });
+      r.arousalBases[EDGE_BASE] = float(b + (b - 20.0) * 0.3);
+      r.arousalBases[FREQ_BASE] = float(weighted(i, [&](size_t j) { return double(rec[j].arousalBases[FREQ_HOLD]); }) + 1.0);
+      r.arousalBases[TOTAL_BASE] = float(weighted(i, total));
+    }
+  }
+  // 7. EMG base: the mean of the last N values up to this one.
+  {
+    double sum = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+      sum += double(rec[i].emgMean);
+      if (i >= size_t(N)) sum -= double(rec[i - size_t(N)].emgMean);
+      rec[i].arousalBases[EMG_BASE] = i < size_t(N) ? 0.0f : float(sum / double(N));
+    }
+  }
+  // 8-9. Heart rate: smoothed, the mean of the 2C seconds before, the largest of the C ahead.
+  {
+    const int32_t hm = k.arousalHRMAveCount;
+    std::vector<int32_t> hr(n, 0);
+    if (hm < 3) {
+      for (size_t i = 0; i < n; ++i) hr[i] = rec[i].heartRate;
+    } else {
+      const size_t h = size_t(hm / 2);
+      for (size_t i = 0; i < std::min(h, n); ++i) hr[i] = rec[i].heartRate;
+      for (size_t i = h; i + h < n; ++i) {
+        int64_t sum = 0;
+        for (size_t j = i - h; j < i - h + size_t(hm); ++j) sum += rec[std::min(j, n - 1)].heartRate;
+        hr[i] = int32_t(sum / hm);
+      }
+    }
+    const int64_t c = std::max(k.arousalHRCheckCount, 1);
+    int64_t before = 0;
+    for (size_t i = 0; i < n; ++i) {
+      rec[i].hrSmooth = hr[i];
+      if (int64_t(i) >= 2 * c) {
+        rec[i].hrBefore = int32_t(before / (2 * c));
+        before -= hr[i - size_t(2 * c)];
+      }
+      before += hr[i];
+      if (int64_t(i) < int64_t(n) - c) {
+        int32_t best = hr[i];
+        for (int64_t j = 1; j < c; ++j) best = std::max(best, hr[i + size_t(j)]);
+        rec[i].hrAhead = best;
+      }
+    }
+  }
+  // 10-11. Long baselines of the alpha and theta shares, the slow-wave base.
+  {
+    double alphaSum = 0.0, thetaSum = 0.0, swsSum = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+      RespSecondRecord& r = rec[i];
+      alphaSum += double(r.arousalBases[ALPHA_SMOOTH]);
+      thetaSum += double(r.arousalBases[THETA_SMOOTH]);
+      swsSum += double(r.fftSws[0]) + double(r.fftSws[1]);
+      if (i >= size_t(N)) {
+        const RespSecondRecord& old = rec[i - size_t(N)];
+        alphaSum -= double(old.arousalBases[ALPHA_SMOOTH]);
+        thetaSum -= double(old.arousalBases[THETA_SMOOTH]);
+        swsSum -= double(old.fftSws[0]) + double(old.fftSws[1]);
+      }
+      if (i < size_t(N)) continue;
+      if (int64_t(i) < int64_t(n) - N / 4) {
+        const double ma = alphaSum / double(N);
+        double base = ma + (ma - 40.0) * 0.12;
+        if (r.stage == HYPSTAGE_WAKE) base += 3.0;
+        if (r.stage == HYPSTAGE_MT) base += 10.0;
+        r.arousalBases[ALPHA_BASE] = float(base);
+      }
+      r.arousalBases[SWS_BASE] = float(swsSum / double(N));
+      const double mt = thetaSum / double(N);
+      r.arousalBases[THETA_BASE] = float(mt - (mt - 40.0) * 0.1);
+    }
+  }
+  // 12. Means over the range, then the bits of every second of it.
+  double totalMean = 0.0, edgeMean = 0.0, alphaMean = 0.0, thetaMean = 0.0;
+  for (int64_t i = from; i < to; ++i) {
+    const RespSecondRecord& r = rec[size_t(i)];
+    totalMean += total(size_t(i));
+    edgeMean += double(r.arousalBases[EDGE_HOLD]);
+    alphaMean += double(r.arousalBases[ALPHA_SMOOTH]);
+    thetaMean += double(r.arousalBases[THETA_SMOOTH]);
+  }
+  const double length = from < to ? double(to - from) + 1.0 : 1.0;
+  if (from < to) totalMean /= length, edgeMean /= length, alphaMean /= length, thetaMean /= length;
+  s.arousalBaseline[0] = float(totalMean);
+  s.arousalBaseline[1] = float(edgeMean);
+  s.arousalBaseline[2] = float(alphaMean);
+  s.arousalBaseline[3] = float(thetaMean);
+  const double totalThreshold = 1.03 * totalMean;
+  for (int64_t i = from; i < to; ++i) {
+    RespSecondRecord& r = rec[size_t(i)];
+    if (r.arousalBases[ALPHA_BASE] >= 60.0f) {
+      r.arousalBases[THETA_BASE] = r.arousalBases[THETA_BASE] - 2.0f;
+      r.arousalBases[EDGE_BASE] = r.arousalBases[EDGE_BASE] + 2.0f;
+    }
+    const float aSm = r.arousalBases[ALPHA_SMOOTH], tSm = r.arousalBases[THETA_SMOOTH];
+    const float tBase = r.arousalBases[THETA_BASE];
+    const float edgeDiff = r.arousalBases[EDGE_HOLD] - r.arousalBases[EDGE_BASE];
+    uint16_t w = 0;
+    if (aSm > tSm && aSm >= r.arousalBases[ALPHA_BASE]) w |= 0x0001;
+    if (tSm <= tBase) w |= 0x0100;
+    if (tSm <= tBase - 3.0f) w |= 0x0200;
+    if (r.emgMean >= r.arousalBases[EMG_BASE]) w |= 0x0008;
+    if (r.arousalBases[FREQ_HOLD] - r.arousalBases[FREQ_BASE] > 0.0f) w |= 0x0010;
+    if (edgeDiff > 0.0f) w |= 0x0020;
+    if (edgeDiff > 0.5f) w |= 0x0040;
+    if (double(r.arousalBases[TOTAL_BASE]) <= totalThreshold) w &= uint16_t(~0x0FF1u);
+    if (edgeMean - 2.0 > double(r.arousalBases[EDGE_HOLD])) w &= uint16_t(~0x00F1u);
+    if (double(aSm) < alphaMean) w &= uint16_t(~0x0001u);
+    r.arousalWord = w;
+  }
+}
+
+}  // namespace
+
+int32_t ArousalScorePass(RespEngineState& s, RespPort& resp, int64_t lastSecond) {
+  std::vector<RespSecondRecord>& rec = s.secondBlock;
+  const RespAutoCondition& k = s.cond;
+  const int64_t last = int64_t(rec.size()) - 1;
+  int32_t score = 0, nonRem = 0, written = 0;
+  int32_t hrBase = 0, hrMax = 0;
+  bool open = false, pending = false;
+  int64_t start = 0;
+  for (int64_t sec = 0; sec < int64_t(rec.size()) && sec <= lastSecond; ++sec) {
+    RespSecondRecord& r = rec[size_t(sec)];
+    int32_t cls = 0;
+    if (r.stage == HYPSTAGE_WAKE) cls = 1;
+    else if (r.stage == HYPSTAGE_REM) cls = 2;
+    else if (r.stage == HYPSTAGE_MT) r.arousalWord = 0, cls = 1;
+    const uint16_t word = r.arousalWord;
+    const bool counts = cls < 2 || (word & 0x0008);
+    if (!open) {
+      if (score >= 12 && ((word & 0x0101) == 0x0101 || (word & 0x0170) == 0x0170)) {
+        open = true, start = sec, pending = false;
+        nonRem = counts ? 1 : 0;
+        hrBase = r.hrBefore, hrMax = r.hrAhead;
+      }
+      score = (word & 0x0001) ? std::max(score - 1, 0) : score + 1;
+    } else if (cls == 1 && k.aCorrectArousalSw) {
+      open = false;  // reached Wake: dropped
+    } else {
+      bool closed = false;
+      if ((word & 0x0031) && (word & 0x0100)) {
+        score = std::max(score - 1, 0), pending = false;
+      } else if (!pending) {
+        pending = true;
+      } else {
+        closed = true, open = false;
+        const int64_t d = sec - start;
+        if (d < k.arousalMinDur || d > k.arousalMaxDur) {
+          score = std::max(score, 10);
+        } else {
+          score = 2;
+          bool write = false;
+          if (nonRem >= 1) {
+            if (k.arousalHRLevel == 0 || hrBase == 0) {
+              write = true;
+            } else if (hrBase > 0) {
+              r.hrRise = int32_t((int64_t(hrMax) - hrBase) * 100 / hrBase);
+              write = r.hrRise >= k.arousalHRLevel;
+            }
+          }
+          // Held inside the recording: the candidate's seconds from its start to sec - 2.
+          const int64_t to = std::min((sec - 1) * 20 - 1, (last + 1) * 20 - 1);
+          if (write && start * 20 <= to) {
+            resp.SetArousalContData(20, int32_t(start * 20), int32_t(to), 0x100);
+            ++written;
+          }
+        }
+      }
+      if (!closed) {
+        if (counts) ++nonRem;
+        hrMax = std::max(hrMax, int32_t(r.hrAhead));
+      }
+    }
+    score = std::min(score, 15);
+    r.arousalScore = score;
+    r.arousalBases[RESERVED_A] = 0.0f;
+  }
+  return written;
+}
+
+int32_t RespDetectArousals(RespEngineState& s, RespPort& resp, HypnoPort* hypno, int32_t pointsPerSecond) {
+  (void)pointsPerSecond;  // the positions are always handed over at 20 points per second
+  std::vector<RespSecondRecord>& rec = s.secondBlock;
+  if (rec.empty()) return 0;
+  const RespAutoCondition& k = s.cond;
+  const int64_t t = std::max(s.epochTime, 0);
+  // 1-2. Range and stages.
+  const Stages st = ReadStages(s, hypno);
+  const int64_t from = std::max<int64_t>(st.onset * t, k.fftBaseCount);
+  const int64_t to = std::min<int64_t>(st.offset * t, int64_t(rec.size()));
+  // 3. EMG rise.
+  EmgRise(s);
+  // 4. Reset.
+  for (size_t i = 0; i < rec.size(); ++i) {
+    RespSecondRecord& r = rec[i];
+    r.arousalWord = 0, r.stage = st.second[i], r.arousalScore = 0;
+    r.hrSmooth = r.hrBefore = r.hrAhead = r.hrRise = 0;
+    for (int b : {TOTAL_BASE, EDGE_HOLD, FREQ_HOLD, ALPHA_SHARE, ALPHA_SMOOTH, ALPHA_BASE, THETA_SHARE, THETA_SMOOTH,
+                  THETA_BASE, SWS_BASE, EMG_BASE})
+      r.arousalBases[b] = 0.0f;
+  }
+  // 5. Spectral bits.
+  if (k.fftArousalSw > 0) Spectral(s, std::max<int64_t>(from, 0), std::max<int64_t>(to, 0));
+  // 6. The scoring pass, up to and including the second E x T.
+  ArousalScorePass(s, resp, int64_t(std::max(s.epochCount, 0)) * t);
+  return 0;
+}
+
+}  // namespace airscan

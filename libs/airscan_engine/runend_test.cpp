@@ -1,0 +1,356 @@
+// The run end's detections on small hand-built record sequences, with the scoring record a fake
+// that logs every call (and keeps a per-second respiration code buffer and a list).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "libs/airscan_engine/detect.h"
+#include "libs/airscan_engine/engine.h"
+#include "libs/airscan_engine/fakes.h"
+#include "sleepchart.h"
+
+namespace {
+
+using namespace airscan;
+using airscan_test::Bench;
+using airscan_test::Channel;
+
+TEST(AirscanRunEnd, MovingMeanKeepsItsEvenWindow) {
+  const std::vector<int32_t> in = {10, 20, 30, 40, 50};
+  struct Case {
+    int32_t w;
+    std::vector<int32_t> out;
+  };
+  const Case cases[] = {
+      {1, {20, 40, 60, 80, 100}},
+      {2, {20, 40, 60, 80, 100}},
+      // (2 x (in[i-1] + in[i] + in[i+1])) / 3 + 1, the ends repeated
+      {3, {2 * 40 / 3 + 1, 2 * 60 / 3 + 1, 2 * 90 / 3 + 1, 2 * 120 / 3 + 1, 2 * 140 / 3 + 1}},
+      // five values summed, divided by 4 after doubling
+      {4, {2 * 80 / 4 + 1, 2 * 110 / 4 + 1, 2 * 150 / 4 + 1, 2 * 190 / 4 + 1, 2 * 220 / 4 + 1}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int32_t> out(in.size());
+    RespMovingMean(in.data(), out.data(), int32_t(in.size()), c.w);
+    EXPECT_EQ(out, c.out) << "w = " << c.w;
+  }
+}
+
+// A night with every role on its own channel and the blocks of `seconds` records.
+struct Night : Bench {
+  explicit Night(int32_t seconds) {
+    const uint16_t types[] = {SIGNAL_RESP, SIGNAL_RESP, SIGNAL_RESP, SIGNAL_EEG, SIGNAL_EEG, SIGNAL_EMG,
+                              SIGNAL_EMG,  SIGNAL_EMG,  SIGNAL_SAO2, SIGNAL_POSITION};
+    s.channelCount = 10;
+    for (int32_t role = 0; role < 10; ++role) {
+      s.channels[size_t(role)] = Channel(types[role], "ch", role == ROLE_SAO2 || role == ROLE_POSITION ? 1 : 25);
+      s.roleChannel[role] = role;
+    }
+    s.secondCount = seconds;
+    s.secondBlock.assign(size_t(seconds), RespSecondRecord{});
+    s.sliceCount = 5 * seconds;
+    s.sliceBlock.assign(size_t(s.sliceCount), LegSliceRecord{});
+    s.secondCursor = seconds;
+    s.sampleRate = 200;
+    s.totalPoints = seconds * 200;
+    s.epochTime = 30;
+    s.epochCount = seconds / 30;
+  }
+  void Unmatch(int32_t role) { s.roleChannel[role] = -1; }
+  // The calls other than the detections' writes and the buffer checks.
+  std::string Sequence() const {
+    std::string out;
+    for (const std::string& c : resp.calls)
+      if (c.rfind("Set", 0) != 0 || c.rfind("SetScoreUpdateInfo", 0) == 0 || c.rfind("SetInfo", 0) == 0) out += c + "; ";
+    return out;
+  }
+};
+
+TEST(AirscanRunEnd, TheRunEndKeepsItsOrderWithEitherSaO2Correction) {
+  for (int correct = 1; correct >= 0; --correct) {
+    Night n(90);
+    n.s.cond.respEventEnable = n.s.cond.arousalEventEnable = n.s.cond.legEventEnable = 1;
+    n.s.cond.stageCorrectSw = 1;
+    n.s.cond.sao2CorrectSw = uint16_t(correct);
+    n.s.channels[ROLE_SAO2].calEU = 100;
+    n.s.channels[ROLE_SAO2].calVU = 250;
+    n.s.channels[ROLE_SAO2].offsetCal = 7;
+    n.s.channels[ROLE_SAO2].offsetAD = -3;
+    Engine(n.s, n.ports()).runEnd();
+    const std::string index = correct ? "CalculateRespIndex records 1 8 30 40 100 250 7 -3 90; "
+                                      : "CalculateRespIndex none 0 -1 0 0 0 0 0 0 90; ";
+    EXPECT_EQ(n.Sequence(),
+              "CheckAutoArousalStageReject; CheckArousalDuration 3 3; SetScoreUpdateInfo 1 0; SetInfo 26 0 90; "
+              "CheckAutoRespStageReject; " + index + "CalculateRespIndexToDiv 2000; " + index +
+              "CalculateRespPosInfo; SetScoreUpdateInfo 0 0; CalculateArousalIndex; CheckAutoArousalPattern 0 0 90; "
+              "CheckAutoPLMsDuration 500 5000 600; CalculatePLMsIndex; CalculatePLMsGroup 4 12 40; "
+              "RestructSectionPLMs; SetScoreUpdateInfo 2 0; CreateSaO2IndexData 9 30; ")
+        << "SaO2CorrectSw " << correct;
+  }
+}
+
+TEST(AirscanRunEnd, ReanalysisAndMissingRolesSkipOnlyTheirSteps) {
+  Night n(90);
+  n.s.cond.respEventEnable = n.s.cond.arousalEventEnable = n.s.cond.legEventEnable = 1;
+  n.s.cond.plmAutoDetectPattern = 1;
+  for (int32_t role : {ROLE_FLOW, ROLE_EMG, ROLE_SAO2, ROLE_POSITION, ROLE_LEGLEFT, ROLE_LEGRIGHT}) n.Unmatch(role);
+  Engine(n.s, n.ports()).reanalyse();
+  // No arousal detection, no apnoea pass, no desaturation list; the rebuilds still run, and no
+  // pattern call after the arousal index in this path.
+  EXPECT_EQ(n.Sequence(),
+            "CheckArousalDuration 3 3; SetScoreUpdateInfo 1 0; CalculateRespIndex none 0 -1 0 0 0 0 0 0 90; "
+            "CalculateRespIndexToDiv 2000; CalculateRespIndex none 0 -1 0 0 0 0 0 0 90; SetScoreUpdateInfo 0 0; "
+            "CalculateArousalIndex; CheckAutoPLMsDuration 500 5000 600; CalculatePLMsIndex; "
+            "CheckAutoPLMsPattern 0 0 90; CalculatePLMsGroup 4 12 40; RestructSectionPLMs; SetScoreUpdateInfo 2 0; ");
+  // A run stopped before its first page detects nothing, not even desaturations.
+  Night stopped(90);
+  stopped.s.cond.respEventEnable = stopped.s.cond.legEventEnable = 1;
+  stopped.s.secondCursor = 0;
+  Engine(stopped.s, stopped.ports()).runEnd();
+  EXPECT_EQ(stopped.resp.Joined(), "");
+}
+
+// Flow at +-500 (a window of 1000) but for the given spans, where it is flat.
+void Flow(Night& n, std::vector<std::pair<int32_t, int32_t>> flat) {
+  for (size_t i = 0; i < n.s.secondBlock.size(); ++i) {
+    bool still = false;
+    for (auto [from, length] : flat) still = still || (int32_t(i) >= from && int32_t(i) < from + length);
+    n.s.secondBlock[i].flowMin = still ? 0 : -500;
+    n.s.secondBlock[i].flowMax = still ? 0 : 500;
+  }
+}
+
+std::vector<std::string> Apnoeas(Night& n, int32_t reference) {
+  n.s.cond.apneaRecoverLevel = n.s.cond.apneaLevel;
+  n.s.cond.hypopneaRecoverLevel = n.s.cond.hypopneaLevel;
+  RespCalBlock cal;
+  cal.level = reference;
+  RespDetectApneas(n.s, n.resp, 1, cal, 25);
+  return n.resp.Calls("SetRespContData");
+}
+
+TEST(AirscanApnoea, ApneaDurationIsScoredAndApneaMaxDurationIsNot) {
+  Night n(1200);
+  Flow(n, {{200, 10}, {400, 9}, {600, 150}, {900, 149}});
+  EXPECT_EQ(Apnoeas(n, 1000), (std::vector<std::string>{"SetRespContData 25 5000 5225 512",
+                                                        "SetRespContData 25 22500 26200 512"}));
+}
+
+TEST(AirscanApnoea, TheFirstRecordsNeverStartAnEvent) {
+  Night n(600);
+  Flow(n, {{5, 20}});  // n = 3 records: nothing starts before record 12
+  EXPECT_EQ(Apnoeas(n, 1000), (std::vector<std::string>{"SetRespContData 25 300 600 512"}));
+}
+
+TEST(AirscanApnoea, WithoutACalibrationNothingIsFoundUntil300ValidWindows) {
+  Night n(900);
+  Flow(n, {{100, 20}, {500, 20}});
+  EXPECT_EQ(Apnoeas(n, 0), (std::vector<std::string>{"SetRespContData 25 12500 12975 512"}));
+}
+
+TEST(AirscanApnoea, ABadFlowRateScoresNothing) {
+  Night n(600);
+  Flow(n, {{200, 20}});
+  RespCalBlock cal;
+  cal.level = 1000;
+  RespDetectApneas(n.s, n.resp, 1, cal, 0);
+  EXPECT_TRUE(n.resp.Calls("SetRespContData").empty());
+  EXPECT_EQ(n.resp.Calls("SetInfo"), (std::vector<std::string>{"SetInfo 26 0 600"}));
+}
+
+// Effort of a role at +-500 but flat over the given span.
+void Effort(Night& n, int32_t role, int32_t from, int32_t to) {
+  for (size_t i = 0; i < n.s.secondBlock.size(); ++i) {
+    const bool still = int32_t(i) >= from && int32_t(i) <= to;
+    RespSecondRecord& r = n.s.secondBlock[i];
+    (role == ROLE_CHEST ? r.chestMin : r.abdomenMin) = still ? 0 : -500;
+    (role == ROLE_CHEST ? r.chestMax : r.abdomenMax) = still ? 0 : 500;
+  }
+}
+
+TEST(AirscanClassification, EffortDecidesObstructiveCentralOrMixed) {
+  struct Case {
+    const char* name;
+    bool effort;
+    int32_t flatFrom, flatTo;  // chest and abdomen flat over these seconds
+    int32_t apnoea, hypopnoea, other;
+  };
+  const Case cases[] = {
+      {"no effort channels: all central", false, 0, -1, 0x202, 0x102, 0x300},
+      {"effort throughout: obstructive", true, 0, -1, 0x201, 0x101, 0x300},
+      {"no effort over the event: central", true, 395, 425, 0x202, 0x102, 0x300},
+      {"effort only at the end: mixed", true, 398, 414, 0x203, 0x103, 0x300},
+  };
+  for (const Case& c : cases) {
+    Night n(900);
+    for (int32_t role : {ROLE_CHEST, ROLE_ABDOMEN}) {
+      n.s.calBlock[role].level = 1000;
+      Effort(n, role, c.flatFrom, c.flatTo);
+    }
+    // start 400 s, 20 s long, at one point per second; the low 16 bits are replaced (the
+    // body position is set again by the position pass after it)
+    n.resp.respList = {{0x4200, 400, 20, 0}, {0x100, 400, 20, 0}, {0x300, 400, 20, 0}, {0, 400, 20, 0}};
+    RespClassifyEvents(n.s, n.resp, 25, c.effort ? 1 : -1, c.effort ? 2 : -1);
+    EXPECT_EQ(n.resp.respList[0].code, c.apnoea) << c.name;
+    EXPECT_EQ(n.resp.respList[1].code, c.hypopnoea) << c.name;
+    EXPECT_EQ(n.resp.respList[2].code, c.other) << c.name << ": a Cheyne-Stokes mark keeps its code";
+    EXPECT_EQ(n.resp.respList[3].code, 0) << c.name;
+  }
+}
+
+// Arousal words of a candidate, a quiet night around it and one stage for every second.
+struct ArousalNight : Night {
+  ArousalNight(uint16_t word, uint16_t stage) : Night(300) {
+    for (size_t i = 0; i < s.secondBlock.size(); ++i) {
+      RespSecondRecord& r = s.secondBlock[i];
+      r.stage = stage;
+      r.arousalWord = i >= 100 && i <= 102 ? word : 0;
+    }
+  }
+  std::vector<std::string> Run() {
+    ArousalScorePass(s, resp, 299);
+    return resp.Calls("SetArousalContData");
+  }
+};
+
+TEST(AirscanArousal, ACandidateIsWrittenByItsActiveSeconds) {
+  const std::vector<std::string> written = {"SetArousalContData 20 2000 2059 256"};
+  EXPECT_EQ(ArousalNight(0x0178, HYPSTAGE_S2).Run(), written) << "active 100-102, quiet 103 and 104";
+  EXPECT_EQ(ArousalNight(0x0170, HYPSTAGE_REM).Run(), std::vector<std::string>{}) << "REM without 0x08";
+  EXPECT_EQ(ArousalNight(0x0178, HYPSTAGE_REM).Run(), written) << "REM with the EMG bit";
+  ArousalNight wake(0x0178, HYPSTAGE_S2);
+  wake.s.secondBlock[101].stage = HYPSTAGE_WAKE;
+  wake.s.cond.aCorrectArousalSw = 1;
+  EXPECT_EQ(wake.Run(), std::vector<std::string>{}) << "reaches Wake with ACorrectArousalSw";
+  wake.resp.calls.clear();
+  wake.s.cond.aCorrectArousalSw = 0;
+  EXPECT_EQ(wake.Run(), written) << "the same without the switch";
+}
+
+TEST(AirscanArousal, TheHeartRateRiseDecides) {
+  struct Case {
+    int32_t ahead;
+    bool written;
+  };
+  for (const Case c : {Case{6500, false}, Case{6700, true}}) {
+    ArousalNight n(0x0178, HYPSTAGE_S2);
+    n.s.cond.arousalHRLevel = 10;
+    n.s.secondBlock[100].hrBefore = 6000;
+    for (int32_t i = 100; i <= 104; ++i) n.s.secondBlock[size_t(i)].hrAhead = c.ahead;
+    EXPECT_EQ(n.Run().size(), c.written ? 1u : 0u) << c.ahead;
+    EXPECT_EQ(int32_t(n.s.secondBlock[104].hrRise), (c.ahead - 6000) * 100 / 6000);
+  }
+}
+
+TEST(AirscanArousal, WithoutAnEMGCalibrationNoRiseIsMarked) {
+  for (int32_t calEU : {100, 0}) {
+    Night n(200);
+    n.s.channels[ROLE_EMG].calEU = calEU;
+    for (size_t i = 0; i < n.s.secondBlock.size(); ++i) n.s.secondBlock[i].emgPP = i >= 150 && i < 160 ? 400 : 20;
+    RespDetectArousals(n.s, n.resp, &n.hypno, 20);
+    EXPECT_EQ(n.s.secondBlock[152].secondFlags & 0x08, calEU ? 0x08 : 0) << calEU;
+    EXPECT_EQ(n.s.secondBlock[140].secondFlags & 0x08, 0);
+  }
+}
+
+// SaO2 in whole per cent (one A/D unit each): a list of (value, seconds) steps, each value
+// reached by a straight line from the previous one. The nadir's second is the last one at the
+// lowest value (the second 90 % of 97 -> 90 -> 96 here).
+std::vector<std::string> Desaturations(std::vector<std::pair<int32_t, int32_t>> steps, int32_t calEU = 100) {
+  std::vector<int32_t> v = {steps[0].first};
+  for (auto [value, seconds] : steps) {
+    const int32_t from = v.back();
+    for (int32_t k = 1; k <= seconds; ++k) v.push_back(from + (value - from) * k / seconds);
+  }
+  Night n(int32_t(v.size()));
+  for (size_t i = 0; i < v.size(); ++i) n.s.secondBlock[i].sao2Low = v[i];
+  n.s.channels[ROLE_SAO2].calEU = calEU;
+  RespSaO2FeedEx(n.s, n.resp, ROLE_SAO2);
+  return n.resp.Calls("SetSaO2DataEx");
+}
+
+TEST(AirscanDesaturation, TheNadirAndItsRecoveryMakeOneDesaturation) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int32_t, int32_t>> steps;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"97 -> 90 -> 96", {{97, 30}, {90, 20}, {96, 12}, {94, 2}, {94, 20}}, {"SetSaO2DataEx 62 51 9600 9000"}},
+      {"recovery to 92 % only", {{97, 30}, {90, 20}, {92, 12}, {90, 2}, {90, 20}}, {}},
+      {"a recovery longer than 60 s", {{97, 30}, {90, 20}, {96, 90}, {94, 2}, {94, 20}}, {}},
+      {"a fall below the limit level is ignored", {{97, 30}, {25, 1}, {97, 1}, {90, 20}, {96, 12}, {94, 2}, {94, 20}},
+       {"SetSaO2DataEx 64 53 9600 9000"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Desaturations(c.steps), c.expected) << c.name;
+  EXPECT_EQ(Desaturations(cases[0].steps, 0), std::vector<std::string>{}) << "no calibration: no search";
+}
+
+// Leg slices with the left level 10: quiet, and movements (pp 200, mean 50) at the given
+// (first slice, slices) spans, on the chosen legs.
+struct LegNight : Night {
+  explicit LegNight(std::vector<std::pair<int32_t, int32_t>> moves, bool left = true, bool right = false) : Night(60) {
+    s.legLevel1 = s.legLevel2 = 10;
+    for (auto [from, length] : moves)
+      for (int32_t k = from; k < from + length; ++k) {
+        LegSliceRecord& r = s.sliceBlock[size_t(k)];
+        if (left) r.leftPP = 200, r.leftMean = 50;
+        if (right) r.rightPP = 200, r.rightMean = 50;
+      }
+  }
+  std::string Codes(int32_t side, int32_t from, int32_t to) {
+    std::string out;
+    for (int32_t k = from; k <= to; ++k) out += ((side == 0 ? s.sliceBlock[size_t(k)].leftCode : s.sliceBlock[size_t(k)].rightCode) ? '1' : '.');
+    return out;
+  }
+};
+
+TEST(AirscanLegs, DetectionsAreCleanedByLengthAndJoined) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int32_t, int32_t>> moves;
+    std::string codes;  // slices 100-139
+  };
+  const Case cases[] = {
+      {"one slice dropped", {{100, 1}, {130, 2}}, "..............................11........"},
+      {"two slices kept", {{100, 2}, {130, 2}}, "11............................11........"},
+      {"600 ms apart: joined", {{100, 3}, {106, 3}, {130, 2}}, "111111111.....................11........"},
+      {"800 ms apart: two", {{100, 3}, {107, 3}, {130, 2}}, "111....111....................11........"},
+      {"26 slices cleared", {{100, 26}, {130, 2}}, "..............................11........"},
+      {"25 slices kept", {{100, 25}, {130, 2}}, "1111111111111111111111111.....11........"},
+  };
+  for (const Case& c : cases) {
+    LegNight n(c.moves);
+    PlmDetectSide(n.s, 0, ROLE_LEGLEFT);
+    EXPECT_EQ(n.Codes(0, 100, 139), c.codes) << c.name;
+  }
+}
+
+TEST(AirscanLegs, BothLegsAtOnceMakeOneBilateralEvent) {
+  LegNight n({{100, 4}, {200, 3}}, true, true);
+  PlmDetectSide(n.s, 0, ROLE_LEGLEFT);
+  PlmDetectSide(n.s, 1, ROLE_LEGRIGHT);
+  PlmWriteEvents(n.s, n.resp);
+  EXPECT_EQ(n.resp.Calls("SetPLMsContData"),
+            (std::vector<std::string>{"SetPLMsContData 5 100 103 768", "SetPLMsContData 5 200 202 768",
+                                      "SetPLMsContData 5 100 103 768", "SetPLMsContData 5 200 202 768"}));
+  LegNight left({{100, 4}, {200, 3}});
+  PlmDetectSide(left.s, 0, ROLE_LEGLEFT);
+  PlmDetectSide(left.s, 1, ROLE_LEGRIGHT);
+  PlmWriteEvents(left.s, left.resp);
+  EXPECT_EQ(left.resp.Calls("SetPLMsContData"),
+            (std::vector<std::string>{"SetPLMsContData 5 100 103 256", "SetPLMsContData 5 200 202 256"}));
+}
+
+TEST(AirscanLegs, ALegWithoutCalibrationIsSkipped) {
+  LegNight n({{100, 4}});
+  n.s.channels[ROLE_LEGLEFT].calEU = 0;
+  n.s.sliceBlock[100].leftCode = 0x101;
+  PlmDetectSide(n.s, 0, ROLE_LEGLEFT);
+  EXPECT_EQ(n.Codes(0, 100, 103), "1...") << "left as it was";
+  PlmDetectSide(n.s, 0, -1);
+  EXPECT_EQ(n.Codes(0, 100, 103), "1...");
+}
+
+}  // namespace

@@ -1,0 +1,339 @@
+#include "batch.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "breathkit.h"
+#include "libs/airscan_engine/calibration.h"
+#include "libs/airscan_engine/conditions.h"
+#include "libs/airscan_engine/engine.h"
+#include "libs/airscan_engine/realports.h"
+#include "libs/airscan_engine/roles.h"
+#include "pagefeed.h"
+#include "platform/file.h"
+#include "platform/mbcs.h"
+#include "platform/seams.h"
+#include "platform/textfmt.h"
+#include "sleepchart.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace airscan_batch {
+
+namespace {
+
+using namespace airscan;
+
+// The factory settings beside the program (the installed layout) or in the source tree.
+std::string FactoryFile(const char* name) {
+#ifdef _WIN32
+  char exe[MAX_PATH] = {};
+  const DWORD n = GetModuleFileNameA(nullptr, exe, sizeof exe);
+  if (n == 0 || n >= sizeof exe) return "";
+  const char* last = plat::LastPathSeparator(exe);
+  return std::string(exe, last ? size_t(last - exe) + 1 : 0) + "COND\\DEFAULT\\" + name;
+#else
+  return std::string(std::strcmp(name, "SOMNARA.INF") == 0 ? AIRSCAN_BATCH_VIEWER_DIR : AIRSCAN_BATCH_HYPNOGRAM_DIR) +
+         name;
+#endif
+}
+
+RespAnalyChannel ChannelOf(const stagewise_run::FeedChannelInfo& f) {
+  RespAnalyChannel c;
+  c.show = uint16_t(f.shown);
+  c.signalType = uint16_t(f.type);
+  c.rate = f.rate;
+  c.calEU = f.calEU;
+  c.calVU = f.calVU;
+  c.offsetCal = f.offsetCal;
+  c.offsetAD = f.offsetAD;
+  c.sens = f.sensitivity;
+  std::snprintf(c.label, sizeof c.label, "%s", f.label.c_str());
+  std::snprintf(c.unit, sizeof c.unit, "%s", f.unit.c_str());
+  return c;
+}
+
+// The stamp of every score update: the hypnogram's start, so that the result files depend on
+// the input only.
+int64_t g_stamp = 0;
+int64_t Stamp() { return g_stamp; }
+
+int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468;
+}
+
+}  // namespace
+
+bool Asleep(int32_t stage) {
+  const int32_t s = stage & 0xFFFF;
+  return s == HYPSTAGE_REM || (s >= HYPSTAGE_S1 && s <= HYPSTAGE_S4) || s == HYPSTAGE_S1REM;
+}
+
+namespace {
+
+std::string Stem(const std::string& path) {
+  const char* last = plat::LastPathSeparator(path.c_str());
+  std::string name = last ? std::string(last + 1) : path;
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string Fixed(double v, int places) { return plat::fmt::Fixed(plat::fmt::Ties::ToEven, v, places); }
+
+struct Owned {
+  HRESPINFO info = nullptr;
+  HHYPINFO hyp = nullptr;
+  ~Owned() {
+    if (info) BRKITDeleteInfo(info);
+    if (hyp) NSLEEPCHARTDeleteInfo(hyp);
+  }
+};
+
+}  // namespace
+
+Figures FiguresOf(const std::vector<Found>& events, double tstHours) {
+  Figures f;
+  f.tstHours = tstHours;
+  int32_t d3 = 0, d4 = 0, arousals = 0, plms = 0;
+  for (const Found& e : events) {
+    if (!e.asleep) continue;
+    if (e.kind == "obstructive") ++f.obstructive;
+    else if (e.kind == "central") ++f.central;
+    else if (e.kind == "mixed") ++f.mixed;
+    else if (e.kind == "hypopnea") ++f.hypopneas;
+    else if (e.kind == "arousal") ++arousals;
+    else if (e.kind == "leg_movement") plms += e.periodic;
+    else if (e.kind == "desaturation") d3 += e.fall >= 3.0, d4 += e.fall >= 4.0;
+  }
+  auto per = [&](int32_t n) { return tstHours > 0 ? n / tstHours : 0.0; };
+  f.ahi = per(f.obstructive + f.central + f.mixed + f.hypopneas);
+  f.odi3 = per(d3), f.odi4 = per(d4), f.arousalIndex = per(arousals), f.plmi = per(plms);
+  return f;
+}
+
+bool RunBatch(const BatchOptions& o, BatchResult* result, std::string* error) {
+  *result = BatchResult{};
+  if (!o.conds.empty() && !plat::FileExists(o.conds.c_str())) {
+    *error = o.conds + ": the analysis condition file is missing";
+    return false;
+  }
+  if (o.calStart < 0 || o.calSeconds <= 0 || o.calSeconds > 3600) {
+    *error = "--cal: the calibration range must start at 0 or later and last 1 to 3600 seconds";
+    return false;
+  }
+  Owned own;
+  // The hypnogram.
+  own.hyp = NSLEEPCHARTCreateInfo(nullptr, FactoryFile("NHYPVIEW.INF").c_str());
+  if (!own.hyp || !NSLEEPCHARTOpenHypnoData(own.hyp, o.hypnogram.c_str())) {
+    *error = o.hypnogram + ": not a hypnogram that opens";
+    return false;
+  }
+  NSLEEPCHARTCalculateSleepReport(own.hyp, 0);
+  const int32_t epochs = NSLEEPCHARTGetInfo(own.hyp, HYPINFO_EPOCHCOUNT, 0);
+  const int32_t epochTime = NSLEEPCHARTGetInfo(own.hyp, HYPINFO_EPOCHTIME, 0);
+  if (epochs <= 0 || epochTime <= 0 || epochTime > 3600) {
+    *error = o.hypnogram + ": a hypnogram without scored epochs";
+    return false;
+  }
+  int32_t clock[6];
+  for (int i = 0; i < 6; ++i) clock[i] = NSLEEPCHARTGetInfo(own.hyp, HYPINFO_STARTTIME, i);
+  g_stamp = DaysFromCivil(clock[0], clock[1], clock[2]) * 86400 + clock[3] * 3600 + clock[4] * 60 + clock[5];
+  plat::SetSecondsSource(Stamp);
+
+  // The recording's pages as the viewer feeds them.
+  stagewise_run::FeedOptions feed;
+  feed.baseFile = FactoryFile("SOMNARA.INF");
+  stagewise_run::PageFeeder feeder;
+  if (!feeder.Open(o.recording, feed, error)) return false;
+  std::vector<RespAnalyChannel> table;
+  for (const auto& c : feeder.ChannelTable()) table.push_back(ChannelOf(c));
+
+  RespEngineState s;
+  if (!o.conds.empty()) ReadConditions(o.conds.c_str(), s);
+  s.cond.respEventEnable = o.respiration, s.cond.arousalEventEnable = o.arousals, s.cond.legEventEnable = o.legs;
+  s.cond.maxPhysiCalTime = o.calSeconds;
+  s.pageTime = feed.pageSeconds;
+  s.epochTime = epochTime;
+  s.epochCount = epochs;
+  s.sampleRate = feeder.SampleRate();
+  s.totalPoints = feeder.TotalPoints();
+
+  // The scoring record, with its [BASEINFO] from the conditions file (the factory values when
+  // there is none) and the durations the plug-in hands it from [RESPAUTO].
+  own.info = BRKITCreateInfo(nullptr, (o.conds.empty() ? FactoryFile("RESPLOG.INI") : o.conds).c_str());
+  if (!own.info) {
+    *error = "no scoring record could be made";
+    return false;
+  }
+  HRESPINFO info = own.info;
+  if (BRKITGetInfo(info, RESPINFO_DIVTIME, 0) <= 0) BRKITSetInfo(info, RESPINFO_DIVTIME, 0, 200);
+  BRKITSetInfo(info, RESPINFO_APNEATIME, 0, s.cond.apneaDuration);
+  BRKITSetInfo(info, RESPINFO_HYPOTIME, 0, s.cond.hypopneaDuration);
+  BRKITSetInfo(info, RESPINFO_AROUSALTIME, 0, s.cond.arousalMinDur);
+  BRKITSetInfo(info, RESPINFO_SAO2LIMITLEVEL, 0, s.cond.sao2LimitLevel);
+  BRKITSetInfo(info, RESPINFO_EPOCHTIME, 0, epochTime);
+  BRKITSetInfo(info, RESPINFO_SAMPLERATE, 0, s.sampleRate);
+  for (int i = 0; i < 6; ++i) BRKITSetInfo(info, RESPINFO_STARTTIME, i, clock[i]);
+  const int32_t recordEpochs = (feeder.TotalSeconds() + epochTime - 1) / epochTime;
+  if (!BRKITCreateRespBuffer(info, std::max(epochs, recordEpochs))) {
+    *error = o.recording + ": a recording too long for the scoring record";
+    return false;
+  }
+  BRKITCreateRespIndexData(info, 0);
+  BRKITCreateArousalIndexData(info, 0);
+  BRKITCreatePLMsIndexData(info, 0);
+  BRKITSetStageTrendHandle(info, own.hyp);
+  BRKITSetOnsetTimeInfo(info, own.hyp);
+
+  WaveSieveFilters filters;
+  SpectraPlotSpectra spectra;
+  BreathKitRecord resp(info);
+  resp.SetHypnogram(own.hyp);
+  SleepChartHypno hypno(own.hyp);
+  ChannelTableHost host(s, table);
+  EnginePorts ports{&filters, &spectra, &resp, &host, &hypno};
+  s.channelCount = int32_t(std::min<size_t>(table.size(), kMaxChannels));
+  for (size_t i = 0; i < table.size() && i < s.channels.size(); ++i) s.channels[i] = table[i];
+  bool labelled = false;
+  for (const auto& label : s.roleLabel) labelled = labelled || label[0];
+  if (!labelled) RespAutoChannelSearch(s, ports);
+  else RespEngineApplyCondition(s, ports);
+  static const char* const kRoles[] = {"Flow", "Chest", "Abdomen", "EEG1", "EEG2", "EMG",
+                                       "LegL", "LegR",  "SaO2",    "Position", "Snore", "ECG"};
+  for (int32_t role = 0; role < ROLE_COUNT; ++role)
+    if (const RespAnalyChannel* c = s.ChannelOf(role))
+      result->roles += std::string(result->roles.empty() ? "" : ", ") + kRoles[role] + "=" + c->label;
+
+  // The physiological calibration over its range, then the analysis of every page.
+  Calibration cal(s, ports);
+  s.runMode = RUN_CALIBRATION;
+  cal.start();
+  bool collected = false;
+  feeder.FeedAll([&](const stagewise_run::FeedPage& p) {
+    if (p.startSecond + p.seconds <= o.calStart) return true;
+    for (const auto& c : p.channels) cal.feed(c.display, c.samples, c.count);
+    collected = cal.pageDone();
+    return !collected && p.startSecond + p.seconds < o.calStart + o.calSeconds;
+  });
+  cal.finish();
+  cal.freePages();
+
+  Engine engine(s, ports);
+  s.runMode = RUN_ANALYSIS;
+  engine.setup();
+  engine.rolePages();
+  result->pages = feeder.FeedAll([&](const stagewise_run::FeedPage& p) {
+    for (const auto& c : p.channels) engine.feed(c.display, c.samples, c.count);
+    engine.pageDone();
+    return true;
+  });
+  if (result->pages != feeder.PageCount()) {
+    *error = o.recording + ": " + std::to_string(result->pages) + " of " + std::to_string(feeder.PageCount()) +
+             " pages read";
+    engine.release();
+    return false;
+  }
+  engine.runEnd();
+  s.runMode = RUN_IDLE;
+  result->seconds = feeder.TotalSeconds();
+  result->epochs = epochs;
+  result->epochTime = epochTime;
+  for (int32_t e = 0; e < epochs; ++e) result->stages.push_back(NSLEEPCHARTGetStageInfo(own.hyp, e) & 0xFFFF);
+
+  // The figures over the hypnogram's sleep.
+  const int64_t divMs = BRKITGetInfo(info, RESPINFO_DIVTIME, 0);
+  auto asleepAt = [&](double second) {
+    const int64_t e = int64_t(second) / epochTime;
+    return e >= 0 && e < epochs && Asleep(NSLEEPCHARTGetStageInfo(own.hyp, int32_t(e)));
+  };
+  auto seconds = [&](int32_t points) { return double(int64_t(points) * divMs) / 1000.0; };
+  auto add = [&](const char* kind, double start, double duration, double fall, bool periodic) {
+    Found e;
+    e.kind = kind, e.start = start, e.duration = duration, e.fall = fall, e.periodic = periodic;
+    e.asleep = asleepAt(start);
+    result->events.push_back(e);
+  };
+  for (int32_t i = 0, n = BRKITGetRespIndexCount(info); i < n; ++i) {
+    int32_t start = 0, duration = 0, extra = 0;
+    const int32_t code = BRKITGetRespIndexData(info, i, &start, &duration, &extra) & 0x0FFF;
+    const char* kind = code == 0x201 ? "obstructive" : code == 0x202 ? "central" : code == 0x203 ? "mixed"
+                       : (code & 0xF00) == 0x100 ? "hypopnea" : (code & 0xF00) == 0x200 ? "apnea" : nullptr;
+    if (!kind) continue;
+    add(kind, seconds(start), seconds(duration), 0, false);
+  }
+  for (int32_t i = 0, n = BRKITGetArousalIndexCount(info); i < n; ++i) {
+    int32_t start = 0, duration = 0, extra = 0;
+    if (!BRKITGetArousalIndexData(info, i, &start, &duration, &extra)) continue;
+    add("arousal", seconds(start), seconds(duration), 0, false);
+  }
+  for (int32_t i = 0, n = BRKITGetPLMsIndexCount(info); i < n; ++i) {
+    int32_t start = 0, duration = 0, extra = 0;
+    if (!BRKITGetPLMsIndexData(info, i, &start, &duration, &extra)) continue;
+    add("leg_movement", seconds(start), seconds(duration), 0, (extra & 0xFFFF) != 0);
+  }
+  for (int32_t i = 0, n = BRKITGetSaO2IndexCount(info); i < n; ++i) {
+    int32_t recovery = 0, nadir = 0, high = 0, low = 0;
+    if (BRKITGetSaO2Data(info, i, &recovery, &nadir, &high, &low) < 0) continue;
+    add("desaturation", double(nadir), double(recovery - nadir), (high - low) / 100.0, false);
+  }
+  std::stable_sort(result->events.begin(), result->events.end(),
+                   [](const Found& a, const Found& b) { return a.start < b.start; });
+  const double tst = double(NSLEEPCHARTGetStageReport(own.hyp, 0, HYPREPORT_TST)) * epochTime / 3600.0;
+  result->figures = FiguresOf(result->events, tst);
+  // T90: the share of the sleep seconds whose lowest saturation was below 90 %.
+  if (const RespAnalyChannel* c = s.ChannelOf(ROLE_SAO2); c && c->calVU != 0) {
+    int64_t sleep = 0, below = 0;
+    for (int32_t sec = 0; sec < std::min<int32_t>(s.secondCursor, int32_t(s.secondBlock.size())); ++sec) {
+      if (!asleepAt(sec)) continue;
+      ++sleep;
+      const int64_t v = s.secondBlock[size_t(sec)].sao2Low;
+      const int64_t hundredths = (v - c->offsetAD) * c->calEU * 100 / c->calVU + 100 * int64_t(c->offsetCal);
+      below += hundredths < 9000;
+    }
+    result->figures.t90 = sleep ? 100.0 * double(below) / double(sleep) : 0.0;
+  }
+
+  // The result files, written whole beside each other in the output folder.
+  // Named after the recording, in the folder given (its own separator kept).
+  const bool backslash = o.out.find('\\') != std::string::npos;
+  const bool ended = !o.out.empty() && (o.out.back() == '/' || o.out.back() == '\\');
+  const std::string base = o.out + (ended ? "" : backslash ? "\\" : "/") + Stem(o.recording);
+  result->rspPath = base + ".RSP";
+  const std::string rtd = base + ".RTD";
+  BRKITSetInfo(info, RESPINFO_FILESTATE, 0, 1);
+  const bool saved = BRKITSaveRespData(info, result->rspPath.c_str(), rtd.c_str()) == 1;
+  engine.release();
+  for (FilterHandle& f : s.roleFilter) {
+    if (f) filters.Delete(f);
+    f = nullptr;
+  }
+  plat::SetSecondsSource(nullptr);
+  if (!saved) {
+    *error = result->rspPath + ": the result files could not be written";
+    return false;
+  }
+  if (plat::FileExists(rtd.c_str())) result->rtdPath = rtd;
+  // The events found, in the truth's own table layout, for a look beside it.
+  result->foundPath = base + ".found.csv";
+  if (FILE* f = std::fopen(result->foundPath.c_str(), "wb")) {
+    bool ok = std::fputs("kind,start,duration,detail\n", f) >= 0;
+    for (const Found& e : result->events) {
+      std::string detail = e.kind == "desaturation" ? Fixed(e.fall, 1) : e.kind == "leg_movement" && e.periodic ? "periodic" : "";
+      ok = ok && std::fprintf(f, "%s,%s,%s,%s\n", e.kind.c_str(), Fixed(e.start, 1).c_str(), Fixed(e.duration, 1).c_str(),
+                              detail.c_str()) > 0;
+    }
+    if (std::fclose(f) != 0 || !ok) result->foundPath.clear();
+  } else {
+    result->foundPath.clear();
+  }
+  return true;
+}
+
+}  // namespace airscan_batch

@@ -1,0 +1,13 @@
+#!/bin/sh
+# same-rsp.sh REFERENCE.RSP OUT-FOLDER COMMAND [ARGS...]: runs COMMAND (which writes
+# OUT-FOLDER/NAME.RSP named like the reference), prints its output and passes when the result
+# file it wrote holds the reference's bytes.
+ref=$1
+out=$2
+shift 2
+rm -rf "$out"
+mkdir -p "$out" || exit 1
+"$@" || { echo "exit code $?"; exit 1; }
+got="$out/$(basename "$ref")"
+cmp "$ref" "$got" || { echo "$got: not the bytes of $ref"; exit 1; }
+echo "the same result file as $ref"
