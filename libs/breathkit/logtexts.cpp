@@ -2,6 +2,7 @@
 // its own size, so that no row, however long its figures print, can run past the block.
 #include "logtexts.h"
 
+#include <charconv>
 #include <cstring>
 #include <initializer_list>
 #include <optional>
@@ -110,20 +111,37 @@ class Log {
     }
     End();
   }
-  std::string Number(int64_t v) { return fmt::Format("%i", {v}); }
-  std::string Real(const char* format, double v) { return fmt::Format(format, {v}); }
+  // The integer cells are most of a long log's work: written without the formatter, as "%i",
+  // "%3i" and "%02u" print them.
+  static std::string Number(int64_t v, int width = 0, char pad = ' ') {
+    char b[24];
+    const auto done = std::to_chars(b, b + sizeof b, v);
+    std::string s(b, done.ptr);
+    if (int(s.size()) < width) s.insert(0, size_t(width) - s.size(), pad);
+    return s;
+  }
+  // Tenths as "%{width}.1f" prints tenths x 0.1: the product lies far nearer to its decimal
+  // than to a tie, so the digits are the integer's.
+  static std::string Tenths(uint32_t tenths, int width) {
+    std::string s = Number(tenths / 10) + "." + char('0' + tenths % 10);
+    if (int(s.size()) < width) s.insert(0, size_t(width) - s.size(), ' ');
+    return s;
+  }
+  static std::string Real(const char* format, double v) { return fmt::Format(format, {v}); }
   // Clock or elapsed time of a point, and its elapsed second.
   int32_t Time(int32_t point) {
     uint16_t hms[3] = {0, 0, 0};
     const int32_t second = BRKITGetTimeToPoint(h_, point, hms);
-    out_ += fmt::Format("%02u:%02u:%02u", {uint32_t(hms[0]), uint32_t(hms[1]), uint32_t(hms[2])});
+    out_ += Number(hms[0], 2, '0') + ":" + Number(hms[1], 2, '0') + ":" + Number(hms[2], 2, '0');
     return second;
   }
+  // Seconds and tenths, "%3i.%i".
   std::string Duration(int32_t points) {
     uint16_t d[4] = {0, 0, 0, 0};
     BRKITGetDurationTimeToPoint(h_, points, d);
-    return fmt::Format("%3i.%i", {int32_t(d[2]), int32_t(d[3] / 100)});
+    return Number(d[2], 3) + "." + char('0' + d[3] / 100 % 10);
   }
+  void Reserve(size_t bytes) { out_.reserve(out_.size() + bytes); }
   std::string& text() { return out_; }
 
  private:
@@ -149,6 +167,7 @@ void RespLog(const RESPINFO& r, Log& log, const LogStages& stages) {
              stages.present(), "Time");
   EventList list(r.lists[RESPLIST_RESP]);
   if (!list) return;
+  log.Reserve(size_t(list.count()) * 64);
   for (int32_t i = 0; i < list.count(); ++i) {
     const RespIndexRecord& e = list.records()[i];
     const int32_t code = e.code & 0x0FFF;
@@ -160,7 +179,7 @@ void RespLog(const RESPINFO& r, Log& log, const LogStages& stages) {
     log.Cell(log.Number(name.number)).Cell(name.text).Cell(log.Duration(e.duration)).Cell(PositionText(e.code));
     if ((code >= 256 && code <= 259) || (code >= 512 && code <= 515)) {
       const uint32_t low = uint32_t(e.extra) & 0xFFFF, high = uint32_t(e.extra) >> 16;
-      if (low != 0 && high != 0) log.Cell(log.Real("%3.1f", low * 0.1)).Cell(log.Real("%3.1f", high * 0.1));
+      if (low != 0 && high != 0) log.Cell(Log::Tenths(low, 3)).Cell(Log::Tenths(high, 3));
     } else if (code >= 768 && code <= 771) {
       log.Sep().Sep();
       if (e.extra >= 1) log.Cell(log.Duration(e.extra));
@@ -187,6 +206,7 @@ void PlmLog(const RESPINFO& r, Log& log, const LogStages& stages) {
   log.Header({"No", "Time", "Type(code)", "Type", "Duration(sec)", "Group", "Interval(sec)"}, stages.present(), "Time");
   EventList list(r.lists[RESPLIST_PLMS]);
   if (!list) return;
+  log.Reserve(size_t(list.count()) * 56);
   for (int32_t i = 0; i < list.count(); ++i) {
     const RespIndexRecord& e = list.records()[i];
     const CodeName name = NameOf(kPlmCodes, e.code);
@@ -196,7 +216,7 @@ void PlmLog(const RESPINFO& r, Log& log, const LogStages& stages) {
     if (stages.present()) log.Cell(StageText(stages.At(second)));
     const uint32_t group = uint32_t(e.extra) & 0xFFFF, interval = uint32_t(e.extra) >> 16;
     log.Cell(log.Number(name.number)).Cell(name.text).Cell(log.Duration(e.duration)).Cell(log.Number(group));
-    log.Put(group == 0 ? std::string("0") : log.Real("%2.1f", interval * 0.1)).End();
+    log.Put(group == 0 ? std::string("0") : Log::Tenths(interval, 2)).End();
   }
 }
 
