@@ -293,7 +293,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const int32_t analysed = BRKITGetInfo(h, RESPINFO_ANALYSISSECONDS, 0);
             if (analysed > 0 && analysed <= 200000) {
               seconds.assign(size_t(analysed), RespSecondRecord{});
-              for (size_t i = 0; i < seconds.size(); ++i) seconds[i].position = a[2] + int32_t(i % 13) * a[3];
+              for (size_t i = 0; i < seconds.size(); ++i) seconds[i].position = int32_t(uint32_t(a[2]) + uint32_t(i % 13) * uint32_t(a[3]));
               BRKITCalculateRespPosInfo(h, seconds.data());
             } else {
               BRKITCalculateRespPosInfo(h, nullptr);

@@ -12,6 +12,7 @@
 #include "known_night.h"
 #include "logtexts.h"
 #include "platform/movable.h"
+#include "trend_fixture.h"
 
 using namespace breathkit_test;
 using breathkit::LogFamily;
@@ -40,15 +41,7 @@ std::string Log(HRESPINFO h, LogFamily f, int32_t sep = 0, const breathkit::Hypn
   breathkit::EventLogText(h, f, hyp, sep, &text);
   return text;
 }
-std::string Row(const std::string& text, int k) {
-  size_t at = 0;
-  for (int i = 0; i < k; ++i) {
-    at = text.find("\r\n", at);
-    if (at == std::string::npos) return "(no row " + std::to_string(k) + ")";
-    at += 2;
-  }
-  return text.substr(at, text.find("\r\n", at) - at);
-}
+std::string Row(const std::string& text, int k) { return TextLine(text, k); }
 
 // DivTime 200, recorded from 22:30:00, clock time.
 struct LogNight : ReportNight {

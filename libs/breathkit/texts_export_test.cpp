@@ -10,6 +10,7 @@
 #endif
 
 #include "lists_fixture.h"
+#include "trend_fixture.h"
 
 using namespace breathkit_test;
 
@@ -35,11 +36,7 @@ std::string TakeLog(HRESPBLOCK b) {
   return text;
 }
 
-std::string Row(const std::string& text, int k) {
-  size_t at = 0;
-  for (int i = 0; i < k && at != std::string::npos; ++i) at = text.find("\r\n", at), at = at == std::string::npos ? at : at + 2;
-  return at == std::string::npos ? std::string() : text.substr(at, text.find("\r\n", at) - at);
-}
+std::string Row(const std::string& text, int k) { return TextLine(text, k); }
 
 // Ten epochs of 30 s, sleep (stage 2) in epochs 2-7; a central apnea awake at 10 s and an
 // obstructive one asleep at 70 s, a leg movement at 100 s.

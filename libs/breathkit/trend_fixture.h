@@ -1,5 +1,6 @@
-// A hypnogram port that answers only what the heart-rate table asks: the scoring standard and
-// the stage labels (those of the factory hypnogram settings unless a test changes them).
+// What the tests of the leg movement, trend and log texts share: a hypnogram port that answers
+// only what the heart-rate table asks (the scoring standard and the stage labels, those of the
+// factory hypnogram settings unless a test changes them), and line k of a text.
 #pragma once
 #include <cstring>
 #include <string>
@@ -34,6 +35,17 @@ class StageLabels final : public breathkit::HypnogramPort {
 inline const StageLabels& FactoryStageLabels() {
   static const StageLabels labels;
   return labels;
+}
+
+// Line k (from 0) of a text of CR LF lines, without its CR LF.
+inline std::string TextLine(const std::string& text, int k) {
+  size_t at = 0;
+  for (int i = 0; i < k; ++i) {
+    at = text.find("\r\n", at);
+    if (at == std::string::npos) return "(no line " + std::to_string(k) + ")";
+    at += 2;
+  }
+  return text.substr(at, text.find("\r\n", at) - at);
 }
 
 }  // namespace breathkit_test

@@ -47,15 +47,7 @@ Built Emg(HRESPINFO h, int32_t selector, int32_t option = 0, int32_t language = 
   return Build([&](HRESPBLOCK b) { return BRKITCreateEMGTrendText(h, nullptr, option, selector, language, b, sep); });
 }
 
-std::string Line(const std::string& text, int k) {
-  size_t at = 0;
-  for (int i = 0; i < k; ++i) {
-    at = text.find("\r\n", at);
-    if (at == std::string::npos) return "(no line " + std::to_string(k) + ")";
-    at += 2;
-  }
-  return text.substr(at, text.find("\r\n", at) - at);
-}
+std::string Line(const std::string& text, int k) { return TextLine(text, k); }
 int Count(const std::string& s, const std::string& what) {
   int n = 0;
   for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + what.size())) ++n;
