@@ -2,7 +2,7 @@
 // deterministic 24-hour night of the report bench (its figures computed once, a CPAP slot
 // added): each text beside the goal of 0.5 ms, each log beside 20 ms. Every served item is
 // timed; the items are printed by group with the slowest of the group, the tables one by one in
-// both forms and languages, the logs of the night and of a night of 14,000 respiratory events.
+// both forms and languages, the logs of the night, of 14,000 respiratory and 4,000 Pes events.
 // A time is the best run (of a batch of calls, divided by the batch, for the texts).
 //
 //   breathkit_text_bench [runs]     (default 7)
@@ -183,6 +183,20 @@ int main(int argc, char** argv) {
     list.get()->count = kDense;
   }
   timeLog("respiration log (14,000 events)", BRKITCreateRespLogText, BRKITGetRespIndexCount(h));
-  std::printf("%d of 5 logs over their goal\n", logsOver);
+  // 4,000 Pes events with every measure filled.
+  constexpr int32_t kPes = 4000;
+  BRKITSetInfo(h, RESPINFO_PESENABLE, 0, 1);
+  BRKITCreatePesIndexData(h, kPes);
+  {
+    plat::MovableLockGuard<RespIndexListHead> list(BRKITGetIndexDataHandle(h, 5));
+    PesIndexRecord* e = reinterpret_cast<PesIndexRecord*>(list.get() + 1);
+    for (int32_t i = 0; i < kPes; ++i) {
+      e[i] = PesIndexRecord{256 + i % 4, i * 100, 20 + i % 30, {1 + i % 9, 40 + i % 50, 0, (4 << 16) | 513}, {}};
+      for (int k = 0; k < 8; ++k) e[i].b[k] = float(i % 97) * 0.37f - float(k);
+    }
+    list.get()->count = kPes;
+  }
+  timeLog("Pes log (4,000 events)", BRKITCreatePesLogText, BRKITGetPesIndexCount(h));
+  std::printf("%d of 6 logs over their goal\n", logsOver);
   return 0;
 }
