@@ -1,8 +1,9 @@
-// Times the report item texts and the report tables of BREATHKIT on the deterministic 24-hour
-// night of the report bench (its figures computed once, a CPAP slot added), each text beside
-// the goal of 0.5 ms. Every served item is timed; the items are printed by group with the
-// slowest of the group, the tables one by one in both forms and languages. A time is the best
-// run of a batch of calls, divided by the batch.
+// Times the report item texts, the report tables and the event logs of BREATHKIT on the
+// deterministic 24-hour night of the report bench (its figures computed once, a CPAP slot
+// added): each text beside the goal of 0.5 ms, each log beside 20 ms. Every served item is
+// timed; the items are printed by group with the slowest of the group, the tables one by one in
+// both forms and languages, the logs of the night, of 14,000 respiratory and 4,000 Pes events.
+// A time is the best run (of a batch of calls, divided by the batch, for the texts).
 //
 //   breathkit_text_bench [runs]     (default 7)
 #include <algorithm>
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr double kGoalMs = 0.5;
+constexpr double kGoalMs = 0.5, kLogGoalMs = 20.0;
 constexpr int kBatch = 50;
 
 double PerCallMs(int runs, const std::function<void()>& call) {
@@ -34,6 +35,7 @@ void AddCpapSlot(HRESPINFO h) {
   slot.mode = RESPTRACE_CPAP;
   slot.divTime = 1000;
   slot.channel0 = 4;
+  slot.minScale = 4, slot.maxScale = 16;  // the bins of the CPAP tables
   slot.sources[0].physSpan = slot.sources[0].digSpan = 1;
   slot.data = plat::MovableAlloc(size_t(bench::BreathkitNight::kSeconds) * 2);
   slot.capacity = slot.pointsInUse = bench::BreathkitNight::kSeconds;
@@ -127,6 +129,11 @@ int main(int argc, char** argv) {
       {"sleep disruption", [&](int32_t o, int32_t l) { return BRKITCreateRespArousalText(h, hyp, o, l, block, 2); }},
       {"desaturation", [&](int32_t o, int32_t l) { return BRKITCreateRespSaO2Text(h, hyp, o, l, block, 2); }},
       {"Cheyne-Stokes", [&](int32_t o, int32_t l) { return BRKITCreateRespCHSText(h, hyp, o, l, block, 2, 0); }},
+      {"leg movements", [&](int32_t o, int32_t l) { return BRKITCreateRespPLMsText(h, hyp, o, l, block, 2); }},
+      {"heart rate", [&](int32_t o, int32_t l) { return BRKITCreateHRTrendText(h, hyp, o, l, block, 2); }},
+      {"CPAP titration (respiration)", [&](int32_t o, int32_t l) { return BRKITCreateCPAPTrendText(h, hyp, o, 0, l, block, 2); }},
+      {"CPAP titration (stages)", [&](int32_t o, int32_t l) { return BRKITCreateCPAPTrendText(h, hyp, o, 1, l, block, 2); }},
+      {"EMG inhibition", [&](int32_t o, int32_t l) { return BRKITCreateEMGTrendText(h, hyp, o, 0, l, block, 2); }},
   };
   std::printf("%-44s %6s %10s\n", "tables", "lines", "ms");
   int tablesOver = 0, tableTexts = 0;
@@ -142,7 +149,54 @@ int main(int argc, char** argv) {
       }
     }
   }
-  std::printf("%d of %d tables over their goal\n", tablesOver, tableTexts);
+  std::printf("%d of %d tables over their goal\n\n", tablesOver, tableTexts);
   plat::MovableFree(block);
+
+  // ---- the event logs, TAB-separated as the event table copies them ----
+  using MakeLog = HRESPBLOCK(WINAPI*)(HRESPINFO, int32_t);
+  const struct {
+    const char* name;
+    MakeLog make;
+  } logs[] = {{"respiration log", BRKITCreateRespLogText}, {"arousal log", BRKITCreateArousalLogText},
+              {"PLM log", BRKITCreatePLMsLogText}, {"Pes log", BRKITCreatePesLogText}};
+  std::printf("%-44s %6s %10s %10s\n", "event logs", "rows", "bytes", "ms");
+  int logsOver = 0;
+  auto timeLog = [&](const char* name, MakeLog make, int32_t rows) {
+    HRESPBLOCK text = make(h, 2);
+    const size_t bytes = plat::MovableSize(text);
+    plat::MovableFree(text);
+    const double ms = bench::BestMs(runs, [&] { plat::MovableFree(make(h, 2)); });
+    std::printf("%-44s %6d %10zu %10.3f   goal %.0f ms %s\n", name, rows, bytes, ms, kLogGoalMs, ms > kLogGoalMs ? "OVER" : "ok");
+    logsOver += ms > kLogGoalMs;
+  };
+  const int32_t rows[4] = {BRKITGetRespIndexCount(h), BRKITGetArousalIndexCount(h), BRKITGetPLMsIndexCount(h),
+                           BRKITGetPesIndexCount(h)};
+  for (int k = 0; k < 4; ++k) timeLog(logs[k].name, logs[k].make, rows[k]);
+  // A night of 14,000 respiratory events, every 6 s, the SaO2 range cells filled.
+  constexpr int32_t kDense = 14000;
+  BRKITCreateRespIndexData(h, kDense);
+  {
+    plat::MovableLockGuard<RespIndexListHead> list(BRKITGetIndexDataHandle(h, 0));
+    RespIndexRecord* e = reinterpret_cast<RespIndexRecord*>(list.get() + 1);
+    for (int32_t i = 0; i < kDense; ++i)
+      e[i] = RespIndexRecord{(i % 2 ? 257 : 513) | (1 + i % 4) << RESPPOS_SHIFT, i * 30, 10 + i % 40, (900 + i % 60) << 16 | (800 + i % 90)};
+    list.get()->count = kDense;
+  }
+  timeLog("respiration log (14,000 events)", BRKITCreateRespLogText, BRKITGetRespIndexCount(h));
+  // 4,000 Pes events with every measure filled.
+  constexpr int32_t kPes = 4000;
+  BRKITSetInfo(h, RESPINFO_PESENABLE, 0, 1);
+  BRKITCreatePesIndexData(h, kPes);
+  {
+    plat::MovableLockGuard<RespIndexListHead> list(BRKITGetIndexDataHandle(h, 5));
+    PesIndexRecord* e = reinterpret_cast<PesIndexRecord*>(list.get() + 1);
+    for (int32_t i = 0; i < kPes; ++i) {
+      e[i] = PesIndexRecord{256 + i % 4, i * 100, 20 + i % 30, {1 + i % 9, 40 + i % 50, 0, (4 << 16) | 513}, {}};
+      for (int k = 0; k < 8; ++k) e[i].b[k] = float(i % 97) * 0.37f - float(k);
+    }
+    list.get()->count = kPes;
+  }
+  timeLog("Pes log (4,000 events)", BRKITCreatePesLogText, BRKITGetPesIndexCount(h));
+  std::printf("%d of 6 logs over their goal\n", logsOver);
   return 0;
 }

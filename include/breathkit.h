@@ -827,6 +827,17 @@ int32_t WINAPI BRKITMakeTrendDivDataEx(HRESPINFO info, int32_t slot, int32_t sta
 HRESPBLOCK WINAPI BRKITCreateSaO2AnalyText(HRESPINFO info, int32_t stageColumn, int32_t separator, int32_t sao2Slot,
                                           int32_t hrSlot);
 
+/* ---- event log texts ----------------------------------------------------------------------------- */
+/* (info, separator 0 comma 1 space 2 TAB, other comma) -> a new movable block (the caller frees
+ * it or gives it to the clipboard) of exactly the text and its NUL, NULL refused: the title, the
+ * column header and one row per event of the family's list, each ended CR LF. The Stage column
+ * of the respiration and PLM tables comes from the hypnogram of the last report run. */
+HRESPBLOCK WINAPI BRKITCreateRespLogText(HRESPINFO info, int32_t separator);
+HRESPBLOCK WINAPI BRKITCreateArousalLogText(HRESPINFO info, int32_t separator);
+HRESPBLOCK WINAPI BRKITCreatePLMsLogText(HRESPINFO info, int32_t separator);
+/* no rows while Pes is off */
+HRESPBLOCK WINAPI BRKITCreatePesLogText(HRESPINFO info, int32_t separator);
+
 /* ---- event lists --------------------------------------------------------------------------------- */
 /* (info, capacity, 0 = the family's default) -> the capacity; 0 and no list for a refused
  * (negative or too large) capacity or without memory (a refused capacity keeps the old list) */
@@ -990,6 +1001,21 @@ int32_t WINAPI BRKITCreateRespArousalText(HRESPINFO info, HHYPINFO hypnogram, in
                                           HRESPBLOCK text, int32_t separator); /* 6 */
 int32_t WINAPI BRKITCreateRespSaO2Text(HRESPINFO info, HHYPINFO hypnogram, int32_t option, int32_t language,
                                        HRESPBLOCK text, int32_t separator); /* 10, 9 above level 20 */
+/* the leg movement table; the hypnogram is not read; 10 lines */
+int32_t WINAPI BRKITCreateRespPLMsText(HRESPINFO info, HHYPINFO hypnogram, int32_t option, int32_t language,
+                                       HRESPBLOCK text, int32_t separator);
+/* the heart-rate summary; the hypnogram gives the scoring standard and the stage labels:
+ * 7 lines and one per labelled stage (REM to Stage 1-REM, Alpha-Delta under R&K) */
+int32_t WINAPI BRKITCreateHRTrendText(HRESPINFO info, HHYPINFO hypnogram, int32_t option, int32_t language,
+                                      HRESPBLOCK text, int32_t separator);
+/* the CPAP titration table of the first CPAP slot, selector 0 respiration, other stages; the
+ * hypnogram is not read: 3 lines and one per pressure bin */
+int32_t WINAPI BRKITCreateCPAPTrendText(HRESPINFO info, HHYPINFO hypnogram, int32_t option, int32_t selector,
+                                        int32_t language, HRESPBLOCK text, int32_t separator);
+/* the EMG inhibition table, selector 0 with its title, other an empty title line; the
+ * hypnogram is not read: 15 lines, 1 without an EMG trend slot */
+int32_t WINAPI BRKITCreateEMGTrendText(HRESPINFO info, HHYPINFO hypnogram, int32_t option, int32_t selector,
+                                       int32_t language, HRESPBLOCK text, int32_t separator);
 /* position must be 0: the summary is the whole night's */
 int32_t WINAPI BRKITCreateRespCHSText(HRESPINFO info, HHYPINFO hypnogram, int32_t option, int32_t language,
                                       HRESPBLOCK text, int32_t separator, int32_t position); /* 5 */

@@ -263,6 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int32_t index = a[1] % 64;
         int32_t start, duration, extra, blockA[9] = {a[2], a[3]};
         float blockB[8] = {float(a[2])};
+        std::memcpy(&blockB[1], &a[3], sizeof(float));  // any bits: huge, infinite, not a number
         if (what == 0 && f < 3) get[f](h, index, &start, &duration, &extra);
         if (what == 0 && f == 3) BRKITGetPesIndexData(h, index, &start, &duration, blockA, blockB);
         if (what == 1 && f < 3) set[f](h, index, a[2], a[3], a[1] ^ a[2], a[3]);
@@ -292,7 +293,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const int32_t analysed = BRKITGetInfo(h, RESPINFO_ANALYSISSECONDS, 0);
             if (analysed > 0 && analysed <= 200000) {
               seconds.assign(size_t(analysed), RespSecondRecord{});
-              for (size_t i = 0; i < seconds.size(); ++i) seconds[i].position = a[2] + int32_t(i % 13) * a[3];
+              for (size_t i = 0; i < seconds.size(); ++i) seconds[i].position = int32_t(uint32_t(a[2]) + uint32_t(i % 13) * uint32_t(a[3]));
               BRKITCalculateRespPosInfo(h, seconds.data());
             } else {
               BRKITCalculateRespPosInfo(h, nullptr);
@@ -341,16 +342,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const HRESPBLOCK block = plat::MovableAlloc(size_t(uint32_t(a[2]) % 4096) + 1);
         const int32_t option = a[1] & 1, language = (a[1] >> 1) & 3, separator = (a[1] >> 3) & 7;
         int32_t lines = 0;
-        switch (uint32_t(a[1] >> 8) % 6) {
+        switch (uint32_t(a[1] >> 8) % 11) {
           case 0: lines = BRKITCreateRespReportText(h, with, option, language, block, separator, a[3] % 8); break;
           case 1: lines = BRKITCreateRespIndexText(h, with, option, language, block, separator, a[3] % 8); break;
           case 2: lines = BRKITCreateRespOxygenText(h, with, option, language, block, separator); break;
           case 3: lines = BRKITCreateRespArousalText(h, with, option, language, block, separator); break;
           case 4: lines = BRKITCreateRespSaO2Text(h, with, option, language, block, separator); break;
+          case 5: lines = BRKITCreateRespCHSText(h, with, option, language, block, separator, a[3] % 2); break;
+          case 6: lines = BRKITCreateRespPLMsText(h, with, option, language, block, separator); break;
+          case 7: lines = BRKITCreateHRTrendText(h, with, option, language, block, separator); break;
+          case 8: lines = BRKITCreateCPAPTrendText(h, with, option, a[3], language, block, separator); break;
+          case 9: lines = BRKITCreateEMGTrendText(h, with, option, a[3], language, block, separator); break;
           default: lines = BRKITCreateRespCHSText(h, with, option, language, block, separator, a[3] % 2); break;
         }
-        if (lines < 0 || lines > 20) __builtin_trap();
+        if (lines < 0 || lines > 50) __builtin_trap();
         plat::MovableFree(block);
+        // Now and then one event log: always a whole text in a block of exactly its size.
+        if (a[0] & 0x200) {
+          using MakeLog = HRESPBLOCK(WINAPI*)(HRESPINFO, int32_t);
+          const MakeLog logs[] = {BRKITCreateRespLogText, BRKITCreateArousalLogText, BRKITCreatePLMsLogText,
+                                  BRKITCreatePesLogText};
+          HRESPBLOCK log = logs[uint32_t(a[0] >> 10) % 4](h, a[3]);
+          if (h && !log) __builtin_trap();
+          if (log) {
+            const size_t n = plat::MovableSize(log);
+            plat::MovableLockGuard<const char> p(log);
+            if (!p || n == 0 || std::strlen(p.get()) != n - 1) __builtin_trap();
+          }
+          plat::MovableFree(log);
+        }
         break;
       }
       default: BRKITGetInfo(h, RESPINFO_ANALYSISEND, 0); break;

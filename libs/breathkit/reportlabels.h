@@ -72,6 +72,46 @@ namespace breathkit {
   X(DesatMax, "Desaturation Level (Max)", "低下酸素飽和度レベル (最大)")            \
   X(DesatDownSum, "Desaturation Down Sum (%)", "酸素飽和度低下総和値(%)")           \
   X(DesatDownIndex, "Desaturation Down Index (%/h)", "酸素飽和度低下指数(%/h)")     \
+  /* leg movement summary */                                                        \
+  X(PlmTitle, "Leg Movement", "周期性四肢不随意運動")                               \
+  X(PlmGroupCount, "Group Count", "グループ数")                                     \
+  X(PlmCount, "PLMs Count", "PLMs頻度")                                             \
+  X(PlmIndex, "Index", "指数")                                                      \
+  X(PlmInterval, "Interval", "間隔")                                                \
+  X(PlmAlone, "PLMs(alone)", "PLMs(単独N)")                                         \
+  X(PlmArousal, "PLMs(arousal)", "PLMs(覚醒反応A)")                                 \
+  X(PlmAwaking, "PLMs(awaking)", "PLMs(中途覚醒W)")                                 \
+  X(PlmResp, "PLMs(resp)", "PLMs(呼吸ｲﾍﾞﾝﾄR)")                                      \
+  X(PlmIsolated, "Isolated", "分離")                                                \
+  /* heart-rate summary */                                                          \
+  X(HrTitle, "HR Summary", "心拍変動サマリ")                                        \
+  X(SleepStatus, "Sleep Status", "睡眠状態")                                        \
+  X(HrShare, "Time(%SPT)", "占有時間(%)")                                           \
+  X(HrMean, "Mean(bpm)", "平均(bpm)")                                               \
+  X(HrSd, "SD(bpm)", "分散(bpm)")                                                   \
+  X(Awaking, "Awaking", "入眠前覚醒時")                                             \
+  X(HrNrem, "Non-REM", "Non-REM全体")                                               \
+  X(HrRem, "REM", "REM全体")                                                        \
+  /* CPAP titration */                                                              \
+  X(CpapRespTitle, "CPAP Titration Respiration Report", "CPAPタイトレーション呼吸レポート") \
+  X(CpapStageTitle, "CPAP Titration Stage Report", "CPAPタイトレーション睡眠ステージレポート") \
+  X(CpapPressure, "CPAP(cm)", "CPAP圧(cm)")                                         \
+  X(CpapTime, "Time", "区間")                                                       \
+  X(CpapAhi, "AHI", "AHI(全体)")                                                    \
+  X(CpapSaO2Mean, "SaO2(Mean)", "SaO2(平均)")                                       \
+  X(CpapSaO2Low, "SaO2(Low)", "SaO2(最低値)")                                       \
+  /* EMG inhibition */                                                              \
+  X(EmgTitle, "EMG Inhibitation Report", "筋電抑制レポート")                        \
+  X(EmgReject, " (Arousal Event Reject)", " (Arousalイベントを除いて集計)")         \
+  X(EmgTotal, "TOTAL Inhibitation(%)", "TOTAL抑制割合(%)")                          \
+  X(EmgNrem, "NREM Inhibitation(%)", "NREM抑制割合(%)")                             \
+  X(EmgRem, "REM Inhibitation(%)", "REM抑制割合(%)")                                \
+  X(StageTable, "Stage Table", "ｽﾃｰｼﾞﾃｰﾌﾞﾙ")                                         \
+  X(EmgStage, "Stage", "ｽﾃｰｼﾞ")                                                     \
+  X(StageTime, "Stage Time", "ｽﾃｰｼﾞ時間")                                           \
+  X(EmgLevel, "EMG Level", "EMGﾚﾍﾞﾙ")                                               \
+  X(EmgInhibit, "Inihibit", "抑制時間")                                             \
+  X(EmgInhibitLayout, "Time", "抑制時間")                                           \
   /* Cheyne-Stokes summary */                                                       \
   X(CsrTitle, "Cheyne-Stokes Respiration Event", "チェーンストーク呼吸イベントサマリ") \
   X(CsrCount, "Cheyne-Stokes Count/Index", "ﾁｪｰﾝｽﾄｰｸｽ呼吸回数・指数")               \

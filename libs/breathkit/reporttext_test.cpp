@@ -19,6 +19,8 @@
 #include "known_night.h"
 #include "platform/movable.h"
 #include "reportlabels.h"
+#include "trend_fixture.h"
+#include "trendtexts.h"
 
 using namespace breathkit_test;
 
@@ -69,7 +71,7 @@ class Block {
   HRESPBLOCK h_;
 };
 
-// The six tables behind one call shape: (info, option, language, block, separator, position).
+// The tables behind one call shape: (info, option, language, block, separator, position).
 struct Table {
   const char* name;
   std::function<int32_t(HRESPINFO, int32_t, int32_t, HRESPBLOCK, int32_t, int32_t)> build;
@@ -92,6 +94,21 @@ const Table kTables[] = {
      }},
     {"cheyne-stokes", [](HRESPINFO h, int32_t o, int32_t l, HRESPBLOCK b, int32_t s, int32_t p) {
        return BRKITCreateRespCHSText(h, nullptr, o, l, b, s, p);
+     }},
+    {"leg-movements", [](HRESPINFO h, int32_t o, int32_t l, HRESPBLOCK b, int32_t s, int32_t) {
+       return BRKITCreateRespPLMsText(h, nullptr, o, l, b, s);
+     }},
+    {"heart-rate", [](HRESPINFO h, int32_t o, int32_t l, HRESPBLOCK b, int32_t s, int32_t) {
+       return breathkit::HrTrendText(h, FactoryStageLabels(), o, l, b, s);
+     }},
+    {"cpap-respiration", [](HRESPINFO h, int32_t o, int32_t l, HRESPBLOCK b, int32_t s, int32_t) {
+       return BRKITCreateCPAPTrendText(h, nullptr, o, 0, l, b, s);
+     }},
+    {"cpap-stages", [](HRESPINFO h, int32_t o, int32_t l, HRESPBLOCK b, int32_t s, int32_t) {
+       return BRKITCreateCPAPTrendText(h, nullptr, o, 1, l, b, s);
+     }},
+    {"emg-inhibition", [](HRESPINFO h, int32_t o, int32_t l, HRESPBLOCK b, int32_t s, int32_t) {
+       return BRKITCreateEMGTrendText(h, nullptr, o, 0, l, b, s);
      }},
 };
 const Table& TableNamed(const char* name) {
@@ -653,6 +670,42 @@ TEST(ReportLabels, JapaneseAreTheCodePage932BytesOfTheirText) {
       {Label::DesatMax, "Desaturation Level (Max)", u8"低下酸素飽和度レベル (最大)"},
       {Label::DesatDownSum, "Desaturation Down Sum (%)", u8"酸素飽和度低下総和値(%)"},
       {Label::DesatDownIndex, "Desaturation Down Index (%/h)", u8"酸素飽和度低下指数(%/h)"},
+      {Label::PlmTitle, "Leg Movement", u8"周期性四肢不随意運動"},
+      {Label::PlmGroupCount, "Group Count", u8"グループ数"},
+      {Label::PlmCount, "PLMs Count", u8"PLMs頻度"},
+      {Label::PlmIndex, "Index", u8"指数"},
+      {Label::PlmInterval, "Interval", u8"間隔"},
+      {Label::PlmAlone, "PLMs(alone)", u8"PLMs(単独N)"},
+      {Label::PlmArousal, "PLMs(arousal)", u8"PLMs(覚醒反応A)"},
+      {Label::PlmAwaking, "PLMs(awaking)", u8"PLMs(中途覚醒W)"},
+      {Label::PlmResp, "PLMs(resp)", u8"PLMs(呼吸ｲﾍﾞﾝﾄR)"},
+      {Label::PlmIsolated, "Isolated", u8"分離"},
+      {Label::HrTitle, "HR Summary", u8"心拍変動サマリ"},
+      {Label::SleepStatus, "Sleep Status", u8"睡眠状態"},
+      {Label::HrShare, "Time(%SPT)", u8"占有時間(%)"},
+      {Label::HrMean, "Mean(bpm)", u8"平均(bpm)"},
+      {Label::HrSd, "SD(bpm)", u8"分散(bpm)"},
+      {Label::Awaking, "Awaking", u8"入眠前覚醒時"},
+      {Label::HrNrem, "Non-REM", u8"Non-REM全体"},
+      {Label::HrRem, "REM", u8"REM全体"},
+      {Label::CpapRespTitle, "CPAP Titration Respiration Report", u8"CPAPタイトレーション呼吸レポート"},
+      {Label::CpapStageTitle, "CPAP Titration Stage Report", u8"CPAPタイトレーション睡眠ステージレポート"},
+      {Label::CpapPressure, "CPAP(cm)", u8"CPAP圧(cm)"},
+      {Label::CpapTime, "Time", u8"区間"},
+      {Label::CpapAhi, "AHI", u8"AHI(全体)"},
+      {Label::CpapSaO2Mean, "SaO2(Mean)", u8"SaO2(平均)"},
+      {Label::CpapSaO2Low, "SaO2(Low)", u8"SaO2(最低値)"},
+      {Label::EmgTitle, "EMG Inhibitation Report", u8"筋電抑制レポート"},
+      {Label::EmgReject, " (Arousal Event Reject)", u8" (Arousalイベントを除いて集計)"},
+      {Label::EmgTotal, "TOTAL Inhibitation(%)", u8"TOTAL抑制割合(%)"},
+      {Label::EmgNrem, "NREM Inhibitation(%)", u8"NREM抑制割合(%)"},
+      {Label::EmgRem, "REM Inhibitation(%)", u8"REM抑制割合(%)"},
+      {Label::StageTable, "Stage Table", u8"ｽﾃｰｼﾞﾃｰﾌﾞﾙ"},
+      {Label::EmgStage, "Stage", u8"ｽﾃｰｼﾞ"},
+      {Label::StageTime, "Stage Time", u8"ｽﾃｰｼﾞ時間"},
+      {Label::EmgLevel, "EMG Level", u8"EMGﾚﾍﾞﾙ"},
+      {Label::EmgInhibit, "Inihibit", u8"抑制時間"},
+      {Label::EmgInhibitLayout, "Time", u8"抑制時間"},
       {Label::CsrTitle, "Cheyne-Stokes Respiration Event", u8"チェーンストーク呼吸イベントサマリ"},
       {Label::CsrCount, "Cheyne-Stokes Count/Index", u8"ﾁｪｰﾝｽﾄｰｸｽ呼吸回数・指数"},
       {Label::CsrInterval, "Interval Mean/SD", u8"インターバル時間（平均・SD）"},
@@ -686,7 +739,8 @@ struct GoldenNight : KnownNight {
     std::vector<int16_t> cpap(size_t(kEpochs * kEpoch), 4);
     std::fill(cpap.begin() + kEpochs * kEpoch / 3, cpap.end(), int16_t(8));
     std::fill(cpap.begin() + 2 * kEpochs * kEpoch / 3, cpap.end(), int16_t(12));
-    night.Slot(4, RESPTRACE_CPAP, 1000, cpap);
+    RespTrendSlot& slot = night.Slot(4, RESPTRACE_CPAP, 1000, cpap);
+    slot.minScale = 2, slot.maxScale = 14;
     Run();
   }
 };
