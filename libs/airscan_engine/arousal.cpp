@@ -232,7 +232,7 @@ void Spectral(RespEngineState& s, int64_t from, int64_t to) {
   s.arousalBaseline[1] = float(edgeMean);
   s.arousalBaseline[2] = float(alphaMean);
   s.arousalBaseline[3] = float(thetaMean);
-  const double totalThreshold = 1.03 * totalMean;
+  const double totalThreshold = kArousalLoudShare * totalMean;
   for (int64_t i = from; i < to; ++i) {
     RespSecondRecord& r = rec[size_t(i)];
     if (r.arousalBases[ALPHA_BASE] >= 60.0f) {

@@ -22,6 +22,9 @@ int32_t RespDetectApneas(RespEngineState& s, RespPort& resp, int32_t enable, con
 int32_t RespClassifyEvents(RespEngineState& s, RespPort& resp, int32_t flowRate, int32_t chestRole,
                            int32_t abdomenRole);
 
+// The spectral arousal bits are kept only where the FFT total of the seconds before is louder
+// than this share of the analysed range's mean.
+constexpr double kArousalLoudShare = 1.03;
 // EEG arousals at pointsPerSecond code points per second. Returns 0.
 int32_t RespDetectArousals(RespEngineState& s, RespPort& resp, HypnoPort* hypno, int32_t pointsPerSecond);
 // The final pass of the arousal detection alone, over records whose ArousalWord and Stage are

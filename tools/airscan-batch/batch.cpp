@@ -7,6 +7,7 @@
 #include "breathkit.h"
 #include "libs/airscan_engine/calibration.h"
 #include "libs/airscan_engine/conditions.h"
+#include "libs/airscan_engine/detect.h"
 #include "libs/airscan_engine/engine.h"
 #include "libs/airscan_engine/realports.h"
 #include "libs/airscan_engine/roles.h"
@@ -86,6 +87,42 @@ std::string Stem(const std::string& path) {
 }
 
 std::string Fixed(double v, int places) { return plat::fmt::Fixed(plat::fmt::Ties::ToEven, v, places); }
+
+// The arousal detection's values of every fed second, for a look at why a second did or did not
+// carry arousal bits: its stage, word and score, each value beside its baseline, and whether the
+// seconds before were loud enough for the bits to be kept.
+std::string SecondTable(const RespEngineState& s) {
+  enum { TOTAL_BASE, EDGE_HOLD, EDGE_BASE, FREQ_HOLD = 4, FREQ_BASE, ALPHA_SMOOTH = 8, ALPHA_BASE, THETA_SMOOTH = 11,
+         THETA_BASE, EMG_BASE = 14 };
+  const double loud = kArousalLoudShare * double(s.arousalBaseline[0]);
+  std::string out = "second,stage,word,score,total_base,loud,edge,edge_base,freq,freq_base,alpha_share,alpha_base,"
+                    "theta_share,theta_base,emg,emg_base,hr_before,hr_ahead,hr_rise\n";
+  const size_t n = size_t(std::clamp<int64_t>(s.secondCursor, 0, int64_t(s.secondBlock.size())));
+  for (size_t i = 0; i < n; ++i) {
+    const RespSecondRecord& r = s.secondBlock[i];
+    auto b = [&r](int k) { return double(r.arousalBases[k]); };  // the record is packed: read by value
+    out += std::to_string(i) + "," + std::to_string(r.stage) + "," + plat::fmt::Format(plat::fmt::Ties::ToEven, "0x%04x", {int(r.arousalWord)}) +
+           "," + std::to_string(r.arousalScore) + "," + Fixed(b(TOTAL_BASE), 2) + "," + (b(TOTAL_BASE) > loud ? "1" : "0");
+    for (int k : {EDGE_HOLD, EDGE_BASE, FREQ_HOLD, FREQ_BASE, ALPHA_SMOOTH, ALPHA_BASE, THETA_SMOOTH, THETA_BASE})
+      out += "," + Fixed(b(k), 2);
+    out += "," + Fixed(r.emgMean, 2) + "," + Fixed(b(EMG_BASE), 2) + "," + std::to_string(r.hrBefore) + "," +
+           std::to_string(r.hrAhead) + "," + std::to_string(r.hrRise) + "\n";
+  }
+  return out;
+}
+
+// A result table written whole beside the others (a failed write leaves no half file).
+bool WriteWhole(const std::string& path, const std::string& text) {
+  const std::string part = path + ".part";
+  FILE* f = std::fopen(part.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  if (std::fclose(f) != 0 || !ok || !plat::ReplaceFileAtomically(part.c_str(), path.c_str())) {
+    std::remove(part.c_str());
+    return false;
+  }
+  return true;
+}
 
 struct Owned {
   HRESPINFO info = nullptr;
@@ -242,6 +279,7 @@ bool RunBatch(const BatchOptions& o, BatchResult* result, std::string* error) {
   }
   engine.runEnd();
   s.runMode = RUN_IDLE;
+  const std::string secondTable = o.secondTable ? SecondTable(s) : std::string();
   result->seconds = feeder.TotalSeconds();
   result->epochs = epochs;
   result->epochTime = epochTime;
@@ -321,18 +359,13 @@ bool RunBatch(const BatchOptions& o, BatchResult* result, std::string* error) {
   }
   if (plat::FileExists(rtd.c_str())) result->rtdPath = rtd;
   // The events found, in the truth's own table layout, for a look beside it.
-  result->foundPath = base + ".found.csv";
-  if (FILE* f = std::fopen(result->foundPath.c_str(), "wb")) {
-    bool ok = std::fputs("kind,start,duration,detail\n", f) >= 0;
-    for (const Found& e : result->events) {
-      std::string detail = e.kind == "desaturation" ? Fixed(e.fall, 1) : e.kind == "leg_movement" && e.periodic ? "periodic" : "";
-      ok = ok && std::fprintf(f, "%s,%s,%s,%s\n", e.kind.c_str(), Fixed(e.start, 1).c_str(), Fixed(e.duration, 1).c_str(),
-                              detail.c_str()) > 0;
-    }
-    if (std::fclose(f) != 0 || !ok) result->foundPath.clear();
-  } else {
-    result->foundPath.clear();
+  std::string found = "kind,start,duration,detail\n";
+  for (const Found& e : result->events) {
+    const std::string detail = e.kind == "desaturation" ? Fixed(e.fall, 1) : e.kind == "leg_movement" && e.periodic ? "periodic" : "";
+    found += e.kind + "," + Fixed(e.start, 1) + "," + Fixed(e.duration, 1) + "," + detail + "\n";
   }
+  if (WriteWhole(base + ".found.csv", found)) result->foundPath = base + ".found.csv";
+  if (o.secondTable && WriteWhole(base + ".seconds.csv", secondTable)) result->secondsPath = base + ".seconds.csv";
   return true;
 }
 

@@ -14,6 +14,7 @@ struct BatchOptions {
   int32_t calStart = 0, calSeconds = 300;
   // The conditions of the run's start dialog: every event family on.
   bool respiration = true, arousals = true, legs = true;
+  bool secondTable = false;  // NAME.seconds.csv: the arousal detection's values of every second
 };
 
 // One scored event as the runner reports it, seconds from the recording's start.
@@ -37,6 +38,7 @@ struct BatchResult {
   Figures figures;
   std::string rspPath, rtdPath;  // rtdPath empty when no trend slot was written
   std::string foundPath;         // NAME.found.csv: the events found (empty when not written)
+  std::string secondsPath;       // NAME.seconds.csv when asked for (empty when not written)
   int32_t pages = 0, seconds = 0, epochs = 0, epochTime = 30;
   std::vector<int32_t> stages;  // the hypnogram's stage of every epoch
   std::string roles;  // the channel of each matched role, "Flow=Flow, ..."

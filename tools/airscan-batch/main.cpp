@@ -1,12 +1,13 @@
 // airscan-batch: the respiration analysis of one recording as the plug-in runs it in the viewer.
 //
 //   airscan-batch RECORDING --hyp FILE.HYP [--conds RESPLOG.INI] [--cal START,SECONDS]
-//                 [--truth EVENTS.csv] --out FOLDER
+//                 [--truth EVENTS.csv] [--seconds] --out FOLDER
 //
 // Reads the recording (native or EDF/EDF+) through the recording control library, pages it as
 // the viewer feeds its plug-ins, calibrates over START..START+SECONDS (default 0,300), analyses
 // every page, writes into the existing FOLDER NAME.RSP (and NAME.RTD when a trend slot is in use),
-// NAME.found.csv (the events found, in the truth's kind,start,duration,detail layout) and prints one
+// NAME.found.csv (the events found, in the truth's kind,start,duration,detail layout), with --seconds
+// NAME.seconds.csv (the arousal detection's word, score and values of every second), and prints one
 // JSON object: AHI, obstructive, central and mixed apnoeas and hypopnoeas, ODI3, ODI4, T90, the
 // arousal index and the PLMI over the hypnogram's sleep. With a truth, each kind's matches
 // (onset within 3 s), sensitivity and precision, and each index beside the truth's. Bad input:
@@ -25,7 +26,7 @@ using namespace airscan_batch;
 
 int Usage(FILE* to) {
   std::fputs("usage: airscan-batch RECORDING --hyp FILE.HYP [--conds RESPLOG.INI] [--cal START,SECONDS]\n"
-             "                     [--truth EVENTS.csv] --out FOLDER\n",
+             "                     [--truth EVENTS.csv] [--seconds] --out FOLDER\n",
              to);
   return to == stdout ? 0 : 2;
 }
@@ -83,6 +84,8 @@ int main(int argc, char** argv) {
                                             : nullptr;
     if (value && i + 1 < argc && value->empty()) {
       *value = argv[++i];
+    } else if (arg == "--seconds") {
+      o.secondTable = true;
     } else if (arg == "--help" || arg == "-h") {
       return Usage(stdout);
     } else if (!value && !arg.empty() && arg[0] != '-' && o.recording.empty()) {
@@ -105,6 +108,7 @@ int main(int argc, char** argv) {
   std::printf("  \"roles\": %s,\n  \"rsp\": %s, \"rtd\": %s, \"found\": %s,\n", Quote(r.roles).c_str(),
               Quote(r.rspPath).c_str(), r.rtdPath.empty() ? "null" : Quote(r.rtdPath).c_str(),
               r.foundPath.empty() ? "null" : Quote(r.foundPath).c_str());
+  if (o.secondTable) std::printf("  \"second_table\": %s,\n", r.secondsPath.empty() ? "null" : Quote(r.secondsPath).c_str());
   std::printf("  \"tst_hours\": %s, ", Num(f.tstHours, 3).c_str());
   PrintFigures("", f);
   std::printf(", \"t90\": %s", Num(f.t90, 2).c_str());
