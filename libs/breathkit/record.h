@@ -51,4 +51,11 @@ bool WriteBaseInfo(const RESPINFO& r, const char* path);
 void SetTrendDefaults(RESPINFO& r);
 void DeleteTrendBuffers(RESPINFO& r);
 
+// The lowest SaO2 of a CPAP pressure bin as the reports show it. A bin without an SaO2 reading
+// keeps the 200 its search starts from; a report shows 0.0 there, as it does for the bin's mean,
+// never an impossible saturation.
+inline float ShownBinSaO2Lowest(const RespCPAPTrendFigures& f, int bin) {
+  return f.binSaO2Lowest[bin] > 100.0f ? 0.0f : f.binSaO2Lowest[bin];
+}
+
 }  // namespace breathkit

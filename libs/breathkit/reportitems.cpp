@@ -301,7 +301,7 @@ Figure CpapFigure(const ItemContext& c, int32_t item) {
   if (item == 500) return Int(seconds);
   if (item <= 516) return perHour(f.binEvents[b][item - 510]);
   if (item == 520) return perHour(f.binArousals[b][0]);
-  return Real(item == 530 ? f.binSaO2Mean[b] : f.binSaO2Lowest[b]);
+  return Real(item == 530 ? f.binSaO2Mean[b] : ShownBinSaO2Lowest(f, b));
 }
 
 // ---- the item table -------------------------------------------------------------------------

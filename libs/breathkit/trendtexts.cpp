@@ -97,7 +97,7 @@ void CpapTable(const RESPINFO& r, SummaryTable& t, int32_t selector) {
       for (int64_t n : counts)
         t.Number(kPerHour, {seconds < 60 ? 0.0f : float(double(n) * 3600.0 / double(seconds))}).Sep();
       t.Number({"%3.1f", ">%3.1f     "}, {f.binSaO2Mean[b]}).Sep();
-      t.Number({"%3.1f", ">%3.1f     "}, {f.binSaO2Lowest[b]}).Sep();
+      t.Number({"%3.1f", ">%3.1f     "}, {ShownBinSaO2Lowest(f, b)}).Sep();
     } else {
       for (int s = HYPSTAGE_WAKE; s <= HYPSTAGE_S4; ++s)
         t.Number(kPerHour, {seconds > 0 ? float(double(f.binStagePoints[b][s]) * 100.0 / double(seconds)) : 0.0f}).Sep();

@@ -243,11 +243,12 @@ TEST(CpapTable, Cells) {
   }
   f.binSaO2Mean[6] = 95.25f, f.binSaO2Lowest[6] = 91.0f;
   Built b = Cpap(n, 0);
-  EXPECT_EQ(Line(b.text, 3), "5,   0,0.00,0.00,0.00,0.00,0.0,200.0,");
+  // A bin without an SaO2 reading shows its lowest as 0.0, as its mean.
+  EXPECT_EQ(Line(b.text, 3), "5,   0,0.00,0.00,0.00,0.00,0.0,0.0,");
   EXPECT_EQ(Line(b.text, 4), "6,   1,360.00,240.00,120.00,180.00,95.2,91.0,");
   b = Cpap(n, 0, 1, 0, 2);
   EXPECT_EQ(Line(b.text, 2), "@CPAP(cm)\t@Time(min)\t@AHI\t@AHI(O&M)\t@AHI(C)\t@ArI\t@SaO2(Mean)\t@SaO2(Low)\t");
-  EXPECT_EQ(Line(b.text, 3), "@5\t>   0      \t>0.00     \t>0.00     \t>0.00     \t>0.00     \t>0.0     \t>200.0     \t");
+  EXPECT_EQ(Line(b.text, 3), "@5\t>   0      \t>0.00     \t>0.00     \t>0.00     \t>0.00     \t>0.0     \t>0.0     \t");
   b = Cpap(n, 1);
   EXPECT_EQ(Line(b.text, 0), "CPAP Titration Stage Report");
   EXPECT_EQ(Line(b.text, 2), "CPAP(cm),Time(min),Wake(%),REM(%),ST1(%),ST2(%),ST3(%),ST4(%),");
