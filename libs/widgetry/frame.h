@@ -46,6 +46,30 @@ void RepaintNow(HWND w, Repaint how);
 // A window's text, at most max bytes, never cut inside a double-byte character.
 int WindowText(HWND w, char* buf, int max);
 
+// A rectangle filled with one colour through a brush made for the call.
+void FillColour(HDC dc, const RECT& r, COLORREF colour);
+
+// The state, press and track words of a button class at its published places, with the kind
+// the class reads its own way.
+struct ButtonWordPlaces {
+  int state, press, track;
+};
+template <class Words>
+Words ReadButtonWords(HWND w, uint16_t kind, ButtonWordPlaces at) {
+  Words b;
+  b.kind = kind;
+  b.state = GetWindowWord(w, at.state);
+  b.pressState = GetWindowWord(w, at.press);
+  b.trackState = GetWindowWord(w, at.track);
+  return b;
+}
+template <class Words>
+void WriteButtonWords(HWND w, const Words& b, ButtonWordPlaces at) {
+  SetWindowWord(w, at.state, b.state);
+  SetWindowWord(w, at.press, b.pressState);
+  SetWindowWord(w, at.track, b.trackState);
+}
+
 // Allocations of window data go through here so tests can make them fail.
 bool AllocationAllowed();
 

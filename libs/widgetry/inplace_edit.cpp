@@ -29,13 +29,8 @@ bool Visible(HWND w) { return (GetWindowLongA(w, GWL_STYLE) & WS_VISIBLE) != 0; 
 
 // Text height + 4 of a window's font on the screen.
 int LineHeight(HWND w) {
-  HDC dc = GetDC(nullptr);
-  auto font = reinterpret_cast<HFONT>(SendMessageA(w, WM_GETFONT, 0, 0));
-  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-  TEXTMETRICA tm{};
-  GetTextMetricsA(dc, &tm);
-  if (old) SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  TEXTMETRICA tm;
+  winskel::FontMetrics(nullptr, reinterpret_cast<HFONT>(SendMessageA(w, WM_GETFONT, 0, 0)), &tm);
   return tm.tmHeight + 4;
 }
 

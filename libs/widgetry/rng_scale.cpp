@@ -47,12 +47,8 @@ void Paint(HWND w, HDC dc) {
 }
 
 int RowHeightOf(HFONT font) {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-  TEXTMETRICA tm{};
-  GetTextMetricsA(dc, &tm);
-  if (old) SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  TEXTMETRICA tm;
+  winskel::FontMetrics(nullptr, font, &tm);
   return tm.tmHeight + 4;
 }
 
@@ -213,12 +209,9 @@ LRESULT OnCommand(HWND w, RangeScaleValues& v, UINT, WPARAM wp, LPARAM) {
 // CSC_SETMIN .. CSC_SETEDITABLE: answered 0 without a block.
 LRESULT OnValues(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   RangeScaleValues* v = ValuesOf(w);
-  if (CommonValueMessage(v, m, lp)) return 0;
+  LRESULT answer = 0;
+  if (CommonValueMessage(v, m, lp) || RangeValueMessage(v, m, lp, answer)) return answer;
   switch (m) {
-    case CSC_SETLOW: if (v) v->lower = FromHundredths(static_cast<int32_t>(lp)); return 0;
-    case CSC_SETHIGH: if (v) v->upper = FromHundredths(static_cast<int32_t>(lp)); return 0;
-    case CSC_GETLOW: return v ? LowHundredths(v->lower, v->upper) : 0;
-    case CSC_GETHIGH: return v ? HighHundredths(v->lower, v->upper) : 0;
     case CSC_SETFORMAT:
       if (v && wp == 0) v->valueWidth = static_cast<uint16_t>(lp);
       else if (v && wp == 1) v->valueDecimals = static_cast<uint16_t>(lp);
@@ -233,19 +226,16 @@ LRESULT OnValues(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 }
 
 const winskel::Row kRows[] = {
-    {WM_CREATE, WM_CREATE, OnCreate},
-    {WM_DESTROY, WM_DESTROY, WithBlock<OnDestroy>},
     {WM_SETFONT, WM_SETFONT, OnSetFont},
-    {WM_LBUTTONDOWN, WM_LBUTTONDOWN, WithBlock<OnPress>},
-    {WM_MOUSEMOVE, WM_MOUSEMOVE, WithBlock<OnMove>},
-    {WM_LBUTTONUP, WM_LBUTTONUP, WithBlock<OnRelease>},
     {WM_RBUTTONDOWN, WM_RBUTTONDOWN, WithBlock<OnRightPress>},
     {WM_LBUTTONDBLCLK, WM_LBUTTONDBLCLK, WithBlock<OnDoubleClick>},
     {WM_COMMAND, WM_COMMAND, WithBlock<OnCommand>},
     {CSC_SETMIN, CSC_SETEDITABLE, OnValues},
 };
 
-const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .paint = Paint});
+const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .paint = Paint,
+    .onCreate = OnCreate, .onDestroy = WithBlock<OnDestroy>, .onPress = WithBlock<OnPress>, .onMove = WithBlock<OnMove>,
+    .onRelease = WithBlock<OnRelease>});
 
 }  // namespace
 

@@ -43,6 +43,21 @@ bool CommonValueMessage(V* v, UINT m, LPARAM lp) {
   }
 }
 
+// The range messages of the scales with a lower and an upper value (CSC_SETLOW, CSC_SETHIGH
+// answer 0; CSC_GETLOW, CSC_GETHIGH the ordered values in hundredths, 0 without a block): true
+// when m was one of them, with its answer.
+template <class V>
+bool RangeValueMessage(V* v, UINT m, LPARAM lp, LRESULT& answer) {
+  answer = 0;
+  switch (m) {
+    case CSC_SETLOW: if (v) v->lower = FromHundredths(static_cast<int32_t>(lp)); return true;
+    case CSC_SETHIGH: if (v) v->upper = FromHundredths(static_cast<int32_t>(lp)); return true;
+    case CSC_GETLOW: if (v) answer = LowHundredths(v->lower, v->upper); return true;
+    case CSC_GETHIGH: if (v) answer = HighHundredths(v->lower, v->upper); return true;
+    default: return false;
+  }
+}
+
 template <class V>
 V* BlockAt(HWND w, int offset) {
   return reinterpret_cast<V*>(GetWindowLongPtrA(w, offset));

@@ -106,16 +106,12 @@ LRESULT OnValues(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 }
 
 const winskel::Row kRows[] = {
-    {WM_CREATE, WM_CREATE, OnCreate},
-    {WM_DESTROY, WM_DESTROY, OnDestroy},
-    {WM_LBUTTONDOWN, WM_LBUTTONDOWN, OnPress},
-    {WM_MOUSEMOVE, WM_MOUSEMOVE, OnMove},
-    {WM_LBUTTONUP, WM_LBUTTONUP, OnRelease},
     {CSC_SETMIN, CSC_GETWIDTH, OnValues},
 };
 
 const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .fontPlace = CSE_FONT,
-    .fontRule = winskel::kFontRedrawOnFlag | winskel::kFontNotAnswered, .paint = Paint});
+    .fontRule = winskel::kFontRedrawOnFlag | winskel::kFontNotAnswered, .paint = Paint, .onCreate = OnCreate,
+    .onDestroy = OnDestroy, .onPress = OnPress, .onMove = OnMove, .onRelease = OnRelease});
 
 }  // namespace
 
