@@ -292,7 +292,6 @@ LRESULT Own(HWND window, Info& info, UINT message, WPARAM wParam, LPARAM lParam)
       if (LOWORD(wParam) <= SB_PAGEDOWN || LOWORD(wParam) == SB_THUMBPOSITION) SetFocus(window);
       ScrollTo(window, v, VScrollTarget(window, v, wParam));
       return 0;
-    case WM_MOUSEWHEEL: ScrollTo(window, v, MouseWheelTarget(window, v, wParam)); return 0;
     default: break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
@@ -303,8 +302,9 @@ const winskel::Row kRows[] = {
     {WM_KILLFOCUS, WM_KILLFOCUS, winskel::Ignore},
     {WM_LBUTTONDBLCLK, WM_LBUTTONDBLCLK, winskel::Ignore},
     {WM_SIZE, WM_SIZE, SizeRow<SizeTable>},
+    {WM_MOUSEWHEEL, WM_MOUSEWHEEL, WithInstance<WheelRow<&Info::channelTable>>},
 };
-const winskel::WindowClass kClass = TableClass(kRows, winskel::CountOf(kRows), PaintTable, WithInstance<Own>);
+const winskel::WindowClass kClass = TableClass(kRows, PaintTable, WithInstance<Own>);
 
 }  // namespace
 

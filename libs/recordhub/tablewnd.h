@@ -35,6 +35,9 @@ void StoreAttach(HWND window, WPARAM instance, LPARAM owner);
 int32_t MeasureRowHeight(HWND window, int32_t extra);
 // The row places of a view over the inset, never dividing by zero.
 RowGeometry RowsOf(const Inset& in, const TableView& v);
+// The table row (firstRow + 1 on) under the point among the view's first `rows` rows below
+// the header, within the inset's width; 0 for none.
+int32_t RowUnder(const Inset& in, const TableView& v, int32_t rows, int32_t x, int32_t y);
 
 // One cell: its fill (the selection colour in place of white when selected), its text
 // centred on one line. `greyRow` draws normal text grey.
@@ -86,10 +89,10 @@ class TableDC {
 // WM_GETFONT left to the default procedure), all keys, a repaint on enabling, one painter for
 // paint and print (the class background filled first when printing). The table's own rows
 // come first; the rest of its messages need the instance (WithInstance).
-constexpr winskel::WindowClass TableClass(const winskel::Row* rows, size_t count, void (*paint)(HWND, HDC),
-                                          winskel::Handler own) {
+template <size_t N>
+constexpr winskel::WindowClass TableClass(const winskel::Row (&rows)[N], void (*paint)(HWND, HDC), winskel::Handler own) {
   return winskel::WindowClass{.rows = rows,
-                              .rowCount = count,
+                              .rowCount = N,
                               .statePlace = kLongInstance,
                               .fontPlace = kLongFont,
                               .fontRule = winskel::kFontNotAnswered,
@@ -108,6 +111,14 @@ LRESULT WithInstance(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Info* info = Attached(window);
   if (!info) return message >= WM_USER ? 0 : DefWindowProcA(window, message, wParam, lParam);
   return H(window, *info, message, wParam, lParam);
+}
+
+// WM_MOUSEWHEEL: the table's view (the instance's member V) moves by the wheel's rows.
+template <TableView Info::*V>
+LRESULT WheelRow(HWND window, Info& info, UINT, WPARAM wParam, LPARAM) {
+  TableView& v = info.*V;
+  ScrollTo(window, v, MouseWheelTarget(window, v, wParam));
+  return 0;
 }
 
 // WM_SIZE: the table lays itself out (once attached), then the default procedure.
