@@ -372,45 +372,50 @@ void ExportCommand(HWND main, PlateRecord* rec, int id) {
   TextConvSetupOpen(main, rec);
 }
 
-int16_t TextExportToFile(HWND main, PlateRecord* rec) {
+namespace {
+
+// A file export: the file asked for (kept in `file` once taken), a replacement confirmed, the
+// export run, and the page shown before it shown again. 0: no file chosen; 1: failed or not
+// replaced; 2: written (as run answers).
+template <size_t N, class Run>
+int16_t ExportToFile(HWND main, PlateRecord* rec, bool text, char (&file)[N], Run run) {
   char path[RECORDHUB_PATH_SIZE] = {};
-  if (!ExportFileDialog(main, true, rec->s.csvFile, path, sizeof path)) return 0;
+  if (!ExportFileDialog(main, text, file, path, sizeof path)) return 0;
   const int32_t kept = RECORDHUBGetInfo(rec->hub, RHINFO_POSITION_POINT, 0);
   int16_t result = 1;
   if (!plat::FileExists(path) ||
       PaneUtilNumberedDialog(main, TheViewer().instance, Pick(IDD_REPLACE_JP, IDD_REPLACE_EG)) == 1) {
-    plat::CopyText932(rec->s.csvFile, sizeof rec->s.csvFile, path);
+    plat::CopyText932(file, N, path);
+    result = run(path);
+  }
+  ReturnToPage(main, rec, kept);
+  return result;
+}
+
+}  // namespace
+
+int16_t TextExportToFile(HWND main, PlateRecord* rec) {
+  return ExportToFile(main, rec, true, rec->s.csvFile, [&](const char* path) -> int16_t {
     HWND dialog = static_cast<HWND>(rec->textExport.setupDialog);
     WindowUi ui(main, dialog, IDD_TX_NOTICE_JP, IDD_TX_NOTICE_EG);
     const bool header = GetPrivateProfileIntA("INITIAL", "TxConvHeader", 1, TheViewer().paths.ini) != 0;
     TextExportState& s = rec->textExport;
     const int32_t r = s.mode == 1 ? TextExportPerChannel(rec->hub, s, path, header, ui)
                                   : TextExportAllChannels(rec->hub, s, path, header, ui);
-    result = r == 1 ? 2 : 1;
-  }
-  ReturnToPage(main, rec, kept);
-  return result;
+    return r == 1 ? 2 : 1;
+  });
 }
 
 int16_t WaveOutToFile(HWND main, PlateRecord* rec) {
-  char path[RECORDHUB_PATH_SIZE] = {};
-  if (!ExportFileDialog(main, false, rec->s.wvoutFile, path, sizeof path)) return 0;
-  const int32_t kept = RECORDHUBGetInfo(rec->hub, RHINFO_POSITION_POINT, 0);
-  int16_t result = 1;
-  if (!plat::FileExists(path) ||
-      PaneUtilNumberedDialog(main, TheViewer().instance, Pick(IDD_REPLACE_JP, IDD_REPLACE_EG)) == 1) {
-    plat::CopyText932(rec->s.wvoutFile, sizeof rec->s.wvoutFile, path);
+  return ExportToFile(main, rec, false, rec->s.wvoutFile, [&](const char* path) -> int16_t {
     HWND dialog = static_cast<HWND>(rec->cutOut.setupDialog);
     WindowUi ui(main, dialog, IDD_WO_NOTICE_JP, IDD_WO_NOTICE_EG);
     WindowPlugins plugins(main, rec);
-    if (WaveOutRun(rec->hub, rec->view, rec->cutOut, path, ui, plugins) == 1) {
-      // A note, not an error: the conversion ended as it should.
-      StatusShowString(main, 1, IDS_CONVERTED, IDS_CONVERTED);
-      result = 2;
-    }
-  }
-  ReturnToPage(main, rec, kept);
-  return result;
+    if (WaveOutRun(rec->hub, rec->view, rec->cutOut, path, ui, plugins) != 1) return 1;
+    // A note, not an error: the conversion ended as it should.
+    StatusShowString(main, 1, IDS_CONVERTED, IDS_CONVERTED);
+    return 2;
+  });
 }
 
 }  // namespace somnara
