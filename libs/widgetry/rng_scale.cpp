@@ -17,32 +17,31 @@ constexpr UINT kRowText = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 void Paint(HWND w, HDC dc) {
   auto* v = BlockAt<RangeScaleValues>(w, CRS_VALUES);
   if (!v) return;
-  auto font = reinterpret_cast<HFONT>(GetWindowLongPtrA(w, CRS_FONT));
-  HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
-  int oldMode = SetBkMode(dc, TRANSPARENT);
-  Rect inner = InnerRect(w, v->border);
-  int rh = v->rowHeight, mid = (inner.left + inner.right) / 2;
-  float factor = static_cast<float>(v->factor);
+  {
+    const ScaleTextState text(dc, reinterpret_cast<HFONT>(GetWindowLongPtrA(w, CRS_FONT)));
+    Rect inner = InnerRect(w, v->border);
+    int rh = v->rowHeight, mid = (inner.left + inner.right) / 2;
+    float factor = static_cast<float>(v->factor);
 
-  Rect top{inner.left, inner.top, inner.right, rh};
-  Rect bottom{inner.left, inner.bottom - rh, inner.right, inner.bottom};
-  FillSolid(dc, top, kGreenFace);
-  DrawTextIn(dc, FormatScaleString(factor * v->upper, v->valueWidth, v->valueDecimals, v->unit), top, kRowText);
-  FillSolid(dc, bottom, kGreenFace);
-  DrawTextIn(dc, FormatScaleString(factor * v->lower, v->valueWidth, v->valueDecimals, v->unit), bottom, kRowText);
+    Rect top{inner.left, inner.top, inner.right, rh};
+    Rect bottom{inner.left, inner.bottom - rh, inner.right, inner.bottom};
+    FillSolid(dc, top, kGreenFace);
+    DrawTextIn(dc, FormatScaleString(factor * v->upper, v->valueWidth, v->valueDecimals, v->unit), top, kRowText);
+    FillSolid(dc, bottom, kGreenFace);
+    DrawTextIn(dc, FormatScaleString(factor * v->lower, v->valueWidth, v->valueDecimals, v->unit), bottom, kRowText);
 
-  Rect area{inner.left, inner.top + rh, inner.right, inner.bottom - rh};
-  FillSolid(dc, area, 0xC0C0C0);
-  FillSolid(dc, {mid - 3, area.top, mid + 3, area.bottom}, v->barColour);
-  FillSolid(dc, {area.left, area.top, area.right, area.top + 1}, v->barColour);
-  FillSolid(dc, {area.left, area.bottom - 1, area.right, area.bottom}, v->barColour);
+    Rect area{inner.left, inner.top + rh, inner.right, inner.bottom - rh};
+    FillSolid(dc, area, 0xC0C0C0);
+    FillSolid(dc, {mid - 3, area.top, mid + 3, area.bottom}, v->barColour);
+    FillSolid(dc, {area.left, area.top, area.right, area.top + 1}, v->barColour);
+    FillSolid(dc, {area.left, area.bottom - 1, area.right, area.bottom}, v->barColour);
 
-  LayoutRangeScale(*v, inner);
-  FillSolid(dc, {inner.left, v->lowerPos - 1, mid - 3, v->lowerPos + 1}, v->active == 1 ? v->activeColour : v->thumbColour);
-  FillSolid(dc, {mid + 3, v->upperPos - 1, inner.right, v->upperPos + 1}, v->active == 2 ? v->activeColour : v->thumbColour);
-
-  SetBkMode(dc, oldMode);
-  if (oldFont) SelectObject(dc, oldFont);
+    LayoutRangeScale(*v, inner);
+    FillSolid(dc, {inner.left, v->lowerPos - 1, mid - 3, v->lowerPos + 1},
+              v->active == 1 ? v->activeColour : v->thumbColour);
+    FillSolid(dc, {mid + 3, v->upperPos - 1, inner.right, v->upperPos + 1},
+              v->active == 2 ? v->activeColour : v->thumbColour);
+  }
   DrawCustomRectBorder(w, dc, 0, v->border);
 }
 

@@ -135,17 +135,13 @@ void PaintHorizontal(HDC dc, ScaleEditValues& v, const Rect& inner, int w, SIZE 
 void Paint(HWND w, HDC dc, Axis axis) {
   auto* v = BlockAt<ScaleEditValues>(w, CSE_VALUES);
   if (!v) return;
-  auto font = reinterpret_cast<HFONT>(GetWindowLongPtrA(w, CSE_FONT));
-  HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
-  int oldMode = SetBkMode(dc, TRANSPARENT);
-  COLORREF oldText = GetTextColor(dc);
-  SIZE check = MeasureCheck(dc);
-  Rect inner = InnerRect(w, v->border);
-  if (axis == Axis::Vertical) PaintVertical(dc, *v, inner, check.cy);
-  else PaintHorizontal(dc, *v, inner, v->border, check);
-  SetTextColor(dc, oldText);
-  SetBkMode(dc, oldMode);
-  if (oldFont) SelectObject(dc, oldFont);
+  {
+    const ScaleTextState text(dc, reinterpret_cast<HFONT>(GetWindowLongPtrA(w, CSE_FONT)));
+    SIZE check = MeasureCheck(dc);
+    Rect inner = InnerRect(w, v->border);
+    if (axis == Axis::Vertical) PaintVertical(dc, *v, inner, check.cy);
+    else PaintHorizontal(dc, *v, inner, v->border, check);
+  }
   DrawCustomRectBorder(w, dc, 0, v->border);
 }
 

@@ -58,6 +58,28 @@ bool RangeValueMessage(V* v, UINT m, LPARAM lp, LRESULT& answer) {
   }
 }
 
+// The scales' text state while they paint: the class's font (none: the context's own) and
+// transparent text; the old font, mode and text colour come back at the end of the scope.
+class ScaleTextState {
+ public:
+  ScaleTextState(HDC dc, HFONT font)
+      : dc_(dc), font_(font ? SelectObject(dc, font) : nullptr), mode_(SetBkMode(dc, TRANSPARENT)),
+        text_(GetTextColor(dc)) {}
+  ~ScaleTextState() {
+    SetTextColor(dc_, text_);
+    SetBkMode(dc_, mode_);
+    if (font_) SelectObject(dc_, font_);
+  }
+  ScaleTextState(const ScaleTextState&) = delete;
+  ScaleTextState& operator=(const ScaleTextState&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ font_;
+  int mode_;
+  COLORREF text_;
+};
+
 template <class V>
 V* BlockAt(HWND w, int offset) {
   return reinterpret_cast<V*>(GetWindowLongPtrA(w, offset));
