@@ -261,10 +261,8 @@ LRESULT Own(HWND window, Info& info, UINT message, WPARAM wParam, LPARAM lParam)
 const winskel::Row kRows[] = {
     {WM_CREATE, WM_CREATE, OnCreate},
     {kAttach, kAttach, OnAttach},
-    {WM_SIZE, WM_SIZE, SizeRow<SizeTable>},
-    {WM_MOUSEWHEEL, WM_MOUSEWHEEL, WithInstance<WheelRow<&Info::calTable>>},
 };
-const winskel::WindowClass kClass = TableClass(kRows, PaintTable, WithInstance<Own>);
+const winskel::WindowClass kClass = TableClass<&Info::calTable, SizeTable, Own>(kRows, PaintTable);
 
 }  // namespace
 

@@ -301,10 +301,8 @@ const winskel::Row kRows[] = {
     {kAttach, kAttach, OnAttach},
     {WM_KILLFOCUS, WM_KILLFOCUS, winskel::Ignore},
     {WM_LBUTTONDBLCLK, WM_LBUTTONDBLCLK, winskel::Ignore},
-    {WM_SIZE, WM_SIZE, SizeRow<SizeTable>},
-    {WM_MOUSEWHEEL, WM_MOUSEWHEEL, WithInstance<WheelRow<&Info::channelTable>>},
 };
-const winskel::WindowClass kClass = TableClass(kRows, PaintTable, WithInstance<Own>);
+const winskel::WindowClass kClass = TableClass<&Info::channelTable, SizeTable, Own>(kRows, PaintTable);
 
 }  // namespace
 

@@ -216,10 +216,8 @@ LRESULT Own(HWND window, Info& info, UINT message, WPARAM wParam, LPARAM lParam)
 
 const winskel::Row kRows[] = {
     {kAttach, kAttach, OnAttach},
-    {WM_SIZE, WM_SIZE, SizeRow<SizeTable>},
-    {WM_MOUSEWHEEL, WM_MOUSEWHEEL, WithInstance<WheelRow<&Info::eventTable>>},
 };
-const winskel::WindowClass kClass = TableClass(kRows, PaintTable, WithInstance<Own>);
+const winskel::WindowClass kClass = TableClass<&Info::eventTable, SizeTable, Own>(kRows, PaintTable);
 
 }  // namespace
 

@@ -84,25 +84,6 @@ class TableDC {
   HGDIOBJ old_ = nullptr;
 };
 
-// Every table on the window skeleton: the instance in long 0 (borrowed: the skeleton only
-// clears it at WM_NCDESTROY), the owner in long 8, the font in long 16 (stored, no repaint, and
-// WM_GETFONT left to the default procedure), all keys, a repaint on enabling, one painter for
-// paint and print (the class background filled first when printing). The table's own rows
-// come first; the rest of its messages need the instance (WithInstance).
-template <size_t N>
-constexpr winskel::WindowClass TableClass(const winskel::Row (&rows)[N], void (*paint)(HWND, HDC), winskel::Handler own) {
-  return winskel::WindowClass{.rows = rows,
-                              .rowCount = N,
-                              .statePlace = kLongInstance,
-                              .fontPlace = kLongFont,
-                              .fontRule = winskel::kFontNotAnswered,
-                              .redrawOnEnable = true,
-                              .dlgCode = DLGC_WANTALLKEYS,
-                              .paint = paint,
-                              .printFillsBackground = true,
-                              .fallback = own};
-}
-
 // A table's messages that need its instance: without one, the system's messages go to the
 // default procedure and the table's own answer 0.
 using InstanceHandler = LRESULT (*)(HWND window, Info& info, UINT message, WPARAM wParam, LPARAM lParam);
@@ -113,19 +94,39 @@ LRESULT WithInstance(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return H(window, *info, message, wParam, lParam);
 }
 
-// WM_MOUSEWHEEL: the table's view (the instance's member V) moves by the wheel's rows.
-template <TableView Info::*V>
-LRESULT WheelRow(HWND window, Info& info, UINT, WPARAM wParam, LPARAM) {
-  TableView& v = info.*V;
-  ScrollTo(window, v, MouseWheelTarget(window, v, wParam));
-  return 0;
+// What every table does beside its own messages: WM_SIZE lays it out (then the default
+// procedure), the wheel moves its view (the instance's member V); the rest are Own's.
+template <TableView Info::*V, void (*Size)(HWND window, Info& info, int height), InstanceHandler Own>
+LRESULT TableMessage(HWND window, Info& info, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SIZE) {
+    Size(window, info, HIWORD(lParam));
+    return DefWindowProcA(window, message, wParam, lParam);
+  }
+  if (message == WM_MOUSEWHEEL) {
+    TableView& v = info.*V;
+    ScrollTo(window, v, MouseWheelTarget(window, v, wParam));
+    return 0;
+  }
+  return Own(window, info, message, wParam, lParam);
 }
 
-// WM_SIZE: the table lays itself out (once attached), then the default procedure.
-template <void (*S)(HWND window, Info& info, int height)>
-LRESULT SizeRow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (Info* info = Attached(window)) S(window, *info, HIWORD(lParam));
-  return DefWindowProcA(window, message, wParam, lParam);
+// Every table on the window skeleton: the instance in long 0 (borrowed: the skeleton only
+// clears it at WM_NCDESTROY), the owner in long 8, the font in long 16 (stored, no repaint, and
+// WM_GETFONT left to the default procedure), all keys, a repaint on enabling, one painter for
+// paint and print (the class background filled first when printing). The table's own rows
+// come first; the rest of its messages need the instance (TableMessage).
+template <TableView Info::*V, void (*Size)(HWND window, Info& info, int height), InstanceHandler Own, size_t N>
+constexpr winskel::WindowClass TableClass(const winskel::Row (&rows)[N], void (*paint)(HWND, HDC)) {
+  return winskel::WindowClass{.rows = rows,
+                              .rowCount = N,
+                              .statePlace = kLongInstance,
+                              .fontPlace = kLongFont,
+                              .fontRule = winskel::kFontNotAnswered,
+                              .redrawOnEnable = true,
+                              .dlgCode = DLGC_WANTALLKEYS,
+                              .paint = paint,
+                              .printFillsBackground = true,
+                              .fallback = WithInstance<TableMessage<V, Size, Own>>};
 }
 
 }  // namespace recordhub
