@@ -18,18 +18,11 @@ extern bool g_crystalHeld;
 extern bool g_textHeld;
 extern bool g_bmapHeld;
 
-LRESULT CALLBACK CrystalBtnWndProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT CALLBACK TextBtnWndProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT CALLBACK BmapButtonWndProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT CALLBACK CustomStaticWndProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT CALLBACK CustomColorWndProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT CALLBACK SetupTipWndProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT CALLBACK HBorderWndProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT CALLBACK VBorderWndProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT CALLBACK ScaleEditWndProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT CALLBACK TimeEditWndProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT CALLBACK TimeWidthWndProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT CALLBACK RngScaleWndProc(HWND, UINT, WPARAM, LPARAM);
+// The procedures of the twelve classes, in the class table's order.
+typedef LRESULT CALLBACK ClassProcedure(HWND, UINT, WPARAM, LPARAM);
+ClassProcedure BmapButtonWndProc, TextBtnWndProc, CustomStaticWndProc, CustomColorWndProc, HBorderWndProc,
+    VBorderWndProc, SetupTipWndProc, CrystalBtnWndProc, ScaleEditWndProc, TimeEditWndProc, TimeWidthWndProc,
+    RngScaleWndProc;
 
 using winskel::PaintOrPrint;
 
