@@ -42,4 +42,13 @@ void* ResolveExport(LibraryHandle lib, const char* name) {
 void* ResolveOrdinal(LibraryHandle, unsigned) { return nullptr; }
 #endif
 
+const LibraryLoader kPlatformLibraryLoader = {
+    LoadLibraryByName,
+    [](LibraryHandle lib) {
+      FreeLibraryHandle(lib);
+      return true;
+    },
+    ResolveExport,
+};
+
 }  // namespace plat

@@ -12,4 +12,13 @@ void* ResolveExport(LibraryHandle lib, const char* name);
 // Windows only: resolves an export by its ordinal; natively always nullptr.
 void* ResolveOrdinal(LibraryHandle lib, unsigned ordinal);
 
+// Loading by name as a library's replaceable seam: the platform's own, or a test's.
+struct LibraryLoader {
+  LibraryHandle (*load)(const char* name);
+  bool (*release)(LibraryHandle lib);  // false when the system refuses to free it
+  void* (*resolve)(LibraryHandle lib, const char* name);
+};
+// The platform's: LoadLibraryByName, FreeLibraryHandle (answering true), ResolveExport.
+extern const LibraryLoader kPlatformLibraryLoader;
+
 }  // namespace plat

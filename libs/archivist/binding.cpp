@@ -53,15 +53,7 @@ Reader g_exchanger = {{"EXCHANGER.dll"}, "EXCHANGER", nullptr, 0, true, nullptr,
 Reader g_kappa = {{"KAPPAFMT.dll"}, "KAPPAFMT", kKappaExtra, 2, true, nullptr, {}};
 Reader g_ferro = {{"FERROFMT.dll"}, "FERROFMT", kFerroExtra, 1, true, nullptr, {}};
 
-const LibraryLoader kPlatformLoader = {
-    [](const char* name) -> void* { return plat::LoadLibraryByName(name); },
-    [](void* lib) {
-      plat::FreeLibraryHandle(lib);
-      return true;
-    },
-    [](void* lib, const char* name) { return plat::ResolveExport(lib, name); },
-};
-const LibraryLoader* g_loader = &kPlatformLoader;
+const LibraryLoader* g_loader = &plat::kPlatformLibraryLoader;
 
 std::string EntryName(const Reader& r, int i) {
   if (!r.prefix) return kNativeNames[i];
@@ -119,7 +111,7 @@ Fn EntryOf(const Reader& r, int slot) {
 
 }  // namespace
 
-void SetLibraryLoader(const LibraryLoader* loader) { g_loader = loader ? loader : &kPlatformLoader; }
+void SetLibraryLoader(const LibraryLoader* loader) { g_loader = loader ? loader : &plat::kPlatformLibraryLoader; }
 
 int32_t BindSIGSTOREReader(int16_t mode) { return Bind(g_native, mode); }
 int32_t BindEXCHANGERReader(int16_t mode) { return Bind(g_exchanger, mode); }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/library.h"
 #include "sysabi.h"
 
 namespace archivist {
@@ -30,11 +31,7 @@ void BindAllReaders();
 void UnbindAllReaders();
 
 // Loading by name, replaceable by tests (nullptr restores the platform's).
-struct LibraryLoader {
-  void* (*load)(const char* fileName);
-  bool (*release)(void* library);  // false when the system refuses to free it
-  void* (*resolve)(void* library, const char* name);
-};
+using LibraryLoader = plat::LibraryLoader;
 void SetLibraryLoader(const LibraryLoader* loader);
 
 using BioFile = void*;     // HBIOFILE

@@ -21,6 +21,7 @@
 #include "widgetry.h"
 #include "window_parts.h"
 #include "platform/winskel/dialogskel.h"
+#include "platform/winskel/winskel.h"
 
 namespace archivist {
 
@@ -80,12 +81,8 @@ const char* Lang(const DBaseInfo& info, const char* eg, const char* jp) { return
 HFONT SharedFont(int32_t number) { return reinterpret_cast<HFONT>(PaneUtilSharedFont(PANEFONT_HANDLE, number)); }
 
 int32_t TextHeight(HFONT font) {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
-  TEXTMETRICA tm{};
-  GetTextMetricsA(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  TEXTMETRICA tm;
+  winskel::FontMetrics(nullptr, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT), &tm);
   return tm.tmHeight;
 }
 

@@ -36,12 +36,8 @@ void Notify(HWND w, int32_t code) {
 }
 
 void MeasureFont(HWND w, DBaseInfo& info) {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, FontOf(w) ? FontOf(w) : GetStockObject(DEFAULT_GUI_FONT));
-  TEXTMETRICA tm{};
-  GetTextMetricsA(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  TEXTMETRICA tm;
+  winskel::FontMetrics(nullptr, FontOf(w) ? FontOf(w) : GetStockObject(DEFAULT_GUI_FONT), &tm);
   info.list.charWidth = tm.tmAveCharWidth;
   info.list.rowHeight = tm.tmHeight + 6;
 }

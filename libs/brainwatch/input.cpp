@@ -11,6 +11,7 @@
 #include "menu.h"
 #include "pointer.h"
 #include "platform/seams.h"
+#include "platform/winskel/winskel.h"
 
 namespace brainwatch::win {
 
@@ -114,54 +115,65 @@ LRESULT PassOn(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return g_editProc ? CallWindowProcA(g_editProc, w, msg, wp, lp) : DefWindowProcA(w, msg, wp, lp);
 }
 
-LRESULT CALLBACK EditorProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    switch (msg) {
-      case WM_CLOSE:
-        // Escape cancels; the editor itself stays for the next annotation, so the close
-        // goes no further than the cancel code.
-        g_editing = false;
-        PostEditorCode(w, kEditCancel);
-        return 0;
-      case WM_KILLFOCUS:
-      case WM_RBUTTONDOWN: PostEditorCode(w, kEditCancel); return PassOn(w, msg, wp, lp);
-      case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
-      case WM_KEYDOWN:
-        if (wp == VK_RETURN) {
-          g_editing = false;
-          char text[120];
-          PostEditorCode(w, GetWindowTextA(w, text, sizeof text) > 0 ? kEditCommit : kEditCommitEmpty);
-          return 0;
-        }
-        if (wp == VK_LEFT || wp == VK_RIGHT) {
-          if (g_editing) return PassOn(w, msg, wp, lp);
-          PostMessageA(GetParent(w), WM_KEYDOWN, wp, lp);
-          return 0;
-        }
-        if (wp == VK_UP || wp == VK_DOWN) return 0;
-        return PassOn(w, msg, wp, lp);
-      case WM_CHAR: {
-        if (!g_editing) return 0;
-        if (wp == VK_ESCAPE) {
-          PostMessageA(w, WM_CLOSE, 0, 0);
-          return 0;
-        }
-        if (wp == VK_RETURN || wp == VK_TAB) return 0;
-        // A character that arrives as both of its bytes at once is followed by a second
-        // message for its trail byte, which would type it twice.
-        const char bytes[3] = {char((wp >> 8) & 0xFF), char(wp & 0xFF), 0};
-        if (wp > 0xFF && CharNextA(bytes) == bytes + 2) {
-          MSG next;
-          PeekMessageA(&next, w, WM_CHAR, WM_CHAR, PM_REMOVE);
-        }
-        return PassOn(w, msg, wp, lp);
-      }
-      default: return PassOn(w, msg, wp, lp);
-    }
-  } catch (...) {
+LRESULT EditorClose(HWND w, UINT, WPARAM, LPARAM) {
+  // Escape cancels; the editor itself stays for the next annotation, so the close goes no
+  // further than the cancel code.
+  g_editing = false;
+  PostEditorCode(w, kEditCancel);
+  return 0;
+}
+
+LRESULT EditorLeft(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  PostEditorCode(w, kEditCancel);
+  return PassOn(w, msg, wp, lp);
+}
+
+LRESULT EditorKey(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (wp == VK_RETURN) {
+    g_editing = false;
+    char text[120];
+    PostEditorCode(w, GetWindowTextA(w, text, sizeof text) > 0 ? kEditCommit : kEditCommitEmpty);
     return 0;
   }
+  if (wp == VK_LEFT || wp == VK_RIGHT) {
+    if (g_editing) return PassOn(w, msg, wp, lp);
+    PostMessageA(GetParent(w), WM_KEYDOWN, wp, lp);
+    return 0;
+  }
+  if (wp == VK_UP || wp == VK_DOWN) return 0;
+  return PassOn(w, msg, wp, lp);
 }
+
+LRESULT EditorChar(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (!g_editing) return 0;
+  if (wp == VK_ESCAPE) {
+    PostMessageA(w, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  if (wp == VK_RETURN || wp == VK_TAB) return 0;
+  // A character that arrives as both of its bytes at once is followed by a second message for
+  // its trail byte, which would type it twice.
+  const char bytes[3] = {char((wp >> 8) & 0xFF), char(wp & 0xFF), 0};
+  if (wp > 0xFF && CharNextA(bytes) == bytes + 2) {
+    MSG next;
+    PeekMessageA(&next, w, WM_CHAR, WM_CHAR, PM_REMOVE);
+  }
+  return PassOn(w, msg, wp, lp);
+}
+
+// The annotation editor is the system's edit control subclassed on the window skeleton: its
+// own rows, all keys, and everything else to the edit control's procedure.
+const winskel::Row kEditorRows[] = {
+    {WM_CLOSE, WM_CLOSE, EditorClose},
+    {WM_KILLFOCUS, WM_KILLFOCUS, EditorLeft},
+    {WM_RBUTTONDOWN, WM_RBUTTONDOWN, EditorLeft},
+    {WM_KEYDOWN, WM_KEYDOWN, EditorKey},
+    {WM_CHAR, WM_CHAR, EditorChar},
+};
+const winskel::WindowClass kEditor = winskel::WithRows(
+    kEditorRows, {.statePlace = winskel::kNoPlace, .dlgCode = DLGC_WANTALLKEYS, .fallback = PassOn});
+
+LRESULT CALLBACK EditorProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kEditor, w, msg, wp, lp); }
 
 void CloseEditor(Monitor& m) {
   HWND e = Editor(m);
@@ -195,12 +207,8 @@ void OpenEditor(Monitor& m) {
   SendMessageA(e, EM_LIMITTEXT, WPARAM(limit), 0);
   HFONT font = m.annotationFont ? m.annotationFont : reinterpret_cast<HFONT>(GetWindowLongPtrA(m.self, kLongFont));
   SendMessageA(e, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  TEXTMETRICA tm{};
-  HDC dc = GetDC(e);
-  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-  GetTextMetricsA(dc, &tm);
-  if (old) SelectObject(dc, old);
-  ReleaseDC(e, dc);
+  TEXTMETRICA tm;
+  winskel::FontMetrics(e, font, &tm);
   const Place p = EditorPlace(s, client, tm.tmHeight, tm.tmAveCharWidth);
   MoveWindow(e, p.x, p.y, p.w, p.h, TRUE);
   if (s.annotEditText[0]) SendMessageA(e, EM_SETSEL, 0, -1);

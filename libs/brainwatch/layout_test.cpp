@@ -5,15 +5,10 @@
 #include <vector>
 
 #include "layout.h"
+#include "state_testing.h"
 
 namespace brainwatch {
 namespace {
-
-std::unique_ptr<MonitorState> Fresh() {
-  auto s = std::make_unique<MonitorState>();
-  InitState(*s);
-  return s;
-}
 
 TEST(Layout, EqualStripsBelowTheMargin) {
   auto s = Fresh();

@@ -81,32 +81,11 @@ bool Picture::Save(const std::string& file) const {
   return WritePng("screenshots/" + file, w, h, rgb);
 }
 
-Canvas::Canvas(int w, int h) : w_(w), h_(h) {
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
-  dib_ = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits_, nullptr, 0);
-  dc_ = CreateCompatibleDC(nullptr);
-  old_ = SelectObject(dc_, dib_);
-}
-
-Canvas::~Canvas() {
-  SelectObject(dc_, old_);
-  DeleteDC(dc_);
-  DeleteObject(dib_);
-}
-
 Picture Canvas::Take() const {
-  GdiFlush();
   Picture p;
-  p.w = w_;
-  p.h = h_;
-  const auto* bits = static_cast<const uint32_t*>(bits_);
-  if (bits) p.px.assign(bits, bits + size_t(w_) * h_);
+  p.w = width();
+  p.h = height();
+  p.px = Pixels();
   return p;
 }
 

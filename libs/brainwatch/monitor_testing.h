@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/winskel/canvas.h"
+
 namespace bwtest {
 
 // Notification codes the monitors (control id 1022) posted to the owner, oldest first.
@@ -48,23 +50,13 @@ struct Picture {
   bool Save(const std::string& file) const;
 };
 
-// A w x h 32-bit DIB section selected into a memory context for as long as it lives.
-class Canvas {
+// A w x h memory picture (the system's one form: 32 bits, top row first) selected into a
+// memory context for as long as it lives.
+class Canvas : public winskel::Canvas {
  public:
-  Canvas(int w, int h);
-  ~Canvas();
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
-  HDC dc() const { return dc_; }
+  using winskel::Canvas::Canvas;
   // What has been drawn so far.
   Picture Take() const;
-
- private:
-  int w_, h_;
-  void* bits_ = nullptr;
-  HBITMAP dib_ = nullptr;
-  HDC dc_ = nullptr;
-  HGDIOBJ old_ = nullptr;
 };
 
 // The client area as the window prints it (WM_PRINTCLIENT), with the given child windows

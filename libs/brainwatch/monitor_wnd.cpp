@@ -479,8 +479,6 @@ void PaintMonitor(HWND w, HDC dc) {
 }
 
 const winskel::Row kRows[] = {
-    {WM_CREATE, WM_CREATE, OnCreate},
-    {WM_DESTROY, WM_DESTROY, OnDestroy},
     {1124, 1215, OnMonitorMessage},
     {WM_SIZE, WM_SIZE, WithMonitor<OnSizeRow>},
     {WM_SETFONT, WM_SETFONT, WithMonitor<OnSetFontRow>},
@@ -496,7 +494,8 @@ const winskel::Row kRows[] = {
 };
 
 const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = kLongState, .fontPlace = kLongFont,
-    .redrawOnEnable = true, .dlgCode = DLGC_WANTALLKEYS, .paint = PaintMonitor});
+    .redrawOnEnable = true, .dlgCode = DLGC_WANTALLKEYS, .paint = PaintMonitor, .onCreate = OnCreate,
+    .onDestroy = OnDestroy});
 
 }  // namespace
 

@@ -308,8 +308,6 @@ LRESULT OnInput(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 const winskel::Row kRows[] = {
-    {WM_CREATE, WM_CREATE, OnCreate},
-    {WM_DESTROY, WM_DESTROY, OnDestroy},
     {BWPM_ATTACH, BWPM_ATTACH, OnAttach},
     {BWPM_SETRECORD, BWPM_SETRECORD, OnSetRecord},
     {BWPM_REDRAW, BWPM_REDRAW, OnRedraw},
@@ -325,7 +323,7 @@ const winskel::Row kRows[] = {
 
 // The record in long 0 is the monitor's: looked up again at every message, never freed here.
 const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .fontPlace = kLongFont,
-    .redrawOnEnable = true, .dlgCode = DLGC_WANTALLKEYS, .paint = Paint});
+    .redrawOnEnable = true, .dlgCode = DLGC_WANTALLKEYS, .paint = Paint, .onCreate = OnCreate, .onDestroy = OnDestroy});
 
 }  // namespace
 

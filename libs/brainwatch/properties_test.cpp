@@ -4,15 +4,10 @@
 #include <set>
 
 #include "properties.h"
+#include "state_testing.h"
 
 namespace brainwatch {
 namespace {
-
-std::unique_ptr<MonitorState> Fresh() {
-  auto s = std::make_unique<MonitorState>();
-  InitState(*s);
-  return s;
-}
 
 TEST(PropertyTable, HasEveryNumberOnceInOrderWithItsFieldWidth) {
   auto t = PropertyTable();

@@ -6,15 +6,10 @@
 
 #include "layout.h"
 #include "tables.h"
+#include "state_testing.h"
 
 namespace brainwatch {
 namespace {
-
-std::unique_ptr<MonitorState> Fresh() {
-  auto s = std::make_unique<MonitorState>();
-  InitState(*s);
-  return s;
-}
 
 TEST(Tables, BandsAsTheViewerFillsThem) {
   auto s = Fresh();

@@ -16,15 +16,8 @@ HFONT FontOf(HWND w) {
 int32_t CharHeight(HWND w) {
   auto own = reinterpret_cast<HFONT>(GetWindowLongPtrA(w, kLongFont));
   if (!own) return int32_t(PaneUtilSharedFont(PANEFONT_HEIGHT, kSharedFont));
-  int32_t height = 0;
-  if (HDC dc = GetDC(w)) {
-    HGDIOBJ old = SelectObject(dc, own);
-    TEXTMETRICA tm;
-    if (GetTextMetricsA(dc, &tm)) height = tm.tmHeight;
-    SelectObject(dc, old);
-    ReleaseDC(w, dc);
-  }
-  return height;
+  TEXTMETRICA tm;
+  return winskel::FontMetrics(w, own, &tm) ? tm.tmHeight : 0;
 }
 
 Rect ClientInner(HWND w) {

@@ -23,16 +23,7 @@ enum Entry {
   kGetWaveInfo, kGetWaveText, kGetChInfo, kGetChText, kCreateReadFrameBuf, kReadFrameWave, kGetFrameWave,
 };
 
-const LibraryLoader kPlatformLoader = {
-    [](const char* name) -> void* { return plat::LoadLibraryByName(name); },
-    [](void* lib) {
-      plat::FreeLibraryHandle(lib);
-      return true;
-    },
-    [](void* lib, const char* name) { return plat::ResolveExport(lib, name); },
-};
-
-const LibraryLoader* g_loader = &kPlatformLoader;
+const LibraryLoader* g_loader = &plat::kPlatformLibraryLoader;
 void* g_module = nullptr;
 void* g_entries[kEdfEntries] = {};
 
@@ -45,9 +36,9 @@ Fn EntryOf(Entry e) {
 
 }  // namespace
 
-const LibraryLoader* PlatformLoader() { return &kPlatformLoader; }
+const LibraryLoader* PlatformLoader() { return &plat::kPlatformLibraryLoader; }
 
-void SetLibraryLoader(const LibraryLoader* loader) { g_loader = loader ? loader : &kPlatformLoader; }
+void SetLibraryLoader(const LibraryLoader* loader) { g_loader = loader ? loader : &plat::kPlatformLibraryLoader; }
 
 bool EdfBound() { return g_module != nullptr; }
 

@@ -7,24 +7,21 @@
 #include <cstring>
 #include <string>
 
+#include "infofixture.h"
 #include "recordhub.h"
 
 namespace recordhub {
 namespace {
 
-struct CalFixture : ::testing::Test {
-  HRECORDHUB h = nullptr;
-  Info* info = nullptr;
+struct CalFixture : test::InfoFixture {
   void SetUp() override {
-    h = RECORDHUBCreateInfo(nullptr);
-    ASSERT_NE(h, nullptr);
-    info = Lookup(h);
+    InfoFixture::SetUp();
+    if (HasFatalFailure()) return;
     info->eventChannelFlag = 1;
     info->signalChannelCount = 6;
     info->channelSlots = 32;
     for (int r = 1; r <= 6; ++r) info->calRows[r].signalType = 4;
   }
-  void TearDown() override { RECORDHUBDeleteInfo(h); }
   void SelectRows(int column, int32_t start, int32_t end) {
     info->calTable.column = column;
     info->calTable.selStart = start;

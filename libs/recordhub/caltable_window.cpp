@@ -118,21 +118,10 @@ void Paint(HWND window, HDC given, Info& info) {
 
 // A cell a click can take: a row of a signal (not OFF, not EVENT) and a column that takes values.
 bool HitTest(HWND window, const Info& info, int32_t* column, int32_t* row, int32_t x, int32_t y) {
-  const TableView& v = info.calTable;
   const Inset in = InsetOf(window);
-  const RowGeometry g = RowsOf(in, v);
-  const int32_t N = CalRowLimit(info);
+  const int32_t r = RowUnder(in, info.calTable, CalRowLimit(info), x, y);
+  *row = r && CalRowSelectable(info, r) ? r : 0;
   *column = 0;
-  *row = 0;
-  for (int32_t i = 1; i <= N; ++i) {
-    const int32_t top = g.RowTop(i - 1);
-    if (top >= in.B) break;
-    if (x >= in.L && x < in.R && y >= top && y < g.RowTop(i)) {
-      const int32_t r = v.firstRow + i;
-      if (CalRowSelectable(info, r)) *row = r;
-      break;
-    }
-  }
   if (y >= in.T && y < in.B) *column = CalColumnAt(x, DelayShown(info), in.L, in.R);
   return *row != 0 && *column != 0;
 }
@@ -264,7 +253,6 @@ LRESULT Own(HWND window, Info& info, UINT message, WPARAM wParam, LPARAM lParam)
       if (LOWORD(wParam) != SB_THUMBTRACK && GetFocus() != window) SetFocus(window);
       ScrollTo(window, v, VScrollTarget(window, v, wParam));
       return 0;
-    case WM_MOUSEWHEEL: ScrollTo(window, v, MouseWheelTarget(window, v, wParam)); return 0;
     default: break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
@@ -273,9 +261,8 @@ LRESULT Own(HWND window, Info& info, UINT message, WPARAM wParam, LPARAM lParam)
 const winskel::Row kRows[] = {
     {WM_CREATE, WM_CREATE, OnCreate},
     {kAttach, kAttach, OnAttach},
-    {WM_SIZE, WM_SIZE, SizeRow<SizeTable>},
 };
-const winskel::WindowClass kClass = TableClass(kRows, winskel::CountOf(kRows), PaintTable, WithInstance<Own>);
+const winskel::WindowClass kClass = TableClass<&Info::calTable, SizeTable, Own>(kRows, PaintTable);
 
 }  // namespace
 

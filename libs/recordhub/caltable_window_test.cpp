@@ -10,6 +10,7 @@
 
 #include "caltable.h"
 #include "hub.h"
+#include "infofixture.h"
 #include "inplace.h"
 #include "recordhub.h"
 #include "tabletest.h"
@@ -26,16 +27,13 @@ namespace {
 constexpr UINT kAttach = CALTBLM_ATTACH, kTransfer = CALTBLM_TRANSFER;
 constexpr int kTableId = 1552;
 
-struct CalTableFixture : ::testing::Test {
-  HRECORDHUB h = nullptr;
-  Info* info = nullptr;
+struct CalTableFixture : test::InfoFixture {
   HWND parent = nullptr, owner = nullptr, window = nullptr;
 
   void SetUp() override {
     RegisterTableClass("RHTESTCALTABLE", CalTableWindowProc);
-    h = RECORDHUBCreateInfo(nullptr);
-    ASSERT_NE(h, nullptr);
-    info = Lookup(h);
+    InfoFixture::SetUp();
+    if (HasFatalFailure()) return;
     info->eventChannelFlag = 1;
     info->signalChannelCount = 20;
     info->channelCount = 21;
@@ -57,7 +55,7 @@ struct CalTableFixture : ::testing::Test {
     if (window) DestroyWindow(window);
     DestroyWindow(parent);
     DestroyWindow(owner);
-    RECORDHUBDeleteInfo(h);
+    InfoFixture::TearDown();
   }
   void Attach() {
     SendMessageA(window, kAttach, reinterpret_cast<WPARAM>(h), reinterpret_cast<LPARAM>(owner));

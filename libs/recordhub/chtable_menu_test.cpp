@@ -6,19 +6,17 @@
 #include <cstring>
 #include <string>
 
+#include "infofixture.h"
 #include "recordhub.h"
 #include "tablecells.h"
 
 namespace recordhub {
 namespace {
 
-struct MenuFixture : ::testing::Test {
-  HRECORDHUB h = nullptr;
-  Info* info = nullptr;
+struct MenuFixture : test::InfoFixture {
   void SetUp() override {
-    h = RECORDHUBCreateInfo(nullptr);
-    ASSERT_NE(h, nullptr);
-    info = Lookup(h);
+    InfoFixture::SetUp();
+    if (HasFatalFailure()) return;
     info->eventChannelFlag = 1;
     info->signalChannelCount = 6;
     info->digitalFilter = 1;
@@ -32,7 +30,6 @@ struct MenuFixture : ::testing::Test {
       ch.sensitivity = 10000;
     }
   }
-  void TearDown() override { RECORDHUBDeleteInfo(h); }
   void SelectRows(int32_t start, int32_t end, int32_t anchor) {
     info->channelTable.selStart = start;
     info->channelTable.selEnd = end;

@@ -292,7 +292,6 @@ LRESULT Own(HWND window, Info& info, UINT message, WPARAM wParam, LPARAM lParam)
       if (LOWORD(wParam) <= SB_PAGEDOWN || LOWORD(wParam) == SB_THUMBPOSITION) SetFocus(window);
       ScrollTo(window, v, VScrollTarget(window, v, wParam));
       return 0;
-    case WM_MOUSEWHEEL: ScrollTo(window, v, MouseWheelTarget(window, v, wParam)); return 0;
     default: break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
@@ -302,9 +301,8 @@ const winskel::Row kRows[] = {
     {kAttach, kAttach, OnAttach},
     {WM_KILLFOCUS, WM_KILLFOCUS, winskel::Ignore},
     {WM_LBUTTONDBLCLK, WM_LBUTTONDBLCLK, winskel::Ignore},
-    {WM_SIZE, WM_SIZE, SizeRow<SizeTable>},
 };
-const winskel::WindowClass kClass = TableClass(kRows, winskel::CountOf(kRows), PaintTable, WithInstance<Own>);
+const winskel::WindowClass kClass = TableClass<&Info::channelTable, SizeTable, Own>(kRows, PaintTable);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hub.h"
+#include "infofixture.h"
 #include "platform/seams.h"
 #include "recordhub.h"
 #include "tablecells.h"
@@ -23,9 +24,7 @@ namespace {
 
 constexpr UINT kAttach = CHTBLM_ATTACH, kRefresh = CHTBLM_REFRESH, kRedraw = CHTBLM_REDRAW;
 
-struct TableFixture : ::testing::Test {
-  HRECORDHUB h = nullptr;
-  Info* info = nullptr;
+struct TableFixture : test::InfoFixture {
   HWND window = nullptr;
 
   void SetUp() override {
@@ -35,9 +34,8 @@ struct TableFixture : ::testing::Test {
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "RHTESTCHTABLE";
     RegisterClassA(&wc);  // a second fixture finds it registered
-    h = RECORDHUBCreateInfo(nullptr);
-    ASSERT_NE(h, nullptr);
-    info = Lookup(h);
+    InfoFixture::SetUp();
+    if (HasFatalFailure()) return;
     info->eventChannelFlag = 1;
     info->signalChannelCount = 20;
     info->channelCount = 21;
@@ -55,7 +53,7 @@ struct TableFixture : ::testing::Test {
   }
   void TearDown() override {
     if (window) DestroyWindow(window);
-    RECORDHUBDeleteInfo(h);
+    InfoFixture::TearDown();
   }
   // The centre of row `row`'s cell in `column`, as the window lays them out.
   LPARAM CellPoint(int column, int row) const {

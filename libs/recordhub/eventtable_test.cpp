@@ -6,18 +6,16 @@
 #include <cstdio>
 #include <string>
 
+#include "infofixture.h"
 #include "recordhub.h"
 
 namespace recordhub {
 namespace {
 
-struct EventTableFixture : ::testing::Test {
-  HRECORDHUB h = nullptr;
-  Info* info = nullptr;
+struct EventTableFixture : test::InfoFixture {
   void SetUp() override {
-    h = RECORDHUBCreateInfo(nullptr);
-    ASSERT_NE(h, nullptr);
-    info = Lookup(h);
+    InfoFixture::SetUp();
+    if (HasFatalFailure()) return;
     // Rows: 1 manual, 2 not, 3 manual, 4 manual, 5 not.
     for (int32_t code : {0x1001, 0x0005, 0x1002, 0x21003, 0x0007}) {
       EventType t{};
@@ -26,7 +24,6 @@ struct EventTableFixture : ::testing::Test {
       info->eventTypes.push_back(t);
     }
   }
-  void TearDown() override { RECORDHUBDeleteInfo(h); }
 };
 
 TEST(EventTableRows, CodesShowTheirLowSixteenBits) {

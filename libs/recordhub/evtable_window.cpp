@@ -107,21 +107,11 @@ void Paint(HWND window, HDC given, Info& info) {
 
 // A label cell of a manual type under the point.
 bool HitTest(HWND window, const Info& info, int32_t* column, int32_t* row, int32_t x, int32_t y) {
-  const TableView& v = info.eventTable;
   const Inset in = InsetOf(window);
-  const RowGeometry g = RowsOf(in, v);
   const int32_t C = Entries(info);
+  const int32_t r = RowUnder(in, info.eventTable, C, x, y);
+  *row = r && r <= C && IsManualEventType(info.eventTypes[r - 1].code) ? r : 0;
   *column = 0;
-  *row = 0;
-  for (int32_t i = 1; i <= C; ++i) {
-    const int32_t top = g.RowTop(i - 1);
-    if (top >= in.B) break;
-    if (x >= in.L && x < in.R && y >= top && y < g.RowTop(i)) {
-      const int32_t r = v.firstRow + i;
-      if (r <= C && IsManualEventType(info.eventTypes[r - 1].code)) *row = r;
-      break;
-    }
-  }
   if (y >= in.T && y < in.B) *column = EventColumnAt(x, in.L, in.R);
   return *row != 0 && *column != 0;
 }
@@ -219,7 +209,6 @@ LRESULT Own(HWND window, Info& info, UINT message, WPARAM wParam, LPARAM lParam)
       if (LOWORD(wParam) == kEditorId) OnEditor(window, info, HIWORD(wParam));
       return 0;
     case WM_VSCROLL: ScrollTo(window, v, VScrollTarget(window, v, wParam)); return 0;
-    case WM_MOUSEWHEEL: ScrollTo(window, v, MouseWheelTarget(window, v, wParam)); return 0;
     default: break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
@@ -227,9 +216,8 @@ LRESULT Own(HWND window, Info& info, UINT message, WPARAM wParam, LPARAM lParam)
 
 const winskel::Row kRows[] = {
     {kAttach, kAttach, OnAttach},
-    {WM_SIZE, WM_SIZE, SizeRow<SizeTable>},
 };
-const winskel::WindowClass kClass = TableClass(kRows, winskel::CountOf(kRows), PaintTable, WithInstance<Own>);
+const winskel::WindowClass kClass = TableClass<&Info::eventTable, SizeTable, Own>(kRows, PaintTable);
 
 }  // namespace
 

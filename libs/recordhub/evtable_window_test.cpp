@@ -13,6 +13,7 @@
 
 #include "eventtable.h"
 #include "hub.h"
+#include "infofixture.h"
 #include "inplace.h"
 #include "markledger.h"
 #include "recordhub.h"
@@ -40,16 +41,13 @@ std::string FileBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-struct EventTableFixture : ::testing::Test {
-  HRECORDHUB h = nullptr;
-  Info* info = nullptr;
+struct EventTableFixture : test::InfoFixture {
   HWND parent = nullptr, window = nullptr;
 
   void SetUp() override {
     RegisterTableClass("RHTESTEVTABLE", EventTableWindowProc);
-    h = RECORDHUBCreateInfo(nullptr);
-    ASSERT_NE(h, nullptr);
-    info = Lookup(h);
+    InfoFixture::SetUp();
+    if (HasFatalFailure()) return;
     parent = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 420, 320, nullptr, nullptr, nullptr, nullptr);
     window = CreateWindowExA(0, "RHTESTEVTABLE", "", WS_CHILD | WS_VISIBLE | 0x100, 0, 0, 400, 300, parent,
                              reinterpret_cast<HMENU>(1275), GetModuleHandleA(nullptr), nullptr);
@@ -59,7 +57,7 @@ struct EventTableFixture : ::testing::Test {
     if (window) DestroyWindow(window);
     DestroyWindow(parent);
     if (h) RECORDHUBClosePSGFile(h);
-    RECORDHUBDeleteInfo(h);
+    InfoFixture::TearDown();
   }
   // Rows: 1 manual, 2 not, 3 manual, 4 not, 5 manual (the last row).
   void FillTypes(const std::vector<int32_t>& codes = {0x1001, 0x0005, 0x1002, 0x0007, 0x1003}) {

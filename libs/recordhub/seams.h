@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/library.h"
 #include "sysabi.h"
 
 namespace recordhub {
@@ -75,11 +76,7 @@ constexpr int16_t kItemType = 1, kItemCode = 2, kItemTime = 4;  // MLITEM_*
 constexpr int16_t kManualEvent = 3, kChannelEvent = 1;         // MLTYPE_*
 
 // Loading a library by file name (plat:: in the product).
-struct LibraryLoader {
-  void* (*load)(const char* name);
-  bool (*release)(void* lib);
-  void* (*resolve)(void* lib, const char* name);
-};
+using LibraryLoader = plat::LibraryLoader;
 
 // Posting a notification to a window (PostMessageA in the DLL; nothing natively).
 using NotifyPoster = void (*)(HWND window, uint32_t message, uintptr_t wParam, intptr_t lParam);

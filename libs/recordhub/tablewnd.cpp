@@ -24,17 +24,23 @@ void StoreAttach(HWND window, WPARAM instance, LPARAM owner) {
 }
 
 int32_t MeasureRowHeight(HWND window, int32_t extra) {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = FontOf(window) ? SelectObject(dc, FontOf(window)) : nullptr;
-  TEXTMETRICA tm{};
-  GetTextMetricsA(dc, &tm);
-  if (old) SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  TEXTMETRICA tm;
+  winskel::FontMetrics(nullptr, FontOf(window), &tm);
   return std::max<int32_t>(1, tm.tmHeight + extra);
 }
 
 RowGeometry RowsOf(const Inset& in, const TableView& v) {
   return {in.T, in.B, std::max<int32_t>(1, v.rowHeight), std::max<int32_t>(1, v.perPage)};
+}
+
+int32_t RowUnder(const Inset& in, const TableView& v, int32_t rows, int32_t x, int32_t y) {
+  const RowGeometry g = RowsOf(in, v);
+  for (int32_t i = 1; i <= rows; ++i) {
+    const int32_t top = g.RowTop(i - 1);
+    if (top >= in.B) break;
+    if (x >= in.L && x < in.R && y >= top && y < g.RowTop(i)) return v.firstRow + i;
+  }
+  return 0;
 }
 
 void DrawCell(HDC dc, const RECT& r, const Cell& c, bool selected, bool greyRow) {

@@ -35,6 +35,9 @@ void StoreAttach(HWND window, WPARAM instance, LPARAM owner);
 int32_t MeasureRowHeight(HWND window, int32_t extra);
 // The row places of a view over the inset, never dividing by zero.
 RowGeometry RowsOf(const Inset& in, const TableView& v);
+// The table row (firstRow + 1 on) under the point among the view's first `rows` rows below
+// the header, within the inset's width; 0 for none.
+int32_t RowUnder(const Inset& in, const TableView& v, int32_t rows, int32_t x, int32_t y);
 
 // One cell: its fill (the selection colour in place of white when selected), its text
 // centred on one line. `greyRow` draws normal text grey.
@@ -80,25 +83,6 @@ class TableDC {
   HGDIOBJ old_ = nullptr;
 };
 
-// Every table on the window skeleton: the instance in long 0 (borrowed: the skeleton only
-// clears it at WM_NCDESTROY), the owner in long 8, the font in long 16 (stored, no repaint, and
-// WM_GETFONT left to the default procedure), all keys, a repaint on enabling, one painter for
-// paint and print (the class background filled first when printing). The table's own rows
-// come first; the rest of its messages need the instance (WithInstance).
-constexpr winskel::WindowClass TableClass(const winskel::Row* rows, size_t count, void (*paint)(HWND, HDC),
-                                          winskel::Handler own) {
-  return winskel::WindowClass{.rows = rows,
-                              .rowCount = count,
-                              .statePlace = kLongInstance,
-                              .fontPlace = kLongFont,
-                              .fontRule = winskel::kFontNotAnswered,
-                              .redrawOnEnable = true,
-                              .dlgCode = DLGC_WANTALLKEYS,
-                              .paint = paint,
-                              .printFillsBackground = true,
-                              .fallback = own};
-}
-
 // A table's messages that need its instance: without one, the system's messages go to the
 // default procedure and the table's own answer 0.
 using InstanceHandler = LRESULT (*)(HWND window, Info& info, UINT message, WPARAM wParam, LPARAM lParam);
@@ -109,11 +93,39 @@ LRESULT WithInstance(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return H(window, *info, message, wParam, lParam);
 }
 
-// WM_SIZE: the table lays itself out (once attached), then the default procedure.
-template <void (*S)(HWND window, Info& info, int height)>
-LRESULT SizeRow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (Info* info = Attached(window)) S(window, *info, HIWORD(lParam));
-  return DefWindowProcA(window, message, wParam, lParam);
+// What every table does beside its own messages: WM_SIZE lays it out (then the default
+// procedure), the wheel moves its view (the instance's member V); the rest are Own's.
+template <TableView Info::*V, void (*Size)(HWND window, Info& info, int height), InstanceHandler Own>
+LRESULT TableMessage(HWND window, Info& info, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SIZE) {
+    Size(window, info, HIWORD(lParam));
+    return DefWindowProcA(window, message, wParam, lParam);
+  }
+  if (message == WM_MOUSEWHEEL) {
+    TableView& v = info.*V;
+    ScrollTo(window, v, MouseWheelTarget(window, v, wParam));
+    return 0;
+  }
+  return Own(window, info, message, wParam, lParam);
+}
+
+// Every table on the window skeleton: the instance in long 0 (borrowed: the skeleton only
+// clears it at WM_NCDESTROY), the owner in long 8, the font in long 16 (stored, no repaint, and
+// WM_GETFONT left to the default procedure), all keys, a repaint on enabling, one painter for
+// paint and print (the class background filled first when printing). The table's own rows
+// come first; the rest of its messages need the instance (TableMessage).
+template <TableView Info::*V, void (*Size)(HWND window, Info& info, int height), InstanceHandler Own, size_t N>
+constexpr winskel::WindowClass TableClass(const winskel::Row (&rows)[N], void (*paint)(HWND, HDC)) {
+  return winskel::WindowClass{.rows = rows,
+                              .rowCount = N,
+                              .statePlace = kLongInstance,
+                              .fontPlace = kLongFont,
+                              .fontRule = winskel::kFontNotAnswered,
+                              .redrawOnEnable = true,
+                              .dlgCode = DLGC_WANTALLKEYS,
+                              .paint = paint,
+                              .printFillsBackground = true,
+                              .fallback = WithInstance<TableMessage<V, Size, Own>>};
 }
 
 }  // namespace recordhub

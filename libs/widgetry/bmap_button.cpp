@@ -9,20 +9,13 @@ namespace widgetry {
 
 namespace {
 
+constexpr ButtonWordPlaces kWords{BMB_STATE, BMB_PRESSSTATE, BMB_TRACKSTATE};
+
 BmapButtonWords ReadWords(HWND w) {
-  BmapButtonWords b;
-  b.kind = static_cast<uint16_t>(StyleOf(w) & CWS_KINDMASK);
-  b.state = GetWindowWord(w, BMB_STATE);
-  b.pressState = GetWindowWord(w, BMB_PRESSSTATE);
-  b.trackState = GetWindowWord(w, BMB_TRACKSTATE);
-  return b;
+  return ReadButtonWords<BmapButtonWords>(w, static_cast<uint16_t>(StyleOf(w) & CWS_KINDMASK), kWords);
 }
 
-void WriteWords(HWND w, const BmapButtonWords& b) {
-  SetWindowWord(w, BMB_STATE, b.state);
-  SetWindowWord(w, BMB_PRESSSTATE, b.pressState);
-  SetWindowWord(w, BMB_TRACKSTATE, b.trackState);
-}
+void WriteWords(HWND w, const BmapButtonWords& b) { WriteButtonWords(w, b, kWords); }
 
 void Paint(HWND w, HDC dc) {
   int slot = BmapButtonBitmapSlot(GetWindowWord(w, BMB_STATE));
@@ -137,19 +130,15 @@ LRESULT OnDoubleClick(HWND w, UINT, WPARAM, LPARAM) {
 }
 
 const winskel::Row kRows[] = {
-    {WM_CREATE, WM_CREATE, OnCreate},
     {WM_ENABLE, WM_ENABLE, OnEnable},  // the enabled state changes the bitmap
     {BM_GETCHECK, BM_GETCHECK, OnGetCheck},
     {BM_SETCHECK, BM_SETCHECK, OnSetCheck},
     {BMB_SETUPBITMAP, BMB_SETSTATE, OnSetBitmap},
-    {WM_LBUTTONDOWN, WM_LBUTTONDOWN, OnPress},
-    {WM_MOUSEMOVE, WM_MOUSEMOVE, OnMove},
-    {WM_LBUTTONUP, WM_LBUTTONUP, OnRelease},
     {WM_LBUTTONDBLCLK, WM_LBUTTONDBLCLK, OnDoubleClick},
 };
 
 const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .dlgCode = DLGC_STATIC,
-    .paint = Paint});
+    .paint = Paint, .onCreate = OnCreate, .onPress = OnPress, .onMove = OnMove, .onRelease = OnRelease});
 
 }  // namespace
 

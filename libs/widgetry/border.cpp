@@ -150,12 +150,7 @@ LRESULT OnGetPos(HWND w, UINT, WPARAM, LPARAM) {
 
 template <bool H>
 constexpr winskel::Row kRows[] = {
-    {WM_CREATE, WM_CREATE, OnCreate},
-    {WM_LBUTTONDOWN, WM_LBUTTONDOWN, OnPress<H>},
-    {WM_MOUSEMOVE, WM_MOUSEMOVE, OnMove<H>},
-    {WM_LBUTTONUP, WM_LBUTTONUP, OnRelease<H>},
     {WM_CAPTURECHANGED, WM_CAPTURECHANGED, OnLoseDrag<H>},
-    {WM_DESTROY, WM_DESTROY, OnLoseDrag<H>},
     {CBD_SETLIMITS, CBD_SETLIMITS, OnSetLimits<H>},
     {CBD_GETLIMITS, CBD_GETLIMITS, OnGetLimits},
     {CBD_GETPOS, CBD_GETPOS, OnGetPos<H>},
@@ -163,7 +158,8 @@ constexpr winskel::Row kRows[] = {
 
 template <bool H>
 constexpr winskel::WindowClass kClass = winskel::WithRows(kRows<H>, {.statePlace = winskel::kNoPlace,
-    .redrawOnEnable = true, .dlgCode = DLGC_STATIC, .paint = Paint});
+    .redrawOnEnable = true, .dlgCode = DLGC_STATIC, .paint = Paint, .onCreate = OnCreate, .onDestroy = OnLoseDrag<H>,
+    .onPress = OnPress<H>, .onMove = OnMove<H>, .onRelease = OnRelease<H>});
 
 }  // namespace
 

@@ -20,9 +20,7 @@ void Paint(HWND w, HDC dc) {
     auto brush = reinterpret_cast<HBRUSH>(GetWindowLongPtrA(w, CCL_BRUSH));
     if (brush) FillRect(dc, &rc, brush);
   } else {
-    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongA(w, CCL_COLOR)));
-    FillRect(dc, &rc, brush);
-    DeleteObject(brush);
+    FillColour(dc, rc, static_cast<COLORREF>(GetWindowLongA(w, CCL_COLOR)));
   }
   bool selected = GetWindowWord(w, CCL_SELECT) != 0;
   DrawFrameLines(dc, rc, static_cast<int>(BorderWidth(style)), ColourSwatchPens(style, selected));
@@ -63,9 +61,6 @@ LRESULT OnSetPaletteOrBrush(HWND w, UINT m, WPARAM, LPARAM lp) {
 }
 
 const winskel::Row kRows[] = {
-    {WM_CREATE, WM_CREATE, OnCreate},
-    {WM_LBUTTONUP, WM_LBUTTONUP, OnRelease},
-    {WM_DESTROY, WM_DESTROY, winskel::Ignore},
     {CCL_SETCOLOR, CCL_SETCOLOR, OnSetColour},
     {CCL_GETCOLOR, CCL_GETCOLOR, OnGetColour},
     {CCL_SETSELECT, CCL_SETSELECT, OnSetSelect},
@@ -74,7 +69,8 @@ const winskel::Row kRows[] = {
 };
 
 const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .redrawOnEnable = true,
-    .dlgCode = DLGC_STATIC, .paint = Paint});
+    .dlgCode = DLGC_STATIC, .paint = Paint, .onCreate = OnCreate, .onDestroy = winskel::Ignore,
+    .onRelease = OnRelease});
 
 }  // namespace
 

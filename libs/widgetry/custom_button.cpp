@@ -14,20 +14,11 @@ namespace {
 
 ButtonColours* ColoursOf(HWND w) { return reinterpret_cast<ButtonColours*>(GetWindowLongPtrA(w, CBTN_COLORS)); }
 
-CustomButtonWords ReadWords(HWND w) {
-  CustomButtonWords b;
-  b.kind = GetWindowWord(w, CBTN_KIND);
-  b.state = GetWindowWord(w, CBTN_STATE);
-  b.pressState = GetWindowWord(w, CBTN_PRESSSTATE);
-  b.trackState = GetWindowWord(w, CBTN_TRACKSTATE);
-  return b;
-}
+constexpr ButtonWordPlaces kWords{CBTN_STATE, CBTN_PRESSSTATE, CBTN_TRACKSTATE};
 
-void WriteWords(HWND w, const CustomButtonWords& b) {
-  SetWindowWord(w, CBTN_STATE, b.state);
-  SetWindowWord(w, CBTN_PRESSSTATE, b.pressState);
-  SetWindowWord(w, CBTN_TRACKSTATE, b.trackState);
-}
+CustomButtonWords ReadWords(HWND w) { return ReadButtonWords<CustomButtonWords>(w, GetWindowWord(w, CBTN_KIND), kWords); }
+
+void WriteWords(HWND w, const CustomButtonWords& b) { WriteButtonWords(w, b, kWords); }
 
 void Paint(HWND w, HDC dc, CustomButtonClass cls) {
   RECT rc;
@@ -55,9 +46,7 @@ void Paint(HWND w, HDC dc, CustomButtonClass cls) {
     DeleteObject(brush);
     DrawFrameLines(dc, rc, width, pens);
   } else {
-    HBRUSH brush = CreateSolidBrush(GetNearestColor(dc, face));
-    FillRect(dc, &rc, brush);
-    DeleteObject(brush);
+    FillColour(dc, rc, GetNearestColor(dc, face));
   }
 
   RECT tr = ToRECT(Shrink(FromRECT(rc), width, width));
@@ -192,13 +181,8 @@ LRESULT OnGetUserData(HWND w, UINT, WPARAM, LPARAM) {
 
 template <CustomButtonClass C>
 constexpr winskel::Row kRows[] = {
-    {WM_CREATE, WM_CREATE, OnCreate<C>},
-    {WM_DESTROY, WM_DESTROY, OnDestroy},
     {BM_GETCHECK, BM_GETCHECK, OnGetCheck},
     {BM_SETCHECK, BM_SETCHECK, OnSetCheck},
-    {WM_LBUTTONDOWN, WM_LBUTTONDOWN, OnPress<C>},
-    {WM_MOUSEMOVE, WM_MOUSEMOVE, OnMove<C>},
-    {WM_LBUTTONUP, WM_LBUTTONUP, OnRelease<C>},
     {WM_RBUTTONDOWN, WM_RBUTTONDOWN, C == CustomButtonClass::Text ? OnRightPress : winskel::Default},
     {CBTN_SETFACECOLOR, CBTN_SETTEXTCOLOR, OnSetColour},
     {CBTN_SETUSERDATA, CBTN_SETUSERDATA, OnSetUserData},
@@ -208,7 +192,8 @@ constexpr winskel::Row kRows[] = {
 template <CustomButtonClass C>
 constexpr winskel::WindowClass kClass = winskel::WithRows(kRows<C>, {.statePlace = winskel::kNoPlace,
     .fontPlace = CBTN_FONT, .fontRule = winskel::kFontRedrawOnFlag | winskel::kFontNotAnswered, .redrawOnEnable = true,
-    .dlgCode = DLGC_STATIC, .paint = PaintAs<C>});
+    .dlgCode = DLGC_STATIC, .paint = PaintAs<C>, .onCreate = OnCreate<C>, .onDestroy = OnDestroy, .onPress = OnPress<C>,
+    .onMove = OnMove<C>, .onRelease = OnRelease<C>});
 
 }  // namespace
 

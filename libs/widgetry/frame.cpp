@@ -29,6 +29,12 @@ COLORREF Resolve(const Colour& c) { return c.system ? GetSysColor(static_cast<in
 RECT ToRECT(const Rect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 Rect FromRECT(const RECT& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
 
+void FillColour(HDC dc, const RECT& r, COLORREF colour) {
+  HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(dc, &r, brush);
+  DeleteObject(brush);
+}
+
 void DrawFrameLines(HDC dc, const RECT& client, int width, const FramePens& pens) {
   if (width <= 0) return;
   HPEN tl = CreatePen(PS_SOLID, 1, Resolve(pens.topLeft));

@@ -18,18 +18,11 @@ extern bool g_crystalHeld;
 extern bool g_textHeld;
 extern bool g_bmapHeld;
 
-LRESULT CALLBACK CrystalBtnWndProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT CALLBACK TextBtnWndProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT CALLBACK BmapButtonWndProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT CALLBACK CustomStaticWndProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT CALLBACK CustomColorWndProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT CALLBACK SetupTipWndProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT CALLBACK HBorderWndProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT CALLBACK VBorderWndProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT CALLBACK ScaleEditWndProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT CALLBACK TimeEditWndProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT CALLBACK TimeWidthWndProc(HWND, UINT, WPARAM, LPARAM);
-LRESULT CALLBACK RngScaleWndProc(HWND, UINT, WPARAM, LPARAM);
+// The procedures of the twelve classes, in the class table's order.
+typedef LRESULT CALLBACK ClassProcedure(HWND, UINT, WPARAM, LPARAM);
+ClassProcedure BmapButtonWndProc, TextBtnWndProc, CustomStaticWndProc, CustomColorWndProc, HBorderWndProc,
+    VBorderWndProc, SetupTipWndProc, CrystalBtnWndProc, ScaleEditWndProc, TimeEditWndProc, TimeWidthWndProc,
+    RngScaleWndProc;
 
 using winskel::PaintOrPrint;
 
@@ -45,6 +38,30 @@ uint32_t StyleOf(HWND w);
 void RepaintNow(HWND w, Repaint how);
 // A window's text, at most max bytes, never cut inside a double-byte character.
 int WindowText(HWND w, char* buf, int max);
+
+// A rectangle filled with one colour through a brush made for the call.
+void FillColour(HDC dc, const RECT& r, COLORREF colour);
+
+// The state, press and track words of a button class at its published places, with the kind
+// the class reads its own way.
+struct ButtonWordPlaces {
+  int state, press, track;
+};
+template <class Words>
+Words ReadButtonWords(HWND w, uint16_t kind, ButtonWordPlaces at) {
+  Words b;
+  b.kind = kind;
+  b.state = GetWindowWord(w, at.state);
+  b.pressState = GetWindowWord(w, at.press);
+  b.trackState = GetWindowWord(w, at.track);
+  return b;
+}
+template <class Words>
+void WriteButtonWords(HWND w, const Words& b, ButtonWordPlaces at) {
+  SetWindowWord(w, at.state, b.state);
+  SetWindowWord(w, at.press, b.pressState);
+  SetWindowWord(w, at.track, b.trackState);
+}
 
 // Allocations of window data go through here so tests can make them fail.
 bool AllocationAllowed();

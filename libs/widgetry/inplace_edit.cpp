@@ -29,38 +29,46 @@ bool Visible(HWND w) { return (GetWindowLongA(w, GWL_STYLE) & WS_VISIBLE) != 0; 
 
 // Text height + 4 of a window's font on the screen.
 int LineHeight(HWND w) {
-  HDC dc = GetDC(nullptr);
-  auto font = reinterpret_cast<HFONT>(SendMessageA(w, WM_GETFONT, 0, 0));
-  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-  TEXTMETRICA tm{};
-  GetTextMetricsA(dc, &tm);
-  if (old) SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  TEXTMETRICA tm;
+  winskel::FontMetrics(nullptr, reinterpret_cast<HFONT>(SendMessageA(w, WM_GETFONT, 0, 0)), &tm);
   return tm.tmHeight + 4;
 }
 
-// A list row's text, at most kTextMax bytes; a longer row is cut, never overrun.
-std::string ListRowText(HWND list, int row) {
-  LRESULT len = SendMessageA(list, LB_GETTEXTLEN, row, 0);
+// Entry `index` of a list or combo (its length and text messages), at most kTextMax bytes; a
+// longer entry is cut, never overrun. LB_ERR and CB_ERR are both -1.
+std::string EntryText(HWND control, UINT lengthMsg, UINT textMsg, WPARAM index) {
+  LRESULT len = SendMessageA(control, lengthMsg, index, 0);
   if (len == LB_ERR || len < 0) return {};
   std::string full(static_cast<size_t>(len) + 1, '\0');
-  SendMessageA(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(full.data()));
+  SendMessageA(control, textMsg, index, reinterpret_cast<LPARAM>(full.data()));
   char buf[kTextMax + 1];
   plat::CopyText932(buf, sizeof buf, full.c_str());
   return buf;
 }
+
+// The list's rows at the line height of its font. With a row count (its low 16 bits), the list
+// is sized to show that many rows at a pitch of the height and `gap`, `narrower` pixels
+// narrower than its client. Answers the line height, with the client rectangle after it in *rc.
+int FitListRows(HWND list, int32_t rows, int gap, int narrower, RECT* rc) {
+  const int h = LineHeight(list);
+  SendMessageA(list, LB_SETITEMHEIGHT, 0, h);
+  GetClientRect(list, rc);
+  if (uint16_t r = static_cast<uint16_t>(rows)) {
+    SetWindowPos(list, nullptr, 0, 0, rc->right - narrower, r * (h + gap) + 1, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(list, nullptr, FALSE);
+    GetClientRect(list, rc);
+  }
+  return h;
+}
+
+// A list row's text.
+std::string ListRowText(HWND list, int row) { return EntryText(list, LB_GETTEXTLEN, LB_GETTEXT, row); }
 
 // The current selection of a combo (empty when there is none).
 std::string ComboSelection(HWND combo) {
   LRESULT sel = SendMessageA(combo, CB_GETCURSEL, 0, 0);
   if (sel == CB_ERR) return {};
-  LRESULT len = SendMessageA(combo, CB_GETLBTEXTLEN, sel, 0);
-  if (len == CB_ERR || len < 0) return {};
-  std::string full(static_cast<size_t>(len) + 1, '\0');
-  SendMessageA(combo, CB_GETLBTEXT, sel, reinterpret_cast<LPARAM>(full.data()));
-  char buf[kTextMax + 1];
-  plat::CopyText932(buf, sizeof buf, full.c_str());
-  return buf;
+  return EntryText(combo, CB_GETLBTEXTLEN, CB_GETLBTEXT, static_cast<WPARAM>(sel));
 }
 
 std::string TextOf(HWND w) {
@@ -183,15 +191,8 @@ extern "C" {
 
 HWND WINAPI CreateCustomListEdit(HINSTANCE instance, HWND list, int32_t rows, int32_t maxchars, WIDGETRYWNDPROC* oldproc) {
   if (!IsWindow(list)) return nullptr;
-  int h = LineHeight(list);
-  SendMessageA(list, LB_SETITEMHEIGHT, 0, h);
   RECT rc;
-  GetClientRect(list, &rc);
-  if (uint16_t r = static_cast<uint16_t>(rows)) {
-    SetWindowPos(list, nullptr, 0, 0, rc.right - 2, r * (h + 1) + 1, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    InvalidateRect(list, nullptr, FALSE);
-    GetClientRect(list, &rc);
-  }
+  const int h = FitListRows(list, rows, 1, 2, &rc);
   HWND edit = MakeEditor("EDIT", kEditStyle, rc.left, rc.top, rc.right - 2, h + 2, list, CUSTOMLISTEDIT_ID, instance,
                          oldproc, EditorFamily::ListEdit);
   if (edit) SendMessageA(edit, EM_LIMITTEXT, static_cast<uint16_t>(maxchars), 0);
@@ -229,15 +230,8 @@ int32_t WINAPI SelectCustomListEdit(HWND edit, WIDGETRYWNDPROC oldproc, int32_t 
 
 HWND WINAPI CreateCustomListCombo(HINSTANCE instance, HWND list, int32_t rows, int32_t droprows, WIDGETRYWNDPROC* oldproc) {
   if (!IsWindow(list)) return nullptr;
-  int h = LineHeight(list);
-  SendMessageA(list, LB_SETITEMHEIGHT, 0, h);
   RECT rc;
-  GetClientRect(list, &rc);
-  if (uint16_t r = static_cast<uint16_t>(rows)) {
-    SetWindowPos(list, nullptr, 0, 0, rc.right, r * (h + 2) + 1, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    InvalidateRect(list, nullptr, FALSE);
-    GetClientRect(list, &rc);
-  }
+  const int h = FitListRows(list, rows, 2, 0, &rc);
   return MakeEditor("COMBOBOX", kComboStyle, rc.left + 1, rc.top, rc.right - 4, (h + 2) * (static_cast<int16_t>(droprows) + 1),
                     list, CUSTOMLISTCOMBO_ID, instance, oldproc, EditorFamily::ListCombo);
 }

@@ -17,42 +17,37 @@ constexpr UINT kRowText = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 void Paint(HWND w, HDC dc) {
   auto* v = BlockAt<RangeScaleValues>(w, CRS_VALUES);
   if (!v) return;
-  auto font = reinterpret_cast<HFONT>(GetWindowLongPtrA(w, CRS_FONT));
-  HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
-  int oldMode = SetBkMode(dc, TRANSPARENT);
-  Rect inner = InnerRect(w, v->border);
-  int rh = v->rowHeight, mid = (inner.left + inner.right) / 2;
-  float factor = static_cast<float>(v->factor);
+  {
+    const ScaleTextState text(dc, reinterpret_cast<HFONT>(GetWindowLongPtrA(w, CRS_FONT)));
+    Rect inner = InnerRect(w, v->border);
+    int rh = v->rowHeight, mid = (inner.left + inner.right) / 2;
+    float factor = static_cast<float>(v->factor);
 
-  Rect top{inner.left, inner.top, inner.right, rh};
-  Rect bottom{inner.left, inner.bottom - rh, inner.right, inner.bottom};
-  FillSolid(dc, top, kGreenFace);
-  DrawTextIn(dc, FormatScaleString(factor * v->upper, v->valueWidth, v->valueDecimals, v->unit), top, kRowText);
-  FillSolid(dc, bottom, kGreenFace);
-  DrawTextIn(dc, FormatScaleString(factor * v->lower, v->valueWidth, v->valueDecimals, v->unit), bottom, kRowText);
+    Rect top{inner.left, inner.top, inner.right, rh};
+    Rect bottom{inner.left, inner.bottom - rh, inner.right, inner.bottom};
+    FillSolid(dc, top, kGreenFace);
+    DrawTextIn(dc, FormatScaleString(factor * v->upper, v->valueWidth, v->valueDecimals, v->unit), top, kRowText);
+    FillSolid(dc, bottom, kGreenFace);
+    DrawTextIn(dc, FormatScaleString(factor * v->lower, v->valueWidth, v->valueDecimals, v->unit), bottom, kRowText);
 
-  Rect area{inner.left, inner.top + rh, inner.right, inner.bottom - rh};
-  FillSolid(dc, area, 0xC0C0C0);
-  FillSolid(dc, {mid - 3, area.top, mid + 3, area.bottom}, v->barColour);
-  FillSolid(dc, {area.left, area.top, area.right, area.top + 1}, v->barColour);
-  FillSolid(dc, {area.left, area.bottom - 1, area.right, area.bottom}, v->barColour);
+    Rect area{inner.left, inner.top + rh, inner.right, inner.bottom - rh};
+    FillSolid(dc, area, 0xC0C0C0);
+    FillSolid(dc, {mid - 3, area.top, mid + 3, area.bottom}, v->barColour);
+    FillSolid(dc, {area.left, area.top, area.right, area.top + 1}, v->barColour);
+    FillSolid(dc, {area.left, area.bottom - 1, area.right, area.bottom}, v->barColour);
 
-  LayoutRangeScale(*v, inner);
-  FillSolid(dc, {inner.left, v->lowerPos - 1, mid - 3, v->lowerPos + 1}, v->active == 1 ? v->activeColour : v->thumbColour);
-  FillSolid(dc, {mid + 3, v->upperPos - 1, inner.right, v->upperPos + 1}, v->active == 2 ? v->activeColour : v->thumbColour);
-
-  SetBkMode(dc, oldMode);
-  if (oldFont) SelectObject(dc, oldFont);
+    LayoutRangeScale(*v, inner);
+    FillSolid(dc, {inner.left, v->lowerPos - 1, mid - 3, v->lowerPos + 1},
+              v->active == 1 ? v->activeColour : v->thumbColour);
+    FillSolid(dc, {mid + 3, v->upperPos - 1, inner.right, v->upperPos + 1},
+              v->active == 2 ? v->activeColour : v->thumbColour);
+  }
   DrawCustomRectBorder(w, dc, 0, v->border);
 }
 
 int RowHeightOf(HFONT font) {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-  TEXTMETRICA tm{};
-  GetTextMetricsA(dc, &tm);
-  if (old) SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  TEXTMETRICA tm;
+  winskel::FontMetrics(nullptr, font, &tm);
   return tm.tmHeight + 4;
 }
 
@@ -213,12 +208,9 @@ LRESULT OnCommand(HWND w, RangeScaleValues& v, UINT, WPARAM wp, LPARAM) {
 // CSC_SETMIN .. CSC_SETEDITABLE: answered 0 without a block.
 LRESULT OnValues(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   RangeScaleValues* v = ValuesOf(w);
-  if (CommonValueMessage(v, m, lp)) return 0;
+  LRESULT answer = 0;
+  if (CommonValueMessage(v, m, lp) || RangeValueMessage(v, m, lp, answer)) return answer;
   switch (m) {
-    case CSC_SETLOW: if (v) v->lower = FromHundredths(static_cast<int32_t>(lp)); return 0;
-    case CSC_SETHIGH: if (v) v->upper = FromHundredths(static_cast<int32_t>(lp)); return 0;
-    case CSC_GETLOW: return v ? LowHundredths(v->lower, v->upper) : 0;
-    case CSC_GETHIGH: return v ? HighHundredths(v->lower, v->upper) : 0;
     case CSC_SETFORMAT:
       if (v && wp == 0) v->valueWidth = static_cast<uint16_t>(lp);
       else if (v && wp == 1) v->valueDecimals = static_cast<uint16_t>(lp);
@@ -233,19 +225,16 @@ LRESULT OnValues(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 }
 
 const winskel::Row kRows[] = {
-    {WM_CREATE, WM_CREATE, OnCreate},
-    {WM_DESTROY, WM_DESTROY, WithBlock<OnDestroy>},
     {WM_SETFONT, WM_SETFONT, OnSetFont},
-    {WM_LBUTTONDOWN, WM_LBUTTONDOWN, WithBlock<OnPress>},
-    {WM_MOUSEMOVE, WM_MOUSEMOVE, WithBlock<OnMove>},
-    {WM_LBUTTONUP, WM_LBUTTONUP, WithBlock<OnRelease>},
     {WM_RBUTTONDOWN, WM_RBUTTONDOWN, WithBlock<OnRightPress>},
     {WM_LBUTTONDBLCLK, WM_LBUTTONDBLCLK, WithBlock<OnDoubleClick>},
     {WM_COMMAND, WM_COMMAND, WithBlock<OnCommand>},
     {CSC_SETMIN, CSC_SETEDITABLE, OnValues},
 };
 
-const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .paint = Paint});
+const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .paint = Paint,
+    .onCreate = OnCreate, .onDestroy = WithBlock<OnDestroy>, .onPress = WithBlock<OnPress>, .onMove = WithBlock<OnMove>,
+    .onRelease = WithBlock<OnRelease>});
 
 }  // namespace
 

@@ -9,10 +9,7 @@
 namespace widgetry {
 
 void FillSolid(HDC dc, const Rect& r, uint32_t colour) {
-  RECT rc = ToRECT(r);
-  HBRUSH b = CreateSolidBrush(colour);
-  FillRect(dc, &rc, b);
-  DeleteObject(b);
+  FillColour(dc, ToRECT(r), colour);
 }
 
 void ThickLine(HDC dc, int width, uint32_t colour, int x1, int y1, int x2, int y2) {
@@ -138,17 +135,13 @@ void PaintHorizontal(HDC dc, ScaleEditValues& v, const Rect& inner, int w, SIZE 
 void Paint(HWND w, HDC dc, Axis axis) {
   auto* v = BlockAt<ScaleEditValues>(w, CSE_VALUES);
   if (!v) return;
-  auto font = reinterpret_cast<HFONT>(GetWindowLongPtrA(w, CSE_FONT));
-  HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
-  int oldMode = SetBkMode(dc, TRANSPARENT);
-  COLORREF oldText = GetTextColor(dc);
-  SIZE check = MeasureCheck(dc);
-  Rect inner = InnerRect(w, v->border);
-  if (axis == Axis::Vertical) PaintVertical(dc, *v, inner, check.cy);
-  else PaintHorizontal(dc, *v, inner, v->border, check);
-  SetTextColor(dc, oldText);
-  SetBkMode(dc, oldMode);
-  if (oldFont) SelectObject(dc, oldFont);
+  {
+    const ScaleTextState text(dc, reinterpret_cast<HFONT>(GetWindowLongPtrA(w, CSE_FONT)));
+    SIZE check = MeasureCheck(dc);
+    Rect inner = InnerRect(w, v->border);
+    if (axis == Axis::Vertical) PaintVertical(dc, *v, inner, check.cy);
+    else PaintHorizontal(dc, *v, inner, v->border, check);
+  }
   DrawCustomRectBorder(w, dc, 0, v->border);
 }
 
@@ -210,29 +203,21 @@ LRESULT OnRelease(HWND w, UINT, WPARAM, LPARAM) {
 // CSC_SETMIN .. CSC_SETLABEL.
 LRESULT OnValues(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   auto* v = ValuesOf(w);
-  if (CommonValueMessage(v, m, lp)) return 0;
-  switch (m) {
-    case CSC_SETLOW: if (v) v->lower = FromHundredths(static_cast<int32_t>(lp)); return 0;
-    case CSC_SETHIGH: if (v) v->upper = FromHundredths(static_cast<int32_t>(lp)); return 0;
-    case CSC_GETLOW: return v ? LowHundredths(v->lower, v->upper) : 0;
-    case CSC_GETHIGH: return v ? HighHundredths(v->lower, v->upper) : 0;
-    default: return DefWindowProcA(w, m, wp, lp);
-  }
+  LRESULT answer = 0;
+  if (CommonValueMessage(v, m, lp) || RangeValueMessage(v, m, lp, answer)) return answer;
+  return DefWindowProcA(w, m, wp, lp);
 }
 
 template <Axis A>
 constexpr winskel::Row kRows[] = {
-    {WM_CREATE, WM_CREATE, OnCreate},
-    {WM_DESTROY, WM_DESTROY, OnDestroy<A>},
-    {WM_LBUTTONDOWN, WM_LBUTTONDOWN, OnPress<A>},
-    {WM_MOUSEMOVE, WM_MOUSEMOVE, OnMove<A>},
-    {WM_LBUTTONUP, WM_LBUTTONUP, OnRelease<A>},
     {CSC_SETMIN, CSC_SETLABEL, OnValues},
 };
 
 template <Axis A>
 constexpr winskel::WindowClass kClass = winskel::WithRows(kRows<A>, {.statePlace = winskel::kNoPlace,
-    .fontPlace = CSE_FONT, .fontRule = winskel::kFontRedrawOnFlag | winskel::kFontNotAnswered, .paint = PaintAs<A>});
+    .fontPlace = CSE_FONT, .fontRule = winskel::kFontRedrawOnFlag | winskel::kFontNotAnswered, .paint = PaintAs<A>,
+    .onCreate = OnCreate, .onDestroy = OnDestroy<A>, .onPress = OnPress<A>, .onMove = OnMove<A>,
+    .onRelease = OnRelease<A>});
 
 }  // namespace
 

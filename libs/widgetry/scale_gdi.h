@@ -43,6 +43,43 @@ bool CommonValueMessage(V* v, UINT m, LPARAM lp) {
   }
 }
 
+// The range messages of the scales with a lower and an upper value (CSC_SETLOW, CSC_SETHIGH
+// answer 0; CSC_GETLOW, CSC_GETHIGH the ordered values in hundredths, 0 without a block): true
+// when m was one of them, with its answer.
+template <class V>
+bool RangeValueMessage(V* v, UINT m, LPARAM lp, LRESULT& answer) {
+  answer = 0;
+  switch (m) {
+    case CSC_SETLOW: if (v) v->lower = FromHundredths(static_cast<int32_t>(lp)); return true;
+    case CSC_SETHIGH: if (v) v->upper = FromHundredths(static_cast<int32_t>(lp)); return true;
+    case CSC_GETLOW: if (v) answer = LowHundredths(v->lower, v->upper); return true;
+    case CSC_GETHIGH: if (v) answer = HighHundredths(v->lower, v->upper); return true;
+    default: return false;
+  }
+}
+
+// The scales' text state while they paint: the class's font (none: the context's own) and
+// transparent text; the old font, mode and text colour come back at the end of the scope.
+class ScaleTextState {
+ public:
+  ScaleTextState(HDC dc, HFONT font)
+      : dc_(dc), font_(font ? SelectObject(dc, font) : nullptr), mode_(SetBkMode(dc, TRANSPARENT)),
+        text_(GetTextColor(dc)) {}
+  ~ScaleTextState() {
+    SetTextColor(dc_, text_);
+    SetBkMode(dc_, mode_);
+    if (font_) SelectObject(dc_, font_);
+  }
+  ScaleTextState(const ScaleTextState&) = delete;
+  ScaleTextState& operator=(const ScaleTextState&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ font_;
+  int mode_;
+  COLORREF text_;
+};
+
 template <class V>
 V* BlockAt(HWND w, int offset) {
   return reinterpret_cast<V*>(GetWindowLongPtrA(w, offset));

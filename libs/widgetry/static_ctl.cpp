@@ -14,9 +14,7 @@ void Paint(HWND w, HDC dc) {
   if (plan.storeGreen) SetWindowLongA(w, CST_BKCOLOR, kGreenFace);
   COLORREF fill = plan.fillSystem ? GetSysColor(COLOR_BTNFACE)
                                   : GetNearestColor(dc, static_cast<COLORREF>(GetWindowLongA(w, CST_BKCOLOR)));
-  HBRUSH brush = CreateSolidBrush(fill);
-  FillRect(dc, &rc, brush);
-  DeleteObject(brush);
+  FillColour(dc, rc, fill);
   if (plan.pens) DrawFrameLines(dc, rc, plan.width, plan.frame);
 
   int wdt = plan.width;
@@ -90,7 +88,6 @@ LRESULT OnKeyChar(HWND w, UINT, WPARAM wp, LPARAM) {
 }
 
 const winskel::Row kRows[] = {
-    {WM_CREATE, WM_CREATE, OnCreate},
     {WM_SETTEXT, WM_SETTEXT, OnSetText},
     {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, OnButton},
     {CST_SETTEXTCOLOR, CST_SETBKCOLOR, OnSetColour},
@@ -101,7 +98,7 @@ const winskel::Row kRows[] = {
 
 const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .fontPlace = CST_FONT,
     .fontRule = winskel::kFontKeepOnNull | winskel::kFontRedraw, .redrawOnEnable = true, .dlgCode = DLGC_STATIC,
-    .paint = Paint});
+    .paint = Paint, .onCreate = OnCreate});
 
 }  // namespace
 

@@ -14,40 +14,36 @@ bool g_timeWidthDrag = false;
 void Paint(HWND w, HDC dc) {
   auto* v = BlockAt<TimeWidthValues>(w, CSE_VALUES);
   if (!v) return;
-  auto font = reinterpret_cast<HFONT>(GetWindowLongPtrA(w, CSE_FONT));
-  HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
-  int oldMode = SetBkMode(dc, TRANSPARENT);
-  COLORREF oldText = GetTextColor(dc);
-  SIZE check = MeasureCheck(dc);
-  int tw = check.cx, th = check.cy, b = v->border;
-  Rect inner = InnerRect(w, b);
-  int mid = (inner.top + inner.bottom) / 2;
+  {
+    const ScaleTextState text(dc, reinterpret_cast<HFONT>(GetWindowLongPtrA(w, CSE_FONT)));
+    SIZE check = MeasureCheck(dc);
+    int tw = check.cx, th = check.cy, b = v->border;
+    Rect inner = InnerRect(w, b);
+    int mid = (inner.top + inner.bottom) / 2;
 
-  FillSolid(dc, inner, 0xC0C0C0);
-  FillSolid(dc, {inner.left, mid - 3, inner.right, mid + 3}, v->barColour);
-  ThickLine(dc, 3, v->barColour, inner.left, mid - 7, inner.left, mid + 1);
-  ThickLine(dc, 3, v->barColour, inner.right - 2, mid - 1, inner.right - 2, mid + 7);
-  SetTextColor(dc, v->textColour);
-  DrawTextIn(dc, FormatScaleString(v->minimum, v->endWidth, v->endDecimals, nullptr),
-             {inner.left, mid + 8, inner.left + tw + 1, mid + 12 + th}, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-  DrawTextIn(dc, FormatScaleString(v->maximum, v->endWidth, v->endDecimals, nullptr),
-             {inner.right - b - tw - 1, mid + 8, inner.right - b, mid + 12 + th}, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
+    FillSolid(dc, inner, 0xC0C0C0);
+    FillSolid(dc, {inner.left, mid - 3, inner.right, mid + 3}, v->barColour);
+    ThickLine(dc, 3, v->barColour, inner.left, mid - 7, inner.left, mid + 1);
+    ThickLine(dc, 3, v->barColour, inner.right - 2, mid - 1, inner.right - 2, mid + 7);
+    SetTextColor(dc, v->textColour);
+    DrawTextIn(dc, FormatScaleString(v->minimum, v->endWidth, v->endDecimals, nullptr),
+               {inner.left, mid + 8, inner.left + tw + 1, mid + 12 + th}, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    DrawTextIn(dc, FormatScaleString(v->maximum, v->endWidth, v->endDecimals, nullptr),
+               {inner.right - b - tw - 1, mid + 8, inner.right - b, mid + 12 + th},
+               DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
 
-  LayoutTimeWidth(*v, inner, b, tw);
-  std::string half = FormatScaleString(v->width * 0.5f, v->thumbWidth, v->thumbDecimals, v->unit);
-  FillSolid(dc, {v->centrePos, inner.top + b, v->centrePos + 2, mid - 3}, 0);
-  DrawThumbBox(dc, v->centreBox, v->drag == 1, v->faceColour, v->activeColour,
-               FormatScaleString(v->centre, v->thumbWidth, v->thumbDecimals, v->unit));
-  FillSolid(dc, {v->leftPos, mid + 3, v->leftPos + 2, inner.bottom - b}, 0);
-  DrawThumbBox(dc, v->leftBox, v->drag == 2, v->faceColour, v->activeColour, half);
-  FillSolid(dc, {v->rightPos, mid + 3, v->rightPos + 2, inner.bottom - b}, 0);
-  DrawThumbBox(dc, v->rightBox, v->drag == 3, v->faceColour, v->activeColour, half);
-  FillSolid(dc, {std::min(v->leftPos, v->rightPos), mid - 2, std::max(v->leftPos, v->rightPos), mid + 2}, 0x00FFFF);
-
-  SetTextColor(dc, oldText);
-  SetBkMode(dc, oldMode);
-  if (oldFont) SelectObject(dc, oldFont);
-  DrawCustomRectBorder(w, dc, 0, b);
+    LayoutTimeWidth(*v, inner, b, tw);
+    std::string half = FormatScaleString(v->width * 0.5f, v->thumbWidth, v->thumbDecimals, v->unit);
+    FillSolid(dc, {v->centrePos, inner.top + b, v->centrePos + 2, mid - 3}, 0);
+    DrawThumbBox(dc, v->centreBox, v->drag == 1, v->faceColour, v->activeColour,
+                 FormatScaleString(v->centre, v->thumbWidth, v->thumbDecimals, v->unit));
+    FillSolid(dc, {v->leftPos, mid + 3, v->leftPos + 2, inner.bottom - b}, 0);
+    DrawThumbBox(dc, v->leftBox, v->drag == 2, v->faceColour, v->activeColour, half);
+    FillSolid(dc, {v->rightPos, mid + 3, v->rightPos + 2, inner.bottom - b}, 0);
+    DrawThumbBox(dc, v->rightBox, v->drag == 3, v->faceColour, v->activeColour, half);
+    FillSolid(dc, {std::min(v->leftPos, v->rightPos), mid - 2, std::max(v->leftPos, v->rightPos), mid + 2}, 0x00FFFF);
+  }
+  DrawCustomRectBorder(w, dc, 0, v->border);
 }
 
 TimeWidthValues* ValuesOf(HWND w) { return BlockAt<TimeWidthValues>(w, CSE_VALUES); }
@@ -106,16 +102,12 @@ LRESULT OnValues(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 }
 
 const winskel::Row kRows[] = {
-    {WM_CREATE, WM_CREATE, OnCreate},
-    {WM_DESTROY, WM_DESTROY, OnDestroy},
-    {WM_LBUTTONDOWN, WM_LBUTTONDOWN, OnPress},
-    {WM_MOUSEMOVE, WM_MOUSEMOVE, OnMove},
-    {WM_LBUTTONUP, WM_LBUTTONUP, OnRelease},
     {CSC_SETMIN, CSC_GETWIDTH, OnValues},
 };
 
 const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .fontPlace = CSE_FONT,
-    .fontRule = winskel::kFontRedrawOnFlag | winskel::kFontNotAnswered, .paint = Paint});
+    .fontRule = winskel::kFontRedrawOnFlag | winskel::kFontNotAnswered, .paint = Paint, .onCreate = OnCreate,
+    .onDestroy = OnDestroy, .onPress = OnPress, .onMove = OnMove, .onRelease = OnRelease});
 
 }  // namespace
 

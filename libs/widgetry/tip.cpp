@@ -17,9 +17,7 @@ int g_charHeight = 0;
 void Paint(HWND w, HDC dc) {
   RECT rc;
   GetClientRect(w, &rc);
-  HBRUSH brush = CreateSolidBrush(GetNearestColor(dc, kGreenFace));
-  FillRect(dc, &rc, brush);
-  DeleteObject(brush);
+  FillColour(dc, rc, GetNearestColor(dc, kGreenFace));
   DrawFrameLines(dc, rc, 2, FramePens{Colour::Rgb(kWhite), Colour::Sys(kColorBtnShadow)});
   char text[128];
   int len = WindowText(w, text, 127);
@@ -45,13 +43,8 @@ LRESULT OnDestroy(HWND w, UINT, WPARAM, LPARAM) {
   return 0;
 }
 
-const winskel::Row kRows[] = {
-    {WM_CREATE, WM_CREATE, OnCreate},
-    {WM_DESTROY, WM_DESTROY, OnDestroy},
-};
-
-const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .dlgCode = DLGC_STATIC,
-    .paint = Paint});
+const winskel::WindowClass kClass{.statePlace = winskel::kNoPlace, .dlgCode = DLGC_STATIC, .paint = Paint,
+                                  .onCreate = OnCreate, .onDestroy = OnDestroy};
 
 }  // namespace
 
@@ -68,13 +61,8 @@ extern "C" HWND WINAPI ShowCustomTipControl(HWND parent, const char* text, int32
       g_tip = CreateWindowExA(WS_EX_TOPMOST, WIDGETRY_SETUPTIP, text, WS_CHILD | WS_VISIBLE, x, y, 100, 20, parent,
                               reinterpret_cast<HMENU>(1), g_instance, nullptr);
       if (!g_tip) return nullptr;
-      HDC dc = GetDC(nullptr);
-      auto font = reinterpret_cast<HFONT>(SendMessageA(parent, WM_GETFONT, 0, 0));
-      HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-      TEXTMETRICA tm{};
-      GetTextMetricsA(dc, &tm);
-      if (old) SelectObject(dc, old);
-      ReleaseDC(nullptr, dc);
+      TEXTMETRICA tm;
+      winskel::FontMetrics(nullptr, reinterpret_cast<HFONT>(SendMessageA(parent, WM_GETFONT, 0, 0)), &tm);
       g_charStep = tm.tmAveCharWidth + 2;
       g_charHeight = tm.tmHeight + 4;
     } else {
@@ -130,9 +118,7 @@ extern "C" int32_t WINAPI CustomDrawSelectColorItem(HWND, const DRAWITEMSTRUCT* 
       if (palette) {
         FillRect(dc, &sr, reinterpret_cast<HBRUSH>(item->itemData));
       } else {
-        HBRUSH b = CreateSolidBrush(static_cast<COLORREF>(item->itemData));
-        FillRect(dc, &sr, b);
-        DeleteObject(b);
+        FillColour(dc, sr, static_cast<COLORREF>(item->itemData));
       }
       FrameRect(dc, &sr, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
       break;

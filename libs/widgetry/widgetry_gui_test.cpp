@@ -10,6 +10,7 @@
 
 #include "resources/widgetry/widgetry_demo.h"
 #include "widgetry.h"
+#include "widgetry_testing.h"
 
 extern "C" INT_PTR CALLBACK ScreenshotDialogProc(HWND, UINT, WPARAM, LPARAM);
 
@@ -85,44 +86,15 @@ int Count(int code) {
   return n;
 }
 
-// A window's picture: the class background, then its own painting, as WM_PRINT gives them.
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint32_t> px;
-  COLORREF At(int x, int y) const {
-    uint32_t v = px[static_cast<size_t>(y) * width + x];
-    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-  }
-};
+using widgetrytest::Picture;
+constexpr COLORREF kUnpainted = RGB(0x12, 0x34, 0x56);
 
 template <class Draw>
 Picture RenderWith(int width, int height, Draw draw) {
-  Picture p;
-  p.width = width;
-  p.height = height;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = width;
-  bi.bmiHeader.biHeight = -height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, dib);
-  RECT all{0, 0, width, height};
-  HBRUSH fill = CreateSolidBrush(RGB(0x12, 0x34, 0x56));
-  FillRect(dc, &all, fill);
-  DeleteObject(fill);
-  draw(dc);
-  GdiFlush();
-  p.px.assign(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + width * height);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(dib);
-  return p;
+  return widgetrytest::Drawn(width, height, kUnpainted, draw);
 }
 
+// A window's picture: the class background, then its own painting, as WM_PRINT gives them.
 Picture Render(HWND w) {
   RECT rc;
   GetClientRect(w, &rc);
@@ -142,7 +114,6 @@ bool Any(const Picture& p, COLORREF c) {
 const COLORREF kShadow = GetSysColor(COLOR_BTNSHADOW);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kUnpainted = RGB(0x12, 0x34, 0x56);
 
 HINSTANCE DemoModule() { return GetModuleHandleA("WIDGETRYDEMO.dll"); }
 

@@ -10,6 +10,7 @@
 
 #include "resources/widgetry/widgetry_demo.h"
 #include "widgetry.h"
+#include "widgetry_testing.h"
 
 extern "C" INT_PTR CALLBACK ScreenshotDialogProc(HWND, UINT, WPARAM, LPARAM);
 
@@ -53,45 +54,15 @@ std::string Text(HWND w) {
   return buf;
 }
 
-// A window's client picture as WM_PRINTCLIENT draws it, which also lays its thumbs out.
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint32_t> px;
-  COLORREF At(int x, int y) const {
-    uint32_t v = px[static_cast<size_t>(y) * width + x];
-    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-  }
-  int CountOf(COLORREF c) const {
-    int n = 0;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) n += At(x, y) == c;
-    return n;
-  }
-};
+using widgetrytest::Picture;
 
+// A window's client picture as WM_PRINTCLIENT draws it, which also lays its thumbs out.
 Picture Render(HWND w) {
   RECT rc;
   GetClientRect(w, &rc);
-  Picture p;
-  p.width = rc.right;
-  p.height = rc.bottom;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = p.width;
-  bi.bmiHeader.biHeight = -p.height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, dib);
-  SendMessageA(w, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  GdiFlush();
-  p.px.assign(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + p.width * p.height);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(dib);
-  return p;
+  return widgetrytest::Drawn(rc.right, rc.bottom, CLR_INVALID, [&](HDC dc) {
+    SendMessageA(w, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  });
 }
 
 constexpr COLORREF kYellow = RGB(255, 255, 0);

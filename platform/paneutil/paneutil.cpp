@@ -9,6 +9,7 @@
 
 #include "paneutil.h"
 #include "platform/debugsink.h"
+#include "platform/winskel/dialogskel.h"
 
 namespace {
 
@@ -69,37 +70,36 @@ void CentreIn(HWND dialog, const RECT& area) {
   SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-INT_PTR CALLBACK NumberedDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
-  switch (msg) {
-    case WM_INITDIALOG:
-      PaneUtilPlaceDialogOver(dlg, GetParent(dlg));
+// The numbered dialogs end with the button pressed; the close box is Cancel.
+const winskel::DialogClass<winskel::NoState> kNumberedDialog{
+    .init = [](HWND dlg, winskel::NoState&) { PaneUtilPlaceDialogOver(dlg, GetParent(dlg)); },
+    .command = [](HWND dlg, winskel::NoState&, int id, int code) -> INT_PTR {
+      if (code != BN_CLICKED) return FALSE;
+      EndDialog(dlg, id);
       return TRUE;
-    case WM_COMMAND:
-      if (HIWORD(wp) == BN_CLICKED) {
-        EndDialog(dlg, LOWORD(wp));
-        return TRUE;
-      }
-      break;
-    case WM_CLOSE:
-      EndDialog(dlg, IDCANCEL);
-      return TRUE;
-  }
-  return FALSE;
+    },
+};
+
+INT_PTR CALLBACK NumberedDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+  return winskel::DialogDispatch(kNumberedDialog, dlg, msg, wp, lp);
 }
 
-INT_PTR CALLBACK ModelessDialogProc(HWND dlg, UINT msg, WPARAM, LPARAM) {
-  switch (msg) {
-    case WM_INITDIALOG: return TRUE;
-    case WM_CLOSE: DestroyWindow(dlg); return TRUE;
-    case WM_DESTROY:
+// The modeless panels and notices close by destroying themselves and leave the exit call's list.
+const winskel::DialogClass<winskel::NoState> kModelessDialog{
+    .close = [](HWND dlg, winskel::NoState&) -> INT_PTR { return DestroyWindow(dlg), TRUE; },
+    .message = [](HWND dlg, winskel::NoState&, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+      if (msg != WM_DESTROY) return FALSE;
       for (size_t i = 0; i < g_modeless.size(); ++i)
         if (g_modeless[i].dialog == dlg) {
           g_modeless.erase(g_modeless.begin() + static_cast<std::ptrdiff_t>(i));
           break;
         }
       return FALSE;
-  }
-  return FALSE;
+    },
+};
+
+INT_PTR CALLBACK ModelessDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+  return winskel::DialogDispatch(kModelessDialog, dlg, msg, wp, lp);
 }
 
 // A scripted answer, when one is queued (tests never wait on a modal dialog).

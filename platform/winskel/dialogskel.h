@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <type_traits>
 
 namespace winskel {
 
@@ -17,6 +18,11 @@ T* DialogState(HWND d) {
   return d ? reinterpret_cast<T*>(GetWindowLongPtrA(d, DWLP_USER)) : nullptr;
 }
 inline void BindDialogState(HWND d, void* state) { SetWindowLongPtrA(d, DWLP_USER, reinterpret_cast<LONG_PTR>(state)); }
+
+// A dialog that keeps no state of its own (its init parameter is 0, or what it shows belongs to
+// its parent): DialogClass<NoState> gives every row this one empty state, from the first
+// message on.
+struct NoState {};
 
 // ---- fill and read ------------------------------------------------------------------------------
 // A list index of -1 shows no entry.
@@ -49,23 +55,45 @@ struct DialogClass {
   // live-handle check (nullptr: not live, and the message goes to the dialog manager).
   // nullptr: DWLP_USER as it was bound.
   S* (*lookup)(HWND d) = nullptr;
+  // The state that the init parameter carries, when it is not the parameter itself (a property
+  // sheet page gets its page description, with the state in its lParam).
+  S* (*fromInit)(LPARAM lp) = nullptr;
 };
+
+// A close row for a panel that its window destroys: WM_CLOSE goes on to the dialog manager.
+template <class S>
+INT_PTR LeaveCloseToDialogManager(HWND, S&) {
+  return FALSE;
+}
 
 // What a dialog procedure answers when an exception reached the guard: FALSE, the message is
 // left to the dialog manager. Nothing else leaves a dialog procedure.
 constexpr INT_PTR kDialogExceptionAnswer = FALSE;
 
 template <class S>
+S* FindDialogState(const DialogClass<S>& cls, HWND d) {
+  if constexpr (std::is_same_v<S, NoState>) {
+    (void)cls;
+    (void)d;
+    static NoState none;
+    return &none;
+  } else {
+    return cls.lookup ? cls.lookup(d) : DialogState<S>(d);
+  }
+}
+
+template <class S>
 INT_PTR DialogDispatch(const DialogClass<S>& cls, HWND d, UINT msg, WPARAM wp, LPARAM lp) {
   try {
     if (msg == WM_INITDIALOG) {
-      BindDialogState(d, reinterpret_cast<void*>(lp));
-      S* s = cls.lookup ? cls.lookup(d) : reinterpret_cast<S*>(lp);
+      if constexpr (std::is_same_v<S, NoState>) BindDialogState(d, reinterpret_cast<void*>(lp));
+      else BindDialogState(d, cls.fromInit ? cls.fromInit(lp) : reinterpret_cast<S*>(lp));
+      S* s = FindDialogState(cls, d);
       if (s && cls.start) return cls.start(d, *s);
       if (s && cls.init) cls.init(d, *s);
       return TRUE;
     }
-    S* s = cls.lookup ? cls.lookup(d) : DialogState<S>(d);
+    S* s = FindDialogState(cls, d);
     if (!s) return FALSE;
     switch (msg) {
       case WM_COMMAND:

@@ -52,9 +52,22 @@ void FreeState(const WindowClass& cls, HWND w) {
   if (s && cls.state.free) cls.state.free(s);
 }
 
+// The hook a class gives for msg, nullptr for none.
+Handler HookFor(const WindowClass& cls, UINT msg) {
+  switch (msg) {
+    case WM_CREATE: return cls.onCreate;
+    case WM_DESTROY: return cls.onDestroy;
+    case WM_LBUTTONDOWN: return cls.onPress;
+    case WM_MOUSEMOVE: return cls.onMove;
+    case WM_LBUTTONUP: return cls.onRelease;
+    default: return nullptr;
+  }
+}
+
 }  // namespace
 
 LRESULT DispatchCommon(const WindowClass& cls, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (Handler hook = HookFor(cls, msg)) return hook(w, msg, wp, lp);
   switch (msg) {
     case WM_SETFONT:
       if (cls.fontPlace != kNoPlace) return SetFont(cls, w, wp, lp);
@@ -132,6 +145,18 @@ void FillClassBackground(HWND w, HDC dc) {
   GetClientRect(w, &rc);
   const auto brush = reinterpret_cast<HBRUSH>(GetClassLongPtrA(w, GCLP_HBRBACKGROUND));
   if (brush) FillRect(dc, &rc, brush);
+}
+
+bool FontMetrics(HWND on, HGDIOBJ font, TEXTMETRICA* tm) {
+  *tm = TEXTMETRICA{};
+  HDC dc = GetDC(on);
+  if (!dc) return false;
+  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+  const bool got = GetTextMetricsA(dc, tm) != 0;
+  if (!got) *tm = TEXTMETRICA{};
+  if (old) SelectObject(dc, old);
+  ReleaseDC(on, dc);
+  return got;
 }
 
 LRESULT Ignore(HWND, UINT, WPARAM, LPARAM) { return 0; }

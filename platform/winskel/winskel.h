@@ -121,6 +121,13 @@ struct WindowClass {
   bool printFillsBackground = false;
   void (*onSize)(HWND w, int cx, int cy) = nullptr;          // WM_SIZE, answers 0
   void (*onScroll)(HWND w, int bar, WPARAM wp) = nullptr;    // WM_HSCROLL (SB_HORZ) / WM_VSCROLL (SB_VERT), 0
+  // The messages that most classes take, as hooks in place of rows; each answers what its
+  // handler answers.
+  Handler onCreate = nullptr;   // WM_CREATE
+  Handler onDestroy = nullptr;  // WM_DESTROY
+  Handler onPress = nullptr;    // WM_LBUTTONDOWN
+  Handler onMove = nullptr;     // WM_MOUSEMOVE
+  Handler onRelease = nullptr;  // WM_LBUTTONUP
   Handler fallback = nullptr;       // the default procedure; DefWindowProcA when null
 };
 
@@ -166,6 +173,10 @@ void PaintOrPrint(HWND w, UINT msg, WPARAM wp, Draw draw) {
 void PaintThroughBitmap(HWND w, UINT msg, WPARAM wp, void (*draw)(HWND w, HDC dc));
 // The class background brush over the whole client area.
 void FillClassBackground(HWND w, HDC dc);
+
+// The text metrics of a font (nullptr: the context's own) on the device context of window `on`
+// (nullptr: the screen), in *tm; false, with *tm zeroed, when they cannot be had.
+bool FontMetrics(HWND on, HGDIOBJ font, TEXTMETRICA* tm);
 
 // ---- the handler shapes every class shares ----------------------------------------------------
 

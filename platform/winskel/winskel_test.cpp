@@ -276,6 +276,36 @@ TEST_F(Skeleton, AListWindowsCreationSucceeds) {
   UnregisterClassA("SkelListCreate", wc.hInstance);
 }
 
+// The hooks: the messages most classes take, each to its handler, unless a row holds it.
+std::vector<UINT> g_hooked;
+LRESULT Hooked(HWND, UINT msg, WPARAM, LPARAM) {
+  g_hooked.push_back(msg);
+  return msg == WM_LBUTTONDOWN ? 9 : 0;
+}
+LRESULT RowRelease(HWND, UINT, WPARAM, LPARAM) { return 33; }
+const winskel::Row kHookRows[] = {{WM_LBUTTONUP, WM_LBUTTONUP, RowRelease}};
+const winskel::WindowClass kHooks = winskel::WithRows(kHookRows, {.statePlace = winskel::kNoPlace, .onCreate = Hooked,
+    .onDestroy = Hooked, .onPress = Hooked, .onMove = Hooked, .onRelease = Hooked});
+LRESULT CALLBACK HooksProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kHooks, w, m, wp, lp); }
+
+TEST(SkeletonHooks, EachMessageToItsHookAfterTheRows) {
+  const winskel::ClassSpec spec{"SkelHooks", 0, 16, nullptr, nullptr};
+  ASSERT_NE(winskel::RegisterWindowClass(GetModuleHandleA(nullptr), spec, HooksProc), 0);
+  g_hooked.clear();
+  HWND w = CreateWindowExA(0, "SkelHooks", "", WS_POPUP, 0, 0, 40, 30, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(w);
+  ASSERT_FALSE(g_hooked.empty());
+  EXPECT_EQ(g_hooked.front(), static_cast<UINT>(WM_CREATE));
+  g_hooked.clear();
+  EXPECT_EQ(SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 4)), 9);
+  SendMessageA(w, WM_MOUSEMOVE, 0, MAKELPARAM(5, 6));
+  EXPECT_EQ(SendMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(5, 6)), 33);  // its row, not the hook
+  EXPECT_EQ(g_hooked, (std::vector<UINT>{WM_LBUTTONDOWN, WM_MOUSEMOVE}));
+  g_hooked.clear();
+  DestroyWindow(w);
+  EXPECT_EQ(g_hooked, std::vector<UINT>{WM_DESTROY});
+}
+
 // ---- dialogs ----------------------------------------------------------------------------------
 
 struct Settings {
@@ -412,6 +442,36 @@ TEST(DialogSkeleton, AStateLookedUpAtEveryMessage) {
   SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   EXPECT_EQ(s.ended, IDOK);
   DestroyWindow(d);
+}
+
+// A dialog without a state of its own: its rows run from the first message on, with an init
+// parameter of 0.
+int g_stateless[3];  // inits, commands, other messages
+const winskel::DialogClass<winskel::NoState> kStateless{
+    .init = [](HWND, winskel::NoState&) { g_stateless[0]++; },
+    .command = [](HWND, winskel::NoState&, int, int) -> INT_PTR { return ++g_stateless[1], TRUE; },
+    .close = [](HWND d, winskel::NoState&) -> INT_PTR { return DestroyWindow(d), TRUE; },
+    .message = [](HWND, winskel::NoState&, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+      if (msg == WM_APP) g_stateless[2]++;
+      return FALSE;
+    },
+};
+INT_PTR CALLBACK StatelessProc(HWND d, UINT m, WPARAM wp, LPARAM lp) {
+  return winskel::DialogDispatch(kStateless, d, m, wp, lp);
+}
+
+TEST(DialogSkeleton, AStatelessDialogRunsItsRows) {
+  std::vector<WORD> t = Template();
+  HWND d = CreateDialogIndirectParamA(nullptr, reinterpret_cast<const DLGTEMPLATE*>(t.data()), nullptr, StatelessProc, 0);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(g_stateless[0], 1);
+  EXPECT_EQ(winskel::DialogState<void>(d), nullptr);
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  SendMessageA(d, WM_APP, 0, 0);
+  EXPECT_EQ(g_stateless[1], 1);
+  EXPECT_EQ(g_stateless[2], 1);
+  SendMessageA(d, WM_CLOSE, 0, 0);  // its own close row: a modeless dialog ends by destroying itself
+  EXPECT_FALSE(IsWindow(d));
 }
 
 TEST(DialogSkeleton, ScriptedAnswersShowNoDialog) {

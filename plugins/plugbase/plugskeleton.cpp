@@ -13,13 +13,8 @@ void StoreFont(HWND w, HFONT font) {
   SetWindowLongPtrA(w, kLongFont, reinterpret_cast<LONG_PTR>(font));
   PlugRecord* r = PlugRecordOf(w);
   if (!r) return;
-  HDC dc = GetDC(nullptr);
-  if (!dc) return;
-  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-  TEXTMETRICA tm{};
-  if (GetTextMetricsA(dc, &tm)) r->lineHeight = tm.tmHeight + 4;
-  if (old) SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  TEXTMETRICA tm;
+  if (winskel::FontMetrics(nullptr, font, &tm)) r->lineHeight = tm.tmHeight + 4;
 }
 
 LRESULT OnCreate(const PlugClass& cls, HWND w, UINT msg, WPARAM wp, LPARAM lp) {

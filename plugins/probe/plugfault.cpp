@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/winskel/winskel.h"
+
 #if defined(PLUG_NOEXPORT)
 #define PLUG_CLASS "PLUGNOEXPORTCLASS"
 #elif defined(PLUG_VERSION0)
@@ -18,12 +20,9 @@ extern "C" __declspec(dllexport) uint16_t WINAPI NOptionGetVersion() { return 10
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 #ifdef PLUG_CLASS
   if (reason == DLL_PROCESS_ATTACH) {
-    WNDCLASSA wc{};
-    wc.style = CS_GLOBALCLASS;
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = instance;
-    wc.lpszClassName = PLUG_CLASS;
-    RegisterClassA(&wc);
+    // A class with nothing of its own: the default procedure answers every message.
+    winskel::RegisterWindowClass(instance, winskel::ClassSpec{PLUG_CLASS, CS_GLOBALCLASS, 0, nullptr, nullptr},
+                                 DefWindowProcA);
   } else if (reason == DLL_PROCESS_DETACH) {
     UnregisterClassA(PLUG_CLASS, instance);
   }

@@ -7,6 +7,7 @@
 #include "paneutil.h"
 #include "platform/inifile.h"
 #include "platform/seams.h"
+#include "platform/winskel/dialogskel.h"
 
 namespace sleepscorer {
 
@@ -233,8 +234,6 @@ struct Preview {
   HGDIOBJ old;
 };
 
-Preview* PreviewOf(HWND dlg) { return reinterpret_cast<Preview*>(GetWindowLongPtrA(dlg, DWLP_USER)); }
-
 int BelowPrintButton(HWND dlg) {
   RECT b{};
   GetWindowRect(GetDlgItem(dlg, kPreviewPrint), &b);
@@ -299,63 +298,64 @@ void PaintPage(const Preview& p, const DRAWITEMSTRUCT& d) {
   FrameRect(d.hDC, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
 
-INT_PTR CALLBACK PreviewProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  Preview* p = PreviewOf(dlg);
-  switch (msg) {
-    case WM_INITDIALOG: {
-      p = reinterpret_cast<Preview*>(lp);
-      SetWindowLongPtrA(dlg, DWLP_USER, lp);
-      MakePage(dlg, *p);
-      SizePreview(dlg, *p);
-      EnableWindow(GetDlgItem(dlg, kPreviewCsv), p->source->saveCsv != nullptr);
-      PaneUtilPlaceDialog(dlg);
+INT_PTR PreviewCommand(HWND dlg, Preview& p, int id, int) {
+  switch (id) {
+    case kPreviewPrint: EndDialog(dlg, 1); return TRUE;
+    case kPreviewCancel: EndDialog(dlg, 2); return TRUE;
+    case kPreviewHelp:
+      if (p.source->helpFile && *p.source->helpFile) WinHelpA(dlg, p.source->helpFile, HELP_CONTEXT, kHelpPreview);
       return TRUE;
-    }
-    case WM_SIZE:
-      if (p) {
-        PlaceFrame(dlg, LOWORD(lp) - 6, HIWORD(lp) - BelowPrintButton(dlg) - 12);
-        InvalidateRect(dlg, nullptr, TRUE);
-      }
-      return TRUE;
-    case WM_DRAWITEM:
-      if (p && wp == kPreviewFrame) {
-        PaintPage(*p, *reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
-        return TRUE;
-      }
-      return FALSE;
-    case WM_COMMAND:
-      if (!p) return FALSE;
-      switch (LOWORD(wp)) {
-        case kPreviewPrint: EndDialog(dlg, 1); return TRUE;
-        case kPreviewCancel: EndDialog(dlg, 2); return TRUE;
-        case kPreviewHelp:
-          if (p->source->helpFile && *p->source->helpFile)
-            WinHelpA(dlg, p->source->helpFile, HELP_CONTEXT, kHelpPreview);
-          return TRUE;
-        case kPreviewSetup: {
-          const ReportInk& ink = InkOf(*p->source);
-          if (ink.setupPrinter) ink.setupPrinter(dlg);
-          PostMessageA(p->source->window, WM_COMMAND, kReportCommand, 0);
-          EndDialog(dlg, 2);
-          return TRUE;
-        }
-        case kPreviewCsv:
-          if (p->source->saveCsv) p->source->saveCsv(*p->source);
-          return TRUE;
-      }
-      return FALSE;
-    case WM_CLOSE:
+    case kPreviewSetup: {
+      const ReportInk& ink = InkOf(*p.source);
+      if (ink.setupPrinter) ink.setupPrinter(dlg);
+      PostMessageA(p.source->window, WM_COMMAND, kReportCommand, 0);
       EndDialog(dlg, 2);
       return TRUE;
+    }
+    case kPreviewCsv:
+      if (p.source->saveCsv) p.source->saveCsv(*p.source);
+      return TRUE;
+    default: return FALSE;
+  }
+}
+
+INT_PTR PreviewMessage(HWND dlg, Preview& p, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_SIZE:
+      PlaceFrame(dlg, LOWORD(lp) - 6, HIWORD(lp) - BelowPrintButton(dlg) - 12);
+      InvalidateRect(dlg, nullptr, TRUE);
+      return TRUE;
+    case WM_DRAWITEM:
+      if (wp != kPreviewFrame) return FALSE;
+      PaintPage(p, *reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
+      return TRUE;
     case WM_DESTROY:
-      if (p && p->memory) {
-        if (p->old) SelectObject(p->memory, p->old);
-        DeleteDC(p->memory);
-        p->memory = nullptr;
+      if (p.memory) {
+        if (p.old) SelectObject(p.memory, p.old);
+        DeleteDC(p.memory);
+        p.memory = nullptr;
       }
       return FALSE;
+    default: return FALSE;
   }
-  return FALSE;
+}
+
+// The preview runs on its caller's page picture, freed when the dialog goes; the close box is
+// Cancel.
+const winskel::DialogClass<Preview> kPreviewDialog{
+    .init =
+        [](HWND dlg, Preview& p) {
+          MakePage(dlg, p);
+          SizePreview(dlg, p);
+          EnableWindow(GetDlgItem(dlg, kPreviewCsv), p.source->saveCsv != nullptr);
+          PaneUtilPlaceDialog(dlg);
+        },
+    .command = PreviewCommand,
+    .message = PreviewMessage,
+};
+
+INT_PTR CALLBACK PreviewProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+  return winskel::DialogDispatch(kPreviewDialog, dlg, msg, wp, lp);
 }
 
 }  // namespace

@@ -101,6 +101,7 @@
 
 /* The main window's children; a button's or a list's id is also its command */
 #define IDC_STATUSBAR 1011
+#define IDC_STATUSMESSAGE 1012 /* the message field, a child of the status bar */
 #define IDC_HSPLITTER 1020
 #define IDC_VSPLITTER 1021
 #define IDC_MONITOR 1022
@@ -114,6 +115,7 @@
 #define IDC_SIDETAB_FIRST 1121 /* Subject, Montage, Event Log, then the six A tabs: 1121-1129 */
 #define IDC_SIDETAB_MONTAGE 1122
 #define IDC_SIDETAB_EVENTS 1123
+#define IDC_SIDETAB_A_FIRST 1124 /* the six A tabs: 1124-1129 */
 #define IDC_SIDETAB_LAST 1129
 #define IDC_SIDETABLE 1132
 #define IDC_FILTER 1149

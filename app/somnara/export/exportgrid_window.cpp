@@ -48,12 +48,8 @@ GridFrame FrameOf(HWND w, const GridState& g) {
 }
 
 int32_t FontHeight(HWND w) {
-  HDC dc = GetDC(w);
-  HGDIOBJ old = SelectObject(dc, FontOf(w) ? FontOf(w) : GetStockObject(DEFAULT_GUI_FONT));
-  TEXTMETRICA tm{};
-  GetTextMetricsA(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(w, dc);
+  TEXTMETRICA tm;
+  winskel::FontMetrics(w, FontOf(w) ? FontOf(w) : GetStockObject(DEFAULT_GUI_FONT), &tm);
   return tm.tmHeight;
 }
 

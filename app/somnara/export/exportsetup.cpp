@@ -16,8 +16,10 @@
 #include "paneutil.h"
 #include "platform/file.h"
 #include "platform/mbcs.h"
+#include "platform/winskel/dialogskel.h"
 #include "plugin.h"
 #include "resources/somnara/export_res.h"
+#include "resources/somnara/somnara_res.h"
 
 namespace somnara {
 
@@ -143,8 +145,6 @@ void ReturnToPage(HWND w, PlateRecord* rec, int32_t kept) {
 }
 
 // ---- dialogs ---------------------------------------------------------------------------------
-
-SetupDialog* StateOfDialog(HWND d) { return reinterpret_cast<SetupDialog*>(GetWindowLongPtrA(d, DWLP_USER)); }
 
 int32_t& StartPoint(SetupDialog* sd) { return sd->cutOut ? sd->rec->cutOut.startPoint : sd->rec->textExport.startPoint; }
 int32_t& EndPoint(SetupDialog* sd) { return sd->cutOut ? sd->rec->cutOut.endPoint : sd->rec->textExport.endPoint; }
@@ -294,41 +294,41 @@ void SetupCommand(HWND d, SetupDialog* sd, int id, int code) {
   }
 }
 
-INT_PTR CALLBACK SetupProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    SetupDialog* sd = StateOfDialog(d);
-    switch (msg) {
-      case WM_INITDIALOG: {
-        sd = reinterpret_cast<SetupDialog*>(lp);
-        g_taken = true;
-        SetWindowLongPtrA(d, DWLP_USER, lp);
-        if (sd->cutOut) CutSetupInit(d, sd);
-        else TextSetupInit(d, sd);
-        return TRUE;
-      }
-      case WM_ACTIVATE:
+// Both setups are modeless dialogs on the dialog skeleton that own their state: it is taken at
+// init, freed at WM_NCDESTROY, and the record forgets the dialog on the way. While active, the
+// dialog is the panel whose keys the viewer's message loop hands to it.
+const winskel::DialogClass<SetupDialog> kSetupDialog{
+    .init =
+        [](HWND d, SetupDialog& sd) {
+          g_taken = true;
+          if (sd.cutOut) CutSetupInit(d, &sd);
+          else TextSetupInit(d, &sd);
+        },
+    .command = [](HWND d, SetupDialog& sd, int id, int code) -> INT_PTR {
+      SetupCommand(d, &sd, id, code);
+      return TRUE;
+    },
+    .close = [](HWND d, SetupDialog& sd) -> INT_PTR {
+      CloseSetup(d, &sd);
+      return TRUE;
+    },
+    .message = [](HWND d, SetupDialog& sd, UINT msg, WPARAM wp, LPARAM) -> INT_PTR {
+      if (msg == WM_ACTIVATE) {
         if (LOWORD(wp) != WA_INACTIVE) TheViewer().currentPanel = d;
         else if (TheViewer().currentPanel == d) TheViewer().currentPanel = nullptr;
-        return FALSE;
-      case WM_COMMAND:
-        if (sd) SetupCommand(d, sd, LOWORD(wp), HIWORD(wp));
-        return TRUE;
-      case WM_CLOSE:
-        if (sd) CloseSetup(d, sd);
-        return TRUE;
-      case WM_NCDESTROY:
+      } else if (msg == WM_NCDESTROY) {
         if (TheViewer().currentPanel == d) TheViewer().currentPanel = nullptr;
-        if (sd) {
-          void*& field = sd->cutOut ? sd->rec->cutOut.setupDialog : sd->rec->textExport.setupDialog;
-          if (field == d) field = nullptr;
-        }
-        delete sd;
-        SetWindowLongPtrA(d, DWLP_USER, 0);
-        return FALSE;
-    }
-  } catch (...) {
-  }
-  return FALSE;
+        void*& field = sd.cutOut ? sd.rec->cutOut.setupDialog : sd.rec->textExport.setupDialog;
+        if (field == d) field = nullptr;
+        winskel::BindDialogState(d, nullptr);
+        delete &sd;
+      }
+      return FALSE;
+    },
+};
+
+INT_PTR CALLBACK SetupProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
+  return winskel::DialogDispatch(kSetupDialog, d, msg, wp, lp);
 }
 
 HWND OpenSetup(HWND main, PlateRecord* rec, bool cutOut) {
@@ -359,7 +359,7 @@ HWND TextConvSetupOpen(HWND main, PlateRecord* rec) { return OpenSetup(main, rec
 HWND WaveOutSetupOpen(HWND main, PlateRecord* rec) { return OpenSetup(main, rec, true); }
 
 void ExportCommand(HWND main, PlateRecord* rec, int id) {
-  if (id == 4329) {
+  if (id == CMD_WAVEEXPORT) {
     if (rec->cutOut.setupDialog) MessageBeep(0);
     else WaveOutSetupOpen(main, rec);
     return;
@@ -368,49 +368,54 @@ void ExportCommand(HWND main, PlateRecord* rec, int id) {
     MessageBeep(0);
     return;
   }
-  rec->textExport.mode = id == 4307 ? 1 : 0;
+  rec->textExport.mode = id == CMD_TEXTCHANNEL ? 1 : 0;
   TextConvSetupOpen(main, rec);
 }
 
-int16_t TextExportToFile(HWND main, PlateRecord* rec) {
+namespace {
+
+// A file export: the file asked for (kept in `file` once taken), a replacement confirmed, the
+// export run, and the page shown before it shown again. 0: no file chosen; 1: failed or not
+// replaced; 2: written (as run answers).
+template <size_t N, class Run>
+int16_t ExportToFile(HWND main, PlateRecord* rec, bool text, char (&file)[N], Run run) {
   char path[RECORDHUB_PATH_SIZE] = {};
-  if (!ExportFileDialog(main, true, rec->s.csvFile, path, sizeof path)) return 0;
+  if (!ExportFileDialog(main, text, file, path, sizeof path)) return 0;
   const int32_t kept = RECORDHUBGetInfo(rec->hub, RHINFO_POSITION_POINT, 0);
   int16_t result = 1;
   if (!plat::FileExists(path) ||
       PaneUtilNumberedDialog(main, TheViewer().instance, Pick(IDD_REPLACE_JP, IDD_REPLACE_EG)) == 1) {
-    plat::CopyText932(rec->s.csvFile, sizeof rec->s.csvFile, path);
+    plat::CopyText932(file, N, path);
+    result = run(path);
+  }
+  ReturnToPage(main, rec, kept);
+  return result;
+}
+
+}  // namespace
+
+int16_t TextExportToFile(HWND main, PlateRecord* rec) {
+  return ExportToFile(main, rec, true, rec->s.csvFile, [&](const char* path) -> int16_t {
     HWND dialog = static_cast<HWND>(rec->textExport.setupDialog);
     WindowUi ui(main, dialog, IDD_TX_NOTICE_JP, IDD_TX_NOTICE_EG);
     const bool header = GetPrivateProfileIntA("INITIAL", "TxConvHeader", 1, TheViewer().paths.ini) != 0;
     TextExportState& s = rec->textExport;
     const int32_t r = s.mode == 1 ? TextExportPerChannel(rec->hub, s, path, header, ui)
                                   : TextExportAllChannels(rec->hub, s, path, header, ui);
-    result = r == 1 ? 2 : 1;
-  }
-  ReturnToPage(main, rec, kept);
-  return result;
+    return r == 1 ? 2 : 1;
+  });
 }
 
 int16_t WaveOutToFile(HWND main, PlateRecord* rec) {
-  char path[RECORDHUB_PATH_SIZE] = {};
-  if (!ExportFileDialog(main, false, rec->s.wvoutFile, path, sizeof path)) return 0;
-  const int32_t kept = RECORDHUBGetInfo(rec->hub, RHINFO_POSITION_POINT, 0);
-  int16_t result = 1;
-  if (!plat::FileExists(path) ||
-      PaneUtilNumberedDialog(main, TheViewer().instance, Pick(IDD_REPLACE_JP, IDD_REPLACE_EG)) == 1) {
-    plat::CopyText932(rec->s.wvoutFile, sizeof rec->s.wvoutFile, path);
+  return ExportToFile(main, rec, false, rec->s.wvoutFile, [&](const char* path) -> int16_t {
     HWND dialog = static_cast<HWND>(rec->cutOut.setupDialog);
     WindowUi ui(main, dialog, IDD_WO_NOTICE_JP, IDD_WO_NOTICE_EG);
     WindowPlugins plugins(main, rec);
-    if (WaveOutRun(rec->hub, rec->view, rec->cutOut, path, ui, plugins) == 1) {
-      // A note, not an error: the conversion ended as it should.
-      StatusShowString(main, 1, IDS_CONVERTED, IDS_CONVERTED);
-      result = 2;
-    }
-  }
-  ReturnToPage(main, rec, kept);
-  return result;
+    if (WaveOutRun(rec->hub, rec->view, rec->cutOut, path, ui, plugins) != 1) return 1;
+    // A note, not an error: the conversion ended as it should.
+    StatusShowString(main, 1, IDS_CONVERTED, IDS_CONVERTED);
+    return 2;
+  });
 }
 
 }  // namespace somnara

@@ -8,13 +8,14 @@
 #include "app/somnara/mainwindow/layout.h"
 #include "app/somnara/mainwindow/panels.h"
 #include "paneutil.h"
+#include "resources/somnara/somnara_res.h"
 #include "widgetry.h"
 
 namespace somnara {
 
 namespace {
 
-constexpr int kStatusBar = 1011;
+constexpr int kStatusBar = IDC_STATUSBAR;
 
 int StatusHeight(HWND w) {
   RECT r{};
@@ -121,26 +122,30 @@ void PlateSetFontSize(HWND w, PlateRecord* rec, int size) {
   // The fonts and the panel templates exist for four sizes: another size counts as 1.
   if (size < 0 || size >= kFontSizes) size = 1;
   HMENU menu = GetMenu(w);
-  CheckMenuItem(menu, 4201 + rec->s.fontSize, MF_BYCOMMAND | MF_UNCHECKED);
+  CheckMenuItem(menu, CMD_FONT_LARGE + rec->s.fontSize, MF_BYCOMMAND | MF_UNCHECKED);
   rec->s.fontSize = static_cast<int16_t>(size);
-  CheckMenuItem(menu, 4201 + size, MF_BYCOMMAND | MF_CHECKED);
+  CheckMenuItem(menu, CMD_FONT_LARGE + size, MF_BYCOMMAND | MF_CHECKED);
   const int32_t side = rec->sidePanel, analysis = rec->analysisPanel;
   SidePanelSelect(w, rec, -1);
   AnalysisPanelSelect(w, rec, -1);
   const int t = static_cast<int>(PaneUtilSharedFont(PANEFONT_HEIGHT, 0));
   rec->topRow = rec->bottomRow = RowHeightForFontSize(size, t);
   HFONT mincho = rec->minchoFonts[size], times = rec->timesFonts[size];
-  for (int id : {1100, 1101, 1102, 1103, 1104, 1105, 1109, 1121, 1122, 1123}) SetFont(w, id, mincho);
-  for (int i = 0; i < rec->aTabCount && i < kPanelTabs; ++i) SetFont(w, 1124 + i, mincho);
-  for (int i = 0; i < rec->bTabCount && i < kPanelTabs; ++i) SetFont(w, 2020 + i, mincho);
-  for (int id : {1022, 1149, 1150, 1151, 1152, 1160, 1162, 1163, 1164, 1165, 1166}) SetFont(w, id, times);
+  for (int id : {IDC_LIST, IDC_OPEN, IDC_CLOSE, IDC_RECORDNAME, IDC_HEADER_DATE, IDC_HEADER_NAME, IDC_EXIT,
+                 IDC_SIDETAB_FIRST, IDC_SIDETAB_MONTAGE, IDC_SIDETAB_EVENTS})
+    SetFont(w, id, mincho);
+  for (int i = 0; i < rec->aTabCount && i < kPanelTabs; ++i) SetFont(w, IDC_SIDETAB_A_FIRST + i, mincho);
+  for (int i = 0; i < rec->bTabCount && i < kPanelTabs; ++i) SetFont(w, IDC_ANALYSISTAB_FIRST + i, mincho);
+  for (int id : {IDC_MONITOR, IDC_FILTER, IDC_EPOCH, IDC_PAGECLOCK, IDC_CURSORTIME, IDC_FULL, IDC_MONTAGE_TOTAL,
+                 IDC_MONTAGE_EEG, IDC_MONTAGE_RESP, IDC_PAGELENGTH, IDC_MAGNIFY})
+    SetFont(w, id, times);
   // Laid out for the client as it is: one pixel more in each direction would leave the rows,
   // the monitor and the message field a pixel outside the client until the next resize.
   int width, height;
   ClientSize(w, &width, &height);
   PlateOnSize(w, rec, width, height);
-  SetFittingFont(w, rec, 1151, size, "T00:00:00");
-  SetFittingFont(w, rec, 1152, size, "T00:00:00.000");
+  SetFittingFont(w, rec, IDC_PAGECLOCK, size, "T00:00:00");
+  SetFittingFont(w, rec, IDC_CURSORTIME, size, "T00:00:00.000");
   SidePanelSelect(w, rec, side);
   AnalysisPanelSelect(w, rec, analysis);
 }

@@ -37,7 +37,7 @@ namespace {
 
 constexpr COLORREF kFace = 0xF0C8A0, kPressed = 0x00FFFF, kGrey = 0xC0C0C0;
 constexpr UINT_PTR kClockTimer = 800, kStatusClearTimer = 804;
-constexpr int kStatusBar = 1011, kMonitor = 1022;
+constexpr int kStatusBar = IDC_STATUSBAR, kMonitor = IDC_MONITOR;
 
 enum class Colour : uint8_t { None, Button, ExitButton, FaceStatic };
 
@@ -52,47 +52,47 @@ struct ChildRow {
 };
 
 const ChildRow kChildren[] = {
-    {1020, WIDGETRY_HBORDER, "", nullptr, 0, Colour::None},
-    {1021, WIDGETRY_VBORDER, "", nullptr, 0, Colour::None},
-    {1149, WIDGETRY_TEXTBTN, "Filter", nullptr, CWS_TOGGLE, Colour::Button},
-    {1150, WIDGETRY_STATIC, "000", nullptr, CWS_NOTIFY | CWS_CENTER | CWS_VCENTER | 0x0101, Colour::FaceStatic},
-    {1151, WIDGETRY_STATIC, "00:00:00", nullptr, CWS_NOTIFY | CWS_CENTER | CWS_VCENTER | 0x0101, Colour::None},
-    {1152, WIDGETRY_STATIC, "---", nullptr, CWS_NOTIFY | CWS_CENTER | CWS_VCENTER | 0x0101, Colour::None},
-    {1153, WIDGETRY_BMAPBUTTON, "", nullptr, BMS_PUSH, Colour::None},
-    {1154, WIDGETRY_BMAPBUTTON, "", nullptr, BMS_PUSH, Colour::None},
-    {1155, WIDGETRY_BMAPBUTTON, "", nullptr, BMS_PUSH, Colour::None},
-    {1156, WIDGETRY_BMAPBUTTON, "", nullptr, BMS_PUSH, Colour::None},
-    {1161, "SCROLLBAR", "", nullptr, SBS_HORZ, Colour::None},
-    {1160, WIDGETRY_TEXTBTN, "Full", nullptr, CWS_TOGGLE, Colour::Button},
-    {1162, WIDGETRY_TEXTBTN, "Total", nullptr, CWS_PUSH, Colour::Button},
-    {1163, WIDGETRY_TEXTBTN, "EEG", nullptr, CWS_PUSH, Colour::Button},
-    {1164, WIDGETRY_TEXTBTN, "RESP", nullptr, CWS_PUSH, Colour::Button},
-    {1165, WIDGETRY_STATIC, " 10sec ", nullptr, CWS_NOTIFY | CWS_CENTER | CWS_VCENTER | 0x0101, Colour::FaceStatic},
-    {1166, WIDGETRY_STATIC, "  1/1 ", nullptr, CWS_NOTIFY | CWS_CENTER | CWS_VCENTER | 0x0101, Colour::FaceStatic},
-    {1100, WIDGETRY_TEXTBTN, "List", "ﾘｽﾄ", CWS_TOGGLE, Colour::Button},
-    {1101, WIDGETRY_TEXTBTN, "Open", "開く", CWS_PUSH, Colour::Button},
-    {1102, WIDGETRY_TEXTBTN, "Close", "閉じる", CWS_PUSH, Colour::Button},
-    {1103, WIDGETRY_STATIC, "", nullptr, CWS_LEFT | CWS_VCENTER | 0x0101, Colour::None},
-    {1104, WIDGETRY_STATIC, "", nullptr, CWS_CENTER | CWS_VCENTER | 0x0101, Colour::None},
-    {1105, WIDGETRY_STATIC, "", nullptr, CWS_LEFT | CWS_VCENTER | 0x0101, Colour::None},
-    {1109, WIDGETRY_TEXTBTN, "Exit", "終了", CWS_PUSH, Colour::ExitButton},
+    {IDC_HSPLITTER, WIDGETRY_HBORDER, "", nullptr, 0, Colour::None},
+    {IDC_VSPLITTER, WIDGETRY_VBORDER, "", nullptr, 0, Colour::None},
+    {IDC_FILTER, WIDGETRY_TEXTBTN, "Filter", nullptr, CWS_TOGGLE, Colour::Button},
+    {IDC_EPOCH, WIDGETRY_STATIC, "000", nullptr, CWS_NOTIFY | CWS_CENTER | CWS_VCENTER | 0x0101, Colour::FaceStatic},
+    {IDC_PAGECLOCK, WIDGETRY_STATIC, "00:00:00", nullptr, CWS_NOTIFY | CWS_CENTER | CWS_VCENTER | 0x0101, Colour::None},
+    {IDC_CURSORTIME, WIDGETRY_STATIC, "---", nullptr, CWS_NOTIFY | CWS_CENTER | CWS_VCENTER | 0x0101, Colour::None},
+    {IDC_PREV, WIDGETRY_BMAPBUTTON, "", nullptr, BMS_PUSH, Colour::None},
+    {IDC_NEXT, WIDGETRY_BMAPBUTTON, "", nullptr, BMS_PUSH, Colour::None},
+    {IDC_STOP, WIDGETRY_BMAPBUTTON, "", nullptr, BMS_PUSH, Colour::None},
+    {IDC_RUN, WIDGETRY_BMAPBUTTON, "", nullptr, BMS_PUSH, Colour::None},
+    {IDC_SCROLL, "SCROLLBAR", "", nullptr, SBS_HORZ, Colour::None},
+    {IDC_FULL, WIDGETRY_TEXTBTN, "Full", nullptr, CWS_TOGGLE, Colour::Button},
+    {IDC_MONTAGE_TOTAL, WIDGETRY_TEXTBTN, "Total", nullptr, CWS_PUSH, Colour::Button},
+    {IDC_MONTAGE_EEG, WIDGETRY_TEXTBTN, "EEG", nullptr, CWS_PUSH, Colour::Button},
+    {IDC_MONTAGE_RESP, WIDGETRY_TEXTBTN, "RESP", nullptr, CWS_PUSH, Colour::Button},
+    {IDC_PAGELENGTH, WIDGETRY_STATIC, " 10sec ", nullptr, CWS_NOTIFY | CWS_CENTER | CWS_VCENTER | 0x0101, Colour::FaceStatic},
+    {IDC_MAGNIFY, WIDGETRY_STATIC, "  1/1 ", nullptr, CWS_NOTIFY | CWS_CENTER | CWS_VCENTER | 0x0101, Colour::FaceStatic},
+    {IDC_LIST, WIDGETRY_TEXTBTN, "List", "ﾘｽﾄ", CWS_TOGGLE, Colour::Button},
+    {IDC_OPEN, WIDGETRY_TEXTBTN, "Open", "開く", CWS_PUSH, Colour::Button},
+    {IDC_CLOSE, WIDGETRY_TEXTBTN, "Close", "閉じる", CWS_PUSH, Colour::Button},
+    {IDC_RECORDNAME, WIDGETRY_STATIC, "", nullptr, CWS_LEFT | CWS_VCENTER | 0x0101, Colour::None},
+    {IDC_HEADER_DATE, WIDGETRY_STATIC, "", nullptr, CWS_CENTER | CWS_VCENTER | 0x0101, Colour::None},
+    {IDC_HEADER_NAME, WIDGETRY_STATIC, "", nullptr, CWS_LEFT | CWS_VCENTER | 0x0101, Colour::None},
+    {IDC_EXIT, WIDGETRY_TEXTBTN, "Exit", "終了", CWS_PUSH, Colour::ExitButton},
 };
 
 // The side-panel tabs, created after the monitor.
 const ChildRow kTabs[] = {
-    {1121, WIDGETRY_TEXTBTN, "Subject", "被検者情報", CWS_TOGGLE, Colour::Button},
-    {1122, WIDGETRY_TEXTBTN, "Montage", "ﾓﾝﾀｰｼﾞｭ", CWS_TOGGLE, Colour::Button},
-    {1123, WIDGETRY_TEXTBTN, "Event Log", "ｲﾍﾞﾝﾄ ﾛｸﾞ", CWS_TOGGLE, Colour::Button},
+    {IDC_SIDETAB_FIRST, WIDGETRY_TEXTBTN, "Subject", "被検者情報", CWS_TOGGLE, Colour::Button},
+    {IDC_SIDETAB_MONTAGE, WIDGETRY_TEXTBTN, "Montage", "ﾓﾝﾀｰｼﾞｭ", CWS_TOGGLE, Colour::Button},
+    {IDC_SIDETAB_EVENTS, WIDGETRY_TEXTBTN, "Event Log", "ｲﾍﾞﾝﾄ ﾛｸﾞ", CWS_TOGGLE, Colour::Button},
 };
 
 struct Bitmaps {
   uint16_t id, up, down;
 };
 const Bitmaps kPageButtons[] = {
-    {1153, IDB_PREV_UP, IDB_PREV_DOWN},
-    {1154, IDB_NEXT_UP, IDB_NEXT_DOWN},
-    {1155, IDB_STOP_UP, IDB_STOP_DOWN},
-    {1156, IDB_RUN_UP, IDB_RUN_DOWN},
+    {IDC_PREV, IDB_PREV_UP, IDB_PREV_DOWN},
+    {IDC_NEXT, IDB_NEXT_UP, IDB_NEXT_DOWN},
+    {IDC_STOP, IDB_STOP_UP, IDB_STOP_DOWN},
+    {IDC_RUN, IDB_RUN_UP, IDB_RUN_DOWN},
 };
 
 const int kTimesHeights[] = {18, 15, 12, 10}, kTimesWeights[] = {700, 700, 400, 400};
@@ -148,12 +148,12 @@ void CreateChildren(HWND w, PlateRecord* rec) {
   for (const ChildRow& c : kChildren) {
     HWND h = MakeChild(w, c, jp);
     if (!h) continue;
-    if (c.id == 1165) {
+    if (c.id == IDC_PAGELENGTH) {
       WIDGETRYWNDPROC old = nullptr;
       rec->pageCombo = CreateCustomStaticCombo(TheViewer().instance, h, 11, &old);
       rec->pageComboProc = reinterpret_cast<void*>(old);
       PageTimeListFill(rec);
-    } else if (c.id == 1166) {
+    } else if (c.id == IDC_MAGNIFY) {
       WIDGETRYWNDPROC old = nullptr;
       rec->magCombo = CreateCustomStaticCombo(TheViewer().instance, h, 15, &old);
       rec->magComboProc = reinterpret_cast<void*>(old);
@@ -190,7 +190,7 @@ void CreateChildren(HWND w, PlateRecord* rec) {
       }
     }
   }
-  if (HWND stop = Child(w, 1155)) SendMessageA(stop, BMB_SETSTATE, 1, 1);
+  if (HWND stop = Child(w, IDC_STOP)) SendMessageA(stop, BMB_SETSTATE, 1, 1);
 }
 
 SettingsPaths PathsForSettings() {
@@ -252,7 +252,7 @@ LRESULT PlateOnCreate(HWND w) {
   SetTimer(w, kClockTimer, 1000, nullptr);
   // Posted with or without a start-up panel: an edition without one still opens the recording
   // of the command line.
-  PostMessageA(w, WM_COMMAND, 1000, 0);
+  PostMessageA(w, WM_COMMAND, CMD_STARTUP_DONE, 0);
   return 0;
 }
 
@@ -267,7 +267,9 @@ void DestroyBorrowers(PlateRecord* rec) {
 
 void PlateOnDestroy(HWND w, PlateRecord* rec) {
   KillTimer(w, kClockTimer);
-  // The plug-ins are told before their windows go, the recording closed before the hub is freed.
+  // Every way out passes here (the close box and Exit through the default WM_CLOSE, or a plain
+  // DestroyWindow): the plug-ins are told before their windows go, the recording closed before
+  // the hub is freed.
   ViewCloseRecord(w, rec);
   PageStopTimers(w, rec);
   if (HWND m = Child(w, kMonitor)) {
@@ -329,10 +331,10 @@ void PlateOnHubNotify(HWND w, PlateRecord* rec, int code) {
 
 void PlateOnDbNotify(HWND w, PlateRecord* rec, int code) {
   if (code == DBWN_SHOWN) {
-    CheckDlgButton(w, 1100, BST_CHECKED);
+    CheckDlgButton(w, IDC_LIST, BST_CHECKED);
   } else if (code == DBWN_HIDDEN) {
     SetForegroundWindow(w);
-    CheckDlgButton(w, 1100, BST_UNCHECKED);
+    CheckDlgButton(w, IDC_LIST, BST_UNCHECKED);
   } else if (code == DBWN_OPENFILE) {
     char path[ARCHIVIST_TEXT_SIZE];
     ARCHIVISTGetTextInfo(rec->db, DBT_SELECTED, 0, path);
@@ -358,12 +360,12 @@ void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND from) {
         SendMessageA(v.startupPanel, WM_CLOSE, 0, 0);
         v.startupPanel = nullptr;
       }
-      if (std::strlen(v.startupPath) > 4) PostMessageA(w, WM_COMMAND, 1002, 0);
+      if (std::strlen(v.startupPath) > 4) PostMessageA(w, WM_COMMAND, CMD_OPEN_STARTUP_PATH, 0);
       break;
     case Action::OpenStartupPath: PlateOpenRecording(w, rec, v.startupPath); break;
     case Action::FileList: {
       int32_t shown = ARCHIVISTOpenDBaseWindow(rec->db, DBCMD_TOGGLE, w, 0);
-      CheckDlgButton(w, 1100, shown == 1 ? BST_CHECKED : BST_UNCHECKED);
+      CheckDlgButton(w, IDC_LIST, shown == 1 ? BST_CHECKED : BST_UNCHECKED);
       break;
     }
     case Action::Exit:
@@ -379,15 +381,15 @@ void PlateOnCommand(HWND w, PlateRecord* rec, int id, int code, HWND from) {
       if (rec->s.viewerType >= 0 && rec->s.viewerType <= 2) PaneUtilAboutBox(w, v.instance, kAbout[rec->s.viewerType]);
       break;
     }
-    case Action::FontSize: PlateSetFontSize(w, rec, id - 4201); break;
+    case Action::FontSize: PlateSetFontSize(w, rec, id - CMD_FONT_LARGE); break;
     case Action::Splitter:
       if (code == CBDN_DROPPED) PlateSplitterDrop(w, rec, id);
       break;
     // Layout, side panels and analysis area
-    case Action::SideTab: SidePanelSelect(w, rec, id - 1121); break;
-    case Action::AnalysisTab: AnalysisPanelSelect(w, rec, id - 2020); break;
+    case Action::SideTab: SidePanelSelect(w, rec, id - IDC_SIDETAB_FIRST); break;
+    case Action::AnalysisTab: AnalysisPanelSelect(w, rec, id - IDC_ANALYSISTAB_FIRST); break;
     case Action::FullView: PlateToggleFullView(w, rec); break;
-    case Action::LayoutSwitch: PlateSwitchLayout(w, rec, static_cast<int16_t>(id - 4326)); break;
+    case Action::LayoutSwitch: PlateSwitchLayout(w, rec, static_cast<int16_t>(id - CMD_STACK)); break;
     case Action::Monitor:
     case Action::Recording: break;  // RecordingCommand has run them
     case Action::SetupDialog: SetupDialogCommand(w, rec, id); break;
@@ -443,7 +445,7 @@ LRESULT PlateOnCopyData(HWND w, const COPYDATASTRUCT* cd) {
   const char* text = static_cast<const char*>(cd->lpData);
   if (text[cd->cbData - 1] != 0) return FALSE;
   std::memcpy(TheViewer().startupPath, text, cd->cbData);
-  PostMessageA(w, WM_COMMAND, 1002, 0);
+  PostMessageA(w, WM_COMMAND, CMD_OPEN_STARTUP_PATH, 0);
   return TRUE;
 }
 
@@ -463,10 +465,6 @@ LRESULT PlateProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   if (IsLinkMessage(msg)) return PlateOnLinkMessage(w, rec, msg, wp, lp);
   switch (msg) {
     case WM_DESTROY: PlateOnDestroy(w, rec); return 0;
-    case WM_CLOSE:
-      ViewCloseRecord(w, rec);
-      DestroyWindow(w);
-      return 0;
     case WM_SIZE: PlateOnSize(w, rec, LOWORD(lp), HIWORD(lp)); return 0;
     case WM_INITMENUPOPUP:
       if (!HIWORD(lp)) PlateOnInitMenu(w, rec);

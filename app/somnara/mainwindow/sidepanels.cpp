@@ -6,8 +6,10 @@
 
 #include "app/somnara/mainwindow/panels.h"
 #include "app/somnara/panels/subjectpanel.h"
+#include "platform/winskel/dialogskel.h"
 #include "plugin.h"
 #include "recordhub.h"
+#include "resources/somnara/somnara_res.h"
 #include "widgetry.h"
 
 namespace somnara {
@@ -19,13 +21,16 @@ constexpr COLORREF kFace = 0xF0C8A0, kPressed = 0x00FFFF;
 
 // The events panel gets its controls with its own code; until then the dialog answers its
 // refresh and nothing else.
-INT_PTR CALLBACK PanelDialogProc(HWND dialog, UINT msg, WPARAM, LPARAM) {
-  if (msg == WM_INITDIALOG) return TRUE;
-  if (msg == kPanelRefresh) {
-    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
-    return TRUE;
-  }
-  return FALSE;
+const winskel::DialogClass<winskel::NoState> kPanelDialog{
+    .close = winskel::LeaveCloseToDialogManager<winskel::NoState>,
+    .message = [](HWND dialog, winskel::NoState&, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+      if (msg != kPanelRefresh) return FALSE;
+      SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
+      return TRUE;
+    },
+};
+INT_PTR CALLBACK PanelDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
+  return winskel::DialogDispatch(kPanelDialog, dialog, msg, wp, lp);
 }
 
 // Templates by font size: 0, 1, and one for 2 and 3.
@@ -93,7 +98,7 @@ void SidePanelSelect(HWND w, PlateRecord* rec, int32_t index) {
   Viewer& v = TheViewer();
   const int32_t old = rec->sidePanel;
   if (old >= 0 && old <= 8) {
-    CheckTab(w, 1121 + old, false);
+    CheckTab(w, IDC_SIDETAB_FIRST + old, false);
     if (old <= 2) {
       if (rec->sidePanelWindow) {
         if (v.currentPanel == rec->sidePanelWindow) v.currentPanel = nullptr;
@@ -108,7 +113,7 @@ void SidePanelSelect(HWND w, PlateRecord* rec, int32_t index) {
   if (rec->sidePanel > 8) rec->sidePanel = -1;
   if (rec->sidePanel >= 0) {
     v.currentPanel = nullptr;
-    CheckTab(w, 1121 + rec->sidePanel, true);
+    CheckTab(w, IDC_SIDETAB_FIRST + rec->sidePanel, true);
     if (rec->sidePanel <= 2) {
       rec->sidePanelWindow = MakePanel(w, rec, rec->sidePanel);
       v.currentPanel = rec->sidePanelWindow;
@@ -133,12 +138,12 @@ LRESULT SidePanelRefresh(HWND, PlateRecord* rec, WPARAM kind) {
 
 void AnalysisPanelSelect(HWND w, PlateRecord* rec, int32_t index) {
   if (rec->analysisPanel >= 0) {
-    CheckTab(w, 2020 + rec->analysisPanel, false);
+    CheckTab(w, IDC_ANALYSISTAB_FIRST + rec->analysisPanel, false);
     if (HWND b = AnalysisWindow(rec)) ShowWindow(b, SW_HIDE);
   }
   rec->analysisPanel = index >= 0 && index < kPanelTabs ? index : -1;
   if (rec->analysisPanel >= 0) {
-    CheckTab(w, 2020 + rec->analysisPanel, true);
+    CheckTab(w, IDC_ANALYSISTAB_FIRST + rec->analysisPanel, true);
     TheViewer().currentPanel = nullptr;
   }
   Relayout(w, rec);

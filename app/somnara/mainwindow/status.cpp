@@ -1,4 +1,4 @@
-// The status bar (child 1011) with its four parts and its message field (1012, a child of the
+// The status bar (IDC_STATUSBAR) with its four parts and its message field (IDC_STATUSMESSAGE, a child of the
 // bar), the one-second clock and the clearing of errors. What a message does is decided by the
 // main record's StatusLine; this file applies it to the windows.
 #include <windows.h>
@@ -10,6 +10,7 @@
 #include "app/somnara/mainwindow/statusline.h"
 #include "app/somnara/viewer.h"
 #include "paneutil.h"
+#include "resources/somnara/somnara_res.h"
 #include "widgetry.h"
 
 namespace somnara {
@@ -17,7 +18,7 @@ namespace somnara {
 namespace {
 
 constexpr UINT_PTR kStatusClearTimer = 804;
-constexpr int kStatusBar = 1011, kMessageField = 1012;
+constexpr int kStatusBar = IDC_STATUSBAR, kMessageField = IDC_STATUSMESSAGE;
 
 }  // namespace
 

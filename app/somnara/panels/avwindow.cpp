@@ -11,6 +11,7 @@
 #include "app/somnara/viewer.h"
 #include "platform/inifile.h"
 #include "platform/library.h"
+#include "platform/winskel/dialogskel.h"
 #include "resources/somnara/eventlog_res.h"
 
 namespace somnara {
@@ -61,20 +62,24 @@ void AVWindowOnDestroy(HWND d) {
 // The event picture is not drawn: the window is the place that an outside viewer fills.
 void AVWindowDraw(HWND) {}
 
+// A modeless window without a state of its own: the close box destroys it, and its place is
+// saved on the way.
+const winskel::DialogClass<winskel::NoState> kAVWindow{
+    .init = [](HWND d, winskel::NoState&) { AVWindowOnInit(d); },
+    .command = [](HWND, winskel::NoState&, int, int) -> INT_PTR { return TRUE; },  // nothing changes
+    .close = [](HWND d, winskel::NoState&) -> INT_PTR { return DestroyWindow(d), TRUE; },
+    .message = [](HWND d, winskel::NoState&, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+      if (msg == WM_DESTROY) AVWindowOnDestroy(d);
+      else if (msg == WM_USER + 101) AVWindowDraw(d);
+      else return FALSE;
+      return TRUE;
+    },
+};
+
 }  // namespace
 
-INT_PTR CALLBACK AVWindowDlgProc(HWND d, UINT msg, WPARAM, LPARAM) {
-  try {
-    switch (msg) {
-      case WM_INITDIALOG: AVWindowOnInit(d); return TRUE;
-      case WM_CLOSE: DestroyWindow(d); return TRUE;
-      case WM_DESTROY: AVWindowOnDestroy(d); return TRUE;
-      case WM_COMMAND: return TRUE;  // AVWindowOnCommand changes nothing
-      case WM_USER + 101: AVWindowDraw(d); return TRUE;
-    }
-  } catch (...) {
-  }
-  return FALSE;
+INT_PTR CALLBACK AVWindowDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
+  return winskel::DialogDispatch(kAVWindow, d, msg, wp, lp);
 }
 
 int16_t AVWindowToggle(HWND main, PlateRecord* rec) {

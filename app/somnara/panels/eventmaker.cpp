@@ -14,6 +14,7 @@
 #include "app/somnara/panels/subject.h"
 #include "app/somnara/panels/subjectpanel.h"
 #include "paneutil.h"
+#include "platform/winskel/dialogskel.h"
 #include "recordhub.h"
 #include "resources/somnara/subject_res.h"
 
@@ -84,77 +85,77 @@ void EventMakerTakeResult(HWND main, PlateRecord* rec, int32_t result) {
   if (o.created && rec->sidePanel == 2) SidePanelSelect(main, rec, 0);
 }
 
+namespace {
+
+// The maker panel shows its parent's record, which may have none: it keeps no state of its own.
+const winskel::DialogClass<winskel::NoState> kEventMaker{
+    .init =
+        [](HWND dialog, winskel::NoState&) {
+          // One template serves both languages: an English viewer says it in English.
+          if (TheViewer().language == 0) {
+            SetTextFromTable(dialog, IDC_EVMAKE_NOTE, IDS_EVMAKE_NOTE_EG);
+            SetTextFromTable(dialog, IDC_EVMAKE_BUTTON, IDS_EVMAKE_BUTTON_EG);
+          }
+          EnableMakeButton(dialog, RecordOfOwner(dialog));
+        },
+    .command = [](HWND dialog, winskel::NoState&, int id, int code) -> INT_PTR {
+      PlateRecord* rec = RecordOfOwner(dialog);
+      if (id == IDC_EVMAKE_BUTTON && code == BN_CLICKED && rec && rec->openMode)
+        EventMakerTakeResult(GetParent(dialog), rec, gMake(rec->hub));
+      return TRUE;
+    },
+    .close = winskel::LeaveCloseToDialogManager<winskel::NoState>,
+    .message = [](HWND dialog, winskel::NoState&, UINT msg, WPARAM, LPARAM lp) -> INT_PTR {
+      switch (msg) {
+        case kPageRefreshNote:
+          EnableMakeButton(dialog, RecordOfOwner(dialog));
+          SetFocus(GetDlgItem(dialog, IDC_EVMAKE_BUTTON));
+          SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
+          return TRUE;
+        case kPanelRepaint:
+          InvalidateRect(dialog, nullptr, TRUE);
+          EnableMakeButton(dialog, RecordOfOwner(dialog));
+          SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
+          return TRUE;
+        case WM_SIZE: PlaceMakerControls(dialog, LOWORD(lp), HIWORD(lp)); return TRUE;
+        default: return FALSE;
+      }
+    },
+};
+
+// The event item setup runs on the record it was opened for; the close box is Cancel.
+const winskel::DialogClass<PlateRecord> kEventSetup{
+    .init =
+        [](HWND dialog, PlateRecord& rec) {
+          if (TheViewer().language == 0) SetWindowTextA(dialog, "Event Setup");
+          HWND table = GetDlgItem(dialog, IDC_EVSETUP_TABLE);
+          SendMessageA(table, EVTBLM_ATTACH, reinterpret_cast<WPARAM>(rec.hub), reinterpret_cast<LPARAM>(dialog));
+          SendMessageA(table, EVTBLM_REFRESH, 0, 0);
+          EnableWindow(GetDlgItem(dialog, IDC_EVSETUP_UPDATE), RECORDHUBGetInfo(rec.hub, RHINFO_READ_ONLY, 0) == 0);
+          PaneUtilPlaceDialogOver(dialog, rec.window ? rec.window : GetParent(dialog));
+        },
+    .command = [](HWND dialog, PlateRecord& rec, int id, int code) -> INT_PTR {
+      if (code != BN_CLICKED) return FALSE;
+      if (id == IDC_EVSETUP_UPDATE) {
+        const int32_t number = TheViewer().language ? IDD_EVENTS_UPDATE_JP : IDD_EVENTS_UPDATE_EG;
+        if (PaneUtilNumberedDialog(dialog, TheViewer().instance, number) == 1) RECORDHUBUpdateEventTableInfo(rec.hub, 0);
+      } else if (id == IDOK || id == IDCANCEL) {
+        EndDialog(dialog, id == IDOK ? 1 : 2);
+      } else if (id == IDC_EVSETUP_HELP) {
+        HelpOpen(dialog, kHelpEventSetup);
+      }
+      return TRUE;
+    },
+};
+
+}  // namespace
+
 INT_PTR CALLBACK EventMakerDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    PlateRecord* rec = RecordOfOwner(dialog);
-    switch (msg) {
-      case WM_INITDIALOG:
-        // One template serves both languages: an English viewer says it in English.
-        if (TheViewer().language == 0) {
-          SetTextFromTable(dialog, IDC_EVMAKE_NOTE, IDS_EVMAKE_NOTE_EG);
-          SetTextFromTable(dialog, IDC_EVMAKE_BUTTON, IDS_EVMAKE_BUTTON_EG);
-        }
-        EnableMakeButton(dialog, rec);
-        return TRUE;
-      case kPageRefreshNote:
-        EnableMakeButton(dialog, rec);
-        SetFocus(GetDlgItem(dialog, IDC_EVMAKE_BUTTON));
-        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
-        return TRUE;
-      case kPanelRepaint:
-        InvalidateRect(dialog, nullptr, TRUE);
-        EnableMakeButton(dialog, rec);
-        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
-        return TRUE;
-      case WM_SIZE: PlaceMakerControls(dialog, LOWORD(lp), HIWORD(lp)); return TRUE;
-      case WM_COMMAND:
-        if (LOWORD(wp) == IDC_EVMAKE_BUTTON && HIWORD(wp) == BN_CLICKED && rec && rec->openMode) {
-          HWND main = GetParent(dialog);
-          EventMakerTakeResult(main, rec, gMake(rec->hub));
-        }
-        return TRUE;
-      default: return FALSE;
-    }
-  } catch (...) {
-    return FALSE;
-  }
+  return winskel::DialogDispatch(kEventMaker, dialog, msg, wp, lp);
 }
 
 INT_PTR CALLBACK EventSetupDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    switch (msg) {
-      case WM_INITDIALOG: {
-        auto* rec = reinterpret_cast<PlateRecord*>(lp);
-        SetWindowLongPtrA(dialog, DWLP_USER, lp);
-        if (TheViewer().language == 0) SetWindowTextA(dialog, "Event Setup");
-        HWND table = GetDlgItem(dialog, IDC_EVSETUP_TABLE);
-        SendMessageA(table, EVTBLM_ATTACH, reinterpret_cast<WPARAM>(rec->hub), reinterpret_cast<LPARAM>(dialog));
-        SendMessageA(table, EVTBLM_REFRESH, 0, 0);
-        EnableWindow(GetDlgItem(dialog, IDC_EVSETUP_UPDATE), RECORDHUBGetInfo(rec->hub, RHINFO_READ_ONLY, 0) == 0);
-        PaneUtilPlaceDialogOver(dialog, rec->window ? rec->window : GetParent(dialog));
-        return TRUE;
-      }
-      case WM_COMMAND: {
-        auto* rec = reinterpret_cast<PlateRecord*>(GetWindowLongPtrA(dialog, DWLP_USER));
-        const int id = LOWORD(wp);
-        if (HIWORD(wp) != BN_CLICKED || !rec) return FALSE;
-        if (id == IDC_EVSETUP_UPDATE) {
-          const int32_t number = TheViewer().language ? IDD_EVENTS_UPDATE_JP : IDD_EVENTS_UPDATE_EG;
-          if (PaneUtilNumberedDialog(dialog, TheViewer().instance, number) == 1)
-            RECORDHUBUpdateEventTableInfo(rec->hub, 0);
-        } else if (id == IDOK || id == IDCANCEL) {
-          EndDialog(dialog, id == IDOK ? 1 : 2);
-        } else if (id == IDC_EVSETUP_HELP) {
-          HelpOpen(dialog, kHelpEventSetup);
-        }
-        return TRUE;
-      }
-      case WM_CLOSE: EndDialog(dialog, 2); return TRUE;
-      default: return FALSE;
-    }
-  } catch (...) {
-    return FALSE;
-  }
+  return winskel::DialogDispatch(kEventSetup, dialog, msg, wp, lp);
 }
 
 void EventSetupClosed(HWND main, PlateRecord* rec) {

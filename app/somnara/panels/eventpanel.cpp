@@ -16,6 +16,7 @@
 #include "markledger.h"
 #include "platform/file.h"
 #include "platform/seams.h"
+#include "platform/winskel/dialogskel.h"
 #include "recordhub.h"
 #include "resources/somnara/eventlog_res.h"
 #include "widgetry.h"
@@ -35,7 +36,7 @@ struct PanelState {
   int buttonWidth, buttonHeight;
 };
 
-PanelState* State(HWND d) { return reinterpret_cast<PanelState*>(GetWindowLongPtrA(d, DWLP_USER)); }
+PanelState* State(HWND d) { return winskel::DialogState<PanelState>(d); }
 HWND List(HWND d) { return GetDlgItem(d, IDC_EVENTLOG_LIST); }
 int32_t Hub(PlateRecord* rec, int item, int index = 0) { return RECORDHUBGetInfo(rec->hub, item, index); }
 int32_t Selected(HWND d, int field) { return static_cast<int32_t>(SendMessageA(List(d), EVLOGM_GETSEL, field, 0)); }
@@ -274,48 +275,52 @@ void Start(HWND d, PanelState* p) {
   UpdateButtons(d, rec);
 }
 
-INT_PTR CALLBACK EventLogDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    if (msg == WM_INITDIALOG) {
-      auto* p = reinterpret_cast<PanelState*>(lp);
-      SetWindowLongPtrA(d, DWLP_USER, lp);
-      Start(d, p);
+// The panel owns its state: taken at init, freed at WM_NCDESTROY. The main window destroys the
+// panel; the close box is the dialog manager's.
+INT_PTR PanelMessage(HWND d, PanelState& p, UINT msg, WPARAM wp, LPARAM lp) {
+  PlateRecord* rec = p.rec;
+  switch (msg) {
+    case WM_NCDESTROY:
+      winskel::BindDialogState(d, nullptr);
+      delete &p;
+      return FALSE;
+    case WM_SIZE: Place(d); return TRUE;
+    case WM_VSCROLL:
+      if (reinterpret_cast<HWND>(lp) == GetDlgItem(d, IDC_EVENTLOG_VOLUMEBAR))
+        Volume(d, rec, LOWORD(wp), static_cast<int16_t>(HIWORD(wp)));
       return TRUE;
-    }
-    PanelState* p = State(d);
-    if (!p) return FALSE;
-    PlateRecord* rec = p->rec;
-    switch (msg) {
-      case WM_NCDESTROY:
-        SetWindowLongPtrA(d, DWLP_USER, 0);
-        delete p;
-        return FALSE;
-      case WM_SIZE: Place(d); return TRUE;
-      case WM_COMMAND: Command(d, rec, LOWORD(wp), HIWORD(wp)); return TRUE;
-      case WM_VSCROLL:
-        if (reinterpret_cast<HWND>(lp) == GetDlgItem(d, IDC_EVENTLOG_VOLUMEBAR))
-          Volume(d, rec, LOWORD(wp), static_cast<int16_t>(HIWORD(wp)));
-        return TRUE;
-      case EVPM_REFRESH: Refresh(d, rec); Answer(d, 0); return TRUE;
-      case EVPM_LISTCHANGED:
-        SendMessageA(List(d), EVLOGM_REFRESH, 0, 0);
-        TakeList(d, rec);
-        UpdateButtons(d, rec);
-        Answer(d, 0);
-        return TRUE;
-      case EVPM_SELECTPAGE:
-        if (!rec->media.rowChosen) SelectPage(d, rec, static_cast<int32_t>(lp));
-        Answer(d, 0);
-        return TRUE;
-      case EVPM_CURSOR:
-        rec->media.cursor = static_cast<int32_t>(wp);
-        UpdateButtons(d, rec);
-        Answer(d, 0);
-        return TRUE;
-    }
-  } catch (...) {
+    case EVPM_REFRESH: Refresh(d, rec); Answer(d, 0); return TRUE;
+    case EVPM_LISTCHANGED:
+      SendMessageA(List(d), EVLOGM_REFRESH, 0, 0);
+      TakeList(d, rec);
+      UpdateButtons(d, rec);
+      Answer(d, 0);
+      return TRUE;
+    case EVPM_SELECTPAGE:
+      if (!rec->media.rowChosen) SelectPage(d, rec, static_cast<int32_t>(lp));
+      Answer(d, 0);
+      return TRUE;
+    case EVPM_CURSOR:
+      rec->media.cursor = static_cast<int32_t>(wp);
+      UpdateButtons(d, rec);
+      Answer(d, 0);
+      return TRUE;
+    default: return FALSE;
   }
-  return FALSE;
+}
+
+const winskel::DialogClass<PanelState> kEventLogPanel{
+    .init = [](HWND d, PanelState& p) { Start(d, &p); },
+    .command = [](HWND d, PanelState& p, int id, int code) -> INT_PTR {
+      Command(d, p.rec, id, code);
+      return TRUE;
+    },
+    .close = winskel::LeaveCloseToDialogManager<PanelState>,
+    .message = PanelMessage,
+};
+
+INT_PTR CALLBACK EventLogDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
+  return winskel::DialogDispatch(kEventLogPanel, d, msg, wp, lp);
 }
 
 }  // namespace

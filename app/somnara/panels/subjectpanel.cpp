@@ -19,8 +19,10 @@
 #include "paneutil.h"
 #include "platform/mbcs.h"
 #include "platform/seams.h"
+#include "platform/winskel/dialogskel.h"
 #include "plugin.h"
 #include "recordhub.h"
+#include "resources/somnara/somnara_res.h"
 #include "resources/somnara/subject_res.h"
 
 namespace somnara {
@@ -278,7 +280,7 @@ void UpdateFile(const Panel& p) {
       StatusShowString(p.main, 2, IDS_SUBJECTFAILED_JP, IDS_SUBJECTFAILED_EG);
       return;
     }
-    PostMessageA(p.main, WM_COMMAND, 1001, 0);
+    PostMessageA(p.main, WM_COMMAND, CMD_SUBJECT_SAVED, 0);
     if (rec->db) ARCHIVISTSetInfo(rec->db, DBI_AUTOSCAN, 0, 1);
     AskPlugins(p);
   } else if (rec->openMode == 2) {
@@ -528,28 +530,40 @@ bool UpdateSubjectAge(HWND panel, PlateRecord* rec) {
   return ok;
 }
 
-INT_PTR CALLBACK SubjectPanelDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM) {
-  try {
-    const Panel p = PanelOf(dialog);
-    if (!p.rec) return msg == WM_INITDIALOG;
-    switch (msg) {
-      case WM_INITDIALOG:
-        KeepTemplatePlaces(dialog);
-        Init(p);
-        return FALSE;  // the focus stays with the main window
-      case WM_SIZE: LayOutRows(dialog); return TRUE;
-      case WM_VSCROLL: Scroll(dialog, LOWORD(wp)); return TRUE;
-      case WM_COMMAND: OnCommand(p, LOWORD(wp), HIWORD(wp)); return TRUE;
-      case kPanelRefresh:
-        Refresh(p);
-        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
-        return TRUE;
-      case WM_DESTROY: delete static_cast<Rows*>(RemovePropA(dialog, kRowsProp)); return TRUE;
-      default: return FALSE;
-    }
-  } catch (...) {
-    return FALSE;
-  }
+namespace {
+
+// The panel shows its parent's record and answers nothing while the parent has none; its row
+// places live in a window property, freed with the panel. The main window destroys it.
+const winskel::DialogClass<PlateRecord> kSubjectPanel{
+    .start = [](HWND dialog, PlateRecord&) -> INT_PTR {
+      KeepTemplatePlaces(dialog);
+      Init(PanelOf(dialog));
+      return FALSE;  // the focus stays with the main window
+    },
+    .command = [](HWND dialog, PlateRecord&, int id, int code) -> INT_PTR {
+      OnCommand(PanelOf(dialog), id, code);
+      return TRUE;
+    },
+    .close = winskel::LeaveCloseToDialogManager<PlateRecord>,
+    .message = [](HWND dialog, PlateRecord&, UINT msg, WPARAM wp, LPARAM) -> INT_PTR {
+      switch (msg) {
+        case WM_SIZE: LayOutRows(dialog); return TRUE;
+        case WM_VSCROLL: Scroll(dialog, LOWORD(wp)); return TRUE;
+        case kPanelRefresh:
+          Refresh(PanelOf(dialog));
+          SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
+          return TRUE;
+        case WM_DESTROY: delete static_cast<Rows*>(RemovePropA(dialog, kRowsProp)); return TRUE;
+        default: return FALSE;
+      }
+    },
+    .lookup = [](HWND dialog) { return StateOf<PlateRecord>(GetParent(dialog)); },
+};
+
+}  // namespace
+
+INT_PTR CALLBACK SubjectPanelDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
+  return winskel::DialogDispatch(kSubjectPanel, dialog, msg, wp, lp);
 }
 
 }  // namespace somnara

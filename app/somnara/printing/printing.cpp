@@ -10,10 +10,12 @@
 #include "app/somnara/viewer.h"
 #include "pageinker.h"
 #include "platform/inkpress/inklayout.h"
+#include "platform/winskel/dialogskel.h"
 #include "platform/winskel/winskel.h"
 #include "paneutil.h"
 #include "recordhub.h"
 #include "resources/somnara/printing_res.h"
+#include "resources/somnara/somnara_res.h"
 
 namespace somnara {
 
@@ -502,61 +504,69 @@ LRESULT PlateOnPrintPage(HWND w, PlateRecord* rec, HDC dc, HINKJOB job) {
 }
 
 void PrintCommand(HWND w, PlateRecord* rec, int id) {
-  if (id == 4303) {
+  if (id == CMD_PRINTSETUP) {
     INKPRESSSetupPrinter(w);
-  } else if (id == 4305) {
+  } else if (id == CMD_PRINTPAGE) {
     if (rec->s.previewPrint) PreviewPageWave(w, rec);
     else PrintPageWave(w, rec);
-  } else if (id == 4316) {
+  } else if (id == CMD_WAVEIMAGE) {
     if (CopyPageImage(w, rec)) StatusShowString(w, 1, IDS_IMAGECOPIED_JP, IDS_IMAGECOPIED_EG);
     else MessageBeep(0);
   }
 }
 
-INT_PTR CALLBACK PagePreviewDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    PlateRecord* rec = g_previewRecord;
-    switch (msg) {
-      case WM_INITDIALOG: {
-        if (!rec || !rec->printJob) {
-          EndDialog(d, 2);
-          return TRUE;
-        }
-        HINKJOB job = rec->printJob;
-        HWND notice = PaneUtilModelessDialog(d, TheViewer().instance, IDD_PRINTNOTICE);
-        if (notice) UpdateWindow(notice);
-        HDC screen = GetDC(d);
-        HDC mem = CreateCompatibleDC(screen);
-        ReleaseDC(d, screen);
-        if (mem) {
-          HGDIOBJ old = SelectObject(mem, INKPRESSGetPreviewBitmap(job));
-          DrawPage(GetParent(d), mem, job, rec, JobValue(job, INKJOB_COLORKIND));
-          GdiFlush();
-          SelectObject(mem, old);
-          DeleteDC(mem);
-        }
-        if (notice) PostMessageA(notice, WM_CLOSE, 0, 0);
-        if (HWND frame = GetDlgItem(d, IDC_PREVIEW_FRAME)) {
-          SetWindowLongPtrA(frame, GWLP_USERDATA, GetWindowLongPtrA(frame, GWLP_WNDPROC));
-          SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PreviewFrameProc));
-        }
-        SizePreview(d, Portrait(job));
-        PaneUtilPlaceDialog(d);
-        return TRUE;
-      }
-      case WM_SIZE: PlacePreviewFrame(d, LOWORD(lp), HIWORD(lp)); return TRUE;
-      case WM_COMMAND:
-        if (LOWORD(wp) == IDOK) EndDialog(d, 1);
-        else if (LOWORD(wp) == IDCANCEL) EndDialog(d, 2);
-        else if (LOWORD(wp) == IDC_PREVIEW_HELP) HelpOpen(d, 10019);
-        return TRUE;
-      case WM_CLOSE: EndDialog(d, 2); return TRUE;
-      default: break;
-    }
-    return FALSE;
-  } catch (...) {
-    return FALSE;
+namespace {
+
+// The page preview shows the record that opened it (kept while the modal dialog runs); without
+// that record or its job the dialog ends at once. The close box is Cancel.
+INT_PTR PagePreviewStart(HWND d, winskel::NoState&) {
+  PlateRecord* rec = g_previewRecord;
+  if (!rec || !rec->printJob) {
+    EndDialog(d, 2);
+    return TRUE;
   }
+  HINKJOB job = rec->printJob;
+  HWND notice = PaneUtilModelessDialog(d, TheViewer().instance, IDD_PRINTNOTICE);
+  if (notice) UpdateWindow(notice);
+  HDC screen = GetDC(d);
+  HDC mem = CreateCompatibleDC(screen);
+  ReleaseDC(d, screen);
+  if (mem) {
+    HGDIOBJ old = SelectObject(mem, INKPRESSGetPreviewBitmap(job));
+    DrawPage(GetParent(d), mem, job, rec, JobValue(job, INKJOB_COLORKIND));
+    GdiFlush();
+    SelectObject(mem, old);
+    DeleteDC(mem);
+  }
+  if (notice) PostMessageA(notice, WM_CLOSE, 0, 0);
+  if (HWND frame = GetDlgItem(d, IDC_PREVIEW_FRAME)) {
+    SetWindowLongPtrA(frame, GWLP_USERDATA, GetWindowLongPtrA(frame, GWLP_WNDPROC));
+    SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PreviewFrameProc));
+  }
+  SizePreview(d, Portrait(job));
+  PaneUtilPlaceDialog(d);
+  return TRUE;
+}
+
+const winskel::DialogClass<winskel::NoState> kPagePreview{
+    .start = PagePreviewStart,
+    .command = [](HWND d, winskel::NoState&, int id, int) -> INT_PTR {
+      if (id == IDOK) EndDialog(d, 1);
+      else if (id == IDCANCEL) EndDialog(d, 2);
+      else if (id == IDC_PREVIEW_HELP) HelpOpen(d, 10019);
+      return TRUE;
+    },
+    .message = [](HWND d, winskel::NoState&, UINT msg, WPARAM, LPARAM lp) -> INT_PTR {
+      if (msg != WM_SIZE) return FALSE;
+      PlacePreviewFrame(d, LOWORD(lp), HIWORD(lp));
+      return TRUE;
+    },
+};
+
+}  // namespace
+
+INT_PTR CALLBACK PagePreviewDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
+  return winskel::DialogDispatch(kPagePreview, d, msg, wp, lp);
 }
 
 }  // namespace somnara

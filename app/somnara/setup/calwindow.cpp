@@ -14,12 +14,13 @@
 #include "platform/mbcs.h"
 #include "resources/somnara/setupwindows_res.h"
 #include "platform/winskel/dialogskel.h"
+#include "resources/somnara/somnara_res.h"
 
 namespace somnara {
 
 namespace {
 
-constexpr int kMainCalibrationChanged = 1015;
+constexpr int kMainCalibrationChanged = CMD_CAL_CHANGED;
 constexpr uint32_t kCalHelp = 10029;
 constexpr int16_t kNote = 1, kError = 2;
 // The table's shared font by display font size 0..3.

@@ -14,6 +14,7 @@
 #include "app/somnara/pluginhost/plugin_broadcast.h"
 #include "app/somnara/recording/recording.h"
 #include "brainwatch.h"
+#include "resources/somnara/somnara_res.h"
 
 namespace somnara {
 
@@ -256,28 +257,27 @@ INT_PTR PageNotify(HWND d, PageRef& ref, const NMHDR* h) {
   }
 }
 
-INT_PTR CALLBACK OptionPageProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    if (msg == WM_INITDIALOG) {
-      auto* ref = reinterpret_cast<PageRef*>(reinterpret_cast<const PROPSHEETPAGEA*>(lp)->lParam);
-      BindDialogState(d, ref);
-      PageInit(d, *ref->sheet, ref->page);
+// Every page on the dialog skeleton: its reference comes in the page description's lParam; the
+// sheet, not the page, answers the close box.
+const winskel::DialogClass<PageRef> kOptionPage{
+    .init = [](HWND d, PageRef& ref) { PageInit(d, *ref.sheet, ref.page); },
+    .command = [](HWND d, PageRef& ref, int id, int code) -> INT_PTR {
+      PageCommand(d, *ref.sheet, ref.page, id, code);
       return TRUE;
-    }
-    PageRef* ref = DialogState<PageRef>(d);
-    if (!ref) return FALSE;
-    switch (msg) {
-      case WM_COMMAND: PageCommand(d, *ref->sheet, ref->page, LOWORD(wp), HIWORD(wp)); return TRUE;
-      case WM_NOTIFY: return PageNotify(d, *ref, reinterpret_cast<const NMHDR*>(lp));
-      case PSM_QUERYSIBLINGS:
-        ++ref->sheet->siblingQueries;
-        SetWindowLongPtrA(d, DWLP_MSGRESULT, 0);  // the query goes on to the next page
-        return TRUE;
-      default: return FALSE;
-    }
-  } catch (...) {
-    return FALSE;
-  }
+    },
+    .close = winskel::LeaveCloseToDialogManager<PageRef>,
+    .message = [](HWND d, PageRef& ref, UINT msg, WPARAM, LPARAM lp) -> INT_PTR {
+      if (msg == WM_NOTIFY) return PageNotify(d, ref, reinterpret_cast<const NMHDR*>(lp));
+      if (msg != PSM_QUERYSIBLINGS) return FALSE;
+      ++ref.sheet->siblingQueries;
+      SetWindowLongPtrA(d, DWLP_MSGRESULT, 0);  // the query goes on to the next page
+      return TRUE;
+    },
+    .fromInit = [](LPARAM lp) { return reinterpret_cast<PageRef*>(reinterpret_cast<const PROPSHEETPAGEA*>(lp)->lParam); },
+};
+
+INT_PTR CALLBACK OptionPageProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
+  return winskel::DialogDispatch(kOptionPage, d, msg, wp, lp);
 }
 
 // The sheet's own buttons speak the viewer's language, whatever the system's: the common
@@ -334,11 +334,11 @@ intptr_t OptionSetupOpen(HWND main, PlateRecord* rec) {
 }
 
 void SetupDialogCommand(HWND main, PlateRecord* rec, int id) {
-  if (id == 4306) {
+  if (id == CMD_OPTIONS) {
     OptionSetupOpen(main, rec);
     return;
   }
-  if (id != 4230) return;
+  if (id != CMD_WAVEDISPLAY) return;
   WaveDrawSetupOpen(main, rec);
   RECORDHUBSetInfo(rec->hub, RHINFO_EPOCH_SECONDS, 0, rec->s.epochTime);
   RECT client;

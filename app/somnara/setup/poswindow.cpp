@@ -18,6 +18,7 @@
 #include "plugin.h"
 #include "resources/somnara/setupwindows_res.h"
 #include "platform/winskel/dialogskel.h"
+#include "resources/somnara/somnara_res.h"
 
 namespace somnara {
 
@@ -235,9 +236,9 @@ bool SetupWindowMessage(MSG* m) {
 
 bool SetupWindowCommand(HWND w, PlateRecord* rec, int id) {
   switch (id) {
-    case 4314: Toggle(w, rec, &rec->calSetup, CalSetupOpen); return true;
-    case 4328: Toggle(w, rec, &rec->posSetup, PosSetupOpen); return true;
-    case 1015: CalibrationChanged(w, rec); return true;
+    case CMD_CALSETUP: Toggle(w, rec, &rec->calSetup, CalSetupOpen); return true;
+    case CMD_POSSETUP: Toggle(w, rec, &rec->posSetup, PosSetupOpen); return true;
+    case CMD_CAL_CHANGED: CalibrationChanged(w, rec); return true;
     default: return false;
   }
 }
