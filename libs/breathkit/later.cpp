@@ -14,13 +14,10 @@ void* WINAPI BRKITCreateArousalLogText(void) { return nullptr; }
 void* WINAPI BRKITCreatePLMsLogText(void) { return nullptr; }
 void* WINAPI BRKITCreatePesLogText(void) { return nullptr; }
 int32_t WINAPI BRKITCreateRespPLMsText(void) { return 0; }
-void* WINAPI BRKITCreateScoreCompareTextImage(void) { return nullptr; }
 int32_t WINAPI BRKITDrawPLMsHistgram(void) { return 0; }
 int32_t WINAPI BRKITDrawSaO2Histogram(void) { return 0; }
 int32_t WINAPI BRKITDrawSaO2DevGraph(void) { return 0; }
 int32_t WINAPI BRKITDrawHRDevGraph(void) { return 0; }
-int32_t WINAPI BRKITCalculatePesReportInfo(void) { return 0; }
-int32_t WINAPI BRKITCreateRespPesText(void) { return 0; }
 int32_t WINAPI BRKITCreateHRTrendText(void) { return 0; }
 int32_t WINAPI BRKITCreateCPAPTrendText(void) { return 0; }
 int32_t WINAPI BRKITCreateEMGTrendText(void) { return 0; }
