@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "concordance.h"
+#include "golden_text.h"
 #include "known_night.h"
 #include "platform/movable.h"
 
@@ -129,7 +130,7 @@ std::vector<Case> Cases() {
                }});
   // PLMs: the candidate's end must lie before the reference's end plus P x 40 ms.
   const std::vector<RespIndexRecord> plm = {Event(PLMSIDE_LEFT, 100, 10)};
-  for (int32_t p : {0, 4})
+  for (int32_t p = 0; p <= 4; ++p)
     c.push_back({"identical PLMs without tolerance", RESPLIST_PLMS, plm, plm, p,
                  [](const RespConcordanceFigures&, const EventConcordanceFigures& f) {
                    EXPECT_EQ(f.matrix[1][1], 0);
@@ -364,14 +365,6 @@ TEST(ConcordanceReport, CountCellsAndFailures) {
 
 // ---- the known-answer night against an edited copy --------------------------------------------------
 
-std::string GoldenPath(const std::string& name) { return std::string(BREATHKIT_TEXT_GOLDENS) + "/" + name; }
-std::string ReadGolden(const std::string& name) {
-  std::ifstream in(GoldenPath(name), std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // The copy: a second scorer dropped some events, moved others, and scored other types.
 struct EditedNight : KnownNight {
   EditedNight() {
@@ -405,14 +398,13 @@ TEST(ConcordanceReport, TheKnownNightAgainstAnEditedCopyMatchesItsGoldens) {
   EditedNight second;
   first.Run();
   second.Run();
-  const char* out = std::getenv("BREATHKIT_TEXT_GOLDEN_OUT");
   const struct {
     const char* name;
     int32_t family, parameter;
   } reports[] = {{"concordance-resp.txt", 0, 50}, {"concordance-arousal.txt", 1, 50}, {"concordance-plms.txt", 2, 10}};
   for (const auto& rep : reports) {
     const Report r = Build(first.night, second.night, rep.family, 0, 1, rep.parameter, 2);
-    if (out) std::ofstream(std::string(out) + "/" + rep.name, std::ios::binary) << r.text;
+    OfferGolden(rep.name, r.text);
     EXPECT_EQ(r.text, ReadGolden(rep.name)) << rep.name;
     EXPECT_EQ(size_t(r.length), r.text.size());
   }

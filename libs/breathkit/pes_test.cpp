@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "golden_text.h"
 #include "pesreport.h"
 #include "platform/movable.h"
 #include "report_fixture.h"
@@ -278,13 +279,6 @@ TEST(PesText, CellRules) {
 
 // ---- six events against the goldens --------------------------------------------------------------
 
-std::string ReadGolden(const std::string& name) {
-  std::ifstream in(std::string(BREATHKIT_TEXT_GOLDENS) + "/" + name, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(PesText, SixEventsMatchTheirGoldens) {
   PesNight n;
   n.Set({{PESCODE_AROUSAL, 500, 50, Context(HYPSTAGE_S2, kOA), 7, {-14.5f, 22.25f, 1.75f, 0.625f, 3125.0f, 15.5f, 4.25f, -2.0f}},
@@ -294,7 +288,6 @@ TEST(PesText, SixEventsMatchTheirGoldens) {
          {PESCODE_PLAIN, 4500, 45, Context(HYPSTAGE_REM, kMA), 6, {-8.5f, 10.0f, 0.75f, 0.375f, 3250.0f, 7.0f, 2.0f, -0.5f}},
          {PESCODE_AROUSAL, 5500, 25, Context(HYPSTAGE_WAKE, kOA | kOH), 3, {-5.0f, 6.0f, 0.25f, 0.0f, 2250.0f, 2.0f, 1.0f, 0.0f}}});
   n.Run();
-  const char* out = std::getenv("BREATHKIT_TEXT_GOLDEN_OUT");
   for (int32_t language : {0, 1}) {
     for (int32_t option : {0, 1}) {
       std::string all;
@@ -305,7 +298,7 @@ TEST(PesText, SixEventsMatchTheirGoldens) {
         all += "[selector " + std::to_string(selector) + "]\r\n" + b.text;
       }
       const std::string name = std::string("pes-") + (language ? "JP-" : "EG-") + (option ? "layout" : "comma") + ".txt";
-      if (out) std::ofstream(std::string(out) + "/" + name, std::ios::binary) << all;
+      OfferGolden(name, all);
       EXPECT_EQ(all, ReadGolden(name)) << name;
     }
   }

@@ -12,53 +12,20 @@
 namespace breathkit {
 namespace {
 
-// X(name, English, Japanese)
-#define BREATHKIT_PES_LABELS(X)                                                           \
-  X(Count, "Count", "回数")                                                               \
-  X(Duration, "Duration(sec)", "持続時間(sec)")                                           \
-  X(PesCount, "Pes Count", "呼吸数")                                                      \
-  X(NadirAmp, "Nadir Amp (cm)", "最低圧 (cm)")                                            \
-  X(NadirPP, "nadir P-P Amp (cm)", "最低振幅圧 (cm)")                                     \
-  X(Ratio, "Ratio (cm/sec)", "傾き (cm/sec)")                                             \
-  X(RatioIndex, "Ratio Index ", "傾き指数 ")                                              \
-  X(Cycle, "Pes Cycle (sec)", "間隔 (sec)")                                               \
-  X(AreaBoth, "Area (+/-) (cm*sec)", "面積（絶対値）(cm*sec)")                            \
-  X(AreaBelow, "Area (-) (cm*sec)", "面積（ﾍﾞｰｽﾗｲﾝ以下）(cm*sec)")                         \
-  X(AreaAbove, "Area (+) (cm*sec)", "面積（ﾍﾞｰｽﾗｲﾝ以上）(cm*sec)")                         \
-  X(Pes, "Pes", "食道内圧イベント")                                                       \
-  X(PesArousal, "Pes-Arousal", "食道内圧イベント(Arousal)")                               \
-  X(PesPreNadir, "Pes-PreNadir", "食道内圧イベント(PreNadir)")                            \
-  X(PesPostNadir, "Pes-PostNadir", "食道内圧イベント(PostNadir)")
-
-enum class PesLabel {
-#define BREATHKIT_PES_ID(name, en, ja) name,
-  BREATHKIT_PES_LABELS(BREATHKIT_PES_ID)
-#undef BREATHKIT_PES_ID
-};
-struct LabelPair {
-  const char* english;
-  const char* japanese;
-};
-constexpr LabelPair kPesLabels[] = {
-#define BREATHKIT_PES_PAIR(name, en, ja) {en, ja},
-    BREATHKIT_PES_LABELS(BREATHKIT_PES_PAIR)
-#undef BREATHKIT_PES_PAIR
-};
-
 // The table of a selector: overview (0-2) or detail (10-12, 20-22, 30-32, 40-42).
 struct Selection {
   bool detail;
   int sleepClass;  // 0 whole period, 1 NREM, 2 REM
   int kind;        // Pes kind of the first section of a detail table
-  PesLabel title;
+  Label title;
 };
 
 bool Select(int32_t selector, Selection* s) {
   const int group = selector / 10, sleepClass = selector % 10;
   if (selector < 0 || group > 4 || sleepClass > 2) return false;
   static constexpr int kKinds[5] = {0, 0, 2, 3, 4};
-  static constexpr PesLabel kTitles[5] = {PesLabel::Pes, PesLabel::Pes, PesLabel::PesArousal, PesLabel::PesPreNadir,
-                                          PesLabel::PesPostNadir};
+  static constexpr Label kTitles[5] = {Label::PesTitle, Label::PesTitle, Label::PesArousalTitle,
+                                       Label::PesPreNadirTitle, Label::PesPostNadirTitle};
   *s = Selection{group > 0, sleepClass, kKinds[group], kTitles[group]};
   return true;
 }
@@ -84,10 +51,7 @@ class PesTable {
   }
 
  private:
-  const char* Text(PesLabel id) const {
-    const LabelPair& p = kPesLabels[int(id)];
-    return language_ == 0 ? p.english : p.japanese;
-  }
+  const char* Text(Label id) const { return LabelText(language_, id); }
   bool PerTst() const { return r_.reportIndexMode == 0; }
   std::string IndexLabel() const { return PerTst() ? "Index(%TST)" : "Index(%SPT)"; }
   // The counts and per-hour figures of the table's sleep class.
@@ -115,7 +79,7 @@ class PesTable {
       const int k = kind * 8;
       const int32_t* n = Counts();
       const float* h = PerHour();
-      Line(kind == 0 ? "Pes(+)" : "Pes(-)", Text(PesLabel::Count));
+      Line(kind == 0 ? "Pes(+)" : "Pes(-)", Text(Label::Count));
       Value("%i", n[k + 2] + n[k + 4] + n[k + 5] + n[k + 7]);
       Value("%i", n[k + 3] + n[k + 6]);
       Value("%i", n[k + 1]);
@@ -159,23 +123,23 @@ class PesTable {
     for (const char* h : {"OA(+)", "OH(+)", "MA(+)", "MH(+)", "CA(+)", "CH(+)", "AH(-)"}) t_.Sep().Put(h);
     t_.End();
     const int k = sel_.kind;
-    DetailLine("Pes(+)", Text(PesLabel::Count), 0, k);
+    DetailLine("Pes(+)", Text(Label::Count), 0, k);
     DetailLine(kNotShown, IndexLabel(), 1, k);
-    static constexpr PesLabel kMeasures[7] = {PesLabel::Duration, PesLabel::PesCount, PesLabel::NadirAmp,
-                                              PesLabel::NadirPP,  PesLabel::Ratio,    PesLabel::RatioIndex,
-                                              PesLabel::Cycle};
+    static constexpr Label kMeasures[7] = {Label::PesDuration, Label::PesCount,      Label::PesNadirAmp,
+                                           Label::PesNadirPP,   Label::PesRatio,      Label::PesRatioIndex,
+                                           Label::PesCycle};
     for (int m = 0; m < 7; ++m) DetailLine(kNotShown, Text(kMeasures[m]), 2 + m, k);
     Area(k);
-    DetailLine("Pes(-)", Text(PesLabel::Count), 0, 1);
+    DetailLine("Pes(-)", Text(Label::Count), 0, 1);
     DetailLine(kNotShown, IndexLabel(), 1, 1);
-    DetailLine(kNotShown, Text(PesLabel::Duration), 2, 1);
+    DetailLine(kNotShown, Text(Label::PesDuration), 2, 1);
     Area(1);
   }
   // The area line the record's area mode chooses, none for a mode beyond 2.
   void Area(int kind) {
     const int32_t mode = r_.pesAreaMode;
     if (mode < 0 || mode > 2) return;
-    static constexpr PesLabel kAreas[3] = {PesLabel::AreaBoth, PesLabel::AreaBelow, PesLabel::AreaAbove};
+    static constexpr Label kAreas[3] = {Label::PesAreaBoth, Label::PesAreaBelow, Label::PesAreaAbove};
     DetailLine(kNotShown, Text(kAreas[mode]), 9 + mode, kind);
   }
 
