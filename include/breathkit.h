@@ -587,17 +587,17 @@ typedef struct RespReportResults {
  * duration in ms, A[0], B[0] - B[7], and B[1] to B[6]. */
 #define RESPPES_VALUES 40
 #define RESPPES_MEANS 9
-typedef struct RespPesClassFigures {
+typedef struct PesClassFigures {
   int32_t count[RESPPES_VALUES];
   float perHour[RESPPES_VALUES];
   float means[RESPPES_MEANS][RESPPES_VALUES];
-} RespPesClassFigures;
-typedef struct RespPesFigures {
+} PesClassFigures;
+typedef struct PesReportFigures {
   int32_t count[RESPPES_VALUES];
   float perTstHour[RESPPES_VALUES], perSptHour[RESPPES_VALUES];
   float means[RESPPES_MEANS][RESPPES_VALUES];
-  RespPesClassFigures nrem, rem; /* per hour of NREM, of REM time */
-} RespPesFigures;
+  PesClassFigures nrem, rem; /* per hour of NREM, of REM time */
+} PesReportFigures;
 
 #define RESPLIST_RESP 0
 #define RESPLIST_AROUSAL 1
@@ -669,7 +669,7 @@ typedef struct RESPINFO {
   RespTrendSlot slots[RESPTREND_SLOTS];
   char iniPath[260], rspPath[260], rtdPath[260];
   int32_t reserved7;
-  RespPesFigures pes; /* BRKITCalculatePesReportInfo */
+  PesReportFigures pes; /* BRKITCalculatePesReportInfo */
 } RESPINFO;
 
 /* The library and its windows are built from this one declaration: its layout is fixed. */
@@ -706,7 +706,7 @@ BRKIT_ASSERT(offsetof(RespSecondRecord, arousalBases) == 190, "RespSecondRecord 
 BRKIT_ASSERT(offsetof(RespSecondRecord, fftTotal) == 250, "RespSecondRecord layout");
 BRKIT_ASSERT(offsetof(RespSecondRecord, fftEdge) == 306, "RespSecondRecord layout");
 BRKIT_ASSERT(sizeof(RespReportResults) == 12952, "RespReportResults layout");
-BRKIT_ASSERT(sizeof(RespPesFigures) == 34 * 160, "RespPesFigures layout");
+BRKIT_ASSERT(sizeof(PesReportFigures) == 34 * 160, "PesReportFigures layout");
 BRKIT_ASSERT(sizeof(RESPINFO) == 37640, "RESPINFO layout");
 BRKIT_ASSERT(offsetof(RESPINFO, self) == 8, "RESPINFO layout");
 BRKIT_ASSERT(offsetof(RESPINFO, fileState) == 32, "RESPINFO layout");
@@ -1028,7 +1028,7 @@ HRESPBLOCK WINAPI BRKITCreateScoreCompareTextImage(HRESPINFO info1, HRESPINFO in
                                                    int32_t* length);
 
 /* ---- Pes report ------------------------------------------------------------------------------ */
-/* (info, hypnogram not read) -> 0: the Pes figures (RespPesFigures) of the Pes list by kind,
+/* (info, hypnogram not read) -> 0: the Pes figures (PesReportFigures) of the Pes list by kind,
  * respiratory context and sleep class over the analysis window, on the report time bases of
  * the last respiratory report run and the contexts of BRKITCheckPesStageResp */
 int32_t WINAPI BRKITCalculatePesReportInfo(HRESPINFO info, HHYPINFO hypnogram);

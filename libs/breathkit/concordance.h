@@ -24,10 +24,12 @@ struct EventConcordanceFigures {
   int32_t matrix[8][8];
   float eventConcordance, typeConcordance;
 };
+using ArousalConcordanceFigures = EventConcordanceFigures;
+using PLMsConcordanceFigures = EventConcordanceFigures;
 
 const RespConcordanceFigures& RespConcordance();
-const EventConcordanceFigures& ArousalConcordance();
-const EventConcordanceFigures& PlmConcordance();
+const ArousalConcordanceFigures& ArousalConcordance();
+const PLMsConcordanceFigures& PlmConcordance();
 
 // P: overlap in per cent of the reference event's duration (respiration, arousal); for PLMs a
 // tolerance of P x 40 ms.
@@ -37,11 +39,20 @@ void ComparePLMsScore(HRESPINFO one, HRESPINFO two, int32_t p);
 
 // The working marks (bits 4-7 of an entry's code) of the respiration, arousal and PLM lists.
 void ClearScoreCompareMarks(HRESPINFO info);
-// family: RESPFAMILY_RESP, _AROUSAL or _PLMS.
+// family: RESPFAMILY_RESP, _AROUSAL or _PLMS. Set marks the record index when it is in the
+// list; Get answers bits 4-7 of its code, 0 without a list or for an index out of range.
 void SetCompareMark(HRESPINFO info, int32_t family, int32_t index);
 int32_t GetCompareMark(HRESPINFO info, int32_t family, int32_t index);
+inline void SetRespCompareMark(HRESPINFO info, int32_t index) { SetCompareMark(info, RESPFAMILY_RESP, index); }
+inline void SetArousalCompareMark(HRESPINFO info, int32_t index) { SetCompareMark(info, RESPFAMILY_AROUSAL, index); }
+inline void SetPLMsCompareMark(HRESPINFO info, int32_t index) { SetCompareMark(info, RESPFAMILY_PLMS, index); }
+inline int32_t GetRespCompareMark(HRESPINFO info, int32_t index) { return GetCompareMark(info, RESPFAMILY_RESP, index); }
+inline int32_t GetArousalCompareMark(HRESPINFO info, int32_t index) {
+  return GetCompareMark(info, RESPFAMILY_AROUSAL, index);
+}
+inline int32_t GetPLMsCompareMark(HRESPINFO info, int32_t index) { return GetCompareMark(info, RESPFAMILY_PLMS, index); }
 
 // A count cell of the report: " %4i", padded on the right with blanks to 8 characters.
-std::string ConcordanceCountCell(int32_t count);
+std::string PadScoreCompareCell(int32_t count);
 
 }  // namespace breathkit

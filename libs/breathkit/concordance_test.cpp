@@ -253,13 +253,22 @@ TEST(Concordance, MatricesAreSymmetricInTheirPairs) {
 TEST(Concordance, MarksAreSetReadAndCleared) {
   Pair s;
   s.Set(RESPLIST_AROUSAL, {Event(Arousal(1), 100, 40), Event(Arousal(2), 200, 40)}, {});
-  breathkit::SetCompareMark(s.one, RESPFAMILY_AROUSAL, 1);
-  breathkit::SetCompareMark(s.one, RESPFAMILY_AROUSAL, 2);  // beyond the count: nothing
-  EXPECT_EQ(breathkit::GetCompareMark(s.one, RESPFAMILY_AROUSAL, 0), 0);
-  EXPECT_EQ(breathkit::GetCompareMark(s.one, RESPFAMILY_AROUSAL, 1), 0x10);
-  EXPECT_EQ(breathkit::GetCompareMark(s.one, RESPFAMILY_AROUSAL, -1), 0);
+  breathkit::SetArousalCompareMark(s.one, 1);
+  breathkit::SetArousalCompareMark(s.one, 2);  // beyond the count: nothing
+  EXPECT_EQ(breathkit::GetArousalCompareMark(s.one, 0), 0);
+  EXPECT_EQ(breathkit::GetArousalCompareMark(s.one, 1), 0x10);
+  EXPECT_EQ(breathkit::GetArousalCompareMark(s.one, -1), 0);
+  s.Set(RESPLIST_PLMS, {Event(PLMSIDE_BOTH | PLMASSOC_RESP, 100, 10)}, {});
+  s.Set(RESPLIST_RESP, {Event(Resp(kApnea | 2), 100, 50)}, {});
+  breathkit::SetPLMsCompareMark(s.one, 0);
+  breathkit::SetRespCompareMark(s.one, 0);
+  EXPECT_EQ(breathkit::GetPLMsCompareMark(s.one, 0), 0x10);
+  EXPECT_EQ(breathkit::GetRespCompareMark(s.one, 0), 0x10);
+  EXPECT_EQ(breathkit::GetRespCompareMark(s.two, 0), 0);  // an empty list
   breathkit::ClearScoreCompareMarks(s.one);
-  EXPECT_EQ(breathkit::GetCompareMark(s.one, RESPFAMILY_AROUSAL, 1), 0);
+  EXPECT_EQ(breathkit::GetArousalCompareMark(s.one, 1), 0);
+  EXPECT_EQ(s.one.List(RESPLIST_PLMS)[0].code, PLMSIDE_BOTH | PLMASSOC_RESP);
+  EXPECT_EQ(s.one.List(RESPLIST_RESP)[0].code, Resp(kApnea | 2));
   EXPECT_EQ(s.one.List(RESPLIST_AROUSAL)[1].code, Arousal(2));  // nothing else changes
 }
 
@@ -316,8 +325,8 @@ TEST(ConcordanceReport, TwoIdenticalOneEventScorings) {
   EXPECT_EQ(r.length, 778);
   EXPECT_EQ(size_t(r.length), r.text.size());  // the length is the position of the NUL
   // The marks are clear again.
-  EXPECT_EQ(breathkit::GetCompareMark(s.one, RESPFAMILY_RESP, 0), 0);
-  EXPECT_EQ(breathkit::GetCompareMark(s.two, RESPFAMILY_RESP, 0), 0);
+  EXPECT_EQ(breathkit::GetRespCompareMark(s.one, 0), 0);
+  EXPECT_EQ(breathkit::GetRespCompareMark(s.two, 0), 0);
 }
 
 TEST(ConcordanceReport, LinesByFamilyAndSeparator) {
@@ -349,10 +358,10 @@ TEST(ConcordanceReport, LinesByFamilyAndSeparator) {
 }
 
 TEST(ConcordanceReport, CountCellsAndFailures) {
-  EXPECT_EQ(breathkit::ConcordanceCountCell(1), "    1   ");
-  EXPECT_EQ(breathkit::ConcordanceCountCell(12345), " 12345  ");
-  EXPECT_EQ(breathkit::ConcordanceCountCell(1234567), " 1234567");
-  EXPECT_EQ(breathkit::ConcordanceCountCell(12345678), " 12345678");
+  EXPECT_EQ(breathkit::PadScoreCompareCell(1), "    1   ");
+  EXPECT_EQ(breathkit::PadScoreCompareCell(12345), " 12345  ");
+  EXPECT_EQ(breathkit::PadScoreCompareCell(1234567), " 1234567");
+  EXPECT_EQ(breathkit::PadScoreCompareCell(12345678), " 12345678");
   Pair s;
   int32_t length = 7;
   EXPECT_EQ(BRKITCreateScoreCompareTextImage(s.one, nullptr, 0, 0, 0, 20, 0, &length), nullptr);

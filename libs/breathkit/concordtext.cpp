@@ -12,7 +12,7 @@
 
 namespace breathkit {
 
-std::string ConcordanceCountCell(int32_t count) {
+std::string PadScoreCompareCell(int32_t count) {
   std::string s = fmt::Format(" %4i", {count});
   if (s.size() < 8) s.append(8 - s.size(), ' ');
   return s;
@@ -41,7 +41,7 @@ class ReportLines {
   template <size_t N>
   ReportLines& Row(const char* label, const int32_t (&row)[N], int n) {
     text_ += label;
-    for (int c = 0; c < n; ++c) text_ += sep_, text_ += ConcordanceCountCell(row[c]);
+    for (int c = 0; c < n; ++c) text_ += sep_, text_ += PadScoreCompareCell(row[c]);
     text_ += "\r\n";
     return *this;
   }

@@ -77,7 +77,7 @@ void Samples(std::vector<int16_t>& x, int32_t count, uint32_t seed) {
 // Calls 240-255: a second scoring and the two scorings' concordance report, and the Pes report.
 // Either record's lists come from the input (any codes, starts and durations, in start
 // order or not); the report runs on the two records in either order and on one record twice.
-void ScoringCalls(HRESPINFO h, HRESPINFO second, uint8_t op, const int32_t (&a)[4]) {
+void ScoringCalls(HRESPINFO h, HRESPINFO second, HHYPINFO hyp, uint8_t op, const int32_t (&a)[4]) {
   switch (op % 3) {
     case 0: {
       const int32_t kinds[4] = {RESPLIST_RESP, RESPLIST_AROUSAL, RESPLIST_PLMS, RESPLIST_PES};
@@ -89,7 +89,8 @@ void ScoringCalls(HRESPINFO h, HRESPINFO second, uint8_t op, const int32_t (&a)[
       else BRKITCreateRespIndexData(second, n + 1);
       const HRESPBLOCK list = BRKITGetIndexDataHandle(second, kind);
       plat::MovableLockGuard<RespIndexListHead> head(list);
-      if (!head || plat::MovableSize(list) < sizeof(RespIndexListHead) + size_t(n) * sizeof(PesIndexRecord)) break;
+      const size_t record = kind == RESPLIST_PES ? sizeof(PesIndexRecord) : sizeof(RespIndexRecord);
+      if (!head || plat::MovableSize(list) < sizeof(RespIndexListHead) + size_t(n) * record) break;
       uint32_t seed = uint32_t(a[2]);
       int32_t start = a[3] % 100000;
       for (int32_t i = 0; i < n; ++i) {
@@ -109,6 +110,14 @@ void ScoringCalls(HRESPINFO h, HRESPINFO second, uint8_t op, const int32_t (&a)[
         }
       }
       head.get()->count = (a[0] & 0x100) ? a[1] : n;  // now and then any count
+      if (a[0] & 0x400) {
+        // The analysis window and the report time bases as a report run leaves them, written
+        // straight into the record as the windows may.
+        RESPINFO* rec = reinterpret_cast<RESPINFO*>(second);
+        rec->onsetSecond = int32_t(uint32_t(a[2]) % 600) - 5;
+        rec->sleepEndSecond = rec->onsetSecond + int32_t(uint32_t(a[3]) % 4000);
+        for (int k = 0; k < 6; ++k) rec->reportTimeBases[k] = int32_t((uint32_t(a[2]) >> (4 * k)) % 4000) - 2;
+      }
       break;
     }
     case 1: {
@@ -143,6 +152,9 @@ void ScoringCalls(HRESPINFO h, HRESPINFO second, uint8_t op, const int32_t (&a)[
       const HRESPINFO r = (a[0] & 1) ? second : h;
       BRKITSetInfo(r, RESPINFO_PESENABLE, 0, (a[0] >> 1) & 1 ? 0 : 1);
       BRKITSetInfo(r, RESPINFO_PESAREAMODE, 0, (a[0] >> 2) % 5);
+      // The window, the time bases and the contexts as the report run and the rules leave them.
+      if (a[0] & 0x100) BRKITSetOnsetTimeInfo(r, hyp), BRKITCalculateRespReportInfo(r, hyp, 0);
+      if (a[0] & 0x200) BRKITCheckPesStageResp(r, hyp);
       if (BRKITCalculatePesReportInfo(r, nullptr) != 0) __builtin_trap();
       const size_t size = size_t(uint32_t(a[1]) % 8192) + 1;
       const HRESPBLOCK block = plat::MovableAlloc(size);
@@ -198,7 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HRESPINFO second = BRKITCreateInfo(nullptr, settings.c_str());
   while (in.Take(&op, 1) && in.Take(a, sizeof a)) {
     if (op >= 240) {
-      ScoringCalls(h, second, op, a);
+      ScoringCalls(h, second, hyp, op, a);
       continue;
     }
     switch (op % 47) {

@@ -62,7 +62,7 @@ struct PesNight {
       l.SetCount(l.count() + 1);
     }
   }
-  const RespPesFigures& Run() {
+  const PesReportFigures& Run() {
     EXPECT_EQ(BRKITCalculatePesReportInfo(night, nullptr), 0);
     return night.fields().pes;
   }
@@ -92,7 +92,7 @@ TEST(PesFigures, KindsAndColumns) {
          {0x0104, 600, 5, 0},
          {PESCODE_AROUSAL, 700, 5, 0},                                     // no respiration event
          {PESCODE_AROUSAL, 800, 5, Context(HYPSTAGE_S2, kOA | kOH)}});     // two joined
-  const RespPesFigures& f = n.Run();
+  const PesReportFigures& f = n.Run();
   const int32_t expected[5][8] = {{5, 2, 0, 1, 1, 1, 0, 0},   // 257-259
                                   {1, 0, 1, 0, 0, 0, 0, 0},   // 256
                                   {3, 2, 0, 1, 0, 0, 0, 0},   // 257
@@ -110,7 +110,7 @@ TEST(PesFigures, SleepClassesMeansAndRates) {
   PesEvent beyond{PESCODE_PLAIN, 900, 10, Context(12, 0)};  // a stage index past the table: no class
   PesEvent nrem{PESCODE_PLAIN, 1000, 10, Context(HYPSTAGE_S3, 0)};
   n.Set({a, b, wake, beyond, nrem});
-  const RespPesFigures& f = n.Run();
+  const PesReportFigures& f = n.Run();
   EXPECT_EQ(f.rem.count[16], 2);
   EXPECT_FLOAT_EQ(f.rem.means[0][16], 7500.0f);  // (50 + 25) x 200 ms / 2
   EXPECT_FLOAT_EQ(f.means[0][16], 7500.0f);
@@ -128,7 +128,7 @@ TEST(PesFigures, SleepClassesMeansAndRates) {
   EXPECT_EQ(f.rem.count[8], 0);
   // A time base of 0 keeps its figures at 0.
   n.Bases(0, 6000, 0, 1800);
-  const RespPesFigures& g = n.Run();
+  const PesReportFigures& g = n.Run();
   EXPECT_EQ(g.perTstHour[16], 0.0f);
   EXPECT_EQ(g.nrem.perHour[8], 0.0f);
   EXPECT_GT(g.perSptHour[16], 0.0f);
@@ -139,7 +139,7 @@ TEST(PesFigures, DurationsFollowDivTime) {
   // At 100 ms a point, point 1,000 is second 100 and the durations 5 and 2.5 s.
   n.Window(100, 200);
   n.Set({{PESCODE_AROUSAL, 1000, 50, Context(HYPSTAGE_REM, kOA)}, {PESCODE_AROUSAL, 1500, 25, Context(HYPSTAGE_REM, kOA)}});
-  const RespPesFigures& f = n.Run();
+  const PesReportFigures& f = n.Run();
   EXPECT_EQ(f.rem.count[16], 2);
   EXPECT_FLOAT_EQ(f.rem.means[0][16], 3750.0f);
 }
@@ -149,8 +149,8 @@ TEST(PesFigures, EveryRunStartsFromZero) {
   n.Set({{PESCODE_PLAIN, 100, 5, Context(HYPSTAGE_S2, 0)}});
   EXPECT_EQ(n.Run().count[8], 1);
   n.night.fields().pesEnable = 0;
-  const RespPesFigures& f = n.Run();
-  const RespPesFigures zero{};
+  const PesReportFigures& f = n.Run();
+  const PesReportFigures zero{};
   EXPECT_EQ(std::memcmp(&f, &zero, sizeof f), 0);
   EXPECT_EQ(BRKITCalculatePesReportInfo(nullptr, nullptr), 0);
 }

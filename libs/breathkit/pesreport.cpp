@@ -58,8 +58,8 @@ void Average(const int32_t* count, float (*means)[RESPPES_VALUES], int at) {
 }  // namespace
 
 int32_t PesReport(RESPINFO& r) {
-  RespPesFigures& f = r.pes;
-  f = RespPesFigures{};
+  PesReportFigures& f = r.pes;
+  f = PesReportFigures{};
   if (!r.pesEnable || !ValidDivTime(r.divTime)) return 0;
   PesList list(r.lists[RESPLIST_PES]);
   if (!list) return 0;
@@ -74,7 +74,7 @@ int32_t PesReport(RESPINFO& r) {
       // A stage index beyond the stage class table has no sleep class.
       const uint32_t stage = uint32_t(e.a[3]) >> 16;
       const int32_t sleepClass = stage < 10 ? r.stageClass[stage] : 0;
-      RespPesClassFigures* inClass = sleepClass == 1 ? &f.nrem : sleepClass == 2 ? &f.rem : nullptr;
+      PesClassFigures* inClass = sleepClass == 1 ? &f.nrem : sleepClass == 2 ? &f.rem : nullptr;
       float m[RESPPES_MEANS];
       MeasuresOf(e, r.divTime, m);
       for (int a : at) {

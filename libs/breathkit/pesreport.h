@@ -1,4 +1,4 @@
-// The Pes report: its figures (RespPesFigures of the record) and its tables.
+// The Pes report: its figures (PesReportFigures of the record) and its tables.
 #pragma once
 #include <cstdint>
 

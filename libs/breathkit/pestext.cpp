@@ -93,7 +93,7 @@ class PesTable {
   }
 
   // One detail cell of a measure (0 count, 1 index, 2-11 the means) for a kind and column.
-  void Cell(int measure, int kind, int column) {
+  void PesReportCell(int measure, int kind, int column) {
     const int at = kind * 8 + column;
     if (measure == 0) return Value("%i", Counts()[at]);
     if (measure == 1) return Value("%4.2f", PerHour()[at]);
@@ -115,7 +115,7 @@ class PesTable {
   void DetailLine(const char* first, const std::string& second, int measure, int kind) {
     static constexpr int kColumns[7] = {2, 5, 4, 7, 3, 6, 1};
     Line(first, second);
-    for (int c : kColumns) Cell(measure, kind, c);
+    for (int c : kColumns) PesReportCell(measure, kind, c);
     t_.End();
   }
   void Detail() {
@@ -144,7 +144,7 @@ class PesTable {
   }
 
   const RESPINFO& r_;
-  const RespPesFigures& f_;
+  const PesReportFigures& f_;
   int32_t language_;
   bool layout_;
   Selection sel_;
