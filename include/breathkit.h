@@ -580,6 +580,25 @@ typedef struct RespReportResults {
   int32_t reserved3;
 } RespReportResults;
 
+/* The Pes report figures: 34 planes of 40 values, the value of Pes kind k (0 codes 257-259,
+ * 1 code 256, 2 257 arousal, 3 258 pre-nadir, 4 259 post-nadir) and respiratory column c (0
+ * every event, 1 none of 2-7 or several joined, 2-4 obstructive, central, mixed apnea, 5-7
+ * obstructive, central, mixed hypopnea) being element k x 8 + c. The means are, in order, the
+ * duration in ms, A[0], B[0] - B[7], and B[1] to B[6]. */
+#define RESPPES_VALUES 40
+#define RESPPES_MEANS 9
+typedef struct PesClassFigures {
+  int32_t count[RESPPES_VALUES];
+  float perHour[RESPPES_VALUES];
+  float means[RESPPES_MEANS][RESPPES_VALUES];
+} PesClassFigures;
+typedef struct PesReportFigures {
+  int32_t count[RESPPES_VALUES];
+  float perTstHour[RESPPES_VALUES], perSptHour[RESPPES_VALUES];
+  float means[RESPPES_MEANS][RESPPES_VALUES];
+  PesClassFigures nrem, rem; /* per hour of NREM, of REM time */
+} PesReportFigures;
+
 #define RESPLIST_RESP 0
 #define RESPLIST_AROUSAL 1
 #define RESPLIST_PLMS 2
@@ -650,6 +669,7 @@ typedef struct RESPINFO {
   RespTrendSlot slots[RESPTREND_SLOTS];
   char iniPath[260], rspPath[260], rtdPath[260];
   int32_t reserved7;
+  PesReportFigures pes; /* BRKITCalculatePesReportInfo */
 } RESPINFO;
 
 /* The library and its windows are built from this one declaration: its layout is fixed. */
@@ -686,7 +706,8 @@ BRKIT_ASSERT(offsetof(RespSecondRecord, arousalBases) == 190, "RespSecondRecord 
 BRKIT_ASSERT(offsetof(RespSecondRecord, fftTotal) == 250, "RespSecondRecord layout");
 BRKIT_ASSERT(offsetof(RespSecondRecord, fftEdge) == 306, "RespSecondRecord layout");
 BRKIT_ASSERT(sizeof(RespReportResults) == 12952, "RespReportResults layout");
-BRKIT_ASSERT(sizeof(RESPINFO) == 32200, "RESPINFO layout");
+BRKIT_ASSERT(sizeof(PesReportFigures) == 34 * 160, "PesReportFigures layout");
+BRKIT_ASSERT(sizeof(RESPINFO) == 37640, "RESPINFO layout");
 BRKIT_ASSERT(offsetof(RESPINFO, self) == 8, "RESPINFO layout");
 BRKIT_ASSERT(offsetof(RESPINFO, fileState) == 32, "RESPINFO layout");
 BRKIT_ASSERT(offsetof(RESPINFO, apneaTime) == 56, "RESPINFO layout");
@@ -1019,6 +1040,31 @@ int32_t WINAPI BRKITCreateEMGTrendText(HRESPINFO info, HHYPINFO hypnogram, int32
 /* position must be 0: the summary is the whole night's */
 int32_t WINAPI BRKITCreateRespCHSText(HRESPINFO info, HHYPINFO hypnogram, int32_t option, int32_t language,
                                       HRESPBLOCK text, int32_t separator, int32_t position); /* 5 */
+
+/* ---- concordance of two scorings ------------------------------------------------------------ */
+/* (scoring 1, scoring 2, family 0 respiration 1 arousal 2 PLMs, scoring index 1, scoring
+ * index 2, parameter, separator, out length or NULL) -> a new movable block of 131,072 bytes
+ * that the caller owns, holding the concordance report (lines ended CR LF, then a blank line
+ * and a NUL), its length without the NUL written out; NULL (length 0) for a dead record or no
+ * memory. The family's comparison runs first; the parameter is the overlap in per cent of the
+ * reference event (respiration, arousal) or the PLM tolerance in steps of 40 ms. The working
+ * marks of both records are clear again on return. */
+HRESPBLOCK WINAPI BRKITCreateScoreCompareTextImage(HRESPINFO info1, HRESPINFO info2, int32_t family, int32_t index1,
+                                                   int32_t index2, int32_t parameter, int32_t separator,
+                                                   int32_t* length);
+
+/* ---- Pes report ------------------------------------------------------------------------------ */
+/* (info, hypnogram not read) -> 0: the Pes figures (PesReportFigures) of the Pes list by kind,
+ * respiratory context and sleep class over the analysis window, on the report time bases of
+ * the last respiratory report run and the contexts of BRKITCheckPesStageResp */
+int32_t WINAPI BRKITCalculatePesReportInfo(HRESPINFO info, HHYPINFO hypnogram);
+/* (info, option 0 plain / other layout, language 0 English 1 Japanese, the caller's movable
+ * block, separator, table selector 0-2 overview, 10-12, 20-22, 30-32, 40-42 detail) -> lines
+ * written with the closing empty line: 7, 17, or 15 without area lines (RESPINFO_PESAREAMODE
+ * beyond 2); 0 when nothing was. An unknown selector, or a block too small for the table and
+ * its NUL, leaves a NUL in the block's first byte. */
+int32_t WINAPI BRKITCreateRespPesText(HRESPINFO info, int32_t option, int32_t language, HRESPBLOCK text,
+                                      int32_t separator, int32_t selector);
 
 #ifdef __cplusplus
 }

@@ -4,7 +4,8 @@
 // record, its settings, code buffers, trend slots and trend pages, and the event lists, rules,
 // position, joining and desaturations, and the report figures over them. The length byte's top
 // bit chooses the FFT objects: counted stand-ins or SPECTRAPLOT's own, which the DSA pages then
-// run through.
+// run through. Calls 240-255 work on a second record as well: the concordance of two scorings
+// and the Pes report.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -73,6 +74,108 @@ void Samples(std::vector<int16_t>& x, int32_t count, uint32_t seed) {
   }
 }
 
+// Calls 240-255: a second scoring and the two scorings' concordance report, and the Pes report.
+// Either record's lists come from the input (any codes, starts and durations, in start
+// order or not); the report runs on the two records in either order and on one record twice.
+void ScoringCalls(HRESPINFO h, HRESPINFO second, HHYPINFO hyp, uint8_t op, const int32_t (&a)[4]) {
+  switch (op % 3) {
+    case 0: {
+      const int32_t kinds[4] = {RESPLIST_RESP, RESPLIST_AROUSAL, RESPLIST_PLMS, RESPLIST_PES};
+      const int32_t kind = kinds[uint32_t(a[0]) % 4], n = int32_t(uint32_t(a[1]) % 200);
+      if (a[0] & 0x200) second = h;  // the first scoring's lists, the same way
+      if (kind == RESPLIST_PES) BRKITCreatePesIndexData(second, n + 1);
+      else if (kind == RESPLIST_AROUSAL) BRKITCreateArousalIndexData(second, n + 1);
+      else if (kind == RESPLIST_PLMS) BRKITCreatePLMsIndexData(second, n + 1);
+      else BRKITCreateRespIndexData(second, n + 1);
+      const HRESPBLOCK list = BRKITGetIndexDataHandle(second, kind);
+      plat::MovableLockGuard<RespIndexListHead> head(list);
+      const size_t record = kind == RESPLIST_PES ? sizeof(PesIndexRecord) : sizeof(RespIndexRecord);
+      if (!head || plat::MovableSize(list) < sizeof(RespIndexListHead) + size_t(n) * record) break;
+      uint32_t seed = uint32_t(a[2]);
+      int32_t start = a[3] % 100000;
+      for (int32_t i = 0; i < n; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        start += (seed & 0x100) ? int32_t(seed % 64) : -int32_t(seed % 8);
+        const int32_t code = (seed & 0x80000000u) ? int32_t(seed) : int32_t((seed >> 8) & 0x0F3F3F);
+        const int32_t duration = (seed & 0x40) ? int32_t(seed >> 3) : int32_t(seed % 80);
+        if (kind == RESPLIST_PES) {
+          PesIndexRecord& e = reinterpret_cast<PesIndexRecord*>(head.get() + 1)[i];
+          e = PesIndexRecord{};
+          e.code = 0x100 | int32_t(seed % 6), e.start = start, e.duration = duration;
+          e.a[0] = int32_t(seed >> 4), e.a[3] = code;
+          for (int k = 0; k < 8; ++k) e.b[k] = float(int32_t(seed >> k)) * 0.01f;
+          if (seed & 0x200) e.b[(seed >> 12) % 8] = (seed & 0x400) ? 3.0e38f : -3.0e38f;
+        } else {
+          reinterpret_cast<RespIndexRecord*>(head.get() + 1)[i] = RespIndexRecord{code, start, duration, 0};
+        }
+      }
+      head.get()->count = (a[0] & 0x100) ? a[1] : n;  // now and then any count
+      if (a[0] & 0x400) {
+        // The analysis window and the report time bases as a report run leaves them, written
+        // straight into the record as the windows may.
+        RESPINFO* rec = reinterpret_cast<RESPINFO*>(second);
+        rec->onsetSecond = int32_t(uint32_t(a[2]) % 600) - 5;
+        rec->sleepEndSecond = rec->onsetSecond + int32_t(uint32_t(a[3]) % 4000);
+        for (int k = 0; k < 6; ++k) rec->reportTimeBases[k] = int32_t((uint32_t(a[2]) >> (4 * k)) % 4000) - 2;
+      }
+      break;
+    }
+    case 1: {
+      int32_t length = -1;
+      const HRESPINFO one = (a[0] & 1) ? second : h, two = (a[0] & 2) ? second : h;
+      const HRESPBLOCK text = BRKITCreateScoreCompareTextImage(one, two, a[1], a[2], a[3], a[0] >> 8, a[1] >> 16,
+                                                               (a[0] & 4) ? nullptr : &length);
+      if (text) {
+        plat::MovableLockGuard<const char> p(text);
+        const size_t size = plat::MovableSize(text);
+        if (!p || size != 131072) __builtin_trap();
+        const char* nul = static_cast<const char*>(std::memchr(p.get(), '\0', size));
+        if (!nul || ((a[0] & 4) == 0 && length != nul - p.get())) __builtin_trap();
+      } else if ((a[0] & 4) == 0 && length != 0) {
+        __builtin_trap();
+      }
+      plat::MovableFree(text);
+      // The working marks are clear again in every list of both records.
+      for (HRESPINFO r : {one, two})
+        for (int32_t kind : {RESPLIST_RESP, RESPLIST_AROUSAL, RESPLIST_PLMS}) {
+          const HRESPBLOCK list = BRKITGetIndexDataHandle(r, kind);
+          plat::MovableLockGuard<const RespIndexListHead> head(list);
+          if (!head) continue;
+          const size_t room = (plat::MovableSize(list) - sizeof(RespIndexListHead)) / sizeof(RespIndexRecord);
+          const int32_t count = head.get()->count;
+          for (int32_t i = 0; count > 0 && i < count && size_t(i) < room && i < head.get()->capacity; ++i)
+            if (reinterpret_cast<const RespIndexRecord*>(head.get() + 1)[i].code & 0xF0) __builtin_trap();
+        }
+      break;
+    }
+    default: {
+      const HRESPINFO r = (a[0] & 1) ? second : h;
+      BRKITSetInfo(r, RESPINFO_PESENABLE, 0, (a[0] >> 1) & 1 ? 0 : 1);
+      BRKITSetInfo(r, RESPINFO_PESAREAMODE, 0, (a[0] >> 2) % 5);
+      // The window, the time bases and the contexts as the report run and the rules leave them.
+      if (a[0] & 0x100) BRKITSetOnsetTimeInfo(r, hyp), BRKITCalculateRespReportInfo(r, hyp, 0);
+      if (a[0] & 0x200) BRKITCheckPesStageResp(r, hyp);
+      if (BRKITCalculatePesReportInfo(r, nullptr) != 0) __builtin_trap();
+      const size_t size = size_t(uint32_t(a[1]) % 8192) + 1;
+      const HRESPBLOCK block = plat::MovableAlloc(size);
+      {
+        plat::MovableLockGuard<char> p(block);
+        if (p) std::memset(p.get(), 'x', size);
+      }
+      const int32_t lines = BRKITCreateRespPesText(r, a[2] & 1, (a[2] >> 1) & 3, block, a[2] >> 3, a[3]);
+      if (lines != 0 && lines != 7 && lines != 15 && lines != 17) __builtin_trap();
+      if (lines > 0) {
+        // A whole table: its lines, the closing empty line and the NUL inside the block.
+        plat::MovableLockGuard<const char> p(block);
+        const char* nul = static_cast<const char*>(std::memchr(p.get(), '\0', size));
+        if (!nul || nul - p.get() < 4 || std::memcmp(nul - 4, "\r\n\r\n", 4) != 0) __builtin_trap();
+      }
+      plat::MovableFree(block);
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -104,7 +207,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char buffer[300];
   uint8_t op;
   int32_t a[4];
+  HRESPINFO second = BRKITCreateInfo(nullptr, settings.c_str());
   while (in.Take(&op, 1) && in.Take(a, sizeof a)) {
+    if (op >= 240) {
+      ScoringCalls(h, second, hyp, op, a);
+      continue;
+    }
     switch (op % 47) {
       case 0: BRKITSetInfo(h, a[0] % 128, a[1], a[2]); break;
       case 1: BRKITGetInfo(h, a[0] % 128, a[1]); break;
@@ -293,7 +401,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const int32_t analysed = BRKITGetInfo(h, RESPINFO_ANALYSISSECONDS, 0);
             if (analysed > 0 && analysed <= 200000) {
               seconds.assign(size_t(analysed), RespSecondRecord{});
-              for (size_t i = 0; i < seconds.size(); ++i) seconds[i].position = int32_t(uint32_t(a[2]) + uint32_t(i % 13) * uint32_t(a[3]));
+              for (size_t i = 0; i < seconds.size(); ++i)
+                seconds[i].position = int32_t(uint32_t(a[2]) + uint32_t(i % 13) * uint32_t(a[3]));  // wraps
               BRKITCalculateRespPosInfo(h, seconds.data());
             } else {
               BRKITCalculateRespPosInfo(h, nullptr);
@@ -386,6 +495,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (h && r->bufferPoints > r->bufferCapacity) __builtin_trap();
   }
   BRKITDeleteInfo(h);
+  BRKITDeleteInfo(second);
   breathkit::BindFftPort(nullptr);
   return 0;
 }

@@ -9,12 +9,9 @@
 #include "sysabi.h"
 
 extern "C" {
-void* WINAPI BRKITCreateScoreCompareTextImage(void) { return nullptr; }
 int32_t WINAPI BRKITDrawPLMsHistgram(void) { return 0; }
 int32_t WINAPI BRKITDrawSaO2Histogram(void) { return 0; }
 int32_t WINAPI BRKITDrawSaO2DevGraph(void) { return 0; }
 int32_t WINAPI BRKITDrawHRDevGraph(void) { return 0; }
-int32_t WINAPI BRKITCalculatePesReportInfo(void) { return 0; }
-int32_t WINAPI BRKITCreateRespPesText(void) { return 0; }
 
 }  // extern "C"

@@ -8,6 +8,21 @@ namespace breathkit {
 
 // X(name, English, Japanese)
 #define BREATHKIT_REPORT_LABELS(X)                                                    \
+  /* Pes report (counts take the Count label) */                                    \
+  X(PesDuration, "Duration(sec)", "持続時間(sec)")                                  \
+  X(PesCount, "Pes Count", "呼吸数")                                                \
+  X(PesNadirAmp, "Nadir Amp (cm)", "最低圧 (cm)")                                   \
+  X(PesNadirPP, "nadir P-P Amp (cm)", "最低振幅圧 (cm)")                            \
+  X(PesRatio, "Ratio (cm/sec)", "傾き (cm/sec)")                                    \
+  X(PesRatioIndex, "Ratio Index ", "傾き指数 ")                                     \
+  X(PesCycle, "Pes Cycle (sec)", "間隔 (sec)")                                      \
+  X(PesAreaBoth, "Area (+/-) (cm*sec)", "面積（絶対値）(cm*sec)")                   \
+  X(PesAreaBelow, "Area (-) (cm*sec)", "面積（ﾍﾞｰｽﾗｲﾝ以下）(cm*sec)")               \
+  X(PesAreaAbove, "Area (+) (cm*sec)", "面積（ﾍﾞｰｽﾗｲﾝ以上）(cm*sec)")               \
+  X(PesTitle, "Pes", "食道内圧イベント")                                            \
+  X(PesArousalTitle, "Pes-Arousal", "食道内圧イベント(Arousal)")                    \
+  X(PesPreNadirTitle, "Pes-PreNadir", "食道内圧イベント(PreNadir)")                 \
+  X(PesPostNadirTitle, "Pes-PostNadir", "食道内圧イベント(PostNadir)")              \
   /* respiratory event summary */                                                   \
   X(RespEventTitle, "Respiratory Event", "呼吸イベントサマリ")                      \
   X(Supine, " (supine)", " (仰臥位)")                                               \

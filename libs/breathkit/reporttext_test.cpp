@@ -16,6 +16,7 @@
 #include <iconv.h>
 #endif
 
+#include "golden_text.h"
 #include "known_night.h"
 #include "platform/movable.h"
 #include "reportlabels.h"
@@ -611,6 +612,20 @@ TEST(ReportLabels, JapaneseAreTheCodePage932BytesOfTheirText) {
     const char* english;
     const char8_t* japanese;
   } labels[] = {
+      {Label::PesDuration, "Duration(sec)", u8"持続時間(sec)"},
+      {Label::PesCount, "Pes Count", u8"呼吸数"},
+      {Label::PesNadirAmp, "Nadir Amp (cm)", u8"最低圧 (cm)"},
+      {Label::PesNadirPP, "nadir P-P Amp (cm)", u8"最低振幅圧 (cm)"},
+      {Label::PesRatio, "Ratio (cm/sec)", u8"傾き (cm/sec)"},
+      {Label::PesRatioIndex, "Ratio Index ", u8"傾き指数 "},
+      {Label::PesCycle, "Pes Cycle (sec)", u8"間隔 (sec)"},
+      {Label::PesAreaBoth, "Area (+/-) (cm*sec)", u8"面積（絶対値）(cm*sec)"},
+      {Label::PesAreaBelow, "Area (-) (cm*sec)", u8"面積（ﾍﾞｰｽﾗｲﾝ以下）(cm*sec)"},
+      {Label::PesAreaAbove, "Area (+) (cm*sec)", u8"面積（ﾍﾞｰｽﾗｲﾝ以上）(cm*sec)"},
+      {Label::PesTitle, "Pes", u8"食道内圧イベント"},
+      {Label::PesArousalTitle, "Pes-Arousal", u8"食道内圧イベント(Arousal)"},
+      {Label::PesPreNadirTitle, "Pes-PreNadir", u8"食道内圧イベント(PreNadir)"},
+      {Label::PesPostNadirTitle, "Pes-PostNadir", u8"食道内圧イベント(PostNadir)"},
       {Label::RespEventTitle, "Respiratory Event", u8"呼吸イベントサマリ"},
       {Label::Supine, " (supine)", u8" (仰臥位)"},
       {Label::Left, " (left)", u8" (左側臥位)"},
@@ -724,14 +739,6 @@ TEST(ReportLabels, JapaneseAreTheCodePage932BytesOfTheirText) {
 #endif
 
 // ---- the known-answer night against its goldens --------------------------------------------------
-
-std::string GoldenPath(const std::string& name) { return std::string(BREATHKIT_TEXT_GOLDENS) + "/" + name; }
-std::string ReadGolden(const std::string& name) {
-  std::ifstream in(GoldenPath(name), std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The night of the figure goldens with a CPAP slot besides: 4, 8 and 12 cmH2O in thirds.
 struct GoldenNight : KnownNight {
