@@ -113,7 +113,7 @@ void Status(HWND w, AUTOSTAGEINFO& info, int id, bool error = false) {
 }
 
 void RefreshPanel(AUTOSTAGEINFO& info) {
-  if (info.channelPanel) SendMessageA(info.channelPanel, WM_USER + 125, 0, 0);
+  if (info.channelPanel) SendMessageA(info.channelPanel, kPanelRefresh, 0, 0);
 }
 
 void UpdateButtons(HWND w, AUTOSTAGEINFO& info) {
@@ -191,7 +191,7 @@ void CreateChildren(HWND w, AUTOSTAGEINFO& info) {
     SendMessageA(c, CBTN_SETFACECOLOR, 0, RGB(160, 200, 240));
     SendMessageA(c, CBTN_SETFACECOLOR, 1, RGB(255, 255, 0));
   }
-  (void)info;
+  info.channelPanel = CreateChannelPanel(g_module, w, info.language);
 }
 
 // ---- the settings folder -----------------------------------------------------------------
@@ -816,6 +816,7 @@ LRESULT OnDestroy(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   if (StagerRecord* r = Record(w); r && r->own.info) {
     StopTimers(w, r, *r->own.info);
     if (r->own.info->trendWindow) DestroyWindow(r->own.info->trendWindow);
+    if (r->own.info->channelPanel) DestroyWindow(r->own.info->channelPanel), r->own.info->channelPanel = nullptr;
     for (int id : kGraphIds)
       if (HWND c = Child(w, id)) DestroyWindow(c);
     WindowServices services;
@@ -824,6 +825,15 @@ LRESULT OnDestroy(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   }
   return PlugBaseDispatch(kStager, w, msg, wp, lp);
 }
+
+}  // namespace
+
+void stagewise::AutoStageUpdateButtons(HWND w) {
+  StageInfoLock info = HoldRecord(w);
+  if (info) UpdateButtons(w, *info);
+}
+
+namespace {
 
 LRESULT CALLBACK AutoStageWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return PlugDispatch(kStager, w, msg, wp, lp); }
 

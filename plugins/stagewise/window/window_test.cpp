@@ -15,6 +15,7 @@
 #include "capture.h"
 #include "paneutil.h"
 #include "plugin.h"
+#include "plugins/stagewise/window/chpanel.h"
 #include "plugins/stagewise/window/protocol.h"
 #include "plugins/stagewise/window/stagerwin.h"
 #include "plugins/stagewise/window/stagewindow.h"
@@ -595,4 +596,121 @@ TEST_F(StagerWindow, ReportOnAPreScoreAcceptsItAndTellsTheViewer) {
   SendMessageA(s, WM_COMMAND, kReportId, 0);
   EXPECT_EQ(Info(s).preScore, 1);
   EXPECT_EQ(NSLEEPCHARTGetInfo(g.hyp, HYPINFO_TEMPSCORE, 0), 1);
+}
+
+namespace {
+
+std::vector<std::string> ListEntries(HWND panel, int id) {
+  std::vector<std::string> out;
+  const int n = int(SendDlgItemMessageA(panel, id, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    char text[64] = {};
+    SendDlgItemMessageA(panel, id, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+    out.push_back(text);
+  }
+  return out;
+}
+std::string Selected(HWND panel, int id) {
+  const int i = int(SendDlgItemMessageA(panel, id, CB_GETCURSEL, 0, 0));
+  if (i < 0) return "(none)";
+  char text[64] = {};
+  SendDlgItemMessageA(panel, id, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+bool Visible(HWND panel, int id) { return (GetWindowLongA(GetDlgItem(panel, id), GWL_STYLE) & WS_VISIBLE) != 0; }
+
+}  // namespace
+
+// The channel panel beside the plug-in window: its lists by signal type with the slots'
+// channels chosen, a choice that re-analyses the epoch, and what a read-only hypnogram, a run
+// and the stage-event writing leave enabled.
+TEST_F(StagerWindow, ChannelPanelListsChoicesAndStates) {
+  for (int english = 0; english < 2; ++english) {
+    HWND s = Start(english ? 0 : 1);
+    HWND panel = GetDlgItem(s, kChannelPanelId);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(GetWindowLongA(panel, GWL_STYLE) & WS_VISIBLE);
+    RECT pr, sr;
+    GetWindowRect(panel, &pr), GetWindowRect(s, &sr);
+    EXPECT_LE(pr.right, sr.right) << "along the right edge, inside the window";
+    EXPECT_GT(pr.left, sr.left + (sr.right - sr.left) / 2);
+    for (int id : {2301, 2304, 2306, 1308, 1520}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(panel, id))) << "no recording: " << id;
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(panel, 1400)));
+
+    Info(s).meas.MeasWndEnable = 1;
+    Open(s);
+    FeedPage(0);
+    EXPECT_EQ(ListEntries(panel, 2301), (std::vector<std::string>{"OFF", "C3-A2", "C4-A1", "O1-A2", "O2-A1"}));
+    EXPECT_EQ(ListEntries(panel, 2304), (std::vector<std::string>{"OFF", "LOC-A2", "ROC-A1"}));
+    EXPECT_EQ(ListEntries(panel, 2306), (std::vector<std::string>{"OFF", "Chin"}));
+    for (int slot = 0; slot < 7; ++slot) {
+      const int id = kPanelListIds[slot];
+      const std::string label = Info(s).slot[slot].Label;
+      const std::vector<std::string> e = ListEntries(panel, id);
+      const bool listed = std::find(e.begin(), e.end(), label) != e.end();
+      EXPECT_EQ(Selected(panel, id), listed ? label : std::string("(none)")) << id;
+    }
+    EXPECT_EQ(Selected(panel, 2306), "Chin");
+    for (int id : {2301, 2309, 2306, 1308, 1520}) EXPECT_TRUE(IsWindowEnabled(GetDlgItem(panel, id))) << id;
+    EXPECT_FALSE(Visible(panel, 1310)) << "no score import without the viewer's item";
+    EXPECT_FALSE(Visible(panel, 1311));
+    EXPECT_FALSE(Visible(panel, 2322));
+    EXPECT_TRUE(Visible(panel, 1313));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(panel, 1313))) << "no stored epochs";
+
+    if (english) {
+      for (HWND c = GetWindow(panel, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char text[256] = {};
+        GetWindowTextA(c, text, sizeof text);
+        for (const char* p = text; *p; ++p) EXPECT_LT(static_cast<unsigned char>(*p), 0x80) << text;
+      }
+    }
+    ShowWindow(g.window, SW_SHOWNORMAL);
+    MoveWindow(s, 0, 0, 860, 640, TRUE);
+    Pump(50);
+    EXPECT_TRUE(CaptureWindowTree(s, std::string("screenshots/stagewise-channel-panel-") + (english ? "EG" : "JP") + ".png"));
+
+    // The user picks "OFF" for the EMG: the slot takes the label, and the window asks for the
+    // channels again, rebinds the slots and analyses the page again.
+    const int before = Count(OPTN_WANTCHANNELS);
+    SendDlgItemMessageA(panel, 2306, CB_SETCURSEL, 0, 0);
+    SendMessageA(panel, WM_COMMAND, MAKEWPARAM(2306, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(panel, 2306)));
+    Pump(50);
+    EXPECT_STREQ(Info(s).slot[6].Label, "OFF");
+    EXPECT_EQ(Info(s).slot[6].ChannelIndex, -1) << "no channel is called OFF";
+    EXPECT_EQ(Count(OPTN_WANTCHANNELS), before + 1);
+    SendMessageA(panel, kPanelRefresh, 0, 0);
+    EXPECT_EQ(Selected(panel, 2306), "OFF");
+
+    // Read-only: the notice, and no import; a run or the stage-event writing: only "?".
+    Info(s).hypReadOnly = 1, Info(s).hostItem159 = 1, Info(s).scoreImportSw = 1;
+    SendMessageA(panel, kPanelRefresh, 0, 0);
+    EXPECT_TRUE(Visible(panel, 2322));
+    EXPECT_TRUE(Visible(panel, 1310));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(panel, 1310)));
+    Info(s).hypReadOnly = 0;
+    for (int16_t busy = 0; busy < 2; ++busy) {
+      Info(s).runState = busy ? 0 : 1, Info(s).eventMode = busy ? 2 : 0;
+      SendMessageA(panel, kPanelRefresh, 0, 0);
+      for (int id : {2301, 2302, 2303, 2309, 2304, 2305, 2306, 1308, 1520, 1310, 1313})
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(panel, id))) << busy << " " << id;
+      EXPECT_TRUE(IsWindowEnabled(GetDlgItem(panel, 1400)));
+    }
+    Info(s).runState = 0, Info(s).eventMode = 0;
+    // Data Copy shows with the viewer's item 144, and stays.
+    Info(s).hostItem144 = 1;
+    SendMessageA(panel, kPanelRefresh, 0, 0);
+    Info(s).hostItem144 = 0;
+    SendMessageA(panel, kPanelRefresh, 0, 0);
+    EXPECT_TRUE(Visible(panel, 1311));
+    EXPECT_FALSE(Visible(panel, 1312)) << "no event channels";
+    g.requests.clear();
+    SendMessageA(panel, WM_COMMAND, MAKEWPARAM(1311, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(panel, 1311)));
+    EXPECT_EQ(g.requests, (std::vector<int>{650, 652}));
+
+    SendMessageA(s, OPTM_CLOSERECORD, 0, 0);
+    DestroyWindow(s);
+    g.stager = nullptr;
+    Pump(20);
+  }
 }
