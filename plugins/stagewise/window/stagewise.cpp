@@ -25,6 +25,7 @@
 #include "plugins/stagewise/engine/slots.h"
 #include "plugins/stagewise/engine/stageinfo.h"
 #include "plugins/stagewise/views/reportlayout.h"
+#include "plugins/stagewise/window/easydialog.h"
 #include "plugins/stagewise/window/protocol.h"
 #include "plugins/stagewise/window/stagerwin.h"
 #include "plugins/stagewise/window/stagewindow.h"
@@ -432,7 +433,9 @@ void RunStep(HWND w, StagerRecord* r, AUTOSTAGEINFO& info) {
   if (info.easyMeasuring) {
     if (!e.engine.EasyMeasured()) return ArmRunTimer(w, info);
     if (info.runTimer) KillTimer(w, kRunTimer), info.runTimer = 0;
-    e.engine.EndEasyMeasurement();
+    const EasyMeasurement m = e.engine.EndEasyMeasurement();
+    EasySetupShowResult(g_module, info, m);
+    Status(w, info, IDS_EASY_ENDED);
     CommonEnd(w, info);
     MessageBeep(0);
     return;
@@ -720,6 +723,9 @@ LRESULT OnCommand(HWND w, UINT, WPARAM wp, LPARAM lp) {
       if (info->runState == 1) StopRun(w, r, *info);
       else if (info->runState > 1) CommonEnd(w, *info);
       else StartRun(w, r, *info);
+      break;
+    case kEasySettingId:
+      if (EasySetupDialog(g_module, w, *info) == 1 && info->recordOpen) Reanalyse(w, r, *info);
       break;
     case kDeterminateId: Determinate(w, *info); break;
     case kTrendId: Trend(w, *info); break;
