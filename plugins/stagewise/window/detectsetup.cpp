@@ -233,23 +233,25 @@ void SetupPageCheck(SetupCopies& c, AUTOSTAGEINFO& info, int page) {
   info.cond[page] = c.work[page];
 }
 
+void SetupPageApply(SetupCopies& c, AUTOSTAGEINFO& info, int page) {
+  if (page < 0 || page >= kSetupPages || !c.shown[page]) return;
+  SetupPageCheck(c, info, page);
+  if (page == COMP_EOGEMG) info.EOGEMGEpochLevel = c.epochLevelWork;
+}
+
+void SetupPageReset(SetupCopies& c, AUTOSTAGEINFO& info, int page) {
+  if (page < 0 || page >= kSetupPages || !c.shown[page]) return;
+  if (page == kFFTPage) return PutFFT(info, c.fftBackup);
+  info.cond[page] = c.backup[page];
+  if (page == COMP_EOGEMG) info.EOGEMGEpochLevel = c.epochLevelBackup;
+}
+
 void SetupSheetApply(SetupCopies& c, AUTOSTAGEINFO& info) {
-  for (int page = 0; page < kSetupPages; ++page) {
-    SetupPageCheck(c, info, page);
-    if (page == COMP_EOGEMG && c.shown[page]) info.EOGEMGEpochLevel = c.epochLevelWork;
-  }
+  for (int page = 0; page < kSetupPages; ++page) SetupPageApply(c, info, page);
 }
 
 void SetupSheetReset(SetupCopies& c, AUTOSTAGEINFO& info) {
-  for (int page = 0; page < kSetupPages; ++page) {
-    if (!c.shown[page]) continue;
-    if (page == kFFTPage) {
-      PutFFT(info, c.fftBackup);
-      continue;
-    }
-    info.cond[page] = c.backup[page];
-    if (page == COMP_EOGEMG) info.EOGEMGEpochLevel = c.epochLevelBackup;
-  }
+  for (int page = 0; page < kSetupPages; ++page) SetupPageReset(c, info, page);
 }
 
 void SetupTakeRanks(SetupCopies& c, const AUTOSTAGEINFO& info, int page, bool frequencies) {

@@ -100,8 +100,10 @@ struct SetupCopies {
 void SetupPageInit(SetupCopies& c, const AUTOSTAGEINFO& info, int page);
 // "Page Check": the working copy into the record (the EOG-EMG epoch level waits for OK).
 void SetupPageCheck(SetupCopies& c, AUTOSTAGEINFO& info, int page);
-// OK and Cancel of the sheet: each page that was shown applies its working copy or restores its
-// backup; a page never shown leaves the record as it is.
+// OK and Cancel of a page: the working copy (with the EOG-EMG epoch level) or the backup into
+// the record; a page never shown leaves the record as it is. The sheet's forms do every page.
+void SetupPageApply(SetupCopies& c, AUTOSTAGEINFO& info, int page);
+void SetupPageReset(SetupCopies& c, AUTOSTAGEINFO& info, int page);
 void SetupSheetApply(SetupCopies& c, AUTOSTAGEINFO& info);
 void SetupSheetReset(SetupCopies& c, AUTOSTAGEINFO& info);
 // The rank graph moved a rank pair in the record: the working copy follows.

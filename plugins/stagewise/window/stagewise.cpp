@@ -26,6 +26,9 @@
 #include "plugins/stagewise/engine/stageinfo.h"
 #include "plugins/stagewise/views/reportlayout.h"
 #include "plugins/stagewise/window/easydialog.h"
+#include "plugins/stagewise/window/chpanel.h"
+#include "plugins/stagewise/window/graphmsgs.h"
+#include "plugins/stagewise/window/setupsheet.h"
 #include "plugins/stagewise/window/protocol.h"
 #include "plugins/stagewise/window/stagerwin.h"
 #include "plugins/stagewise/window/stagewindow.h"
@@ -115,6 +118,12 @@ void Status(HWND w, AUTOSTAGEINFO& info, int id, bool error = false) {
 
 void RefreshPanel(AUTOSTAGEINFO& info) {
   if (info.channelPanel) SendMessageA(info.channelPanel, kPanelRefresh, 0, 0);
+}
+
+// The open setup page's rank graph follows each analysed epoch.
+void RefreshRankGraphs(const AUTOSTAGEINFO& info) {
+  for (HWND g : info.rankGraph)
+    if (g) SendMessageA(g, SGM_UPDATE, 0, 0);
 }
 
 void UpdateButtons(HWND w, AUTOSTAGEINFO& info) {
@@ -457,6 +466,7 @@ LRESULT OnPageDone(HWND w, UINT, WPARAM, LPARAM lp) {
     if (info->pageTime == info->epochTime && info->epochTime > 0) {
       Engine e(w, r, *info);
       e.engine.AnalysePage();
+      RefreshRankGraphs(*info);
     }
     if (info->meas.MeasWndEnable && info->measWindow) SendMessageA(info->measWindow, kMeasRefresh, 0, 0);
   } else if (info->runState == 1) {
@@ -696,6 +706,7 @@ void Reanalyse(HWND w, StagerRecord* r, AUTOSTAGEINFO& info) {
   Engine e(w, r, info);
   SetupSlotFilters(info, e.libs);
   AnalyseEpoch(info, e.libs);
+  RefreshRankGraphs(info);
 }
 
 LRESULT OnCommand(HWND w, UINT, WPARAM wp, LPARAM lp) {
@@ -726,6 +737,10 @@ LRESULT OnCommand(HWND w, UINT, WPARAM wp, LPARAM lp) {
       break;
     case kEasySettingId:
       if (EasySetupDialog(g_module, w, *info) == 1 && info->recordOpen) Reanalyse(w, r, *info);
+      break;
+    case kDetectionSetupCommand:
+      DetectionSetupSheet(g_module, w, *info);
+      if (info->recordOpen) Reanalyse(w, r, *info);
       break;
     case kDeterminateId: Determinate(w, *info); break;
     case kTrendId: Trend(w, *info); break;
@@ -854,8 +869,10 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
                                  winskel::ClassSpec{kClassName, kClassStyle, kWindowExtra, IDC_ARROW,
                                                     reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1))},
                                  AutoStageWndProc);
+    CompoGraphRegister(instance);
   } else if (reason == DLL_PROCESS_DETACH) {
     UnregisterClassA(kClassName, instance);
+    CompoGraphUnregister(instance);
   }
   return TRUE;
 }

@@ -3,12 +3,14 @@
 // the automatic run paced by its timer, the buttons, Determinate, the stage-event writing and
 // the teardown. Dialog answers are queued through the window-utility library.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,10 +18,14 @@
 #include "paneutil.h"
 #include "plugin.h"
 #include "plugins/stagewise/window/chpanel.h"
+#include "plugins/stagewise/window/compograph.h"
+#include "plugins/stagewise/window/detectsetup.h"
+#include "plugins/stagewise/window/graphmsgs.h"
 #include "plugins/stagewise/window/protocol.h"
 #include "plugins/stagewise/window/stagerwin.h"
 #include "plugins/stagewise/window/stagewindow.h"
 #include "sleepchart.h"
+#include "widgetry.h"
 
 namespace {
 
@@ -708,6 +714,153 @@ TEST_F(StagerWindow, ChannelPanelListsChoicesAndStates) {
     SendMessageA(panel, WM_COMMAND, MAKEWPARAM(1311, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(panel, 1311)));
     EXPECT_EQ(g.requests, (std::vector<int>{650, 652}));
 
+    SendMessageA(s, OPTM_CLOSERECORD, 0, 0);
+    DestroyWindow(s);
+    g.stager = nullptr;
+    Pump(20);
+  }
+}
+
+namespace {
+
+// Drives the modal detection setup sheet from a thread timer, as the user would click it.
+struct SheetDriver {
+  HWND stager = nullptr;
+  bool ok = false;
+  int step = 0;
+  std::string language;
+  AUTOSTAGECOMPCOND alphaAtCheck{};
+  int32_t epochLevelAtCheck = 0;
+  std::string shown8567, shown199, waveShown;
+  int metaBrushes = -1, metaTexts = -1;
+} g_sheetDrive;
+
+HWND SheetPage(HWND sheet) { return reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+std::string ItemText(HWND d, int id) {
+  char t[64] = {};
+  GetDlgItemTextA(d, id, t, sizeof t);
+  return t;
+}
+void Type(HWND page, int id, const char* text) {
+  SetDlgItemTextA(page, id, text);
+  SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+}
+void Click(HWND page, int id) {
+  SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+}
+
+int CALLBACK CountRecords(HDC, HANDLETABLE*, const ENHMETARECORD* r, int, LPARAM) {
+  if (r->iType == EMR_CREATEBRUSHINDIRECT) {
+    const auto* b = reinterpret_cast<const EMRCREATEBRUSHINDIRECT*>(r);
+    if (b->lb.lbColor == RGB(0, 0, 255) || b->lb.lbColor == RGB(255, 0, 0)) ++g_sheetDrive.metaBrushes;
+  }
+  if (r->iType == EMR_EXTTEXTOUTA || r->iType == EMR_EXTTEXTOUTW) ++g_sheetDrive.metaTexts;
+  return 1;
+}
+
+void CALLBACK DriveSheet(HWND, UINT, UINT_PTR, DWORD) {
+  SheetDriver& s = g_sheetDrive;
+  HWND sheet = FindWindowA(nullptr, "Component Detection Setup");
+  if (!sheet || s.step >= 3) return;
+  AUTOSTAGEINFO& info = Info(s.stager);
+  const std::string pic = "screenshots/stagewise-setup-";
+  if (s.step == 0) {
+    HWND alpha = SheetPage(sheet);
+    Type(alpha, 1210, "8.567");
+    s.shown8567 = ItemText(alpha, 1210);
+    Type(alpha, 1217, "1.99");
+    s.shown199 = ItemText(alpha, 1217);
+    SendDlgItemMessageA(alpha, 1212, CB_SETCURSEL, 10, 0);
+    SendMessageA(alpha, WM_COMMAND, MAKEWPARAM(1212, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(alpha, 1212)));
+    s.waveShown = ItemText(alpha, 1212);
+    Click(alpha, 1275);  // Page Check: into the record, and the epoch analysed again
+    s.alphaAtCheck = info.cond[COMP_ALPHA];
+    HENHMETAFILE mf = reinterpret_cast<HENHMETAFILE>(SendDlgItemMessageA(alpha, 1208, SGM_GETMETAFILE, 1, 0));
+    if (mf) {
+      s.metaBrushes = s.metaTexts = 0;
+      EnumEnhMetaFile(nullptr, mf, CountRecords, nullptr, nullptr);
+      DeleteEnhMetaFile(mf);
+    }
+    s.step = 1;
+    return;
+  }
+  if (s.step == 1) {
+    CaptureWindowTree(sheet, pic + "alpha-" + s.language + ".png");
+    SendMessageA(sheet, PSM_SETCURSEL, COMP_REMS, 0);
+    CaptureWindowTree(sheet, pic + "rems-" + s.language + ".png");
+    SendMessageA(sheet, PSM_SETCURSEL, COMP_EOGEMG, 0);
+    HWND eog = SheetPage(sheet);
+    Type(eog, 1362, "600");
+    Click(eog, 1355);
+    s.epochLevelAtCheck = info.EOGEMGEpochLevel;
+    CaptureWindowTree(sheet, pic + "eog-artifact-" + s.language + ".png");
+    SendMessageA(sheet, PSM_SETCURSEL, kFFTPage, 0);
+    HWND fft = SheetPage(sheet);
+    SendDlgItemMessageA(fft, 1122, CSC_SETLOW, 0, 800);
+    SendDlgItemMessageA(fft, 1122, CSC_SETHIGH, 0, 800);
+    CaptureWindowTree(sheet, pic + "fft-" + s.language + ".png");
+    s.step = 2;
+    return;
+  }
+  SendMessageA(sheet, PSM_PRESSBUTTON, s.ok ? PSBTN_OK : PSBTN_CANCEL, 0);
+  s.step = 3;
+}
+
+}  // namespace
+
+// The detection setup sheet from the channel panel's button: the Alpha page reads typed digits
+// exactly and refuses what is out of range, Page Check analyses the epoch with the edited
+// conditions, the EOG-EMG epoch level waits for OK, equal band limits open to 0.50 Hz; Cancel
+// puts back what the pages held when first shown and a page never shown is untouched.
+TEST_F(StagerWindow, DetectionSetupSheetPagesOkAndCancel) {
+  for (int pass = 0; pass < 2; ++pass) {
+    const bool ok = pass == 1;
+    HWND s = Start(ok ? 0 : 1);
+    Open(s);
+    FeedPage(3);
+    AUTOSTAGEINFO& info = Info(s);
+    const AUTOSTAGECOMPCOND alpha = info.cond[COMP_ALPHA], delta = info.cond[COMP_DELTA];
+    const int32_t epochLevel = info.EOGEMGEpochLevel;
+    const AUTOSTAGEFFTBAND band2 = info.band[2];
+    ASSERT_NE(epochLevel, 600);
+    g_sheetDrive = SheetDriver{};
+    g_sheetDrive.stager = s;
+    g_sheetDrive.ok = ok;
+    g_sheetDrive.language = ok ? "EG" : "JP";
+    const int wants = Count(OPTN_WANTCHANNELS);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 150, DriveSheet);
+    HWND panel = GetDlgItem(s, kChannelPanelId);
+    SendMessageA(panel, WM_COMMAND, MAKEWPARAM(1308, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(panel, 1308)));
+    EXPECT_TRUE(PumpUntil([] { return g_sheetDrive.step >= 3; }, 60000));
+    Pump(300);
+    KillTimer(nullptr, timer);
+    ASSERT_EQ(g_sheetDrive.step, 3);
+    EXPECT_EQ(FindWindowA(nullptr, "Component Detection Setup"), nullptr) << "the sheet closed";
+
+    EXPECT_EQ(g_sheetDrive.shown8567, "8.56");
+    EXPECT_EQ(g_sheetDrive.shown199, ShowFieldValue(*FindSetupField(COMP_ALPHA, 1217), alpha.MinFreq)) << "refused";
+    EXPECT_EQ(g_sheetDrive.waveShown, "  12  ");
+    EXPECT_EQ(g_sheetDrive.alphaAtCheck.MinFilter, 856);
+    EXPECT_EQ(g_sheetDrive.alphaAtCheck.MinFreq, alpha.MinFreq);
+    EXPECT_EQ(g_sheetDrive.alphaAtCheck.WaveN, 12) << "the count shown, not the entry";
+    EXPECT_EQ(g_sheetDrive.epochLevelAtCheck, epochLevel) << "Page Check leaves the epoch level";
+    EXPECT_GE(Count(OPTN_WANTCHANNELS), wants + 2) << "Page Check and the sheet's end analyse the epoch again";
+    EXPECT_EQ(g_sheetDrive.metaBrushes, 0) << "the metafile holds no points";
+    EXPECT_GT(g_sheetDrive.metaTexts, 3) << "but the title and the labels";
+    for (HWND g : info.rankGraph) EXPECT_EQ(g, nullptr);
+    EXPECT_EQ(std::memcmp(&info.cond[COMP_DELTA], &delta, sizeof delta), 0) << "never shown";
+    if (ok) {
+      EXPECT_EQ(info.cond[COMP_ALPHA].MinFilter, 856);
+      EXPECT_EQ(info.cond[COMP_ALPHA].WaveN, 12);
+      EXPECT_EQ(info.EOGEMGEpochLevel, 600);
+      EXPECT_EQ(info.band[2].MinFreq, 800);
+      EXPECT_EQ(info.band[2].MaxFreq, 850) << "8.00-8.00 opens to 8.00-8.50";
+    } else {
+      EXPECT_EQ(std::memcmp(&info.cond[COMP_ALPHA], &alpha, sizeof alpha), 0) << "Cancel undoes Page Check";
+      EXPECT_EQ(info.EOGEMGEpochLevel, epochLevel);
+      EXPECT_EQ(info.band[2].MinFreq, band2.MinFreq);
+      EXPECT_EQ(info.band[2].MaxFreq, band2.MaxFreq);
+    }
     SendMessageA(s, OPTM_CLOSERECORD, 0, 0);
     DestroyWindow(s);
     g.stager = nullptr;
