@@ -38,32 +38,29 @@ uint16_t EasyStoreMask(int32_t group, int16_t level) {
   return static_cast<uint16_t>(Nibble(level) << (4 * group) | kCondBands);
 }
 
+namespace {
+// The snapshot and the record name these fields alike: one copy serves both ways.
+template <class To, class From>
+void CopyConditions(To& to, const From& from) {
+  std::memcpy(to.cond, from.cond, sizeof to.cond);
+  std::memcpy(to.band, from.band, sizeof to.band);
+  std::memcpy(to.condSource, from.condSource, sizeof to.condSource);
+  std::memcpy(to.condTitle, from.condTitle, sizeof to.condTitle);
+  to.AutoCondExtend = from.AutoCondExtend;
+  to.FFTScoreSw = from.FFTScoreSw, to.WindowType = from.WindowType;
+  to.mtEpochs = from.mtEpochs, to.FFTPoint = from.FFTPoint;
+  to.FFTMinFreq = from.FFTMinFreq, to.FFTMaxFreq = from.FFTMaxFreq, to.AlphaBandary = from.AlphaBandary;
+  to.EOGEMGEpochLevel = from.EOGEMGEpochLevel, to.EEGEMGEpochLevel = from.EEGEMGEpochLevel;
+  to.EpochREMLevel = from.EpochREMLevel;
+}
+}  // namespace
+
 ConditionSnapshot TakeConditions(const AUTOSTAGEINFO& info) {
   ConditionSnapshot s{};
-  std::memcpy(s.cond, info.cond, sizeof s.cond);
-  std::memcpy(s.band, info.band, sizeof s.band);
-  std::memcpy(s.source, info.condSource, sizeof s.source);
-  std::memcpy(s.condTitle, info.condTitle, sizeof s.condTitle);
-  s.AutoCondExtend = info.AutoCondExtend;
-  s.FFTScoreSw = info.FFTScoreSw, s.WindowType = info.WindowType;
-  s.mtEpochs = info.mtEpochs, s.FFTPoint = info.FFTPoint;
-  s.FFTMinFreq = info.FFTMinFreq, s.FFTMaxFreq = info.FFTMaxFreq, s.AlphaBandary = info.AlphaBandary;
-  s.EOGEMGEpochLevel = info.EOGEMGEpochLevel, s.EEGEMGEpochLevel = info.EEGEMGEpochLevel;
-  s.EpochREMLevel = info.EpochREMLevel;
+  CopyConditions(s, info);
   return s;
 }
 
-void RestoreConditions(AUTOSTAGEINFO& info, const ConditionSnapshot& s) {
-  std::memcpy(info.cond, s.cond, sizeof s.cond);
-  std::memcpy(info.band, s.band, sizeof s.band);
-  std::memcpy(info.condSource, s.source, sizeof s.source);
-  std::memcpy(info.condTitle, s.condTitle, sizeof s.condTitle);
-  info.AutoCondExtend = s.AutoCondExtend;
-  info.FFTScoreSw = s.FFTScoreSw, info.WindowType = s.WindowType;
-  info.mtEpochs = s.mtEpochs, info.FFTPoint = s.FFTPoint;
-  info.FFTMinFreq = s.FFTMinFreq, info.FFTMaxFreq = s.FFTMaxFreq, info.AlphaBandary = s.AlphaBandary;
-  info.EOGEMGEpochLevel = s.EOGEMGEpochLevel, info.EEGEMGEpochLevel = s.EEGEMGEpochLevel;
-  info.EpochREMLevel = s.EpochREMLevel;
-}
+void RestoreConditions(AUTOSTAGEINFO& info, const ConditionSnapshot& s) { CopyConditions(info, s); }
 
 }  // namespace stagewise

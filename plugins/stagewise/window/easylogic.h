@@ -44,7 +44,7 @@ uint16_t EasyStoreMask(int32_t group, int16_t level);
 struct ConditionSnapshot {
   AUTOSTAGECOMPCOND cond[kComponentPlaces];
   AUTOSTAGEFFTBAND band[kFFTBands];
-  CondSource source[kCondGroups];
+  CondSource condSource[kCondGroups];
   uint16_t AutoCondExtend;
   char condTitle[kLabelSize];
   int16_t FFTScoreSw, WindowType;
