@@ -867,3 +867,89 @@ TEST_F(StagerWindow, DetectionSetupSheetPagesOkAndCancel) {
     Pump(20);
   }
 }
+
+// The rank-table graph under the mouse: a level line dragged onto the other is released 2 uV
+// above it with the mouse captured meanwhile, a frequency line follows in hundredths of a hertz,
+// and equal axis limits draw the frame without a rank line.
+TEST_F(StagerWindow, RankGraphDragsItsLinesWithTheMouseCaptured) {
+  HWND s = Start();
+  AUTOSTAGEINFO& info = Info(s);
+  AUTOSTAGECOMPCOND& c = info.cond[COMP_ALPHA];
+  c.RankMinLevel = 20, c.RankMaxLevel = 60, c.RankMinFreq = 800, c.RankMaxFreq = 1300;
+  HWND graph = CreateWindowExA(0, kCompoGraphClass, "Rank Table", WS_CHILD | WS_VISIBLE, 10, 10, 320, 220, g.window,
+                               reinterpret_cast<HMENU>(1208), GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(graph, nullptr);
+  HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  SendMessageA(graph, SGM_SETOWNER, reinterpret_cast<WPARAM>(g.window), kId);
+  SendMessageA(graph, SGM_SETINFO, 0, reinterpret_cast<LPARAM>(&info));
+  SendMessageA(graph, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+  auto item = [&](int it, int index, int32_t v) { SendMessageA(graph, SGM_SETITEM, MAKEWPARAM(it, index), v); };
+  item(SGI_GRAPHTYPE, 0, GRAPH_FREQAMP);
+  item(SGI_COMPONENT, 0, COMP_ALPHA);
+  item(SGI_RANKLINES, 0, 15);
+  item(SGI_XMIN, 0, 0), item(SGI_XMAX, 0, 30), item(SGI_YMIN, 0, 0), item(SGI_YMAX, 0, 100);
+  EXPECT_EQ(SendMessageA(graph, SGM_GETITEM, MAKEWPARAM(SGI_XMAX, 0), 0), 30);
+  EXPECT_EQ(SendMessageA(graph, SGM_GETITEM, MAKEWPARAM(SGI_XMAX, 6), 0), 0) << "index outside the six types";
+  EXPECT_EQ(SendMessageA(graph, WM_GETDLGCODE, 0, 0), DLGC_WANTALLKEYS);
+  SendMessageA(graph, SGM_UPDATE, 0, 0);
+  ShowWindow(g.window, SW_SHOWNORMAL);
+  UpdateWindow(graph);
+
+  HDC dc = GetDC(graph);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(graph, dc);
+  RECT rc;
+  GetClientRect(graph, &rc);
+  const PlotArea a = PlotAreaOf(rc.left, rc.top, rc.right, rc.bottom, tm.tmAveCharWidth, tm.tmHeight);
+  const Axis ax{0, 30, 0, 100};
+  AUTOSTAGECOMPCOND probe = c;
+  const RankLines l = PlaceRankLines(probe, GRAPH_FREQAMP, 15, a, ax);
+  const int mid = (a.left + a.right) / 2;
+
+  g.requests.clear();
+  SendMessageA(graph, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(mid + 7, l.minLevelY));
+  EXPECT_EQ(GetCapture(), graph);
+  SendMessageA(graph, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(mid + 7, l.maxLevelY));
+  EXPECT_EQ(c.RankMinLevel, 100 * (a.bottom - l.maxLevelY) / a.H);
+  SendMessageA(graph, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(mid + 7, a.bottom + 30));  // below 0: ignored
+  EXPECT_EQ(c.RankMinLevel, 100 * (a.bottom - l.maxLevelY) / a.H);
+  c.RankMinLevel = c.RankMaxLevel;  // the pixel's value, exactly the upper line's
+  SendMessageA(graph, WM_LBUTTONUP, 0, MAKELPARAM(mid + 7, l.maxLevelY));
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(c.RankMaxLevel, c.RankMinLevel + 2);
+  Pump(30);
+  EXPECT_EQ(Count(SGN_RANKLEVEL), 1) << "posted to the owner";
+
+  SendMessageA(graph, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(l.minFreqX, (a.top + a.bottom) / 2 + 9));
+  SendMessageA(graph, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(a.left + a.W / 2, (a.top + a.bottom) / 2 + 9));
+  EXPECT_EQ(c.RankMinFreq, (a.W / 2) * 30 * 100 / a.W);
+  SendMessageA(graph, WM_LBUTTONUP, 0, 0);
+  Pump(30);
+  EXPECT_EQ(Count(SGN_RANKFREQ), 1);
+  CaptureWindowTree(graph, "screenshots/stagewise-rank-graph.png");
+
+  // A rank maximum below the axis is drawn at, and stored as, the axis maximum.
+  c.RankMaxLevel = -4;
+  InvalidateRect(graph, nullptr, FALSE);
+  UpdateWindow(graph);
+  EXPECT_EQ(c.RankMaxLevel, 100);
+
+  // Equal limits: the frame and title only, no rank line, no division.
+  item(SGI_XMIN, 0, 8), item(SGI_XMAX, 0, 8), item(SGI_YMIN, 0, 50), item(SGI_YMAX, 0, 50);
+  SendMessageA(graph, SGM_UPDATE, 0, 0);
+  int w = 0, h = 0;
+  const std::vector<uint8_t> rgb = PrintClientRGB(graph, &w, &h);
+  ASSERT_FALSE(rgb.empty());
+  int magenta = 0, frame = 0;
+  for (size_t p = 0; p + 2 < rgb.size(); p += 3) {
+    magenta += rgb[p] == 255 && rgb[p + 1] == 0 && rgb[p + 2] == 255;
+    frame += rgb[p] == 0 && rgb[p + 1] == 0 && rgb[p + 2] == 255;
+  }
+  EXPECT_EQ(magenta, 0);
+  EXPECT_GT(frame, 100);
+  EXPECT_EQ(c.RankMaxLevel, 100) << "not clamped against an empty axis";
+  DestroyWindow(graph);
+}
