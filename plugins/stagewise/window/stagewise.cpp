@@ -30,6 +30,7 @@
 #include "plugins/stagewise/window/graphmsgs.h"
 #include "plugins/stagewise/window/setupsheet.h"
 #include "plugins/stagewise/window/protocol.h"
+#include "plugins/stagewise/window/reanalysis.h"
 #include "plugins/stagewise/window/stagerwin.h"
 #include "plugins/stagewise/window/stagewindow.h"
 #include "resources/stagewise/stagewise_res.h"
@@ -82,8 +83,10 @@ class WindowRunHost final : public RunHost {
   }
   void SendStatusText() override { Send(w_, OPTN_STATUSTEXT); }
   void PostInfoChanged() override { Post(w_, OPTN_INFOCHANGED); }
-  // The re-analysis set-up dialog is not there yet: the run ends with the first judgement.
-  int32_t ReAnalysisSetup() override { return 2; }
+  int32_t ReAnalysisSetup() override {
+    StageInfoLock info = HoldRecord(w_);
+    return info ? ReAnalysisSetupDialog(g_module, w_, *info) : 2;
+  }
   void PostReAnalysis() override { PostMessageA(w_, WM_COMMAND, kRestartRun, 0); }
 
  private:

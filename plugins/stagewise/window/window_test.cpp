@@ -953,3 +953,54 @@ TEST_F(StagerWindow, RankGraphDragsItsLinesWithTheMouseCaptured) {
   EXPECT_EQ(c.RankMaxLevel, 100) << "not clamped against an empty axis";
   DestroyWindow(graph);
 }
+
+namespace {
+struct ReDriver {
+  bool seen = false;
+  int readyShown = 0;
+  std::string language, firstValue;
+  int answer = IDCANCEL;
+} g_re;
+
+void CALLBACK DriveReAnalysis(HWND, UINT, UINT_PTR, DWORD) {
+  HWND d = FindWindowA(nullptr, "Re Analysis Setup");
+  if (!d || g_re.seen) return;
+  g_re.seen = true;
+  for (int box = 1713; box <= 1723; box += 2) g_re.readyShown += IsDlgButtonChecked(d, box) == BST_CHECKED;
+  g_re.firstValue = ItemText(d, 1714);
+  CaptureWindowTree(d, "screenshots/stagewise-reanalysis-" + g_re.language + ".png");
+  // The user leaves Alpha out, then answers.
+  CheckDlgButton(d, 1713, BST_UNCHECKED);
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(1713, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, 1713)));
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(g_re.answer, BN_CLICKED), 0);
+}
+}  // namespace
+
+// After a run with the level retry on, the re-analysis dialog shows the night's proposals;
+// a cleared box takes its component out; "Analysis End" ends with the first judgement.
+TEST_F(StagerWindow, ReAnalysisDialogAfterARunWithTheLevelRetry) {
+  for (int english = 0; english < 2; ++english) {
+    HWND s = Start(english ? 0 : 1);
+    Open(s);
+    Info(s).judge.RetryAutoLevelSw = 1;
+    g_re = ReDriver{};
+    g_re.language = english ? "EG" : "JP";
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, DriveReAnalysis);
+    PaneUtilQueueDialogAnswer(kStartFirst);
+    g.page = 0;
+    g.lastPage = 80;
+    SendMessageA(s, WM_COMMAND, kAnalysisId, 0);
+    EXPECT_TRUE(PumpUntil([&] { return Info(s).runState == 0 && g_re.seen; }, 40000));
+    Pump(200);
+    KillTimer(nullptr, timer);
+    ASSERT_TRUE(g_re.seen) << "the dialog was not shown";
+    EXPECT_EQ(Info(s).runState, 0);
+    EXPECT_EQ(Info(s).cond[COMP_ALPHA].AutoLevelReady, 0) << "cleared by its box";
+    EXPECT_EQ(Info(s).judge.AutoLevelRetryCount, 0) << "Analysis End: no second pass";
+    std::printf("re-analysis: %d proposals shown, Alpha '%s'\n", g_re.readyShown, g_re.firstValue.c_str());
+    SendMessageA(s, OPTM_CLOSERECORD, 0, 0);
+    DestroyWindow(s);
+    g.stager = nullptr;
+    Pump(20);
+  }
+}
