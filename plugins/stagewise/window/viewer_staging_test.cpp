@@ -287,5 +287,97 @@ TEST_F(Staging, EasySettingMeasuresTenEpochsAndShowsTheSuggestedClasses) {
   }
 }
 
+// A night run with the level retry on: the re-analysis dialog shows the night's proposals,
+// the last one proposed is left out by its box, "Re Analysis" runs the night again with the others and that
+// second run ends without asking again.
+struct ReDriver {
+  stagewise::AUTOSTAGEINFO* info = nullptr;
+  bool seen = false;
+  int ready[6] = {}, boxes[6] = {};
+  int left = -1;  // the row whose box the user cleared
+  std::string values[6];
+} g_re;
+
+void CALLBACK DriveReAnalysis(HWND, UINT, UINT_PTR, DWORD) {
+  HWND d = FindWindowA(nullptr, "Re Analysis Setup");
+  if (!d || g_re.seen) return;
+  g_re.seen = true;
+  const int comps[6] = {stagewise::COMP_ALPHA, stagewise::COMP_DELTA, stagewise::COMP_SPINDLE,
+                        stagewise::COMP_THETA,  stagewise::COMP_REMS,  stagewise::COMP_EMG};
+  for (int i = 0; i < 6; ++i) {
+    g_re.ready[i] = g_re.info->cond[comps[i]].AutoLevelReady;
+    g_re.boxes[i] = IsDlgButtonChecked(d, 1713 + 2 * i) == BST_CHECKED;
+    char t[96] = {};
+    GetDlgItemTextA(d, 1714 + 2 * i, t, sizeof t);
+    g_re.values[i] = t;
+  }
+  CaptureWindowTree(d, "screenshots/stagewise-reanalysis-night-JP.png");
+  for (int i = 5; i >= 0 && g_re.left < 0; --i)
+    if (g_re.ready[i]) g_re.left = i;
+  if (g_re.left >= 0) {
+    const int box = 1713 + 2 * g_re.left;
+    CheckDlgButton(d, box, BST_UNCHECKED);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(box, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, box)));
+  }
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+TEST_F(Staging, ReAnalysisDialogProposesTheNightsLevelsAndRunsAgain) {
+  if (GetFileAttributesA(DemoNight().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no demo night";
+  const std::string night = folder_.Path() + "\\NIGHT1.DAT";
+  ASSERT_TRUE(CopyFileA(DemoNight().c_str(), night.c_str(), FALSE));
+  HWND w = Open(1);
+  ASSERT_NE(w, nullptr);
+  PlateRecord* rec = Rec(w);
+  ASSERT_EQ(ViewOpenRecord(w, rec, night.c_str()), 1);
+  testing::PumpAsViewer(1000);
+  HWND stager = FindClass(w, "NVIEWAUTOSTAGE");
+  ASSERT_NE(stager, nullptr);
+  stagewise::AUTOSTAGEINFO* info = stagewise_testing::StagerOf(stager);
+  ASSERT_NE(info, nullptr);
+  info->judge.RetryAutoLevelSw = 1;
+  auto* before = new stagewise::AUTOSTAGECOMPCOND[stagewise::kComponentPlaces];
+  std::memcpy(before, info->cond, sizeof info->cond);
+  g_re = ReDriver{};
+  g_re.info = info;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 200, DriveReAnalysis);
+  PaneUtilQueueDialogAnswer(-1);
+  PaneUtilQueueDialogAnswer(stagewise::kStartFirst);
+  HWND analysis = GetDlgItem(stager, stagewise::kAnalysisId);
+  PostMessageA(stager, WM_COMMAND, MAKEWPARAM(stagewise::kAnalysisId, BN_CLICKED), reinterpret_cast<LPARAM>(analysis));
+  const DWORD start = GetTickCount();
+  testing::PumpAsViewer(500);
+  while ((info->runState != 0 || !g_re.seen || info->judge.AutoLevelRetryCount == 0) && GetTickCount() - start < 600000)
+    testing::PumpAsViewer(200);
+  KillTimer(nullptr, timer);
+  ASSERT_TRUE(g_re.seen) << "no re-analysis dialog";
+  EXPECT_EQ(info->runState, 0);
+  EXPECT_EQ(info->judge.AutoLevelRetryCount, 1) << "one second pass, no second dialog";
+  int proposals = 0;
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(g_re.boxes[i], g_re.ready[i] != 0) << i;
+    EXPECT_EQ(g_re.values[i].empty(), g_re.ready[i] == 0) << i << " '" << g_re.values[i] << "'";
+    proposals += g_re.ready[i] != 0;
+  }
+  EXPECT_GE(proposals, 2);
+  std::printf("re-analysis: %d proposals; Alpha '%s', left out row %d\n", proposals, g_re.values[0].c_str(), g_re.left);
+  const int comps[6] = {stagewise::COMP_ALPHA, stagewise::COMP_DELTA, stagewise::COMP_SPINDLE,
+                        stagewise::COMP_THETA,  stagewise::COMP_REMS,  stagewise::COMP_EMG};
+  ASSERT_GE(g_re.left, 0);
+  const int out = comps[g_re.left];
+  EXPECT_EQ(info->cond[out].RankMinLevel, before[out].RankMinLevel) << "left out by its box";
+  EXPECT_EQ(info->cond[out].RankMaxLevel, before[out].RankMaxLevel);
+  int changed = 0;
+  for (int i = 0; i < 6; ++i)
+    if (g_re.ready[i] && i != g_re.left)
+      changed += std::memcmp(&info->cond[comps[i]], &before[comps[i]], sizeof before[0]) != 0;
+  EXPECT_GE(changed, 1) << "the others' proposals were applied";
+  delete[] before;
+  ViewCloseRecord(w, rec);
+  testing::Pump(200);
+  DestroyWindow(w);
+  testing::Pump(200);
+}
+
 }  // namespace
 }  // namespace somnara
