@@ -2,9 +2,15 @@
 // plug-in window. It keeps nothing of its own: each refresh rebuilds its lists and buttons from
 // the plug-in window's instance record (chpanel.h), and each command acts on that record.
 #include <windows.h>
+#include <commdlg.h>
+
+#include <cstring>
 
 #include "paneutil.h"
+#include "platform/filedialog.h"
+#include "platform/mbcs.h"
 #include "platform/seams.h"
+#include "plugins/stagewise/engine/epochfiles.h"
 #include "plugin.h"
 #include "plugins/stagewise/window/chpanel.h"
 #include "plugins/stagewise/window/protocol.h"
@@ -76,6 +82,41 @@ void SetStageEvents(HWND d, AUTOSTAGEINFO& info) {
   SetTimer(Stager(d), kEventTimer, 10, nullptr);
 }
 
+// The save dialog of the epoch parameter file, started from the last path; on OK the file is
+// written with commas. True when it was written.
+bool EpochParamSaveDialog(HWND owner, AUTOSTAGEINFO& info) {
+  static plat::FileDialogRecord record(".\\", "CSV");
+  plat::InitOpenFileNameDefaults(record, owner, 0);
+  static const char kFilter[] = "CSV File(*.CSV)|*.CSV|All Files(*.*)|*.*|";
+  std::memcpy(record.filter, kFilter, sizeof kFilter);
+  for (char& c : record.filter)
+    if (c == '|') c = 0;
+  plat::CopyText932(record.title, sizeof record.title, "Epoch Parameter Text File Select");
+  const char* last = info.EpochCSVFile;
+  const size_t n = plat::BoundedLength932(last, kPathSize);
+  DWORD flags = OFN_OVERWRITEPROMPT | OFN_SHAREAWARE;
+  record.initialFolder[0] = record.file[0] = 0;
+  if (n >= 7) {
+    plat::CopyText932(record.file, sizeof record.file, last);
+    plat::CopyText932(record.initialFolder, sizeof record.initialFolder, last);
+    if (char* cut = std::strrchr(record.initialFolder, '\\')) cut[1] = 0;
+    flags |= OFN_PATHMUSTEXIST;
+  }
+  record.ofn.hwndOwner = owner;
+  record.ofn.Flags = flags;
+  if (!GetSaveFileNameA(&record.ofn)) return false;
+  plat::CopyText932(info.EpochCSVFile, kPathSize, record.file);
+  return WriteEpochParamCSV(info, 0, info.EpochCSVFile) == 1;
+}
+
+void ExportEpochParams(HWND d, AUTOSTAGEINFO& info) {
+  if (!EpochParamSaveDialog(Stager(d), info)) return;
+  const int n = LoadStringA(g_panelModule, info.language == 0 ? IDS_EPOCH_PARAMS_SAVED + IDS_ENGLISH_OFFSET : IDS_EPOCH_PARAMS_SAVED,
+                            info.status, kStatusSize);
+  if (n <= 0) info.status[0] = 0;
+  plugbase::NotifyHostSendW12(Stager(d), OPTN_STATUSTEXT);
+}
+
 void DataCopy(HWND d, const AUTOSTAGEINFO& info) {
   HWND s = Stager(d);
   plugbase::NotifyHostSendW12(s, kDataCopyRequest);
@@ -114,6 +155,7 @@ INT_PTR CALLBACK ChannelPanelDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM) {
         case IDC_PANEL_DETECTION: PostMessageA(Stager(d), WM_COMMAND, kDetectionSetupCommand, 0); return TRUE;
         case IDC_PANEL_COPY: DataCopy(d, *info); return TRUE;
         case IDC_PANEL_EVENTS: SetStageEvents(d, *info); return TRUE;
+        case IDC_PANEL_EXPORT: ExportEpochParams(d, *info); return TRUE;
       }
       return FALSE;
     }

@@ -1004,3 +1004,47 @@ TEST_F(StagerWindow, ReAnalysisDialogAfterARunWithTheLevelRetry) {
     Pump(20);
   }
 }
+
+namespace {
+std::string g_exportPath;
+bool g_exportSeen = false;
+void CALLBACK DriveSave(HWND, UINT, UINT_PTR, DWORD) {
+  HWND d = FindWindowA(nullptr, "Epoch Parameter Text File Select");
+  if (!d || g_exportSeen) return;
+  g_exportSeen = true;
+  for (int edit : {0x480, 0x47c}) SetDlgItemTextA(d, edit, g_exportPath.c_str());
+  PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+}  // namespace
+
+// "Export Stage Para..": after a run of more than 10 epochs the save dialog writes the epoch
+// parameter file where the user said, the path is kept, and the status line says so.
+TEST_F(StagerWindow, ExportStageParaThroughTheSaveDialog) {
+  HWND s = Start();
+  Open(s);
+  Info(s).meas.MeasWndEnable = 1;
+  PaneUtilQueueDialogAnswer(kStartFirst);
+  g.page = 0;
+  g.lastPage = 14;
+  SendMessageA(s, WM_COMMAND, kAnalysisId, 0);
+  ASSERT_TRUE(PumpUntil([&] { return Info(s).runState == 0; }, 15000));
+  HWND panel = GetDlgItem(s, kChannelPanelId);
+  SendMessageA(panel, kPanelRefresh, 0, 0);
+  ASSERT_TRUE(IsWindowEnabled(GetDlgItem(panel, 1313)));
+  g_exportPath = folder_ + "EPOCHS.CSV";
+  g_exportSeen = false;
+  g.status.clear();
+  const UINT_PTR timer = SetTimer(nullptr, 0, 200, DriveSave);
+  SendMessageA(panel, WM_COMMAND, MAKEWPARAM(1313, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(panel, 1313)));
+  KillTimer(nullptr, timer);
+  EXPECT_TRUE(g_exportSeen);
+  EXPECT_STREQ(Info(s).EpochCSVFile, g_exportPath.c_str());
+  FILE* f = std::fopen(g_exportPath.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  char head[16] = {};
+  EXPECT_EQ(std::fread(head, 1, 6, f), 6u);
+  std::fclose(f);
+  EXPECT_STREQ(head, "Epoch,");
+  EXPECT_EQ(g.status, "エポックパラメータをテキスト保存しました。");
+  DeleteFileA(g_exportPath.c_str());
+}
