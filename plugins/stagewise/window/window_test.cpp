@@ -694,6 +694,8 @@ TEST_F(StagerWindow, ChannelPanelListsChoicesAndStates) {
     EXPECT_TRUE(Visible(panel, 2322));
     EXPECT_TRUE(Visible(panel, 1310));
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(panel, 1310)));
+    Pump(30);
+    EXPECT_TRUE(CaptureWindowTree(panel, std::string("screenshots/stagewise-channel-panel-readonly-") + (english ? "EG" : "JP") + ".png"));
     Info(s).hypReadOnly = 0;
     for (int16_t busy = 0; busy < 2; ++busy) {
       Info(s).runState = busy ? 0 : 1, Info(s).eventMode = busy ? 2 : 0;
