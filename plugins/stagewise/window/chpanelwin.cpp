@@ -13,6 +13,7 @@
 #include "plugins/stagewise/engine/epochfiles.h"
 #include "plugin.h"
 #include "plugins/stagewise/window/chpanel.h"
+#include "plugins/stagewise/window/importdialog.h"
 #include "plugins/stagewise/window/protocol.h"
 #include "plugins/stagewise/window/stagerwin.h"
 #include "plugins/stagewise/window/stagewindow.h"
@@ -156,6 +157,14 @@ INT_PTR CALLBACK ChannelPanelDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM) {
         case IDC_PANEL_COPY: DataCopy(d, *info); return TRUE;
         case IDC_PANEL_EVENTS: SetStageEvents(d, *info); return TRUE;
         case IDC_PANEL_EXPORT: ExportEpochParams(d, *info); return TRUE;
+        case IDC_PANEL_IMPORT:
+          // The imported pre-stages become the stages through Determinate.
+          if (StageScoreImportRun(g_panelModule, Stager(d), *info) > 0) {
+            AutoStageUpdateButtons(Stager(d));
+            plugbase::NotifyHostPostW12(Stager(d), OPTN_INFOCHANGED);
+            PostMessageA(Stager(d), WM_COMMAND, kDeterminateId, 0);
+          }
+          return TRUE;
       }
       return FALSE;
     }

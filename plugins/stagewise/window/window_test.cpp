@@ -1050,3 +1050,78 @@ TEST_F(StagerWindow, ExportStageParaThroughTheSaveDialog) {
   EXPECT_EQ(g.status, "エポックパラメータをテキスト保存しました。");
   DeleteFileA(g_exportPath.c_str());
 }
+
+namespace {
+struct ImportDriver {
+  std::string path;
+  int step = 0;
+  int previewLines = -1;
+  std::string firstLine, language;
+} g_imp;
+
+void CALLBACK DriveImport(HWND, UINT, UINT_PTR, DWORD) {
+  if (g_imp.step == 0) {
+    HWND d = FindWindowA(nullptr, "Stage Score Text File Select");
+    if (!d) return;
+    for (int edit : {0x480, 0x47c}) SetDlgItemTextA(d, edit, g_imp.path.c_str());
+    PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    g_imp.step = 1;
+    return;
+  }
+  if (g_imp.step == 1) {
+    HWND d = FindWindowA(nullptr, g_imp.language == "JP" ? "ステージスコア読み出し条件設定" : "Stage Score Import Setup");
+    if (!d) return;
+    g_imp.previewLines = static_cast<int>(SendDlgItemMessageA(d, 1351, LB_GETCOUNT, 0, 0));
+    char t[64] = {};
+    SendDlgItemMessageA(d, 1351, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(t));
+    g_imp.firstLine = t;
+    CaptureWindowTree(d, "screenshots/stagewise-score-import-" + g_imp.language + ".png");
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);  // "読み出し"
+    g_imp.step = 2;
+  }
+}
+}  // namespace
+
+// "Stage Score Import..": the open dialog, the format dialog with the file's first lines, and
+// the stages of the file as pre-stages of the hypnogram, which Determinate is then asked about.
+TEST_F(StagerWindow, StageScoreImportThroughTheOpenAndFormatDialogs) {
+  for (int english = 0; english < 2; ++english) {
+    HWND s = Start(english ? 0 : 1);
+    Open(s);
+    SendMessageA(s, OPTM_SETHANDLE, OPTH_HYPNOGRAM, reinterpret_cast<LPARAM>(g.hyp));
+    Info(s).hostItem159 = 1, Info(s).scoreImportSw = 1;
+    HWND panel = GetDlgItem(s, kChannelPanelId);
+    SendMessageA(panel, kPanelRefresh, 0, 0);
+    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(panel, 1310)));
+    g_imp = ImportDriver{};
+    g_imp.language = english ? "EG" : "JP";
+    g_imp.path = folder_ + "SCORES.TXT";
+    FILE* f = std::fopen(g_imp.path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    const char* lines[] = {"W", "W", "1", "2", "2", "3", "4", "R", "R", "2", "2", "1", "W"};
+    for (const char* l : lines) std::fprintf(f, "%s\n", l);
+    std::fclose(f);
+    PaneUtilQueueDialogAnswer(-1);
+    PaneUtilQueueDialogAnswer(2);  // Determinate's question, answered later
+    const UINT_PTR timer = SetTimer(nullptr, 0, 150, DriveImport);
+    SendMessageA(panel, WM_COMMAND, MAKEWPARAM(1310, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(panel, 1310)));
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(g_imp.step, 2);
+    // The shared preview shows every line whose line feed is in the file's head, the last too.
+    EXPECT_EQ(g_imp.previewLines, 13);
+    EXPECT_EQ(g_imp.firstLine, "W");
+    const int w = NSLEEPCHARTGetCmpStageInfo(g.hyp, 0) >> 16;
+    EXPECT_NE(w, 0);
+    EXPECT_EQ(NSLEEPCHARTGetCmpStageInfo(g.hyp, 1) >> 16, w);
+    EXPECT_NE(NSLEEPCHARTGetCmpStageInfo(g.hyp, 2) >> 16, w);
+    EXPECT_EQ(NSLEEPCHARTGetCmpStageInfo(g.hyp, 12) >> 16, w);
+    EXPECT_STREQ(Info(s).LoadScoreFilePath, g_imp.path.c_str());
+    Pump(100);
+    DeleteFileA(g_imp.path.c_str());
+    DeleteFileA((folder_ + "SCORELOAD.INF").c_str());
+    SendMessageA(s, OPTM_CLOSERECORD, 0, 0);
+    DestroyWindow(s);
+    g.stager = nullptr;
+    Pump(20);
+  }
+}
