@@ -1055,7 +1055,7 @@ namespace {
 struct ImportDriver {
   std::string path;
   int step = 0;
-  int previewLines = -1;
+  int previewLines = -1, formats = -1;
   std::string firstLine, language;
 } g_imp;
 
@@ -1075,6 +1075,7 @@ void CALLBACK DriveImport(HWND, UINT, UINT_PTR, DWORD) {
     char t[64] = {};
     SendDlgItemMessageA(d, 1351, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(t));
     g_imp.firstLine = t;
+    g_imp.formats = static_cast<int>(SendDlgItemMessageA(d, 1300, CB_GETCOUNT, 0, 0));
     CaptureWindowTree(d, "screenshots/stagewise-score-import-" + g_imp.language + ".png");
     SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);  // "読み出し"
     g_imp.step = 2;
@@ -1101,6 +1102,12 @@ TEST_F(StagerWindow, StageScoreImportThroughTheOpenAndFormatDialogs) {
     const char* lines[] = {"W", "W", "1", "2", "2", "3", "4", "R", "R", "2", "2", "1", "W"};
     for (const char* l : lines) std::fprintf(f, "%s\n", l);
     std::fclose(f);
+    // The scoring plug-in's keys of the format stay as they are when the stager writes it.
+    const char* inf = Info(s).scoreLoadInf;
+    WritePrivateProfileStringA("FILETYPE1", "Title", "Clinic A", inf);
+    WritePrivateProfileStringA("FILETYPE1", "EpochStep", "3", inf);
+    WritePrivateProfileStringA("FILETYPE1", "Topic1", "AR", inf);
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, inf);
     PaneUtilQueueDialogAnswer(-1);
     PaneUtilQueueDialogAnswer(2);  // Determinate's question, answered later
     const UINT_PTR timer = SetTimer(nullptr, 0, 150, DriveImport);
@@ -1116,9 +1123,16 @@ TEST_F(StagerWindow, StageScoreImportThroughTheOpenAndFormatDialogs) {
     EXPECT_NE(NSLEEPCHARTGetCmpStageInfo(g.hyp, 2) >> 16, w);
     EXPECT_EQ(NSLEEPCHARTGetCmpStageInfo(g.hyp, 12) >> 16, w);
     EXPECT_STREQ(Info(s).LoadScoreFilePath, g_imp.path.c_str());
+    EXPECT_EQ(g_imp.formats, 1) << "the titled format";
+    char kept[32] = {};
+    GetPrivateProfileStringA("FILETYPE1", "Topic1", "", kept, sizeof kept, inf);
+    EXPECT_STREQ(kept, "AR");
+    EXPECT_EQ(GetPrivateProfileIntA("FILETYPE1", "EpochStep", 0, inf), 3);
+    GetPrivateProfileStringA("FILETYPE1", "DelimitChar", "", kept, sizeof kept, inf);
+    EXPECT_STRNE(kept, "") << "the stager's keys written";
     Pump(100);
     DeleteFileA(g_imp.path.c_str());
-    DeleteFileA((folder_ + "SCORELOAD.INF").c_str());
+    DeleteFileA(inf);
     SendMessageA(s, OPTM_CLOSERECORD, 0, 0);
     DestroyWindow(s);
     g.stager = nullptr;
