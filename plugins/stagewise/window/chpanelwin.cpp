@@ -8,6 +8,7 @@
 
 #include "paneutil.h"
 #include "platform/filedialog.h"
+#include "plugins/stagewise/window/dialoglibs.h"
 #include "platform/mbcs.h"
 #include "platform/seams.h"
 #include "plugins/stagewise/engine/epochfiles.h"
@@ -105,7 +106,7 @@ bool EpochParamSaveDialog(HWND owner, AUTOSTAGEINFO& info) {
   }
   record.ofn.hwndOwner = owner;
   record.ofn.Flags = flags;
-  if (!GetSaveFileNameA(&record.ofn)) return false;
+  if (!StagerSaveFileDialog(&record.ofn)) return false;
   plat::CopyText932(info.EpochCSVFile, kPathSize, record.file);
   return WriteEpochParamCSV(info, 0, info.EpochCSVFile) == 1;
 }

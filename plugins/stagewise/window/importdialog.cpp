@@ -8,6 +8,7 @@
 
 #include "paneutil.h"
 #include "platform/filedialog.h"
+#include "plugins/stagewise/window/dialoglibs.h"
 #include "platform/mbcs.h"
 #include "platform/textfmt.h"
 #include "platform/winskel/dialogskel.h"
@@ -141,7 +142,7 @@ bool ChooseScoreFile(HWND owner, AUTOSTAGEINFO& info, char (&path)[kPathSize]) {
   }
   record.ofn.hwndOwner = owner;
   record.ofn.Flags = flags;
-  if (!GetOpenFileNameA(&record.ofn)) return false;
+  if (!StagerOpenFileDialog(&record.ofn)) return false;
   plat::CopyText932(path, kPathSize, record.file);
   return true;
 }

@@ -8,6 +8,7 @@
 
 #include "paneutil.h"
 #include "platform/textfmt.h"
+#include "plugins/stagewise/window/dialoglibs.h"
 #include "platform/winskel/dialogskel.h"
 #include "plugins/stagewise/window/compograph.h"
 #include "plugins/stagewise/window/detectsetup.h"
@@ -260,7 +261,7 @@ int DetectionSetupSheet(HINSTANCE module, HWND parent, AUTOSTAGEINFO& info) {
   h.nPages = kSetupPages;
   h.nStartPage = 0;
   h.ppsp = pages;
-  PropertySheetA(&h);
+  StagerPropertySheet(&h);
   for (HWND& g : info.rankGraph) g = nullptr;
   g_sheet.info = nullptr;
   return 0;
