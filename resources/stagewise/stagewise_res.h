@@ -1,4 +1,4 @@
-// The stager's numbered dialogs and its string table. Each dialog exists in Japanese and in
+// The stager's named dialogs come as NAME_JP and NAME_EG; its numbered dialogs and its string table. Each dialog exists in Japanese and in
 // English (the English one 20 above); each string in Japanese and English (100 above).
 #pragma once
 
@@ -11,6 +11,11 @@
 #define IDD_PAGE_NOT_EPOCH_EG 123
 #define IDD_DETERMINATE_EG 124
 #define IDD_RUN_START_EG 528
+
+#define IDD_EVENTS_WRITE_JP 511     // add the current stages to the wave data as stage events
+#define IDD_EVENTS_CLEAR_JP 512     // clear every stage event of the wave data
+#define IDD_EVENTS_WRITE_EG 531
+#define IDD_EVENTS_CLEAR_EG 532
 
 // The third button of a numbered dialog answers 7.
 #define IDC_THIRD 7
@@ -27,4 +32,5 @@
 #define IDS_SAVE_FAILED 11
 #define IDS_STAGE_EVENTS_STOPPED 12
 #define IDS_RUN_CLOSED 13
+#define IDS_STANDARD_SET 14
 #define IDS_ENGLISH_OFFSET 100

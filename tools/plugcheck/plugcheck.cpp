@@ -195,12 +195,20 @@ int main(int argc, char** argv) {
   HMODULE widgetry = LoadLibraryA("WIDGETRY.dll");
   const int gdi = GdiObjects(), windows = ThreadWindows();
 
-  // A first cycle unreported: the libraries the plug-in uses and the system's own caches of
-  // device contexts grow once, on first use, and stay for the process as they do in the viewer.
+  // Cycles unreported until the process stops growing: the libraries the plug-in uses and the
+  // system's own caches (device contexts and their regions) grow on first use, some over two
+  // lives of a window with many controls, and stay for the process as they do in the viewer. A
+  // plug-in that leaks grows in every cycle, so the reported one still finds it.
   g_warmUp = true;
-  const bool warm = Cycle(main, wc.hInstance, exe, ini, record, gdi, windows);
-  delete g_set;
-  g_set = nullptr;
+  bool warm = false;
+  for (int cycle = 0, last = -1; cycle < 3; ++cycle) {
+    warm = Cycle(main, wc.hInstance, exe, ini, record, gdi, windows);
+    delete g_set;
+    g_set = nullptr;
+    const int now = GdiObjects();
+    if (!warm || now == last) break;
+    last = now;
+  }
   g_warmUp = false;
   // The cycle that is reported; counted from where the first one left the process (a plug-in
   // that cannot be attached fails there again, with its outcome).

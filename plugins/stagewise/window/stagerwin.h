@@ -1,6 +1,7 @@
 // The small window routines every window class of the stager shares: the answers that only
 // reach the record (the skeleton's ignore and 16-bit zero), the null handler, the painter that
-// draws nothing, and the guard that holds the instance record for one message.
+// draws nothing, the notice to the parent, and the guard that holds the instance record for
+// one message.
 #pragma once
 #include <windows.h>
 
@@ -16,6 +17,12 @@ using plugbase::PlugIgnoreMessage;
 LRESULT WndNullHandler(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 // Validates the window with nothing drawn: its children cover it.
 LRESULT PlugPaintNothing(HWND w, UINT msg, WPARAM wp, LPARAM lp);
+
+// Tells the parent what happened to a child: WM_COMMAND with the child's id and the code, and
+// the child's window, posted.
+inline void NotifyParent(HWND w, uint16_t code) {
+  PostMessageA(GetParent(w), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(w), code), reinterpret_cast<LPARAM>(w));
+}
 
 // The instance record of a stager window whose window record (long 0) is the skeleton's and
 // holds the instance record first after the base (StagerRecordBase).

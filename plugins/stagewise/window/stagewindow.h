@@ -1,6 +1,8 @@
 // The plug-in window's own numbers: its timers, the messages it sends to the stager's other
 // windows, the requests and commands that the protocol header does not name.
 #pragma once
+#include <windows.h>
+
 #include <cstdint>
 
 namespace stagewise {
@@ -20,4 +22,11 @@ constexpr int kStageEventRequest = 182;  // request: write or clear the stage ev
 constexpr int kMontageChanged = 169;     // OPTM_REQUEST code: the viewer's montage changed
 constexpr int kRestartRun = 2003;        // command: the run again with the levels of the night
 
+constexpr unsigned kPanelRefresh = 0x0400 + 125;    // the channel panel: refresh from the record
+
+
+// The channel panel (control 1000) on the plug-in window, in the record's language.
+HWND CreateChannelPanel(HINSTANCE module, HWND stager, int16_t language);
+// The plug-in window's buttons and the panel again from the record.
+void AutoStageUpdateButtons(HWND stager);
 }  // namespace stagewise

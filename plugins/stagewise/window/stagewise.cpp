@@ -25,7 +25,12 @@
 #include "plugins/stagewise/engine/slots.h"
 #include "plugins/stagewise/engine/stageinfo.h"
 #include "plugins/stagewise/views/reportlayout.h"
+#include "plugins/stagewise/window/easydialog.h"
+#include "plugins/stagewise/window/chpanel.h"
+#include "plugins/stagewise/window/graphmsgs.h"
+#include "plugins/stagewise/window/setupsheet.h"
 #include "plugins/stagewise/window/protocol.h"
+#include "plugins/stagewise/window/reanalysis.h"
 #include "plugins/stagewise/window/stagerwin.h"
 #include "plugins/stagewise/window/stagewindow.h"
 #include "resources/stagewise/stagewise_res.h"
@@ -78,8 +83,10 @@ class WindowRunHost final : public RunHost {
   }
   void SendStatusText() override { Send(w_, OPTN_STATUSTEXT); }
   void PostInfoChanged() override { Post(w_, OPTN_INFOCHANGED); }
-  // The re-analysis set-up dialog is not there yet: the run ends with the first judgement.
-  int32_t ReAnalysisSetup() override { return 2; }
+  int32_t ReAnalysisSetup() override {
+    StageInfoLock info = HoldRecord(w_);
+    return info ? ReAnalysisSetupDialog(g_module, w_, *info) : 2;
+  }
   void PostReAnalysis() override { PostMessageA(w_, WM_COMMAND, kRestartRun, 0); }
 
  private:
@@ -113,7 +120,13 @@ void Status(HWND w, AUTOSTAGEINFO& info, int id, bool error = false) {
 }
 
 void RefreshPanel(AUTOSTAGEINFO& info) {
-  if (info.channelPanel) SendMessageA(info.channelPanel, WM_USER + 125, 0, 0);
+  if (info.channelPanel) SendMessageA(info.channelPanel, kPanelRefresh, 0, 0);
+}
+
+// The open setup page's rank graph follows each analysed epoch.
+void RefreshRankGraphs(const AUTOSTAGEINFO& info) {
+  for (HWND g : info.rankGraph)
+    if (g) SendMessageA(g, SGM_UPDATE, 0, 0);
 }
 
 void UpdateButtons(HWND w, AUTOSTAGEINFO& info) {
@@ -191,7 +204,7 @@ void CreateChildren(HWND w, AUTOSTAGEINFO& info) {
     SendMessageA(c, CBTN_SETFACECOLOR, 0, RGB(160, 200, 240));
     SendMessageA(c, CBTN_SETFACECOLOR, 1, RGB(255, 255, 0));
   }
-  (void)info;
+  info.channelPanel = CreateChannelPanel(g_module, w, info.language);
 }
 
 // ---- the settings folder -----------------------------------------------------------------
@@ -432,7 +445,9 @@ void RunStep(HWND w, StagerRecord* r, AUTOSTAGEINFO& info) {
   if (info.easyMeasuring) {
     if (!e.engine.EasyMeasured()) return ArmRunTimer(w, info);
     if (info.runTimer) KillTimer(w, kRunTimer), info.runTimer = 0;
-    e.engine.EndEasyMeasurement();
+    const EasyMeasurement m = e.engine.EndEasyMeasurement();
+    EasySetupShowResult(g_module, info, m);
+    Status(w, info, IDS_EASY_ENDED);
     CommonEnd(w, info);
     MessageBeep(0);
     return;
@@ -454,6 +469,7 @@ LRESULT OnPageDone(HWND w, UINT, WPARAM, LPARAM lp) {
     if (info->pageTime == info->epochTime && info->epochTime > 0) {
       Engine e(w, r, *info);
       e.engine.AnalysePage();
+      RefreshRankGraphs(*info);
     }
     if (info->meas.MeasWndEnable && info->measWindow) SendMessageA(info->measWindow, kMeasRefresh, 0, 0);
   } else if (info->runState == 1) {
@@ -693,6 +709,7 @@ void Reanalyse(HWND w, StagerRecord* r, AUTOSTAGEINFO& info) {
   Engine e(w, r, info);
   SetupSlotFilters(info, e.libs);
   AnalyseEpoch(info, e.libs);
+  RefreshRankGraphs(info);
 }
 
 LRESULT OnCommand(HWND w, UINT, WPARAM wp, LPARAM lp) {
@@ -720,6 +737,13 @@ LRESULT OnCommand(HWND w, UINT, WPARAM wp, LPARAM lp) {
       if (info->runState == 1) StopRun(w, r, *info);
       else if (info->runState > 1) CommonEnd(w, *info);
       else StartRun(w, r, *info);
+      break;
+    case kEasySettingId:
+      if (EasySetupDialog(g_module, w, *info) == 1 && info->recordOpen) Reanalyse(w, r, *info);
+      break;
+    case kDetectionSetupCommand:
+      DetectionSetupSheet(g_module, w, *info);
+      if (info->recordOpen) Reanalyse(w, r, *info);
       break;
     case kDeterminateId: Determinate(w, *info); break;
     case kTrendId: Trend(w, *info); break;
@@ -816,6 +840,7 @@ LRESULT OnDestroy(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   if (StagerRecord* r = Record(w); r && r->own.info) {
     StopTimers(w, r, *r->own.info);
     if (r->own.info->trendWindow) DestroyWindow(r->own.info->trendWindow);
+    if (r->own.info->channelPanel) DestroyWindow(r->own.info->channelPanel), r->own.info->channelPanel = nullptr;
     for (int id : kGraphIds)
       if (HWND c = Child(w, id)) DestroyWindow(c);
     WindowServices services;
@@ -824,6 +849,15 @@ LRESULT OnDestroy(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   }
   return PlugBaseDispatch(kStager, w, msg, wp, lp);
 }
+
+}  // namespace
+
+void stagewise::AutoStageUpdateButtons(HWND w) {
+  StageInfoLock info = HoldRecord(w);
+  if (info) UpdateButtons(w, *info);
+}
+
+namespace {
 
 LRESULT CALLBACK AutoStageWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return PlugDispatch(kStager, w, msg, wp, lp); }
 
@@ -838,8 +872,10 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
                                  winskel::ClassSpec{kClassName, kClassStyle, kWindowExtra, IDC_ARROW,
                                                     reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1))},
                                  AutoStageWndProc);
+    CompoGraphRegister(instance);
   } else if (reason == DLL_PROCESS_DETACH) {
     UnregisterClassA(kClassName, instance);
+    CompoGraphUnregister(instance);
   }
   return TRUE;
 }

@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/somnara/recording/recording.h"
+#include "capture.h"
 #include "app/somnara/testing/viewer_picture.h"
 #include "app/somnara/testing/viewer_testing.h"
 #include "app/somnara/viewer.h"
@@ -173,6 +175,208 @@ TEST_F(Staging, TheNightStagedInTheViewerIsTheRunnersAndDeterminateKeepsIt) {
   ViewCloseRecord(w, rec);
   DestroyWindow(w);
   testing::Pump(100);
+}
+
+
+// The easy setting as the user drives it: the Easy Setting button opens the dialog, 10 epochs
+// are chosen and "Auto Setting Start" measures them in the viewer; the dialog then shows the
+// measured values and the suggested classes. OK takes them (Japanese); Cancel puts back the
+// conditions of before the measurement (English).
+struct EasyDriver {
+  stagewise::AUTOSTAGEINFO* info = nullptr;
+  int step = 0;
+  bool ok = true;
+  std::string picture, measured[3], state;
+  int shown[3] = {-1, -1, -1};
+  DWORD started = 0;
+} g_easy;
+
+void CALLBACK DriveEasy(HWND, UINT, UINT_PTR, DWORD) {
+  EasyDriver& e = g_easy;
+  HWND d = e.info->easyDialog;
+  if (!d) return;
+  if (e.step == 0) {
+    SendDlgItemMessageA(d, 1701, CB_SETCURSEL, 0, 0);  // " 10 "
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(1701, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(d, 1701)));
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(1702, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, 1702)));
+    e.step = 1, e.started = GetTickCount();
+    return;
+  }
+  if (e.step == 1) {
+    const bool done = e.info->easyMeasuring == 0 && e.info->runState == 0;
+    if (!done && GetTickCount() - e.started < 120000) return;
+    char text[128];
+    for (int k = 0; k < 3; ++k) {
+      GetDlgItemTextA(d, 1703 + k, text, sizeof text);
+      e.measured[k] = text;
+      for (int c = 0; c < 3; ++c)
+        if (IsDlgButtonChecked(d, 1310 + 10 * k + c) == BST_CHECKED) e.shown[k] = c;
+    }
+    GetDlgItemTextA(d, 1706, text, sizeof text);
+    e.state = text;
+    CaptureWindowTree(d, e.picture);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(e.ok ? IDOK : IDCANCEL, BN_CLICKED), 0);
+    e.step = 2;
+  }
+}
+
+TEST_F(Staging, EasySettingMeasuresTenEpochsAndShowsTheSuggestedClasses) {
+  if (GetFileAttributesA(DemoNight().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no demo night";
+  const std::string night = folder_.Path() + "\\NIGHT1.DAT";
+  ASSERT_TRUE(CopyFileA(DemoNight().c_str(), night.c_str(), FALSE));
+  for (int language : {1, 0}) {
+    HWND w = Open(language);
+    ASSERT_NE(w, nullptr);
+    PlateRecord* rec = Rec(w);
+    ASSERT_EQ(ViewOpenRecord(w, rec, night.c_str()), 1);
+    testing::PumpAsViewer(1000);
+    HWND stager = FindClass(w, "NVIEWAUTOSTAGE");
+    ASSERT_NE(stager, nullptr) << "language " << language << " scorer " << FindClass(w, "NVIEWHYPNOLOG");
+    stagewise::AUTOSTAGEINFO* info = stagewise_testing::StagerOf(stager);
+    ASSERT_NE(info, nullptr);
+    HWND button = GetDlgItem(stager, stagewise::kEasySettingId);
+    ASSERT_TRUE(IsWindowEnabled(button));
+    info->AutoSetupEpoch = 30;
+    auto* before = new stagewise::AUTOSTAGECOMPCOND[stagewise::kComponentPlaces];
+    std::memcpy(before, info->cond, sizeof info->cond);
+
+    g_easy = EasyDriver{};
+    g_easy.info = info;
+    g_easy.ok = language == 1;
+    g_easy.picture = std::string("screenshots/stagewise-easy-setting-") + (language ? "JP" : "EG") + ".png";
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, DriveEasy);
+    PostMessageA(stager, WM_COMMAND, MAKEWPARAM(stagewise::kEasySettingId, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    const DWORD start = GetTickCount();
+    while (g_easy.step < 2 && GetTickCount() - start < 150000) testing::PumpAsViewer(100);
+    KillTimer(nullptr, timer);
+    testing::PumpAsViewer(300);
+    ASSERT_EQ(g_easy.step, 2) << "the dialog did not open or the measurement did not end";
+    EXPECT_EQ(info->easyDialog, nullptr) << "closed";
+    EXPECT_EQ(info->AutoSetupEpoch, 10) << "the epochs list, kept also after Cancel";
+    EXPECT_EQ(info->epochsMeasured, 10);
+    EXPECT_EQ(info->runState, 0);
+    EXPECT_EQ(g_easy.state, language ? "簡易設定の結果がでました。" : "The easy setting's result is ready.");
+    EXPECT_STREQ(info->status, language ? "簡易設定の計測を終了しました。" : "The easy setting's measurement has ended.");
+    const int16_t suggested[3] = {info->judge.AutoSetEEGLevel, info->judge.AutoSetEMGLevel, info->judge.AutoSetEOGLevel};
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(g_easy.shown[k], suggested[k]) << k;
+      EXPECT_NE(g_easy.measured[k], "---") << k;
+      float mean = 0, lo = 0, hi = 0;
+      EXPECT_EQ(std::sscanf(g_easy.measured[k].c_str(), "%f %f/%f", &mean, &lo, &hi), 3) << g_easy.measured[k];
+      EXPECT_LE(lo, hi) << g_easy.measured[k];
+      // The night's first epochs are awake with few eye movements: the EOG may measure none,
+      // and then suggests Small.
+      if (k < 2) EXPECT_GT(hi, 0) << g_easy.measured[k];
+      else if (mean == 0) EXPECT_EQ(suggested[k], 0);
+    }
+    std::printf("easy setting (%s): EEG %s, EMG %s, EOG %s; classes %d %d %d\n", language ? "OK" : "Cancel",
+                g_easy.measured[0].c_str(), g_easy.measured[1].c_str(), g_easy.measured[2].c_str(), suggested[0],
+                suggested[1], suggested[2]);
+    if (language == 1) {
+      EXPECT_EQ(info->judge.EasyEEGLevel, suggested[0]);
+      EXPECT_EQ(info->judge.EasyEMGLevel, suggested[1]);
+      EXPECT_EQ(info->judge.EasyEOGLevel, suggested[2]);
+    } else {
+      EXPECT_EQ(std::memcmp(before, info->cond, sizeof info->cond), 0) << "Cancel restores the conditions";
+    }
+    delete[] before;
+    ViewCloseRecord(w, rec);
+    testing::Pump(200);
+    DestroyWindow(w);
+    testing::Pump(200);
+  }
+}
+
+// A night run with the level retry on: the re-analysis dialog shows the night's proposals,
+// the last one proposed is left out by its box, "Re Analysis" runs the night again with the others and that
+// second run ends without asking again.
+struct ReDriver {
+  stagewise::AUTOSTAGEINFO* info = nullptr;
+  bool seen = false;
+  int ready[6] = {}, boxes[6] = {};
+  int left = -1;  // the row whose box the user cleared
+  std::string values[6];
+} g_re;
+
+void CALLBACK DriveReAnalysis(HWND, UINT, UINT_PTR, DWORD) {
+  HWND d = FindWindowA(nullptr, "Re Analysis Setup");
+  if (!d || g_re.seen) return;
+  g_re.seen = true;
+  const int comps[6] = {stagewise::COMP_ALPHA, stagewise::COMP_DELTA, stagewise::COMP_SPINDLE,
+                        stagewise::COMP_THETA,  stagewise::COMP_REMS,  stagewise::COMP_EMG};
+  for (int i = 0; i < 6; ++i) {
+    g_re.ready[i] = g_re.info->cond[comps[i]].AutoLevelReady;
+    g_re.boxes[i] = IsDlgButtonChecked(d, 1713 + 2 * i) == BST_CHECKED;
+    char t[96] = {};
+    GetDlgItemTextA(d, 1714 + 2 * i, t, sizeof t);
+    g_re.values[i] = t;
+  }
+  CaptureWindowTree(d, "screenshots/stagewise-reanalysis-night-JP.png");
+  for (int i = 5; i >= 0 && g_re.left < 0; --i)
+    if (g_re.ready[i]) g_re.left = i;
+  if (g_re.left >= 0) {
+    const int box = 1713 + 2 * g_re.left;
+    CheckDlgButton(d, box, BST_UNCHECKED);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(box, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, box)));
+  }
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+TEST_F(Staging, ReAnalysisDialogProposesTheNightsLevelsAndRunsAgain) {
+  if (GetFileAttributesA(DemoNight().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no demo night";
+  const std::string night = folder_.Path() + "\\NIGHT1.DAT";
+  ASSERT_TRUE(CopyFileA(DemoNight().c_str(), night.c_str(), FALSE));
+  HWND w = Open(1);
+  ASSERT_NE(w, nullptr);
+  PlateRecord* rec = Rec(w);
+  ASSERT_EQ(ViewOpenRecord(w, rec, night.c_str()), 1);
+  testing::PumpAsViewer(1000);
+  HWND stager = FindClass(w, "NVIEWAUTOSTAGE");
+  ASSERT_NE(stager, nullptr);
+  stagewise::AUTOSTAGEINFO* info = stagewise_testing::StagerOf(stager);
+  ASSERT_NE(info, nullptr);
+  info->judge.RetryAutoLevelSw = 1;
+  auto* before = new stagewise::AUTOSTAGECOMPCOND[stagewise::kComponentPlaces];
+  std::memcpy(before, info->cond, sizeof info->cond);
+  g_re = ReDriver{};
+  g_re.info = info;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 200, DriveReAnalysis);
+  PaneUtilQueueDialogAnswer(-1);
+  PaneUtilQueueDialogAnswer(stagewise::kStartFirst);
+  HWND analysis = GetDlgItem(stager, stagewise::kAnalysisId);
+  PostMessageA(stager, WM_COMMAND, MAKEWPARAM(stagewise::kAnalysisId, BN_CLICKED), reinterpret_cast<LPARAM>(analysis));
+  const DWORD start = GetTickCount();
+  testing::PumpAsViewer(500);
+  while ((info->runState != 0 || !g_re.seen || info->judge.AutoLevelRetryCount == 0) && GetTickCount() - start < 600000)
+    testing::PumpAsViewer(200);
+  KillTimer(nullptr, timer);
+  ASSERT_TRUE(g_re.seen) << "no re-analysis dialog";
+  EXPECT_EQ(info->runState, 0);
+  EXPECT_EQ(info->judge.AutoLevelRetryCount, 1) << "one second pass, no second dialog";
+  int proposals = 0;
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(g_re.boxes[i], g_re.ready[i] != 0) << i;
+    EXPECT_EQ(g_re.values[i].empty(), g_re.ready[i] == 0) << i << " '" << g_re.values[i] << "'";
+    proposals += g_re.ready[i] != 0;
+  }
+  EXPECT_GE(proposals, 2);
+  std::printf("re-analysis: %d proposals; Alpha '%s', left out row %d\n", proposals, g_re.values[0].c_str(), g_re.left);
+  const int comps[6] = {stagewise::COMP_ALPHA, stagewise::COMP_DELTA, stagewise::COMP_SPINDLE,
+                        stagewise::COMP_THETA,  stagewise::COMP_REMS,  stagewise::COMP_EMG};
+  ASSERT_GE(g_re.left, 0);
+  const int out = comps[g_re.left];
+  EXPECT_EQ(info->cond[out].RankMinLevel, before[out].RankMinLevel) << "left out by its box";
+  EXPECT_EQ(info->cond[out].RankMaxLevel, before[out].RankMaxLevel);
+  int changed = 0;
+  for (int i = 0; i < 6; ++i)
+    if (g_re.ready[i] && i != g_re.left)
+      changed += std::memcmp(&info->cond[comps[i]], &before[comps[i]], sizeof before[0]) != 0;
+  EXPECT_GE(changed, 1) << "the others' proposals were applied";
+  delete[] before;
+  ViewCloseRecord(w, rec);
+  testing::Pump(200);
+  DestroyWindow(w);
+  testing::Pump(200);
 }
 
 }  // namespace

@@ -3,22 +3,29 @@
 // the automatic run paced by its timer, the buttons, Determinate, the stage-event writing and
 // the teardown. Dialog answers are queued through the window-utility library.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "capture.h"
 #include "paneutil.h"
 #include "plugin.h"
+#include "plugins/stagewise/window/chpanel.h"
+#include "plugins/stagewise/window/compograph.h"
+#include "plugins/stagewise/window/detectsetup.h"
+#include "plugins/stagewise/window/graphmsgs.h"
 #include "plugins/stagewise/window/protocol.h"
 #include "plugins/stagewise/window/stagerwin.h"
 #include "plugins/stagewise/window/stagewindow.h"
 #include "sleepchart.h"
+#include "widgetry.h"
 
 namespace {
 
@@ -595,4 +602,540 @@ TEST_F(StagerWindow, ReportOnAPreScoreAcceptsItAndTellsTheViewer) {
   SendMessageA(s, WM_COMMAND, kReportId, 0);
   EXPECT_EQ(Info(s).preScore, 1);
   EXPECT_EQ(NSLEEPCHARTGetInfo(g.hyp, HYPINFO_TEMPSCORE, 0), 1);
+}
+
+namespace {
+
+std::vector<std::string> ListEntries(HWND panel, int id) {
+  std::vector<std::string> out;
+  const int n = int(SendDlgItemMessageA(panel, id, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    char text[64] = {};
+    SendDlgItemMessageA(panel, id, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+    out.push_back(text);
+  }
+  return out;
+}
+std::string Selected(HWND panel, int id) {
+  const int i = int(SendDlgItemMessageA(panel, id, CB_GETCURSEL, 0, 0));
+  if (i < 0) return "(none)";
+  char text[64] = {};
+  SendDlgItemMessageA(panel, id, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+bool Visible(HWND panel, int id) { return (GetWindowLongA(GetDlgItem(panel, id), GWL_STYLE) & WS_VISIBLE) != 0; }
+
+}  // namespace
+
+// The channel panel beside the plug-in window: its lists by signal type with the slots'
+// channels chosen, a choice that re-analyses the epoch, and what a read-only hypnogram, a run
+// and the stage-event writing leave enabled.
+TEST_F(StagerWindow, ChannelPanelListsChoicesAndStates) {
+  for (int english = 0; english < 2; ++english) {
+    HWND s = Start(english ? 0 : 1);
+    HWND panel = GetDlgItem(s, kChannelPanelId);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(GetWindowLongA(panel, GWL_STYLE) & WS_VISIBLE);
+    RECT pr, sr;
+    GetWindowRect(panel, &pr), GetWindowRect(s, &sr);
+    EXPECT_LE(pr.right, sr.right) << "along the right edge, inside the window";
+    EXPECT_GT(pr.left, sr.left + (sr.right - sr.left) / 2);
+    for (int id : {2301, 2304, 2306, 1308, 1520}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(panel, id))) << "no recording: " << id;
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(panel, 1400)));
+
+    Info(s).meas.MeasWndEnable = 1;
+    Open(s);
+    FeedPage(0);
+    EXPECT_EQ(ListEntries(panel, 2301), (std::vector<std::string>{"OFF", "C3-A2", "C4-A1", "O1-A2", "O2-A1"}));
+    EXPECT_EQ(ListEntries(panel, 2304), (std::vector<std::string>{"OFF", "LOC-A2", "ROC-A1"}));
+    EXPECT_EQ(ListEntries(panel, 2306), (std::vector<std::string>{"OFF", "Chin"}));
+    for (int slot = 0; slot < 7; ++slot) {
+      const int id = kPanelListIds[slot];
+      const std::string label = Info(s).slot[slot].Label;
+      const std::vector<std::string> e = ListEntries(panel, id);
+      const bool listed = std::find(e.begin(), e.end(), label) != e.end();
+      EXPECT_EQ(Selected(panel, id), listed ? label : std::string("(none)")) << id;
+    }
+    EXPECT_EQ(Selected(panel, 2306), "Chin");
+    for (int id : {2301, 2309, 2306, 1308, 1520}) EXPECT_TRUE(IsWindowEnabled(GetDlgItem(panel, id))) << id;
+    EXPECT_FALSE(Visible(panel, 1310)) << "no score import without the viewer's item";
+    EXPECT_FALSE(Visible(panel, 1311));
+    EXPECT_FALSE(Visible(panel, 2322));
+    EXPECT_TRUE(Visible(panel, 1313));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(panel, 1313))) << "no stored epochs";
+
+    if (english) {
+      for (HWND c = GetWindow(panel, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char text[256] = {};
+        GetWindowTextA(c, text, sizeof text);
+        for (const char* p = text; *p; ++p) EXPECT_LT(static_cast<unsigned char>(*p), 0x80) << text;
+      }
+    }
+    ShowWindow(g.window, SW_SHOWNORMAL);
+    MoveWindow(s, 0, 0, 860, 640, TRUE);
+    Pump(50);
+    EXPECT_TRUE(CaptureWindowTree(s, std::string("screenshots/stagewise-channel-panel-") + (english ? "EG" : "JP") + ".png"));
+
+    // The user picks "OFF" for the EMG: the slot takes the label, and the window asks for the
+    // channels again, rebinds the slots and analyses the page again.
+    const int before = Count(OPTN_WANTCHANNELS);
+    SendDlgItemMessageA(panel, 2306, CB_SETCURSEL, 0, 0);
+    SendMessageA(panel, WM_COMMAND, MAKEWPARAM(2306, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(panel, 2306)));
+    Pump(50);
+    EXPECT_STREQ(Info(s).slot[6].Label, "OFF");
+    EXPECT_EQ(Info(s).slot[6].ChannelIndex, -1) << "no channel is called OFF";
+    EXPECT_EQ(Count(OPTN_WANTCHANNELS), before + 1);
+    SendMessageA(panel, kPanelRefresh, 0, 0);
+    EXPECT_EQ(Selected(panel, 2306), "OFF");
+
+    // Read-only: the notice, and no import; a run or the stage-event writing: only "?".
+    Info(s).hypReadOnly = 1, Info(s).hostItem159 = 1, Info(s).scoreImportSw = 1;
+    SendMessageA(panel, kPanelRefresh, 0, 0);
+    EXPECT_TRUE(Visible(panel, 2322));
+    EXPECT_TRUE(Visible(panel, 1310));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(panel, 1310)));
+    Pump(30);
+    EXPECT_TRUE(CaptureWindowTree(panel, std::string("screenshots/stagewise-channel-panel-readonly-") + (english ? "EG" : "JP") + ".png"));
+    Info(s).hypReadOnly = 0;
+    for (int16_t busy = 0; busy < 2; ++busy) {
+      Info(s).runState = busy ? 0 : 1, Info(s).eventMode = busy ? 2 : 0;
+      SendMessageA(panel, kPanelRefresh, 0, 0);
+      for (int id : {2301, 2302, 2303, 2309, 2304, 2305, 2306, 1308, 1520, 1310, 1313})
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(panel, id))) << busy << " " << id;
+      EXPECT_TRUE(IsWindowEnabled(GetDlgItem(panel, 1400)));
+    }
+    Info(s).runState = 0, Info(s).eventMode = 0;
+    // Data Copy shows with the viewer's item 144, and stays.
+    Info(s).hostItem144 = 1;
+    SendMessageA(panel, kPanelRefresh, 0, 0);
+    Info(s).hostItem144 = 0;
+    SendMessageA(panel, kPanelRefresh, 0, 0);
+    EXPECT_TRUE(Visible(panel, 1311));
+    EXPECT_FALSE(Visible(panel, 1312)) << "no event channels";
+    g.requests.clear();
+    SendMessageA(panel, WM_COMMAND, MAKEWPARAM(1311, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(panel, 1311)));
+    EXPECT_EQ(g.requests, (std::vector<int>{650, 652}));
+
+    SendMessageA(s, OPTM_CLOSERECORD, 0, 0);
+    DestroyWindow(s);
+    g.stager = nullptr;
+    Pump(20);
+  }
+}
+
+namespace {
+
+// Drives the modal detection setup sheet from a thread timer, as the user would click it.
+struct SheetDriver {
+  HWND stager = nullptr;
+  bool ok = false;
+  int step = 0;
+  std::string language;
+  AUTOSTAGECOMPCOND alphaAtCheck{};
+  int32_t epochLevelAtCheck = 0;
+  std::string shown8567, shown199, waveShown;
+  int metaBrushes = -1, metaTexts = -1;
+} g_sheetDrive;
+
+HWND SheetPage(HWND sheet) { return reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+std::string ItemText(HWND d, int id) {
+  char t[64] = {};
+  GetDlgItemTextA(d, id, t, sizeof t);
+  return t;
+}
+void Type(HWND page, int id, const char* text) {
+  SetDlgItemTextA(page, id, text);
+  SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+}
+void Click(HWND page, int id) {
+  SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+}
+
+int CALLBACK CountRecords(HDC, HANDLETABLE*, const ENHMETARECORD* r, int, LPARAM) {
+  if (r->iType == EMR_CREATEBRUSHINDIRECT) {
+    const auto* b = reinterpret_cast<const EMRCREATEBRUSHINDIRECT*>(r);
+    if (b->lb.lbColor == RGB(0, 0, 255) || b->lb.lbColor == RGB(255, 0, 0)) ++g_sheetDrive.metaBrushes;
+  }
+  if (r->iType == EMR_EXTTEXTOUTA || r->iType == EMR_EXTTEXTOUTW) ++g_sheetDrive.metaTexts;
+  return 1;
+}
+
+void CALLBACK DriveSheet(HWND, UINT, UINT_PTR, DWORD) {
+  SheetDriver& s = g_sheetDrive;
+  HWND sheet = FindWindowA(nullptr, "Component Detection Setup");
+  if (!sheet || s.step >= 3) return;
+  AUTOSTAGEINFO& info = Info(s.stager);
+  const std::string pic = "screenshots/stagewise-setup-";
+  if (s.step == 0) {
+    HWND alpha = SheetPage(sheet);
+    Type(alpha, 1210, "8.567");
+    s.shown8567 = ItemText(alpha, 1210);
+    Type(alpha, 1217, "1.99");
+    s.shown199 = ItemText(alpha, 1217);
+    SendDlgItemMessageA(alpha, 1212, CB_SETCURSEL, 10, 0);
+    SendMessageA(alpha, WM_COMMAND, MAKEWPARAM(1212, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(alpha, 1212)));
+    s.waveShown = ItemText(alpha, 1212);
+    Click(alpha, 1275);  // Page Check: into the record, and the epoch analysed again
+    s.alphaAtCheck = info.cond[COMP_ALPHA];
+    HENHMETAFILE mf = reinterpret_cast<HENHMETAFILE>(SendDlgItemMessageA(alpha, 1208, SGM_GETMETAFILE, 1, 0));
+    if (mf) {
+      s.metaBrushes = s.metaTexts = 0;
+      EnumEnhMetaFile(nullptr, mf, CountRecords, nullptr, nullptr);
+      DeleteEnhMetaFile(mf);
+    }
+    s.step = 1;
+    return;
+  }
+  if (s.step == 1) {
+    CaptureWindowTree(sheet, pic + "alpha-" + s.language + ".png");
+    SendMessageA(sheet, PSM_SETCURSEL, COMP_REMS, 0);
+    CaptureWindowTree(sheet, pic + "rems-" + s.language + ".png");
+    SendMessageA(sheet, PSM_SETCURSEL, COMP_EOGEMG, 0);
+    HWND eog = SheetPage(sheet);
+    Type(eog, 1362, "600");
+    Click(eog, 1355);
+    s.epochLevelAtCheck = info.EOGEMGEpochLevel;
+    CaptureWindowTree(sheet, pic + "eog-artifact-" + s.language + ".png");
+    SendMessageA(sheet, PSM_SETCURSEL, kFFTPage, 0);
+    HWND fft = SheetPage(sheet);
+    SendDlgItemMessageA(fft, 1122, CSC_SETLOW, 0, 800);
+    SendDlgItemMessageA(fft, 1122, CSC_SETHIGH, 0, 800);
+    CaptureWindowTree(sheet, pic + "fft-" + s.language + ".png");
+    s.step = 2;
+    return;
+  }
+  SendMessageA(sheet, PSM_PRESSBUTTON, s.ok ? PSBTN_OK : PSBTN_CANCEL, 0);
+  s.step = 3;
+}
+
+}  // namespace
+
+// The detection setup sheet from the channel panel's button: the Alpha page reads typed digits
+// exactly and refuses what is out of range, Page Check analyses the epoch with the edited
+// conditions, the EOG-EMG epoch level waits for OK, equal band limits open to 0.50 Hz; Cancel
+// puts back what the pages held when first shown and a page never shown is untouched.
+TEST_F(StagerWindow, DetectionSetupSheetPagesOkAndCancel) {
+  for (int pass = 0; pass < 2; ++pass) {
+    const bool ok = pass == 1;
+    HWND s = Start(ok ? 0 : 1);
+    Open(s);
+    FeedPage(3);
+    AUTOSTAGEINFO& info = Info(s);
+    const AUTOSTAGECOMPCOND alpha = info.cond[COMP_ALPHA], delta = info.cond[COMP_DELTA];
+    const int32_t epochLevel = info.EOGEMGEpochLevel;
+    const AUTOSTAGEFFTBAND band2 = info.band[2];
+    ASSERT_NE(epochLevel, 600);
+    g_sheetDrive = SheetDriver{};
+    g_sheetDrive.stager = s;
+    g_sheetDrive.ok = ok;
+    g_sheetDrive.language = ok ? "EG" : "JP";
+    const int wants = Count(OPTN_WANTCHANNELS);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 150, DriveSheet);
+    HWND panel = GetDlgItem(s, kChannelPanelId);
+    SendMessageA(panel, WM_COMMAND, MAKEWPARAM(1308, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(panel, 1308)));
+    EXPECT_TRUE(PumpUntil([] { return g_sheetDrive.step >= 3; }, 60000));
+    Pump(300);
+    KillTimer(nullptr, timer);
+    ASSERT_EQ(g_sheetDrive.step, 3);
+    EXPECT_EQ(FindWindowA(nullptr, "Component Detection Setup"), nullptr) << "the sheet closed";
+
+    EXPECT_EQ(g_sheetDrive.shown8567, "8.56");
+    EXPECT_EQ(g_sheetDrive.shown199, ShowFieldValue(*FindSetupField(COMP_ALPHA, 1217), alpha.MinFreq)) << "refused";
+    EXPECT_EQ(g_sheetDrive.waveShown, "  12  ");
+    EXPECT_EQ(g_sheetDrive.alphaAtCheck.MinFilter, 856);
+    EXPECT_EQ(g_sheetDrive.alphaAtCheck.MinFreq, alpha.MinFreq);
+    EXPECT_EQ(g_sheetDrive.alphaAtCheck.WaveN, 12) << "the count shown, not the entry";
+    EXPECT_EQ(g_sheetDrive.epochLevelAtCheck, epochLevel) << "Page Check leaves the epoch level";
+    EXPECT_GE(Count(OPTN_WANTCHANNELS), wants + 2) << "Page Check and the sheet's end analyse the epoch again";
+    EXPECT_EQ(g_sheetDrive.metaBrushes, 0) << "the metafile holds no points";
+    EXPECT_GT(g_sheetDrive.metaTexts, 3) << "but the title and the labels";
+    for (HWND g : info.rankGraph) EXPECT_EQ(g, nullptr);
+    EXPECT_EQ(std::memcmp(&info.cond[COMP_DELTA], &delta, sizeof delta), 0) << "never shown";
+    if (ok) {
+      EXPECT_EQ(info.cond[COMP_ALPHA].MinFilter, 856);
+      EXPECT_EQ(info.cond[COMP_ALPHA].WaveN, 12);
+      EXPECT_EQ(info.EOGEMGEpochLevel, 600);
+      EXPECT_EQ(info.band[2].MinFreq, 800);
+      EXPECT_EQ(info.band[2].MaxFreq, 850) << "8.00-8.00 opens to 8.00-8.50";
+    } else {
+      EXPECT_EQ(std::memcmp(&info.cond[COMP_ALPHA], &alpha, sizeof alpha), 0) << "Cancel undoes Page Check";
+      EXPECT_EQ(info.EOGEMGEpochLevel, epochLevel);
+      EXPECT_EQ(info.band[2].MinFreq, band2.MinFreq);
+      EXPECT_EQ(info.band[2].MaxFreq, band2.MaxFreq);
+    }
+    SendMessageA(s, OPTM_CLOSERECORD, 0, 0);
+    DestroyWindow(s);
+    g.stager = nullptr;
+    Pump(20);
+  }
+}
+
+// The rank-table graph under the mouse: a level line dragged onto the other is released 2 uV
+// above it with the mouse captured meanwhile, a frequency line follows in hundredths of a hertz,
+// and equal axis limits draw the frame without a rank line.
+TEST_F(StagerWindow, RankGraphDragsItsLinesWithTheMouseCaptured) {
+  HWND s = Start();
+  AUTOSTAGEINFO& info = Info(s);
+  AUTOSTAGECOMPCOND& c = info.cond[COMP_ALPHA];
+  c.RankMinLevel = 20, c.RankMaxLevel = 60, c.RankMinFreq = 800, c.RankMaxFreq = 1300;
+  HWND graph = CreateWindowExA(0, kCompoGraphClass, "Rank Table", WS_CHILD | WS_VISIBLE, 10, 10, 320, 220, g.window,
+                               reinterpret_cast<HMENU>(1208), GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(graph, nullptr);
+  HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  SendMessageA(graph, SGM_SETOWNER, reinterpret_cast<WPARAM>(g.window), kId);
+  SendMessageA(graph, SGM_SETINFO, 0, reinterpret_cast<LPARAM>(&info));
+  SendMessageA(graph, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+  auto item = [&](int it, int index, int32_t v) { SendMessageA(graph, SGM_SETITEM, MAKEWPARAM(it, index), v); };
+  item(SGI_GRAPHTYPE, 0, GRAPH_FREQAMP);
+  item(SGI_COMPONENT, 0, COMP_ALPHA);
+  item(SGI_RANKLINES, 0, 15);
+  item(SGI_XMIN, 0, 0), item(SGI_XMAX, 0, 30), item(SGI_YMIN, 0, 0), item(SGI_YMAX, 0, 100);
+  EXPECT_EQ(SendMessageA(graph, SGM_GETITEM, MAKEWPARAM(SGI_XMAX, 0), 0), 30);
+  EXPECT_EQ(SendMessageA(graph, SGM_GETITEM, MAKEWPARAM(SGI_XMAX, 6), 0), 0) << "index outside the six types";
+  EXPECT_EQ(SendMessageA(graph, WM_GETDLGCODE, 0, 0), DLGC_WANTALLKEYS);
+  SendMessageA(graph, SGM_UPDATE, 0, 0);
+  ShowWindow(g.window, SW_SHOWNORMAL);
+  UpdateWindow(graph);
+
+  HDC dc = GetDC(graph);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(graph, dc);
+  RECT rc;
+  GetClientRect(graph, &rc);
+  const PlotArea a = PlotAreaOf(rc.left, rc.top, rc.right, rc.bottom, tm.tmAveCharWidth, tm.tmHeight);
+  const Axis ax{0, 30, 0, 100};
+  AUTOSTAGECOMPCOND probe = c;
+  const RankLines l = PlaceRankLines(probe, GRAPH_FREQAMP, 15, a, ax);
+  const int mid = (a.left + a.right) / 2;
+
+  g.requests.clear();
+  SendMessageA(graph, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(mid + 7, l.minLevelY));
+  EXPECT_EQ(GetCapture(), graph);
+  SendMessageA(graph, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(mid + 7, l.maxLevelY));
+  EXPECT_EQ(c.RankMinLevel, 100 * (a.bottom - l.maxLevelY) / a.H);
+  SendMessageA(graph, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(mid + 7, a.bottom + 30));  // below 0: ignored
+  EXPECT_EQ(c.RankMinLevel, 100 * (a.bottom - l.maxLevelY) / a.H);
+  c.RankMinLevel = c.RankMaxLevel;  // the pixel's value, exactly the upper line's
+  SendMessageA(graph, WM_LBUTTONUP, 0, MAKELPARAM(mid + 7, l.maxLevelY));
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(c.RankMaxLevel, c.RankMinLevel + 2);
+  Pump(30);
+  EXPECT_EQ(Count(SGN_RANKLEVEL), 1) << "posted to the owner";
+
+  SendMessageA(graph, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(l.minFreqX, (a.top + a.bottom) / 2 + 9));
+  SendMessageA(graph, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(a.left + a.W / 2, (a.top + a.bottom) / 2 + 9));
+  EXPECT_EQ(c.RankMinFreq, (a.W / 2) * 30 * 100 / a.W);
+  SendMessageA(graph, WM_LBUTTONUP, 0, 0);
+  Pump(30);
+  EXPECT_EQ(Count(SGN_RANKFREQ), 1);
+  CaptureWindowTree(graph, "screenshots/stagewise-rank-graph.png");
+
+  // A rank maximum below the axis is drawn at, and stored as, the axis maximum.
+  c.RankMaxLevel = -4;
+  InvalidateRect(graph, nullptr, FALSE);
+  UpdateWindow(graph);
+  EXPECT_EQ(c.RankMaxLevel, 100);
+
+  // Equal limits: the frame and title only, no rank line, no division.
+  item(SGI_XMIN, 0, 8), item(SGI_XMAX, 0, 8), item(SGI_YMIN, 0, 50), item(SGI_YMAX, 0, 50);
+  SendMessageA(graph, SGM_UPDATE, 0, 0);
+  int w = 0, h = 0;
+  const std::vector<uint8_t> rgb = PrintClientRGB(graph, &w, &h);
+  ASSERT_FALSE(rgb.empty());
+  int magenta = 0, frame = 0;
+  for (size_t p = 0; p + 2 < rgb.size(); p += 3) {
+    magenta += rgb[p] == 255 && rgb[p + 1] == 0 && rgb[p + 2] == 255;
+    frame += rgb[p] == 0 && rgb[p + 1] == 0 && rgb[p + 2] == 255;
+  }
+  EXPECT_EQ(magenta, 0);
+  EXPECT_GT(frame, 100);
+  EXPECT_EQ(c.RankMaxLevel, 100) << "not clamped against an empty axis";
+  DestroyWindow(graph);
+}
+
+namespace {
+struct ReDriver {
+  bool seen = false;
+  int readyShown = 0;
+  std::string language, firstValue;
+  int answer = IDCANCEL;
+} g_re;
+
+void CALLBACK DriveReAnalysis(HWND, UINT, UINT_PTR, DWORD) {
+  HWND d = FindWindowA(nullptr, "Re Analysis Setup");
+  if (!d || g_re.seen) return;
+  g_re.seen = true;
+  for (int box = 1713; box <= 1723; box += 2) g_re.readyShown += IsDlgButtonChecked(d, box) == BST_CHECKED;
+  g_re.firstValue = ItemText(d, 1714);
+  CaptureWindowTree(d, "screenshots/stagewise-reanalysis-" + g_re.language + ".png");
+  // The user leaves Alpha out, then answers.
+  CheckDlgButton(d, 1713, BST_UNCHECKED);
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(1713, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, 1713)));
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(g_re.answer, BN_CLICKED), 0);
+}
+}  // namespace
+
+// After a run with the level retry on, the re-analysis dialog shows the night's proposals;
+// a cleared box takes its component out; "Analysis End" ends with the first judgement.
+TEST_F(StagerWindow, ReAnalysisDialogAfterARunWithTheLevelRetry) {
+  for (int english = 0; english < 2; ++english) {
+    HWND s = Start(english ? 0 : 1);
+    Open(s);
+    Info(s).judge.RetryAutoLevelSw = 1;
+    g_re = ReDriver{};
+    g_re.language = english ? "EG" : "JP";
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, DriveReAnalysis);
+    PaneUtilQueueDialogAnswer(kStartFirst);
+    g.page = 0;
+    g.lastPage = 80;
+    SendMessageA(s, WM_COMMAND, kAnalysisId, 0);
+    EXPECT_TRUE(PumpUntil([&] { return Info(s).runState == 0 && g_re.seen; }, 40000));
+    Pump(200);
+    KillTimer(nullptr, timer);
+    ASSERT_TRUE(g_re.seen) << "the dialog was not shown";
+    EXPECT_EQ(Info(s).runState, 0);
+    EXPECT_EQ(Info(s).cond[COMP_ALPHA].AutoLevelReady, 0) << "cleared by its box";
+    EXPECT_EQ(Info(s).judge.AutoLevelRetryCount, 0) << "Analysis End: no second pass";
+    std::printf("re-analysis: %d proposals shown, Alpha '%s'\n", g_re.readyShown, g_re.firstValue.c_str());
+    SendMessageA(s, OPTM_CLOSERECORD, 0, 0);
+    DestroyWindow(s);
+    g.stager = nullptr;
+    Pump(20);
+  }
+}
+
+namespace {
+std::string g_exportPath;
+bool g_exportSeen = false;
+void CALLBACK DriveSave(HWND, UINT, UINT_PTR, DWORD) {
+  HWND d = FindWindowA(nullptr, "Epoch Parameter Text File Select");
+  if (!d || g_exportSeen) return;
+  g_exportSeen = true;
+  for (int edit : {0x480, 0x47c}) SetDlgItemTextA(d, edit, g_exportPath.c_str());
+  PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+}  // namespace
+
+// "Export Stage Para..": after a run of more than 10 epochs the save dialog writes the epoch
+// parameter file where the user said, the path is kept, and the status line says so.
+TEST_F(StagerWindow, ExportStageParaThroughTheSaveDialog) {
+  HWND s = Start();
+  Open(s);
+  Info(s).meas.MeasWndEnable = 1;
+  PaneUtilQueueDialogAnswer(kStartFirst);
+  g.page = 0;
+  g.lastPage = 14;
+  SendMessageA(s, WM_COMMAND, kAnalysisId, 0);
+  ASSERT_TRUE(PumpUntil([&] { return Info(s).runState == 0; }, 15000));
+  HWND panel = GetDlgItem(s, kChannelPanelId);
+  SendMessageA(panel, kPanelRefresh, 0, 0);
+  ASSERT_TRUE(IsWindowEnabled(GetDlgItem(panel, 1313)));
+  g_exportPath = folder_ + "EPOCHS.CSV";
+  g_exportSeen = false;
+  g.status.clear();
+  const UINT_PTR timer = SetTimer(nullptr, 0, 200, DriveSave);
+  SendMessageA(panel, WM_COMMAND, MAKEWPARAM(1313, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(panel, 1313)));
+  KillTimer(nullptr, timer);
+  EXPECT_TRUE(g_exportSeen);
+  EXPECT_STREQ(Info(s).EpochCSVFile, g_exportPath.c_str());
+  FILE* f = std::fopen(g_exportPath.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  char head[16] = {};
+  EXPECT_EQ(std::fread(head, 1, 6, f), 6u);
+  std::fclose(f);
+  EXPECT_STREQ(head, "Epoch,");
+  EXPECT_EQ(g.status, "エポックパラメータをテキスト保存しました。");
+  DeleteFileA(g_exportPath.c_str());
+}
+
+namespace {
+struct ImportDriver {
+  std::string path;
+  int step = 0;
+  int previewLines = -1, formats = -1;
+  std::string firstLine, language;
+} g_imp;
+
+void CALLBACK DriveImport(HWND, UINT, UINT_PTR, DWORD) {
+  if (g_imp.step == 0) {
+    HWND d = FindWindowA(nullptr, "Stage Score Text File Select");
+    if (!d) return;
+    for (int edit : {0x480, 0x47c}) SetDlgItemTextA(d, edit, g_imp.path.c_str());
+    PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    g_imp.step = 1;
+    return;
+  }
+  if (g_imp.step == 1) {
+    HWND d = FindWindowA(nullptr, g_imp.language == "JP" ? "ステージスコア読み出し条件設定" : "Stage Score Import Setup");
+    if (!d) return;
+    g_imp.previewLines = static_cast<int>(SendDlgItemMessageA(d, 1351, LB_GETCOUNT, 0, 0));
+    char t[64] = {};
+    SendDlgItemMessageA(d, 1351, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(t));
+    g_imp.firstLine = t;
+    g_imp.formats = static_cast<int>(SendDlgItemMessageA(d, 1300, CB_GETCOUNT, 0, 0));
+    CaptureWindowTree(d, "screenshots/stagewise-score-import-" + g_imp.language + ".png");
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);  // "読み出し"
+    g_imp.step = 2;
+  }
+}
+}  // namespace
+
+// "Stage Score Import..": the open dialog, the format dialog with the file's first lines, and
+// the stages of the file as pre-stages of the hypnogram, which Determinate is then asked about.
+TEST_F(StagerWindow, StageScoreImportThroughTheOpenAndFormatDialogs) {
+  for (int english = 0; english < 2; ++english) {
+    HWND s = Start(english ? 0 : 1);
+    Open(s);
+    SendMessageA(s, OPTM_SETHANDLE, OPTH_HYPNOGRAM, reinterpret_cast<LPARAM>(g.hyp));
+    Info(s).hostItem159 = 1, Info(s).scoreImportSw = 1;
+    HWND panel = GetDlgItem(s, kChannelPanelId);
+    SendMessageA(panel, kPanelRefresh, 0, 0);
+    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(panel, 1310)));
+    g_imp = ImportDriver{};
+    g_imp.language = english ? "EG" : "JP";
+    g_imp.path = folder_ + "SCORES.TXT";
+    FILE* f = std::fopen(g_imp.path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    const char* lines[] = {"W", "W", "1", "2", "2", "3", "4", "R", "R", "2", "2", "1", "W"};
+    for (const char* l : lines) std::fprintf(f, "%s\n", l);
+    std::fclose(f);
+    // The scoring plug-in's keys of the format stay as they are when the stager writes it.
+    const char* inf = Info(s).scoreLoadInf;
+    WritePrivateProfileStringA("FILETYPE1", "Title", "Clinic A", inf);
+    WritePrivateProfileStringA("FILETYPE1", "EpochStep", "3", inf);
+    WritePrivateProfileStringA("FILETYPE1", "Topic1", "AR", inf);
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, inf);
+    PaneUtilQueueDialogAnswer(-1);
+    PaneUtilQueueDialogAnswer(2);  // Determinate's question, answered later
+    const UINT_PTR timer = SetTimer(nullptr, 0, 150, DriveImport);
+    SendMessageA(panel, WM_COMMAND, MAKEWPARAM(1310, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(panel, 1310)));
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(g_imp.step, 2);
+    // The shared preview shows every line whose line feed is in the file's head, the last too.
+    EXPECT_EQ(g_imp.previewLines, 13);
+    EXPECT_EQ(g_imp.firstLine, "W");
+    const int w = NSLEEPCHARTGetCmpStageInfo(g.hyp, 0) >> 16;
+    EXPECT_NE(w, 0);
+    EXPECT_EQ(NSLEEPCHARTGetCmpStageInfo(g.hyp, 1) >> 16, w);
+    EXPECT_NE(NSLEEPCHARTGetCmpStageInfo(g.hyp, 2) >> 16, w);
+    EXPECT_EQ(NSLEEPCHARTGetCmpStageInfo(g.hyp, 12) >> 16, w);
+    EXPECT_STREQ(Info(s).LoadScoreFilePath, g_imp.path.c_str());
+    EXPECT_EQ(g_imp.formats, 1) << "the titled format";
+    char kept[32] = {};
+    GetPrivateProfileStringA("FILETYPE1", "Topic1", "", kept, sizeof kept, inf);
+    EXPECT_STREQ(kept, "AR");
+    EXPECT_EQ(GetPrivateProfileIntA("FILETYPE1", "EpochStep", 0, inf), 3);
+    GetPrivateProfileStringA("FILETYPE1", "DelimitChar", "", kept, sizeof kept, inf);
+    EXPECT_STRNE(kept, "") << "the stager's keys written";
+    Pump(100);
+    DeleteFileA(g_imp.path.c_str());
+    DeleteFileA(inf);
+    SendMessageA(s, OPTM_CLOSERECORD, 0, 0);
+    DestroyWindow(s);
+    g.stager = nullptr;
+    Pump(20);
+  }
 }

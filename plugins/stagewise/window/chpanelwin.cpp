@@ -1,0 +1,186 @@
+// AUTOANALYCHSETUP: the stager's channel panel, a child dialog along the right edge of the
+// plug-in window. It keeps nothing of its own: each refresh rebuilds its lists and buttons from
+// the plug-in window's instance record (chpanel.h), and each command acts on that record.
+#include <windows.h>
+#include <commdlg.h>
+
+#include <cstring>
+
+#include "paneutil.h"
+#include "platform/filedialog.h"
+#include "plugins/stagewise/window/dialoglibs.h"
+#include "platform/mbcs.h"
+#include "platform/seams.h"
+#include "plugins/stagewise/engine/epochfiles.h"
+#include "plugin.h"
+#include "plugins/stagewise/window/chpanel.h"
+#include "plugins/stagewise/window/importdialog.h"
+#include "plugins/stagewise/window/protocol.h"
+#include "plugins/stagewise/window/stagerwin.h"
+#include "plugins/stagewise/window/stagewindow.h"
+#include "platform/winskel/dialogskel.h"
+#include "resources/stagewise/stagewise_res.h"
+#include "sleepchart.h"
+#include "widgetry.h"
+
+namespace stagewise {
+
+namespace {
+
+HINSTANCE g_panelModule;
+
+constexpr int kDataCopyRequest = 650, kDataCopyPlain = 652, kDataCopyShift = 653;
+
+bool ShiftHeld() { return plat::KeyState(VK_SHIFT) < 0; }
+HWND Stager(HWND d) { return GetParent(d); }
+
+void Show(HWND d, int id, bool on) {
+  if (HWND c = GetDlgItem(d, id)) ShowWindow(c, on ? SW_SHOWNA : SW_HIDE);
+}
+void Enable(HWND d, int id, bool on) {
+  if (HWND c = GetDlgItem(d, id)) EnableWindow(c, on);
+}
+bool Shown(HWND d, int id) {
+  HWND c = GetDlgItem(d, id);
+  return c && (GetWindowLongA(c, GWL_STYLE) & WS_VISIBLE);
+}
+
+void Refresh(HWND d, AUTOSTAGEINFO& info) {
+  const PanelState s = ChannelPanelState(info, info.scoreImportSw != 0, Shown(d, IDC_PANEL_COPY), Shown(d, IDC_PANEL_EVENTS));
+  Show(d, IDC_PANEL_READONLY, s.readOnlyShown);
+  Show(d, IDC_PANEL_IMPORT, s.importShown);
+  Show(d, IDC_PANEL_EXPORT, s.exportShown);
+  Show(d, IDC_PANEL_COPY, s.copyShown);
+  Show(d, IDC_PANEL_EVENTS, s.eventsShown);
+  for (int32_t slot = 0; slot < kPanelLists; ++slot) {
+    const int id = kPanelListIds[slot];
+    const ChannelList l = PanelChannelList(info, slot);
+    winskel::ComboReset(d, id);
+    for (const std::string& e : l.entries) winskel::ComboAdd(d, id, e.c_str());
+    winskel::ComboSelect(d, id, l.selection);
+    Enable(d, id, s.listsEnabled);
+  }
+  for (int id : {IDC_PANEL_DETECTION, IDC_PANEL_JUDGESETUP, IDC_PANEL_TREND, IDC_PANEL_COPY, IDC_PANEL_EVENTS})
+    Enable(d, id, s.listsEnabled);
+  Enable(d, IDC_PANEL_IMPORT, s.importEnabled);
+  Enable(d, IDC_PANEL_EXPORT, s.exportEnabled);
+}
+
+int NumberedDialog(HWND d, const AUTOSTAGEINFO& info, int japanese) {
+  return PaneUtilNumberedDialog(d, g_panelModule, info.language == 0 ? japanese + IDD_ENGLISH_OFFSET : japanese);
+}
+
+// The stage events of the whole night are written (or, with Shift, cleared) epoch by epoch by
+// the plug-in window's timer; the panel only asks and starts it.
+void SetStageEvents(HWND d, AUTOSTAGEINFO& info) {
+  info.eventEpoch = 0;
+  info.eventEpochs = info.hypnogram ? NSLEEPCHARTGetInfo(reinterpret_cast<HHYPINFO>(info.hypnogram), HYPINFO_EPOCHCOUNT, 0) : 0;
+  if (ShiftHeld()) {
+    if (NumberedDialog(d, info, IDD_EVENTS_CLEAR_JP) == IDOK) info.eventMode = 1;
+  } else {
+    if (NumberedDialog(d, info, IDD_EVENTS_WRITE_JP) == IDOK) info.eventMode = 2;
+  }
+  AutoStageUpdateButtons(Stager(d));
+  SetTimer(Stager(d), kEventTimer, 10, nullptr);
+}
+
+// The save dialog of the epoch parameter file, started from the last path; on OK the file is
+// written with commas. True when it was written.
+bool EpochParamSaveDialog(HWND owner, AUTOSTAGEINFO& info) {
+  static plat::FileDialogRecord record(".\\", "CSV");
+  plat::InitOpenFileNameDefaults(record, owner, 0);
+  static const char kFilter[] = "CSV File(*.CSV)|*.CSV|All Files(*.*)|*.*|";
+  std::memcpy(record.filter, kFilter, sizeof kFilter);
+  for (char& c : record.filter)
+    if (c == '|') c = 0;
+  plat::CopyText932(record.title, sizeof record.title, "Epoch Parameter Text File Select");
+  const char* last = info.EpochCSVFile;
+  const size_t n = plat::BoundedLength932(last, kPathSize);
+  DWORD flags = OFN_OVERWRITEPROMPT | OFN_SHAREAWARE;
+  record.initialFolder[0] = record.file[0] = 0;
+  if (n >= 7) {
+    plat::CopyText932(record.file, sizeof record.file, last);
+    plat::CopyText932(record.initialFolder, sizeof record.initialFolder, last);
+    if (char* cut = std::strrchr(record.initialFolder, '\\')) cut[1] = 0;
+    flags |= OFN_PATHMUSTEXIST;
+  }
+  record.ofn.hwndOwner = owner;
+  record.ofn.Flags = flags;
+  if (!StagerSaveFileDialog(&record.ofn)) return false;
+  plat::CopyText932(info.EpochCSVFile, kPathSize, record.file);
+  return WriteEpochParamCSV(info, 0, info.EpochCSVFile) == 1;
+}
+
+void ExportEpochParams(HWND d, AUTOSTAGEINFO& info) {
+  if (!EpochParamSaveDialog(Stager(d), info)) return;
+  const int n = LoadStringA(g_panelModule, info.language == 0 ? IDS_EPOCH_PARAMS_SAVED + IDS_ENGLISH_OFFSET : IDS_EPOCH_PARAMS_SAVED,
+                            info.status, kStatusSize);
+  if (n <= 0) info.status[0] = 0;
+  plugbase::NotifyHostSendW12(Stager(d), OPTN_STATUSTEXT);
+}
+
+void DataCopy(HWND d, const AUTOSTAGEINFO& info) {
+  HWND s = Stager(d);
+  plugbase::NotifyHostSendW12(s, kDataCopyRequest);
+  if (!ShiftHeld()) plugbase::NotifyHostSendW12(s, kDataCopyPlain);
+  else if (info.hostItem145 & 1) plugbase::NotifyHostSendW12(s, kDataCopyShift);
+}
+
+INT_PTR CALLBACK ChannelPanelDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      if (HWND notice = GetDlgItem(d, IDC_PANEL_READONLY)) {
+        SendMessageA(notice, WM_SETFONT, static_cast<WPARAM>(PaneUtilSharedFont(PANEFONT_HANDLE, 13)), 0);
+        SendMessageA(notice, CST_SETTEXTCOLOR, 0, RGB(255, 0, 0));
+      }
+      return TRUE;
+    case kPanelRefresh: {
+      StageInfoLock info = HoldRecord(Stager(d));
+      if (info) Refresh(d, *info);
+      return TRUE;
+    }
+    case WM_COMMAND: {
+      StageInfoLock info = HoldRecord(Stager(d));
+      if (!info) return FALSE;
+      const int id = LOWORD(wp), code = HIWORD(wp);
+      const int32_t slot = PanelListSlot(id);
+      if (slot >= 0) {
+        if (code != CBN_SELCHANGE) return FALSE;
+        char text[kLabelSize] = {};
+        const LRESULT n = SendDlgItemMessageA(d, id, CB_GETCURSEL, 0, 0);
+        if (n < 0 || SendDlgItemMessageA(d, id, CB_GETLBTEXTLEN, n, 0) >= kLabelSize) return TRUE;
+        SendDlgItemMessageA(d, id, CB_GETLBTEXT, n, reinterpret_cast<LPARAM>(text));
+        if (PanelChooseChannel(*info, slot, text)) NotifyParent(d, kPanelChannelsChanged);
+        return TRUE;
+      }
+      switch (id) {
+        case IDC_PANEL_DETECTION: PostMessageA(Stager(d), WM_COMMAND, kDetectionSetupCommand, 0); return TRUE;
+        case IDC_PANEL_COPY: DataCopy(d, *info); return TRUE;
+        case IDC_PANEL_EVENTS: SetStageEvents(d, *info); return TRUE;
+        case IDC_PANEL_EXPORT: ExportEpochParams(d, *info); return TRUE;
+        case IDC_PANEL_IMPORT:
+          // The imported pre-stages become the stages through Determinate.
+          if (StageScoreImportRun(g_panelModule, Stager(d), *info) > 0) {
+            AutoStageUpdateButtons(Stager(d));
+            plugbase::NotifyHostPostW12(Stager(d), OPTN_INFOCHANGED);
+            PostMessageA(Stager(d), WM_COMMAND, kDeterminateId, 0);
+          }
+          return TRUE;
+      }
+      return FALSE;
+    }
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+HWND CreateChannelPanel(HINSTANCE module, HWND stager, int16_t language) {
+  g_panelModule = module;
+  HWND d = CreateDialogParamA(module, language == 0 ? "AUTOANALYCHSETUP_EG" : "AUTOANALYCHSETUP_JP", stager,
+                              ChannelPanelDlgProc, 0);
+  if (d) SetWindowLongPtrA(d, GWLP_ID, kChannelPanelId);
+  return d;
+}
+
+}  // namespace stagewise
