@@ -111,6 +111,27 @@ class BreathkitNight {
     return n;
   }
 
+  // The respiration, arousal and PLM lists built from the painted codes, with their indices.
+  void BuildLists() const {
+    BRKITCreateRespIndexData(info_, 0);
+    BRKITCreateArousalIndexData(info_, 0);
+    BRKITCreatePLMsIndexData(info_, 0);
+    BRKITCalculateRespIndex(info_, 1, 0, seconds(), 30, 40, 100, 1000, 0, 0, kSeconds);
+    BRKITCalculateArousalIndex(info_);
+    BRKITCalculatePLMsIndex(info_);
+  }
+
+  // The night as a report run finds it: the lists, the arousal patterns, the PLM series, the
+  // desaturations, the report's trend slots and the rate the limb movement figures need.
+  void PrepareReport() const {
+    BuildLists();
+    BRKITCheckAutoArousalPattern(info_, 0, 0, kSeconds);
+    BRKITCalculatePLMsGroup(info_, 4, 5, 90);
+    AddDesaturations(false);
+    AddReportSlots();
+    BRKITSetInfo(info_, RESPINFO_SAMPLERATE, 0, 200);
+  }
+
   // Trend slots of 1-s points for the report figures: SaO2 (tenths of a per cent, from the
   // per-second records), position, heart rate (hundredths of a bpm) and EMG (hundredths of a
   // microvolt), with the position levels above and the EMG slot chosen.

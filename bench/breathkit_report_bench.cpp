@@ -24,17 +24,7 @@ int main(int argc, char** argv) {
   bench::BreathkitNight night("breathkit_report_bench.ini", BREATHKIT_HYPNOGRAM_INF);
   const HRESPINFO h = night.info();
   const HHYPINFO hyp = night.hypnogram();
-  BRKITCreateRespIndexData(h, 0);
-  BRKITCreateArousalIndexData(h, 0);
-  BRKITCreatePLMsIndexData(h, 0);
-  BRKITCalculateRespIndex(h, 1, 0, night.seconds(), 30, 40, 100, 1000, 0, 0, bench::BreathkitNight::kSeconds);
-  BRKITCalculateArousalIndex(h);
-  BRKITCalculatePLMsIndex(h);
-  BRKITCheckAutoArousalPattern(h, 0, 0, bench::BreathkitNight::kSeconds);
-  BRKITCalculatePLMsGroup(h, 4, 5, 90);
-  night.AddDesaturations(false);
-  night.AddReportSlots();
-  BRKITSetInfo(h, RESPINFO_SAMPLERATE, 0, 200);  // the limb movement figures need the rate
+  night.PrepareReport();
   const bench::Pass passes[] = {
       {"respiratory (arousal, Cheyne-Stokes, slots)", [&] { BRKITCalculateRespReportInfo(h, hyp, 0); }},
       {"limb movements", [&] { BRKITCalculatePLMsReportInfo(h, hyp, 0, 90); }},

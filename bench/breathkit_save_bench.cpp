@@ -66,12 +66,7 @@ int main(int argc, char** argv) {
   const std::string rsp = dir + tag + ".RSP", rtd = dir + tag + ".RTD", ini = dir + tag + ".ini";
   bench::BreathkitNight night(ini, BREATHKIT_HYPNOGRAM_INF);
   const HRESPINFO h = night.info();
-  BRKITCreateRespIndexData(h, 0);
-  BRKITCreateArousalIndexData(h, 0);
-  BRKITCreatePLMsIndexData(h, 0);
-  BRKITCalculateRespIndex(h, 1, 0, night.seconds(), 30, 40, 100, 1000, 0, 0, bench::BreathkitNight::kSeconds);
-  BRKITCalculateArousalIndex(h);
-  BRKITCalculatePLMsIndex(h);
+  night.BuildLists();
   night.AddDesaturations(false);
   FillTrendSlots(h, bench::BreathkitNight::kSeconds);
   BRKITSetTextInfo(h, RESPTEXT_RSPPATH, 0, rsp.c_str());
