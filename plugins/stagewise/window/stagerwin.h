@@ -5,6 +5,7 @@
 #pragma once
 #include <windows.h>
 
+#include "platform/winskel/winskel.h"
 #include "plugins/plugbase/plugskeleton.h"
 #include "plugins/stagewise/engine/stageinfo.h"
 
@@ -19,10 +20,8 @@ LRESULT WndNullHandler(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT PlugPaintNothing(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 
 // Tells the parent what happened to a child: WM_COMMAND with the child's id and the code, and
-// the child's window, posted.
-inline void NotifyParent(HWND w, uint16_t code) {
-  PostMessageA(GetParent(w), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(w), code), reinterpret_cast<LPARAM>(w));
-}
+// the child's window, posted (the skeleton's notice; nothing without a parent).
+inline void NotifyParent(HWND w, uint16_t code) { winskel::NotifyParent(w, code, winskel::Delivery::Post); }
 
 // The instance record of a stager window whose window record (long 0) is the skeleton's and
 // holds the instance record first after the base (StagerRecordBase).
