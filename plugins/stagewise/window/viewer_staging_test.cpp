@@ -4,6 +4,7 @@
 // hypnogram are the stages the command-line runner gives for the same file; Determinate writes
 // the .HYP, which a reopen shows. Pictures of the viewer with the stager, Japanese and English.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,10 @@
 #include "app/somnara/viewer.h"
 #include "paneutil.h"
 #include "plugin.h"
+#include "plugins/stagewise/window/chpanel.h"
+#include "plugins/stagewise/window/compograph.h"
+#include "plugins/stagewise/window/detectsetup.h"
+#include "plugins/stagewise/window/graphmsgs.h"
 #include "plugins/stagewise/window/protocol.h"
 #include "plugins/stagewise/window/stagertesting.h"
 #include "sleepchart.h"
@@ -377,6 +382,148 @@ TEST_F(Staging, ReAnalysisDialogProposesTheNightsLevelsAndRunsAgain) {
   testing::Pump(200);
   DestroyWindow(w);
   testing::Pump(200);
+}
+
+
+// The detection setup sheet from the channel panel's button on epochs of the demo night, as a
+// technician tunes a component on an epoch that shows it: each page's rank graph plots what the
+// analysis found on that epoch. A page whose slots hold results shows points inside its plot area.
+struct PageShot {
+  int page;
+  const char* name;
+  int firstEpoch, lastEpoch;  // the night's epochs of the stage that shows the component
+};
+// The demo night: awake to epoch 22, S1 23-33, S2 34-84, S3 85-96, S4 97-146, the first REM
+// 186-207. The K-complexes the analysis finds come with the slow waves of S3 and S4.
+const PageShot kPageShots[] = {
+    {stagewise::COMP_ALPHA, "alpha", 2, 22},       {stagewise::COMP_DELTA, "delta", 100, 146},
+    {stagewise::COMP_SPINDLE, "spindle", 36, 84},  {stagewise::COMP_THETA, "theta", 23, 33},
+    {stagewise::COMP_EMG, "emg", 2, 22},           {stagewise::COMP_REMS, "rems", 188, 207},
+    {stagewise::COMP_KCOMPLEX, "kcomplex", 34, 146}, {stagewise::COMP_EEGEMG, "emg-artifact", 2, 22},
+    {stagewise::COMP_EOGEMG, "eog-artifact", 2, 22}, {stagewise::kFFTPage, "fft", 2, 22},
+};
+
+// Results of the component on the slots its page shows, for the epoch analysed last.
+int PageResults(const stagewise::AUTOSTAGEINFO& info, int page) {
+  if (page >= stagewise::kComponents) return 0;
+  const stagewise::PageGraph g = stagewise::PageGraphOf(page);
+  int n = 0;
+  for (int slot = 0; slot < stagewise::kSlots; ++slot)
+    if ((g.slots >> slot) & 1u && info.slot[slot].ChannelIndex >= 0) n += info.slot[slot].CompCount[page];
+  return n;
+}
+
+// Points of the graph: pixels of the two data colours strictly inside the plot area (its frame,
+// title and labels lie outside).
+int GraphPoints(HWND graph) {
+  int w = 0, h = 0;
+  const std::vector<uint8_t> rgb = PrintClientRGB(graph, &w, &h);
+  if (rgb.empty()) return -1;
+  HDC dc = GetDC(graph);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(graph, WM_GETFONT, 0, 0)));
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(graph, dc);
+  RECT rc;
+  GetClientRect(graph, &rc);
+  const LONG style = GetWindowLongA(graph, GWL_STYLE);
+  if (style & 3) InflateRect(&rc, -((style >> 8) & 15), -((style >> 8) & 15));
+  const stagewise::PlotArea a = stagewise::PlotAreaOf(rc.left, rc.top, rc.right, rc.bottom, tm.tmAveCharWidth, tm.tmHeight);
+  int points = 0;
+  for (int y = a.top + 1; y < a.bottom && y < h; ++y)
+    for (int x = a.left + 1; x < a.right && x < w; ++x) {
+      const uint8_t* p = &rgb[(size_t(y) * w + x) * 3];
+      points += (p[0] == 0 && p[1] == 0 && p[2] == 255) || (p[0] == 255 && p[1] == 0 && p[2] == 0);
+    }
+  return points;
+}
+
+struct PagesDriver {
+  stagewise::AUTOSTAGEINFO* info = nullptr;
+  const PageShot* shot = nullptr;
+  std::string language;
+  bool done = false;
+  int results = -1, points = -1;
+  bool english = true;
+} g_pages;
+
+void CALLBACK DrivePages(HWND, UINT, UINT_PTR, DWORD) {
+  PagesDriver& d = g_pages;
+  HWND sheet = FindWindowA(nullptr, "Component Detection Setup");
+  if (!sheet || d.done) return;
+  d.done = true;
+  SendMessageA(sheet, PSM_SETCURSEL, d.shot->page, 0);
+  HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+  // Page Check analyses the epoch again with the page's conditions: the graph follows.
+  if (d.shot->page < stagewise::kComponents) {
+    const stagewise::PageControls pc = stagewise::PageControlsOf(d.shot->page);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(pc.pageCheck, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, pc.pageCheck)));
+  }
+  testing::Pump(300);
+  if (d.shot->page < stagewise::kComponents) {
+    d.results = PageResults(*d.info, d.shot->page);
+    HWND graph = GetDlgItem(page, stagewise::PageGraphOf(d.shot->page).id);
+    UpdateWindow(graph);
+    d.points = GraphPoints(graph);
+  }
+  if (d.language == "EG")
+    for (const std::string& t : testing::NonAsciiTexts(sheet)) ADD_FAILURE() << d.shot->name << ": " << t;
+  EXPECT_TRUE(CaptureWindowTree(sheet, std::string("screenshots/stagewise-setup-night-") + d.shot->name + "-" + d.language + ".png"));
+  SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+}
+
+TEST_F(Staging, DetectionSetupPagesShowTheDemoEpochsComponents) {
+  if (GetFileAttributesA(DemoNight().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no demo night";
+  const std::string night = folder_.Path() + "\\NIGHT1.DAT";
+  ASSERT_TRUE(CopyFileA(DemoNight().c_str(), night.c_str(), FALSE));
+  for (int language : {1, 0}) {
+    HWND w = Open(language);
+    ASSERT_NE(w, nullptr);
+    PlateRecord* rec = Rec(w);
+    ASSERT_EQ(ViewOpenRecord(w, rec, night.c_str()), 1);
+    testing::PumpAsViewer(1000);
+    HWND stager = FindClass(w, "NVIEWAUTOSTAGE");
+    ASSERT_NE(stager, nullptr);
+    stagewise::AUTOSTAGEINFO* info = stagewise_testing::StagerOf(stager);
+    ASSERT_NE(info, nullptr);
+    HWND panel = GetDlgItem(stager, stagewise::kChannelPanelId);
+    ASSERT_NE(panel, nullptr);
+    HWND bar = GetDlgItem(w, kScrollBarId);
+    for (const PageShot& shot : kPageShots) {
+      // The user drags the epoch bar to an epoch of the component's stage; the stager analyses
+      // each page it is fed. The first epoch with results is the one the pictures show.
+      int epoch = shot.firstEpoch;
+      for (; epoch <= shot.lastEpoch; ++epoch) {
+        SendMessageA(w, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, epoch), reinterpret_cast<LPARAM>(bar));
+        testing::PumpAsViewer(150);
+        if (shot.page >= stagewise::kComponents || PageResults(*info, shot.page) > 0) break;
+      }
+      EXPECT_LE(epoch, shot.lastEpoch) << shot.name << ": nothing found on the epochs of its stage";
+      g_pages = PagesDriver{};
+      g_pages.info = info;
+      g_pages.shot = &shot;
+      g_pages.language = language ? "JP" : "EG";
+      const UINT_PTR timer = SetTimer(nullptr, 0, 150, DrivePages);
+      PostMessageA(panel, WM_COMMAND, MAKEWPARAM(stagewise::IDC_PANEL_DETECTION, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(panel, stagewise::IDC_PANEL_DETECTION)));
+      const DWORD start = GetTickCount();
+      while ((!g_pages.done || FindWindowA(nullptr, "Component Detection Setup")) && GetTickCount() - start < 30000)
+        testing::PumpAsViewer(100);
+      KillTimer(nullptr, timer);
+      ASSERT_TRUE(g_pages.done) << shot.name << ": the sheet did not open";
+      if (shot.page < stagewise::kComponents) {
+        EXPECT_GT(g_pages.results, 0) << shot.name << " at epoch " << epoch;
+        EXPECT_GT(g_pages.points, 0) << shot.name << " at epoch " << epoch << ": " << g_pages.results
+                                     << " results, no point drawn";
+      }
+      std::printf("%s page at epoch %d: %d results, %d point pixels\n", shot.name, epoch, g_pages.results, g_pages.points);
+    }
+    ViewCloseRecord(w, rec);
+    testing::Pump(200);
+    DestroyWindow(w);
+    testing::Pump(200);
+  }
 }
 
 }  // namespace

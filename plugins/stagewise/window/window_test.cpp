@@ -11,11 +11,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capture.h"
 #include "paneutil.h"
+#include "platform/file.h"
 #include "plugin.h"
 #include "plugins/stagewise/window/chpanel.h"
 #include "plugins/stagewise/window/compograph.h"
@@ -33,6 +36,7 @@ using namespace stagewise;
 
 constexpr int kId = OPT_B_CONTROL_ID;
 constexpr UINT kFeedPage = WM_APP + 1;
+constexpr UINT kEventNext = WM_APP + 2;
 
 struct Channel { const char* label; int16_t type; };
 const Channel kChannels[] = {{"C3-A2", 4}, {"C4-A1", 4}, {"O1-A2", 4}, {"O2-A1", 4},
@@ -50,6 +54,8 @@ struct Host {
   std::string status;
   int trendRefreshes = 0;
   std::vector<int16_t> samples;
+  bool writesEvents = false;  // a viewer that writes the stage events it is asked for
+  std::vector<std::pair<int32_t, int32_t>> events;  // (event code, position) of each request
 } g;
 
 void FeedPage(int32_t page) {
@@ -105,6 +111,11 @@ void Answer(HWND s, int code) {
     }
     case OPTN_RUNPAGES: g.page = 0, PostMessageA(g.window, kFeedPage, 0, 0); break;
     case OPTN_REFRESHPAGE: PostMessageA(g.window, kFeedPage, 0, 0); break;
+    case kStageEventRequest:
+      if (!g.writesEvents) break;
+      g.events.emplace_back(int32_t(SendMessageA(s, OPTM_GETEVENTREQ, 0, 0)), int32_t(SendMessageA(s, OPTM_GETEVENTREQ, 1, 0)));
+      PostMessageA(g.window, kEventNext, 0, 0);
+      break;
     case OPTN_NEXTPAGE:
       if (g.page >= g.lastPage) SendMessageA(s, OPTM_RUNENDED, 2, 0);
       else ++g.page, PostMessageA(g.window, kFeedPage, 0, 0);
@@ -119,6 +130,7 @@ LRESULT CALLBACK HostProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     return 0;
   }
   if (msg == kFeedPage) return FeedPage(g.page), 0;
+  if (msg == kEventNext) return SendMessageA(g.stager, OPTM_GETEVENTREQ, 10, 0), 0;
   return DefWindowProcA(w, msg, wp, lp);
 }
 
@@ -147,6 +159,15 @@ bool PumpUntil(F cond, int ms) {
     Pump(20);
   }
   return true;
+}
+
+// The pictures' folder beside the test program: the file dialogs move the current folder.
+std::string Shots() {
+  char exe[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, exe, sizeof exe);
+  std::string folder = exe;
+  folder.resize(folder.rfind('\\') + 1);
+  return folder + "screenshots\\";
 }
 
 AUTOSTAGEINFO& Info(HWND s) { return *plugbase::PlugRecordAs<StagerRecordBase>(s)->info; }
@@ -524,7 +545,7 @@ TEST_F(StagerWindow, NumberedDialogsInBothLanguages) {
       }
       ShowWindow(dlg, SW_SHOWNORMAL);
       UpdateWindow(dlg);
-      const std::string picture = std::string("screenshots/stagewise-dialog-") + std::to_string(d.id) + "-" + d.name +
+      const std::string picture = std::string(Shots() + "stagewise-dialog-") + std::to_string(d.id) + "-" + d.name +
                                   (english ? "-EG.png" : "-JP.png");
       EXPECT_TRUE(CaptureWindowTree(dlg, picture)) << picture;
       DestroyWindow(dlg);
@@ -674,7 +695,7 @@ TEST_F(StagerWindow, ChannelPanelListsChoicesAndStates) {
     ShowWindow(g.window, SW_SHOWNORMAL);
     MoveWindow(s, 0, 0, 860, 640, TRUE);
     Pump(50);
-    EXPECT_TRUE(CaptureWindowTree(s, std::string("screenshots/stagewise-channel-panel-") + (english ? "EG" : "JP") + ".png"));
+    EXPECT_TRUE(CaptureWindowTree(s, std::string(Shots() + "stagewise-channel-panel-") + (english ? "EG" : "JP") + ".png"));
 
     // The user picks "OFF" for the EMG: the slot takes the label, and the window asks for the
     // channels again, rebinds the slots and analyses the page again.
@@ -695,7 +716,7 @@ TEST_F(StagerWindow, ChannelPanelListsChoicesAndStates) {
     EXPECT_TRUE(Visible(panel, 1310));
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(panel, 1310)));
     Pump(30);
-    EXPECT_TRUE(CaptureWindowTree(panel, std::string("screenshots/stagewise-channel-panel-readonly-") + (english ? "EG" : "JP") + ".png"));
+    EXPECT_TRUE(CaptureWindowTree(panel, std::string(Shots() + "stagewise-channel-panel-readonly-") + (english ? "EG" : "JP") + ".png"));
     Info(s).hypReadOnly = 0;
     for (int16_t busy = 0; busy < 2; ++busy) {
       Info(s).runState = busy ? 0 : 1, Info(s).eventMode = busy ? 2 : 0;
@@ -733,7 +754,8 @@ struct SheetDriver {
   std::string language;
   AUTOSTAGECOMPCOND alphaAtCheck{};
   int32_t epochLevelAtCheck = 0;
-  std::string shown8567, shown199, waveShown;
+  std::string shown8567, shown199, waveShown, helpStatus;
+  bool helpShown = false;
   int metaBrushes = -1, metaTexts = -1;
 } g_sheetDrive;
 
@@ -765,7 +787,7 @@ void CALLBACK DriveSheet(HWND, UINT, UINT_PTR, DWORD) {
   HWND sheet = FindWindowA(nullptr, "Component Detection Setup");
   if (!sheet || s.step >= 3) return;
   AUTOSTAGEINFO& info = Info(s.stager);
-  const std::string pic = "screenshots/stagewise-setup-";
+  const std::string pic = Shots() + "stagewise-setup-";
   if (s.step == 0) {
     HWND alpha = SheetPage(sheet);
     Type(alpha, 1210, "8.567");
@@ -804,6 +826,12 @@ void CALLBACK DriveSheet(HWND, UINT, UINT_PTR, DWORD) {
     s.step = 2;
     return;
   }
+  // The sheet's Help: no manual in the program folder, so the status line says so.
+  HWND help = GetDlgItem(sheet, IDHELP);
+  s.helpShown = help && IsWindowVisible(help);
+  g.status.clear();
+  SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_HELP, 0);
+  s.helpStatus = g.status;
   SendMessageA(sheet, PSM_PRESSBUTTON, s.ok ? PSBTN_OK : PSBTN_CANCEL, 0);
   s.step = 3;
 }
@@ -840,6 +868,8 @@ TEST_F(StagerWindow, DetectionSetupSheetPagesOkAndCancel) {
     EXPECT_EQ(FindWindowA(nullptr, "Component Detection Setup"), nullptr) << "the sheet closed";
 
     EXPECT_EQ(g_sheetDrive.shown8567, "8.56");
+    EXPECT_TRUE(g_sheetDrive.helpShown) << "every page has its Help";
+    EXPECT_EQ(g_sheetDrive.helpStatus, ok ? "Unable to open the help file." : "ヘルプファイルを開けません。");
     EXPECT_EQ(g_sheetDrive.shown199, ShowFieldValue(*FindSetupField(COMP_ALPHA, 1217), alpha.MinFreq)) << "refused";
     EXPECT_EQ(g_sheetDrive.waveShown, "  12  ");
     EXPECT_EQ(g_sheetDrive.alphaAtCheck.MinFilter, 856);
@@ -931,7 +961,7 @@ TEST_F(StagerWindow, RankGraphDragsItsLinesWithTheMouseCaptured) {
   SendMessageA(graph, WM_LBUTTONUP, 0, 0);
   Pump(30);
   EXPECT_EQ(Count(SGN_RANKFREQ), 1);
-  CaptureWindowTree(graph, "screenshots/stagewise-rank-graph.png");
+  CaptureWindowTree(graph, Shots() + "stagewise-rank-graph.png");
 
   // A rank maximum below the axis is drawn at, and stored as, the axis maximum.
   c.RankMaxLevel = -4;
@@ -970,7 +1000,7 @@ void CALLBACK DriveReAnalysis(HWND, UINT, UINT_PTR, DWORD) {
   g_re.seen = true;
   for (int box = 1713; box <= 1723; box += 2) g_re.readyShown += IsDlgButtonChecked(d, box) == BST_CHECKED;
   g_re.firstValue = ItemText(d, 1714);
-  CaptureWindowTree(d, "screenshots/stagewise-reanalysis-" + g_re.language + ".png");
+  CaptureWindowTree(d, Shots() + "stagewise-reanalysis-" + g_re.language + ".png");
   // The user leaves Alpha out, then answers.
   CheckDlgButton(d, 1713, BST_UNCHECKED);
   SendMessageA(d, WM_COMMAND, MAKEWPARAM(1713, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, 1713)));
@@ -1057,7 +1087,14 @@ struct ImportDriver {
   int step = 0;
   int previewLines = -1, formats = -1;
   std::string firstLine, language;
+  std::vector<std::string> startShown;  // the start epoch field after each typed text
+  bool captured = false;
 } g_imp;
+
+// Start epochs as the user types them into the format dialog: 0-1000 taken, the rest refused
+// (the field shows the start epoch it had, which the library keeps from the last import).
+const char* const kStartTyped[] = {"1001", "1000", "-1", "99999", "2.9", "3"};
+const char* const kStartShown[] = {"1000", "1000", "1000", "2", "3"};
 
 void CALLBACK DriveImport(HWND, UINT, UINT_PTR, DWORD) {
   if (g_imp.step == 0) {
@@ -1076,7 +1113,17 @@ void CALLBACK DriveImport(HWND, UINT, UINT_PTR, DWORD) {
     SendDlgItemMessageA(d, 1351, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(t));
     g_imp.firstLine = t;
     g_imp.formats = static_cast<int>(SendDlgItemMessageA(d, 1300, CB_GETCOUNT, 0, 0));
-    CaptureWindowTree(d, "screenshots/stagewise-score-import-" + g_imp.language + ".png");
+    char before[16] = {};
+    GetDlgItemTextA(d, 1725, before, sizeof before);
+    g_imp.startShown.push_back(before);
+    for (const char* t : kStartTyped) {
+      SetDlgItemTextA(d, 1725, t);
+      SendMessageA(d, WM_COMMAND, MAKEWPARAM(1725, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(d, 1725)));
+      char shown[16] = {};
+      GetDlgItemTextA(d, 1725, shown, sizeof shown);
+      g_imp.startShown.push_back(shown);
+    }
+    g_imp.captured = CaptureWindowTree(d, Shots() + "stagewise-score-import-" + g_imp.language + ".png");
     SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);  // "読み出し"
     g_imp.step = 2;
   }
@@ -1117,11 +1164,18 @@ TEST_F(StagerWindow, StageScoreImportThroughTheOpenAndFormatDialogs) {
     // The shared preview shows every line whose line feed is in the file's head, the last too.
     EXPECT_EQ(g_imp.previewLines, 13);
     EXPECT_EQ(g_imp.firstLine, "W");
-    const int w = NSLEEPCHARTGetCmpStageInfo(g.hyp, 0) >> 16;
+    EXPECT_TRUE(g_imp.captured);
+    ASSERT_EQ(g_imp.startShown.size(), 7u);
+    EXPECT_EQ(g_imp.startShown[1], g_imp.startShown[0]) << "1001 refused";
+    EXPECT_EQ(std::vector<std::string>(g_imp.startShown.begin() + 2, g_imp.startShown.end()),
+              std::vector<std::string>(std::begin(kStartShown), std::end(kStartShown)));
+    // Start epoch 3: epochs 0-2 left not scored, the file's first line in epoch 3.
+    for (int e = 0; e < 3; ++e) EXPECT_EQ(NSLEEPCHARTGetCmpStageInfo(g.hyp, e) >> 16, 0) << e;
+    const int w = NSLEEPCHARTGetCmpStageInfo(g.hyp, 3) >> 16;
     EXPECT_NE(w, 0);
-    EXPECT_EQ(NSLEEPCHARTGetCmpStageInfo(g.hyp, 1) >> 16, w);
-    EXPECT_NE(NSLEEPCHARTGetCmpStageInfo(g.hyp, 2) >> 16, w);
-    EXPECT_EQ(NSLEEPCHARTGetCmpStageInfo(g.hyp, 12) >> 16, w);
+    EXPECT_EQ(NSLEEPCHARTGetCmpStageInfo(g.hyp, 4) >> 16, w);
+    EXPECT_NE(NSLEEPCHARTGetCmpStageInfo(g.hyp, 5) >> 16, w);
+    EXPECT_EQ(NSLEEPCHARTGetCmpStageInfo(g.hyp, 15) >> 16, w);
     EXPECT_STREQ(Info(s).LoadScoreFilePath, g_imp.path.c_str());
     EXPECT_EQ(g_imp.formats, 1) << "the titled format";
     char kept[32] = {};
@@ -1134,6 +1188,135 @@ TEST_F(StagerWindow, StageScoreImportThroughTheOpenAndFormatDialogs) {
     DeleteFileA(g_imp.path.c_str());
     DeleteFileA(inf);
     SendMessageA(s, OPTM_CLOSERECORD, 0, 0);
+    DestroyWindow(s);
+    g.stager = nullptr;
+    Pump(20);
+  }
+}
+
+namespace {
+// The confirmation of "Set Stage Event" as the user answers it.
+struct EventsDriver {
+  std::string caption, language, picture, text;
+  int answer = IDOK;
+  bool seen = false, captured = false;
+} g_ev;
+
+void CALLBACK DriveEvents(HWND, UINT, UINT_PTR, DWORD) {
+  if (g_ev.seen) return;
+  HWND d = FindWindowA(nullptr, g_ev.caption.c_str());
+  if (!d) return;
+  g_ev.seen = true;
+  for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    char cls[16] = {}, text[128] = {};
+    GetClassNameA(c, cls, sizeof cls);
+    GetWindowTextA(c, text, sizeof text);
+    if (lstrcmpiA(cls, "Static") == 0) g_ev.text = text;
+  }
+  g_ev.captured = CaptureWindowTree(d, Shots() + g_ev.picture);
+  PostMessageA(d, WM_COMMAND, MAKEWPARAM(g_ev.answer, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, g_ev.answer)));
+}
+
+void HoldShift(bool down) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = keys[VK_LSHIFT] = down ? 0x80 : 0;
+  SetKeyboardState(keys);
+}
+}  // namespace
+
+// "Set Stage Event" on the channel panel asks first: without Shift whether the stages go to the
+// wave data as events, with Shift whether every stage event is cleared. OK writes (or clears)
+// every epoch of the hypnogram through the viewer, one request at a time; Cancel writes nothing.
+TEST_F(StagerWindow, SetStageEventAsksFirstOnThePanel) {
+  for (int english = 0; english < 2; ++english) {
+    HWND s = Start(english ? 0 : 1);
+    Open(s);
+    HHYPINFO h = NSLEEPCHARTCreateInfo(nullptr, (program_ + "\\COND\\DEFAULT\\NHYPVIEW.INF").c_str());
+    ASSERT_NE(h, nullptr);
+    NSLEEPCHARTSetInfo(h, HYPINFO_EPOCHTIME, 0, 30);
+    ASSERT_EQ(NSLEEPCHARTCreateStageBuffer(h, 4), 1);
+    const int32_t stages[4] = {HYPSTAGE_WAKE, HYPSTAGE_S2, 0, HYPSTAGE_REM};
+    for (int e = 0; e < 4; ++e) NSLEEPCHARTSetStageInfo(h, e, stages[e], 0, 0);
+    SendMessageA(s, OPTM_SETHANDLE, OPTH_HYPNOGRAM, reinterpret_cast<LPARAM>(h));
+    SendMessageA(s, OPTM_SETVALUE, OPTI_MARKCHANNELS, 2);
+    Info(s).hostItem144 = 1;
+    HWND panel = GetDlgItem(s, kChannelPanelId);
+    SendMessageA(panel, kPanelRefresh, 0, 0);
+    HWND button = GetDlgItem(panel, IDC_PANEL_EVENTS);
+    ASSERT_TRUE(Visible(panel, IDC_PANEL_EVENTS)) << "the viewer writes events and the recording has event channels";
+    ASSERT_TRUE(IsWindowEnabled(button));
+    const int32_t epochs = NSLEEPCHARTGetInfo(h, HYPINFO_EPOCHCOUNT, 0);
+    ASSERT_GT(epochs, 0);
+    g.writesEvents = true;
+
+    struct Case { bool shift; int answer; int16_t mode; const char* name; const char* jp; const char* eg; };
+    const Case cases[] = {
+        {false, IDCANCEL, 0, "511-events-write", "現在のステージスコアを波形イベントに付加します。",
+         "The current stage scores are added to the wave data as events."},
+        {false, IDOK, 2, "511-events-write", "現在のステージスコアを波形イベントに付加します。",
+         "The current stage scores are added to the wave data as events."},
+        {true, IDOK, 1, "512-events-clear", "波形イベントのステージスコアをすべてクリアします。",
+         "Every stage score event of the wave data is cleared."},
+    };
+    for (const Case& c : cases) {
+      g_ev = EventsDriver{};
+      g_ev.caption = english ? "Confirm" : "確認";
+      g_ev.answer = c.answer;
+      g_ev.picture = std::string("stagewise-dialog-") + c.name + (english ? "-EG.png" : "-JP.png");
+      g.events.clear();
+      g.requests.clear();
+      int16_t modeSeen = -1;
+      const UINT_PTR timer = SetTimer(nullptr, 0, 100, DriveEvents);
+      HoldShift(c.shift);
+      SendMessageA(panel, WM_COMMAND, MAKEWPARAM(IDC_PANEL_EVENTS, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+      HoldShift(false);
+      KillTimer(nullptr, timer);
+      modeSeen = Info(s).eventMode;
+      ASSERT_TRUE(g_ev.seen) << c.name << ": no confirmation";
+      EXPECT_TRUE(g_ev.captured) << c.name;
+      EXPECT_EQ(g_ev.text, english ? c.eg : c.jp) << c.name;
+      EXPECT_EQ(modeSeen, c.mode) << c.name << " answered " << c.answer;
+      if (c.mode) {
+        EXPECT_FALSE(IsWindowEnabled(button)) << "the panel waits while the events are written";
+        ASSERT_TRUE(PumpUntil([&] { return Info(s).eventMode == 0; }, 5000)) << c.name;
+        ASSERT_EQ(int(g.events.size()), epochs) << c.name << ": one request per epoch";
+        for (int e = 0; e < epochs; ++e) {
+          EXPECT_EQ(g.events[size_t(e)].first, c.mode == 2 ? StageEventCode(uint32_t(stages[e])) : 0) << c.name << " " << e;
+          EXPECT_EQ(g.events[size_t(e)].second, e * 30 * g.rate) << c.name << " " << e;
+        }
+        EXPECT_EQ(g.status, english ? "The stage events have been added to the wave data."
+                                    : "波形データのステージイベント付加を終了しました。");
+        EXPECT_TRUE(IsWindowEnabled(button));
+      } else {
+        Pump(300);
+        EXPECT_TRUE(g.events.empty()) << "Cancel writes nothing";
+        EXPECT_EQ(Info(s).eventMode, 0);
+      }
+    }
+    g.writesEvents = false;
+    SendMessageA(s, OPTM_CLOSERECORD, 0, 0);
+    DestroyWindow(s);
+    g.stager = nullptr;
+    NSLEEPCHARTDeleteInfo(h);
+    Pump(20);
+  }
+}
+
+// Without a manual in the program folder, "?" on the panel and the easy setting's "Help..." say
+// so on the viewer's status line, in the window's language, rather than doing nothing.
+TEST_F(StagerWindow, HelpWithoutAManualSaysSoOnTheStatusLine) {
+  for (int english = 0; english < 2; ++english) {
+    HWND s = Start(english ? 0 : 1);
+    const char* text = english ? "Unable to open the help file." : "ヘルプファイルを開けません。";
+    ASSERT_FALSE(plat::FileExists(Info(s).helpFile)) << Info(s).helpFile;
+    EXPECT_STREQ(Info(s).pdfHelpFile, "") << "no manual: the path is emptied";
+    HWND panel = GetDlgItem(s, kChannelPanelId);
+    g.requests.clear();
+    g.status.clear();
+    SendMessageA(panel, WM_COMMAND, MAKEWPARAM(IDC_PANEL_HELP, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(panel, IDC_PANEL_HELP)));
+    EXPECT_EQ(Count(OPTN_STATUSERROR), 1);
+    EXPECT_EQ(g.status, text);
     DestroyWindow(s);
     g.stager = nullptr;
     Pump(20);
