@@ -27,6 +27,7 @@
 #include "plugins/stagewise/window/detectsetup.h"
 #include "plugins/stagewise/window/graphmsgs.h"
 #include "plugins/stagewise/window/protocol.h"
+#include "plugins/stagewise/window/rankgraph_testing.h"
 #include "plugins/stagewise/window/stagertesting.h"
 #include "sleepchart.h"
 
@@ -413,32 +414,6 @@ int PageResults(const stagewise::AUTOSTAGEINFO& info, int page) {
   return n;
 }
 
-// Points of the graph: pixels of the two data colours strictly inside the plot area (its frame,
-// title and labels lie outside).
-int GraphPoints(HWND graph) {
-  int w = 0, h = 0;
-  const std::vector<uint8_t> rgb = PrintClientRGB(graph, &w, &h);
-  if (rgb.empty()) return -1;
-  HDC dc = GetDC(graph);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(graph, WM_GETFONT, 0, 0)));
-  TEXTMETRICA tm{};
-  GetTextMetricsA(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(graph, dc);
-  RECT rc;
-  GetClientRect(graph, &rc);
-  const LONG style = GetWindowLongA(graph, GWL_STYLE);
-  if (style & 3) InflateRect(&rc, -((style >> 8) & 15), -((style >> 8) & 15));
-  const stagewise::PlotArea a = stagewise::PlotAreaOf(rc.left, rc.top, rc.right, rc.bottom, tm.tmAveCharWidth, tm.tmHeight);
-  int points = 0;
-  for (int y = a.top + 1; y < a.bottom && y < h; ++y)
-    for (int x = a.left + 1; x < a.right && x < w; ++x) {
-      const uint8_t* p = &rgb[(size_t(y) * w + x) * 3];
-      points += (p[0] == 0 && p[1] == 0 && p[2] == 255) || (p[0] == 255 && p[1] == 0 && p[2] == 0);
-    }
-  return points;
-}
-
 struct PagesDriver {
   stagewise::AUTOSTAGEINFO* info = nullptr;
   const PageShot* shot = nullptr;
@@ -465,7 +440,7 @@ void CALLBACK DrivePages(HWND, UINT, UINT_PTR, DWORD) {
     d.results = PageResults(*d.info, d.shot->page);
     HWND graph = GetDlgItem(page, stagewise::PageGraphOf(d.shot->page).id);
     UpdateWindow(graph);
-    d.points = GraphPoints(graph);
+    d.points = stagewise_testing::RankGraphPointPixels(graph);
   }
   if (d.language == "EG")
     for (const std::string& t : testing::NonAsciiTexts(sheet)) ADD_FAILURE() << d.shot->name << ": " << t;

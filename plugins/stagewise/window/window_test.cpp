@@ -25,6 +25,7 @@
 #include "plugins/stagewise/window/detectsetup.h"
 #include "plugins/stagewise/window/graphmsgs.h"
 #include "plugins/stagewise/window/protocol.h"
+#include "plugins/stagewise/window/rankgraph_testing.h"
 #include "plugins/stagewise/window/stagerwin.h"
 #include "plugins/stagewise/window/stagewindow.h"
 #include "sleepchart.h"
@@ -58,13 +59,15 @@ struct Host {
   std::vector<std::pair<int32_t, int32_t>> events;  // (event code, position) of each request
 } g;
 
+// Each channel a sine of its own with a little noise; the occipital ones (O1, O2) a 10 Hz alpha.
 void FeedPage(int32_t page) {
   const int32_t n = g.pageTime * g.rate;
   g.samples.resize(size_t(n));
   for (int c = 0; c < kChannelCount; ++c) {
+    const double hz = c == 2 || c == 3 ? 10 : c + 2;
     for (int32_t i = 0; i < n; ++i) {
       const double t = double(page * n + i) / g.rate;
-      g.samples[size_t(i)] = int16_t(200 * std::sin(2 * 3.14159265 * (c + 2) * t) + 40 * std::sin(0.7 * i + c));
+      g.samples[size_t(i)] = int16_t(200 * std::sin(2 * 3.14159265 * hz * t) + 40 * std::sin(0.7 * i + c));
     }
     SendMessageA(g.stager, OPTM_SETVALUE, OPTI_PAGETIME, g.pageTime);
     SendMessageA(g.stager, OPTM_PAGEWAVE, MAKEWPARAM(c, g.rate), reinterpret_cast<LPARAM>(g.samples.data()));
@@ -755,6 +758,8 @@ struct SheetDriver {
   AUTOSTAGECOMPCOND alphaAtCheck{};
   int32_t epochLevelAtCheck = 0;
   std::string shown8567, shown199, waveShown, helpStatus;
+  int alphaResults = -1, alphaPoints = -1;
+  std::vector<double> thumbAt[2];  // per band scale: where its lower / upper mark stands, 0-1 of the scale
   bool helpShown = false;
   int metaBrushes = -1, metaTexts = -1;
 } g_sheetDrive;
@@ -771,6 +776,35 @@ void Type(HWND page, int id, const char* text) {
 }
 void Click(HWND page, int id) {
   SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+}
+
+// Where a range scale's lower and upper marks stand, as a share of its scale from the bottom:
+// the lower mark is black on the left of the bar only, the upper one on the right only (the
+// scale's end lines run across both). -1 when not found.
+void ThumbShares(HWND scale, double* lower, double* upper) {
+  *lower = *upper = -1;
+  int w = 0, h = 0;
+  const std::vector<uint8_t> rgb = PrintClientRGB(scale, &w, &h);
+  if (rgb.empty()) return;
+  HDC dc = GetDC(scale);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(GetWindowLongPtrA(scale, CRS_FONT)));
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(scale, dc);
+  const int rh = tm.tmHeight + 4, mid = w / 2, xl = (mid - 3) / 2, xr = mid + 3 + (w - mid - 3) / 2;
+  auto black = [&](int x, int y) {
+    const uint8_t* p = &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3];
+    return p[0] == 0 && p[1] == 0 && p[2] == 0;
+  };
+  double sum[2] = {}, n[2] = {};
+  for (int y = rh; y < h - rh; ++y) {
+    const bool l = black(xl, y), r = black(xr, y);
+    if (l != r) sum[r] += y, n[r] += 1;
+  }
+  const double span = h - 2.0 * rh;
+  if (n[0]) *lower = (h - rh - sum[0] / n[0]) / span;
+  if (n[1]) *upper = (h - rh - sum[1] / n[1]) / span;
 }
 
 int CALLBACK CountRecords(HDC, HANDLETABLE*, const ENHMETARECORD* r, int, LPARAM) {
@@ -809,6 +843,9 @@ void CALLBACK DriveSheet(HWND, UINT, UINT_PTR, DWORD) {
     return;
   }
   if (s.step == 1) {
+    s.alphaResults = 0;
+    for (int slot : {2, 3}) s.alphaResults += info.slot[slot].ChannelIndex >= 0 ? info.slot[slot].CompCount[COMP_ALPHA] : 0;
+    s.alphaPoints = stagewise_testing::RankGraphPointPixels(GetDlgItem(SheetPage(sheet), 1208));
     CaptureWindowTree(sheet, pic + "alpha-" + s.language + ".png");
     SendMessageA(sheet, PSM_SETCURSEL, COMP_REMS, 0);
     CaptureWindowTree(sheet, pic + "rems-" + s.language + ".png");
@@ -820,6 +857,11 @@ void CALLBACK DriveSheet(HWND, UINT, UINT_PTR, DWORD) {
     CaptureWindowTree(sheet, pic + "eog-artifact-" + s.language + ".png");
     SendMessageA(sheet, PSM_SETCURSEL, kFFTPage, 0);
     HWND fft = SheetPage(sheet);
+    for (int band = 0; band < kFFTBands; ++band) {
+      double lower, upper;
+      ThumbShares(GetDlgItem(fft, 1120 + band), &lower, &upper);
+      s.thumbAt[0].push_back(lower), s.thumbAt[1].push_back(upper);
+    }
     SendDlgItemMessageA(fft, 1122, CSC_SETLOW, 0, 800);
     SendDlgItemMessageA(fft, 1122, CSC_SETHIGH, 0, 800);
     CaptureWindowTree(sheet, pic + "fft-" + s.language + ".png");
@@ -852,6 +894,8 @@ TEST_F(StagerWindow, DetectionSetupSheetPagesOkAndCancel) {
     const AUTOSTAGECOMPCOND alpha = info.cond[COMP_ALPHA], delta = info.cond[COMP_DELTA];
     const int32_t epochLevel = info.EOGEMGEpochLevel;
     const AUTOSTAGEFFTBAND band2 = info.band[2];
+    AUTOSTAGEFFTBAND bands[kFFTBands];
+    std::memcpy(bands, info.band, sizeof bands);
     ASSERT_NE(epochLevel, 600);
     g_sheetDrive = SheetDriver{};
     g_sheetDrive.stager = s;
@@ -869,6 +913,14 @@ TEST_F(StagerWindow, DetectionSetupSheetPagesOkAndCancel) {
 
     EXPECT_EQ(g_sheetDrive.shown8567, "8.56");
     EXPECT_TRUE(g_sheetDrive.helpShown) << "every page has its Help";
+    // The FFT page's scales: each mark stands where its band limit lies on 0-30 Hz.
+    ASSERT_EQ(g_sheetDrive.thumbAt[0].size(), size_t(kFFTBands));
+    for (int band : {1, 2, 3, 4}) {
+      EXPECT_NEAR(g_sheetDrive.thumbAt[0][size_t(band)], bands[band].MinFreq / 3000.0, 0.04) << "band " << band;
+      EXPECT_NEAR(g_sheetDrive.thumbAt[1][size_t(band)], bands[band].MaxFreq / 3000.0, 0.04) << "band " << band;
+    }
+    EXPECT_GT(g_sheetDrive.alphaResults, 0) << "the occipital channels carry alpha";
+    EXPECT_GT(g_sheetDrive.alphaPoints, 0) << "the alpha waves of the epoch are plotted";
     EXPECT_EQ(g_sheetDrive.helpStatus, ok ? "Unable to open the help file." : "ヘルプファイルを開けません。");
     EXPECT_EQ(g_sheetDrive.shown199, ShowFieldValue(*FindSetupField(COMP_ALPHA, 1217), alpha.MinFreq)) << "refused";
     EXPECT_EQ(g_sheetDrive.waveShown, "  12  ");
@@ -898,6 +950,24 @@ TEST_F(StagerWindow, DetectionSetupSheetPagesOkAndCancel) {
     g.stager = nullptr;
     Pump(20);
   }
+}
+
+// The popup menu as it is open: its items, read from inside its own loop, then closed.
+std::vector<std::pair<UINT, std::string>> g_menuSeen;
+bool g_menuOpened = false;
+void CALLBACK ReadGraphMenu(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  if (HWND popup = FindWindowA("#32768", nullptr)) {
+    g_menuOpened = true;
+    auto menu = reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0));
+    for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
+      char text[64] = {};
+      GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+      g_menuSeen.emplace_back(GetMenuItemID(menu, i), text);
+    }
+    CaptureWindowTree(popup, Shots() + "stagewise-rank-graph-menu.png");
+  }
+  EndMenu();
 }
 
 // The rank-table graph under the mouse: a level line dragged onto the other is released 2 uV
@@ -962,6 +1032,25 @@ TEST_F(StagerWindow, RankGraphDragsItsLinesWithTheMouseCaptured) {
   Pump(30);
   EXPECT_EQ(Count(SGN_RANKFREQ), 1);
   CaptureWindowTree(graph, Shots() + "stagewise-rank-graph.png");
+
+  // The right button: nothing while the popup switch is off (as on the setup pages); with it on,
+  // "Copy Image" and "Copy Text Data", whose commands the graph takes without doing anything.
+  for (int popup = 0; popup < 2; ++popup) {
+    item(SGI_POPUP, 0, popup);
+    EXPECT_EQ(SendMessageA(graph, SGM_GETITEM, MAKEWPARAM(SGI_POPUP, 0), 0), popup);
+    g_menuSeen.clear();
+    g_menuOpened = false;
+    const UINT_PTR t = SetTimer(nullptr, 0, 100, ReadGraphMenu);
+    SendMessageA(graph, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(mid, (a.top + a.bottom) / 2));
+    if (!popup) KillTimer(nullptr, t);
+    EXPECT_EQ(g_menuOpened, popup == 1);
+    if (popup)
+      EXPECT_EQ(g_menuSeen, (std::vector<std::pair<UINT, std::string>>{{1000, "Copy Image"}, {1001, "Copy Text Data"}}));
+  }
+  g.requests.clear();
+  for (WPARAM cmd : {1000, 1001}) EXPECT_EQ(SendMessageA(graph, WM_COMMAND, cmd, 0), 0);
+  Pump(30);
+  EXPECT_TRUE(g.requests.empty()) << "the commands tell the owner nothing";
 
   // A rank maximum below the axis is drawn at, and stored as, the axis maximum.
   c.RankMaxLevel = -4;
