@@ -13,21 +13,33 @@
 
 namespace stagewise_testing {
 
-inline int RankGraphPointPixels(HWND graph) {
-  int w = 0, h = 0;
-  const std::vector<uint8_t> rgb = PrintClientRGB(graph, &w, &h);
-  if (rgb.empty()) return -1;
-  HDC dc = GetDC(graph);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(graph, WM_GETFONT, 0, 0)));
+// The metrics of a font as a window's device context gives them.
+inline TEXTMETRICA FontMetricsIn(HWND w, HFONT font) {
+  HDC dc = GetDC(w);
+  HGDIOBJ old = SelectObject(dc, font);
   TEXTMETRICA tm{};
   GetTextMetricsA(dc, &tm);
   SelectObject(dc, old);
-  ReleaseDC(graph, dc);
+  ReleaseDC(w, dc);
+  return tm;
+}
+
+// The graph's plot area as it draws it: its client rectangle inside the border, less the margins
+// of its font.
+inline stagewise::PlotArea RankGraphPlotArea(HWND graph) {
+  const TEXTMETRICA tm = FontMetricsIn(graph, reinterpret_cast<HFONT>(SendMessageA(graph, WM_GETFONT, 0, 0)));
   RECT rc;
   GetClientRect(graph, &rc);
   const LONG style = GetWindowLongA(graph, GWL_STYLE);
   if (style & 3) InflateRect(&rc, -((style >> 8) & 15), -((style >> 8) & 15));
-  const stagewise::PlotArea a = stagewise::PlotAreaOf(rc.left, rc.top, rc.right, rc.bottom, tm.tmAveCharWidth, tm.tmHeight);
+  return stagewise::PlotAreaOf(rc.left, rc.top, rc.right, rc.bottom, tm.tmAveCharWidth, tm.tmHeight);
+}
+
+inline int RankGraphPointPixels(HWND graph) {
+  int w = 0, h = 0;
+  const std::vector<uint8_t> rgb = PrintClientRGB(graph, &w, &h);
+  if (rgb.empty()) return -1;
+  const stagewise::PlotArea a = RankGraphPlotArea(graph);
   int points = 0;
   for (int y = a.top + 1; y < a.bottom && y < h; ++y)
     for (int x = a.left + 1; x < a.right && x < w; ++x) {

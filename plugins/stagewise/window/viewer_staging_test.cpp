@@ -98,6 +98,30 @@ class Staging : public ::testing::Test {
     testing::Pump(600);
     EXPECT_TRUE(WriteWindowPicture(w, path, false)) << path;
   }
+  // The viewer in a language with a copy of the demo night open, and the stager in it; the
+  // pieces stay null where the opening failed.
+  struct Viewer {
+    HWND w = nullptr, stager = nullptr;
+    PlateRecord* rec = nullptr;
+    stagewise::AUTOSTAGEINFO* info = nullptr;
+  };
+  Viewer OpenNight(int language, const std::string& night) {
+    Viewer v;
+    v.w = Open(language);
+    if (!v.w) return v;
+    v.rec = Rec(v.w);
+    if (ViewOpenRecord(v.w, v.rec, night.c_str()) != 1) return v;
+    testing::PumpAsViewer(1000);
+    v.stager = FindClass(v.w, "NVIEWAUTOSTAGE");
+    v.info = stagewise_testing::StagerOf(v.stager);
+    return v;
+  }
+  static void CloseNight(const Viewer& v) {
+    ViewCloseRecord(v.w, v.rec);
+    testing::Pump(200);
+    DestroyWindow(v.w);
+    testing::Pump(200);
+  }
   ProgramFolder folder_;
 };
 
@@ -231,15 +255,10 @@ TEST_F(Staging, EasySettingMeasuresTenEpochsAndShowsTheSuggestedClasses) {
   const std::string night = folder_.Path() + "\\NIGHT1.DAT";
   ASSERT_TRUE(CopyFileA(DemoNight().c_str(), night.c_str(), FALSE));
   for (int language : {1, 0}) {
-    HWND w = Open(language);
-    ASSERT_NE(w, nullptr);
-    PlateRecord* rec = Rec(w);
-    ASSERT_EQ(ViewOpenRecord(w, rec, night.c_str()), 1);
-    testing::PumpAsViewer(1000);
-    HWND stager = FindClass(w, "NVIEWAUTOSTAGE");
-    ASSERT_NE(stager, nullptr) << "language " << language << " scorer " << FindClass(w, "NVIEWHYPNOLOG");
-    stagewise::AUTOSTAGEINFO* info = stagewise_testing::StagerOf(stager);
-    ASSERT_NE(info, nullptr);
+    const Viewer v = OpenNight(language, night);
+    ASSERT_NE(v.info, nullptr) << "language " << language;
+    HWND stager = v.stager;
+    stagewise::AUTOSTAGEINFO* info = v.info;
     HWND button = GetDlgItem(stager, stagewise::kEasySettingId);
     ASSERT_TRUE(IsWindowEnabled(button));
     info->AutoSetupEpoch = 30;
@@ -272,8 +291,11 @@ TEST_F(Staging, EasySettingMeasuresTenEpochsAndShowsTheSuggestedClasses) {
       EXPECT_LE(lo, hi) << g_easy.measured[k];
       // The night's first epochs are awake with few eye movements: the EOG may measure none,
       // and then suggests Small.
-      if (k < 2) EXPECT_GT(hi, 0) << g_easy.measured[k];
-      else if (mean == 0) EXPECT_EQ(suggested[k], 0);
+      if (k < 2) {
+        EXPECT_GT(hi, 0) << g_easy.measured[k];
+      } else if (mean == 0) {
+        EXPECT_EQ(suggested[k], 0);
+      }
     }
     std::printf("easy setting (%s): EEG %s, EMG %s, EOG %s; classes %d %d %d\n", language ? "OK" : "Cancel",
                 g_easy.measured[0].c_str(), g_easy.measured[1].c_str(), g_easy.measured[2].c_str(), suggested[0],
@@ -286,10 +308,7 @@ TEST_F(Staging, EasySettingMeasuresTenEpochsAndShowsTheSuggestedClasses) {
       EXPECT_EQ(std::memcmp(before, info->cond, sizeof info->cond), 0) << "Cancel restores the conditions";
     }
     delete[] before;
-    ViewCloseRecord(w, rec);
-    testing::Pump(200);
-    DestroyWindow(w);
-    testing::Pump(200);
+    CloseNight(v);
   }
 }
 
@@ -332,15 +351,10 @@ TEST_F(Staging, ReAnalysisDialogProposesTheNightsLevelsAndRunsAgain) {
   if (GetFileAttributesA(DemoNight().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no demo night";
   const std::string night = folder_.Path() + "\\NIGHT1.DAT";
   ASSERT_TRUE(CopyFileA(DemoNight().c_str(), night.c_str(), FALSE));
-  HWND w = Open(1);
-  ASSERT_NE(w, nullptr);
-  PlateRecord* rec = Rec(w);
-  ASSERT_EQ(ViewOpenRecord(w, rec, night.c_str()), 1);
-  testing::PumpAsViewer(1000);
-  HWND stager = FindClass(w, "NVIEWAUTOSTAGE");
-  ASSERT_NE(stager, nullptr);
-  stagewise::AUTOSTAGEINFO* info = stagewise_testing::StagerOf(stager);
-  ASSERT_NE(info, nullptr);
+  const Viewer v = OpenNight(1, night);
+  ASSERT_NE(v.info, nullptr);
+  HWND stager = v.stager;
+  stagewise::AUTOSTAGEINFO* info = v.info;
   info->judge.RetryAutoLevelSw = 1;
   auto* before = new stagewise::AUTOSTAGECOMPCOND[stagewise::kComponentPlaces];
   std::memcpy(before, info->cond, sizeof info->cond);
@@ -379,10 +393,7 @@ TEST_F(Staging, ReAnalysisDialogProposesTheNightsLevelsAndRunsAgain) {
       changed += std::memcmp(&info->cond[comps[i]], &before[comps[i]], sizeof before[0]) != 0;
   EXPECT_GE(changed, 1) << "the others' proposals were applied";
   delete[] before;
-  ViewCloseRecord(w, rec);
-  testing::Pump(200);
-  DestroyWindow(w);
-  testing::Pump(200);
+  CloseNight(v);
 }
 
 
@@ -453,16 +464,10 @@ TEST_F(Staging, DetectionSetupPagesShowTheDemoEpochsComponents) {
   const std::string night = folder_.Path() + "\\NIGHT1.DAT";
   ASSERT_TRUE(CopyFileA(DemoNight().c_str(), night.c_str(), FALSE));
   for (int language : {1, 0}) {
-    HWND w = Open(language);
-    ASSERT_NE(w, nullptr);
-    PlateRecord* rec = Rec(w);
-    ASSERT_EQ(ViewOpenRecord(w, rec, night.c_str()), 1);
-    testing::PumpAsViewer(1000);
-    HWND stager = FindClass(w, "NVIEWAUTOSTAGE");
-    ASSERT_NE(stager, nullptr);
-    stagewise::AUTOSTAGEINFO* info = stagewise_testing::StagerOf(stager);
-    ASSERT_NE(info, nullptr);
-    HWND panel = GetDlgItem(stager, stagewise::kChannelPanelId);
+    const Viewer v = OpenNight(language, night);
+    ASSERT_NE(v.info, nullptr) << "language " << language;
+    stagewise::AUTOSTAGEINFO* info = v.info;
+    HWND w = v.w, panel = GetDlgItem(v.stager, stagewise::kChannelPanelId);
     ASSERT_NE(panel, nullptr);
     HWND bar = GetDlgItem(w, kScrollBarId);
     for (const PageShot& shot : kPageShots) {
@@ -494,10 +499,7 @@ TEST_F(Staging, DetectionSetupPagesShowTheDemoEpochsComponents) {
       }
       std::printf("%s page at epoch %d: %d results, %d point pixels\n", shot.name, epoch, g_pages.results, g_pages.points);
     }
-    ViewCloseRecord(w, rec);
-    testing::Pump(200);
-    DestroyWindow(w);
-    testing::Pump(200);
+    CloseNight(v);
   }
 }
 

@@ -786,12 +786,7 @@ void ThumbShares(HWND scale, double* lower, double* upper) {
   int w = 0, h = 0;
   const std::vector<uint8_t> rgb = PrintClientRGB(scale, &w, &h);
   if (rgb.empty()) return;
-  HDC dc = GetDC(scale);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(GetWindowLongPtrA(scale, CRS_FONT)));
-  TEXTMETRICA tm{};
-  GetTextMetricsA(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(scale, dc);
+  const TEXTMETRICA tm = stagewise_testing::FontMetricsIn(scale, reinterpret_cast<HFONT>(GetWindowLongPtrA(scale, CRS_FONT)));
   const int rh = tm.tmHeight + 4, mid = w / 2, xl = (mid - 3) / 2, xr = mid + 3 + (w - mid - 3) / 2;
   auto black = [&](int x, int y) {
     const uint8_t* p = &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3];
@@ -997,15 +992,7 @@ TEST_F(StagerWindow, RankGraphDragsItsLinesWithTheMouseCaptured) {
   ShowWindow(g.window, SW_SHOWNORMAL);
   UpdateWindow(graph);
 
-  HDC dc = GetDC(graph);
-  HGDIOBJ old = SelectObject(dc, font);
-  TEXTMETRICA tm{};
-  GetTextMetricsA(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(graph, dc);
-  RECT rc;
-  GetClientRect(graph, &rc);
-  const PlotArea a = PlotAreaOf(rc.left, rc.top, rc.right, rc.bottom, tm.tmAveCharWidth, tm.tmHeight);
+  const PlotArea a = stagewise_testing::RankGraphPlotArea(graph);
   const Axis ax{0, 30, 0, 100};
   AUTOSTAGECOMPCOND probe = c;
   const RankLines l = PlaceRankLines(probe, GRAPH_FREQAMP, 15, a, ax);
@@ -1044,8 +1031,9 @@ TEST_F(StagerWindow, RankGraphDragsItsLinesWithTheMouseCaptured) {
     SendMessageA(graph, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(mid, (a.top + a.bottom) / 2));
     if (!popup) KillTimer(nullptr, t);
     EXPECT_EQ(g_menuOpened, popup == 1);
-    if (popup)
+    if (popup) {
       EXPECT_EQ(g_menuSeen, (std::vector<std::pair<UINT, std::string>>{{1000, "Copy Image"}, {1001, "Copy Text Data"}}));
+    }
   }
   g.requests.clear();
   for (WPARAM cmd : {1000, 1001}) EXPECT_EQ(SendMessageA(graph, WM_COMMAND, cmd, 0), 0);
