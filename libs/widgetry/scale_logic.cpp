@@ -1,5 +1,6 @@
 #include "libs/widgetry/scale_logic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -173,6 +174,13 @@ void LayoutRangeScale(RangeScaleValues& v, const Rect& inner) {
   int span = inner.bottom - 2 * rh - inner.top + 1;
   int y1 = inner.bottom - ScaleOffset(v.lower, v.minimum, v.maximum, span) - rh;
   int y2 = inner.bottom - ScaleOffset(v.upper, v.minimum, v.maximum, span) - rh;
+  // A value beyond an end of the scale (a band that reaches past its maximum) keeps its mark at
+  // that end instead of drawing it over the value rows or outside the control.
+  if (span > 0) {
+    const int highest = inner.top + rh - 1, lowest = inner.bottom - rh;
+    y1 = std::clamp(y1, highest, lowest);
+    y2 = std::clamp(y2, highest, lowest);
+  }
   v.lowerPos = y1;
   v.upperPos = y2;
   v.lowerHit = {inner.left, y1 - 3, mid - 3, y1 + 3};

@@ -274,6 +274,25 @@ TEST(ScaleValues, RangeScaleLayoutAndUnsnappedDrag) {
   EXPECT_EQ(HighHundredths(d.lower, d.upper), 100000);
 }
 
+// Values past the scale's ends keep their marks at those ends: the FFT page's highest band
+// reaches above the scale's 30 Hz.
+TEST(ScaleValues, RangeScaleMarksOfValuesPastItsEnds) {
+  RangeScaleValues v;
+  v.minimum = 0;
+  v.maximum = 30;
+  v.lower = 25;
+  v.upper = 38;
+  Rect inner{0, 0, 40, 131};  // rows of 16: span 100
+  LayoutRangeScale(v, inner);
+  EXPECT_EQ(v.lowerPos, 131 - 16 - 83) << "25 of 30";
+  EXPECT_EQ(v.upperPos, 15) << "at the maximum's place";
+  v.lower = -2, v.upper = 30;
+  LayoutRangeScale(v, inner);
+  EXPECT_EQ(v.lowerPos, 131 - 16) << "at the minimum's place";
+  EXPECT_EQ(v.upperPos, 15);
+  EXPECT_FLOAT_EQ(v.lower, -2.0f) << "the values stay as they are";
+}
+
 TEST(ScaleValues, MaxScaleMenu) {
   std::vector<MaxScaleItem> items = MaxScaleMenu(150);
   ASSERT_EQ(items.size(), 10u);

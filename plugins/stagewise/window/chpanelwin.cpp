@@ -16,6 +16,7 @@
 #include "plugins/stagewise/window/chpanel.h"
 #include "plugins/stagewise/window/importdialog.h"
 #include "plugins/stagewise/window/protocol.h"
+#include "plugins/stagewise/window/stagehelp.h"
 #include "plugins/stagewise/window/stagerwin.h"
 #include "plugins/stagewise/window/stagewindow.h"
 #include "platform/winskel/dialogskel.h"
@@ -154,6 +155,7 @@ INT_PTR CALLBACK ChannelPanelDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM) {
         return TRUE;
       }
       switch (id) {
+        case IDC_PANEL_HELP: ShowStageHelp(Stager(d), d, *info, 0); return TRUE;
         case IDC_PANEL_DETECTION: PostMessageA(Stager(d), WM_COMMAND, kDetectionSetupCommand, 0); return TRUE;
         case IDC_PANEL_COPY: DataCopy(d, *info); return TRUE;
         case IDC_PANEL_EVENTS: SetStageEvents(d, *info); return TRUE;

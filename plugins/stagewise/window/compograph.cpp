@@ -339,6 +339,16 @@ LRESULT Metafile(HWND w, const CompoGraphState& s, WPARAM kind) {
   return 0;
 }
 
+void PopupMenu(HWND w) {
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return;
+  for (const CompoGraphMenuItem& item : kCompoGraphMenu) AppendMenuA(menu, MF_STRING, item.id, item.text);
+  POINT pt;
+  GetCursorPos(&pt);
+  TrackPopupMenu(menu, TPM_RIGHTBUTTON, pt.x, pt.y, 0, w, nullptr);
+  DestroyMenu(menu);
+}
+
 LRESULT CALLBACK CompoGraphWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   CompoGraphState* s = State(w);
   if (msg == WM_CREATE) {
@@ -381,6 +391,9 @@ LRESULT CALLBACK CompoGraphWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
     case SGM_RESERVED: return 0;
     case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
+    case WM_RBUTTONDOWN:
+      if (s->popup) PopupMenu(w);
+      return 0;
     case WM_LBUTTONDOWN: {
       if (!s->info) return 0;
       const int code = RankHitTest(s->drawn, s->type, s->rankLines, Area(w, *s), static_cast<short>(LOWORD(lp)),

@@ -23,7 +23,16 @@ enum : uint16_t { RANK_MINLEVEL = 1, RANK_MAXLEVEL = 2, RANK_MINFREQ = 4, RANK_M
 // Notifications to the owner after a release.
 enum : uint16_t { SGN_RANKFREQ = 22, SGN_RANKLEVEL = 23 };
 
-const char* CompoGraphTitle(int32_t type);  // "No Graph" for a type outside the six
+const char* CompoGraphTitle(int32_t type);
+
+// The right-click menu, offered only while the graph's popup switch is on (the setup pages
+// leave it off); its commands reach the graph's command hook, which does nothing.
+struct CompoGraphMenuItem {
+  uint16_t id;
+  const char* text;
+};
+constexpr int kCompoGraphMenuItems = 2;
+constexpr CompoGraphMenuItem kCompoGraphMenu[kCompoGraphMenuItems] = {{1000, "Copy Image"}, {1001, "Copy Text Data"}};  // "No Graph" for a type outside the six
 // The x axis of the type is frequency or duration, so that it has rank lines of its own.
 constexpr bool HasFreqLines(int32_t type) { return type == GRAPH_FREQAMP || type == GRAPH_REMS || type == GRAPH_DURAMP; }
 

@@ -28,4 +28,11 @@ INT_PTR StagerPropertySheet(PROPSHEETHEADERA* header) {
   return f ? f(header) : -1;
 }
 
+bool StagerShellOpen(HWND owner, const char* path) {
+  using Open = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+  static const auto f = Entry<Open>("shell32.dll", "ShellExecuteA");
+  // The shell answers a value above 32 when it started the document's program.
+  return f && reinterpret_cast<INT_PTR>(f(owner, "open", path, nullptr, nullptr, SW_SHOWDEFAULT)) > 32;
+}
+
 }  // namespace stagewise

@@ -9,6 +9,7 @@
 #include "platform/winskel/dialogskel.h"
 #include "plugins/stagewise/engine/condfile.h"
 #include "plugins/stagewise/engine/slots.h"
+#include "plugins/stagewise/window/stagehelp.h"
 #include "plugins/stagewise/window/easylogic.h"
 #include "plugins/stagewise/window/protocol.h"
 #include "resources/stagewise/stagewise_res.h"
@@ -22,6 +23,8 @@ constexpr int kStoreEEG = 1350;
 constexpr int kEpochList = 1701, kStart = 1702, kEEGField = 1703, kStateText = 1706;
 constexpr int kTypeList = 1710, kSetList = 1711;
 constexpr int kNotchBox = 1712, kEMGFilterBox = 1713, kRetryBox = 1714, kSearchBox = 1715;
+constexpr int kHelp = 1400;
+constexpr uint32_t kEasyHelpContext = 10009;
 
 // The dialog's working values: read from the record when it opens, written back on OK.
 struct EasyState {
@@ -143,6 +146,7 @@ INT_PTR Command(HWND d, EasyState& s, int id, int code) {
     case kEMGFilterBox: s.emgFilter = winskel::BoxChecked(d, id); return TRUE;
     case kRetryBox: s.retry = winskel::BoxChecked(d, id); return TRUE;
     case kSearchBox: s.search = winskel::BoxChecked(d, id); return TRUE;
+    case kHelp: ShowStageHelp(info.window, d, info, kEasyHelpContext); return TRUE;
     case IDOK:
       Apply(s);
       EndDialog(d, 1);

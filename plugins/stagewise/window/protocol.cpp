@@ -269,4 +269,11 @@ bool ResetSleepPeriod(int32_t onset, int32_t offset, int32_t epochs, int32_t* ne
   return true;
 }
 
+StageHelp StageHelpChoice(const char* pdfPath, bool winHelpThere) {
+  size_t n = 0;
+  while (pdfPath && n < 4 && pdfPath[n]) ++n;
+  if (n >= 4) return StageHelp::Pdf;
+  return winHelpThere ? StageHelp::WinHelp : StageHelp::Missing;
+}
+
 }  // namespace stagewise

@@ -132,4 +132,11 @@ constexpr int32_t StageEventCode(uint32_t stageWord) {
 // taken whole (onset 0, offset epochs - 1). True when it was reset.
 bool ResetSleepPeriod(int32_t onset, int32_t offset, int32_t epochs, int32_t* newOnset, int32_t* newOffset);
 
+// ---- help -----------------------------------------------------------------------------------
+
+// Which help opens: the PDF manual when its path (kept only when the file is there) has 4 or
+// more characters, else the WinHelp file when it is there, else none.
+enum class StageHelp { Pdf, WinHelp, Missing };
+StageHelp StageHelpChoice(const char* pdfPath, bool winHelpThere);
+
 }  // namespace stagewise

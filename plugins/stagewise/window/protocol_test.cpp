@@ -295,5 +295,17 @@ TEST(StagerRun, StartAnswerTrendRefreshStageEventAndSleepPeriod) {
   EXPECT_TRUE(ResetSleepPeriod(898, 900, 961, &on, &off));
 }
 
+// The PDF manual when the program folder has one (its path is kept only then), else the WinHelp
+// file when it is there, else nothing opens.
+TEST(StagerHelp, PdfThenWinHelpThenNone) {
+  struct Case { const char* pdf; bool hlp; StageHelp want; };
+  const Case cases[] = {
+      {"C:\\P\\HELP\\STAGEWISE.PDF", false, StageHelp::Pdf}, {"C:\\P\\HELP\\STAGEWISE.PDF", true, StageHelp::Pdf},
+      {"a.pd", true, StageHelp::Pdf},  {"a.p", true, StageHelp::WinHelp}, {"", true, StageHelp::WinHelp},
+      {"", false, StageHelp::Missing}, {nullptr, false, StageHelp::Missing},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StageHelpChoice(c.pdf, c.hlp), c.want) << (c.pdf ? c.pdf : "(null)") << c.hlp;
+}
+
 }  // namespace
 }  // namespace stagewise

@@ -13,6 +13,7 @@
 #include "plugins/stagewise/window/compograph.h"
 #include "plugins/stagewise/window/detectsetup.h"
 #include "plugins/stagewise/window/graphmsgs.h"
+#include "plugins/stagewise/window/stagehelp.h"
 #include "widgetry.h"
 
 namespace stagewise {
@@ -24,6 +25,7 @@ constexpr const char* kPageNames[kSetupPages] = {"AUTOSETUPALPHA", "AUTOSETUPDEL
                                                  "AUTOSETUPEOGEMG", "AUTOSETUPFFT"};
 constexpr int kBandLabel = 1100, kBandScale = 1120;
 constexpr int kReanalyse = 2000, kNextPage = 2001, kPrevPage = 2002;
+constexpr int kApplyButton = 0x3021;  // the sheet's own Apply button, hidden but present
 
 // The one sheet open at a time.
 struct Sheet {
@@ -206,6 +208,9 @@ INT_PTR Notify(HWND d, int page, const NMHDR& n) {
       if (held && (page == COMP_ALPHA || page == COMP_DELTA))
         SendDlgItemMessageA(d, PageGraphOf(page).id, SGM_UPDATE, 0, 0);
       return TRUE;
+    case PSN_HELP:
+      if (held) ShowStageHelp(g_sheet.parent, d, *g_sheet.info, 0);
+      return TRUE;
     case PSN_KILLACTIVE:
     case PSN_QUERYCANCEL:
       SetWindowLongPtrA(d, DWLP_MSGRESULT, FALSE);
@@ -231,6 +236,8 @@ int CALLBACK SheetCallback(HWND sheet, UINT msg, LPARAM) {
   if (msg == PSCB_INITIALIZED && g_sheet.info && g_sheet.info->language == 0) {
     SetDlgItemTextA(sheet, IDOK, "OK");
     SetDlgItemTextA(sheet, IDCANCEL, "Cancel");
+    SetDlgItemTextA(sheet, IDHELP, "Help");
+    SetDlgItemTextA(sheet, kApplyButton, "Apply");
   }
   return 0;
 }
@@ -246,6 +253,7 @@ int DetectionSetupSheet(HINSTANCE module, HWND parent, AUTOSTAGEINFO& info) {
   for (int i = 0; i < kSetupPages; ++i) {
     g_sheet.pageNames[i] = std::string(kPageNames[i]) + suffix;
     pages[i].dwSize = sizeof pages[i];
+    pages[i].dwFlags = PSP_HASHELP;
     pages[i].hInstance = module;
     pages[i].pszTemplate = g_sheet.pageNames[i].c_str();
     pages[i].pfnDlgProc = PageProc;
@@ -253,7 +261,7 @@ int DetectionSetupSheet(HINSTANCE module, HWND parent, AUTOSTAGEINFO& info) {
   }
   PROPSHEETHEADERA h{};
   h.dwSize = sizeof h;
-  h.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_USECALLBACK;
+  h.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_USECALLBACK | PSH_HASHELP;
   h.pfnCallback = SheetCallback;
   h.hwndParent = parent;
   h.hInstance = module;

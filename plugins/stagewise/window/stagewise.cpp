@@ -29,6 +29,7 @@
 #include "plugins/stagewise/window/chpanel.h"
 #include "plugins/stagewise/window/graphmsgs.h"
 #include "plugins/stagewise/window/setupsheet.h"
+#include "plugins/stagewise/window/stagehelp.h"
 #include "plugins/stagewise/window/protocol.h"
 #include "plugins/stagewise/window/reanalysis.h"
 #include "plugins/stagewise/window/stagerwin.h"
@@ -71,7 +72,7 @@ class WindowServices final : public StageServices {
  public:
   void DeleteFilter(FilterHandle f) override { WAVESIEVEDeleteInfo(static_cast<FilterInfoHandle>(f)); }
   void DeleteSpectrum(SpectrumHandle s) override { SpectraPlotDelete(static_cast<SpectraPlotHandle>(s)); }
-  void QuitHelp(const char*) override {}  // this window opens no help yet: nothing to quit
+  void QuitHelp(const char* helpPath) override { QuitStageHelp(helpPath); }
 };
 
 class WindowRunHost final : public RunHost {
@@ -868,6 +869,7 @@ extern "C" uint16_t WINAPI NOptionGetVersion() { return OPT_VERSION; }
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     g_module = instance;
+    StageHelpModule(instance);
     winskel::RegisterWindowClass(instance,
                                  winskel::ClassSpec{kClassName, kClassStyle, kWindowExtra, IDC_ARROW,
                                                     reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1))},

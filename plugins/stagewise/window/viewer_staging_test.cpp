@@ -4,6 +4,7 @@
 // hypnogram are the stages the command-line runner gives for the same file; Determinate writes
 // the .HYP, which a reopen shows. Pictures of the viewer with the stager, Japanese and English.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,12 @@
 #include "app/somnara/viewer.h"
 #include "paneutil.h"
 #include "plugin.h"
+#include "plugins/stagewise/window/chpanel.h"
+#include "plugins/stagewise/window/compograph.h"
+#include "plugins/stagewise/window/detectsetup.h"
+#include "plugins/stagewise/window/graphmsgs.h"
 #include "plugins/stagewise/window/protocol.h"
+#include "plugins/stagewise/window/rankgraph_testing.h"
 #include "plugins/stagewise/window/stagertesting.h"
 #include "sleepchart.h"
 
@@ -91,6 +97,30 @@ class Staging : public ::testing::Test {
     SetWindowPos(w, nullptr, 0, 0, 1680, 1050, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
     testing::Pump(600);
     EXPECT_TRUE(WriteWindowPicture(w, path, false)) << path;
+  }
+  // The viewer in a language with a copy of the demo night open, and the stager in it; the
+  // pieces stay null where the opening failed.
+  struct Viewer {
+    HWND w = nullptr, stager = nullptr;
+    PlateRecord* rec = nullptr;
+    stagewise::AUTOSTAGEINFO* info = nullptr;
+  };
+  Viewer OpenNight(int language, const std::string& night) {
+    Viewer v;
+    v.w = Open(language);
+    if (!v.w) return v;
+    v.rec = Rec(v.w);
+    if (ViewOpenRecord(v.w, v.rec, night.c_str()) != 1) return v;
+    testing::PumpAsViewer(1000);
+    v.stager = FindClass(v.w, "NVIEWAUTOSTAGE");
+    v.info = stagewise_testing::StagerOf(v.stager);
+    return v;
+  }
+  static void CloseNight(const Viewer& v) {
+    ViewCloseRecord(v.w, v.rec);
+    testing::Pump(200);
+    DestroyWindow(v.w);
+    testing::Pump(200);
   }
   ProgramFolder folder_;
 };
@@ -225,15 +255,10 @@ TEST_F(Staging, EasySettingMeasuresTenEpochsAndShowsTheSuggestedClasses) {
   const std::string night = folder_.Path() + "\\NIGHT1.DAT";
   ASSERT_TRUE(CopyFileA(DemoNight().c_str(), night.c_str(), FALSE));
   for (int language : {1, 0}) {
-    HWND w = Open(language);
-    ASSERT_NE(w, nullptr);
-    PlateRecord* rec = Rec(w);
-    ASSERT_EQ(ViewOpenRecord(w, rec, night.c_str()), 1);
-    testing::PumpAsViewer(1000);
-    HWND stager = FindClass(w, "NVIEWAUTOSTAGE");
-    ASSERT_NE(stager, nullptr) << "language " << language << " scorer " << FindClass(w, "NVIEWHYPNOLOG");
-    stagewise::AUTOSTAGEINFO* info = stagewise_testing::StagerOf(stager);
-    ASSERT_NE(info, nullptr);
+    const Viewer v = OpenNight(language, night);
+    ASSERT_NE(v.info, nullptr) << "language " << language;
+    HWND stager = v.stager;
+    stagewise::AUTOSTAGEINFO* info = v.info;
     HWND button = GetDlgItem(stager, stagewise::kEasySettingId);
     ASSERT_TRUE(IsWindowEnabled(button));
     info->AutoSetupEpoch = 30;
@@ -266,8 +291,11 @@ TEST_F(Staging, EasySettingMeasuresTenEpochsAndShowsTheSuggestedClasses) {
       EXPECT_LE(lo, hi) << g_easy.measured[k];
       // The night's first epochs are awake with few eye movements: the EOG may measure none,
       // and then suggests Small.
-      if (k < 2) EXPECT_GT(hi, 0) << g_easy.measured[k];
-      else if (mean == 0) EXPECT_EQ(suggested[k], 0);
+      if (k < 2) {
+        EXPECT_GT(hi, 0) << g_easy.measured[k];
+      } else if (mean == 0) {
+        EXPECT_EQ(suggested[k], 0);
+      }
     }
     std::printf("easy setting (%s): EEG %s, EMG %s, EOG %s; classes %d %d %d\n", language ? "OK" : "Cancel",
                 g_easy.measured[0].c_str(), g_easy.measured[1].c_str(), g_easy.measured[2].c_str(), suggested[0],
@@ -280,10 +308,7 @@ TEST_F(Staging, EasySettingMeasuresTenEpochsAndShowsTheSuggestedClasses) {
       EXPECT_EQ(std::memcmp(before, info->cond, sizeof info->cond), 0) << "Cancel restores the conditions";
     }
     delete[] before;
-    ViewCloseRecord(w, rec);
-    testing::Pump(200);
-    DestroyWindow(w);
-    testing::Pump(200);
+    CloseNight(v);
   }
 }
 
@@ -326,15 +351,10 @@ TEST_F(Staging, ReAnalysisDialogProposesTheNightsLevelsAndRunsAgain) {
   if (GetFileAttributesA(DemoNight().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no demo night";
   const std::string night = folder_.Path() + "\\NIGHT1.DAT";
   ASSERT_TRUE(CopyFileA(DemoNight().c_str(), night.c_str(), FALSE));
-  HWND w = Open(1);
-  ASSERT_NE(w, nullptr);
-  PlateRecord* rec = Rec(w);
-  ASSERT_EQ(ViewOpenRecord(w, rec, night.c_str()), 1);
-  testing::PumpAsViewer(1000);
-  HWND stager = FindClass(w, "NVIEWAUTOSTAGE");
-  ASSERT_NE(stager, nullptr);
-  stagewise::AUTOSTAGEINFO* info = stagewise_testing::StagerOf(stager);
-  ASSERT_NE(info, nullptr);
+  const Viewer v = OpenNight(1, night);
+  ASSERT_NE(v.info, nullptr);
+  HWND stager = v.stager;
+  stagewise::AUTOSTAGEINFO* info = v.info;
   info->judge.RetryAutoLevelSw = 1;
   auto* before = new stagewise::AUTOSTAGECOMPCOND[stagewise::kComponentPlaces];
   std::memcpy(before, info->cond, sizeof info->cond);
@@ -373,10 +393,114 @@ TEST_F(Staging, ReAnalysisDialogProposesTheNightsLevelsAndRunsAgain) {
       changed += std::memcmp(&info->cond[comps[i]], &before[comps[i]], sizeof before[0]) != 0;
   EXPECT_GE(changed, 1) << "the others' proposals were applied";
   delete[] before;
-  ViewCloseRecord(w, rec);
-  testing::Pump(200);
-  DestroyWindow(w);
-  testing::Pump(200);
+  CloseNight(v);
+}
+
+
+// The detection setup sheet from the channel panel's button on epochs of the demo night, as a
+// technician tunes a component on an epoch that shows it: each page's rank graph plots what the
+// analysis found on that epoch. A page whose slots hold results shows points inside its plot area.
+struct PageShot {
+  int page;
+  const char* name;
+  int firstEpoch, lastEpoch;  // the night's epochs of the stage that shows the component
+};
+// The demo night: awake to epoch 22, S1 23-33, S2 34-84, S3 85-96, S4 97-146, the first REM
+// 186-207. The K-complexes the analysis finds come with the slow waves of S3 and S4.
+const PageShot kPageShots[] = {
+    {stagewise::COMP_ALPHA, "alpha", 2, 22},       {stagewise::COMP_DELTA, "delta", 100, 146},
+    {stagewise::COMP_SPINDLE, "spindle", 36, 84},  {stagewise::COMP_THETA, "theta", 23, 33},
+    {stagewise::COMP_EMG, "emg", 2, 22},           {stagewise::COMP_REMS, "rems", 188, 207},
+    {stagewise::COMP_KCOMPLEX, "kcomplex", 34, 146}, {stagewise::COMP_EEGEMG, "emg-artifact", 2, 22},
+    {stagewise::COMP_EOGEMG, "eog-artifact", 2, 22}, {stagewise::kFFTPage, "fft", 2, 22},
+};
+
+// Results of the component on the slots its page shows, for the epoch analysed last.
+int PageResults(const stagewise::AUTOSTAGEINFO& info, int page) {
+  if (page >= stagewise::kComponents) return 0;
+  const stagewise::PageGraph g = stagewise::PageGraphOf(page);
+  int n = 0;
+  for (int slot = 0; slot < stagewise::kSlots; ++slot)
+    if ((g.slots >> slot) & 1u && info.slot[slot].ChannelIndex >= 0) n += info.slot[slot].CompCount[page];
+  return n;
+}
+
+struct PagesDriver {
+  stagewise::AUTOSTAGEINFO* info = nullptr;
+  const PageShot* shot = nullptr;
+  std::string language;
+  bool done = false;
+  int results = -1, points = -1;
+  bool english = true;
+} g_pages;
+
+void CALLBACK DrivePages(HWND, UINT, UINT_PTR, DWORD) {
+  PagesDriver& d = g_pages;
+  HWND sheet = FindWindowA(nullptr, "Component Detection Setup");
+  if (!sheet || d.done) return;
+  d.done = true;
+  SendMessageA(sheet, PSM_SETCURSEL, d.shot->page, 0);
+  HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+  // Page Check analyses the epoch again with the page's conditions: the graph follows.
+  if (d.shot->page < stagewise::kComponents) {
+    const stagewise::PageControls pc = stagewise::PageControlsOf(d.shot->page);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(pc.pageCheck, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, pc.pageCheck)));
+  }
+  testing::Pump(300);
+  if (d.shot->page < stagewise::kComponents) {
+    d.results = PageResults(*d.info, d.shot->page);
+    HWND graph = GetDlgItem(page, stagewise::PageGraphOf(d.shot->page).id);
+    UpdateWindow(graph);
+    d.points = stagewise_testing::RankGraphPointPixels(graph);
+  }
+  if (d.language == "EG")
+    for (const std::string& t : testing::NonAsciiTexts(sheet)) ADD_FAILURE() << d.shot->name << ": " << t;
+  EXPECT_TRUE(CaptureWindowTree(sheet, std::string("screenshots/stagewise-setup-night-") + d.shot->name + "-" + d.language + ".png"));
+  SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+}
+
+TEST_F(Staging, DetectionSetupPagesShowTheDemoEpochsComponents) {
+  if (GetFileAttributesA(DemoNight().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no demo night";
+  const std::string night = folder_.Path() + "\\NIGHT1.DAT";
+  ASSERT_TRUE(CopyFileA(DemoNight().c_str(), night.c_str(), FALSE));
+  for (int language : {1, 0}) {
+    const Viewer v = OpenNight(language, night);
+    ASSERT_NE(v.info, nullptr) << "language " << language;
+    stagewise::AUTOSTAGEINFO* info = v.info;
+    HWND w = v.w, panel = GetDlgItem(v.stager, stagewise::kChannelPanelId);
+    ASSERT_NE(panel, nullptr);
+    HWND bar = GetDlgItem(w, kScrollBarId);
+    for (const PageShot& shot : kPageShots) {
+      // The user drags the epoch bar to an epoch of the component's stage; the stager analyses
+      // each page it is fed. The first epoch with results is the one the pictures show.
+      int epoch = shot.firstEpoch;
+      for (; epoch <= shot.lastEpoch; ++epoch) {
+        SendMessageA(w, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, epoch), reinterpret_cast<LPARAM>(bar));
+        testing::PumpAsViewer(150);
+        if (shot.page >= stagewise::kComponents || PageResults(*info, shot.page) > 0) break;
+      }
+      EXPECT_LE(epoch, shot.lastEpoch) << shot.name << ": nothing found on the epochs of its stage";
+      g_pages = PagesDriver{};
+      g_pages.info = info;
+      g_pages.shot = &shot;
+      g_pages.language = language ? "JP" : "EG";
+      const UINT_PTR timer = SetTimer(nullptr, 0, 150, DrivePages);
+      PostMessageA(panel, WM_COMMAND, MAKEWPARAM(stagewise::IDC_PANEL_DETECTION, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(panel, stagewise::IDC_PANEL_DETECTION)));
+      const DWORD start = GetTickCount();
+      while ((!g_pages.done || FindWindowA(nullptr, "Component Detection Setup")) && GetTickCount() - start < 30000)
+        testing::PumpAsViewer(100);
+      KillTimer(nullptr, timer);
+      ASSERT_TRUE(g_pages.done) << shot.name << ": the sheet did not open";
+      if (shot.page < stagewise::kComponents) {
+        EXPECT_GT(g_pages.results, 0) << shot.name << " at epoch " << epoch;
+        EXPECT_GT(g_pages.points, 0) << shot.name << " at epoch " << epoch << ": " << g_pages.results
+                                     << " results, no point drawn";
+      }
+      std::printf("%s page at epoch %d: %d results, %d point pixels\n", shot.name, epoch, g_pages.results, g_pages.points);
+    }
+    CloseNight(v);
+  }
 }
 
 }  // namespace

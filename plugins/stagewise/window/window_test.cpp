@@ -11,17 +11,21 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capture.h"
 #include "paneutil.h"
+#include "platform/file.h"
 #include "plugin.h"
 #include "plugins/stagewise/window/chpanel.h"
 #include "plugins/stagewise/window/compograph.h"
 #include "plugins/stagewise/window/detectsetup.h"
 #include "plugins/stagewise/window/graphmsgs.h"
 #include "plugins/stagewise/window/protocol.h"
+#include "plugins/stagewise/window/rankgraph_testing.h"
 #include "plugins/stagewise/window/stagerwin.h"
 #include "plugins/stagewise/window/stagewindow.h"
 #include "sleepchart.h"
@@ -33,6 +37,7 @@ using namespace stagewise;
 
 constexpr int kId = OPT_B_CONTROL_ID;
 constexpr UINT kFeedPage = WM_APP + 1;
+constexpr UINT kEventNext = WM_APP + 2;
 
 struct Channel { const char* label; int16_t type; };
 const Channel kChannels[] = {{"C3-A2", 4}, {"C4-A1", 4}, {"O1-A2", 4}, {"O2-A1", 4},
@@ -50,15 +55,19 @@ struct Host {
   std::string status;
   int trendRefreshes = 0;
   std::vector<int16_t> samples;
+  bool writesEvents = false;  // a viewer that writes the stage events it is asked for
+  std::vector<std::pair<int32_t, int32_t>> events;  // (event code, position) of each request
 } g;
 
+// Each channel a sine of its own with a little noise; the occipital ones (O1, O2) a 10 Hz alpha.
 void FeedPage(int32_t page) {
   const int32_t n = g.pageTime * g.rate;
   g.samples.resize(size_t(n));
   for (int c = 0; c < kChannelCount; ++c) {
+    const double hz = c == 2 || c == 3 ? 10 : c + 2;
     for (int32_t i = 0; i < n; ++i) {
       const double t = double(page * n + i) / g.rate;
-      g.samples[size_t(i)] = int16_t(200 * std::sin(2 * 3.14159265 * (c + 2) * t) + 40 * std::sin(0.7 * i + c));
+      g.samples[size_t(i)] = int16_t(200 * std::sin(2 * 3.14159265 * hz * t) + 40 * std::sin(0.7 * i + c));
     }
     SendMessageA(g.stager, OPTM_SETVALUE, OPTI_PAGETIME, g.pageTime);
     SendMessageA(g.stager, OPTM_PAGEWAVE, MAKEWPARAM(c, g.rate), reinterpret_cast<LPARAM>(g.samples.data()));
@@ -105,6 +114,11 @@ void Answer(HWND s, int code) {
     }
     case OPTN_RUNPAGES: g.page = 0, PostMessageA(g.window, kFeedPage, 0, 0); break;
     case OPTN_REFRESHPAGE: PostMessageA(g.window, kFeedPage, 0, 0); break;
+    case kStageEventRequest:
+      if (!g.writesEvents) break;
+      g.events.emplace_back(int32_t(SendMessageA(s, OPTM_GETEVENTREQ, 0, 0)), int32_t(SendMessageA(s, OPTM_GETEVENTREQ, 1, 0)));
+      PostMessageA(g.window, kEventNext, 0, 0);
+      break;
     case OPTN_NEXTPAGE:
       if (g.page >= g.lastPage) SendMessageA(s, OPTM_RUNENDED, 2, 0);
       else ++g.page, PostMessageA(g.window, kFeedPage, 0, 0);
@@ -119,6 +133,7 @@ LRESULT CALLBACK HostProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     return 0;
   }
   if (msg == kFeedPage) return FeedPage(g.page), 0;
+  if (msg == kEventNext) return SendMessageA(g.stager, OPTM_GETEVENTREQ, 10, 0), 0;
   return DefWindowProcA(w, msg, wp, lp);
 }
 
@@ -147,6 +162,15 @@ bool PumpUntil(F cond, int ms) {
     Pump(20);
   }
   return true;
+}
+
+// The pictures' folder beside the test program: the file dialogs move the current folder.
+std::string Shots() {
+  char exe[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, exe, sizeof exe);
+  std::string folder = exe;
+  folder.resize(folder.rfind('\\') + 1);
+  return folder + "screenshots\\";
 }
 
 AUTOSTAGEINFO& Info(HWND s) { return *plugbase::PlugRecordAs<StagerRecordBase>(s)->info; }
@@ -524,7 +548,7 @@ TEST_F(StagerWindow, NumberedDialogsInBothLanguages) {
       }
       ShowWindow(dlg, SW_SHOWNORMAL);
       UpdateWindow(dlg);
-      const std::string picture = std::string("screenshots/stagewise-dialog-") + std::to_string(d.id) + "-" + d.name +
+      const std::string picture = std::string(Shots() + "stagewise-dialog-") + std::to_string(d.id) + "-" + d.name +
                                   (english ? "-EG.png" : "-JP.png");
       EXPECT_TRUE(CaptureWindowTree(dlg, picture)) << picture;
       DestroyWindow(dlg);
@@ -674,7 +698,7 @@ TEST_F(StagerWindow, ChannelPanelListsChoicesAndStates) {
     ShowWindow(g.window, SW_SHOWNORMAL);
     MoveWindow(s, 0, 0, 860, 640, TRUE);
     Pump(50);
-    EXPECT_TRUE(CaptureWindowTree(s, std::string("screenshots/stagewise-channel-panel-") + (english ? "EG" : "JP") + ".png"));
+    EXPECT_TRUE(CaptureWindowTree(s, std::string(Shots() + "stagewise-channel-panel-") + (english ? "EG" : "JP") + ".png"));
 
     // The user picks "OFF" for the EMG: the slot takes the label, and the window asks for the
     // channels again, rebinds the slots and analyses the page again.
@@ -695,7 +719,7 @@ TEST_F(StagerWindow, ChannelPanelListsChoicesAndStates) {
     EXPECT_TRUE(Visible(panel, 1310));
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(panel, 1310)));
     Pump(30);
-    EXPECT_TRUE(CaptureWindowTree(panel, std::string("screenshots/stagewise-channel-panel-readonly-") + (english ? "EG" : "JP") + ".png"));
+    EXPECT_TRUE(CaptureWindowTree(panel, std::string(Shots() + "stagewise-channel-panel-readonly-") + (english ? "EG" : "JP") + ".png"));
     Info(s).hypReadOnly = 0;
     for (int16_t busy = 0; busy < 2; ++busy) {
       Info(s).runState = busy ? 0 : 1, Info(s).eventMode = busy ? 2 : 0;
@@ -733,7 +757,10 @@ struct SheetDriver {
   std::string language;
   AUTOSTAGECOMPCOND alphaAtCheck{};
   int32_t epochLevelAtCheck = 0;
-  std::string shown8567, shown199, waveShown;
+  std::string shown8567, shown199, waveShown, helpStatus;
+  int alphaResults = -1, alphaPoints = -1;
+  std::vector<double> thumbAt[2];  // per band scale: where its lower / upper mark stands, 0-1 of the scale
+  bool helpShown = false;
   int metaBrushes = -1, metaTexts = -1;
 } g_sheetDrive;
 
@@ -751,6 +778,30 @@ void Click(HWND page, int id) {
   SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
 }
 
+// Where a range scale's lower and upper marks stand, as a share of its scale from the bottom:
+// the lower mark is black on the left of the bar only, the upper one on the right only (the
+// scale's end lines run across both). -1 when not found.
+void ThumbShares(HWND scale, double* lower, double* upper) {
+  *lower = *upper = -1;
+  int w = 0, h = 0;
+  const std::vector<uint8_t> rgb = PrintClientRGB(scale, &w, &h);
+  if (rgb.empty()) return;
+  const TEXTMETRICA tm = stagewise_testing::FontMetricsIn(scale, reinterpret_cast<HFONT>(GetWindowLongPtrA(scale, CRS_FONT)));
+  const int rh = tm.tmHeight + 4, mid = w / 2, xl = (mid - 3) / 2, xr = mid + 3 + (w - mid - 3) / 2;
+  auto black = [&](int x, int y) {
+    const uint8_t* p = &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3];
+    return p[0] == 0 && p[1] == 0 && p[2] == 0;
+  };
+  double sum[2] = {}, n[2] = {};
+  for (int y = rh; y < h - rh; ++y) {
+    const bool l = black(xl, y), r = black(xr, y);
+    if (l != r) sum[r] += y, n[r] += 1;
+  }
+  const double span = h - 2.0 * rh;
+  if (n[0]) *lower = (h - rh - sum[0] / n[0]) / span;
+  if (n[1]) *upper = (h - rh - sum[1] / n[1]) / span;
+}
+
 int CALLBACK CountRecords(HDC, HANDLETABLE*, const ENHMETARECORD* r, int, LPARAM) {
   if (r->iType == EMR_CREATEBRUSHINDIRECT) {
     const auto* b = reinterpret_cast<const EMRCREATEBRUSHINDIRECT*>(r);
@@ -765,7 +816,7 @@ void CALLBACK DriveSheet(HWND, UINT, UINT_PTR, DWORD) {
   HWND sheet = FindWindowA(nullptr, "Component Detection Setup");
   if (!sheet || s.step >= 3) return;
   AUTOSTAGEINFO& info = Info(s.stager);
-  const std::string pic = "screenshots/stagewise-setup-";
+  const std::string pic = Shots() + "stagewise-setup-";
   if (s.step == 0) {
     HWND alpha = SheetPage(sheet);
     Type(alpha, 1210, "8.567");
@@ -787,6 +838,9 @@ void CALLBACK DriveSheet(HWND, UINT, UINT_PTR, DWORD) {
     return;
   }
   if (s.step == 1) {
+    s.alphaResults = 0;
+    for (int slot : {2, 3}) s.alphaResults += info.slot[slot].ChannelIndex >= 0 ? info.slot[slot].CompCount[COMP_ALPHA] : 0;
+    s.alphaPoints = stagewise_testing::RankGraphPointPixels(GetDlgItem(SheetPage(sheet), 1208));
     CaptureWindowTree(sheet, pic + "alpha-" + s.language + ".png");
     SendMessageA(sheet, PSM_SETCURSEL, COMP_REMS, 0);
     CaptureWindowTree(sheet, pic + "rems-" + s.language + ".png");
@@ -798,12 +852,23 @@ void CALLBACK DriveSheet(HWND, UINT, UINT_PTR, DWORD) {
     CaptureWindowTree(sheet, pic + "eog-artifact-" + s.language + ".png");
     SendMessageA(sheet, PSM_SETCURSEL, kFFTPage, 0);
     HWND fft = SheetPage(sheet);
+    for (int band = 0; band < kFFTBands; ++band) {
+      double lower, upper;
+      ThumbShares(GetDlgItem(fft, 1120 + band), &lower, &upper);
+      s.thumbAt[0].push_back(lower), s.thumbAt[1].push_back(upper);
+    }
     SendDlgItemMessageA(fft, 1122, CSC_SETLOW, 0, 800);
     SendDlgItemMessageA(fft, 1122, CSC_SETHIGH, 0, 800);
     CaptureWindowTree(sheet, pic + "fft-" + s.language + ".png");
     s.step = 2;
     return;
   }
+  // The sheet's Help: no manual in the program folder, so the status line says so.
+  HWND help = GetDlgItem(sheet, IDHELP);
+  s.helpShown = help && IsWindowVisible(help);
+  g.status.clear();
+  SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_HELP, 0);
+  s.helpStatus = g.status;
   SendMessageA(sheet, PSM_PRESSBUTTON, s.ok ? PSBTN_OK : PSBTN_CANCEL, 0);
   s.step = 3;
 }
@@ -824,6 +889,8 @@ TEST_F(StagerWindow, DetectionSetupSheetPagesOkAndCancel) {
     const AUTOSTAGECOMPCOND alpha = info.cond[COMP_ALPHA], delta = info.cond[COMP_DELTA];
     const int32_t epochLevel = info.EOGEMGEpochLevel;
     const AUTOSTAGEFFTBAND band2 = info.band[2];
+    AUTOSTAGEFFTBAND bands[kFFTBands];
+    std::memcpy(bands, info.band, sizeof bands);
     ASSERT_NE(epochLevel, 600);
     g_sheetDrive = SheetDriver{};
     g_sheetDrive.stager = s;
@@ -840,6 +907,16 @@ TEST_F(StagerWindow, DetectionSetupSheetPagesOkAndCancel) {
     EXPECT_EQ(FindWindowA(nullptr, "Component Detection Setup"), nullptr) << "the sheet closed";
 
     EXPECT_EQ(g_sheetDrive.shown8567, "8.56");
+    EXPECT_TRUE(g_sheetDrive.helpShown) << "every page has its Help";
+    // The FFT page's scales: each mark stands where its band limit lies on 0-30 Hz.
+    ASSERT_EQ(g_sheetDrive.thumbAt[0].size(), size_t(kFFTBands));
+    for (int band : {1, 2, 3, 4}) {
+      EXPECT_NEAR(g_sheetDrive.thumbAt[0][size_t(band)], bands[band].MinFreq / 3000.0, 0.04) << "band " << band;
+      EXPECT_NEAR(g_sheetDrive.thumbAt[1][size_t(band)], bands[band].MaxFreq / 3000.0, 0.04) << "band " << band;
+    }
+    EXPECT_GT(g_sheetDrive.alphaResults, 0) << "the occipital channels carry alpha";
+    EXPECT_GT(g_sheetDrive.alphaPoints, 0) << "the alpha waves of the epoch are plotted";
+    EXPECT_EQ(g_sheetDrive.helpStatus, ok ? "Unable to open the help file." : "ヘルプファイルを開けません。");
     EXPECT_EQ(g_sheetDrive.shown199, ShowFieldValue(*FindSetupField(COMP_ALPHA, 1217), alpha.MinFreq)) << "refused";
     EXPECT_EQ(g_sheetDrive.waveShown, "  12  ");
     EXPECT_EQ(g_sheetDrive.alphaAtCheck.MinFilter, 856);
@@ -870,6 +947,24 @@ TEST_F(StagerWindow, DetectionSetupSheetPagesOkAndCancel) {
   }
 }
 
+// The popup menu as it is open: its items, read from inside its own loop, then closed.
+std::vector<std::pair<UINT, std::string>> g_menuSeen;
+bool g_menuOpened = false;
+void CALLBACK ReadGraphMenu(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  if (HWND popup = FindWindowA("#32768", nullptr)) {
+    g_menuOpened = true;
+    auto menu = reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0));
+    for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
+      char text[64] = {};
+      GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+      g_menuSeen.emplace_back(GetMenuItemID(menu, i), text);
+    }
+    CaptureWindowTree(popup, Shots() + "stagewise-rank-graph-menu.png");
+  }
+  EndMenu();
+}
+
 // The rank-table graph under the mouse: a level line dragged onto the other is released 2 uV
 // above it with the mouse captured meanwhile, a frequency line follows in hundredths of a hertz,
 // and equal axis limits draw the frame without a rank line.
@@ -897,15 +992,7 @@ TEST_F(StagerWindow, RankGraphDragsItsLinesWithTheMouseCaptured) {
   ShowWindow(g.window, SW_SHOWNORMAL);
   UpdateWindow(graph);
 
-  HDC dc = GetDC(graph);
-  HGDIOBJ old = SelectObject(dc, font);
-  TEXTMETRICA tm{};
-  GetTextMetricsA(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(graph, dc);
-  RECT rc;
-  GetClientRect(graph, &rc);
-  const PlotArea a = PlotAreaOf(rc.left, rc.top, rc.right, rc.bottom, tm.tmAveCharWidth, tm.tmHeight);
+  const PlotArea a = stagewise_testing::RankGraphPlotArea(graph);
   const Axis ax{0, 30, 0, 100};
   AUTOSTAGECOMPCOND probe = c;
   const RankLines l = PlaceRankLines(probe, GRAPH_FREQAMP, 15, a, ax);
@@ -931,7 +1018,27 @@ TEST_F(StagerWindow, RankGraphDragsItsLinesWithTheMouseCaptured) {
   SendMessageA(graph, WM_LBUTTONUP, 0, 0);
   Pump(30);
   EXPECT_EQ(Count(SGN_RANKFREQ), 1);
-  CaptureWindowTree(graph, "screenshots/stagewise-rank-graph.png");
+  CaptureWindowTree(graph, Shots() + "stagewise-rank-graph.png");
+
+  // The right button: nothing while the popup switch is off (as on the setup pages); with it on,
+  // "Copy Image" and "Copy Text Data", whose commands the graph takes without doing anything.
+  for (int popup = 0; popup < 2; ++popup) {
+    item(SGI_POPUP, 0, popup);
+    EXPECT_EQ(SendMessageA(graph, SGM_GETITEM, MAKEWPARAM(SGI_POPUP, 0), 0), popup);
+    g_menuSeen.clear();
+    g_menuOpened = false;
+    const UINT_PTR t = SetTimer(nullptr, 0, 100, ReadGraphMenu);
+    SendMessageA(graph, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(mid, (a.top + a.bottom) / 2));
+    if (!popup) KillTimer(nullptr, t);
+    EXPECT_EQ(g_menuOpened, popup == 1);
+    if (popup) {
+      EXPECT_EQ(g_menuSeen, (std::vector<std::pair<UINT, std::string>>{{1000, "Copy Image"}, {1001, "Copy Text Data"}}));
+    }
+  }
+  g.requests.clear();
+  for (WPARAM cmd : {1000, 1001}) EXPECT_EQ(SendMessageA(graph, WM_COMMAND, cmd, 0), 0);
+  Pump(30);
+  EXPECT_TRUE(g.requests.empty()) << "the commands tell the owner nothing";
 
   // A rank maximum below the axis is drawn at, and stored as, the axis maximum.
   c.RankMaxLevel = -4;
@@ -970,7 +1077,7 @@ void CALLBACK DriveReAnalysis(HWND, UINT, UINT_PTR, DWORD) {
   g_re.seen = true;
   for (int box = 1713; box <= 1723; box += 2) g_re.readyShown += IsDlgButtonChecked(d, box) == BST_CHECKED;
   g_re.firstValue = ItemText(d, 1714);
-  CaptureWindowTree(d, "screenshots/stagewise-reanalysis-" + g_re.language + ".png");
+  CaptureWindowTree(d, Shots() + "stagewise-reanalysis-" + g_re.language + ".png");
   // The user leaves Alpha out, then answers.
   CheckDlgButton(d, 1713, BST_UNCHECKED);
   SendMessageA(d, WM_COMMAND, MAKEWPARAM(1713, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, 1713)));
@@ -1057,7 +1164,14 @@ struct ImportDriver {
   int step = 0;
   int previewLines = -1, formats = -1;
   std::string firstLine, language;
+  std::vector<std::string> startShown;  // the start epoch field after each typed text
+  bool captured = false;
 } g_imp;
+
+// Start epochs as the user types them into the format dialog: 0-1000 taken, the rest refused
+// (the field shows the start epoch it had, which the library keeps from the last import).
+const char* const kStartTyped[] = {"1001", "1000", "-1", "99999", "2.9", "3"};
+const char* const kStartShown[] = {"1000", "1000", "1000", "2", "3"};
 
 void CALLBACK DriveImport(HWND, UINT, UINT_PTR, DWORD) {
   if (g_imp.step == 0) {
@@ -1076,7 +1190,17 @@ void CALLBACK DriveImport(HWND, UINT, UINT_PTR, DWORD) {
     SendDlgItemMessageA(d, 1351, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(t));
     g_imp.firstLine = t;
     g_imp.formats = static_cast<int>(SendDlgItemMessageA(d, 1300, CB_GETCOUNT, 0, 0));
-    CaptureWindowTree(d, "screenshots/stagewise-score-import-" + g_imp.language + ".png");
+    char before[16] = {};
+    GetDlgItemTextA(d, 1725, before, sizeof before);
+    g_imp.startShown.push_back(before);
+    for (const char* t : kStartTyped) {
+      SetDlgItemTextA(d, 1725, t);
+      SendMessageA(d, WM_COMMAND, MAKEWPARAM(1725, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(d, 1725)));
+      char shown[16] = {};
+      GetDlgItemTextA(d, 1725, shown, sizeof shown);
+      g_imp.startShown.push_back(shown);
+    }
+    g_imp.captured = CaptureWindowTree(d, Shots() + "stagewise-score-import-" + g_imp.language + ".png");
     SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);  // "読み出し"
     g_imp.step = 2;
   }
@@ -1117,11 +1241,18 @@ TEST_F(StagerWindow, StageScoreImportThroughTheOpenAndFormatDialogs) {
     // The shared preview shows every line whose line feed is in the file's head, the last too.
     EXPECT_EQ(g_imp.previewLines, 13);
     EXPECT_EQ(g_imp.firstLine, "W");
-    const int w = NSLEEPCHARTGetCmpStageInfo(g.hyp, 0) >> 16;
+    EXPECT_TRUE(g_imp.captured);
+    ASSERT_EQ(g_imp.startShown.size(), 7u);
+    EXPECT_EQ(g_imp.startShown[1], g_imp.startShown[0]) << "1001 refused";
+    EXPECT_EQ(std::vector<std::string>(g_imp.startShown.begin() + 2, g_imp.startShown.end()),
+              std::vector<std::string>(std::begin(kStartShown), std::end(kStartShown)));
+    // Start epoch 3: epochs 0-2 left not scored, the file's first line in epoch 3.
+    for (int e = 0; e < 3; ++e) EXPECT_EQ(NSLEEPCHARTGetCmpStageInfo(g.hyp, e) >> 16, 0) << e;
+    const int w = NSLEEPCHARTGetCmpStageInfo(g.hyp, 3) >> 16;
     EXPECT_NE(w, 0);
-    EXPECT_EQ(NSLEEPCHARTGetCmpStageInfo(g.hyp, 1) >> 16, w);
-    EXPECT_NE(NSLEEPCHARTGetCmpStageInfo(g.hyp, 2) >> 16, w);
-    EXPECT_EQ(NSLEEPCHARTGetCmpStageInfo(g.hyp, 12) >> 16, w);
+    EXPECT_EQ(NSLEEPCHARTGetCmpStageInfo(g.hyp, 4) >> 16, w);
+    EXPECT_NE(NSLEEPCHARTGetCmpStageInfo(g.hyp, 5) >> 16, w);
+    EXPECT_EQ(NSLEEPCHARTGetCmpStageInfo(g.hyp, 15) >> 16, w);
     EXPECT_STREQ(Info(s).LoadScoreFilePath, g_imp.path.c_str());
     EXPECT_EQ(g_imp.formats, 1) << "the titled format";
     char kept[32] = {};
@@ -1134,6 +1265,135 @@ TEST_F(StagerWindow, StageScoreImportThroughTheOpenAndFormatDialogs) {
     DeleteFileA(g_imp.path.c_str());
     DeleteFileA(inf);
     SendMessageA(s, OPTM_CLOSERECORD, 0, 0);
+    DestroyWindow(s);
+    g.stager = nullptr;
+    Pump(20);
+  }
+}
+
+namespace {
+// The confirmation of "Set Stage Event" as the user answers it.
+struct EventsDriver {
+  std::string caption, language, picture, text;
+  int answer = IDOK;
+  bool seen = false, captured = false;
+} g_ev;
+
+void CALLBACK DriveEvents(HWND, UINT, UINT_PTR, DWORD) {
+  if (g_ev.seen) return;
+  HWND d = FindWindowA(nullptr, g_ev.caption.c_str());
+  if (!d) return;
+  g_ev.seen = true;
+  for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    char cls[16] = {}, text[128] = {};
+    GetClassNameA(c, cls, sizeof cls);
+    GetWindowTextA(c, text, sizeof text);
+    if (lstrcmpiA(cls, "Static") == 0) g_ev.text = text;
+  }
+  g_ev.captured = CaptureWindowTree(d, Shots() + g_ev.picture);
+  PostMessageA(d, WM_COMMAND, MAKEWPARAM(g_ev.answer, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, g_ev.answer)));
+}
+
+void HoldShift(bool down) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = keys[VK_LSHIFT] = down ? 0x80 : 0;
+  SetKeyboardState(keys);
+}
+}  // namespace
+
+// "Set Stage Event" on the channel panel asks first: without Shift whether the stages go to the
+// wave data as events, with Shift whether every stage event is cleared. OK writes (or clears)
+// every epoch of the hypnogram through the viewer, one request at a time; Cancel writes nothing.
+TEST_F(StagerWindow, SetStageEventAsksFirstOnThePanel) {
+  for (int english = 0; english < 2; ++english) {
+    HWND s = Start(english ? 0 : 1);
+    Open(s);
+    HHYPINFO h = NSLEEPCHARTCreateInfo(nullptr, (program_ + "\\COND\\DEFAULT\\NHYPVIEW.INF").c_str());
+    ASSERT_NE(h, nullptr);
+    NSLEEPCHARTSetInfo(h, HYPINFO_EPOCHTIME, 0, 30);
+    ASSERT_EQ(NSLEEPCHARTCreateStageBuffer(h, 4), 1);
+    const int32_t stages[4] = {HYPSTAGE_WAKE, HYPSTAGE_S2, 0, HYPSTAGE_REM};
+    for (int e = 0; e < 4; ++e) NSLEEPCHARTSetStageInfo(h, e, stages[e], 0, 0);
+    SendMessageA(s, OPTM_SETHANDLE, OPTH_HYPNOGRAM, reinterpret_cast<LPARAM>(h));
+    SendMessageA(s, OPTM_SETVALUE, OPTI_MARKCHANNELS, 2);
+    Info(s).hostItem144 = 1;
+    HWND panel = GetDlgItem(s, kChannelPanelId);
+    SendMessageA(panel, kPanelRefresh, 0, 0);
+    HWND button = GetDlgItem(panel, IDC_PANEL_EVENTS);
+    ASSERT_TRUE(Visible(panel, IDC_PANEL_EVENTS)) << "the viewer writes events and the recording has event channels";
+    ASSERT_TRUE(IsWindowEnabled(button));
+    const int32_t epochs = NSLEEPCHARTGetInfo(h, HYPINFO_EPOCHCOUNT, 0);
+    ASSERT_GT(epochs, 0);
+    g.writesEvents = true;
+
+    struct Case { bool shift; int answer; int16_t mode; const char* name; const char* jp; const char* eg; };
+    const Case cases[] = {
+        {false, IDCANCEL, 0, "511-events-write", "現在のステージスコアを波形イベントに付加します。",
+         "The current stage scores are added to the wave data as events."},
+        {false, IDOK, 2, "511-events-write", "現在のステージスコアを波形イベントに付加します。",
+         "The current stage scores are added to the wave data as events."},
+        {true, IDOK, 1, "512-events-clear", "波形イベントのステージスコアをすべてクリアします。",
+         "Every stage score event of the wave data is cleared."},
+    };
+    for (const Case& c : cases) {
+      g_ev = EventsDriver{};
+      g_ev.caption = english ? "Confirm" : "確認";
+      g_ev.answer = c.answer;
+      g_ev.picture = std::string("stagewise-dialog-") + c.name + (english ? "-EG.png" : "-JP.png");
+      g.events.clear();
+      g.requests.clear();
+      int16_t modeSeen = -1;
+      const UINT_PTR timer = SetTimer(nullptr, 0, 100, DriveEvents);
+      HoldShift(c.shift);
+      SendMessageA(panel, WM_COMMAND, MAKEWPARAM(IDC_PANEL_EVENTS, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+      HoldShift(false);
+      KillTimer(nullptr, timer);
+      modeSeen = Info(s).eventMode;
+      ASSERT_TRUE(g_ev.seen) << c.name << ": no confirmation";
+      EXPECT_TRUE(g_ev.captured) << c.name;
+      EXPECT_EQ(g_ev.text, english ? c.eg : c.jp) << c.name;
+      EXPECT_EQ(modeSeen, c.mode) << c.name << " answered " << c.answer;
+      if (c.mode) {
+        EXPECT_FALSE(IsWindowEnabled(button)) << "the panel waits while the events are written";
+        ASSERT_TRUE(PumpUntil([&] { return Info(s).eventMode == 0; }, 5000)) << c.name;
+        ASSERT_EQ(int(g.events.size()), epochs) << c.name << ": one request per epoch";
+        for (int e = 0; e < epochs; ++e) {
+          EXPECT_EQ(g.events[size_t(e)].first, c.mode == 2 ? StageEventCode(uint32_t(stages[e])) : 0) << c.name << " " << e;
+          EXPECT_EQ(g.events[size_t(e)].second, e * 30 * g.rate) << c.name << " " << e;
+        }
+        EXPECT_EQ(g.status, english ? "The stage events have been added to the wave data."
+                                    : "波形データのステージイベント付加を終了しました。");
+        EXPECT_TRUE(IsWindowEnabled(button));
+      } else {
+        Pump(300);
+        EXPECT_TRUE(g.events.empty()) << "Cancel writes nothing";
+        EXPECT_EQ(Info(s).eventMode, 0);
+      }
+    }
+    g.writesEvents = false;
+    SendMessageA(s, OPTM_CLOSERECORD, 0, 0);
+    DestroyWindow(s);
+    g.stager = nullptr;
+    NSLEEPCHARTDeleteInfo(h);
+    Pump(20);
+  }
+}
+
+// Without a manual in the program folder, "?" on the panel and the easy setting's "Help..." say
+// so on the viewer's status line, in the window's language, rather than doing nothing.
+TEST_F(StagerWindow, HelpWithoutAManualSaysSoOnTheStatusLine) {
+  for (int english = 0; english < 2; ++english) {
+    HWND s = Start(english ? 0 : 1);
+    const char* text = english ? "Unable to open the help file." : "ヘルプファイルを開けません。";
+    ASSERT_FALSE(plat::FileExists(Info(s).helpFile)) << Info(s).helpFile;
+    EXPECT_STREQ(Info(s).pdfHelpFile, "") << "no manual: the path is emptied";
+    HWND panel = GetDlgItem(s, kChannelPanelId);
+    g.requests.clear();
+    g.status.clear();
+    SendMessageA(panel, WM_COMMAND, MAKEWPARAM(IDC_PANEL_HELP, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(panel, IDC_PANEL_HELP)));
+    EXPECT_EQ(Count(OPTN_STATUSERROR), 1);
+    EXPECT_EQ(g.status, text);
     DestroyWindow(s);
     g.stager = nullptr;
     Pump(20);
