@@ -22,11 +22,6 @@ int SlotOf(HWND w) { return GetWindowWord(w, RESPWND_WORDSLOT); }
 uint16_t KindOf(HWND w) { return uint16_t(GetWindowWord(w, RESPWND_WORDKIND)); }
 HFONT FontOf(HWND w) { return reinterpret_cast<HFONT>(GetWindowLongPtrA(w, RESPWND_LONGFONT)); }
 
-void Notify(HWND w, int code) {
-  winskel::NotifyCommand(winskel::OwnerOf(w, RESPWND_LONGOWNER), w, GetWindowWord(w, RESPWND_WORDID), code,
-                         winskel::Delivery::Post);
-}
-
 // The client rectangle, moved right and down by the border width when the style has a border.
 void ComputeGraphRect(HWND w, RespGraphState& s) {
   GetClientRect(w, &s.graphRect);
@@ -203,7 +198,7 @@ LRESULT Mouse(const GraphKind& kind, HWND w, UINT msg, LPARAM lp) {
   if (e.capture) SetCapture(w);
   if (e.releaseCapture) ReleaseCapture();
   if (e.redrawCursor) RedrawCursor(kind, w, *s, *r);
-  if (e.postCursor) Notify(w, RVWN_CURSOR);
+  if (e.postCursor) NotifyOwner(w, RVWN_CURSOR);
   return 0;
 }
 
@@ -217,7 +212,7 @@ LRESULT Command(const GraphKind& kind, HWND w, WPARAM wp) {
   if (layout != KindOf(w)) SetWindowWord(w, RESPWND_WORDKIND, layout);
   if (e.imageCopy) ImageCopy(kind, w, *s, *r);
   if (e.refresh) Refresh(kind, w, *s, 0);
-  if (e.notify) Notify(w, e.notify);
+  if (e.notify) NotifyOwner(w, e.notify);
   return 0;
 }
 
@@ -256,10 +251,7 @@ LRESULT GraphFrame(const GraphKind& kind, HWND w, UINT msg, WPARAM wp, LPARAM lp
         kind.popup(w, *r, SlotOf(w), KindOf(w), at);
       }
       return 0;
-    case RVW_SETOWNER:
-      winskel::BindOwner(w, reinterpret_cast<HWND>(wp), RESPWND_LONGOWNER);
-      SetWindowWord(w, RESPWND_WORDID, LOWORD(lp));
-      return 0;
+    case RVW_SETOWNER: SetOwner(w, wp, lp); return 0;
     case RVW_SETINFO:
       SetWindowWord(w, RESPWND_WORDSLOT, LOWORD(wp));
       if (s) s->info = reinterpret_cast<HRESPINFO>(lp);
@@ -285,6 +277,16 @@ LRESULT GraphFrame(const GraphKind& kind, HWND w, UINT msg, WPARAM wp, LPARAM lp
       return 0;
   }
   return DefWindowProcA(w, msg, wp, lp);
+}
+
+void SetOwner(HWND w, WPARAM owner, LPARAM id) {
+  winskel::BindOwner(w, reinterpret_cast<HWND>(owner), RESPWND_LONGOWNER);
+  SetWindowWord(w, RESPWND_WORDID, LOWORD(id));
+}
+
+void NotifyOwner(HWND w, int code) {
+  winskel::NotifyCommand(winskel::OwnerOf(w, RESPWND_LONGOWNER), w, GetWindowWord(w, RESPWND_WORDID), code,
+                         winskel::Delivery::Post);
 }
 
 // ---- what the painters share -------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "breathkit.h"
 #include "graphview.h"
+#include "platform/winskel/winskel.h"
 
 namespace breathkit::win {
 
@@ -63,6 +64,25 @@ struct GraphKind {
 };
 
 LRESULT GraphFrame(const GraphKind& kind, HWND w, UINT msg, WPARAM wp, LPARAM lp);
+
+// The window procedure of a graph class: the skeleton with the state, the font place, the
+// redraw on enable and all keys wanted, the frame behind it.
+template <const GraphKind& K>
+LRESULT CALLBACK GraphProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  static constexpr winskel::WindowClass kClass{
+      .state = winskel::OwnedState<RespGraphState>(),
+      .fontPlace = RESPWND_LONGFONT,
+      .redrawOnEnable = true,
+      .dlgCode = DLGC_WANTALLKEYS,
+      .fallback = [](HWND w, UINT msg, WPARAM wp, LPARAM lp) { return GraphFrame(K, w, msg, wp, lp); },
+  };
+  return winskel::Dispatch(kClass, w, msg, wp, lp);
+}
+
+// RVW_SETOWNER of every class: the owner in long 8, the control id in word 14.
+void SetOwner(HWND w, WPARAM owner, LPARAM id);
+// A notification posted to the owner with the window's control id.
+void NotifyOwner(HWND w, int code);
 
 // ---- what the painters share -------------------------------------------------------------------
 

@@ -140,14 +140,7 @@ const GraphKind kPlmGraph{BottomMargin, false, DrawPlm, PrintMetrics, nullptr, P
 }  // namespace
 
 LRESULT CALLBACK PlmGraphProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  static constexpr winskel::WindowClass kClass{
-      .state = winskel::OwnedState<RespGraphState>(),
-      .fontPlace = RESPWND_LONGFONT,
-      .redrawOnEnable = true,
-      .dlgCode = DLGC_WANTALLKEYS,
-      .fallback = [](HWND w, UINT msg, WPARAM wp, LPARAM lp) { return GraphFrame(kPlmGraph, w, msg, wp, lp); },
-  };
-  return winskel::Dispatch(kClass, w, msg, wp, lp);
+  return GraphProc<kPlmGraph>(w, msg, wp, lp);
 }
 
 }  // namespace breathkit::win

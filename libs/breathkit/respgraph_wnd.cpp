@@ -269,14 +269,7 @@ const GraphKind kRespGraph{BottomMargin, false, DrawResp, PrintMetrics, AlarmLin
 }  // namespace
 
 LRESULT CALLBACK RespGraphProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  static constexpr winskel::WindowClass kClass{
-      .state = winskel::OwnedState<RespGraphState>(),
-      .fontPlace = RESPWND_LONGFONT,
-      .redrawOnEnable = true,
-      .dlgCode = DLGC_WANTALLKEYS,
-      .fallback = [](HWND w, UINT msg, WPARAM wp, LPARAM lp) { return GraphFrame(kRespGraph, w, msg, wp, lp); },
-  };
-  return winskel::Dispatch(kClass, w, msg, wp, lp);
+  return GraphProc<kRespGraph>(w, msg, wp, lp);
 }
 
 }  // namespace breathkit::win

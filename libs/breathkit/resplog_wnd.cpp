@@ -49,11 +49,6 @@ void Keep(RespLogState& s, const Selection& sel) {
   s.selLast = sel.last;
 }
 
-void Notify(HWND w, int code) {
-  winskel::NotifyCommand(winskel::OwnerOf(w, RESPWND_LONGOWNER), w, GetWindowWord(w, RESPWND_WORDID), code,
-                         winskel::Delivery::Post);
-}
-
 Geometry GeometryOf(HWND w, const RespLogState& s) {
   RECT rc;
   GetClientRect(w, &rc);
@@ -206,7 +201,7 @@ LRESULT Mouse(HWND w, UINT msg, LPARAM lp) {
   if (e.capture) SetCapture(w);
   if (e.changed) ChangeSelection(w, *s, sel);
   else Keep(*s, sel);
-  if (e.postCursor) Notify(w, RVWN_CURSOR);
+  if (e.postCursor) NotifyOwner(w, RVWN_CURSOR);
   return 0;
 }
 
@@ -269,7 +264,7 @@ LRESULT OnCommand(HWND w, WPARAM wp) {
       if (!Apply(s->info, s->family, c, sel)) return 0;
       s->selFirst = s->selLast = 0;
       InvalidateRect(w, nullptr, FALSE);
-      Notify(w, RVWN_EVENTEDIT);
+      NotifyOwner(w, RVWN_EVENTEDIT);
       return 0;
     }
     case Action::SetType:
@@ -278,7 +273,7 @@ LRESULT OnCommand(HWND w, WPARAM wp) {
       if (!code) return 0;
       // The respiration table is repainted by the owner's refresh after it has reorganised the events.
       if (s->family != RESPFAMILY_RESP) InvalidateRect(w, nullptr, FALSE);
-      Notify(w, code);
+      NotifyOwner(w, code);
       return 0;
     }
   }
@@ -327,10 +322,7 @@ LRESULT LogMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_RBUTTONUP:
       if (s) Popup(w, *s, lp);
       return 0;
-    case RVW_SETOWNER:
-      winskel::BindOwner(w, reinterpret_cast<HWND>(wp), RESPWND_LONGOWNER);
-      SetWindowWord(w, RESPWND_WORDID, LOWORD(lp));
-      return 0;
+    case RVW_SETOWNER: SetOwner(w, wp, lp); return 0;
     case RVW_SETINFO:
       if (s) s->info = reinterpret_cast<HRESPINFO>(lp);
       return 0;
