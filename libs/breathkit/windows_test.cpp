@@ -273,6 +273,77 @@ TEST(PlmGraph, DrawsRowsAndColoursIntoADeviceContext) {
   DestroyWindow(host);
 }
 
+TEST(RespGraph, TheCursorIsDrawnOverTheCachedPictureWhichOnlyLowRefreshLevelsRebuild) {
+  Night n;
+  HWND host = Host(700, 400);
+  HWND g = Make(RESPWNDCLASS_RESPGRAPH, host, {0, 0, 600, 300}, kId, n.h, 16);
+  SendMessageA(g, RVW_REFRESH, 0, 0);
+  const TEXTMETRICA tm = Metrics(Font());
+  const int h = tm.tmHeight, L = 8 * tm.tmAveCharWidth + 2, W = 600 - L;
+  const int G = h * 3 / 2, H = 300 - (h + 1) - G - 2, B = G + H;
+  const int xA = L + 1800 * W / 7200, xC = L + 900 * W / 7200;
+  auto shot = [&](Page& p) { SendMessageA(g, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(p.dc), PRF_CLIENT); };
+  SendMessageA(g, RVW_SETCURSOR, 0, 900);
+  Page one(600, 300);
+  shot(one);
+  EXPECT_EQ(one.At(xA, B - 2), kBlue);        // the apnoea
+  EXPECT_EQ(one.At(xC, G + H / 2), kBlue);    // the cursor line
+  EXPECT_EQ(one.At(xC + 3, G + H / 2), 0xFFF2E9u);  // the cream duration area beside it
+  // The alarm line at 15 s of 0-60 s (bit 1 of RESPINFO_SHOWCURSOR).
+  Fields(n.h).apneaAlarm = 15;
+  Fields(n.h).showCursor = 3;
+  SendMessageA(g, RVW_REFRESH, 3, 0);
+  Page two(600, 300);
+  shot(two);
+  EXPECT_EQ(two.At(L + 10, B - H / 4), 0xFF0000u);
+  // Without the cursor switch neither line is drawn.
+  Fields(n.h).showCursor = 0;
+  SendMessageA(g, RVW_REFRESH, 3, 0);
+  Page three(600, 300);
+  shot(three);
+  EXPECT_NE(three.At(xC, G + H / 2), kBlue);
+  EXPECT_NE(three.At(L + 10, B - H / 4), 0xFF0000u);
+  // An edit elsewhere shows after a refresh of level 0-2, not of level 3.
+  BRKITClearRespIndexData(n.h, 0, 0);
+  SendMessageA(g, RVW_REFRESH, 3, 0);
+  Page kept(600, 300);
+  shot(kept);
+  EXPECT_EQ(kept.At(xA, B - 2), kBlue);
+  SendMessageA(g, RVW_REFRESH, 2, 0);
+  Page rebuilt(600, 300);
+  shot(rebuilt);
+  EXPECT_NE(rebuilt.At(xA, B - 2), kBlue);
+  DestroyWindow(host);
+  Codes();
+}
+
+TEST(RespGraph, ImageCopyAndTableTextCopyGoToTheClipboard) {
+  Night n;
+  HWND host = Host(700, 400);
+  HWND g = Make(RESPWNDCLASS_RESPGRAPH, host, {0, 0, 600, 300}, kId, n.h, 16);
+  SendMessageA(g, RVW_REFRESH, 0, 0);
+  SendMessageA(g, WM_COMMAND, 1154, 0);
+  ASSERT_TRUE(OpenClipboard(host));
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_ENHMETAFILE));
+  HENHMETAFILE emf = static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE));
+  EXPECT_GT(emf ? GetEnhMetaFileBits(emf, 0, nullptr) : 0u, 200u);
+  CloseClipboard();
+  HWND t = Make(RESPWNDCLASS_RESPLOG, host, {0, 0, 600, 300}, 1103, n.h, 0);
+  SendMessageA(t, RVW_SETKIND, RESPFAMILY_RESP, 0);
+  SendMessageA(t, WM_COMMAND, 1191, 0);
+  ASSERT_TRUE(OpenClipboard(host));
+  std::string text;
+  if (HANDLE data = GetClipboardData(CF_TEXT)) {
+    if (const char* p = static_cast<const char*>(GlobalLock(data))) text = p;
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  EXPECT_NE(text.find('\t'), std::string::npos);
+  EXPECT_NE(text.find("\r\n"), std::string::npos);
+  DestroyWindow(host);
+  Codes();
+}
+
 // ---- the mouse and the commands -------------------------------------------------------------------
 
 TEST(RespGraph, AClickADragAndTheCommandsNotifyTheOwnerInOrder) {
