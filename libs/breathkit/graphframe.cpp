@@ -10,6 +10,11 @@
 #include "textfmt.h"
 
 namespace breathkit::win {
+
+// The windows' extra places are the skeleton's: state at long 0, owner at long 8, then their own.
+static_assert(RESPWND_LONGSTATE == winskel::kLongState && RESPWND_LONGOWNER == winskel::kLongOwner &&
+              RESPWND_LONGFONT == winskel::kFirstOwnPlace);
+
 namespace {
 
 constexpr COLORREF kCursorBlue = RGB(0, 0, 255);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/winskel/winskel.h"
 #include "widgetry.h"
 
 namespace plugsupport {
@@ -9,15 +10,15 @@ namespace plugsupport {
 LRESULT GraphTableOnCreate(HWND w, const CREATESTRUCTA* cs, size_t bytes) {
   void* block = std::calloc(1, bytes ? bytes : 1);
   if (!block) return 0;
-  SetWindowLongPtrA(w, 0, reinterpret_cast<LONG_PTR>(block));
-  SetWindowLongPtrA(w, 8, reinterpret_cast<LONG_PTR>(cs ? cs->hwndParent : GetParent(w)));
+  winskel::BindState(w, block);
+  winskel::BindOwner(w, cs ? cs->hwndParent : GetParent(w));
   DefWindowProcA(w, WM_CREATE, 0, reinterpret_cast<LPARAM>(cs));
   return 1;
 }
 
 LRESULT FreeWindowBlock(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  if (void* block = reinterpret_cast<void*>(GetWindowLongPtrA(w, 0))) {
-    SetWindowLongPtrA(w, 0, 0);
+  if (void* block = winskel::StateOf<void>(w)) {
+    winskel::BindState(w, nullptr);
     std::free(block);
   }
   return DefWindowProcA(w, msg, wp, lp);

@@ -12,13 +12,13 @@ namespace plugsupport {
 constexpr size_t kGraphTableBlock = 142;
 
 // WM_CREATE: a zero-filled block of `bytes` in window long 0 and the parent as the first owner
-// in long 8, then the default procedure's WM_CREATE; answers 1 (0 when no block could be made:
+// in long 8 (the window skeleton's places), then the default procedure's WM_CREATE; answers 1 (0 when no block could be made:
 // the caller then refuses the window). The caller answers WM_CREATE with 0.
 LRESULT GraphTableOnCreate(HWND w, const CREATESTRUCTA* cs, size_t bytes = kGraphTableBlock);
 // WM_DESTROY: frees the block of long 0 (when there is one), clears the place, then the
 // default procedure.
 LRESULT FreeWindowBlock(HWND w, UINT msg, WPARAM wp, LPARAM lp);
-// The block of long 0, or nullptr.
+// The block of long 0 (the window skeleton's state place), or nullptr.
 template <class T>
 T* WindowBlock(HWND w) {
   return w ? reinterpret_cast<T*>(GetWindowLongPtrA(w, 0)) : nullptr;
