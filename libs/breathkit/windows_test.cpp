@@ -167,6 +167,7 @@ constexpr uint32_t kBlue = 0x0000FF, kGreen = 0x00FF00, kCyan = 0x00FFFF, kGrey 
 struct MenuWatch {
   HWND owner;
   std::vector<std::string> texts;
+  std::vector<std::string> checked;
   bool seen = false;
 };
 DWORD WINAPI WatchMenu(void* arg) {
@@ -181,6 +182,14 @@ DWORD WINAPI WatchMenu(void* arg) {
       char text[96] = {};
       GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
       watch->texts.push_back(std::to_string(int(GetMenuItemID(menu, i))) + ":" + text);
+      // The checked entries of the menu and its submenus, as "*id".
+      if (GetMenuState(menu, UINT(i), MF_BYPOSITION) & MF_CHECKED)
+        watch->checked.push_back("*" + std::to_string(int(GetMenuItemID(menu, i))));
+      if (HMENU sub = GetSubMenu(menu, i)) {
+        for (int k = 0; k < GetMenuItemCount(sub); ++k)
+          if (GetMenuState(sub, UINT(k), MF_BYPOSITION) & MF_CHECKED)
+            watch->checked.push_back("*" + std::to_string(int(GetMenuItemID(sub, k))));
+      }
     }
     watch->seen = true;
   }
@@ -188,14 +197,20 @@ DWORD WINAPI WatchMenu(void* arg) {
   PostMessageA(watch->owner, WM_KEYDOWN, VK_ESCAPE, 0);
   return 0;
 }
-std::vector<std::string> OpenMenu(HWND w, UINT msg, POINT at) {
-  MenuWatch watch{w, {}};
+std::vector<std::string> OpenMenu(HWND w, UINT msg, POINT at, std::vector<std::string>* checked = nullptr) {
+  MenuWatch watch{w, {}, {}};
   HANDLE t = CreateThread(nullptr, 0, WatchMenu, &watch, 0, nullptr);
   SendMessageA(w, msg, 0, MAKELPARAM(at.x, at.y));
   WaitForSingleObject(t, 5000);
   CloseHandle(t);
   Codes();
+  if (checked) *checked = watch.checked;
   return watch.texts;
+}
+bool Has(const std::vector<std::string>& list, const std::string& item) {
+  for (const std::string& s : list)
+    if (s == item) return true;
+  return false;
 }
 
 }  // namespace
@@ -270,6 +285,15 @@ TEST(PlmGraph, DrawsRowsAndColoursIntoADeviceContext) {
   SendMessageA(g, WM_COMMAND, 1275, 0);
   EXPECT_EQ(Fields(n.h).slots[17].maxScale, 16);
   EXPECT_EQ(Codes(), std::vector<int>{RVWN_SCALE});
+  // ... and checks it the next time the menu opens; the update line shows once a PLM edit is stamped.
+  std::vector<std::string> checked;
+  auto texts = OpenMenu(g, WM_RBUTTONDOWN, {100, 100}, &checked);
+  EXPECT_TRUE(Has(checked, "*1275"));
+  ASSERT_EQ(texts.size(), 4u);
+  BRKITSetScoreUpdateInfo(n.h, RESPFAMILY_PLMS, 600);
+  texts = OpenMenu(g, WM_RBUTTONDOWN, {100, 100});
+  ASSERT_EQ(texts.size(), 6u);
+  EXPECT_EQ(texts[5].rfind("1102:PLM Update Time -- ", 0), 0u) << texts[5];
   DestroyWindow(host);
 }
 
@@ -384,11 +408,15 @@ TEST(RespGraph, AClickADragAndTheCommandsNotifyTheOwnerInOrder) {
   SendMessageA(g, WM_COMMAND, 1155, 0);  // no action
   EXPECT_EQ(Fields(n.h).showArousal, arousal == 0 ? 1 : 0);
   EXPECT_EQ(Codes(), (std::vector<int>{RVWN_CURSOR, RVWN_CURSOR, RVWN_VIEWTIME, RVWN_SCALE, RVWN_SETTING}));
-  // The popup shows the choices with their check marks.
-  const auto texts = OpenMenu(g, WM_RBUTTONDOWN, {L + 50, 100});
+  // The popup shows the choices with their check marks: " 96hour", " 60sec", the colour by type.
+  std::vector<std::string> checked;
+  const auto texts = OpenMenu(g, WM_RBUTTONDOWN, {L + 50, 100}, &checked);
   ASSERT_GE(texts.size(), 10u);
   EXPECT_EQ(texts[0], "-1:Trend Type");
   EXPECT_EQ(texts[3], "1150:Show Arousal Event Trend");
+  EXPECT_FALSE(Has(texts, "1151:Show Pes Event Trend"));  // Pes analysis is off
+  for (const char* id : {"*1228", "*1255", "*1186", "*1160"}) EXPECT_TRUE(Has(checked, id)) << id;
+  EXPECT_FALSE(Has(checked, "*1211"));
   DestroyWindow(host);
 }
 
