@@ -296,6 +296,11 @@ void NotifyOwner(HWND w, int code) {
 
 // ---- what the painters share -------------------------------------------------------------------
 
+COLORREF SlotColour(const RESPINFO& r, int slot, int index) {
+  if (slot < 0 || slot >= RESPTREND_SLOTS || index < 0 || index > 7) return kBlack;
+  return r.slots[slot].colors[index];
+}
+
 HMENU ChoiceMenu(const view::Choices& choices, int32_t current) {
   HMENU menu = CreatePopupMenu();
   if (!menu) return nullptr;
@@ -358,7 +363,7 @@ void DrawHourAxis(HDC dc, const RESPINFO& r, int32_t x0, int32_t width, int32_t 
                                      width, r.viewMinutes);
   for (const view::HourTick& t : ticks) {
     const int32_t x = x0 + t.x;
-    Line(dc, x, baseline, x, baseline - m.h / 3, RGB(0, 0, 0));
+    Line(dc, x, baseline, x, baseline - m.h / 3, kBlack);
     const std::string label = fmt::Format("%i", {int(t.hour)});
     if (print) {
       SIZE size{};

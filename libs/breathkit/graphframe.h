@@ -86,6 +86,15 @@ void NotifyOwner(HWND w, int code);
 
 // ---- what the painters share -------------------------------------------------------------------
 
+// The graphs' fixed colours: the plot's cream, the reviewed part's blue-grey, the grid's grey.
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kCream = RGB(255, 242, 233);
+constexpr COLORREF kReviewed = RGB(233, 242, 242);
+constexpr COLORREF kGrid = RGB(224, 224, 224);
+// Entry 0-7 of a slot's trendColors (black for a slot or an entry out of range).
+COLORREF SlotColour(const RESPINFO& r, int slot, int index);
+
 // The popup's "View Time" submenu with the current minutes checked, and a checked choice list.
 HMENU ChoiceMenu(const view::Choices& choices, int32_t current);
 // A solid rectangle / a 1-pixel line / a text in black, transparent.

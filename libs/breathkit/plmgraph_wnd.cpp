@@ -12,11 +12,6 @@
 namespace breathkit::win {
 namespace {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kCream = RGB(255, 242, 233);
-constexpr COLORREF kReviewed = RGB(233, 242, 242);
-constexpr COLORREF kGrid = RGB(224, 224, 224);
 const char* const kRowLabels[3] = {"Left", "Right", "Both"};
 
 struct Rows {
@@ -34,11 +29,6 @@ Rows Layout(const Metrics& m, const RECT& rect) {
   g.A = (rect.bottom - rect.top) - m.topBand - m.bottomBand;
   g.R = g.A / 3 - 3;
   return g;
-}
-
-COLORREF Colour(const RESPINFO& r, int slot, int index) {
-  if (slot < 0 || slot >= RESPTREND_SLOTS || index < 0 || index > 7) return kBlack;
-  return r.slots[slot].colors[index];
 }
 
 void DrawPlm(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RECT& rect, DrawMode mode) {
@@ -75,7 +65,7 @@ void DrawPlm(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
   const int32_t w = rect.right - rect.left;
   for (const Entry& e : kLegend) {
     const int32_t x = rect.left + w * e.at / 100;
-    Line(dc, x, rect.top + 1 + m.h / 2, x + w * 2 / 100, rect.top + 1 + m.h / 2, Colour(r, slot, e.color), 2);
+    Line(dc, x, rect.top + 1 + m.h / 2, x + w * 2 / 100, rect.top + 1 + m.h / 2, SlotColour(r, slot, e.color), 2);
     Text(dc, x + w * 3 / 100, rect.top + 1, e.word);
   }
 
@@ -101,7 +91,7 @@ void DrawPlm(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
     const int32_t height =
         view::DurationHeight(e.duration, walk.pointsPerSecond, g.R, s.minScale, s.maxScale, g.Baseline(row) - g.G);
     const int32_t x = g.x0 + at.x - (print ? 1 : 0);
-    Fill(dc, x, g.Baseline(row) - height, x + markWidth, g.Baseline(row), Colour(r, slot, at.color));
+    Fill(dc, x, g.Baseline(row) - height, x + markWidth, g.Baseline(row), SlotColour(r, slot, at.color));
   }
 }
 

@@ -12,12 +12,7 @@
 namespace breathkit::win {
 namespace {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kCream = RGB(255, 242, 233);
-constexpr COLORREF kReviewed = RGB(233, 242, 242);
 constexpr COLORREF kReviewedArousal = RGB(242, 216, 233);
-constexpr COLORREF kGrid = RGB(224, 224, 224);
 constexpr COLORREF kAlarm = RGB(255, 0, 0);
 
 enum Strip { kArousalStrip, kChsStrip, kPesStrip, kStrips };
@@ -53,11 +48,6 @@ Rows Layout(const RESPINFO& r, const Metrics& m, const RECT& rect, bool print) {
   return g;
 }
 
-COLORREF Colour(const RESPINFO& r, int slot, int index) {
-  if (slot < 0 || slot >= RESPTREND_SLOTS || index < 0 || index > 7) return kBlack;
-  return r.slots[slot].colors[index];
-}
-
 const RespTrendSlot* SlotRecord(const RESPINFO& r, int slot) {
   return slot >= 0 && slot < RESPTREND_SLOTS ? &r.slots[slot] : nullptr;
 }
@@ -84,7 +74,7 @@ void Legend(HDC dc, const RESPINFO& r, int slot, const Metrics& m, const RECT& r
   const int32_t y = rect.top + 1 + m.h / 2;
   for (size_t i = 0; i < n; ++i) {
     const int32_t x = rect.left + w * list[i].at / 100;
-    Line(dc, x, y, x + w * lineLength / 100, y, Colour(r, slot, list[i].color), 2);
+    Line(dc, x, y, x + w * lineLength / 100, y, SlotColour(r, slot, list[i].color), 2);
     Text(dc, x + w * wordAt / 100, rect.top + 1, list[i].word);
   }
 }
@@ -172,7 +162,7 @@ void DrawResp(RESPINFO& r, int slot, uint16_t layout, const Metrics& m, HDC dc, 
   const auto resp = view::ReadEntries(h, RESPFAMILY_RESP);
   auto each = [&](const std::vector<view::Entry>& list, view::Mark mark, auto&& draw) {
     for (const view::Placed& at : view::WalkMarks(list, walk, mark, r.respTrendColor, sleep))
-      draw(list[at.index], at.x, Colour(r, slot, at.color));
+      draw(list[at.index], at.x, SlotColour(r, slot, at.color));
   };
   auto height = [&](const view::Entry& e) { return view::DurationHeight(e.duration, p, g.H, minScale, maxScale, g.H); };
   if (layout == 0) {

@@ -35,8 +35,6 @@ struct RespLogState {
 
 constexpr COLORREF kHeader = RGB(160, 200, 240);
 constexpr COLORREF kRowBand = RGB(192, 220, 192);
-constexpr COLORREF kCream = RGB(255, 242, 233);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kSelected = RGB(255, 255, 0);
 
 RespLogState* StateOf(HWND w) { return plugsupport::WindowBlock<RespLogState>(w); }
