@@ -211,6 +211,28 @@ typedef struct HYPINFO__* HHYPINFO; /* SLEEPCHART's info handle */
 #define RESPWND_WORDKIND 28  /* the display kind */
 #define RESPWND_EXTRA 30
 
+/* Messages of the graph windows and the event table (WM_USER + n). wParam and lParam are given
+ * as (wParam, lParam) -> result. */
+#define RVW_SETOWNER 1124  /* (owner window, control id in the low 16 bits) -> 0 */
+#define RVW_SETINFO 1129   /* (slot in the low 16 bits; the table ignores it, RESPINFO) -> 1 (the table 0);
+                              nothing is redrawn */
+#define RVW_SETITEM 1136   /* NVIEWPESGRAPH only */
+#define RVW_GETITEM 1137
+#define RVW_REFRESH 1149   /* (level, 0) -> 0: levels 0-2 draw everything again, 3 and above only the
+                              cursor; the table computes its page again at level 0 */
+#define RVW_SETCURSOR 1156 /* (0, second) -> 0: no notification */
+#define RVW_GETCURSOR 1157 /* (0, 0) -> the cursor second (the table: the selected event's start, its
+                              end while Shift or Ctrl is held), 0 without state */
+#define RVW_SETKIND 1130   /* the table: (RespEventFamily, 0) -> 0; nothing else changes */
+#define RVW_DRAW 1184      /* (device context, const RECT*) -> 0: the whole graph into the rectangle */
+/* Notification codes: WM_COMMAND(MAKEWPARAM(control id, code), window) posted to the owner. */
+#define RVWN_EVENTEDIT 15    /* the table changed the type of events or deleted events */
+#define RVWN_POSITIONEDIT 16 /* the table changed the body position of events */
+#define RVWN_CURSOR 32       /* the user moved the cursor: the owner reads RVW_GETCURSOR */
+#define RVWN_VIEWTIME 35     /* RESPINFO_VIEWMINUTES changed */
+#define RVWN_SCALE 37        /* a slot scale changed */
+#define RVWN_SETTING 38      /* a display setting kept in the RESPINFO changed */
+
 /* ---- report items (RespReportItem) --------------------------------------------------------------
  * The numbers under which a report layout or the CSV export names a respiratory figure; the
  * lookups BRKITGetReportItemText / BRKITGetReportItemTextEx format one at a time. Groups whose

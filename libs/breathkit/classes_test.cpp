@@ -34,6 +34,9 @@ TEST(WindowClasses, RegisteredWhileLoadedAndGoneAfter) {
     HWND w = CreateWindowExA(0, name, "", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, GetModuleHandleA(nullptr),
                              nullptr);
     ASSERT_NE(w, nullptr);
+    // The places hold full 64-bit values; the window's own state and owner are put back before
+    // it paints and is destroyed.
+    const LONG_PTR state = GetWindowLongPtrA(w, RESPWND_LONGSTATE), owner = GetWindowLongPtrA(w, RESPWND_LONGOWNER);
     SetWindowLongPtrA(w, RESPWND_LONGSTATE, LONG_PTR(0x1122334455667788));
     SetWindowLongPtrA(w, RESPWND_LONGOWNER, LONG_PTR(-2));
     SetWindowLongPtrA(w, RESPWND_LONGFONT, LONG_PTR(0x0102030405060708));
@@ -46,6 +49,9 @@ TEST(WindowClasses, RegisteredWhileLoadedAndGoneAfter) {
     EXPECT_EQ(GetWindowWord(w, RESPWND_WORDSLOT), 18);
     EXPECT_EQ(GetWindowWord(w, RESPWND_WORDID), 0x7001);
     EXPECT_EQ(GetWindowWord(w, RESPWND_WORDKIND), 0xFFFF);
+    SetWindowLongPtrA(w, RESPWND_LONGSTATE, state);
+    SetWindowLongPtrA(w, RESPWND_LONGOWNER, owner);
+    SetWindowLongPtrA(w, RESPWND_LONGFONT, 0);
     SendMessageA(w, WM_PAINT, 0, 0);
     EXPECT_TRUE(DestroyWindow(w));
   }

@@ -1,6 +1,7 @@
 #include "respwindows.h"
 
 #include "breathkit.h"
+#include "graphframe.h"
 #include "platform/winskel/winskel.h"
 
 namespace breathkit::win {
@@ -9,29 +10,26 @@ namespace {
 HINSTANCE g_instance;
 int g_osKind;
 
-// The six classes have no messages of their own yet: each is the window skeleton with no rows
-// (the default procedure behind its one exception guard).
+// The classes not built yet are the window skeleton with no rows (the default procedure behind
+// its one exception guard).
 template <LRESULT (*P)(HWND, UINT, WPARAM, LPARAM)>
 LRESULT CALLBACK Guarded(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   static constexpr winskel::WindowClass kClass{.statePlace = winskel::kNoPlace, .fallback = P};
   return winskel::Dispatch(kClass, w, msg, wp, lp);
 }
 
-LRESULT RespGraphWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, msg, wp, lp); }
-LRESULT RespPlmsGraphWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, msg, wp, lp); }
 LRESULT RespPesGraphWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, msg, wp, lp); }
 LRESULT RespBioGraphWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, msg, wp, lp); }
 LRESULT RespDsaGraphWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, msg, wp, lp); }
-LRESULT RespLogWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, msg, wp, lp); }
 
 struct ClassRow {
   const char* name;
   WNDPROC proc;
 };
 const ClassRow kClasses[] = {
-    {RESPWNDCLASS_RESPGRAPH, Guarded<RespGraphWndProc>},  {RESPWNDCLASS_PLMSGRAPH, Guarded<RespPlmsGraphWndProc>},
+    {RESPWNDCLASS_RESPGRAPH, RespGraphProc},  {RESPWNDCLASS_PLMSGRAPH, PlmGraphProc},
     {RESPWNDCLASS_PESGRAPH, Guarded<RespPesGraphWndProc>}, {RESPWNDCLASS_BIOGRAPH, Guarded<RespBioGraphWndProc>},
-    {RESPWNDCLASS_DSAGRAPH, Guarded<RespDsaGraphWndProc>}, {RESPWNDCLASS_RESPLOG, Guarded<RespLogWndProc>},
+    {RESPWNDCLASS_DSAGRAPH, Guarded<RespDsaGraphWndProc>}, {RESPWNDCLASS_RESPLOG, RespLogProc},
 };
 
 int AskOsKind() {

@@ -1,6 +1,7 @@
 // The six window classes of the respiratory graphs and the event table, registered while the
-// library is loaded. Their procedures answer the default window behaviour until the graphs
-// and the table are built on them.
+// library is loaded. The respiration and PLM graphs and the event table have their procedures
+// (graphframe.h); the Pes, bio and DSA graphs answer the default window behaviour until they
+// are built.
 #pragma once
 #include <windows.h>
 

@@ -1,0 +1,168 @@
+// What the trend graph windows show and how they answer the mouse and their popup commands, as
+// plain numbers: the time mapping, the press/drag/release rules, the popup tables, which event
+// gives which mark in which colour, the walk of an event list along the view, the duration
+// heights, the reviewed shading and the hour axis. The window procedures only draw what these
+// give them.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "breathkit.h"
+
+namespace breathkit::view {
+
+// ---- time and pixels --------------------------------------------------------------------------
+
+// The view of a graph: its plot starts at x = leftMargin and is plotWidth pixels wide; its left
+// edge is second epochOffset + viewStart of the recording and it spans viewMinutes minutes.
+struct TimeAxis {
+  int32_t leftMargin = 0;
+  int32_t plotWidth = 0;
+  int32_t viewMinutes = 0;
+  int32_t epochOffset = 0;
+  int32_t viewStart = 0;
+  // A plot without width or a view of no minutes has no mapping: nothing is drawn on it and
+  // the mouse is ignored over it.
+  bool Valid() const { return plotWidth > 0 && viewMinutes > 0; }
+};
+// The x of a second; false without a mapping.
+bool SecondToX(const TimeAxis& a, int32_t second, int32_t* x);
+// The second under an x; false without a mapping or for a second before the recording.
+bool XToSecond(const TimeAxis& a, int32_t x, int32_t* second);
+
+// RVW_REFRESH levels 0-2 draw the graph again; 3 and above keep the cached picture.
+constexpr bool RefreshDropsPicture(uint32_t level) { return level < 3; }
+
+// ---- press, drag and release --------------------------------------------------------------------
+
+constexpr int32_t kDragReach = 3;         // pixels either side of the cursor line that start a drag
+constexpr uint32_t kClickHoldMs = 180;    // a shorter click away from the line moves nothing
+
+struct Box {  // inclusive pixel ranges
+  int32_t left, top, right, bottom;
+  bool Holds(int32_t x, int32_t y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+
+struct Pointer {
+  uint32_t pressTick = 0;
+  uint16_t dragState = 0;  // 1 while the cursor line is dragged
+  int32_t selStart = 0, selEnd = 0;
+  int32_t cursorSecond = 0;
+  int32_t cursorX = 0;
+};
+
+struct PointerEffect {
+  bool capture = false;
+  bool releaseCapture = false;
+  bool redrawCursor = false;
+  bool postCursor = false;  // RVWN_CURSOR
+};
+
+// keepsSelection: the bio and spectrum graphs keep the pressed-to-released range; the
+// respiration, PLM and Pes graphs keep none (selStart and selEnd stay as they are).
+PointerEffect Press(Pointer& p, const TimeAxis& a, const Box& plot, int32_t x, int32_t y, uint32_t tick,
+                    bool keepsSelection);
+PointerEffect Move(Pointer& p, const TimeAxis& a, int32_t x);
+PointerEffect Release(Pointer& p, const TimeAxis& a, int32_t x, uint32_t tick, bool keepsSelection);
+
+// ---- popup tables -------------------------------------------------------------------------------
+
+struct Choice {
+  uint16_t id;
+  const char* label;
+  int32_t value;
+};
+struct Choices {
+  const Choice* rows;
+  size_t count;
+  const Choice* begin() const { return rows; }
+  const Choice* end() const { return rows + count; }
+  const Choice* Find(uint32_t id) const;  // nullptr for an id not in the table
+};
+Choices ViewTimeChoices();      // "View Time" 1200-1228: minutes across the graphs
+Choices RespScaleChoices();     // respiration "Duration Scale" 1250-1261: the maximum in seconds
+Choices PlmScaleChoices();      // PLM "Duration Scale" 1270-1276
+
+// What a popup command did: the graph is drawn again, the owner is told (an RVWN_* code, 0 for
+// none), or the picture goes to the clipboard.
+struct CommandEffect {
+  bool acted = false;
+  bool refresh = false;
+  int notify = 0;
+  bool imageCopy = false;
+};
+// The respiration graph's commands on the record and its slot; *layout is window word 16.
+CommandEffect RespGraphCommand(RESPINFO& r, int slot, uint16_t* layout, uint32_t id);
+// The PLM graph's commands.
+CommandEffect PlmGraphCommand(RESPINFO& r, int slot, uint32_t id);
+
+// ---- events and their marks ---------------------------------------------------------------------
+
+struct Entry {
+  int32_t code, start, duration, extra;
+};
+// The list of a RespEventFamily (0, 1, 2, 4), in stored order; codes as the lists give them.
+std::vector<Entry> ReadEntries(HRESPINFO h, int family);
+
+enum class Mark {
+  DurationBar,     // Complex layout: apnoeas and hypopnoeas inside the sleep window
+  InverseBar,      // Complex layout: Cheyne-Stokes events hanging from the top, anywhere
+  SeparateRow,     // Separate layout: classified apnoeas and hypopnoeas inside the sleep window
+  CheyneStokes,    // the Cheyne-Stokes strip, anywhere
+  Arousal,         // the arousal strip, inside the sleep window
+  Pes,             // the Pes strip, inside the sleep window
+  Plm,             // the PLM graph: in the sleep window, with a side and a colour
+};
+// The colour index (into the slot's trendColors) that an entry's mark takes, -1 when the entry
+// gives no such mark. colorType is RESPINFO_RESPTRENDCOLOR.
+int MarkColor(Mark m, const Entry& e, int colorType, bool inSleep);
+// The row of the Separate layout (0 OA, 1 CA, 2 MA, 3 OH, 4 CH, 5 MH), -1 for none.
+int SeparateRow(int32_t code);
+// The row of a PLM (0 left, 1 right, 2 both), -1 for a PLM without a side.
+int PlmRow(int32_t code);
+
+// The sleep window in points: [first, end).
+struct PointRange {
+  int64_t first = 0, end = 0;
+  bool Holds(int64_t p) const { return p >= first && p < end; }
+};
+PointRange SleepWindow(const RESPINFO& r);
+
+// How a list is walked along a view: entries before origin are skipped; the walk ends at the
+// first qualifying entry whose x lies beyond width (at or beyond it for print).
+struct Walk {
+  int64_t origin = 0;          // points
+  int32_t pointsPerSecond = 0;
+  int32_t width = 0;           // pixels from the label column
+  int32_t viewMinutes = 0;
+  bool stopAtEdge = false;     // print: an x equal to width ends the walk too
+};
+struct Placed {
+  size_t index;
+  int32_t x;     // from the label column
+  int color;
+};
+std::vector<Placed> WalkMarks(const std::vector<Entry>& list, const Walk& w, Mark m, int colorType,
+                              const PointRange& sleep);
+
+// The height of a duration on a scale of min to max seconds over height pixels, at most
+// limit; a scale without span (max not above min) draws flat.
+int32_t DurationHeight(int32_t points, int32_t pointsPerSecond, int32_t height, int32_t minScale, int32_t maxScale,
+                       int32_t limit);
+
+// The width of the reviewed part from the label column, 0 when nothing is shaded.
+int32_t ReviewedWidth(int32_t level, int32_t viewStart, int32_t width, int32_t viewMinutes);
+
+struct HourTick {
+  int32_t x;     // from the label column
+  int32_t hour;  // the label
+};
+// The hour axis: clock mode adds the start time of day to the base (viewStart).
+std::vector<HourTick> HourTicks(int32_t viewStart, bool clockMode, int32_t startHour, int32_t startMinute,
+                                int32_t startSecond, int32_t width, int32_t viewMinutes);
+
+// RESPINFO_VIEWMINUTES of 0 is taken as 3600 and written back before drawing.
+int32_t ViewMinutesForDrawing(RESPINFO& r);
+
+}  // namespace breathkit::view

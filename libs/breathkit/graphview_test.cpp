@@ -1,0 +1,328 @@
+// What the trend graphs show and how they answer, without windows: the time mapping, the
+// refresh levels, the press/drag/release rules, the marks of each event code, the walk along the
+// view, the duration heights, the reviewed shading, the hour axis and the popup commands.
+#include <gtest/gtest.h>
+
+#include "graphview.h"
+#include "lists_fixture.h"
+
+using namespace breathkit::view;
+using breathkit_test::Night;
+
+namespace {
+
+TimeAxis Axis(int32_t plotWidth = 600, int32_t viewMinutes = 60, int32_t offset = 30, int32_t viewStart = 0) {
+  return TimeAxis{50, plotWidth, viewMinutes, offset, viewStart};
+}
+
+}  // namespace
+
+TEST(GraphMapping, SecondsAndPixelsAsATable) {
+  struct Case {
+    int32_t second, x;
+  } cases[] = {
+      {30, 50},       // the left edge: epoch offset + view start
+      {36, 51},       // 6 s of 3600 s over 600 px: one pixel
+      {35, 50},       // truncated toward zero
+      {24, 49},       // before the edge: trunc(-1) = -1
+      {3630, 650},    // the right edge
+      {1830, 350},
+  };
+  const TimeAxis a = Axis();
+  for (const Case& c : cases) {
+    int32_t x = -999;
+    ASSERT_TRUE(SecondToX(a, c.second, &x)) << c.second;
+    EXPECT_EQ(x, c.x) << c.second;
+  }
+  struct Back {
+    int32_t x, second;
+    bool ok;
+  } backs[] = {
+      {50, 30, true}, {51, 36, true}, {350, 1830, true}, {49, 24, true}, {45, 0, true}, {44, 0, false},
+  };
+  for (const Back& b : backs) {
+    int32_t s = -1;
+    EXPECT_EQ(XToSecond(a, b.x, &s), b.ok) << b.x;
+    if (b.ok) {
+      EXPECT_EQ(s, b.second) << b.x;
+    }
+  }
+}
+
+TEST(GraphMapping, NoWidthOrNoMinutesHasNoMappingAndIgnoresTheMouse) {
+  for (const TimeAxis& a : {Axis(0), Axis(-5), Axis(600, 0)}) {
+    int32_t v = 123;
+    EXPECT_FALSE(a.Valid());
+    EXPECT_FALSE(SecondToX(a, 100, &v));
+    EXPECT_FALSE(XToSecond(a, 100, &v));
+    EXPECT_EQ(v, 123);
+    Pointer p;
+    p.cursorX = 100;
+    const Box plot{50, 20, 650, 200};
+    PointerEffect e = Press(p, a, plot, 100, 50, 1000, true);
+    EXPECT_FALSE(e.capture);
+    EXPECT_EQ(p.dragState, 0);
+    e = Release(p, a, 120, 5000, true);
+    EXPECT_FALSE(e.postCursor);
+    EXPECT_EQ(p.cursorSecond, 0);
+  }
+}
+
+TEST(GraphMapping, RefreshLevels) {
+  const struct {
+    uint32_t level;
+    bool drops;
+  } cases[] = {{0, true}, {1, true}, {2, true}, {3, false}, {4, false}, {65535, false}};
+  for (auto c : cases) EXPECT_EQ(RefreshDropsPicture(c.level), c.drops) << c.level;
+}
+
+TEST(GraphPointer, AShortClickAwayFromTheLineMovesNothing) {
+  const TimeAxis a = Axis();
+  const Box plot{50, 20, 650, 200};
+  Pointer p;
+  p.cursorSecond = 30;
+  p.cursorX = 50;
+  PointerEffect e = Press(p, a, plot, 350, 100, 10000, true);
+  EXPECT_FALSE(e.capture);
+  e = Release(p, a, 350, 10000 + 179, true);
+  EXPECT_FALSE(e.postCursor);
+  EXPECT_FALSE(e.redrawCursor);
+  EXPECT_EQ(p.cursorSecond, 30);
+  // Held for 180 ms: the cursor goes to the release point and is posted once.
+  Press(p, a, plot, 350, 100, 20000, true);
+  e = Release(p, a, 356, 20180, true);
+  EXPECT_TRUE(e.postCursor);
+  EXPECT_EQ(p.cursorSecond, 1866);
+  EXPECT_EQ(p.selStart, 1830);  // the bio graphs keep the range
+  EXPECT_EQ(p.selEnd, 1866);
+}
+
+TEST(GraphPointer, APressNearTheLineDragsAndPostsOnceAtTheRelease) {
+  const TimeAxis a = Axis();
+  const Box plot{50, 20, 650, 200};
+  for (int dx : {-3, 0, 3}) {
+    Pointer p;
+    p.cursorX = 300;
+    PointerEffect e = Press(p, a, plot, 300 + dx, 100, 5, false);
+    EXPECT_TRUE(e.capture) << dx;
+    EXPECT_EQ(p.dragState, 1);
+    e = Move(p, a, 400);
+    EXPECT_TRUE(e.redrawCursor);
+    EXPECT_FALSE(e.postCursor);
+    EXPECT_EQ(p.cursorSecond, 2130);
+    e = Release(p, a, 410, 6, false);  // a quick drag still counts
+    EXPECT_TRUE(e.releaseCapture);
+    EXPECT_TRUE(e.postCursor);
+    EXPECT_EQ(p.cursorSecond, 2190);
+    EXPECT_EQ(p.dragState, 0);
+    EXPECT_EQ(p.selStart, 0);  // the respiration graph keeps no selection
+    EXPECT_EQ(p.selEnd, 0);
+  }
+  Pointer far;
+  far.cursorX = 300;
+  EXPECT_FALSE(Press(far, a, plot, 304, 100, 5, false).capture);
+  EXPECT_FALSE(Press(far, a, plot, 300, 10, 5, false).capture);  // above the plot
+  EXPECT_FALSE(Move(far, a, 400).redrawCursor);                  // not dragging: nothing
+}
+
+TEST(GraphPopup, TablesAndTheirValues) {
+  EXPECT_EQ(ViewTimeChoices().count, 29u);
+  EXPECT_EQ(ViewTimeChoices().Find(1228)->value, 5760);
+  EXPECT_STREQ(ViewTimeChoices().Find(1204)->label, "  1hour");
+  EXPECT_EQ(ViewTimeChoices().Find(1229), nullptr);
+  EXPECT_EQ(RespScaleChoices().count, 12u);
+  EXPECT_EQ(RespScaleChoices().Find(1261)->value, 180);
+  EXPECT_EQ(PlmScaleChoices().count, 7u);
+  EXPECT_EQ(PlmScaleChoices().Find(1275)->value, 16);
+}
+
+TEST(GraphPopup, RespirationCommands) {
+  Night n;
+  RESPINFO& r = n.fields();
+  uint16_t layout = 0;
+  r.showArousal = 2;
+  CommandEffect e = RespGraphCommand(r, 16, &layout, 1150);
+  EXPECT_EQ(r.showArousal, 0);  // above 1 becomes 0
+  EXPECT_TRUE(e.refresh);
+  EXPECT_EQ(e.notify, 0);
+  RespGraphCommand(r, 16, &layout, 1150);
+  EXPECT_EQ(r.showArousal, 1);
+  e = RespGraphCommand(r, 16, &layout, 1161);
+  EXPECT_EQ(r.respTrendType, 1);
+  EXPECT_EQ(layout, 1);
+  EXPECT_EQ(e.notify, RVWN_SETTING);
+  e = RespGraphCommand(r, 16, &layout, 1186);
+  EXPECT_EQ(r.respTrendColor, 1);
+  EXPECT_EQ(e.notify, RVWN_SETTING);
+  e = RespGraphCommand(r, 16, &layout, 1228);
+  EXPECT_EQ(r.viewMinutes, 5760);
+  EXPECT_EQ(e.notify, RVWN_VIEWTIME);
+  e = RespGraphCommand(r, 16, &layout, 1257);
+  EXPECT_EQ(r.slots[16].minScale, 0);
+  EXPECT_EQ(r.slots[16].maxScale, 100);
+  EXPECT_EQ(e.notify, RVWN_SCALE);
+  EXPECT_TRUE(RespGraphCommand(r, 16, &layout, 1154).imageCopy);
+  for (uint32_t id : {1100u, 1101u, 1155u, 1162u, 1249u, 1262u, 1270u}) {
+    EXPECT_FALSE(RespGraphCommand(r, 16, &layout, id).acted) << id;
+  }
+  EXPECT_EQ(r.viewMinutes, 5760);
+  EXPECT_EQ(r.slots[16].maxScale, 100);
+  EXPECT_EQ(r.respTrendType, 1);
+  EXPECT_EQ(layout, 1);
+}
+
+TEST(GraphPopup, PlmSixteenSecondsPostsScale) {
+  Night n;
+  RESPINFO& r = n.fields();
+  const CommandEffect e = PlmGraphCommand(r, 17, 1275);
+  EXPECT_EQ(e.notify, RVWN_SCALE);
+  EXPECT_EQ(r.slots[17].minScale, 0);
+  EXPECT_EQ(r.slots[17].maxScale, 16);
+  EXPECT_FALSE(PlmGraphCommand(r, 17, 1255).acted);  // a respiration scale is not the PLM graph's
+}
+
+TEST(GraphMarks, CodesAndTheirMarksAndColours) {
+  struct Case {
+    Mark mark;
+    int32_t code;
+    int colorType;
+    bool inSleep;
+    int color;
+  } cases[] = {
+      {Mark::DurationBar, 257, 0, true, 1},   // by class: hypopnoea
+      {Mark::DurationBar, 514, 0, true, 2},   // apnoea
+      {Mark::DurationBar, 514, 1, true, 2},   // by type: central
+      {Mark::DurationBar, 513, 7, true, 1},   // any other colour type colours by type
+      {Mark::DurationBar, 256, 1, true, 0},   // unclassified by type: grey
+      {Mark::DurationBar, 514, 0, false, -1}, // outside the sleep window
+      {Mark::DurationBar, 769, 0, true, -1},
+      {Mark::SeparateRow, 256, 0, true, -1},  // the Separate layout never shows 256 or 512
+      {Mark::SeparateRow, 512, 1, true, -1},
+      {Mark::SeparateRow, 515, 1, true, 3},
+      {Mark::SeparateRow, 259, 0, false, -1},
+      {Mark::InverseBar, 768, 0, false, 6},   // Cheyne-Stokes ignores the sleep window
+      {Mark::CheyneStokes, 771, 0, false, 2},
+      {Mark::CheyneStokes, 513, 0, true, -1},
+      {Mark::Arousal, 257, 0, true, 2},
+      {Mark::Arousal, 257, 0, false, -1},
+      {Mark::Arousal, 260, 0, true, -1},
+      {Mark::Pes, 256, 0, true, 1},
+      {Mark::Pes, 259, 0, true, 4},
+      {Mark::Pes, 259, 0, false, -1},
+  };
+  for (const Case& c : cases) {
+    const Entry e{c.code, 0, 10, 0};
+    EXPECT_EQ(MarkColor(c.mark, e, c.colorType, c.inSleep), c.color) << c.code << " mark " << int(c.mark);
+  }
+  const struct {
+    int32_t code;
+    int row;
+  } rows[] = {{513, 0}, {514, 1}, {515, 2}, {257, 3}, {258, 4}, {259, 5}, {512, -1}, {256, -1}, {0x3000 | 514, 1}};
+  for (auto r : rows) EXPECT_EQ(SeparateRow(r.code), r.row) << r.code;
+}
+
+TEST(GraphMarks, PlmRowsAndColours) {
+  struct Case {
+    int32_t code, group;
+    bool inSleep;
+    int row, color;
+  } cases[] = {
+      {0x100, 3, true, 0, 2},  {0x101, 3, true, 0, 3}, {0x202, 3, true, 1, 4},  // "PLM-Right-awaking": colour 4, middle row
+      {0x303, 3, true, 2, 5},  {0x302, 0, true, 2, 0},                        // no series: grey whatever its association
+      {0x001, 3, true, -1, -1},                                                  // no side: not drawn
+      {0x104, 3, true, 0, -1},                                                   // an association without a colour
+      {0x101, 3, false, 0, -1},                                                  // outside the sleep window
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PlmRow(c.code), c.row) << c.code;
+    EXPECT_EQ(MarkColor(Mark::Plm, Entry{c.code, 0, 5, (7 << 16) | c.group}, 0, c.inSleep), c.color) << c.code;
+  }
+}
+
+TEST(GraphMarks, TheWalkSkipsEarlyEntriesAndStopsAtTheFirstBeyondTheEdge) {
+  // 5 points a second, origin at point 1000, 600 px over 60 min.
+  const Walk w{1000, 5, 600, 60, false};
+  const PointRange sleep{0, 1 << 30};
+  const std::vector<Entry> list = {
+      {513, 900, 50, 0},              // before the origin
+      {513, 1000, 50, 0},             // x 0
+      {768, 1500, 50, 0},             // not a bar: skipped, does not end the walk
+      {514, 1000 + 5 * 1800, 50, 0},  // x 300
+      {514, 1000 + 5 * 3600, 50, 0},  // x 600: on the edge, still drawn on screen
+      {513, 1000 + 5 * 3606, 50, 0},  // x 601: the walk ends here
+      {513, 1000 + 5 * 1000, 50, 0},  // never reached
+  };
+  const auto marks = WalkMarks(list, w, Mark::DurationBar, 0, sleep);
+  ASSERT_EQ(marks.size(), 3u);
+  EXPECT_EQ(marks[0].index, 1u);
+  EXPECT_EQ(marks[0].x, 0);
+  EXPECT_EQ(marks[1].x, 300);
+  EXPECT_EQ(marks[2].x, 600);
+  // Print ends at the edge itself.
+  Walk print = w;
+  print.stopAtEdge = true;
+  EXPECT_EQ(WalkMarks(list, print, Mark::DurationBar, 0, sleep).size(), 2u);
+  // The Cheyne-Stokes walk sees only its own entry.
+  const auto cs = WalkMarks(list, w, Mark::CheyneStokes, 0, PointRange{});
+  ASSERT_EQ(cs.size(), 1u);
+  EXPECT_EQ(cs[0].index, 2u);
+}
+
+TEST(GraphMarks, DurationHeightsAreCappedAndAFlatScaleDrawsFlat) {
+  // 5 points a second, 100 px for 0-60 s.
+  EXPECT_EQ(DurationHeight(5 * 30, 5, 100, 0, 60, 100), 50);
+  EXPECT_EQ(DurationHeight(5 * 61, 5, 100, 0, 60, 100), 100);   // longer than the scale: full H
+  EXPECT_EQ(DurationHeight(5 * 500, 5, 100, 0, 60, 100), 100);
+  EXPECT_EQ(DurationHeight(5 * 5, 5, 30, 0, 2, 90), 75);        // PLM: above its row, below the area
+  EXPECT_EQ(DurationHeight(5 * 50, 5, 30, 0, 2, 90), 90);
+  EXPECT_EQ(DurationHeight(5 * 30, 5, 100, 60, 60, 100), 0);    // max == min
+  EXPECT_EQ(DurationHeight(5 * 30, 5, 100, 60, 10, 100), 0);
+}
+
+TEST(GraphMarks, ReviewedShadingOnlyLeftOfTheRightEdge) {
+  EXPECT_EQ(ReviewedWidth(0, 0, 600, 60), 0);
+  EXPECT_EQ(ReviewedWidth(1800, 0, 600, 60), 300);
+  EXPECT_EQ(ReviewedWidth(1859, 0, 600, 60), 300);  // whole minutes
+  EXPECT_EQ(ReviewedWidth(3600, 0, 600, 60), 0);    // at the edge: nothing
+  EXPECT_EQ(ReviewedWidth(100, 600, 600, 60), 0);   // before the view start: nothing
+}
+
+TEST(GraphMarks, HourTicks) {
+  // Clock mode from 22:30:00, 8 hours over 480 px: ticks at 23, 0, 1, ... 6.
+  auto t = HourTicks(0, true, 22, 30, 0, 480, 480);
+  ASSERT_EQ(t.size(), 8u);
+  EXPECT_EQ(t[0].x, 30);
+  EXPECT_EQ(t[0].hour, 23);
+  EXPECT_EQ(t[1].hour, 0);
+  EXPECT_EQ(t[7].hour, 6);
+  EXPECT_EQ(t[7].x, 450);
+  // Elapsed mode: hours from the view base; a tick on the edge is not drawn.
+  t = HourTicks(0, false, 22, 30, 0, 480, 480);
+  ASSERT_EQ(t.size(), 7u);
+  EXPECT_EQ(t[0].x, 60);
+  EXPECT_EQ(t[0].hour, 1);
+  // 36 hours and more: a 6-hour step.
+  t = HourTicks(0, false, 0, 0, 0, 720, 2160);
+  ASSERT_EQ(t.size(), 5u);
+  EXPECT_EQ(t[0].hour, 6);
+  EXPECT_TRUE(HourTicks(0, false, 0, 0, 0, 0, 480).empty());
+}
+
+TEST(GraphMarks, SleepWindowAndNoMinutes) {
+  Night n(200, 200);
+  RESPINFO& r = n.fields();
+  r.epochTime = 30;
+  r.recordSeconds = 6000;
+  r.onsetSecond = 600;
+  r.sleepEndSecond = 5400;
+  r.trendEpochOffset = 10;
+  PointRange s = SleepWindow(r);
+  EXPECT_EQ(s.first, 610 * 5);
+  EXPECT_EQ(s.end, 5410 * 5);
+  r.sleepEndSecond = 0;  // no end after the onset: the recording's end
+  s = SleepWindow(r);
+  EXPECT_EQ(s.end, 6010 * 5);
+  r.viewMinutes = 0;
+  EXPECT_EQ(ViewMinutesForDrawing(r), 3600);
+  EXPECT_EQ(r.viewMinutes, 3600);
+}
