@@ -92,6 +92,13 @@ bool Measure(const std::vector<RespSecondRecord>& rec, int64_t i, int32_t n, int
   return true;
 }
 
+// The last second of an event that the window at i ended: the window spans records i .. i + n - 2
+// and the record it took in last, i + n - 2, is the first that breathes again, so the event
+// ran to the one before it. (Taking the middle of the window, i + n / 2 - 1, is the same for
+// the apnoea pass's three records but cuts a hypopnoea short by n / 2 - 2 seconds: 3-4 s at the
+// usual 10-12 s windows, so that hypopnoeas under 13-16 s were never scored.)
+int64_t EventEnd(int64_t i, int32_t n) { return i + std::max(n, 2) - 3; }
+
 int32_t CS(int32_t v, bool cs) { return cs ? int32_t(int64_t(v) * 85 / 100) : v; }
 
 void ApnoeaPass(RespEngineState& s, Scorer& score, int32_t ref) {
@@ -128,7 +135,7 @@ void ApnoeaPass(RespEngineState& s, Scorer& score, int32_t ref) {
         break;
       case State::Event:
         if (a >= recover) {
-          const int64_t end = i + n / 2 - 1, length = end - start + 1;
+          const int64_t end = EventEnd(i, n), length = end - start + 1;
           if (k.apneaDuration <= length && length < k.apneaMaxDuration) score.Score(start, end, 0x200);
           state = State::Idle;
         }
@@ -199,7 +206,7 @@ void HypopnoeaPass(RespEngineState& s, RespPort& resp, Scorer& score, int32_t re
         if (a < hrec) {
           sum += a, ++count;
         } else {
-          const int64_t end = i + n / 2 - 1, length = end - start + 1;
+          const int64_t end = EventEnd(i, n), length = end - start + 1;
           if (k.hypopneaDuration <= length && length < k.apneaMaxDuration)
             ScoreHypopnoea(s, resp, score, start, end, int32_t(sum / count), arec);
           state = State::Idle;
@@ -240,33 +247,53 @@ void EffortReference(RespEngineState& s, int32_t role) {
   }
 }
 
-// The effort of a role over [from, to) as a share (per cent) of record s's reference.
+// The amplitude of a role over records a..b, clipped to the block (the block is not empty).
+int64_t RoleAmplitude(const std::vector<RespSecondRecord>& rec, int32_t role, int64_t a, int64_t b) {
+  const int64_t nRec = int64_t(rec.size());
+  a = std::clamp<int64_t>(a, 0, nRec - 1);
+  b = std::clamp<int64_t>(b, a, nRec - 1);
+  int64_t hi = MaxOf(rec[size_t(a)], role), lo = MinOf(rec[size_t(a)], role);
+  for (int64_t k = a + 1; k <= b; ++k) {
+    hi = std::max<int64_t>(hi, MaxOf(rec[size_t(k)], role));
+    lo = std::min<int64_t>(lo, MinOf(rec[size_t(k)], role));
+  }
+  return hi - lo;
+}
+
+// An amplitude as a share (per cent) of record s's effort reference of the role; 0 (no effort)
+// for a role that is not matched or has no reference.
+int32_t ShareOfReference(const RespEngineState& s, int32_t role, bool matched, int64_t refSecond, double amplitude) {
+  const std::vector<RespSecondRecord>& rec = s.secondBlock;
+  if (!matched || refSecond < 0 || refSecond >= int64_t(rec.size())) return 0;
+  const int32_t ref = rec[size_t(refSecond)].effortRef[role];
+  if (ref == 0) return 0;
+  const double ratio = amplitude * 100.0 / double(ref);
+  return int32_t(std::clamp(ratio, -2147483648.0, 2147483647.0));
+}
+
+// The effort of a role over [from, to) as a share of record s's reference: the mean of the
+// 5-record amplitudes starting there.
 int32_t EffortRatio(const RespEngineState& s, int32_t role, bool matched, int64_t refSecond, int64_t from, int64_t to) {
   const std::vector<RespSecondRecord>& rec = s.secondBlock;
-  const int64_t nRec = int64_t(rec.size());
-  if (!matched || refSecond < 0 || refSecond >= nRec) return 0;
-  const int32_t ref = rec[size_t(refSecond)].effortRef[role];
-  if (ref == 0) return 0;  // no reference: no effort
-  auto amplitude = [&](int64_t a, int64_t b) -> int64_t {  // records a..b, clipped to the block
-    a = std::clamp<int64_t>(a, 0, nRec - 1);
-    b = std::clamp<int64_t>(b, a, nRec - 1);
-    int64_t hi = MaxOf(rec[size_t(a)], role), lo = MinOf(rec[size_t(a)], role);
-    for (int64_t k = a + 1; k <= b; ++k) {
-      hi = std::max<int64_t>(hi, MaxOf(rec[size_t(k)], role));
-      lo = std::min<int64_t>(lo, MinOf(rec[size_t(k)], role));
-    }
-    return hi - lo;
-  };
+  if (!matched || refSecond < 0 || refSecond >= int64_t(rec.size())) return 0;
   double mean;
   if (to <= from) {
-    mean = double(amplitude(from, std::max(from, to + 4)));
+    mean = double(RoleAmplitude(rec, role, from, std::max(from, to + 4)));
   } else {
     int64_t sum = 0;
-    for (int64_t k = from; k < to; ++k) sum += amplitude(k, k + 4);
+    for (int64_t k = from; k < to; ++k) sum += RoleAmplitude(rec, role, k, k + 4);
     mean = double(sum) / double(to - from);
   }
-  const double ratio = mean * 100.0 / double(ref);
-  return int32_t(std::clamp(ratio, -2147483648.0, 2147483647.0));
+  return ShareOfReference(s, role, matched, refSecond, mean);
+}
+
+// The effort of a role over an event's first three seconds, most of one breath, as a share of
+// the reference. A mixed apnoea begins without effort and ends with it, however short its
+// central part: the first and last windows above, split at three fifths of the event, see no
+// absent effort when the central part is under about two thirds of it.
+int32_t OpeningRatio(const RespEngineState& s, int32_t role, bool matched, int64_t sec) {
+  if (!matched || sec < 0 || sec >= int64_t(s.secondBlock.size())) return 0;
+  return ShareOfReference(s, role, matched, sec, double(RoleAmplitude(s.secondBlock, role, sec, sec + 2)));
 }
 
 }  // namespace
@@ -314,8 +341,13 @@ int32_t RespClassifyEvents(RespEngineState& s, RespPort& resp, int32_t, int32_t 
         next = 0x202;
       } else {
         next = 0x201;
+        // Absent effort first, effort later: over the event's first part, or over its opening
+        // seconds against the effort of its last part (at most a quarter of it; an obstructive
+        // apnoea opens with about the effort it ends with).
+        const int32_t oc = OpeningRatio(s, ROLE_CHEST, chest, sec), oa = OpeningRatio(s, ROLE_ABDOMEN, abdomen, sec);
         if ((c[1] <= al && c[2] > al && int64_t(c[2]) >= 2 * int64_t(c[1])) ||
-            (a[1] <= al && a[2] > al && int64_t(a[2]) >= 2 * int64_t(a[1])))
+            (a[1] <= al && a[2] > al && int64_t(a[2]) >= 2 * int64_t(a[1])) ||
+            (c[2] > al && int64_t(c[2]) >= 4 * int64_t(oc)) || (a[2] > al && int64_t(a[2]) >= 4 * int64_t(oa)))
           next = 0x203;
       }
     } else if ((code & 0xF00) == 0x100) {

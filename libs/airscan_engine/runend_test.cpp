@@ -149,6 +149,26 @@ TEST(AirscanApnoea, WithoutACalibrationNothingIsFoundUntil300ValidWindows) {
   EXPECT_EQ(Apnoeas(n, 0), (std::vector<std::string>{"SetRespContData 25 12500 12975 512"}));
 }
 
+// A hypopnoea ends with the last reduced second: the window that ends it has just taken in the
+// first full breath. HypopneaDuration 10 s: 10 and 12 s are scored whole, 9 s is not.
+TEST(AirscanApnoea, AHypopnoeaIsScoredToItsLastReducedSecond) {
+  const struct {
+    int32_t length;
+    std::vector<std::string> scored;
+  } cases[] = {
+      {12, {"SetRespContData 25 10000 10275 256"}},
+      {10, {"SetRespContData 25 10000 10225 256"}},
+      {9, {}},
+  };
+  for (const auto& c : cases) {
+    Night n(900);
+    n.s.cond.hypopneaDuration = 10;
+    Flow(n, {});
+    for (int32_t i = 400; i < 400 + c.length; ++i) n.s.secondBlock[size_t(i)].flowMin = -200, n.s.secondBlock[size_t(i)].flowMax = 200;
+    EXPECT_EQ(Apnoeas(n, 1000), c.scored) << c.length << " s at 40 %";
+  }
+}
+
 TEST(AirscanApnoea, ABadFlowRateScoresNothing) {
   Night n(600);
   Flow(n, {{200, 20}});
@@ -181,6 +201,10 @@ TEST(AirscanClassification, EffortDecidesObstructiveCentralOrMixed) {
       {"effort throughout: obstructive", true, 0, -1, 0x201, 0x101, 0x300},
       {"no effort over the event: central", true, 395, 425, 0x202, 0x102, 0x300},
       {"effort only at the end: mixed", true, 398, 414, 0x203, 0x103, 0x300},
+      // Effort back after 6 of the 20 s: the first part (2.5-12 s) already breathes, the
+      // opening three seconds do not.
+      {"effort absent over the first 6 s only: mixed", true, 395, 405, 0x203, 0x101, 0x300},
+      {"effort absent over the first second only: obstructive", true, 395, 400, 0x201, 0x101, 0x300},
   };
   for (const Case& c : cases) {
     Night n(900);
