@@ -57,13 +57,18 @@ enum class State { Idle, Event, Reset };
 class Scorer {
  public:
   Scorer(RespEngineState& s, RespPort& resp, int32_t rate) : s_(s), resp_(resp), rate_(rate) {}
-  // Seconds a..b as class c: held inside the records, whole seconds at the flow rate.
+  // Seconds a..b as class c: held inside the records, whole seconds at the flow rate, from the
+  // first sample of second a to the last of second b. (Up to b's first sample only, an event
+  // of n seconds was listed n - 1 seconds and a point long, and the list dropped every apnoea
+  // and hypopnoea of exactly the minimum duration that the passes had measured and scored.)
   void Score(int64_t a, int64_t b, int32_t code) {
     const int64_t last = int64_t(s_.secondBlock.size()) - 1;
     a = std::max<int64_t>(a, 0);
     b = std::min(b, last);
     if (a > b || rate_ <= 0) return;
-    resp_.SetRespContData(rate_, int32_t(a * rate_), int32_t(b * rate_), code);
+    const int64_t from = a * rate_, to = (b + 1) * rate_ - 1;
+    if (to > INT32_MAX) return;
+    resp_.SetRespContData(rate_, int32_t(from), int32_t(to), code);
   }
   int32_t rate() const { return rate_; }
 

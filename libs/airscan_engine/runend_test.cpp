@@ -133,20 +133,20 @@ std::vector<std::string> Apnoeas(Night& n, int32_t reference) {
 TEST(AirscanApnoea, ApneaDurationIsScoredAndApneaMaxDurationIsNot) {
   Night n(1200);
   Flow(n, {{200, 10}, {400, 9}, {600, 150}, {900, 149}});
-  EXPECT_EQ(Apnoeas(n, 1000), (std::vector<std::string>{"SetRespContData 25 5000 5225 512",
-                                                        "SetRespContData 25 22500 26200 512"}));
+  EXPECT_EQ(Apnoeas(n, 1000), (std::vector<std::string>{"SetRespContData 25 5000 5249 512",
+                                                        "SetRespContData 25 22500 26224 512"}));
 }
 
 TEST(AirscanApnoea, TheFirstRecordsNeverStartAnEvent) {
   Night n(600);
   Flow(n, {{5, 20}});  // n = 3 records: nothing starts before record 12
-  EXPECT_EQ(Apnoeas(n, 1000), (std::vector<std::string>{"SetRespContData 25 300 600 512"}));
+  EXPECT_EQ(Apnoeas(n, 1000), (std::vector<std::string>{"SetRespContData 25 300 624 512"}));
 }
 
 TEST(AirscanApnoea, WithoutACalibrationNothingIsFoundUntil300ValidWindows) {
   Night n(900);
   Flow(n, {{100, 20}, {500, 20}});
-  EXPECT_EQ(Apnoeas(n, 0), (std::vector<std::string>{"SetRespContData 25 12500 12975 512"}));
+  EXPECT_EQ(Apnoeas(n, 0), (std::vector<std::string>{"SetRespContData 25 12500 12999 512"}));
 }
 
 // A hypopnoea ends with the last reduced second: the window that ends it has just taken in the
@@ -156,8 +156,8 @@ TEST(AirscanApnoea, AHypopnoeaIsScoredToItsLastReducedSecond) {
     int32_t length;
     std::vector<std::string> scored;
   } cases[] = {
-      {12, {"SetRespContData 25 10000 10275 256"}},
-      {10, {"SetRespContData 25 10000 10225 256"}},
+      {12, {"SetRespContData 25 10000 10299 256"}},
+      {10, {"SetRespContData 25 10000 10249 256"}},
       {9, {}},
   };
   for (const auto& c : cases) {
