@@ -104,6 +104,9 @@ bool Measure(const std::vector<RespSecondRecord>& rec, int64_t i, int32_t n, int
 // usual 10-12 s windows, so that hypopnoeas under 13-16 s were never scored.)
 int64_t EventEnd(int64_t i, int32_t n) { return i + std::max(n, 2) - 3; }
 
+// How far the moving mean of the breathing maxima spreads one second's maximum on either side.
+int64_t MeanReach(const RespAutoCondition& k) { return k.respMAvgTime >= 3 ? k.respMAvgTime / 2 : 0; }
+
 int32_t CS(int32_t v, bool cs) { return cs ? int32_t(int64_t(v) * 85 / 100) : v; }
 
 void ApnoeaPass(RespEngineState& s, Scorer& score, int32_t ref) {
@@ -117,6 +120,7 @@ void ApnoeaPass(RespEngineState& s, Scorer& score, int32_t ref) {
   int32_t thr = CS(Pct(ref, k.apneaLevel), cs), recover = CS(Pct(ref, k.apneaRecoverLevel), cs);
   const int32_t floor = ref / 50;
   const int32_t limit = int32_t(int64_t(ref) * k.respMaxLimitMag / 10);
+  const int64_t reach = MeanReach(k);
   Ring a300(2 * k.apneaMaxDuration), b60(60);
   State state = State::Idle;
   int64_t start = 0;
@@ -140,8 +144,11 @@ void ApnoeaPass(RespEngineState& s, Scorer& score, int32_t ref) {
         break;
       case State::Event:
         if (a >= recover) {
-          const int64_t end = EventEnd(i, n), length = end - start + 1;
-          if (k.apneaDuration <= length && length < k.apneaMaxDuration) score.Score(start, end, 0x200);
+          // The moving mean of the maxima carried the last breath `reach` seconds into the
+          // pause and brought the first breath after it as far forward: the pause began and
+          // ended that much further out than the smoothed maxima show.
+          const int64_t first = start - reach, end = EventEnd(i, n) + reach, length = end - first + 1;
+          if (k.apneaDuration <= length && length < k.apneaMaxDuration) score.Score(first, end, 0x200);
           state = State::Idle;
         }
         break;
@@ -323,6 +330,8 @@ int32_t RespClassifyEvents(RespEngineState& s, RespPort& resp, int32_t, int32_t 
   const int64_t divMs = resp.GetInfo(RESPINFO_DIVTIME, 0);
   const bool cs = s.cheyneStokes != 0;
   const int32_t al = s.cond.apneaLevel;
+  // The smoothed maxima carry the last breath's effort this far into an event.
+  const int64_t reach = MeanReach(s.cond);
   const int32_t entries = resp.RespListCount();
   for (int32_t e = 0; e < entries; ++e) {
     int32_t start = 0, duration = 0, extra = 0;
@@ -349,7 +358,7 @@ int32_t RespClassifyEvents(RespEngineState& s, RespPort& resp, int32_t, int32_t 
         // Absent effort first, effort later: over the event's first part, or over its opening
         // seconds against the effort of its last part (at most a quarter of it; an obstructive
         // apnoea opens with about the effort it ends with).
-        const int32_t oc = OpeningRatio(s, ROLE_CHEST, chest, sec), oa = OpeningRatio(s, ROLE_ABDOMEN, abdomen, sec);
+        const int32_t oc = OpeningRatio(s, ROLE_CHEST, chest, sec + reach), oa = OpeningRatio(s, ROLE_ABDOMEN, abdomen, sec + reach);
         if ((c[1] <= al && c[2] > al && int64_t(c[2]) >= 2 * int64_t(c[1])) ||
             (a[1] <= al && a[2] > al && int64_t(a[2]) >= 2 * int64_t(a[1])) ||
             (c[2] > al && int64_t(c[2]) >= 4 * int64_t(oc)) || (a[2] > al && int64_t(a[2]) >= 4 * int64_t(oa)))

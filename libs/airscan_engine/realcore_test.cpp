@@ -233,6 +233,7 @@ TEST(AirscanRealCore, AnApnoeaOfTheMinimumDurationIsListedWhole) {
   s.cond.apneaLevel = s.cond.apneaRecoverLevel = 10;
   s.cond.hypopneaDuration = 10;
   s.cond.hypopneaRecoverLevel = s.cond.hypopneaLevel;
+  s.cond.respMAvgTime = 1;  // the records as they are
   RespCalBlock cal;
   cal.level = 1000;
   BreathKitRecord resp{info};

@@ -121,7 +121,10 @@ void Flow(Night& n, std::vector<std::pair<int32_t, int32_t>> flat) {
   }
 }
 
-std::vector<std::string> Apnoeas(Night& n, int32_t reference) {
+// The passes over records as they are (no moving mean of the maxima, which would widen each
+// apnoea by its reach) unless the test sets one.
+std::vector<std::string> Apnoeas(Night& n, int32_t reference, int32_t movingMean = 1) {
+  n.s.cond.respMAvgTime = movingMean;
   n.s.cond.apneaRecoverLevel = n.s.cond.apneaLevel;
   n.s.cond.hypopneaRecoverLevel = n.s.cond.hypopneaLevel;
   RespCalBlock cal;
@@ -135,6 +138,24 @@ TEST(AirscanApnoea, ApneaDurationIsScoredAndApneaMaxDurationIsNot) {
   Flow(n, {{200, 10}, {400, 9}, {600, 150}, {900, 149}});
   EXPECT_EQ(Apnoeas(n, 1000), (std::vector<std::string>{"SetRespContData 25 5000 5249 512",
                                                         "SetRespContData 25 22500 26224 512"}));
+}
+
+// After a moving mean of w the smoothed maxima show a pause w / 2 seconds shorter at either end
+// than it was (the even window of 4 sums five values and reaches 2): the apnoea is scored that
+// much earlier and later than its flat records, and 7 flat records make 10 s with a reach of 2.
+TEST(AirscanApnoea, AnApnoeaReachesAsFarAsTheMovingMeanSpreadItsEdges) {
+  const struct {
+    int32_t w;
+    std::vector<std::string> scored;
+  } cases[] = {
+      {3, {"SetRespContData 25 4975 5274 512"}},
+      {4, {"SetRespContData 25 4950 5299 512", "SetRespContData 25 9950 10224 512"}},
+  };
+  for (const auto& c : cases) {
+    Night n(1200);
+    Flow(n, {{200, 10}, {400, 7}});
+    EXPECT_EQ(Apnoeas(n, 1000, c.w), c.scored) << "moving mean " << c.w;
+  }
 }
 
 TEST(AirscanApnoea, TheFirstRecordsNeverStartAnEvent) {

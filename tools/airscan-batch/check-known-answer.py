@@ -2,7 +2,7 @@
 
 Holds the runner to the night's planned truth: 5 each of obstructive, central and mixed apnoeas
 and of hypopnoeas in sleep, ODI3 from its 10 dips, a PLMI from its 10 periodic movements, and
-every apnoea, hypopnoea, desaturation and leg movement of the truth found within 3 s of its
+every apnoea (mixed ones too), hypopnoea, desaturation and leg movement of the truth found within 3 s of its
 onset. The arousal figures are printed beside the truth, not held (the EEG arousal detector
 scores more arousals than the night plans)."""
 import json
@@ -24,9 +24,8 @@ for kind, key in [("obstructive", "obstructive"), ("central", "central"), ("mixe
 want("ODI3 error against 10 dips (%)", err["odi3"], 0.0)
 want("desaturations matched", e["desaturation"]["matched"], 10)
 want("PLMI error against 10 periodic movements (%)", err["plmi"], 0.0)
-for kind in ["obstructive", "central", "hypopnea", "desaturation", "leg_movement"]:
+for kind in ["obstructive", "central", "mixed", "hypopnea", "desaturation", "leg_movement"]:
     want(f"{kind}: onsets within 3 s", e[kind]["matched"], e[kind]["truth"])
-print(f"mixed: {e['mixed']['matched']} of {e['mixed']['truth']} onsets within 3 s (not held)")
 print(f"arousals: {round(r['arousal_index'] * r['tst_hours'])} in sleep, the truth {round(t['arousal_index'] * r['tst_hours'])};"
       f" {e['arousal']['matched']} of {e['arousal']['truth']} onsets within 3 s (not held)")
 if failures:
