@@ -263,7 +263,10 @@ TEST(AirscanArousal, ACandidateIsWrittenByItsActiveSeconds) {
   const std::vector<std::string> written = {"SetArousalContData 20 2000 2059 256"};
   EXPECT_EQ(ArousalNight(0x0178, HYPSTAGE_S2).Run(), written) << "active 100-102, quiet 103 and 104";
   EXPECT_EQ(ArousalNight(0x0170, HYPSTAGE_REM).Run(), std::vector<std::string>{}) << "REM without 0x08";
-  EXPECT_EQ(ArousalNight(0x0178, HYPSTAGE_REM).Run(), written) << "REM with the EMG bit";
+  EXPECT_EQ(ArousalNight(0x0178, HYPSTAGE_REM).Run(), std::vector<std::string>{}) << "REM with the EMG bit, no rise";
+  ArousalNight rise(0x0178, HYPSTAGE_REM);
+  rise.s.secondBlock[101].secondFlags = 0x08;
+  EXPECT_EQ(rise.Run(), written) << "REM with the EMG bit and a second of EMG rise";
   ArousalNight wake(0x0178, HYPSTAGE_S2);
   wake.s.secondBlock[101].stage = HYPSTAGE_WAKE;
   wake.s.cond.aCorrectArousalSw = 1;
@@ -271,6 +274,31 @@ TEST(AirscanArousal, ACandidateIsWrittenByItsActiveSeconds) {
   wake.resp.calls.clear();
   wake.s.cond.aCorrectArousalSw = 0;
   EXPECT_EQ(wake.Run(), written) << "the same without the switch";
+}
+
+// Ten minutes of N2 at an FFT total of 40, then ten of REM at 20 (24 over 800-859): the loudness
+// gate holds each REM second to 1.03 x REM's own mean (20.4), each N2 second to 1.03 x the
+// range's (about 30, which no REM second reaches). A frequency step at 250 (N2), 650 (REM at
+// its usual loudness) and 850 (REM after 50 louder seconds).
+TEST(AirscanArousal, REMSecondsAreHeldToREMsOwnLoudness) {
+  Night n(1200);
+  n.hypno.stages.assign(40, HYPSTAGE_S2);
+  for (size_t e = 20; e < 40; ++e) n.hypno.stages[e] = HYPSTAGE_REM;
+  n.hypno.onset = 0, n.hypno.offset = 40;
+  for (size_t i = 0; i < n.s.secondBlock.size(); ++i) {
+    RespSecondRecord& r = n.s.secondBlock[i];
+    const float total = i < 600 ? 40.0f : i >= 800 && i < 860 ? 24.0f : 20.0f;
+    const bool step = i == 250 || i == 650 || i == 850;
+    for (int k = 0; k < 2; ++k) {
+      r.fftTotal[k] = total, r.fftAlpha[k] = total / 4, r.fftTheta[k] = total / 2;
+      r.fftEdge[k] = 20.0f, r.fftFreq[k] = step ? 20.0f : 10.0f;
+    }
+  }
+  RespDetectArousals(n.s, n.resp, &n.hypno, 20);
+  EXPECT_NEAR(n.s.arousalRemTotal, (20.0 * 540 + 24.0 * 60) / 600, 0.01);
+  EXPECT_EQ(n.s.secondBlock[250].arousalWord & 0x0010, 0x0010) << "N2";
+  EXPECT_EQ(n.s.secondBlock[650].arousalWord & 0x0010, 0) << "REM at its usual loudness";
+  EXPECT_EQ(n.s.secondBlock[850].arousalWord & 0x0010, 0x0010) << "REM louder than its mean";
 }
 
 TEST(AirscanArousal, TheHeartRateRiseDecides) {
