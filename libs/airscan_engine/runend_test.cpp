@@ -140,21 +140,24 @@ TEST(AirscanApnoea, ApneaDurationIsScoredAndApneaMaxDurationIsNot) {
                                                         "SetRespContData 25 22500 26224 512"}));
 }
 
+// One setting of a case table and the writes it gives.
+struct Writes {
+  int32_t setting;
+  std::vector<std::string> scored;
+};
+
 // After a moving mean of w the smoothed maxima show a pause w / 2 seconds shorter at either end
 // than it was (the even window of 4 sums five values and reaches 2): the apnoea is scored that
 // much earlier and later than its flat records, and 7 flat records make 10 s with a reach of 2.
 TEST(AirscanApnoea, AnApnoeaReachesAsFarAsTheMovingMeanSpreadItsEdges) {
-  const struct {
-    int32_t w;
-    std::vector<std::string> scored;
-  } cases[] = {
+  const Writes cases[] = {
       {3, {"SetRespContData 25 4975 5274 512"}},
       {4, {"SetRespContData 25 4950 5299 512", "SetRespContData 25 9950 10224 512"}},
   };
   for (const auto& c : cases) {
     Night n(1200);
     Flow(n, {{200, 10}, {400, 7}});
-    EXPECT_EQ(Apnoeas(n, 1000, c.w), c.scored) << "moving mean " << c.w;
+    EXPECT_EQ(Apnoeas(n, 1000, c.setting), c.scored) << "moving mean " << c.setting;
   }
 }
 
@@ -173,10 +176,7 @@ TEST(AirscanApnoea, WithoutACalibrationNothingIsFoundUntil300ValidWindows) {
 // A hypopnoea ends with the last reduced second: the window that ends it has just taken in the
 // first full breath. HypopneaDuration 10 s: 10 and 12 s are scored whole, 9 s is not.
 TEST(AirscanApnoea, AHypopnoeaIsScoredToItsLastReducedSecond) {
-  const struct {
-    int32_t length;
-    std::vector<std::string> scored;
-  } cases[] = {
+  const Writes cases[] = {  // the reduced seconds
       {12, {"SetRespContData 25 10000 10299 256"}},
       {10, {"SetRespContData 25 10000 10249 256"}},
       {9, {}},
@@ -185,8 +185,8 @@ TEST(AirscanApnoea, AHypopnoeaIsScoredToItsLastReducedSecond) {
     Night n(900);
     n.s.cond.hypopneaDuration = 10;
     Flow(n, {});
-    for (int32_t i = 400; i < 400 + c.length; ++i) n.s.secondBlock[size_t(i)].flowMin = -200, n.s.secondBlock[size_t(i)].flowMax = 200;
-    EXPECT_EQ(Apnoeas(n, 1000), c.scored) << c.length << " s at 40 %";
+    for (int32_t i = 400; i < 400 + c.setting; ++i) n.s.secondBlock[size_t(i)].flowMin = -200, n.s.secondBlock[size_t(i)].flowMax = 200;
+    EXPECT_EQ(Apnoeas(n, 1000), c.scored) << c.setting << " s at 40 %";
   }
 }
 
