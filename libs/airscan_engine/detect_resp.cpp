@@ -299,13 +299,15 @@ int32_t EffortRatio(const RespEngineState& s, int32_t role, bool matched, int64_
   return ShareOfReference(s, role, matched, refSecond, mean);
 }
 
-// The effort of a role over an event's first three seconds, most of one breath, as a share of
-// the reference. A mixed apnoea begins without effort and ends with it, however short its
-// central part: the first and last windows above, split at three fifths of the event, see no
-// absent effort when the central part is under about two thirds of it.
-int32_t OpeningRatio(const RespEngineState& s, int32_t role, bool matched, int64_t sec) {
-  if (!matched || sec < 0 || sec >= int64_t(s.secondBlock.size())) return 0;
-  return ShareOfReference(s, role, matched, sec, double(RoleAmplitude(s.secondBlock, role, sec, sec + 2)));
+// The effort of a role over three seconds (most of one breath) from `skip` seconds into an event,
+// as a share of record s's reference. A mixed apnoea begins without effort and ends with it,
+// however short its central part: the first and last windows above, split at three fifths of
+// the event, see no absent effort when the central part is under about two thirds of it. An
+// opening past the recording's end or without the role is never "absent" (INT32_MAX).
+int32_t OpeningRatio(const RespEngineState& s, int32_t role, bool matched, int64_t sec, int64_t skip) {
+  const int64_t from = sec + skip;
+  if (!matched || sec < 0 || from >= int64_t(s.secondBlock.size())) return INT32_MAX;
+  return ShareOfReference(s, role, matched, sec, double(RoleAmplitude(s.secondBlock, role, from, from + 2)));
 }
 
 }  // namespace
@@ -358,7 +360,7 @@ int32_t RespClassifyEvents(RespEngineState& s, RespPort& resp, int32_t, int32_t 
         // Absent effort first, effort later: over the event's first part, or over its opening
         // seconds against the effort of its last part (at most a quarter of it; an obstructive
         // apnoea opens with about the effort it ends with).
-        const int32_t oc = OpeningRatio(s, ROLE_CHEST, chest, sec + reach), oa = OpeningRatio(s, ROLE_ABDOMEN, abdomen, sec + reach);
+        const int32_t oc = OpeningRatio(s, ROLE_CHEST, chest, sec, reach), oa = OpeningRatio(s, ROLE_ABDOMEN, abdomen, sec, reach);
         if ((c[1] <= al && c[2] > al && int64_t(c[2]) >= 2 * int64_t(c[1])) ||
             (a[1] <= al && a[2] > al && int64_t(a[2]) >= 2 * int64_t(a[1])) ||
             (c[2] > al && int64_t(c[2]) >= 4 * int64_t(oc)) || (a[2] > al && int64_t(a[2]) >= 4 * int64_t(oa)))
