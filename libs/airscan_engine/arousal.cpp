@@ -233,6 +233,15 @@ void Spectral(RespEngineState& s, int64_t from, int64_t to) {
   s.arousalBaseline[2] = float(alphaMean);
   s.arousalBaseline[3] = float(thetaMean);
   const double totalThreshold = kArousalLoudShare * totalMean;
+  // REM seconds are held to REM's own loudness. Its low-voltage EEG is what makes a stage REM,
+  // so against a mean that the louder NREM sleep sets no REM second passed, and no arousal in
+  // REM could be scored at all (with its chin EMG rise, one is scored there as in NREM).
+  double remSum = 0.0;
+  int64_t remSeconds = 0;
+  for (int64_t i = from; i < to; ++i)
+    if (rec[size_t(i)].stage == HYPSTAGE_REM) remSum += total(size_t(i)), ++remSeconds;
+  s.arousalRemTotal = remSeconds ? float(remSum / double(remSeconds)) : float(totalMean);
+  const double remThreshold = kArousalLoudShare * double(s.arousalRemTotal);
   for (int64_t i = from; i < to; ++i) {
     RespSecondRecord& r = rec[size_t(i)];
     if (r.arousalBases[ALPHA_BASE] >= 60.0f) {
@@ -250,7 +259,7 @@ void Spectral(RespEngineState& s, int64_t from, int64_t to) {
     if (r.arousalBases[FREQ_HOLD] - r.arousalBases[FREQ_BASE] > 0.0f) w |= 0x0010;
     if (edgeDiff > 0.0f) w |= 0x0020;
     if (edgeDiff > 0.5f) w |= 0x0040;
-    if (double(r.arousalBases[TOTAL_BASE]) <= totalThreshold) w &= uint16_t(~0x0FF1u);
+    if (double(r.arousalBases[TOTAL_BASE]) <= (r.stage == HYPSTAGE_REM ? remThreshold : totalThreshold)) w &= uint16_t(~0x0FF1u);
     if (edgeMean - 2.0 > double(r.arousalBases[EDGE_HOLD])) w &= uint16_t(~0x00F1u);
     if (double(aSm) < alphaMean) w &= uint16_t(~0x0001u);
     r.arousalWord = w;
@@ -274,7 +283,10 @@ int32_t ArousalScorePass(RespEngineState& s, RespPort& resp, int64_t lastSecond)
     else if (r.stage == HYPSTAGE_REM) cls = 2;
     else if (r.stage == HYPSTAGE_MT) r.arousalWord = 0, cls = 1;
     const uint16_t word = r.arousalWord;
-    const bool counts = cls < 2 || (word & 0x0008);
+    // A REM second counts for the candidate only with its chin EMG rising (above 1.5 times its
+    // recent mean, SecondFlags 0x08) as well as at or above its baseline: the baseline alone is
+    // reached by every other second of steady REM, and an arousal in REM needs the EMG to rise.
+    const bool counts = cls < 2 || ((word & 0x0008) && (r.secondFlags & 0x08));
     if (!open) {
       if (score >= 12 && ((word & 0x0101) == 0x0101 || (word & 0x0170) == 0x0170)) {
         open = true, start = sec, pending = false;

@@ -57,13 +57,18 @@ enum class State { Idle, Event, Reset };
 class Scorer {
  public:
   Scorer(RespEngineState& s, RespPort& resp, int32_t rate) : s_(s), resp_(resp), rate_(rate) {}
-  // Seconds a..b as class c: held inside the records, whole seconds at the flow rate.
+  // Seconds a..b as class c: held inside the records, whole seconds at the flow rate, from the
+  // first sample of second a to the last of second b. (Up to b's first sample only, an event
+  // of n seconds was listed n - 1 seconds and a point long, and the list dropped every apnoea
+  // and hypopnoea of exactly the minimum duration that the passes had measured and scored.)
   void Score(int64_t a, int64_t b, int32_t code) {
     const int64_t last = int64_t(s_.secondBlock.size()) - 1;
     a = std::max<int64_t>(a, 0);
     b = std::min(b, last);
     if (a > b || rate_ <= 0) return;
-    resp_.SetRespContData(rate_, int32_t(a * rate_), int32_t(b * rate_), code);
+    const int64_t from = a * rate_, to = (b + 1) * rate_ - 1;
+    if (to > INT32_MAX) return;
+    resp_.SetRespContData(rate_, int32_t(from), int32_t(to), code);
   }
   int32_t rate() const { return rate_; }
 
@@ -92,6 +97,16 @@ bool Measure(const std::vector<RespSecondRecord>& rec, int64_t i, int32_t n, int
   return true;
 }
 
+// The last second of an event that the window at i ended: the window spans records i .. i + n - 2
+// and the record it took in last, i + n - 2, is the first that breathes again, so the event
+// ran to the one before it. (Taking the middle of the window, i + n / 2 - 1, is the same for
+// the apnoea pass's three records but cuts a hypopnoea short by n / 2 - 2 seconds: 3-4 s at the
+// usual 10-12 s windows, so that hypopnoeas under 13-16 s were never scored.)
+int64_t EventEnd(int64_t i, int32_t n) { return i + std::max(n, 2) - 3; }
+
+// How far the moving mean of the breathing maxima spreads one second's maximum on either side.
+int64_t MeanReach(const RespAutoCondition& k) { return k.respMAvgTime >= 3 ? k.respMAvgTime / 2 : 0; }
+
 int32_t CS(int32_t v, bool cs) { return cs ? int32_t(int64_t(v) * 85 / 100) : v; }
 
 void ApnoeaPass(RespEngineState& s, Scorer& score, int32_t ref) {
@@ -105,6 +120,7 @@ void ApnoeaPass(RespEngineState& s, Scorer& score, int32_t ref) {
   int32_t thr = CS(Pct(ref, k.apneaLevel), cs), recover = CS(Pct(ref, k.apneaRecoverLevel), cs);
   const int32_t floor = ref / 50;
   const int32_t limit = int32_t(int64_t(ref) * k.respMaxLimitMag / 10);
+  const int64_t reach = MeanReach(k);
   Ring a300(2 * k.apneaMaxDuration), b60(60);
   State state = State::Idle;
   int64_t start = 0;
@@ -128,8 +144,11 @@ void ApnoeaPass(RespEngineState& s, Scorer& score, int32_t ref) {
         break;
       case State::Event:
         if (a >= recover) {
-          const int64_t end = i + n / 2 - 1, length = end - start + 1;
-          if (k.apneaDuration <= length && length < k.apneaMaxDuration) score.Score(start, end, 0x200);
+          // The moving mean of the maxima carried the last breath `reach` seconds into the
+          // pause and brought the first breath after it as far forward: the pause began and
+          // ended that much further out than the smoothed maxima show.
+          const int64_t first = start - reach, end = EventEnd(i, n) + reach, length = end - first + 1;
+          if (k.apneaDuration <= length && length < k.apneaMaxDuration) score.Score(first, end, 0x200);
           state = State::Idle;
         }
         break;
@@ -199,7 +218,7 @@ void HypopnoeaPass(RespEngineState& s, RespPort& resp, Scorer& score, int32_t re
         if (a < hrec) {
           sum += a, ++count;
         } else {
-          const int64_t end = i + n / 2 - 1, length = end - start + 1;
+          const int64_t end = EventEnd(i, n), length = end - start + 1;
           if (k.hypopneaDuration <= length && length < k.apneaMaxDuration)
             ScoreHypopnoea(s, resp, score, start, end, int32_t(sum / count), arec);
           state = State::Idle;
@@ -240,33 +259,55 @@ void EffortReference(RespEngineState& s, int32_t role) {
   }
 }
 
-// The effort of a role over [from, to) as a share (per cent) of record s's reference.
+// The amplitude of a role over records a..b, clipped to the block (the block is not empty).
+int64_t RoleAmplitude(const std::vector<RespSecondRecord>& rec, int32_t role, int64_t a, int64_t b) {
+  const int64_t nRec = int64_t(rec.size());
+  a = std::clamp<int64_t>(a, 0, nRec - 1);
+  b = std::clamp<int64_t>(b, a, nRec - 1);
+  int64_t hi = MaxOf(rec[size_t(a)], role), lo = MinOf(rec[size_t(a)], role);
+  for (int64_t k = a + 1; k <= b; ++k) {
+    hi = std::max<int64_t>(hi, MaxOf(rec[size_t(k)], role));
+    lo = std::min<int64_t>(lo, MinOf(rec[size_t(k)], role));
+  }
+  return hi - lo;
+}
+
+// An amplitude as a share (per cent) of record s's effort reference of the role; 0 (no effort)
+// for a role that is not matched or has no reference.
+int32_t ShareOfReference(const RespEngineState& s, int32_t role, bool matched, int64_t refSecond, double amplitude) {
+  const std::vector<RespSecondRecord>& rec = s.secondBlock;
+  if (!matched || refSecond < 0 || refSecond >= int64_t(rec.size())) return 0;
+  const int32_t ref = rec[size_t(refSecond)].effortRef[role];
+  if (ref == 0) return 0;
+  const double ratio = amplitude * 100.0 / double(ref);
+  return int32_t(std::clamp(ratio, -2147483648.0, 2147483647.0));
+}
+
+// The effort of a role over [from, to) as a share of record s's reference: the mean of the
+// 5-record amplitudes starting there.
 int32_t EffortRatio(const RespEngineState& s, int32_t role, bool matched, int64_t refSecond, int64_t from, int64_t to) {
   const std::vector<RespSecondRecord>& rec = s.secondBlock;
-  const int64_t nRec = int64_t(rec.size());
-  if (!matched || refSecond < 0 || refSecond >= nRec) return 0;
-  const int32_t ref = rec[size_t(refSecond)].effortRef[role];
-  if (ref == 0) return 0;  // no reference: no effort
-  auto amplitude = [&](int64_t a, int64_t b) -> int64_t {  // records a..b, clipped to the block
-    a = std::clamp<int64_t>(a, 0, nRec - 1);
-    b = std::clamp<int64_t>(b, a, nRec - 1);
-    int64_t hi = MaxOf(rec[size_t(a)], role), lo = MinOf(rec[size_t(a)], role);
-    for (int64_t k = a + 1; k <= b; ++k) {
-      hi = std::max<int64_t>(hi, MaxOf(rec[size_t(k)], role));
-      lo = std::min<int64_t>(lo, MinOf(rec[size_t(k)], role));
-    }
-    return hi - lo;
-  };
+  if (!matched || refSecond < 0 || refSecond >= int64_t(rec.size())) return 0;
   double mean;
   if (to <= from) {
-    mean = double(amplitude(from, std::max(from, to + 4)));
+    mean = double(RoleAmplitude(rec, role, from, std::max(from, to + 4)));
   } else {
     int64_t sum = 0;
-    for (int64_t k = from; k < to; ++k) sum += amplitude(k, k + 4);
+    for (int64_t k = from; k < to; ++k) sum += RoleAmplitude(rec, role, k, k + 4);
     mean = double(sum) / double(to - from);
   }
-  const double ratio = mean * 100.0 / double(ref);
-  return int32_t(std::clamp(ratio, -2147483648.0, 2147483647.0));
+  return ShareOfReference(s, role, matched, refSecond, mean);
+}
+
+// The effort of a role over three seconds (most of one breath) from `skip` seconds into an event,
+// as a share of record s's reference. A mixed apnoea begins without effort and ends with it,
+// however short its central part: the first and last windows above, split at three fifths of
+// the event, see no absent effort when the central part is under about two thirds of it. An
+// opening past the recording's end or without the role is never "absent" (INT32_MAX).
+int32_t OpeningRatio(const RespEngineState& s, int32_t role, bool matched, int64_t sec, int64_t skip) {
+  const int64_t from = sec + skip;
+  if (!matched || sec < 0 || from >= int64_t(s.secondBlock.size())) return INT32_MAX;
+  return ShareOfReference(s, role, matched, sec, double(RoleAmplitude(s.secondBlock, role, from, from + 2)));
 }
 
 }  // namespace
@@ -291,6 +332,8 @@ int32_t RespClassifyEvents(RespEngineState& s, RespPort& resp, int32_t, int32_t 
   const int64_t divMs = resp.GetInfo(RESPINFO_DIVTIME, 0);
   const bool cs = s.cheyneStokes != 0;
   const int32_t al = s.cond.apneaLevel;
+  // The smoothed maxima carry the last breath's effort this far into an event.
+  const int64_t reach = MeanReach(s.cond);
   const int32_t entries = resp.RespListCount();
   for (int32_t e = 0; e < entries; ++e) {
     int32_t start = 0, duration = 0, extra = 0;
@@ -314,8 +357,13 @@ int32_t RespClassifyEvents(RespEngineState& s, RespPort& resp, int32_t, int32_t 
         next = 0x202;
       } else {
         next = 0x201;
+        // Absent effort first, effort later: over the event's first part, or over its opening
+        // seconds against the effort of its last part (at most a quarter of it; an obstructive
+        // apnoea opens with about the effort it ends with).
+        const int32_t oc = OpeningRatio(s, ROLE_CHEST, chest, sec, reach), oa = OpeningRatio(s, ROLE_ABDOMEN, abdomen, sec, reach);
         if ((c[1] <= al && c[2] > al && int64_t(c[2]) >= 2 * int64_t(c[1])) ||
-            (a[1] <= al && a[2] > al && int64_t(a[2]) >= 2 * int64_t(a[1])))
+            (a[1] <= al && a[2] > al && int64_t(a[2]) >= 2 * int64_t(a[1])) ||
+            (c[2] > al && int64_t(c[2]) >= 4 * int64_t(oc)) || (a[2] > al && int64_t(a[2]) >= 4 * int64_t(oa)))
           next = 0x203;
       }
     } else if ((code & 0xF00) == 0x100) {

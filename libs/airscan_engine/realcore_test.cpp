@@ -210,4 +210,43 @@ TEST(AirscanRealCore, CloseDesaturationsAreMergedByTheScoringRecord) {
   }
 }
 
+// Apnoeas of 9, 10 and 30 s written by the apnoea pass and listed by the scoring record with
+// its minimum of 10 s: the 10-s apnoea is listed 10 s long, as the pass measured it.
+TEST(AirscanRealCore, AnApnoeaOfTheMinimumDurationIsListedWhole) {
+  // A settings file that is not there: the record's factory values (200-ms points, events up
+  // to 120 s).
+  HRESPINFO info = BRKITCreateInfo(nullptr, "no-such-settings.INI");
+  ASSERT_NE(info, nullptr);
+  const int32_t seconds = 900;
+  BRKITSetInfo(info, RESPINFO_APNEATIME, 0, 10);
+  BRKITSetInfo(info, RESPINFO_HYPOTIME, 0, 10);
+  BRKITSetInfo(info, RESPINFO_EPOCHTIME, 0, 30);
+  ASSERT_TRUE(BRKITCreateRespBuffer(info, seconds / 30));
+  ASSERT_GT(BRKITCreateRespIndexData(info, 0), 0);
+  RespEngineState s;
+  s.secondBlock.assign(size_t(seconds), RespSecondRecord{});
+  for (int32_t i = 0; i < seconds; ++i) {
+    const bool still = (i >= 200 && i < 209) || (i >= 400 && i < 410) || (i >= 600 && i < 630);
+    s.secondBlock[size_t(i)].flowMin = still ? 0 : -500;
+    s.secondBlock[size_t(i)].flowMax = still ? 0 : 500;
+  }
+  s.cond.apneaLevel = s.cond.apneaRecoverLevel = 10;
+  s.cond.hypopneaDuration = 10;
+  s.cond.hypopneaRecoverLevel = s.cond.hypopneaLevel;
+  s.cond.respMAvgTime = 1;  // the records as they are
+  RespCalBlock cal;
+  cal.level = 1000;
+  BreathKitRecord resp{info};
+  RespDetectApneas(s, resp, 1, cal, 25);
+  EXPECT_EQ(BRKITCalculateRespIndex(info, 0, -1, nullptr, 0, 0, 0, 0, 0, 0, 0), 2);
+  int32_t start = 0, duration = 0, extra = 0;
+  EXPECT_EQ(BRKITGetRespIndexData(info, 0, &start, &duration, &extra) & 0xF00, 0x200);
+  EXPECT_EQ(start, 400 * 5);
+  EXPECT_EQ(duration, 10 * 5) << "points of 200 ms";
+  EXPECT_EQ(BRKITGetRespIndexData(info, 1, &start, &duration, &extra) & 0xF00, 0x200);
+  EXPECT_EQ(start, 600 * 5);
+  EXPECT_EQ(duration, 30 * 5);
+  BRKITDeleteInfo(info);
+}
+
 }  // namespace

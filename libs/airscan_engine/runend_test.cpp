@@ -121,7 +121,10 @@ void Flow(Night& n, std::vector<std::pair<int32_t, int32_t>> flat) {
   }
 }
 
-std::vector<std::string> Apnoeas(Night& n, int32_t reference) {
+// The passes over records as they are (no moving mean of the maxima, which would widen each
+// apnoea by its reach) unless the test sets one.
+std::vector<std::string> Apnoeas(Night& n, int32_t reference, int32_t movingMean = 1) {
+  n.s.cond.respMAvgTime = movingMean;
   n.s.cond.apneaRecoverLevel = n.s.cond.apneaLevel;
   n.s.cond.hypopneaRecoverLevel = n.s.cond.hypopneaLevel;
   RespCalBlock cal;
@@ -133,20 +136,58 @@ std::vector<std::string> Apnoeas(Night& n, int32_t reference) {
 TEST(AirscanApnoea, ApneaDurationIsScoredAndApneaMaxDurationIsNot) {
   Night n(1200);
   Flow(n, {{200, 10}, {400, 9}, {600, 150}, {900, 149}});
-  EXPECT_EQ(Apnoeas(n, 1000), (std::vector<std::string>{"SetRespContData 25 5000 5225 512",
-                                                        "SetRespContData 25 22500 26200 512"}));
+  EXPECT_EQ(Apnoeas(n, 1000), (std::vector<std::string>{"SetRespContData 25 5000 5249 512",
+                                                        "SetRespContData 25 22500 26224 512"}));
+}
+
+// One setting of a case table and the writes it gives.
+struct Writes {
+  int32_t setting;
+  std::vector<std::string> scored;
+};
+
+// After a moving mean of w the smoothed maxima show a pause w / 2 seconds shorter at either end
+// than it was (the even window of 4 sums five values and reaches 2): the apnoea is scored that
+// much earlier and later than its flat records, and 7 flat records make 10 s with a reach of 2.
+TEST(AirscanApnoea, AnApnoeaReachesAsFarAsTheMovingMeanSpreadItsEdges) {
+  const Writes cases[] = {
+      {3, {"SetRespContData 25 4975 5274 512"}},
+      {4, {"SetRespContData 25 4950 5299 512", "SetRespContData 25 9950 10224 512"}},
+  };
+  for (const auto& c : cases) {
+    Night n(1200);
+    Flow(n, {{200, 10}, {400, 7}});
+    EXPECT_EQ(Apnoeas(n, 1000, c.setting), c.scored) << "moving mean " << c.setting;
+  }
 }
 
 TEST(AirscanApnoea, TheFirstRecordsNeverStartAnEvent) {
   Night n(600);
   Flow(n, {{5, 20}});  // n = 3 records: nothing starts before record 12
-  EXPECT_EQ(Apnoeas(n, 1000), (std::vector<std::string>{"SetRespContData 25 300 600 512"}));
+  EXPECT_EQ(Apnoeas(n, 1000), (std::vector<std::string>{"SetRespContData 25 300 624 512"}));
 }
 
 TEST(AirscanApnoea, WithoutACalibrationNothingIsFoundUntil300ValidWindows) {
   Night n(900);
   Flow(n, {{100, 20}, {500, 20}});
-  EXPECT_EQ(Apnoeas(n, 0), (std::vector<std::string>{"SetRespContData 25 12500 12975 512"}));
+  EXPECT_EQ(Apnoeas(n, 0), (std::vector<std::string>{"SetRespContData 25 12500 12999 512"}));
+}
+
+// A hypopnoea ends with the last reduced second: the window that ends it has just taken in the
+// first full breath. HypopneaDuration 10 s: 10 and 12 s are scored whole, 9 s is not.
+TEST(AirscanApnoea, AHypopnoeaIsScoredToItsLastReducedSecond) {
+  const Writes cases[] = {  // the reduced seconds
+      {12, {"SetRespContData 25 10000 10299 256"}},
+      {10, {"SetRespContData 25 10000 10249 256"}},
+      {9, {}},
+  };
+  for (const auto& c : cases) {
+    Night n(900);
+    n.s.cond.hypopneaDuration = 10;
+    Flow(n, {});
+    for (int32_t i = 400; i < 400 + c.setting; ++i) n.s.secondBlock[size_t(i)].flowMin = -200, n.s.secondBlock[size_t(i)].flowMax = 200;
+    EXPECT_EQ(Apnoeas(n, 1000), c.scored) << c.setting << " s at 40 %";
+  }
 }
 
 TEST(AirscanApnoea, ABadFlowRateScoresNothing) {
@@ -181,6 +222,10 @@ TEST(AirscanClassification, EffortDecidesObstructiveCentralOrMixed) {
       {"effort throughout: obstructive", true, 0, -1, 0x201, 0x101, 0x300},
       {"no effort over the event: central", true, 395, 425, 0x202, 0x102, 0x300},
       {"effort only at the end: mixed", true, 398, 414, 0x203, 0x103, 0x300},
+      // Effort back after 6 of the 20 s: the first part (2.5-12 s) already breathes, the
+      // opening three seconds do not.
+      {"effort absent over the first 6 s only: mixed", true, 395, 405, 0x203, 0x101, 0x300},
+      {"effort absent over the first second only: obstructive", true, 395, 400, 0x201, 0x101, 0x300},
   };
   for (const Case& c : cases) {
     Night n(900);
@@ -218,7 +263,10 @@ TEST(AirscanArousal, ACandidateIsWrittenByItsActiveSeconds) {
   const std::vector<std::string> written = {"SetArousalContData 20 2000 2059 256"};
   EXPECT_EQ(ArousalNight(0x0178, HYPSTAGE_S2).Run(), written) << "active 100-102, quiet 103 and 104";
   EXPECT_EQ(ArousalNight(0x0170, HYPSTAGE_REM).Run(), std::vector<std::string>{}) << "REM without 0x08";
-  EXPECT_EQ(ArousalNight(0x0178, HYPSTAGE_REM).Run(), written) << "REM with the EMG bit";
+  EXPECT_EQ(ArousalNight(0x0178, HYPSTAGE_REM).Run(), std::vector<std::string>{}) << "REM with the EMG bit, no rise";
+  ArousalNight rise(0x0178, HYPSTAGE_REM);
+  rise.s.secondBlock[101].secondFlags = 0x08;
+  EXPECT_EQ(rise.Run(), written) << "REM with the EMG bit and a second of EMG rise";
   ArousalNight wake(0x0178, HYPSTAGE_S2);
   wake.s.secondBlock[101].stage = HYPSTAGE_WAKE;
   wake.s.cond.aCorrectArousalSw = 1;
@@ -226,6 +274,31 @@ TEST(AirscanArousal, ACandidateIsWrittenByItsActiveSeconds) {
   wake.resp.calls.clear();
   wake.s.cond.aCorrectArousalSw = 0;
   EXPECT_EQ(wake.Run(), written) << "the same without the switch";
+}
+
+// Ten minutes of N2 at an FFT total of 40, then ten of REM at 20 (24 over 800-859): the loudness
+// gate holds each REM second to 1.03 x REM's own mean (20.4), each N2 second to 1.03 x the
+// range's (about 30, which no REM second reaches). A frequency step at 250 (N2), 650 (REM at
+// its usual loudness) and 850 (REM after 50 louder seconds).
+TEST(AirscanArousal, REMSecondsAreHeldToREMsOwnLoudness) {
+  Night n(1200);
+  n.hypno.stages.assign(40, HYPSTAGE_S2);
+  for (size_t e = 20; e < 40; ++e) n.hypno.stages[e] = HYPSTAGE_REM;
+  n.hypno.onset = 0, n.hypno.offset = 40;
+  for (size_t i = 0; i < n.s.secondBlock.size(); ++i) {
+    RespSecondRecord& r = n.s.secondBlock[i];
+    const float total = i < 600 ? 40.0f : i >= 800 && i < 860 ? 24.0f : 20.0f;
+    const bool step = i == 250 || i == 650 || i == 850;
+    for (int k = 0; k < 2; ++k) {
+      r.fftTotal[k] = total, r.fftAlpha[k] = total / 4, r.fftTheta[k] = total / 2;
+      r.fftEdge[k] = 20.0f, r.fftFreq[k] = step ? 20.0f : 10.0f;
+    }
+  }
+  RespDetectArousals(n.s, n.resp, &n.hypno, 20);
+  EXPECT_NEAR(n.s.arousalRemTotal, (20.0 * 540 + 24.0 * 60) / 600, 0.01);
+  EXPECT_EQ(n.s.secondBlock[250].arousalWord & 0x0010, 0x0010) << "N2";
+  EXPECT_EQ(n.s.secondBlock[650].arousalWord & 0x0010, 0) << "REM at its usual loudness";
+  EXPECT_EQ(n.s.secondBlock[850].arousalWord & 0x0010, 0x0010) << "REM louder than its mean";
 }
 
 TEST(AirscanArousal, TheHeartRateRiseDecides) {

@@ -94,7 +94,7 @@ std::string Fixed(double v, int places) { return plat::fmt::Fixed(plat::fmt::Tie
 std::string SecondTable(const RespEngineState& s) {
   enum { TOTAL_BASE, EDGE_HOLD, EDGE_BASE, FREQ_HOLD = 4, FREQ_BASE, ALPHA_SMOOTH = 8, ALPHA_BASE, THETA_SMOOTH = 11,
          THETA_BASE, EMG_BASE = 14 };
-  const double loud = kArousalLoudShare * double(s.arousalBaseline[0]);
+  const double loud = kArousalLoudShare * double(s.arousalBaseline[0]), remLoud = kArousalLoudShare * double(s.arousalRemTotal);
   std::string out = "second,stage,word,score,total_base,loud,edge,edge_base,freq,freq_base,alpha_share,alpha_base,"
                     "theta_share,theta_base,emg,emg_base,hr_before,hr_ahead,hr_rise\n";
   const size_t n = size_t(std::clamp<int64_t>(s.secondCursor, 0, int64_t(s.secondBlock.size())));
@@ -102,7 +102,7 @@ std::string SecondTable(const RespEngineState& s) {
     const RespSecondRecord& r = s.secondBlock[i];
     auto b = [&r](int k) { return double(r.arousalBases[k]); };  // the record is packed: read by value
     out += std::to_string(i) + "," + std::to_string(r.stage) + "," + plat::fmt::Format(plat::fmt::Ties::ToEven, "0x%04x", {int(r.arousalWord)}) +
-           "," + std::to_string(r.arousalScore) + "," + Fixed(b(TOTAL_BASE), 2) + "," + (b(TOTAL_BASE) > loud ? "1" : "0");
+           "," + std::to_string(r.arousalScore) + "," + Fixed(b(TOTAL_BASE), 2) + "," + (b(TOTAL_BASE) > (r.stage == HYPSTAGE_REM ? remLoud : loud) ? "1" : "0");
     for (int k : {EDGE_HOLD, EDGE_BASE, FREQ_HOLD, FREQ_BASE, ALPHA_SMOOTH, ALPHA_BASE, THETA_SMOOTH, THETA_BASE})
       out += "," + Fixed(b(k), 2);
     out += "," + Fixed(r.emgMean, 2) + "," + Fixed(b(EMG_BASE), 2) + "," + std::to_string(r.hrBefore) + "," +

@@ -1,10 +1,9 @@
 """The known-answer night through the runner: python3 check-known-answer.py RESULT.json.
 
 Holds the runner to the night's planned truth: 5 each of obstructive, central and mixed apnoeas
-and of hypopnoeas in sleep, ODI3 from its 10 dips, a PLMI from its 10 periodic movements, and
-every apnoea, hypopnoea, desaturation and leg movement of the truth found within 3 s of its
-onset. The arousal figures are printed beside the truth, not held (the EEG arousal detector
-scores more arousals than the night plans)."""
+and of hypopnoeas in sleep, ODI3 from its 10 dips, a PLMI from its 10 periodic movements, every
+apnoea, hypopnoea, desaturation and leg movement of the truth found within 3 s of its onset, and
+its 15 arousals found to within 2 in sleep, all but 2 of them within 3 s of their onset."""
 import json
 import sys
 
@@ -24,11 +23,15 @@ for kind, key in [("obstructive", "obstructive"), ("central", "central"), ("mixe
 want("ODI3 error against 10 dips (%)", err["odi3"], 0.0)
 want("desaturations matched", e["desaturation"]["matched"], 10)
 want("PLMI error against 10 periodic movements (%)", err["plmi"], 0.0)
-for kind in ["obstructive", "central", "hypopnea", "desaturation", "leg_movement"]:
+for kind in ["obstructive", "central", "mixed", "hypopnea", "desaturation", "leg_movement"]:
     want(f"{kind}: onsets within 3 s", e[kind]["matched"], e[kind]["truth"])
-print(f"mixed: {e['mixed']['matched']} of {e['mixed']['truth']} onsets within 3 s (not held)")
-print(f"arousals: {round(r['arousal_index'] * r['tst_hours'])} in sleep, the truth {round(t['arousal_index'] * r['tst_hours'])};"
-      f" {e['arousal']['matched']} of {e['arousal']['truth']} onsets within 3 s (not held)")
+arousals, planned = round(r["arousal_index"] * r["tst_hours"]), round(t["arousal_index"] * r["tst_hours"])
+print(f"arousals in sleep: {arousals} (expected {planned} +- 2)")
+if abs(arousals - planned) > 2:
+    failures.append("arousals in sleep")
+print(f"arousals: onsets within 3 s: {e['arousal']['matched']} of {e['arousal']['truth']} (expected {e['arousal']['truth'] - 2} or more)")
+if e["arousal"]["matched"] < e["arousal"]["truth"] - 2:
+    failures.append("arousal onsets")
 if failures:
     print("known-answer night: NOT MET: " + ", ".join(failures))
     sys.exit(1)

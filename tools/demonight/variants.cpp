@@ -126,6 +126,20 @@ Look StageLook(Stage s, bool eyesOpen) {
   return {};
 }
 
+// The respiratory nights' background: as loud as sleep EEG is in each stage over the theta,
+// alpha and beta bands, N2 louder than wake, N1 and REM, and deep sleep about twice as loud
+// as N2 (its slow waves come with strong theta).
+Look RespiratoryLook(Stage s, bool eyesOpen) {
+  switch (s) {
+    case S1: return {5, 5, 2.5f, 6, 2, 7};
+    case S2: return {8, 8, 0.8f, 9, 1.5f, 5};
+    case S3: return {8.5f, 10, 0.5f, 24, 1.2f, 4.5f};
+    case S4: return {9, 11, 0.5f, 28, 1, 4};
+    case REM: return {5, 4, 2.5f, 5, 2.5f, 1.2f};
+    default: return StageLook(s, eyesOpen);
+  }
+}
+
 // The hypnogram: sleep onset latency, cycles of about ninety minutes with deep sleep early
 // and REM growing towards the morning, brief awakenings, and a final awakening.
 std::vector<Stage> Hypnogram(Rng& rng, size_t epochs, bool fragmented) {
@@ -180,17 +194,19 @@ std::vector<Stage> Hypnogram(Rng& rng, size_t epochs, bool fragmented) {
 struct VariantSource::State {
   State(uint64_t seed, int64_t seconds, Variant variant)
       : rng(seed * 31 + uint64_t(variant)), noise(seed * 0x2545F4914F6CDD1Dull + 77), total(seconds),
-        fragmented(variant == Variant::kFragmented) {}
+        fragmented(variant == Variant::kFragmented), respiratory(IsRespiratory(variant)) {}
 
   Rng rng;
   Noise noise;
   int64_t total;
   bool fragmented;
+  bool respiratory;
   int64_t now = 0;
   std::vector<Stage> stages;
   std::vector<Look> looks;  // per epoch
   // Envelopes at 10 Hz.
   std::vector<float> flowAmp, thoraxAmp, abdomenAmp, abdomenSign, flatten, arousal, legL, legR, move, hrAdd, snore;
+  std::vector<float> slowing;  // the respiratory nights: theta raised by this share before an arousal
   std::vector<float> spo2;       // per second, whole percent as the oximeter reports it
   std::vector<float> spo2Fine;   // the respiratory nights: at 10 Hz in tenths of a percent
   std::vector<int8_t> position;  // per second: index into Positions()
@@ -212,7 +228,7 @@ struct VariantSource::State {
   double brown[2] = {};
   Resonator alphaR, thetaR, betaR, remAlphaR;
   double lev[6] = {};  // smoothed pink, brown, alpha, theta, beta, chin
-  double arLev = 0, wax = 1, waxTarget = 1, eog[2] = {}, moveSwing = 0;
+  double slowLev = 0, arLev = 0, wax = 1, waxTarget = 1, eog[2] = {}, moveSwing = 0;
   double breathPh = 0, breathGain = 1, period = 4, flowS = 1, thorS = 1, abdS = 1, signS = 1, flatS = 0;
   double beatPh = 0, hr = 60;
   double tr[7][kRate] = {};
@@ -273,6 +289,10 @@ void AddWave(State& m, double t0, double duration, WaveKind kind, float amp, flo
 void Arouse(State& m, std::vector<Event>& events, double t0, double duration, const char* why) {
   t0 = Tenth(t0), duration = Tenth(duration);
   State::Raise(m.arousal, t0, t0 + duration, 1.f);
+  // Sleep deepens before an arousal ends it: the theta of the twenty seconds before doubles,
+  // as in the slow bursts that lead into a shift, and in the slowing through an obstructed
+  // breathing event.
+  if (m.respiratory) State::Raise(m.slowing, t0 - 20, t0, 1.f);
   State::Raise(m.hrAdd, t0, t0 + duration + 5, m.arousalHr);
   m.Mark(t0 - 10, t0 + duration);
   Add(events, "arousal", t0, duration, why, 8);
@@ -1101,7 +1121,7 @@ VariantSource::VariantSource(uint64_t seed, int64_t seconds, Variant variant, st
   m.looks.resize(epochs);
   for (size_t e = 0; e < epochs; ++e) {
     const bool open = m.stages[e] == W && rng.Chance(e + 30 < epochs ? 0.25 : 0.6);
-    Look l = StageLook(m.stages[e], open);
+    Look l = m.respiratory ? RespiratoryLook(m.stages[e], open) : StageLook(m.stages[e], open);
     const double j = scale * rng.Range(0.88, 1.12);
     l.pink *= float(j), l.brown *= float(j), l.alpha *= float(j * rng.Range(0.8, 1.2)), l.theta *= float(j), l.beta *= float(j);
     l.chin *= float(rng.Range(0.85, 1.15));
@@ -1109,7 +1129,7 @@ VariantSource::VariantSource(uint64_t seed, int64_t seconds, Variant variant, st
   }
   const size_t slots = size_t(seconds) * 10 + 10;
   for (auto* v : {&m.flowAmp, &m.thoraxAmp, &m.abdomenAmp, &m.abdomenSign}) v->assign(slots, 1.f);
-  for (auto* v : {&m.flatten, &m.arousal, &m.legL, &m.legR, &m.move, &m.hrAdd, &m.snore}) v->assign(slots, 0.f);
+  for (auto* v : {&m.flatten, &m.arousal, &m.legL, &m.legR, &m.move, &m.hrAdd, &m.snore, &m.slowing}) v->assign(slots, 0.f);
   m.busy.assign(slots, 0);
   m.spo2.assign(size_t(seconds) + 1, 96.f);
   m.position.assign(size_t(seconds) + 1, 2);  // supine at lights off
@@ -1193,7 +1213,8 @@ void VariantSource::Next(int count, std::vector<std::vector<int16_t>>& out) {
       const double ar = m.arLev, mv = m.move[slot];
       const double alpha = ((rem ? 0 : m.lev[2] * m.wax) + 14 * ar) * m.alphaR.Step(g.Gauss());
       const double remAlpha = rem ? m.lev[2] * m.remAlphaR.Step(g.Gauss()) : 0;
-      const double theta = m.lev[3] * (1 - 0.5 * ar) * m.thetaR.Step(g.Gauss());
+      m.slowLev += (m.slowing[slot] - m.slowLev) * 0.002;
+      const double theta = m.lev[3] * (1 + m.slowLev) * (1 - 0.5 * ar) * m.thetaR.Step(g.Gauss());
       const double beta = (m.lev[4] + 4 * ar) * m.betaR.Step(g.Gauss());
       for (int b = 0; b < 2; ++b) m.brown[b] = 0.992 * m.brown[b] + 0.126 * g.Gauss();
       m.moveSwing = 0.98 * m.moveSwing + g.Gauss() * 12;
