@@ -46,6 +46,21 @@ const std::vector<Channel>& Channels() {
   return kChannels;
 }
 
+namespace {
+constexpr int kSignalEEG = 4;
+}
+
+int16_t Digital(double physical, const Channel& c) {
+  const double sign = c.type == kSignalEEG ? -1 : 1;
+  const double v = std::round(sign * physical * c.calDigital / c.calPhysical);
+  return int16_t(std::clamp(v, -32768.0, 32767.0));
+}
+
+double Physical(int16_t digital, const Channel& c) {
+  const double sign = c.type == kSignalEEG ? -1 : 1;
+  return sign * double(digital) * c.calPhysical / c.calDigital;
+}
+
 const std::vector<Position>& Positions() {
   static const std::vector<Position> kPositions = {
       {0, 1, "Up"}, {2, 1, "Right"}, {6, 3, "Supine"}, {10, 1, "Prone"}, {12, 1, "Left"}};
@@ -293,11 +308,6 @@ Night::Night(uint64_t seed, int64_t seconds) : impl_(std::make_shared<Impl>(seed
 }
 
 namespace {
-
-int16_t Digital(double physical, const Channel& c) {
-  double v = std::round(physical * c.calDigital / c.calPhysical);
-  return int16_t(std::clamp(v, -32768.0, 32767.0));
-}
 
 // Sum of the transients of one list active at time t (cursor kept at the first that may be).
 template <typename Shape>
