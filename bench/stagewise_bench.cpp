@@ -167,21 +167,22 @@ int main(int argc, char** argv) {
                                 (filters == factoryFilters ? " (factory)" : "");
       const Agreement five = row(label, staged);
       std::printf("    %s; %s\n", PerStage(five).c_str(), KComplexesInS2(run, truth.stages).c_str());
+      {
+        // The same night after the easy setting's measurement, with the presets it suggests.
+        static const char* const kClass[] = {"S", "M", "B"};
+        NightStager easy;
+        easy.Load(factory, "", &error);
+        easy.SetEasySetting(true);
+        StagedNight measured;
+        if (!easy.Stage(here.shape, pages, &measured, &error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+        const stagewise::EasyMeasurement& m = measured.easy;
+        row("  the easy setting (" + std::string(kClass[m.eegClass]) + kClass[m.emgClass] + kClass[m.eogClass] + ")",
+            measured);
+      }
       if (filters == factoryFilters) fed = std::move(here), night = staged;
     }
     const RecordingShape& shape = fed.shape;
     const auto pages = [&](const std::function<bool(const FeedPage&)>& page) { return fed.memory.Feed(page); };
-    {
-      // The same night after the easy setting's measurement, with the presets it suggests.
-      static const char* const kClass[] = {"S", "M", "B"};
-      NightStager easy;
-      easy.Load(factory, "", &error);
-      easy.SetEasySetting(true);
-      StagedNight measured;
-      if (!easy.Stage(shape, pages, &measured, &error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
-      const stagewise::EasyMeasurement& m = measured.easy;
-      row(name + " easy setting (" + kClass[m.eegClass] + kClass[m.emgClass] + kClass[m.eogClass] + ")", measured);
-    }
     if (timed) continue;
     timed = true;
 
