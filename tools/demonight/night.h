@@ -37,7 +37,9 @@ const std::vector<Channel>& Channels();
 // sign inverted, so that a negative potential is a positive value, drawn upwards on the
 // monitor (EEG is read negative up) and seen first by the stager's K-complex detector. Every
 // other signal keeps its sign. A text export with the factory EEG form ("1/1 (Neg)") gives
-// the physical value back.
+// the physical value back. The default night alone predates this and keeps its bytes (the
+// tests and pictures of every subsystem are written on it): it stores every lead with its
+// physiological sign, so its K-complexes reach the stager trough first.
 int16_t Digital(double physical, const Channel& c);
 double Physical(int16_t digital, const Channel& c);
 constexpr int kBaseRate = 200;
