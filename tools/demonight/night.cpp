@@ -46,6 +46,21 @@ const std::vector<Channel>& Channels() {
   return kChannels;
 }
 
+namespace {
+constexpr int kSignalEEG = 4;
+}
+
+int16_t Digital(double physical, const Channel& c) {
+  const double sign = c.type == kSignalEEG ? -1 : 1;
+  const double v = std::round(sign * physical * c.calDigital / c.calPhysical);
+  return int16_t(std::clamp(v, -32768.0, 32767.0));
+}
+
+double Physical(int16_t digital, const Channel& c) {
+  const double sign = c.type == kSignalEEG ? -1 : 1;
+  return sign * double(digital) * c.calPhysical / c.calDigital;
+}
+
 const std::vector<Position>& Positions() {
   static const std::vector<Position> kPositions = {
       {0, 1, "Up"}, {2, 1, "Right"}, {6, 3, "Supine"}, {10, 1, "Prone"}, {12, 1, "Left"}};
@@ -294,8 +309,9 @@ Night::Night(uint64_t seed, int64_t seconds) : impl_(std::make_shared<Impl>(seed
 
 namespace {
 
-int16_t Digital(double physical, const Channel& c) {
-  double v = std::round(physical * c.calDigital / c.calPhysical);
+// The default night's own converter: every lead with its physiological sign (see night.h).
+int16_t DefaultNightDigital(double physical, const Channel& c) {
+  const double v = std::round(physical * c.calDigital / c.calPhysical);
   return int16_t(std::clamp(v, -32768.0, 32767.0));
 }
 
@@ -369,16 +385,16 @@ void Night::Next(int count, std::vector<std::vector<int16_t>>& out) {
         const bool occipital = c >= 2;
         const double v = common + (occipital ? 1.0 : 0.5) * a * std::sin(m.alphaPh + c * 0.3) +
                          (occipital ? 0.6 : 1.0) * (sp + kc + st) + m.bg[c];
-        out[size_t(c)][size_t(sec * kBaseRate + i)] = Digital(v, ch[size_t(c)]);
+        out[size_t(c)][size_t(sec * kBaseRate + i)] = DefaultNightDigital(v, ch[size_t(c)]);
       }
       for (int e = 0; e < 2; ++e) {
         m.eogBg[e] = 0.95 * m.eogBg[e] + rng.Gauss() * 2;
         const double sign = e == 0 ? 1 : -1;
         const double v = sign * (sem * std::sin(m.semPh) + rem) + 0.3 * (common + kc) + m.eogBg[e];
-        out[size_t(kLOC + e)][size_t(sec * kBaseRate + i)] = Digital(v, ch[size_t(kLOC + e)]);
+        out[size_t(kLOC + e)][size_t(sec * kBaseRate + i)] = DefaultNightDigital(v, ch[size_t(kLOC + e)]);
       }
       const double chinAmp = chin + ar * 25;
-      out[kChin][size_t(sec * kBaseRate + i)] = Digital(rng.Gauss() * chinAmp, ch[kChin]);
+      out[kChin][size_t(sec * kBaseRate + i)] = DefaultNightDigital(rng.Gauss() * chinAmp, ch[kChin]);
       // ECG from the heart rate.
       m.hr += (hrBase + m.hrAdd[slot] - m.hr) * 0.0005;
       m.beatPh += m.hr / 60.0 * dt;
@@ -387,32 +403,32 @@ void Night::Next(int count, std::vector<std::vector<int16_t>>& out) {
       const double ecg = 1100 * std::exp(-std::pow((bp - 0.3) / 0.012, 2)) - 120 * std::exp(-std::pow((bp - 0.33) / 0.015, 2)) +
                          250 * std::exp(-std::pow((bp - 0.55) / 0.05, 2)) + 80 * std::exp(-std::pow((bp - 0.15) / 0.03, 2)) +
                          rng.Gauss() * 10;
-      out[kECG][size_t(sec * kBaseRate + i)] = Digital(ecg, ch[kECG]);
+      out[kECG][size_t(sec * kBaseRate + i)] = DefaultNightDigital(ecg, ch[kECG]);
       for (int leg = 0; leg < 2; ++leg) {
         const double act = (leg == 0 ? m.legL : m.legR)[slot];
         out[size_t(kLegL + leg)][size_t(sec * kBaseRate + i)] =
-            Digital(rng.Gauss() * (3 + act * 60 + (stage == MT ? 80 : 0)), ch[size_t(kLegL + leg)]);
+            DefaultNightDigital(rng.Gauss() * (3 + act * 60 + (stage == MT ? 80 : 0)), ch[size_t(kLegL + leg)]);
       }
       // Breathing at about 15 per minute.
       m.breathPh += 2 * kPi * 0.25 * dt;
       const double breath = std::sin(m.breathPh);
       const double snore = m.snoreAmp[slot] * (breath > 0.3 ? 1 : 0.05) * rng.Gauss();
-      out[kSnore][size_t(sec * kBaseRate + i)] = Digital(snore + rng.Gauss() * 2, ch[kSnore]);
+      out[kSnore][size_t(sec * kBaseRate + i)] = DefaultNightDigital(snore + rng.Gauss() * 2, ch[kSnore]);
       if (i % 4 == 0) {
         const size_t k = size_t(sec * 50 + i / 4);
         const double flow = m.flowAmp[slot] * breath * 80;
-        out[kFlow][k] = Digital(flow + rng.Gauss(), ch[kFlow]);
+        out[kFlow][k] = DefaultNightDigital(flow + rng.Gauss(), ch[kFlow]);
         const double p = breath * std::fabs(breath) * 90 * m.flowAmp[slot];
-        out[kPressure][k] = Digital(p + rng.Gauss(), ch[kPressure]);
-        out[kThorax][k] = Digital(m.thoraxAmp[slot] * std::sin(m.breathPh - 0.2) * 70 + rng.Gauss(), ch[kThorax]);
+        out[kPressure][k] = DefaultNightDigital(p + rng.Gauss(), ch[kPressure]);
+        out[kThorax][k] = DefaultNightDigital(m.thoraxAmp[slot] * std::sin(m.breathPh - 0.2) * 70 + rng.Gauss(), ch[kThorax]);
         out[kAbdomen][k] =
-            Digital(m.abdomenAmp[slot] * m.abdomenSign[slot] * std::sin(m.breathPh - 0.3) * 60 + rng.Gauss(), ch[kAbdomen]);
+            DefaultNightDigital(m.abdomenAmp[slot] * m.abdomenSign[slot] * std::sin(m.breathPh - 0.3) * 60 + rng.Gauss(), ch[kAbdomen]);
       }
       if (i % 20 == 0) {
         const size_t k = size_t(sec * 10 + i / 20);
-        out[kSpO2][k] = Digital(96.5 + 0.4 * std::sin(t / 900) - m.spo2[slot], ch[kSpO2]);
-        out[kPulse][k] = Digital(m.hr, ch[kPulse]);
-        out[kPosition][k] = Digital(Positions()[size_t(pos)].code, ch[kPosition]);
+        out[kSpO2][k] = DefaultNightDigital(96.5 + 0.4 * std::sin(t / 900) - m.spo2[slot], ch[kSpO2]);
+        out[kPulse][k] = DefaultNightDigital(m.hr, ch[kPulse]);
+        out[kPosition][k] = DefaultNightDigital(Positions()[size_t(pos)].code, ch[kPosition]);
       }
     }
     // Event codes at their samples.

@@ -30,6 +30,18 @@ struct Channel {
 
 // The channels of the demo night, in file order; the event channel is last.
 const std::vector<Channel>& Channels();
+
+// The converter value of a channel's physical value, and back. The nights are modelled in
+// physical units with the physiological sign (a K-complex is a negative sharp wave, then a
+// positive one); EEG leads are stored as the amplifiers of this system store them, with the
+// sign inverted, so that a negative potential is a positive value, drawn upwards on the
+// monitor (EEG is read negative up) and seen first by the stager's K-complex detector. Every
+// other signal keeps its sign. A text export with the factory EEG form ("1/1 (Neg)") gives
+// the physical value back. The default night alone predates this and keeps its bytes (the
+// tests and pictures of every subsystem are written on it): it stores every lead with its
+// physiological sign, so its K-complexes reach the stager trough first.
+int16_t Digital(double physical, const Channel& c);
+double Physical(int16_t digital, const Channel& c);
 constexpr int kBaseRate = 200;
 constexpr int kEpoch = 30;
 

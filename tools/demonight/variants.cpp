@@ -103,11 +103,6 @@ struct Resonator {
   }
 };
 
-int16_t Digital(double physical, const Channel& c) {
-  const double v = std::round(physical * c.calDigital / c.calPhysical);
-  return int16_t(std::clamp(v, -32768.0, 32767.0));
-}
-
 // The background of one epoch: rms amplitudes in uV (alpha on the occipital leads).
 struct Look {
   float pink, brown, alpha, theta, beta, chin;

@@ -46,6 +46,28 @@ uint64_t Fingerprint(Night night, int pass) {
 
 uint64_t Fingerprint(uint64_t seed, Variant v, int pass = 60) { return Fingerprint(Night(seed, 1800, v), pass); }
 
+// EEG is stored with the sign turned over (a negative potential is a positive value, drawn
+// upwards), every other signal as it is; Physical() reads either back.
+TEST(Storage, EegIsStoredNegativeUp) {
+  const struct {
+    int channel;
+    double physical;
+    int16_t digital;
+  } kCases[] = {
+      {kC3, -80, 800},   {kC4, 80, -800},  {kO1, -4000, 32767}, {kO2, 0.04, 0},
+      {kLOC, -80, -800}, {kROC, 80, 800},  {kChin, -25, -250},  {kECG, 1100, 1100},
+      {kFlow, -40, -400}, {kSpO2, 95.5, 955},
+  };
+  const auto& ch = Channels();
+  for (const auto& c : kCases) {
+    const Channel& channel = ch[size_t(c.channel)];
+    EXPECT_EQ(Digital(c.physical, channel), c.digital) << channel.label;
+    if (c.digital != 32767) {
+      EXPECT_NEAR(Physical(c.digital, channel), c.physical, 0.05) << channel.label;
+    }
+  }
+}
+
 TEST(VariantNight, SameSeedSameNightAnotherSeedAnother) {
   for (Variant v : {Variant::kRealistic, Variant::kFragmented}) {
     const uint64_t a = Fingerprint(11, v);
@@ -151,7 +173,7 @@ Measured Measure(uint64_t seed, Variant v) {
   Measured m;
   m.stages = night.stages(), m.events = night.events();
   const auto& ch = Channels();
-  auto phys = [&](int c, int16_t d) { return double(d) * ch[size_t(c)].calPhysical / ch[size_t(c)].calDigital; };
+  auto phys = [&](int c, int16_t d) { return Physical(d, ch[size_t(c)]); };
   Biquad sig = Biquad::BandPass(13.3, 2.66, 200), alp = Biquad::BandPass(9.8, 2.45, 200), lp = Biquad::LowPass(2.5, 200);
   double hp = 0, prevC3 = 0, prevLp = 0, waveStart = -1, waveMin = 0, waveMax = 0;
   std::vector<double> cover(m.stages.size(), 0.0);
@@ -410,7 +432,7 @@ Readout ReadOut(uint64_t seed, Variant v) {
   Readout r;
   r.stages = night.stages(), r.events = night.events(), r.figures = night.figures();
   const auto& ch = Channels();
-  auto phys = [&](int c, int16_t d) { return float(double(d) * ch[size_t(c)].calPhysical / ch[size_t(c)].calDigital); };
+  auto phys = [&](int c, int16_t d) { return float(Physical(d, ch[size_t(c)])); };
   Biquad alp = Biquad::BandPass(9.8, 2.45, 200);
   double sa = 0;
   std::vector<std::vector<int16_t>> out;

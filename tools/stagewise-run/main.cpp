@@ -88,6 +88,7 @@ int StageRecording(const Arguments& a, const StageTable* truth) {
   stager.SetEasySetting(a.easySetting);
   FeedOptions options;
   options.baseFile = ViewerFactorySettings();
+  options.displayFilters = ViewerFiltersAtOpening(folder);
   stager.AddFilterRequests(&options);
   PageFeeder feeder;
   if (!feeder.Open(a.recording, options, &error)) return Fail(error);
@@ -95,7 +96,7 @@ int StageRecording(const Arguments& a, const StageTable* truth) {
     return Fail(TruthSizeError(a.truth, *truth, feeder.PageCount()));
   StagedNight night;
   const auto pages = [&](const std::function<bool(const FeedPage&)>& page) { return feeder.FeedAll(page); };
-  if (!stager.Stage(ShapeOf(feeder, options), pages, &night, &error)) return Fail(a.recording + ": " + error);
+  if (!stager.Stage(ShapeOf(feeder), pages, &night, &error)) return Fail(a.recording + ": " + error);
   if (!WriteStageFile(a.out, night.stages, &error)) return Fail(error);
   if (!a.epochs.empty() && !WriteEpochTable(a.epochs, stager.Record(), &error)) return Fail(error);
   std::printf("%s: %zu epochs staged in %d pass%s (%s)\n", a.out.c_str(), night.stages.size(), night.passes,

@@ -124,7 +124,7 @@ bool PageFeeder::Open(const std::string& path, const FeedOptions& options, std::
     if (Listed(options.highCutLimitTypes, t) && RECORDHUBGetChInfo(hub_, RHCH_DISP_HIGHCUT, c) > 60000)
       RECORDHUBSetChInfo(hub_, RHCH_DISP_HIGHCUT, c, 60000);
   }
-  RECORDHUBSetInfo(hub_, RHINFO_DIGITAL_FILTER, 0, options.displayFilters ? 1 : 0);
+  if (options.displayFilters) RECORDHUBSetInfo(hub_, RHINFO_DIGITAL_FILTER, 0, 1);
   RECORDHUBCreateWaveBuffer(hub_, section, 1);
   return true;
 }
@@ -133,6 +133,8 @@ int32_t PageFeeder::PageCount() const {
   if (!hub_ || totalSeconds_ <= 0) return 0;
   return (totalSeconds_ - 1) / options_.pageSeconds + 1;
 }
+
+bool PageFeeder::DisplayFilters() const { return hub_ && RECORDHUBGetInfo(hub_, RHINFO_DIGITAL_FILTER, 0) != 0; }
 
 int32_t PageFeeder::SampleRate() const { return hub_ ? RECORDHUBGetInfo(hub_, RHINFO_SAMPLE_RATE, 0) : 0; }
 

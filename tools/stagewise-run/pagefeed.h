@@ -20,9 +20,9 @@ struct FeedOptions {
   // type's display filters, the filter choice); empty for the library's own defaults.
   std::string baseFile;
   int32_t pageSeconds = 30;
-  // The viewer's filter switch: on, each channel's display low and high cut and notch apply.
-  // The stager's runner keeps it on whatever the settings file says: the notch that the
-  // stager asks for applies only with it.
+  // The viewer's "Enable Filter at File Open" (INITIAL InitFilterON): on, the display filter
+  // switch is turned on at the opening and each channel's display low and high cut and notch
+  // apply; off, the switch stays as the recording control library's settings file sets it.
   bool displayFilters = true;
   // Signal types whose display notch is switched on where the recording has no notch of its own
   // (needs a mains frequency), and types whose display high cut is held to 60 Hz.
@@ -71,6 +71,7 @@ class PageFeeder {
   int32_t TotalSeconds() const { return totalSeconds_; }
   int32_t PageCount() const;
   int32_t ReaderKind() const { return readerKind_; }  // 1 native, 2 EDF
+  bool DisplayFilters() const;                          // the switch, as the viewer tells its plug-ins
   int32_t SampleRate() const;                           // the recording's point rate
   int32_t TotalPoints() const;                          // seconds x the point rate, as the viewer sends it
   std::vector<FeedChannelInfo> ChannelTable() const;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/file.h"
+#include "platform/inifile.h"
 #include "platform/mbcs.h"
 #include "platform/seams.h"
 #include "plugins/stagewise/engine/condfile.h"
@@ -25,6 +26,12 @@ namespace stagewise_run {
 namespace {
 
 using namespace stagewise;
+
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
 
 // The hypnogram the plug-in would be handed: 30-s epochs, no manual score to compare with
 // (the runner measures agreement itself, against the truth it is given), the pre-stages kept.
@@ -254,12 +261,12 @@ bool NightStager::Stage(const RecordingShape& shape, const PageSource& pages, St
   return ok;
 }
 
-RecordingShape ShapeOf(const PageFeeder& feeder, const FeedOptions& options) {
+RecordingShape ShapeOf(const PageFeeder& feeder) {
   RecordingShape s;
   s.sampleRate = feeder.SampleRate();
   s.totalPoints = feeder.TotalPoints();
   s.pages = feeder.PageCount();
-  s.digitalFilters = options.displayFilters;
+  s.digitalFilters = feeder.DisplayFilters();
   s.channels = feeder.ChannelTable();
   return s;
 }
@@ -271,6 +278,19 @@ std::string ViewerFactorySettings() {
 #else
   return STAGEWISE_RUN_VIEWER_SETTINGS;
 #endif
+}
+
+bool ViewerFiltersAtOpening(const std::string& settingsFolder) {
+  std::string own = settingsFolder;
+  if (!own.empty() && plat::LastPathSeparator(own.c_str()) != own.c_str() + own.size() - 1) own += kSeparator;
+  own += "SOMNARA.INI";
+#ifdef _WIN32
+  const std::string factory = FactorySettingsFolder() + "SOMNARA.INI";
+#else
+  const std::string factory = STAGEWISE_RUN_VIEWER_INI;
+#endif
+  const std::string& ini = plat::FileExists(own.c_str()) ? own : factory;
+  return int16_t(plat::IniGetInt("INITIAL", "InitFilterON", 0, ini.c_str())) != 0;
 }
 
 std::string FactorySettingsFolder() {

@@ -75,7 +75,7 @@ class NightStager {
 };
 
 // The shape of an opened recording as the viewer would send it.
-RecordingShape ShapeOf(const PageFeeder& feeder, const FeedOptions& options);
+RecordingShape ShapeOf(const PageFeeder& feeder);
 
 // The folder of the stager's factory settings as this program finds it: natively the source
 // tree's, in the product the program folder's COND\DEFAULT.
@@ -83,5 +83,9 @@ std::string FactorySettingsFolder();
 // The viewer's factory settings of the recording control library (its SOMNARA.INF: display
 // filters, the filter switch), found the same way.
 std::string ViewerFactorySettings();
+// Whether the viewer turns its display filters on when it opens a recording (INITIAL
+// InitFilterON, 0 when the key is missing, as the viewer reads it): from the SOMNARA.INI of
+// the settings folder when it holds one, else from the viewer's factory SOMNARA.INI.
+bool ViewerFiltersAtOpening(const std::string& settingsFolder);
 
 }  // namespace stagewise_run

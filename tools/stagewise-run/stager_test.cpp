@@ -1,0 +1,115 @@
+// The runner stages as the viewer would: its display filters follow the viewer's "Enable Filter
+// at File Open", and the K-complexes of the night's S2 epochs reach the stager the way up that
+// its detector looks for them (a negative potential is a positive value).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pagefeed.h"
+#include "plugins/stagewise/engine/stageinfo.h"
+#include "stager.h"
+#include "stages.h"
+
+#ifndef STAGEWISE_RUN_HALF_NIGHT
+#error "STAGEWISE_RUN_HALF_NIGHT names the half-hour night's stem (STEM.DAT and STEM.stages.csv)"
+#endif
+
+using namespace stagewise_run;
+
+namespace {
+
+const std::string kStem = STAGEWISE_RUN_HALF_NIGHT;
+
+void WriteText(const std::string& path, const std::string& text) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr) << path;
+  std::fputs(text.c_str(), f);
+  std::fclose(f);
+}
+
+TEST(ViewerFilters, FollowTheSettingsFolderElseTheViewersFactoryFile) {
+  // The factory viewer opens a recording with its display filters off.
+  EXPECT_FALSE(ViewerFiltersAtOpening(FactorySettingsFolder()));
+  const std::string folder = testing::TempDir() + "sw-viewer-ini/";
+  std::remove((folder + "SOMNARA.INI").c_str());
+  EXPECT_FALSE(ViewerFiltersAtOpening(folder)) << "no SOMNARA.INI: the factory file";
+  const struct {
+    const char* text;
+    bool on;
+  } kCases[] = {
+      {"[INITIAL]\r\nInitFilterON=1\r\n", true},
+      {"[INITIAL]\r\nInitFilterON=0\r\n", false},
+      {"[INITIAL]\r\nFontSize=12\r\n", false},  // the key missing: 0, as the viewer reads it
+      {"[INITIAL]\r\nInitFilterON=2\r\n", true},
+  };
+  std::filesystem::create_directories(folder);
+  for (const auto& c : kCases) {
+    WriteText(folder + "SOMNARA.INI", c.text);
+    EXPECT_EQ(ViewerFiltersAtOpening(folder), c.on) << c.text;
+    EXPECT_EQ(ViewerFiltersAtOpening(folder.substr(0, folder.size() - 1)), c.on) << "without the final separator";
+  }
+  std::remove((folder + "SOMNARA.INI").c_str());
+}
+
+TEST(ViewerFilters, TheStagerIsToldTheSwitchThePagesWereFiltered) {
+  for (const bool on : {false, true}) {
+    FeedOptions o;
+    o.baseFile = ViewerFactorySettings();
+    o.displayFilters = on;
+    PageFeeder f;
+    std::string error;
+    ASSERT_TRUE(f.Open(kStem + ".DAT", o, &error)) << error;
+    EXPECT_EQ(f.DisplayFilters(), on);
+    EXPECT_EQ(ShapeOf(f).digitalFilters, on);
+  }
+}
+
+// K-complexes counted in the epochs the truth scores S2, with the EEG pages as fed or with
+// their sign turned over.
+int64_t KComplexesInS2(bool inverted) {
+  NightStager stager;
+  std::string error;
+  EXPECT_TRUE(stager.Load(FactorySettingsFolder(), "", &error)) << error;
+  FeedOptions o;
+  o.baseFile = ViewerFactorySettings();
+  o.displayFilters = ViewerFiltersAtOpening(FactorySettingsFolder());
+  stager.AddFilterRequests(&o);
+  PageFeeder f;
+  EXPECT_TRUE(f.Open(kStem + ".DAT", o, &error)) << error;
+  StageTable truth;
+  EXPECT_TRUE(ReadStageFile(kStem + ".stages.csv", &truth, &error)) << error;
+  std::vector<int16_t> turned;
+  const auto pages = [&](const std::function<bool(const FeedPage&)>& page) {
+    return f.FeedAll([&](const FeedPage& p) {
+      if (!inverted) return page(p);
+      FeedPage q = p;
+      std::vector<std::vector<int16_t>> keep;
+      for (FeedChannel& c : q.channels) {
+        if (c.type != 4) continue;  // EEG
+        keep.emplace_back(c.samples, c.samples + c.count);
+        for (int16_t& x : keep.back()) x = int16_t(x == -32768 ? 32767 : -x);
+        c.samples = keep.back().data();
+      }
+      return page(q);
+    });
+  };
+  StagedNight night;
+  EXPECT_TRUE(stager.Stage(ShapeOf(f), pages, &night, &error)) << error;
+  const auto& epochs = stager.Record().epochResults;
+  int64_t found = 0, s2 = 0;
+  for (size_t e = 0; e < truth.stages.size() && e < epochs.size(); ++e)
+    if (truth.stages[e] == kS2) ++s2, found += epochs[e].KCompCount;
+  EXPECT_GT(s2, 5) << "the half night has S2 epochs to look in";
+  return found;
+}
+
+TEST(KComplexes, TheStagerFindsThemInTheS2EpochsAndNotTurnedOver) {
+  const int64_t stored = KComplexesInS2(false), turned = KComplexesInS2(true);
+  EXPECT_GT(stored, 0);
+  EXPECT_GT(stored, 3 * turned) << "turned over, a K-complex is a trough first: the detector passes it by";
+}
+
+}  // namespace
