@@ -64,14 +64,13 @@ T* PlugRecordAs(HWND w) {
 HWND PlugHost(HWND w);
 uint16_t PlugControlId(HWND w);
 
-// The handler shapes shared by every plug-in (accepted, nothing done: 0; 16-bit 0; the paint
-// that draws nothing) and the notification routine, WM_COMMAND(MAKELONG(control id, code), own
-// window) to the host: the shared support library's.
+// The handler shapes shared by every plug-in (accepted, nothing done: 0; 16-bit 0) and the
+// notification routine, WM_COMMAND(MAKELONG(control id, code), own window) to the host: the
+// shared support library's (with its paint that draws nothing, plugsupport::PlugPaintNothing).
 using plugsupport::NotifyHostPostW12;
 using plugsupport::NotifyHostSendW12;
 using plugsupport::PlugAnswerZero;
 using plugsupport::PlugIgnoreMessage;
-using plugsupport::PlugPaintNothing;
 LRESULT PlugDefault(HWND w, UINT msg, WPARAM wp, LPARAM lp);  // DefWindowProc
 
 // The base message table (the whole table of PLUGBASE): the protocol's rows over the window
