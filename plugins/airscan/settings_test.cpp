@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "libs/airscan_engine/conditions.h"
 #include "platform/inifile.h"
 
 namespace airscan_plug {
@@ -233,6 +234,46 @@ TEST(AirscanSettings, AFolderTooLongForItsPathsIsRefusedNotCut) {
   EXPECT_STREQ(r->respLogIniPath, "");
   EXPECT_FALSE(SetProgramFolder(*r, std::string(255, 'b').c_str()));
   EXPECT_STREQ(r->programFolder, "");
+}
+
+// The plug-in's key table reads the analysis conditions of the factory file as the runner's
+// reader does: the same value in every field the engine uses.
+TEST(AirscanSettings, TheFactoryConditionsAreTheRunnersConditions) {
+  Folder f("conditions");
+  std::ifstream in(AIRSCAN_FACTORY_RESPLOG, std::ios::binary);
+  ASSERT_TRUE(in.good()) << AIRSCAN_FACTORY_RESPLOG;
+  std::stringstream text;
+  text << in.rdbuf();
+  f.Write("RESPLOG.INI", text.str());
+  auto r = Fresh();
+  ASSERT_TRUE(SetSettingsFolder(*r, f.Slash().c_str()));
+  ReadSettings(*r);
+  auto runner = std::make_unique<airscan::RespEngineState>();
+  airscan::ReadConditions(f.File("RESPLOG.INI").c_str(), *runner);
+  const airscan::RespAutoCondition &a = r->engine.cond, &b = runner->cond;
+#define SAME(field) EXPECT_EQ(a.field, b.field) << #field
+  SAME(stageCorrectSw); SAME(aCorrectArousalSw); SAME(aCorrectPLMSw); SAME(respAbsWaveSw);
+  SAME(maxPhysiCalTime); SAME(respLFF); SAME(respHFF); SAME(apneaLevel); SAME(apneaRecoverLevel);
+  SAME(hypopneaLevel); SAME(hypopneaRecoverLevel); SAME(sao2LimitLevel); SAME(eegPassEMG);
+  SAME(eegAlphaMin); SAME(eegAlphaMax); SAME(eegHighAlphaMin); SAME(eegHighAlphaMax); SAME(eegBetaMin);
+  SAME(eegBetaMax); SAME(eegThetaMin); SAME(eegThetaMax); SAME(sectionEMGLevel); SAME(legGroupCount);
+  SAME(legPassEMG); SAME(limitLEGMaxLevel); SAME(limitLEGMinLevel); SAME(legMinInterval); SAME(legMaxInterval);
+  SAME(fftArousalSw); SAME(fftFilterMin); SAME(fftFilterMax); SAME(fftAlphaMin); SAME(fftAlphaMax);
+  SAME(fftBetaMin); SAME(fftBetaMax); SAME(fftThetaMin); SAME(fftThetaMax); SAME(fftSWSMin); SAME(fftSWSMax);
+  SAME(fftEdgePercent); SAME(sao2CorrectSw); SAME(plmAutoDetectPattern); SAME(respMAvgTime);
+  SAME(respMaxLimitMag); SAME(respCombineDur); SAME(apneaDuration); SAME(apneaMaxDuration);
+  SAME(hypopneaDuration); SAME(hypoSaO2DownLevel); SAME(hypoSaO2Delay); SAME(desaturationLevel);
+  SAME(desaturationMinT); SAME(desaturationMaxT); SAME(arousalMinDur); SAME(arousalMaxDur);
+  SAME(arousalCombineDur); SAME(arousalHRLevel); SAME(legMinDuration); SAME(legMaxDuration);
+  SAME(legLCombineInterval); SAME(fftBaseCount); SAME(fftBaseLongCount); SAME(arousalEEGMAveCount);
+  SAME(arousalHRMAveCount); SAME(arousalHRCheckCount);
+#undef SAME
+  for (int role = 0; role < airscan::ROLE_COUNT; ++role)
+    EXPECT_STREQ(r->engine.roleLabel[role], runner->roleLabel[role]) << "role " << role;
+  EXPECT_EQ(r->engine.hr.pvtErrorSw, runner->hr.pvtErrorSw);
+  EXPECT_EQ(r->engine.hr.detectLevel, runner->hr.detectLevel);
+  EXPECT_EQ(r->engine.hr.minRRInterval, runner->hr.minRRInterval);
+  EXPECT_EQ(r->engine.hr.maxRRInterval, runner->hr.maxRRInterval);
 }
 
 }  // namespace
