@@ -138,6 +138,7 @@ void RespAnalyUpdateButtons(Plugin& p);
 void RespAnalyUpdateScroll(Plugin& p);
 void RespAnalyScrollTo(Plugin& p, int position);
 void RespAnalyRecalcReport(Plugin& p);
+void RespCalResultDialog(Plugin& p);  // command 1180
 void RespAnalyRefresh(Plugin& p, int kind);  // OPTM_REFRESH
 void RefreshTargets(Plugin& p, int targets);
 void OnChildNotify(Plugin& p, int id, int code, HWND sender);

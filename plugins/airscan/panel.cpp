@@ -287,6 +287,10 @@ void OnChildNotify(Plugin& p, int id, int code, HWND sender) {
     case ID_PHYSIOCAL:
       if (p.control) p.control->PressPhysioCal();
       break;
+    case ID_CALRESULT:
+      RespCalResultDialog(p);
+      RespAnalyUpdateButtons(p);
+      break;
     case ID_ANALYSIS:
       if (code == 0 && p.control && plat::KeyState(VK_SHIFT) >= 0) p.control->PressAnalysis();
       break;

@@ -1,8 +1,9 @@
 // The window's side of the run: the start dialog AUTOSTARTMSG, the calibration gate's message
-// dialog, the page timer, the status texts and the calls of the scoring record around a run.
+// dialog, the calibration's result dialog PHYCALRESULT, the page timer, the status texts and the calls of the scoring record around a run.
 #include <cstdio>
 #include <iterator>
 
+#include "libs/airscan_engine/calibration.h"
 #include "libs/airscan_engine/roles.h"
 #include "paneutil.h"
 #include "platform/seams.h"
@@ -46,10 +47,7 @@ INT_PTR CALLBACK StartProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
         if (m == c->mag) SendMessageA(list, CB_SETCURSEL, at, 0);
       }
       EnableWindow(GetDlgItem(d, IDC_REANALYSIS), c->reanalysis);
-      RECT pr, dr;
-      if (HWND owner = GetParent(d); owner && GetWindowRect(owner, &pr) && GetWindowRect(d, &dr))
-        SetWindowPos(d, nullptr, (pr.left + pr.right - (dr.right - dr.left)) / 2,
-                     (pr.top + pr.bottom - (dr.bottom - dr.top)) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+      if (HWND owner = GetParent(d)) PaneUtilPlaceDialogOver(d, owner);
       return TRUE;
     }
     case WM_COMMAND: {
@@ -81,7 +79,83 @@ INT_PTR CALLBACK StartProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
+// The six levels of the calibration's result in the order of edits 1515 to 1520.
+int32_t* CalLevel(airscan::RespEngineState& s, int k) {
+  int32_t* levels[] = {&s.alphaLevel1, &s.alphaLevel2, &s.emgLevel1, &s.emgLevel2, &s.legLevel1, &s.legLevel2};
+  return k >= 0 && k < 6 ? levels[k] : nullptr;
+}
+
+void SetNumber(HWND d, int id, int32_t v) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%i", int(v));
+  SetDlgItemTextA(d, id, text);
+}
+
+INT_PTR CALLBACK CalResultProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* s = reinterpret_cast<airscan::RespEngineState*>(GetWindowLongPtrA(d, DWLP_USER));
+  switch (msg) {
+    case WM_INITDIALOG: {
+      s = reinterpret_cast<airscan::RespEngineState*>(lp);
+      SetWindowLongPtrA(d, DWLP_USER, lp);
+      const int rows[3][3] = {{IDC_CALFLOWCOUNT, IDC_CALFLOWLEVEL, IDC_CALFLOWCV},
+                              {IDC_CALCHESTCOUNT, IDC_CALCHESTLEVEL, IDC_CALCHESTCV},
+                              {IDC_CALABDOMENCOUNT, IDC_CALABDOMENLEVEL, IDC_CALABDOMENCV}};
+      for (int b = 0; b < 3; ++b) {
+        if (!s->ChannelOf(airscan::ROLE_FLOW + b)) continue;  // the template's "No Channel" row
+        const airscan::RespCalBlock& c = s->calBlock[b];
+        if (c.count < 3) {
+          SetDlgItemTextA(d, rows[b][0], "No Detect");
+          s->respCalDone = 0;
+          continue;
+        }
+        SetNumber(d, rows[b][0], c.count);
+        SetNumber(d, rows[b][1], c.level);
+        char cv[32];
+        std::snprintf(cv, sizeof cv, "%2.2f", c.level ? double(c.sd) / double(c.level) : 0.0);
+        SetDlgItemTextA(d, rows[b][2], cv);
+      }
+      for (int k = 0; k < 6; ++k) SetNumber(d, IDC_CALALPHA1 + k, *CalLevel(*s, k));
+      if (!s->respCalDone || !s->legCalDone) {
+        ShowWindow(GetDlgItem(d, IDC_CALNOTE), SW_SHOW);
+        MessageBeep(0);
+      }
+      if (HWND owner = GetParent(d)) PaneUtilPlaceDialogOver(d, owner);
+      return TRUE;
+    }
+    case WM_COMMAND: {
+      if (!s) return FALSE;
+      const int id = LOWORD(wp);
+      if (id >= IDC_CALALPHA1 && id < IDC_CALALPHA1 + 6 && HIWORD(wp) == EN_KILLFOCUS) {
+        int32_t* level = CalLevel(*s, id - IDC_CALALPHA1);
+        char text[32] = {};
+        GetDlgItemTextA(d, id, text, sizeof text);
+        const airscan::LevelEdit e = airscan::PhysCalLevelEdit(text, *level);
+        if (!e.accepted) MessageBeep(0);
+        *level = e.value;
+        SetNumber(d, id, *level);
+        return TRUE;
+      }
+      if (id == IDOK) {
+        EndDialog(d, 1);
+        return TRUE;
+      }
+      if (id == IDCANCEL) {
+        EndDialog(d, 2);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    case WM_CLOSE: EndDialog(d, 2); return TRUE;
+    default: return FALSE;
+  }
+}
+
 }  // namespace
+
+void RespCalResultDialog(Plugin& p) {
+  // An edit that still has the focus gives its text up when the dialog ends (EN_KILLFOCUS).
+  DialogBoxParamA(Module(), "PHYCALRESULT", p.w, CalResultProc, reinterpret_cast<LPARAM>(&p.info.engine));
+}
 
 int WindowRun::StartDialog() {
   RespAnalyInfo& r = p_.info;

@@ -102,6 +102,26 @@ void CALLBACK AnswerStart(HWND, UINT, UINT_PTR, DWORD) {
   SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDOK)));
 }
 
+// The calibration's result as the user looks at it: a level typed out of range is refused and
+// the old one shown again; OK.
+int g_calDialogs = 0;
+std::string g_flowCount, g_refusedLevel, g_keptLevel;
+void CALLBACK AnswerCalResult(HWND, UINT, UINT_PTR, DWORD) {
+  HWND d = FindWindowA(nullptr, "Physiological Calibration Result");
+  if (!d || !IsWindowVisible(d)) return;
+  ++g_calDialogs;
+  char text[64] = {};
+  GetDlgItemTextA(d, 1504, text, sizeof text);
+  g_flowCount = text;
+  GetDlgItemTextA(d, 1515, text, sizeof text);
+  g_keptLevel = text;
+  SetDlgItemTextA(d, 1515, "0");
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(1515, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(d, 1515)));
+  GetDlgItemTextA(d, 1515, text, sizeof text);
+  g_refusedLevel = text;
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDOK)));
+}
+
 class Respiration : public ::testing::Test {
  protected:
   Respiration() : folder_("airscan", true) {}
@@ -192,10 +212,17 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
 
   // Physio CAL on the first page (where the open left the viewer): it moves on page by page and
   // ends by itself after 300 s.
+  const UINT_PTR calTimer = SetTimer(nullptr, 0, 50, AnswerCalResult);
   PostMessageA(resp, WM_COMMAND, MAKEWPARAM(kPhysioCal, BN_CLICKED), reinterpret_cast<LPARAM>(cal));
   ASSERT_TRUE(WaitFor(cal, true, 5000)) << "the calibration did not start";
   ASSERT_TRUE(WaitFor(cal, false, 120000)) << "the calibration did not end by itself";
   testing::PumpAsViewer(500);
+  KillTimer(nullptr, calTimer);
+  EXPECT_EQ(g_calDialogs, 1) << "the calibration's result is shown once";
+  EXPECT_NE(g_flowCount, "No Channel");
+  EXPECT_NE(g_flowCount, "No Detect");
+  EXPECT_FALSE(g_keptLevel.empty());
+  EXPECT_EQ(g_refusedLevel, g_keptLevel) << "a level of 0 is refused";
 
   // Analysis with every detection.
   g_startDialogs = 0;
