@@ -63,9 +63,7 @@ SetEffect SetValueItem(RespAnalyInfo& r, int item, int index, int32_t v) {
     case OPTI_CHLEVELS:
       if (c) {
         c->levelCount = uint16_t(v);
-        // The viewer sends the item for every channel, 0 for those without a level table: only
-        // the channel with levels is the position channel, or the table's last entry would be.
-        if (v > 0) s.roleChannel[airscan::ROLE_POSITION] = index;
+        s.roleChannel[airscan::ROLE_POSITION] = index;
         return SetEffect::None;
       }
       return index >= kRematch ? SetEffect::ChannelsRematched : SetEffect::None;

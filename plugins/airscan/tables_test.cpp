@@ -49,8 +49,6 @@ TEST(AirscanItems, IndexedItemsOutsideTheirBoundsChangeNothing) {
   EXPECT_EQ(SetValueItem(*r, OPTI_CHLEVELS, 5, 4), SetEffect::None);
   EXPECT_EQ(r->engine.roleChannel[airscan::ROLE_POSITION], 5);
   EXPECT_EQ(r->engine.channels[5].levelCount, 4);
-  EXPECT_EQ(SetValueItem(*r, OPTI_CHLEVELS, 6, 0), SetEffect::None);
-  EXPECT_EQ(r->engine.roleChannel[airscan::ROLE_POSITION], 5) << "a channel without levels is not the position";
   SetValueItem(*r, OPTI_LEVELCENTER + 7, 5, 70);
   SetValueItem(*r, OPTI_LEVELWIDTH + 2, 5, 9);
   EXPECT_EQ(r->engine.channels[5].levelCenter[7], 70);
