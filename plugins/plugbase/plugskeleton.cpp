@@ -124,22 +124,7 @@ PlugRecord* PlugRecordOf(HWND w) {
 HWND PlugHost(HWND w) { return reinterpret_cast<HWND>(GetWindowLongPtrA(w, kLongHost)); }
 uint16_t PlugControlId(HWND w) { return static_cast<uint16_t>(GetWindowWord(w, kWordControlId)); }
 
-LRESULT PlugIgnoreMessage(HWND w, UINT, WPARAM, LPARAM) {
-  (void)PlugRecordOf(w);  // the record is reached and left as it is
-  return 0;
-}
-LRESULT PlugAnswerZero(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  PlugIgnoreMessage(w, msg, wp, lp);
-  return static_cast<uint16_t>(0);
-}
 LRESULT PlugDefault(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, msg, wp, lp); }
-
-void NotifyHostPostW12(HWND w, int code) {
-  PostMessageA(PlugHost(w), WM_COMMAND, MAKEWPARAM(PlugControlId(w), code), reinterpret_cast<LPARAM>(w));
-}
-LRESULT NotifyHostSendW12(HWND w, int code) {
-  return SendMessageA(PlugHost(w), WM_COMMAND, MAKEWPARAM(PlugControlId(w), code), reinterpret_cast<LPARAM>(w));
-}
 
 void PlugBaseAttach(HWND w) {
   NotifyHostPostW12(w, OPTN_SKELETON100);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <new>
 
+#include "platform/plugsupport/plugsupport.h"
 #include "platform/winskel/winskel.h"
 #include "plugin.h"
 
@@ -17,10 +18,10 @@ namespace plugbase {
 
 // Window extra data. The protocol's 32-bit longs are 64-bit pointers on this target, so each
 // place is 8 bytes wide; the order is the skeleton's (record, host, font, control id).
-constexpr int kLongRecord = 0;     // the window record
-constexpr int kLongHost = 8;       // the viewer's main window, from OPTM_ATTACH
-constexpr int kLongFont = 16;      // the window's font
-constexpr int kWordControlId = 24; // the slot's control id, from OPTM_ATTACH
+constexpr int kLongRecord = plugsupport::kLongRecord;    // the window record
+constexpr int kLongHost = plugsupport::kLongOwner;       // the viewer's main window, from OPTM_ATTACH
+constexpr int kLongFont = 16;                             // the window's font
+constexpr int kWordControlId = plugsupport::kWordId12;   // the slot's control id, from OPTM_ATTACH
 constexpr int kWindowExtra = 26;
 
 constexpr UINT kClassStyle = CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;  // 0x400B
@@ -63,14 +64,14 @@ T* PlugRecordAs(HWND w) {
 HWND PlugHost(HWND w);
 uint16_t PlugControlId(HWND w);
 
-// The handler shapes shared by every plug-in.
-LRESULT PlugIgnoreMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp);  // accepted, nothing done: 0
-LRESULT PlugAnswerZero(HWND w, UINT msg, WPARAM wp, LPARAM lp);     // 16-bit 0
-LRESULT PlugDefault(HWND w, UINT msg, WPARAM wp, LPARAM lp);        // DefWindowProc
-
-// The notification routine: WM_COMMAND(MAKELONG(control id, code), own window) to the host.
-void NotifyHostPostW12(HWND w, int code);
-LRESULT NotifyHostSendW12(HWND w, int code);
+// The handler shapes shared by every plug-in (accepted, nothing done: 0; 16-bit 0) and the
+// notification routine, WM_COMMAND(MAKELONG(control id, code), own window) to the host: the
+// shared support library's (with its paint that draws nothing, plugsupport::PlugPaintNothing).
+using plugsupport::NotifyHostPostW12;
+using plugsupport::NotifyHostSendW12;
+using plugsupport::PlugAnswerZero;
+using plugsupport::PlugIgnoreMessage;
+LRESULT PlugDefault(HWND w, UINT msg, WPARAM wp, LPARAM lp);  // DefWindowProc
 
 // The base message table (the whole table of PLUGBASE): the protocol's rows over the window
 // skeleton, which answers the font's neighbours, enabling and the dialog code. A plug-in's own

@@ -345,6 +345,12 @@ bool RunBatch(const BatchOptions& o, BatchResult* result, std::string* error) {
   const std::string base = o.out + (ended ? "" : backslash ? "\\" : "/") + Stem(o.recording);
   result->rspPath = base + ".RSP";
   const std::string rtd = base + ".RTD";
+  // The report figures, recalculated before the save as the plug-in does at a run's end (they
+  // mark each respiration event with its stage).
+  BRKITSetOnsetTimeInfo(info, own.hyp);
+  if (!s.secondBlock.empty()) BRKITCalculateRespReportInfo(info, own.hyp, 0);
+  BRKITCalculatePLMsReportInfo(info, own.hyp, s.cond.legMinInterval, s.cond.legMaxInterval);
+  BRKITCalculateSaO2ReportInfo(info, own.hyp);
   BRKITSetInfo(info, RESPINFO_FILESTATE, 0, 1);
   const bool saved = BRKITSaveRespData(info, result->rspPath.c_str(), rtd.c_str()) == 1;
   engine.release();

@@ -1,0 +1,77 @@
+// The shared routines on real windows: the notifications carry the id of their own word and
+// reach the owner of long 8, posted or sent; the idle handlers answer 0 and draw nothing.
+#include "platform/plugsupport/plugsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Heard {
+  WPARAM wp;
+  LPARAM lp;
+};
+std::vector<Heard> g_heard;
+
+LRESULT CALLBACK OwnerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COMMAND) {
+    g_heard.push_back({wp, lp});
+    return 77;
+  }
+  return DefWindowProcA(w, msg, wp, lp);
+}
+
+class Support : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = OwnerProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "PLUGSUPPORTTEST";
+    wc.cbWndExtra = 32;
+    RegisterClassA(&wc);
+    owner_ = CreateWindowA("PLUGSUPPORTTEST", "", 0, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+    sender_ = CreateWindowA("PLUGSUPPORTTEST", "", 0, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+    SetWindowLongPtrA(sender_, plugsupport::kLongOwner, reinterpret_cast<LONG_PTR>(owner_));
+    SetWindowWord(sender_, plugsupport::kWordId12, 2012);
+    SetWindowWord(sender_, plugsupport::kWordId14, 1104);
+    g_heard.clear();
+  }
+  void TearDown() override {
+    DestroyWindow(sender_);
+    DestroyWindow(owner_);
+  }
+  HWND owner_ = nullptr, sender_ = nullptr;
+};
+
+TEST_F(Support, SendsCarryTheirOwnIdWordAndTheOwnersAnswer) {
+  EXPECT_EQ(plugsupport::NotifyHostSendW12(sender_, 160), 77);
+  EXPECT_EQ(plugsupport::NotifyHostSend(sender_, 32), 77);
+  ASSERT_EQ(g_heard.size(), 2u);
+  EXPECT_EQ(g_heard[0].wp, MAKEWPARAM(2012, 160));
+  EXPECT_EQ(g_heard[1].wp, MAKEWPARAM(1104, 32));
+  EXPECT_EQ(g_heard[0].lp, reinterpret_cast<LPARAM>(sender_));
+}
+
+TEST_F(Support, PostsArriveAfterTheCallReturns) {
+  plugsupport::NotifyHostPostW12(sender_, 101);
+  plugsupport::NotifyHostPost(sender_, 10);
+  EXPECT_TRUE(g_heard.empty());
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  ASSERT_EQ(g_heard.size(), 2u);
+  EXPECT_EQ(g_heard[0].wp, MAKEWPARAM(2012, 101));
+  EXPECT_EQ(g_heard[1].wp, MAKEWPARAM(1104, 10));
+}
+
+TEST_F(Support, IdleHandlersAnswerZeroAndPaintValidates) {
+  EXPECT_EQ(plugsupport::PlugIgnoreMessage(sender_, WM_MOUSEMOVE, 0, 0), 0);
+  EXPECT_EQ(plugsupport::PlugAnswerZero(sender_, 1145, 1, 2), 0);
+  InvalidateRect(sender_, nullptr, FALSE);
+  EXPECT_EQ(plugsupport::PlugPaintNothing(sender_, WM_PAINT, 0, 0), 0);
+  RECT r;
+  EXPECT_FALSE(GetUpdateRect(sender_, &r, FALSE)) << "the paint validated the client area";
+}
+
+}  // namespace
