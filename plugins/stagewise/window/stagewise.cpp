@@ -33,6 +33,7 @@
 #include "plugins/stagewise/window/reanalysis.h"
 #include "plugins/stagewise/window/stagerwin.h"
 #include "plugins/stagewise/window/stagewindow.h"
+#include "plugins/stagewise/views/viewswin.h"
 #include "resources/stagewise/stagewise_res.h"
 #include "sleepchart.h"
 #include "spectraplot.h"
@@ -124,7 +125,9 @@ void RefreshPanel(AUTOSTAGEINFO& info) {
 }
 
 // The open setup page's rank graph follows each analysed epoch.
+// The information graphs too.
 void RefreshRankGraphs(const AUTOSTAGEINFO& info) {
+  UpdateInfoGraphs(info.window);
   for (HWND g : info.rankGraph)
     if (g) SendMessageA(g, SGM_UPDATE, 0, 0);
 }
@@ -190,7 +193,9 @@ void CreateChildren(HWND w, AUTOSTAGEINFO& info) {
     if (!GetClassInfoA(g_module, g.cls, &probe) && !GetClassInfoA(nullptr, g.cls, &probe)) continue;
     HWND c = CreateWindowExA(0, g.cls, g.title, 0x50800202, 1, 30, 100, 100, w,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(g.id)), g_module, nullptr);
-    if (c) SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(SharedFont(g.font)), 0);
+    if (!c) continue;
+    SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(SharedFont(g.font)), 0);
+    ConfigureInfoGraph(c, w, g.id, &info);
   }
   struct Button { int id; const char* text; DWORD style; };
   const Button buttons[] = {{kEasySettingId, "Easy Setting", 0x500041A0}, {kAnalysisId, "Analysis", 0x500041A1},
@@ -873,9 +878,11 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
                                                     reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1))},
                                  AutoStageWndProc);
     CompoGraphRegister(instance);
+    RegisterStageViews(instance);
   } else if (reason == DLL_PROCESS_DETACH) {
     UnregisterClassA(kClassName, instance);
     CompoGraphUnregister(instance);
+    UnregisterStageViews(instance);
   }
   return TRUE;
 }
