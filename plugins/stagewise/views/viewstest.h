@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "paneutil.h"
+#include "sleepchart.h"
 #include "platform/winskel/canvas.h"
 #include "plugins/stagewise/engine/condfile.h"
+#include "plugins/stagewise/engine/settings.h"
 #include "plugins/stagewise/engine/stageinfo.h"
 #include "plugins/stagewise/views/infograph.h"
 #include "plugins/stagewise/views/viewswin.h"
@@ -105,6 +107,70 @@ inline void FillEpoch(AUTOSTAGEINFO& info, DemoEpoch kind) {
       e.REMsRank = 3, e.ThetaRank = 2, e.EMGRank = 0, e.AlphaRank = 1, e.EEGEMGRank = 1;
       e.Score[2] = 320, e.Score[1] = 110, e.Score[4] = 70;
       break;
+  }
+}
+
+inline std::string ProgramFolder();
+
+// The stage of epoch e of an eight-hour night: four and a half cycles of sleep with REM
+// growing towards the morning (hypnogram stage codes).
+inline int16_t NightStage(int e) {
+  if (e < 20) return 1;
+  const int c = (e - 20) % 200, cycle = (e - 20) / 200;
+  const int rem = 20 + 10 * cycle;
+  if (c < 10) return 3;
+  if (c < 70) return 4;
+  if (c < 120 - 10 * cycle) return cycle < 2 ? 6 : 5;
+  if (c < 200 - rem) return 4;
+  if (c == 200 - rem) return 1;
+  return 2;
+}
+
+// A whole night: the hypnogram's stages, one epoch record per epoch with the values of its
+// stage, and the chin's points (one a second) kept in the spare trend record 17.
+inline void Night(AUTOSTAGEINFO& info, HHYPINFO hyp) {
+  char keep[kPathSize];
+  std::memcpy(keep, info.stagewiseIni, kPathSize);
+  std::snprintf(info.stagewiseIni, kPathSize, "%s\\COND\\DEFAULT\\STAGEWISE.INI", ProgramFolder().c_str());
+  ReadTrendSettings(info);
+  std::memcpy(info.stagewiseIni, keep, kPathSize);
+  info.epochTime = 30, info.recordSeconds = 28800, info.sampleRate = 200, info.trendViewTime = 480;
+  info.trendViewStart = 0, info.timeMode = 0, info.startClock[3] = 23, info.startClock[4] = 10;
+  info.channelCount = 8;
+  AUTOSTAGECHANNEL& chin = info.channel[6];
+  chin.CalEU = 1, chin.CalVU = 1, chin.SignalType = 6, chin.Rate = 200;
+  std::snprintf(chin.Label, kLabelSize, "Chin");
+  const char* slots[4] = {"C3-A2", "C4-A1", "O1-A2", "O2-A1"};
+  for (int i = 0; i < 4; ++i) std::snprintf(info.slot[i].Label, kLabelSize, "%s", slots[i]);
+  info.epochResults.assign(960, AUTOSTAGEEPOCH{});
+  AUTOSTAGETREND& points = info.trend[17];
+  points.Points.assign(28800, TrendPoint{});
+  points.PointCount = 28800;
+  for (int e = 0; e < 960; ++e) {
+    const int16_t st = NightStage(e);
+    if (hyp) NSLEEPCHARTSetStageInfo(hyp, e, st, 0, 0);
+    const DemoEpoch kind = st == 1 ? kDemoWake : st == 2 ? kDemoREM : st >= 5 ? kDemoS4 : kDemoS2;
+    const double j = 0.75 + 0.5 * std::fabs(std::sin(e * 0.37));
+    AUTOSTAGEEPOCH r{};
+    const uint32_t alpha = kind == kDemoWake ? 28 : kind == kDemoREM ? 5 : 1;
+    const uint32_t delta = kind == kDemoS4 ? 26 : kind == kDemoS2 ? 7 : 0;
+    r.AlphaCount = uint32_t(alpha * j), r.AlphaTime = int32_t(alpha * 2.4 * j), r.AlphaAmp = float(30 * j), r.AlphaFreq = float(9.8 + j);
+    r.DeltaCount = uint32_t(delta * j), r.DeltaTime = int32_t(delta * 3.1 * j), r.DeltaAmp = float(delta ? 95 * j : 0);
+    r.DeltaFreq = float(delta ? 1.2 * j : 0);
+    r.SpindleCount = kind == kDemoS2 ? uint32_t(6 * j) : 0, r.ThetaCount = uint32_t((kind == kDemoREM ? 18 : 8) * j);
+    r.KCompCount = kind == kDemoS2 ? uint32_t(3 * j) : 0, r.KCompTime = int32_t(r.KCompCount * 2), r.KCompAmp = float(r.KCompCount ? 120 * j : 0);
+    r.REMsCount = kind == kDemoREM ? int32_t(8 * j) : kind == kDemoWake ? int32_t(3 * j) : 0;
+    r.REMsAmp = float(r.REMsCount ? 95 * j : 0), r.REMsDur = float(r.REMsCount ? 140 * j : 0);
+    r.EMGAmp = float((kind == kDemoWake ? 24 : kind == kDemoREM ? 3 : kind == kDemoS2 ? 9 : 7) * j);
+    for (int sl = 0; sl < 4; ++sl)
+      for (int b = 0; b < 4; ++b) r.SlotFFT[sl][1 + b] = float((kind == kDemoS4 && b == 0 ? 300 : 40) * j * (1 - 0.1 * sl));
+    r.Stage = uint16_t(st);
+    info.epochResults[size_t(e)] = r;
+    for (int s = 0; s < 30; ++s) {
+      TrendPoint& p = points.Points[size_t(e * 30 + s)];
+      const int level = int(r.EMGAmp * (0.8 + 0.4 * std::fabs(std::sin(0.7 * s + e))));
+      p.MeanAbs = int16_t(level), p.Mean = int16_t(level / 8), p.Min = int16_t(-2 * level), p.Max = int16_t(2 * level);
+    }
   }
 }
 

@@ -128,6 +128,13 @@ LRESULT CALLBACK TrendProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(w, msg, wp, lp);
 }
 
+// The stager's own trend window, subclassed: it counts the refreshes and passes them on.
+WNDPROC g_trendProc = nullptr;
+LRESULT CALLBACK CountingTrendProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == kTrendRefresh) ++g.trendRefreshes;
+  return CallWindowProcA(g_trendProc, w, msg, wp, lp);
+}
+
 int Count(int code) { return int(std::count(g.requests.begin(), g.requests.end(), code)); }
 
 void Pump(int ms) {
@@ -364,6 +371,8 @@ TEST_F(StagerWindow, TrendRefreshEveryTenStoresAndATenEpochMeasurementEndsItself
   SendMessageA(s, OPTM_SETHANDLE, OPTH_HYPNOGRAM, reinterpret_cast<LPARAM>(g.hyp));
   SendMessageA(s, WM_COMMAND, kTrendId, 0);
   ASSERT_NE(Info(s).trendWindow, nullptr);
+  g_trendProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(Info(s).trendWindow, GWLP_WNDPROC,
+                                                            reinterpret_cast<LONG_PTR>(CountingTrendProc)));
   EXPECT_TRUE(Pressed(s, kTrendId));
   PaneUtilQueueDialogAnswer(kStartFirst);
   g.lastPage = 24;
