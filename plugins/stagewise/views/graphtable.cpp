@@ -96,7 +96,8 @@ std::string GraphTableCell(const AUTOSTAGEINFO& info, int32_t row, int32_t colum
 }
 
 CellSpan GraphTableColumnSpan(int32_t column, int32_t unit, int32_t width) {
-  const int32_t w0 = 3 * unit, w1 = 12 * unit, w2 = 12 * unit;
+  // The title column is 16 units wide (12 cut the longest preset title, "K-Complex Trend").
+  const int32_t w0 = 3 * unit, w1 = 12 * unit, w2 = 16 * unit;
   switch (column) {
     case 0: return {0, w0};
     case 1: return {w0, w0 + w1};

@@ -40,7 +40,7 @@ bool GraphTableEditable(int16_t kind, int32_t column);
 // Rows that may be chosen for: 1 .. min(UseTrend, 16).
 int32_t GraphTableRowLimit(const AUTOSTAGEINFO& info);
 
-// The column widths: 0-2 fixed (3, 12, 12 character units), 3-8 share the rest equally.
+// The column widths: 0-2 fixed (3, 12, 16 character units), 3-8 share the rest equally.
 struct CellSpan {
   int32_t left, right;
 };

@@ -18,6 +18,8 @@
 #include "plugins/stagewise/views/viewstest.h"
 #include "plugins/stagewise/window/graphmsgs.h"
 #include "sleepchart.h"
+#include "wavesieve.h"
+#include "plugins/stagewise/views/graphtable.h"
 
 namespace stagewise {
 namespace {
@@ -179,9 +181,11 @@ class TrendWindow : public ViewsFixture {
     int i = 0;
     for (int16_t k : kinds) {
       AUTOSTAGETREND& t = info_->trend[i++];
+      GraphTableApply(*info_, GT_TYPE, i, i, kChoiceBase + k);  // the kind's title, signal and type
       t.Mode = k;
       if (k == TREND_BIOSIGNAL) {
-        t.ChannelIndex = 6, t.AnalyType = 1, t.MinScale[1] = 0, t.MaxScale[1] = 40, t.DivTime = 1000;
+        t.ChannelIndex = 6, t.AnalyType = 1, t.MinScale[1] = 0, t.MaxScale[1] = 40, t.DivTime = 1000, t.SelSignal = 6;
+        std::snprintf(t.SelLabel, kLabelSize, "Chin");
         t.Points = info_->trend[17].Points, t.PointCount = info_->trend[17].PointCount;
         std::snprintf(t.Label, kLabelSize, "Chin EMG");
       }
@@ -312,6 +316,226 @@ TEST_F(TrendWindow, TheTrendGraphCopiesAndItsMetafile) {
   ASSERT_TRUE(OpenClipboard(owner_));
   EXPECT_NE(GetClipboardData(CF_ENHMETAFILE), nullptr);
   CloseClipboard();
+}
+
+// ---- the trend graph setup dialog -----------------------------------------------------------
+
+struct SetupDrive {
+  AUTOSTAGEINFO* info = nullptr;
+  bool ok = true;
+  std::string picture;
+  int16_t countSeen = 0;
+  bool done = false;
+} g_setup;
+
+HWND FindDialog() {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND w, LPARAM p) -> BOOL {
+        char cls[16] = {};
+        GetClassNameA(w, cls, sizeof cls);
+        if (std::string(cls) != "#32770" || !GetDlgItem(w, 1510)) return TRUE;
+        *reinterpret_cast<HWND*>(p) = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// Clicks the middle of a table cell (record row, column) as the user would.
+void ClickCell(HWND table, int row, int column) {
+  RECT rc;
+  GetClientRect(table, &rc);
+  const int unit = int(PaneUtilSharedFont(PANEFONT_WIDTH, 0)) + 1;
+  HDC dc = GetDC(table);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(PaneUtilSharedFont(PANEFONT_HANDLE, 0)));
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(table, dc);
+  const int rowH = tm.tmHeight + 8, b = 1;
+  const CellSpan span = GraphTableColumnSpan(column, tm.tmAveCharWidth + 1, rc.right - 2 * b);
+  (void)unit;
+  const LPARAM at = MAKELPARAM(b + (span.left + span.right) / 2, b + row * rowH + rowH / 2);
+  SendMessageA(table, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageA(table, WM_LBUTTONUP, 0, at);
+}
+
+void CALLBACK DriveSetup(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND d = FindDialog();
+  if (!d || g_setup.done) return;
+  KillTimer(nullptr, id);
+  g_setup.done = true;
+  HWND table = GetDlgItem(d, 1510);
+  HWND combo = GetDlgItem(d, 1500);
+  SendMessageA(combo, CB_SETCURSEL, 7, 0);
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(1500, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+  g_setup.countSeen = g_setup.info->UseTrend;
+  ClickCell(table, 8, GT_TYPE);
+  SendMessageA(table, WM_COMMAND, kChoiceBase + TREND_THETA, 0);  // the menu's " Theta "
+  if (!g_setup.picture.empty()) CaptureWindowTree(d, g_setup.picture);
+  SendMessageA(d, WM_COMMAND, g_setup.ok ? IDOK : IDCANCEL, 0);
+}
+
+class GraphSetup : public TrendWindow {};
+
+TEST_F(GraphSetup, OkKeepsTheEditsAndCancelRestoresThem) {
+  for (int language : {1, 0}) {
+    info_->language = int16_t(language);
+    Kinds({TREND_HYPNOGRAM, TREND_BIOSIGNAL, TREND_ALPHA, TREND_DELTA, TREND_EMG, TREND_REMS, TREND_KCOMPLEX});
+    for (int i = 7; i < 16; ++i) info_->trend[i].Mode = TREND_NONE;
+    g_setup = SetupDrive{info_.get(), true, std::string("screenshots/stagewise-graph-setup-") + (language ? "JP" : "EG") + ".png"};
+    SetTimer(nullptr, 0, 50, DriveSetup);
+    EXPECT_EQ(GraphSetupDialog(parent_, info_.get()), 1);
+    EXPECT_TRUE(g_setup.done);
+    EXPECT_EQ(g_setup.countSeen, 8);
+    EXPECT_EQ(info_->UseTrend, 8);
+    EXPECT_EQ(info_->trend[7].Mode, TREND_THETA);
+    EXPECT_STREQ(info_->trend[7].Label, "Theta Trend");
+    EXPECT_EQ(info_->trend[7].DivTime, 30000);
+    // Cancel: the count and the records as they were.
+    info_->UseTrend = 7;
+    info_->trend[7].Mode = TREND_NONE;
+    g_setup = SetupDrive{info_.get(), false, ""};
+    SetTimer(nullptr, 0, 50, DriveSetup);
+    EXPECT_EQ(GraphSetupDialog(parent_, info_.get()), 2);
+    EXPECT_EQ(info_->UseTrend, 7);
+    EXPECT_EQ(info_->trend[7].Mode, TREND_NONE);
+  }
+}
+
+// ---- the measure window ---------------------------------------------------------------------
+
+class MeasureWindow : public ViewsFixture {
+ protected:
+  void SetUp() override {
+    ViewsFixture::SetUp();
+    MeasWndSettings& m = info_->meas;
+    m = MeasWndSettings{1, 1, 1, 1, 2, 1, 15, 35, 75, 500, 2500, 25, 1, 1, 75};
+    info_->measFilter = WAVESIEVECreateInfo(2);
+    info_->slot[0].ChannelIndex = 0;
+    AUTOSTAGECHANNEL& c = info_->channel[0];
+    c.Rate = 200, c.CalEU = 1, c.CalVU = 1, c.Sensitivity = 10000, c.SignalType = 4;  // 10 uV a unit of CALSize
+    c.Page.assign(6000, 0);
+    c.PageSamples = 6000;
+    // Bursts of slow waves of 0.6 to 0.9 Hz and 50 to 170 uV from peak to peak, over a little
+    // alpha and theta.
+    const double pi = 3.14159265358979;
+    for (int i = 0; i < 6000; ++i) {
+      const double t = i / 200.0;
+      const double burst = (std::fmod(t, 10.0) < 6.0) ? 1.0 : 0.1;
+      const double f = 0.6 + 0.1 * (int(t / 10) % 4);
+      c.Page[size_t(i)] = int16_t(std::lround(burst * (55 + 30 * std::sin(0.7 * t)) * std::sin(2 * pi * f * t) +
+                                             6 * std::sin(2 * pi * 10 * t) + 5 * std::sin(2 * pi * 5.5 * t)));
+    }
+    info_->screenHeight = 300, info_->calSize = 10, info_->magNumerator = 1, info_->magDenominator = 1;
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "VIEWSTESTMONITOR";
+    RegisterClassA(&wc);
+    monitor_ = CreateWindowExA(0, "VIEWSTESTMONITOR", "", WS_POPUP | WS_VISIBLE, 0, 0, 1000, 760, nullptr, nullptr,
+                               wc.hInstance, nullptr);
+    info_->monitorWindow = monitor_;
+  }
+  void TearDown() override {
+    if (info_->measWindow) DestroyWindow(info_->measWindow);
+    if (info_->measFilter) WAVESIEVEDeleteInfo(static_cast<FilterInfoHandle>(info_->measFilter));
+    info_->measFilter = nullptr;
+    DestroyWindow(monitor_);
+    UnregisterClassA("VIEWSTESTMONITOR", GetModuleHandleA(nullptr));
+    ViewsFixture::TearDown();
+  }
+  HWND monitor_ = nullptr;
+};
+
+TEST_F(MeasureWindow, OverTheMonitorItsCommandsAndCopies) {
+  for (int language : {1, 0}) {
+    info_->language = int16_t(language);
+    MeasWndToggle(parent_, *info_);
+    HWND m = info_->measWindow;
+    ASSERT_NE(m, nullptr);
+    RECT r;
+    GetWindowRect(m, &r);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.right - r.left, 1000);
+    EXPECT_EQ(r.top, 760 - 760 * 25 / 100 - 1);
+    EXPECT_EQ(SendMessageA(m, MWM_GETMETAFILE, 2, 0), 0);
+    EXPECT_EQ(SendMessageA(m, MWM_REFRESH, 7, 0), 0);
+    SendMessageA(m, WM_COMMAND, 1208, 0);
+    EXPECT_EQ(info_->meas.MonMag1, 5);
+    EXPECT_EQ(info_->meas.MonMag2, 2);
+    SendMessageA(m, WM_COMMAND, 1205, 0);
+    SendMessageA(m, WM_COMMAND, 2001, 0);
+    ASSERT_TRUE(OpenClipboard(parent_));
+    HANDLE h = GetClipboardData(CF_TEXT);
+    ASSERT_NE(h, nullptr);
+    const std::string text(static_cast<const char*>(GlobalLock(h)));
+    GlobalUnlock(h);
+    CloseClipboard();
+    EXPECT_EQ(text.rfind("%TIME\t", 0), 0u);
+    EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 4) << text;  // header lines and the waves
+    auto mf = reinterpret_cast<HENHMETAFILE>(SendMessageA(m, MWM_GETMETAFILE, 1, 0));
+    EXPECT_NE(mf, nullptr);
+    if (mf) DeleteEnhMetaFile(mf);
+    EXPECT_TRUE(CaptureWindowTree(m, std::string("screenshots/stagewise-measure-window-") + (language ? "JP" : "EG") + ".png"));
+    // A zero sensitivity or screen height draws the page flat instead of dividing.
+    info_->channel[0].Sensitivity = 0;
+    SendMessageA(m, MWM_REFRESH, 0, 0);
+    UpdateWindow(m);
+    info_->channel[0].Sensitivity = 10000;
+    MeasWndToggle(parent_, *info_);
+    EXPECT_EQ(info_->measWindow, nullptr);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    EXPECT_FALSE(IsWindow(m));
+  }
+}
+
+// ---- pictures ---------------------------------------------------------------------------------
+
+TEST_F(InfoGraphs, PicturesOfTheFiveGraphsOnFourEpochs) {
+  struct Shot { DemoEpoch kind; const char* name; };
+  RECT area{0, 0, 900, 480};
+  SetWindowPos(parent_, nullptr, 0, 0, area.right + 16, area.bottom + 40, SWP_NOZORDER | SWP_NOMOVE);
+  const struct { const char* cls; int id; int x, y, cx, cy; } place[5] = {
+      {kPageGraphClass, 1001, 2, 2, 300, 236},  {kRemsGraphClass, 1002, 302, 2, 300, 236},
+      {kEmgGraphClass, 1003, 602, 2, 296, 236}, {kFftGraphClass, 1004, 2, 240, 300, 236},
+      {kScoreGraphClass, 1005, 302, 240, 596, 236}};
+  ShowWindow(parent_, SW_SHOWNA);
+  EXPECT_STREQ(info_->band[0].Label, "Delta");  // the factory conditions' band labels
+  std::vector<HWND> graphs;
+  for (const auto& p : place) {
+    HWND g = MakeGraph(p.cls, p.id, p.cx, p.cy);
+    MoveWindow(g, p.x, p.y, p.cx, p.cy, TRUE);
+    graphs.push_back(g);
+  }
+  for (const Shot& s : {Shot{kDemoWake, "W"}, Shot{kDemoS2, "S2"}, Shot{kDemoS4, "S4"}, Shot{kDemoREM, "REM"}}) {
+    FillEpoch(*info_, s.kind);
+    for (HWND g : graphs) SendMessageA(g, SGM_UPDATE, 0, 0);
+    for (const char* lang : {"JP", "EG"})
+      EXPECT_TRUE(CaptureWindowTree(parent_, std::string("screenshots/stagewise-info-graphs-") + s.name + "-" + lang + ".png"));
+  }
+}
+
+TEST_F(TrendWindow, PictureOfTheWholeNight) {
+  for (int language : {1, 0}) {
+    info_->language = int16_t(language);
+    Kinds({TREND_HYPNOGRAM, TREND_BIOSIGNAL, TREND_ALPHA, TREND_DELTA, TREND_EMG, TREND_REMS, TREND_KCOMPLEX});
+    info_->trend[2].AnalyType = 7, info_->trend[2].MaxScale[7] = 100;
+    info_->trend[3].AnalyType = 7, info_->trend[3].MaxScale[7] = 100;
+    info_->trend[4].AnalyType = 8, info_->trend[4].MaxScale[8] = 40;
+    info_->trend[5].AnalyType = 6, info_->trend[5].MaxScale[6] = 20;
+    info_->trend[6].AnalyType = 6, info_->trend[6].MaxScale[6] = 10;
+    info_->trendPosition = 3 * 3600;
+    Open(900, 860);
+    SendMessageA(trend_, TGM_SETCURSOR, 0, 3 * 3600);
+    UpdateWindow(trend_);
+    EXPECT_TRUE(CaptureWindowTree(trend_, std::string("screenshots/stagewise-trend-window-") + (language ? "JP" : "EG") + ".png"));
+    DestroyWindow(trend_);
+    trend_ = nullptr;
+  }
 }
 
 }  // namespace

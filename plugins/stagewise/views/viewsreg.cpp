@@ -10,6 +10,7 @@ HINSTANCE g_views = nullptr;
 }
 
 HINSTANCE StageViewsModule() { return g_views; }
+void SetStageViewsModule(HINSTANCE module) { g_views = module; }
 
 void RegisterStageViews(HINSTANCE module) {
   g_views = module;

@@ -191,6 +191,7 @@ class ViewsFixture : public ::testing::Test {
     widgetry_ = LoadLibraryA("WIDGETRY.dll");
     lib_ = LoadLibraryA("STAGEWISE.dll");
     ASSERT_NE(lib_, nullptr);
+    SetStageViewsModule(lib_);
     WNDCLASSA wc{};
     wc.lpfnWndProc = DefWindowProcA;
     wc.hInstance = GetModuleHandleA(nullptr);
@@ -200,7 +201,7 @@ class ViewsFixture : public ::testing::Test {
                               wc.hInstance, nullptr);
     info_ = AllocAutoStageInfo(parent_);
     ASSERT_NE(info_, nullptr);
-    std::snprintf(info_->conditionFile, kPathSize, "%s\\COND\\DEFAULT\\NHYPAUTO.INF", ProgramFolder().c_str());
+    std::snprintf(info_->settingsFolder, kPathSize, "%s\\COND\\DEFAULT\\", ProgramFolder().c_str());
     ReadAnalysisCondition(*info_, kCondEverything);
     info_->pageTime = 30, info_->epochTime = 30;
   }

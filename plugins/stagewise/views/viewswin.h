@@ -16,6 +16,9 @@ namespace stagewise {
 void RegisterStageViews(HINSTANCE module);
 void UnregisterStageViews(HINSTANCE module);
 HINSTANCE StageViewsModule();
+// A program that links these functions beside the loaded library (the tests) names the
+// library whose classes and resources they use.
+void SetStageViewsModule(HINSTANCE module);
 
 // What the plug-in window sends a graph right after creating it: owner and id, the record, the
 // graph's show items, then SGM_UPDATE 0.

@@ -754,7 +754,10 @@ LRESULT OnCommand(HWND w, UINT, WPARAM wp, LPARAM lp) {
     case kTrendId: Trend(w, *info); break;
     case kReportId:
     case kReportId + 1: Report(w, *info); break;
-    case kMeasureId: UpdateButtons(w, *info); break;
+    case kMeasureId:
+      MeasWndToggle(w, *info);
+      UpdateButtons(w, *info);
+      break;
     case 2000:
       if (info->recordOpen) Reanalyse(w, r, *info);
       break;
