@@ -217,12 +217,9 @@ void MoveCursorTo(HWND w, BioWin& b, int32_t t) {
 HENHMETAFILE MakeTrendMetafile(HWND w, BioWin& b) {
   AUTOSTAGETREND* t = RecordOf(b);
   if (!t) return nullptr;
-  HDC wdc = GetDC(w);
-  HDC mf = CreateEnhMetaFileA(wdc, nullptr, nullptr, nullptr);
-  ReleaseDC(w, wdc);
-  if (!mf) return nullptr;
-  DrawTrendGraph(mf, *b.info, *t, GraphRect(w), ScreenLook(b), true, true, FontOfView(w));
-  return CloseEnhMetaFile(mf);
+  return reinterpret_cast<HENHMETAFILE>(RecordMetafile(w, 1, [&](HDC mf) {
+    DrawTrendGraph(mf, *b.info, *t, GraphRect(w), ScreenLook(b), true, true, FontOfView(w));
+  }));
 }
 
 void Popup(HWND w, BioWin& b, LPARAM lp) {

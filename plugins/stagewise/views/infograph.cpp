@@ -159,16 +159,21 @@ bool InfoY(const InfoPlot& p, double min, double max, double v, int32_t* y) {
   return true;
 }
 
-AxisMarks PageInfoXAxis(const InfoPlot& p, const INFOGRAPHSTATE& s) {
+// Every division labelled, the grid inside.
+template <class Label>
+AxisMarks Divisions(const InfoPlot& p, int32_t n, Label label) {
   AxisMarks m;
-  const int32_t n = s.XDiv;
   if (n <= 0) return m;
   for (int32_t i = 0; i <= n; ++i) {
     const int32_t x = p.L + i * p.W / n;
     if (i > 0 && i < n) m.grid.push_back(x);
-    m.labels.push_back({x, Real("%2.1f", s.XMin + i * (static_cast<double>(s.XMax) - s.XMin) / n)});
+    m.labels.push_back({x, label(i)});
   }
   return m;
+}
+
+AxisMarks PageInfoXAxis(const InfoPlot& p, const INFOGRAPHSTATE& s) {
+  return Divisions(p, s.XDiv, [&](int32_t i) { return Real("%2.1f", s.XMin + i * (static_cast<double>(s.XMax) - s.XMin) / s.XDiv); });
 }
 
 AxisMarks PageInfoYAxis(const InfoPlot& p, const INFOGRAPHSTATE& s) {
@@ -183,15 +188,7 @@ AxisMarks PageInfoYAxis(const InfoPlot& p, const INFOGRAPHSTATE& s) {
 }
 
 AxisMarks RemsXAxis(const InfoPlot& p, const INFOGRAPHSTATE& s) {
-  AxisMarks m;
-  const int32_t n = s.XDiv;
-  if (n <= 0) return m;
-  for (int32_t i = 0; i <= n; ++i) {
-    const int32_t x = p.L + i * p.W / n;
-    if (i > 0 && i < n) m.grid.push_back(x);
-    m.labels.push_back({x, Int(s.XMin + (int64_t{s.XMax} - s.XMin) * i / n)});
-  }
-  return m;
+  return Divisions(p, s.XDiv, [&](int32_t i) { return Int(s.XMin + (int64_t{s.XMax} - s.XMin) * i / s.XDiv); });
 }
 
 AxisMarks RemsYAxis(const InfoPlot& p, const INFOGRAPHSTATE& s) {

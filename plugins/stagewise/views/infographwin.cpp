@@ -448,22 +448,7 @@ void Update(HWND w, GraphWin& g, WPARAM kind) {
 
 LRESULT Metafile(HWND w, GraphWin& g, WPARAM wp) {
   if (g.kind == INFO_FFT) return 0;
-  const int kind = LOWORD(wp);
-  if (kind == 0) {
-    HDC mf = CreateMetaFileA(nullptr);
-    if (!mf) return 0;
-    DrawBackground(w, mf, g);
-    return reinterpret_cast<LRESULT>(CloseMetaFile(mf));
-  }
-  if (kind == 1) {
-    HDC wdc = GetDC(w);
-    HDC mf = CreateEnhMetaFileA(wdc, nullptr, nullptr, nullptr);
-    ReleaseDC(w, wdc);
-    if (!mf) return 0;
-    DrawBackground(w, mf, g);
-    return reinterpret_cast<LRESULT>(CloseEnhMetaFile(mf));
-  }
-  return 0;
+  return RecordMetafile(w, LOWORD(wp), [&](HDC mf) { DrawBackground(w, mf, g); });
 }
 
 void FftPopup(HWND w, GraphWin& g, LPARAM lp) {

@@ -207,21 +207,13 @@ LRESULT Metafile(HWND w, AUTOSTAGEINFO& info, MeasResults& m, WPARAM wp) {
   if (kind != 0 && kind != 1) return 0;
   BuildPicture(w, info, m);
   const RECT r = DrawingRect(w);
-  HDC mf = nullptr;
-  if (kind == 0) {
-    mf = CreateMetaFileA(nullptr);
-  } else {
-    HDC wdc = GetDC(w);
-    mf = CreateEnhMetaFileA(wdc, nullptr, nullptr, nullptr);
-    ReleaseDC(w, wdc);
-  }
-  if (!mf) return 0;
-  HDC src = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(src, m.picture);
-  BitBlt(mf, r.left, r.top, r.right - r.left, r.bottom - r.top, src, r.left, r.top, SRCCOPY);
-  SelectObject(src, old);
-  DeleteDC(src);
-  return kind == 0 ? reinterpret_cast<LRESULT>(CloseMetaFile(mf)) : reinterpret_cast<LRESULT>(CloseEnhMetaFile(mf));
+  return RecordMetafile(w, kind, [&](HDC mf) {
+    HDC src = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(src, m.picture);
+    BitBlt(mf, r.left, r.top, r.right - r.left, r.bottom - r.top, src, r.left, r.top, SRCCOPY);
+    SelectObject(src, old);
+    DeleteDC(src);
+  });
 }
 
 void Popup(HWND w, const AUTOSTAGEINFO& info, LPARAM lp) {

@@ -21,7 +21,7 @@ MeasWndSettings Defaults() {
 std::vector<int16_t> Cycle(int32_t period, double pp, int32_t lead = 50, int32_t tail = 50) {
   std::vector<int16_t> x(size_t(lead), 0);
   for (int32_t i = 0; i <= period; ++i)
-    x.push_back(static_cast<int16_t>(std::lround(-pp / 2 * std::cos(2 * M_PI * i / period))));
+    x.push_back(static_cast<int16_t>(std::lround(-pp / 2 * std::cos(2 * 3.14159265358979323846 * i / period))));
   x.resize(x.size() + size_t(tail), 0);
   return x;
 }

@@ -20,6 +20,7 @@
 #include "sleepchart.h"
 #include "wavesieve.h"
 #include "plugins/stagewise/views/graphtable.h"
+#include "plugins/stagewise/views/trendview.h"
 
 namespace stagewise {
 namespace {
@@ -316,6 +317,50 @@ TEST_F(TrendWindow, TheTrendGraphCopiesAndItsMetafile) {
   ASSERT_TRUE(OpenClipboard(owner_));
   EXPECT_NE(GetClipboardData(CF_ENHMETAFILE), nullptr);
   CloseClipboard();
+}
+
+TEST_F(TrendWindow, TheCursorIsDraggedAndAQuickClickAwayDoesNothing) {
+  Kinds({TREND_ALPHA});
+  info_->trendPosition = 4 * 3600;
+  Open();
+  HWND g = info_->trend[0].Window;
+  UpdateWindow(g);  // the cursor column is where it was drawn
+  RECT rc;
+  GetClientRect(g, &rc);
+  // The plot as the graph lays it out from its font.
+  HDC dc = GetDC(g);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(g, WM_GETFONT, 0, 0)));
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(g, dc);
+  const int b = 1, LM = tm.tmAveCharWidth * 8 + 2, TM = tm.tmHeight * 3 / 2, BM = tm.tmHeight + 1;
+  const TrendAxes a = TrendScreenAxes(b, b, rc.right + b, rc.bottom + b, LM, TM, BM);
+  int32_t column = 0;
+  ASSERT_TRUE(TrendCursorX(a, *info_, &column));
+  const int y = (b + TM + rc.bottom - BM) / 2;
+  SendMessageA(g, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(column, y));
+  SendMessageA(g, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(column + 40, y));
+  const int32_t moved = TrendXToTime(a, *info_, column + 40);
+  EXPECT_EQ(info_->trendPosition, moved);
+  Pump();
+  EXPECT_EQ(g_owner.cursorSet, 0);  // no notice while dragging
+  SendMessageA(g, WM_LBUTTONUP, 0, MAKELPARAM(column + 40, y));
+  Pump();
+  EXPECT_EQ(g_owner.cursorSet, 1);
+  // A quick click away from the cursor leaves it.
+  SendMessageA(g, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(LM + 10, y));
+  SendMessageA(g, WM_LBUTTONUP, 0, MAKELPARAM(LM + 10, y));
+  Pump();
+  EXPECT_EQ(info_->trendPosition, moved);
+  EXPECT_EQ(g_owner.cursorSet, 1);
+  // A longer one moves it and tells the owner.
+  SendMessageA(g, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(LM + 10, y));
+  Sleep(220);
+  SendMessageA(g, WM_LBUTTONUP, 0, MAKELPARAM(LM + 10, y));
+  Pump();
+  EXPECT_EQ(info_->trendPosition, TrendXToTime(a, *info_, LM + 10));
+  EXPECT_EQ(g_owner.cursorSet, 2);
 }
 
 // ---- the trend graph setup dialog -----------------------------------------------------------

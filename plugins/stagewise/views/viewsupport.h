@@ -36,6 +36,25 @@ HBITMAP NewPicture(int cx, int cy);
 void CopyPicture(HDC to, HBITMAP from, int x, int y, int cx, int cy);
 void DropPicture(HBITMAP& b);
 int TextWidth(HDC dc, const std::string& t);
+// A picture recorded by draw(dc) as a Windows metafile (kind 0) or as an enhanced metafile with
+// the window's context as reference and no frame rectangle (kind 1); 0 for another kind or a
+// failure. The handle is the caller's.
+template <class Draw>
+LRESULT RecordMetafile(HWND w, int kind, Draw draw) {
+  if (kind == 0) {
+    HDC mf = CreateMetaFileA(nullptr);
+    if (!mf) return 0;
+    draw(mf);
+    return reinterpret_cast<LRESULT>(CloseMetaFile(mf));
+  }
+  if (kind != 1) return 0;
+  HDC wdc = GetDC(w);
+  HDC mf = CreateEnhMetaFileA(wdc, nullptr, nullptr, nullptr);
+  ReleaseDC(w, wdc);
+  if (!mf) return 0;
+  draw(mf);
+  return reinterpret_cast<LRESULT>(CloseEnhMetaFile(mf));
+}
 // Puts an enhanced metafile or a text on the clipboard (owner w); false when it is busy.
 bool ClipboardPicture(HWND w, HENHMETAFILE mf);
 bool ClipboardText(HWND w, const std::string& text);
