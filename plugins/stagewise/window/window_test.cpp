@@ -1148,3 +1148,57 @@ TEST_F(StagerWindow, StageScoreImportThroughTheOpenAndFormatDialogs) {
     Pump(20);
   }
 }
+
+// The channel panel's Trend Setup button opens the trend graph set-up (the views' dialog) over
+// the plug-in window; Cancel leaves the trend records as they were.
+struct TrendSetupSeen {
+  HWND dialog = nullptr;
+  HWND owner = nullptr;
+  bool table = false;
+} g_trendSetup;
+
+BOOL CALLBACK FindTrendSetup(HWND w, LPARAM) {
+  if (!GetDlgItem(w, 1510)) return TRUE;  // IDC_GRAPHSETUP_TABLE
+  g_trendSetup.dialog = w;
+  g_trendSetup.owner = GetWindow(w, GW_OWNER);
+  char cls[32] = {};
+  GetClassNameA(GetDlgItem(w, 1510), cls, sizeof cls);
+  g_trendSetup.table = std::strcmp(cls, "NAUTOGRAPHTABLE") == 0;
+  return FALSE;
+}
+
+void CALLBACK CancelTrendSetup(HWND, UINT, UINT_PTR, DWORD) {
+  if (g_trendSetup.dialog) return;
+  EnumThreadWindows(GetCurrentThreadId(), FindTrendSetup, 0);
+  if (g_trendSetup.dialog) PostMessageA(g_trendSetup.dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+TEST_F(StagerWindow, ChannelPanelTrendSetupOpensTheGraphSetup) {
+  HWND s = Start(0);
+  Open(s);
+  AUTOSTAGEINFO& info = Info(s);
+  const int16_t count = info.UseTrend;
+  const AUTOSTAGETREND first = info.trend[0];
+  g_trendSetup = TrendSetupSeen{};
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, CancelTrendSetup);
+  HWND panel = GetDlgItem(s, kChannelPanelId);
+  SendMessageA(panel, WM_COMMAND, MAKEWPARAM(IDC_PANEL_TREND, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(panel, IDC_PANEL_TREND)));
+  KillTimer(nullptr, timer);
+  ASSERT_NE(g_trendSetup.dialog, nullptr) << "the set-up opened and was cancelled";
+  EXPECT_TRUE(g_trendSetup.table);
+  EXPECT_EQ(g_trendSetup.owner, GetAncestor(s, GA_ROOT)) << "owned by the frame the plug-in window sits in";
+  EXPECT_FALSE(IsWindow(g_trendSetup.dialog));
+  EXPECT_EQ(Info(s).UseTrend, count);
+  const AUTOSTAGETREND& now = Info(s).trend[0];
+  EXPECT_EQ(now.Mode, first.Mode);
+  EXPECT_EQ(now.AnalyType, first.AnalyType);
+  EXPECT_EQ(now.ChannelIndex, first.ChannelIndex);
+  EXPECT_EQ(now.DivTime, first.DivTime);
+  EXPECT_STREQ(now.Label, first.Label);
+  EXPECT_STREQ(now.SelLabel, first.SelLabel);
+  SendMessageA(s, OPTM_CLOSERECORD, 0, 0);
+  DestroyWindow(s);
+  g.stager = nullptr;
+  Pump(20);
+}
