@@ -1,5 +1,6 @@
 #include "plugins/stagewise/views/infograph.h"
 
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 
@@ -368,6 +369,16 @@ std::vector<ScoreBox> ScoreBoxes(const AUTOSTAGEINFO& info) {
 std::string ScoreText(int32_t score) {
   if (score < 1) return "--";
   return Real("%2.1f", score * 0.01);
+}
+
+std::vector<AxisLabel> ThinLabels(const std::vector<AxisLabel>& labels, int32_t gap) {
+  std::vector<AxisLabel> kept;
+  for (const AxisLabel& l : labels) {
+    bool near = false;
+    for (const AxisLabel& k : kept) near = near || std::abs(l.at - k.at) < gap;
+    if (!near) kept.push_back(l);
+  }
+  return kept;
 }
 
 }  // namespace stagewise

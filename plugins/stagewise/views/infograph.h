@@ -102,6 +102,10 @@ AxisMarks EmgYAxis(const InfoPlot& p, const INFOGRAPHSTATE& s);
 // FFT: the y axis of the display kind.
 AxisMarks FftYAxis(const InfoPlot& p, const INFOGRAPHSTATE& s);
 
+// The labels that keep at least gap pixels from every one kept before them, the first always:
+// a graph laid out smaller than its font never prints one label over another.
+std::vector<AxisLabel> ThinLabels(const std::vector<AxisLabel>& labels, int32_t gap);
+
 // The data colour index of each shown component (0-15) in order, 4 + k; -1 where a component
 // is not shown. Indices from 12 on have no colour entry and draw black.
 std::vector<int32_t> PageInfoColourIndex(const INFOGRAPHSTATE& s);

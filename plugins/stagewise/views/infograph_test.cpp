@@ -110,6 +110,19 @@ TEST(RemsAndEmgGraphs, AxesPairsAndClamps) {
   EXPECT_TRUE(EmgXAxis(p, 0).labels.empty());
 }
 
+TEST(InfoGraphAxes, LabelsTooCloseForTheFontAreLeftOut) {
+  INFOGRAPHSTATE r = InitialInfoGraphState(INFO_REMS);
+  const InfoPlot tall = Plot(24, 16, 223, 215);
+  EXPECT_EQ(ThinLabels(RemsYAxis(tall, r).labels, 12).size(), 9u) << "room for all";
+  // 48 pixels high: 6 pixels a division, a 12-pixel font keeps every other label about the middle.
+  const InfoPlot low = Plot(24, 16, 223, 64);
+  AxisMarks m;
+  m.labels = ThinLabels(RemsYAxis(low, r).labels, 12);
+  EXPECT_EQ(Texts(m), (std::vector<std::string>{"0", "100", "200", "100", "200"}));
+  EXPECT_TRUE(ThinLabels({}, 12).empty());
+  EXPECT_EQ(ThinLabels({{5, "a"}, {5, "b"}}, 0).size(), 2u) << "no gap asked: all";
+}
+
 TEST(FftBarGraph, MarksAtMidHeightAndNoneWithoutFftScoring) {
   auto info = AllocAutoStageInfo(nullptr);
   info->FFTScoreSw = 1;

@@ -46,6 +46,11 @@ struct Canvas {
   void text(int x, int y, const std::string& t) const { Text(dc, x, y, t); }
   int len(const std::string& t) const { return static_cast<int>(t.size()); }
   void centredX(int x, int y, const std::string& t) const { text(x - len(t) * cw / 2, y, t); }
+  int xGap(const AxisMarks& m) const {  // the widest label and a character
+    size_t n = 0;
+    for (const AxisLabel& l : m.labels) n = std::max(n, l.text.size());
+    return static_cast<int>(n + 1) * cw;
+  }
   void rightY(int y, const std::string& t) const { text(p.L - len(t) * cw - 1, y - ch / 2, t); }
   void frame(bool middle) const {
     Fill(dc, p.L, p.T, p.R + 1, p.B + 1, s.Colour[0]);
@@ -119,8 +124,8 @@ void PageBackground(const Canvas& c) {
   }
   const AxisMarks x = PageInfoXAxis(c.p, s), y = PageInfoYAxis(c.p, s);
   c.grid(x, true), c.grid(y, false);
-  for (const AxisLabel& l : x.labels) c.centredX(l.at, c.p.B + 2, l.text);
-  for (const AxisLabel& l : y.labels) c.rightY(l.at, l.text);
+  for (const AxisLabel& l : ThinLabels(x.labels, c.xGap(x))) c.centredX(l.at, c.p.B + 2, l.text);
+  for (const AxisLabel& l : ThinLabels(y.labels, c.ch)) c.rightY(l.at, l.text);
   const int tx = (c.p.L + c.p.R) / 2 + c.g.left;
   c.text(tx, c.p.T + 1, F("Fit CurveR=%2.3f", info.epoch.SpectrumTriple[0]));
   c.text(tx, c.p.T + 1 + c.ch, F("         A=%2.3f", info.epoch.SpectrumTriple[1]));
@@ -168,8 +173,8 @@ void RemsBackground(const Canvas& c) {
   c.centredX((c.p.L + c.p.R) / 2, c.g.bottom - c.ch, "Duration(ms)");
   const AxisMarks x = RemsXAxis(c.p, s), y = RemsYAxis(c.p, s);
   c.grid(x, true), c.grid(y, false);
-  for (const AxisLabel& l : x.labels) c.centredX(l.at, c.p.B + 2, l.text);
-  for (const AxisLabel& l : y.labels) c.rightY(l.at, l.text);
+  for (const AxisLabel& l : ThinLabels(x.labels, c.xGap(x))) c.centredX(l.at, c.p.B + 2, l.text);
+  for (const AxisLabel& l : ThinLabels(y.labels, c.ch)) c.rightY(l.at, l.text);
 }
 
 void RemsData(const Canvas& c) {
@@ -212,8 +217,8 @@ void EmgBackground(const Canvas& c) {
   c.centredX((c.p.L + c.p.R) / 2, c.g.bottom - c.ch, "Time(sec)");
   const AxisMarks x = EmgXAxis(c.p, c.info->pageTime), y = EmgYAxis(c.p, c.s);
   c.grid(x, true), c.grid(y, false);
-  for (const AxisLabel& l : x.labels) c.centredX(l.at, c.p.B + 1, l.text);
-  for (const AxisLabel& l : y.labels) c.rightY(l.at, l.text);
+  for (const AxisLabel& l : ThinLabels(x.labels, c.xGap(x))) c.centredX(l.at, c.p.B + 1, l.text);
+  for (const AxisLabel& l : ThinLabels(y.labels, c.ch)) c.rightY(l.at, l.text);
 }
 
 void EmgSeries(const Canvas& c, int comp, int slot, bool bars) {
@@ -289,7 +294,7 @@ void FftBackground(const Canvas& c) {
                std::string(info.band[b].Label, strnlen(info.band[b].Label, kLabelSize - 1)));
   const AxisMarks y = FftYAxis(c.p, s);
   c.grid(y, false);
-  for (const AxisLabel& l : y.labels) c.rightY(l.at, l.text);
+  for (const AxisLabel& l : ThinLabels(y.labels, c.ch)) c.rightY(l.at, l.text);
 }
 
 void FftData(const Canvas& c) {
@@ -315,8 +320,20 @@ void ScoreData(const Canvas& c) {
     MoveToEx(c.dc, l, t, nullptr);
     LineTo(c.dc, l, b), LineTo(c.dc, r, b), LineTo(c.dc, r, t), LineTo(c.dc, l, t);
   };
+  // Laid out lower than eight rows of the font, the texts take a font as high as one row.
+  const int row = c.p.H / 8;
+  HFONT small = nullptr;
+  HGDIOBJ oldFont = nullptr;
+  LOGFONTA lf{};
+  if (row < c.ch && GetObjectA(GetCurrentObject(c.dc, OBJ_FONT), sizeof lf, &lf)) {
+    lf.lfHeight = std::max(6, row);
+    lf.lfWidth = 0;
+    small = CreateFontIndirectA(&lf);
+    if (small) oldFont = SelectObject(c.dc, small);
+  }
+  const int drop = small ? 0 : 2;
   const auto text = [&](int l, int t, int r, int b, const std::string& str) {
-    RECT rc{l, t + 2, r, b};
+    RECT rc{l, t + drop, r, b};
     DrawTextA(c.dc, str.c_str(), static_cast<int>(str.size()), &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
   };
   const auto mark = [&](int l, int t, int r, int b, int colour) { Fill(c.dc, l + 1, t + 1, r, b, s.Colour[colour]); };
@@ -338,7 +355,9 @@ void ScoreData(const Canvas& c) {
     const int l = X(box.left), d = X(box.divider), r = X(box.right) - 1, t = Y(box.top), b = Y(box.bottom) - 1;
     cell(l, t, r, b);
     Line(c.dc, d, t, d, b);
+    if (small) SelectObject(c.dc, oldFont);  // the name has the box's height
     text(l, t, d, b, box.name);
+    if (small) SelectObject(c.dc, small);
     std::vector<int> edges{t};
     for (int k : box.lines) edges.push_back(Y(k));
     edges.push_back(b);
@@ -350,6 +369,10 @@ void ScoreData(const Canvas& c) {
   }
   SelectObject(c.dc, oldPen);
   DeleteObject(pen);
+  if (small) {
+    SelectObject(c.dc, oldFont);
+    DeleteObject(small);
+  }
 }
 
 // ---- the frame ------------------------------------------------------------------------------
