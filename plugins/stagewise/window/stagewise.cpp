@@ -282,6 +282,8 @@ LRESULT OnOpenRecord(HWND w, UINT, WPARAM, LPARAM lp) {
   for (float& v : info->judge.NightSpectrum) v = 0;
   info->hypReadOnly = info->hypnogram ? static_cast<int16_t>(NSLEEPCHARTGetInfo(Hyp(*info), HYPINFO_READONLY, 0)) : 1;
   RefreshPanel(*info);
+  // The measure window opens with the recording when it is set to (Part 13.106).
+  if (info->meas.MeasWndEnable && info->meas.WndAutoSw && !info->measWindow) MeasWndToggle(w, *info);
   UpdateButtons(w, *info);
   return 0;
 }
@@ -316,6 +318,7 @@ LRESULT OnCloseRecord(HWND w, UINT, WPARAM, LPARAM) {
   FreeEpochResults(*info);
   RefreshPanel(*info);
   if (info->trendWindow) PostMessageA(info->trendWindow, WM_CLOSE, 0, 0), info->trendWindow = nullptr;
+  if (info->meas.MeasWndEnable) MeasWndClose(*info);
   if (busy) LoadStatus(*info, IDS_RUN_CLOSED), Send(w, OPTN_STATUSTEXT);
   UpdateButtons(w, *info);
   return 0;

@@ -1202,3 +1202,34 @@ TEST_F(StagerWindow, ChannelPanelTrendSetupOpensTheGraphSetup) {
   g.stager = nullptr;
   Pump(20);
 }
+
+// With MeasWndEnable and WndAutoSw the measure window opens with the recording, the Measure
+// button shows it pressed, and closing the recording closes it.
+TEST_F(StagerWindow, TheMeasureWindowOpensAndClosesWithTheRecording) {
+  HWND s = Start(0);
+  Info(s).meas.MeasWndEnable = 1;
+  Info(s).meas.WndAutoSw = 1;
+  Info(s).meas.WndHeight = 50;
+  Open(s);
+  FeedPage(0);
+  HWND m = Info(s).measWindow;
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(IsWindowVisible(m));
+  char cls[40] = {};
+  GetClassNameA(m, cls, sizeof cls);
+  EXPECT_STREQ(cls, "NVIEWAUTOSTAGEMEASWND");
+  EXPECT_TRUE(Pressed(s, 1113)) << "the Measure button shows it open";
+  SendMessageA(s, OPTM_CLOSERECORD, 0, 0);
+  Pump(50);
+  EXPECT_EQ(Info(s).measWindow, nullptr);
+  EXPECT_FALSE(IsWindow(m));
+  EXPECT_FALSE(Pressed(s, 1113));
+  // Without WndAutoSw the recording opens without it.
+  Info(s).meas.WndAutoSw = 0;
+  Open(s);
+  EXPECT_EQ(Info(s).measWindow, nullptr);
+  SendMessageA(s, OPTM_CLOSERECORD, 0, 0);
+  DestroyWindow(s);
+  g.stager = nullptr;
+  Pump(20);
+}
