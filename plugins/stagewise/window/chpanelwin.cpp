@@ -19,6 +19,7 @@
 #include "plugins/stagewise/window/stagehelp.h"
 #include "plugins/stagewise/window/stagerwin.h"
 #include "plugins/stagewise/window/stagewindow.h"
+#include "plugins/stagewise/views/viewswin.h"
 #include "platform/winskel/dialogskel.h"
 #include "resources/stagewise/stagewise_res.h"
 #include "sleepchart.h"
@@ -157,6 +158,7 @@ INT_PTR CALLBACK ChannelPanelDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM) {
       switch (id) {
         case IDC_PANEL_HELP: ShowStageHelp(Stager(d), d, *info, 0); return TRUE;
         case IDC_PANEL_DETECTION: PostMessageA(Stager(d), WM_COMMAND, kDetectionSetupCommand, 0); return TRUE;
+        case IDC_PANEL_TREND: GraphSetupDialog(Stager(d), &*info); return TRUE;
         case IDC_PANEL_COPY: DataCopy(d, *info); return TRUE;
         case IDC_PANEL_EVENTS: SetStageEvents(d, *info); return TRUE;
         case IDC_PANEL_EXPORT: ExportEpochParams(d, *info); return TRUE;

@@ -34,6 +34,7 @@
 #include "plugins/stagewise/window/reanalysis.h"
 #include "plugins/stagewise/window/stagerwin.h"
 #include "plugins/stagewise/window/stagewindow.h"
+#include "plugins/stagewise/views/viewswin.h"
 #include "resources/stagewise/stagewise_res.h"
 #include "sleepchart.h"
 #include "spectraplot.h"
@@ -125,7 +126,9 @@ void RefreshPanel(AUTOSTAGEINFO& info) {
 }
 
 // The open setup page's rank graph follows each analysed epoch.
+// The information graphs too.
 void RefreshRankGraphs(const AUTOSTAGEINFO& info) {
+  UpdateInfoGraphs(info.window);
   for (HWND g : info.rankGraph)
     if (g) SendMessageA(g, SGM_UPDATE, 0, 0);
 }
@@ -191,7 +194,9 @@ void CreateChildren(HWND w, AUTOSTAGEINFO& info) {
     if (!GetClassInfoA(g_module, g.cls, &probe) && !GetClassInfoA(nullptr, g.cls, &probe)) continue;
     HWND c = CreateWindowExA(0, g.cls, g.title, 0x50800202, 1, 30, 100, 100, w,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(g.id)), g_module, nullptr);
-    if (c) SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(SharedFont(g.font)), 0);
+    if (!c) continue;
+    SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(SharedFont(g.font)), 0);
+    ConfigureInfoGraph(c, w, g.id, &info);
   }
   struct Button { int id; const char* text; DWORD style; };
   const Button buttons[] = {{kEasySettingId, "Easy Setting", 0x500041A0}, {kAnalysisId, "Analysis", 0x500041A1},
@@ -278,6 +283,8 @@ LRESULT OnOpenRecord(HWND w, UINT, WPARAM, LPARAM lp) {
   for (float& v : info->judge.NightSpectrum) v = 0;
   info->hypReadOnly = info->hypnogram ? static_cast<int16_t>(NSLEEPCHARTGetInfo(Hyp(*info), HYPINFO_READONLY, 0)) : 1;
   RefreshPanel(*info);
+  // The measure window opens with the recording when it is set to (Part 13.106).
+  if (info->meas.MeasWndEnable && info->meas.WndAutoSw && !info->measWindow) MeasWndToggle(w, *info);
   UpdateButtons(w, *info);
   return 0;
 }
@@ -312,6 +319,7 @@ LRESULT OnCloseRecord(HWND w, UINT, WPARAM, LPARAM) {
   FreeEpochResults(*info);
   RefreshPanel(*info);
   if (info->trendWindow) PostMessageA(info->trendWindow, WM_CLOSE, 0, 0), info->trendWindow = nullptr;
+  if (info->meas.MeasWndEnable) MeasWndClose(*info);
   if (busy) LoadStatus(*info, IDS_RUN_CLOSED), Send(w, OPTN_STATUSTEXT);
   UpdateButtons(w, *info);
   return 0;
@@ -750,7 +758,10 @@ LRESULT OnCommand(HWND w, UINT, WPARAM wp, LPARAM lp) {
     case kTrendId: Trend(w, *info); break;
     case kReportId:
     case kReportId + 1: Report(w, *info); break;
-    case kMeasureId: UpdateButtons(w, *info); break;
+    case kMeasureId:
+      MeasWndToggle(w, *info);
+      UpdateButtons(w, *info);
+      break;
     case 2000:
       if (info->recordOpen) Reanalyse(w, r, *info);
       break;
@@ -875,9 +886,11 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
                                                     reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1))},
                                  AutoStageWndProc);
     CompoGraphRegister(instance);
+    RegisterStageViews(instance);
   } else if (reason == DLL_PROCESS_DETACH) {
     UnregisterClassA(kClassName, instance);
     CompoGraphUnregister(instance);
+    UnregisterStageViews(instance);
   }
   return TRUE;
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "app/somnara/viewer.h"
 #include "paneutil.h"
 #include "plugin.h"
+#include "plugins/plugbase/plugskeleton.h"
 #include "plugins/stagewise/window/chpanel.h"
 #include "plugins/stagewise/window/compograph.h"
 #include "plugins/stagewise/window/detectsetup.h"
@@ -125,6 +127,28 @@ class Staging : public ::testing::Test {
   ProgramFolder folder_;
 };
 
+// The plug-in window with its information graphs on the middle epoch of the first three the
+// runner staged W, S2, S4 and REM: the viewer is sent there and the stager analyses the page.
+void StagePictures(HWND stager, stagewise::AUTOSTAGEINFO* info, const std::vector<int>& want, const char* language) {
+  static const struct {
+    int stage;
+    const char* name;
+  } kStages[] = {{HYPSTAGE_WAKE, "W"}, {HYPSTAGE_S2, "S2"}, {HYPSTAGE_S4, "S4"}, {HYPSTAGE_REM, "REM"}};
+  for (const auto& k : kStages) {
+    size_t e = 1;
+    while (e + 1 < want.size() && !(want[e - 1] == k.stage && want[e] == k.stage && want[e + 1] == k.stage)) ++e;
+    if (e + 1 >= want.size()) {
+      ADD_FAILURE() << "no three epochs of " << k.name;
+      continue;
+    }
+    info->position = static_cast<int32_t>(e) * info->pageTime;
+    plugbase::NotifyHostPostW12(stager, OPTN_JUMPTOTIME);
+    testing::PumpAsViewer(1500);
+    EXPECT_EQ(info->pageStart / std::max(1, info->sampleRate), static_cast<int32_t>(e) * info->pageTime) << k.name;
+    EXPECT_TRUE(CaptureWindowTree(stager, std::string("screenshots/stagewise-window-") + k.name + "-" + language + ".png"));
+  }
+}
+
 TEST_F(Staging, TheNightStagedInTheViewerIsTheRunnersAndDeterminateKeepsIt) {
   if (GetFileAttributesA(DemoNight().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no demo night";
   const std::string night = folder_.Path() + "\\NIGHT1.DAT", hyp = folder_.Path() + "\\NIGHT1.HYP";
@@ -173,6 +197,7 @@ TEST_F(Staging, TheNightStagedInTheViewerIsTheRunnersAndDeterminateKeepsIt) {
   }
   EXPECT_EQ(differ, 0) << "first differing epoch " << first;
   Picture(w, "screenshots/stagewise-viewer-JP.png");
+  StagePictures(stager, info, want, "JP");
 
   // Determinate: the pre-stages become the stages and the .HYP holds them.
   PaneUtilQueueDialogAnswer(1);
@@ -202,6 +227,7 @@ TEST_F(Staging, TheNightStagedInTheViewerIsTheRunnersAndDeterminateKeepsIt) {
     differ += FileStage(NSLEEPCHARTGetStageInfo(h, static_cast<int32_t>(e)) & 0xFFFF) != want[e];
   EXPECT_EQ(differ, 0);
   Picture(w, "screenshots/stagewise-viewer-EG.png");
+  StagePictures(FindClass(w, "NVIEWAUTOSTAGE"), stagewise_testing::StagerOf(FindClass(w, "NVIEWAUTOSTAGE")), want, "EG");
   ViewCloseRecord(w, rec);
   DestroyWindow(w);
   testing::Pump(100);

@@ -143,6 +143,13 @@ LRESULT CALLBACK TrendProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(w, msg, wp, lp);
 }
 
+// The stager's own trend window, subclassed: it counts the refreshes and passes them on.
+WNDPROC g_trendProc = nullptr;
+LRESULT CALLBACK CountingTrendProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == kTrendRefresh) ++g.trendRefreshes;
+  return CallWindowProcA(g_trendProc, w, msg, wp, lp);
+}
+
 int Count(int code) { return int(std::count(g.requests.begin(), g.requests.end(), code)); }
 
 void Pump(int ms) {
@@ -388,6 +395,8 @@ TEST_F(StagerWindow, TrendRefreshEveryTenStoresAndATenEpochMeasurementEndsItself
   SendMessageA(s, OPTM_SETHANDLE, OPTH_HYPNOGRAM, reinterpret_cast<LPARAM>(g.hyp));
   SendMessageA(s, WM_COMMAND, kTrendId, 0);
   ASSERT_NE(Info(s).trendWindow, nullptr);
+  g_trendProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(Info(s).trendWindow, GWLP_WNDPROC,
+                                                            reinterpret_cast<LONG_PTR>(CountingTrendProc)));
   EXPECT_TRUE(Pressed(s, kTrendId));
   PaneUtilQueueDialogAnswer(kStartFirst);
   g.lastPage = 24;
@@ -1398,4 +1407,89 @@ TEST_F(StagerWindow, HelpWithoutAManualSaysSoOnTheStatusLine) {
     g.stager = nullptr;
     Pump(20);
   }
+}
+
+// The channel panel's Trend Setup button opens the trend graph set-up (the views' dialog) over
+// the plug-in window; Cancel leaves the trend records as they were.
+struct TrendSetupSeen {
+  HWND dialog = nullptr;
+  HWND owner = nullptr;
+  bool table = false;
+} g_trendSetup;
+
+BOOL CALLBACK FindTrendSetup(HWND w, LPARAM) {
+  if (!GetDlgItem(w, 1510)) return TRUE;  // IDC_GRAPHSETUP_TABLE
+  g_trendSetup.dialog = w;
+  g_trendSetup.owner = GetWindow(w, GW_OWNER);
+  char cls[32] = {};
+  GetClassNameA(GetDlgItem(w, 1510), cls, sizeof cls);
+  g_trendSetup.table = std::strcmp(cls, "NAUTOGRAPHTABLE") == 0;
+  return FALSE;
+}
+
+void CALLBACK CancelTrendSetup(HWND, UINT, UINT_PTR, DWORD) {
+  if (g_trendSetup.dialog) return;
+  EnumThreadWindows(GetCurrentThreadId(), FindTrendSetup, 0);
+  if (g_trendSetup.dialog) PostMessageA(g_trendSetup.dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+TEST_F(StagerWindow, ChannelPanelTrendSetupOpensTheGraphSetup) {
+  HWND s = Start(0);
+  Open(s);
+  AUTOSTAGEINFO& info = Info(s);
+  const int16_t count = info.UseTrend;
+  const AUTOSTAGETREND first = info.trend[0];
+  g_trendSetup = TrendSetupSeen{};
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, CancelTrendSetup);
+  HWND panel = GetDlgItem(s, kChannelPanelId);
+  SendMessageA(panel, WM_COMMAND, MAKEWPARAM(IDC_PANEL_TREND, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(panel, IDC_PANEL_TREND)));
+  KillTimer(nullptr, timer);
+  ASSERT_NE(g_trendSetup.dialog, nullptr) << "the set-up opened and was cancelled";
+  EXPECT_TRUE(g_trendSetup.table);
+  EXPECT_EQ(g_trendSetup.owner, GetAncestor(s, GA_ROOT)) << "owned by the frame the plug-in window sits in";
+  EXPECT_FALSE(IsWindow(g_trendSetup.dialog));
+  EXPECT_EQ(Info(s).UseTrend, count);
+  const AUTOSTAGETREND& now = Info(s).trend[0];
+  EXPECT_EQ(now.Mode, first.Mode);
+  EXPECT_EQ(now.AnalyType, first.AnalyType);
+  EXPECT_EQ(now.ChannelIndex, first.ChannelIndex);
+  EXPECT_EQ(now.DivTime, first.DivTime);
+  EXPECT_STREQ(now.Label, first.Label);
+  EXPECT_STREQ(now.SelLabel, first.SelLabel);
+  SendMessageA(s, OPTM_CLOSERECORD, 0, 0);
+  DestroyWindow(s);
+  g.stager = nullptr;
+  Pump(20);
+}
+
+// With MeasWndEnable and WndAutoSw the measure window opens with the recording, the Measure
+// button shows it pressed, and closing the recording closes it.
+TEST_F(StagerWindow, TheMeasureWindowOpensAndClosesWithTheRecording) {
+  HWND s = Start(0);
+  Info(s).meas.MeasWndEnable = 1;
+  Info(s).meas.WndAutoSw = 1;
+  Info(s).meas.WndHeight = 50;
+  Open(s);
+  FeedPage(0);
+  HWND m = Info(s).measWindow;
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(IsWindowVisible(m));
+  char cls[40] = {};
+  GetClassNameA(m, cls, sizeof cls);
+  EXPECT_STREQ(cls, "NVIEWAUTOSTAGEMEASWND");
+  EXPECT_TRUE(Pressed(s, 1113)) << "the Measure button shows it open";
+  SendMessageA(s, OPTM_CLOSERECORD, 0, 0);
+  Pump(50);
+  EXPECT_EQ(Info(s).measWindow, nullptr);
+  EXPECT_FALSE(IsWindow(m));
+  EXPECT_FALSE(Pressed(s, 1113));
+  // Without WndAutoSw the recording opens without it.
+  Info(s).meas.WndAutoSw = 0;
+  Open(s);
+  EXPECT_EQ(Info(s).measWindow, nullptr);
+  SendMessageA(s, OPTM_CLOSERECORD, 0, 0);
+  DestroyWindow(s);
+  g.stager = nullptr;
+  Pump(20);
 }

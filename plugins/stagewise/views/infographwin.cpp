@@ -1,0 +1,602 @@
+// The five information graphs of the plug-in window on one frame: the state block, the graph
+// messages, two cached pictures (the base with axes and labels, the composite with the epoch's
+// values over it), painting from the composite, and the metafile of the base. Each class adds
+// only its background and its data layer; infograph.h decides their geometry and texts.
+#include <windows.h>
+
+#include <algorithm>
+#include <new>
+
+#include "platform/textfmt.h"
+#include "platform/winskel/winskel.h"
+#include "plugins/stagewise/views/infograph.h"
+#include "plugins/stagewise/views/viewmsgs.h"
+#include "plugins/stagewise/views/viewsupport.h"
+#include "plugins/stagewise/views/viewswin.h"
+#include "plugins/stagewise/window/graphmsgs.h"
+
+namespace stagewise {
+
+namespace {
+
+using namespace views;
+using plat::fmt::Format;
+using plat::fmt::Ties;
+
+constexpr COLORREF kRankFill = RGB(232, 232, 240), kRankLine = RGB(204, 204, 240), kGrid = RGB(224, 224, 224);
+
+struct GraphWin {
+  INFOGRAPHSTATE s;
+  InfoGraphKind kind;
+  HBITMAP base, composite;
+};
+
+GraphWin* Win(HWND w) { return winskel::StateOf<GraphWin>(w); }
+
+std::string F(const char* f, double v) { return Format(Ties::AwayFromZero, f, {v}); }
+
+// The drawing context of one picture: the plot, the state, the record (may be null).
+struct Canvas {
+  HDC dc;
+  const INFOGRAPHSTATE& s;
+  const AUTOSTAGEINFO* info;
+  InfoRect g;
+  InfoPlot p;
+  int cw, ch;
+  void text(int x, int y, const std::string& t) const { Text(dc, x, y, t); }
+  int len(const std::string& t) const { return static_cast<int>(t.size()); }
+  void centredX(int x, int y, const std::string& t) const { text(x - len(t) * cw / 2, y, t); }
+  int xGap(const AxisMarks& m) const {  // the widest label and a character
+    size_t n = 0;
+    for (const AxisLabel& l : m.labels) n = std::max(n, l.text.size());
+    return static_cast<int>(n + 1) * cw;
+  }
+  void rightY(int y, const std::string& t) const { text(p.L - len(t) * cw - 1, y - ch / 2, t); }
+  void frame(bool middle) const {
+    Fill(dc, p.L, p.T, p.R + 1, p.B + 1, s.Colour[0]);
+    HPEN pen = CreatePen(PS_SOLID, 1, s.Colour[1]);
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveToEx(dc, p.L, p.T, nullptr);
+    LineTo(dc, p.L, p.B), LineTo(dc, p.R, p.B), LineTo(dc, p.R, p.T), LineTo(dc, p.L, p.T);
+    if (middle) Line(dc, p.L, (p.T + p.B) / 2, p.R, (p.T + p.B) / 2);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, s.Colour[1]);
+  }
+  void grid(const AxisMarks& m, bool vertical) const {
+    HPEN pen = CreatePen(PS_SOLID, 1, kGrid);
+    HGDIOBJ old = SelectObject(dc, pen);
+    for (int32_t v : m.grid) {
+      if (vertical) Line(dc, v, p.T + 1, v, p.B);
+      else Line(dc, p.L + 1, v, p.R, v);
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+  }
+  void rankWindow(int x1, int y1, int x2, int y2) const {
+    Fill(dc, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1, kRankFill);
+    HPEN pen = CreatePen(PS_SOLID, 1, kRankLine);
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveToEx(dc, x1, y1, nullptr);
+    LineTo(dc, x2, y1), LineTo(dc, x2, y2), LineTo(dc, x1, y2), LineTo(dc, x1, y1);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+  }
+  void square(int x, int y, int h, COLORREF c) const { Fill(dc, x - h, y - h, x + h + 1, y + h + 1, c); }
+  void cross(int x, int y, int h, COLORREF c) const {
+    HPEN pen = CreatePen(PS_SOLID, 1, c);
+    HGDIOBJ old = SelectObject(dc, pen);
+    Line(dc, x - h, y - h, x + h, y + h);
+    Line(dc, x + h, y - h, x - h, y + h);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+  }
+  int32_t X(double min, double max, double v) const {
+    int32_t x;
+    InfoX(p, min, max, v, &x);
+    return x;
+  }
+  int32_t Y(double min, double max, double v) const {
+    int32_t y;
+    InfoY(p, min, max, v, &y);
+    return y;
+  }
+};
+
+// ---- PageInfo ---------------------------------------------------------------------------------
+
+void PageBackground(const Canvas& c) {
+  const INFOGRAPHSTATE& s = c.s;
+  const AUTOSTAGEINFO& info = *c.info;
+  c.frame(false);
+  c.text(c.g.left + c.cw / 2, c.g.top, "Freq-Amp Graph");
+  c.centredX((c.p.L + c.p.R) / 2, c.g.bottom - c.ch, "Frequency(Hz)");
+  c.text((c.p.L + c.p.R) / 2 + c.g.left, c.g.top, F("EEG Mean=%3.1f", info.epoch.EEGLevel));
+  for (int comp = 0; comp < 16; ++comp) {
+    if (!s.ShowComp[comp]) continue;
+    const AUTOSTAGECOMPCOND& k = info.cond[comp];
+    const int x1 = c.X(s.XMin, s.XMax, k.RankMinFreq * 0.01), x2 = c.X(s.XMin, s.XMax, k.RankMaxFreq * 0.01);
+    const int y2 = c.Y(s.YMin, s.YMax, k.RankMinLevel);
+    int y1 = c.Y(s.YMin, s.YMax, k.RankMaxLevel);
+    if (y1 <= c.p.T) y1 = c.p.T + 1;
+    c.rankWindow(x1, y1, x2, y2);
+  }
+  const AxisMarks x = PageInfoXAxis(c.p, s), y = PageInfoYAxis(c.p, s);
+  c.grid(x, true), c.grid(y, false);
+  for (const AxisLabel& l : ThinLabels(x.labels, c.xGap(x))) c.centredX(l.at, c.p.B + 2, l.text);
+  for (const AxisLabel& l : ThinLabels(y.labels, c.ch)) c.rightY(l.at, l.text);
+  const int tx = (c.p.L + c.p.R) / 2 + c.g.left;
+  c.text(tx, c.p.T + 1, F("Fit CurveR=%2.3f", info.epoch.SpectrumTriple[0]));
+  c.text(tx, c.p.T + 1 + c.ch, F("         A=%2.3f", info.epoch.SpectrumTriple[1]));
+}
+
+void PageData(const Canvas& c) {
+  const INFOGRAPHSTATE& s = c.s;
+  const std::vector<int32_t> colour = PageInfoColourIndex(s);
+  const int h = c.cw / 3;
+  for (int comp = 0; comp < 16; ++comp) {
+    if (colour[size_t(comp)] < 0) continue;
+    const AUTOSTAGEEVENTLIST& ev = c.info->pageEvents.List[comp];
+    const COLORREF col = InfoColour(s, colour[size_t(comp)]);
+    for (uint32_t i = 0; i < ev.EventCount && i < uint32_t(kEventCapacity); ++i) {
+      const int x = c.X(s.XMin, s.XMax, ev.Events[i].FreqOrDur);
+      int y = c.Y(s.YMin, s.YMax, ev.Events[i].Amplitude);
+      if (y <= c.p.T) y = c.p.T;
+      c.square(x, y, h, col);
+      if (ev.Events[i].Artifact) c.cross(x, y, 2 * h, col);
+    }
+  }
+}
+
+// ---- REMs ---------------------------------------------------------------------------------------
+
+void RemsBackground(const Canvas& c) {
+  const INFOGRAPHSTATE& s = c.s;
+  const AUTOSTAGECOMPCOND& k = c.info->cond[COMP_REMS];
+  c.frame(true);
+  const int C = (c.p.T + c.p.B) / 2;
+  const double range = static_cast<double>(s.YMax) - s.YMin;
+  if (range != 0 && s.XMax != s.XMin) {
+    const auto off = [&](double v) { return static_cast<int>((v - s.YMin) * c.p.H / range); };
+    const int x1 = c.X(s.XMin, s.XMax, k.RankMinFreq), x2 = c.X(s.XMin, s.XMax, k.RankMaxFreq);
+    int top = C - off(k.RankMaxLevel);
+    if (top <= c.p.T) top = c.p.T + 1;
+    c.rankWindow(x1, top, x2, C - off(k.RankMinLevel1));
+    int bottom = C + off(k.RankMaxLevel);
+    if (bottom >= c.p.B) bottom = c.p.B - 1;
+    c.rankWindow(x1, C + off(k.RankMinLevel2), x2, bottom);
+  }
+  SetBkMode(c.dc, TRANSPARENT);
+  SetTextColor(c.dc, s.Colour[1]);
+  c.text(c.g.left + c.cw / 2, c.g.top, "REMs Graph");
+  c.centredX((c.p.L + c.p.R) / 2, c.g.bottom - c.ch, "Duration(ms)");
+  const AxisMarks x = RemsXAxis(c.p, s), y = RemsYAxis(c.p, s);
+  c.grid(x, true), c.grid(y, false);
+  for (const AxisLabel& l : ThinLabels(x.labels, c.xGap(x))) c.centredX(l.at, c.p.B + 2, l.text);
+  for (const AxisLabel& l : ThinLabels(y.labels, c.ch)) c.rightY(l.at, l.text);
+}
+
+void RemsData(const Canvas& c) {
+  const INFOGRAPHSTATE& s = c.s;
+  if (s.ShowComp[COMP_REMS] == 1) {
+    const AUTOSTAGEEVENTLIST& ev = c.info->pageEvents.List[COMP_REMS];
+    const int h = c.cw / 3;
+    HPEN pen = CreatePen(PS_SOLID, 1, s.Colour[5]);
+    HGDIOBJ old = SelectObject(c.dc, pen);
+    for (const RemsPair& pr : RemsPairs(ev.EventCount)) {
+      const AUTOSTAGEEVENT& a = ev.Events[pr.first];
+      const int x1 = c.X(s.XMin, s.XMax, a.FreqOrDur), y1 = RemsY(c.p, s, a.Amplitude);
+      c.square(x1, y1, h, s.Colour[4]);
+      if (pr.second < 0) {
+        if (a.Artifact) c.cross(x1, y1, 2 * h, s.Colour[5]);
+        continue;  // a lone last event: its point only
+      }
+      const AUTOSTAGEEVENT& b = ev.Events[pr.second];
+      const int x2 = c.X(s.XMin, s.XMax, b.FreqOrDur), y2 = RemsY(c.p, s, b.Amplitude);
+      c.square(x2, y2, h, s.Colour[4]);
+      if (!a.Artifact && !b.Artifact) {
+        Line(c.dc, x1, y1, x2, y2);
+      } else {
+        if (a.Artifact) c.cross(x1, y1, 2 * h, s.Colour[5]);
+        if (b.Artifact) c.cross(x2, y2, 2 * h, s.Colour[5]);
+      }
+    }
+    SelectObject(c.dc, old);
+    DeleteObject(pen);
+  }
+  SetTextColor(c.dc, s.Colour[1]);
+  c.text((c.p.L + c.p.R) / 2, c.g.top + 1, F("Mean=%3.1f", c.info->epoch.EOGEMGAmp));
+}
+
+// ---- EMG ----------------------------------------------------------------------------------------
+
+void EmgBackground(const Canvas& c) {
+  c.frame(false);
+  c.text(c.g.left + c.cw / 2, c.g.top, "EMG Graph");
+  c.centredX((c.p.L + c.p.R) / 2, c.g.bottom - c.ch, "Time(sec)");
+  const AxisMarks x = EmgXAxis(c.p, c.info->pageTime), y = EmgYAxis(c.p, c.s);
+  c.grid(x, true), c.grid(y, false);
+  for (const AxisLabel& l : ThinLabels(x.labels, c.xGap(x))) c.centredX(l.at, c.p.B + 1, l.text);
+  for (const AxisLabel& l : ThinLabels(y.labels, c.ch)) c.rightY(l.at, l.text);
+}
+
+void EmgSeries(const Canvas& c, int comp, int slot, bool bars) {
+  const AUTOSTAGEINFO& info = *c.info;
+  const INFOGRAPHSTATE& s = c.s;
+  const int P = info.pageTime;
+  const AUTOSTAGESLOT& sl = info.slot[slot];
+  if (info.cond[comp].Enable <= 0 || sl.ChannelIndex < 0 || P < 1 || sl.CalVU == 0) return;
+  const std::vector<AUTOSTAGELEVEL>& l = sl.CompLevel[comp];
+  const int32_t n = std::min<int32_t>(sl.CompCount[comp], static_cast<int32_t>(l.size()));
+  const double k = static_cast<double>(sl.CalEU) / sl.CalVU;
+  const int h = c.cw / 3;
+  for (int32_t i = 0; i < n; ++i) {
+    int y = c.Y(s.YMin, s.YMax, l[size_t(i)].Mean * k);
+    if (y <= c.p.T) y = c.p.T + 1;
+    if (bars) {
+      int x1 = c.p.L + i * c.p.W / P + 1, x2 = c.p.L + (i * c.p.W + c.p.W) / P - 1;
+      if (x1 >= x2) x1 = x1 - 1, x2 = x1 + 1;
+      Fill(c.dc, x1, y, x2, c.p.B, s.Colour[6]);
+    } else {
+      c.square(c.p.L + (2 * i + 1) * c.p.W / (2 * P), y, h, s.Colour[4]);
+    }
+  }
+}
+
+void EmgData(const Canvas& c) {
+  const INFOGRAPHSTATE& s = c.s;
+  const AUTOSTAGEINFO& info = *c.info;
+  for (int flag : {1, 2})
+    for (int comp = 0; comp < 16; ++comp) {
+      if (s.ShowComp[comp] != flag) continue;
+      for (int slot = 0; slot < kSlots; ++slot)
+        if (s.ShowSlot[slot]) EmgSeries(c, comp, slot, flag == 1);
+    }
+  const AUTOSTAGECOMPCOND& emg = info.cond[COMP_EMG];
+  if (emg.Enable > 0 && info.pageTime >= 1 && s.YMax != s.YMin) {
+    HPEN pen = CreatePen(PS_SOLID, 1, s.Colour[2]);
+    HGDIOBJ old = SelectObject(c.dc, pen);
+    for (int32_t level : {emg.RankMinLevel, emg.RankMaxLevel}) {
+      const int y = c.Y(s.YMin, s.YMax, level);
+      if (y > c.p.T) Line(c.dc, c.p.L + 1, y, c.p.R, y);
+    }
+    SelectObject(c.dc, old);
+    DeleteObject(pen);
+  }
+  SetTextColor(c.dc, s.Colour[1]);
+  c.text((c.g.left + c.g.right) / 2, c.g.top + 1, F("Mean %2.1f", info.epoch.EMGAmp));
+}
+
+// ---- FFT ----------------------------------------------------------------------------------------
+
+int BandLeft(const InfoPlot& p, int b) { return p.L + b * p.W / 5; }
+
+void FftBackground(const Canvas& c) {
+  const INFOGRAPHSTATE& s = c.s;
+  const AUTOSTAGEINFO& info = *c.info;
+  c.frame(false);
+  c.text(c.g.left + c.cw / 2, c.g.top, FftTitle(s.DisplayKind));
+  if (info.epoch.EdgeFreq > 0) {
+    const std::string e = F("Edge=%2.1fHz", info.epoch.EdgeFreq);
+    c.text(c.g.right - c.len(e) * c.cw - 4, c.g.top, e);
+  }
+  c.centredX((c.p.L + c.p.R) / 2, c.g.bottom - c.ch, s.DisplayKind == 2 ? "Band Parameter" : "Frequency Band");
+  AxisMarks bands;
+  for (int b = 0; b < 5; ++b) bands.grid.push_back(BandLeft(c.p, b) + 1), bands.grid.push_back(BandLeft(c.p, b + 1) - 1);
+  HPEN pen = CreatePen(PS_SOLID, 1, kGrid);
+  HGDIOBJ old = SelectObject(c.dc, pen);
+  for (int32_t x : bands.grid) Line(c.dc, x, c.p.T + 1, x, c.p.B);
+  SelectObject(c.dc, old);
+  DeleteObject(pen);
+  for (int b = 0; b < 5; ++b)
+    c.centredX(c.p.L + (2 * b + 1) * c.p.W / 10, c.p.B + 1,
+               std::string(info.band[b].Label, strnlen(info.band[b].Label, kLabelSize - 1)));
+  const AxisMarks y = FftYAxis(c.p, s);
+  c.grid(y, false);
+  for (const AxisLabel& l : ThinLabels(y.labels, c.ch)) c.rightY(l.at, l.text);
+}
+
+void FftData(const Canvas& c) {
+  for (int b = 0; b < 5; ++b) {
+    const int x1 = BandLeft(c.p, b) + 1, x2 = BandLeft(c.p, b + 1) - 1;
+    for (int32_t y : FftMarks(c.p, c.s, *c.info, b)) Fill(c.dc, x1, y - 1, x2, y + 1, c.s.Colour[4 + b]);
+  }
+}
+
+// ---- Score --------------------------------------------------------------------------------------
+
+void ScoreData(const Canvas& c) {
+  const INFOGRAPHSTATE& s = c.s;
+  const AUTOSTAGEINFO& info = *c.info;
+  const auto X = [&](int pct) { return c.p.L + (c.p.W * pct) / 100; };
+  const auto Y = [&](int k) { return c.p.T + (c.p.H * k) / 8; };
+  SetBkMode(c.dc, TRANSPARENT);
+  SetTextColor(c.dc, RGB(0, 0, 0));
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+  HGDIOBJ oldPen = SelectObject(c.dc, pen);
+  const auto cell = [&](int l, int t, int r, int b) {
+    Fill(c.dc, l, t, r, b, s.Colour[4]);
+    MoveToEx(c.dc, l, t, nullptr);
+    LineTo(c.dc, l, b), LineTo(c.dc, r, b), LineTo(c.dc, r, t), LineTo(c.dc, l, t);
+  };
+  // Laid out lower than eight rows of the font, the texts take a font as high as one row.
+  const int row = c.p.H / 8;
+  HFONT small = nullptr;
+  HGDIOBJ oldFont = nullptr;
+  LOGFONTA lf{};
+  if (row < c.ch && GetObjectA(GetCurrentObject(c.dc, OBJ_FONT), sizeof lf, &lf)) {
+    lf.lfHeight = std::max(6, row);
+    lf.lfWidth = 0;
+    small = CreateFontIndirectA(&lf);
+    if (small) oldFont = SelectObject(c.dc, small);
+  }
+  const int drop = small ? 0 : 2;
+  const auto text = [&](int l, int t, int r, int b, const std::string& str) {
+    RECT rc{l, t + drop, r, b};
+    DrawTextA(c.dc, str.c_str(), static_cast<int>(str.size()), &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+  };
+  const auto mark = [&](int l, int t, int r, int b, int colour) { Fill(c.dc, l + 1, t + 1, r, b, s.Colour[colour]); };
+  for (int r = 0; r < 8; ++r) {  // the comparison stage column
+    const int t = Y(r), b = Y(r + 1) - 1, l = X(94), rr = X(100) - 1;
+    cell(l, t, rr, b);
+    if (info.epoch.CmpStage == r + 1) mark(l, t, rr, b, 6);
+    text(l, t, rr, b, s.RowLabel[r]);
+  }
+  for (int r = 0; r < 8; ++r) {  // the judged stage and its score
+    const int t = Y(r), b = Y(r + 1) - 1, l = X(81), rr = X(93) - 1, d = X(87) - 1;
+    cell(l, t, rr, b);
+    Line(c.dc, d, t, d, b);
+    if (info.epoch.Stage == r + 1) mark(l, t, d, b, 6);
+    text(l, t, d, b, s.RowLabel[r]);
+    text(d, t, rr, b, ScoreText(info.epoch.Score[r + 1]));
+  }
+  for (const ScoreBox& box : ScoreBoxes(info)) {
+    const int l = X(box.left), d = X(box.divider), r = X(box.right) - 1, t = Y(box.top), b = Y(box.bottom) - 1;
+    cell(l, t, r, b);
+    Line(c.dc, d, t, d, b);
+    if (small) SelectObject(c.dc, oldFont);  // the name has the box's height
+    text(l, t, d, b, box.name);
+    if (small) SelectObject(c.dc, small);
+    std::vector<int> edges{t};
+    for (int k : box.lines) edges.push_back(Y(k));
+    edges.push_back(b);
+    for (size_t i = 0; i < box.rows.size() && i + 1 < edges.size(); ++i) {
+      if (i > 0) Line(c.dc, d, edges[i], r, edges[i]);
+      if (box.rows[i].rank == box.rank) mark(d, edges[i], r, edges[i + 1], box.rows[i].colour);
+      text(d, edges[i], r, edges[i + 1], box.rows[i].text);
+    }
+  }
+  SelectObject(c.dc, oldPen);
+  DeleteObject(pen);
+  if (small) {
+    SelectObject(c.dc, oldFont);
+    DeleteObject(small);
+  }
+}
+
+// ---- the frame ------------------------------------------------------------------------------
+
+struct GraphClass {
+  InfoGraphKind kind;
+  const char* name;
+  void (*background)(const Canvas&);
+  void (*data)(const Canvas&);
+};
+
+const GraphClass kClasses[kInfoGraphKinds] = {
+    {INFO_PAGE, kPageGraphClass, PageBackground, PageData},
+    {INFO_REMS, kRemsGraphClass, RemsBackground, RemsData},
+    {INFO_EMG, kEmgGraphClass, EmgBackground, EmgData},
+    {INFO_FFT, kFftGraphClass, FftBackground, FftData},
+    {INFO_SCORE, kScoreGraphClass, nullptr, ScoreData},
+};
+
+Canvas CanvasOf(HWND w, HDC dc, const GraphWin& g) {
+  RECT rc;
+  GetClientRect(w, &rc);
+  const InfoRect r = InfoGraphRect(rc.right, rc.bottom, static_cast<uint32_t>(GetWindowLongA(w, GWL_STYLE)));
+  return Canvas{dc, g.s, g.s.Info, r, InfoPlotOf(r, g.s), std::max<int>(g.s.CharWidth, 1), std::max<int>(g.s.CharHeight, 1)};
+}
+
+void DrawBackground(HWND w, HDC dc, const GraphWin& g) {
+  if (!g.s.Info) return;
+  const GraphClass& k = kClasses[g.kind];
+  StageInfoLock lock(g.s.Info);
+  if (!lock || !k.background) return;
+  HGDIOBJ old = SelectObject(dc, FontOfView(w) ? FontOfView(w) : GetStockObject(DEFAULT_GUI_FONT));
+  k.background(CanvasOf(w, dc, g));
+  SelectObject(dc, old);
+}
+
+void DrawData(HWND w, HDC dc, const GraphWin& g) {
+  StageInfoLock lock(g.s.Info);
+  if (!lock) return;
+  HGDIOBJ old = SelectObject(dc, FontOfView(w) ? FontOfView(w) : GetStockObject(DEFAULT_GUI_FONT));
+  SetBkMode(dc, TRANSPARENT);
+  kClasses[g.kind].data(CanvasOf(w, dc, g));
+  SelectObject(dc, old);
+}
+
+void BuildPictures(HWND w, GraphWin& g) {
+  RECT rc;
+  GetClientRect(w, &rc);
+  if (!g.base) {
+    g.base = NewPicture(rc.right, rc.bottom);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, g.base);
+    SetBkMode(dc, OPAQUE);
+    SetROP2(dc, R2_COPYPEN);
+    const Canvas c = CanvasOf(w, dc, g);
+    RECT fill{c.g.left, c.g.top, c.g.right, c.g.bottom};
+    FillRect(dc, &fill, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    DrawBackground(w, dc, g);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+  }
+  if (!g.composite && g.s.Info) {
+    g.composite = NewPicture(rc.right, rc.bottom);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, g.composite);
+    CopyPicture(dc, g.base, 0, 0, rc.right, rc.bottom);
+    DrawData(w, dc, g);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+  }
+}
+
+void Paint(HWND w, HDC dc) {
+  GraphWin* g = Win(w);
+  if (!g) return;
+  BuildPictures(w, *g);
+  RECT rc;
+  GetClientRect(w, &rc);
+  const InfoRect r = InfoGraphRect(rc.right, rc.bottom, static_cast<uint32_t>(GetWindowLongA(w, GWL_STYLE)));
+  CopyPicture(dc, g->composite ? g->composite : g->base, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  PaintBorder(w, dc);
+}
+
+void Update(HWND w, GraphWin& g, WPARAM kind) {
+  if (kind == 0) {
+    TEXTMETRICA tm{};
+    winskel::FontMetrics(w, FontOfView(w) ? FontOfView(w) : GetStockObject(DEFAULT_GUI_FONT), &tm);
+    SetInfoMargins(g.s, g.kind, tm.tmAveCharWidth, tm.tmHeight);
+    DropPicture(g.base);
+    DropPicture(g.composite);
+  } else if (kind == 1 || kind == 2) {
+    DropPicture(g.composite);
+  }
+  InvalidateRect(w, nullptr, FALSE);
+}
+
+LRESULT Metafile(HWND w, GraphWin& g, WPARAM wp) {
+  if (g.kind == INFO_FFT) return 0;
+  return RecordMetafile(w, LOWORD(wp), [&](HDC mf) { DrawBackground(w, mf, g); });
+}
+
+void FftPopup(HWND w, GraphWin& g, LPARAM lp) {
+  if (!g.s.Popup) return;
+  HMENU m = CreatePopupMenu();
+  if (!m) return;
+  AppendMenuA(m, MF_STRING, 1000, "Absolute Power");
+  AppendMenuA(m, MF_STRING, 1001, "Relative Power");
+  AppendMenuA(m, MF_STRING, 1002, "Frequency Parameter");
+  POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+  ClientToScreen(w, &p);
+  TrackPopupMenu(m, TPM_RIGHTBUTTON, p.x, p.y, 0, w, nullptr);
+  DestroyMenu(m);
+}
+
+template <InfoGraphKind K>
+LRESULT GraphProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_CREATE) {
+    auto* g = new (std::nothrow) GraphWin{InitialInfoGraphState(K), K, nullptr, nullptr};
+    winskel::BindState(w, g);
+    SetWindowLongPtrA(w, kPlaceFont, SendMessageA(w, WM_GETFONT, 0, 0));
+    SetWindowLongPtrA(w, kPlaceOwner, reinterpret_cast<LONG_PTR>(w));
+    SetWindowLongPtrA(w, kPlaceId, GetDlgCtrlID(w));
+    return 0;
+  }
+  GraphWin* g = Win(w);
+  switch (msg) {
+    case WM_DESTROY:
+      if (g) {
+        DropPicture(g->base), DropPicture(g->composite);
+        winskel::BindState(w, nullptr);
+        delete g;
+      }
+      return 0;
+    case WM_SETFONT: {
+      SetWindowLongPtrA(w, kPlaceFont, static_cast<LONG_PTR>(wp));
+      TEXTMETRICA tm{};
+      if (g && winskel::FontMetrics(w, reinterpret_cast<HGDIOBJ>(wp), &tm))
+        g->s.CharWidth = tm.tmAveCharWidth, g->s.CharHeight = tm.tmHeight;
+      return 0;
+    }
+    case WM_GETFONT: return GetWindowLongPtrA(w, kPlaceFont);
+    case WM_SIZE:
+      if (g) Update(w, *g, 0);
+      return 0;
+    case WM_PAINT:
+    case WM_PRINTCLIENT:
+      winskel::PaintOrPrint(w, msg, wp, [w](HDC dc) { Paint(w, dc); });
+      return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_ENABLE: InvalidateRect(w, nullptr, FALSE); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
+    case WM_KILLFOCUS:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case SGM_RESERVED: return 0;
+    case WM_RBUTTONDOWN:
+      if (g && K == INFO_FFT) FftPopup(w, *g, lp);
+      return 0;
+    case WM_COMMAND:
+      if (g && K == INFO_FFT && LOWORD(wp) >= 1000 && LOWORD(wp) <= 1002) {
+        g->s.DisplayKind = static_cast<int16_t>(LOWORD(wp) - 1000);
+        Update(w, *g, 0);
+      }
+      return 0;
+    case SGM_SETOWNER: return ChildOnSetOwner(w, wp, lp);
+    case SGM_SETINFO:
+      if (g) g->s.Info = reinterpret_cast<AUTOSTAGEINFO*>(lp);
+      return 0;
+    case SGM_SETITEM:
+      if (g) SetInfoItem(g->s, K, LOWORD(wp), HIWORD(wp), static_cast<int32_t>(lp));
+      return 0;
+    case SGM_GETITEM: return g ? GetInfoItem(g->s, K, LOWORD(wp), HIWORD(wp)) : 0;
+    case SGM_UPDATE:
+      if (g) Update(w, *g, wp);
+      return 0;
+    case SGM_GETMETAFILE: return g ? Metafile(w, *g, wp) : 0;
+  }
+  return DefWindowProcA(w, msg, wp, lp);
+}
+
+template <InfoGraphKind K>
+LRESULT CALLBACK GraphWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  return winskel::Guarded([&] { return GraphProc<K>(w, msg, wp, lp); });
+}
+
+constexpr WNDPROC kProcs[kInfoGraphKinds] = {GraphWndProc<INFO_PAGE>, GraphWndProc<INFO_REMS>, GraphWndProc<INFO_EMG>,
+                                             GraphWndProc<INFO_FFT>, GraphWndProc<INFO_SCORE>};
+
+}  // namespace
+
+void RegisterInfoGraphs(HINSTANCE module) {
+  for (int k = 0; k < kInfoGraphKinds; ++k)
+    winskel::RegisterWindowClass(module,
+                                 winskel::ClassSpec{kClasses[k].name, 0xAB, kViewExtra, IDC_ARROW,
+                                                    static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))},
+                                 kProcs[k]);
+}
+
+void UnregisterInfoGraphs(HINSTANCE module) {
+  for (const GraphClass& k : kClasses) UnregisterClassA(k.name, module);
+}
+
+void ConfigureInfoGraph(HWND graph, HWND owner, int id, AUTOSTAGEINFO* info) {
+  if (!graph) return;
+  SendMessageA(graph, SGM_SETOWNER, reinterpret_cast<WPARAM>(owner), id);
+  SendMessageA(graph, SGM_SETINFO, 0, reinterpret_cast<LPARAM>(info));
+  const auto item = [&](int it, int index, int value) { SendMessageA(graph, SGM_SETITEM, MAKEWPARAM(it, index), value); };
+  switch (id) {
+    case 1001:
+      for (int c = 0; c < 4; ++c) item(SGI_SHOWCOMP, c, 1);
+      break;
+    case 1002: item(SGI_SHOWCOMP, COMP_REMS, 1), item(SGI_SHOWSLOT, 4, 1), item(SGI_SHOWSLOT, 5, 1); break;
+    case 1003:
+      item(SGI_SHOWCOMP, COMP_EMG, 1), item(SGI_SHOWCOMP, COMP_EEGEMG, 2);
+      item(SGI_SHOWSLOT, 0, 1), item(SGI_SHOWSLOT, 1, 1), item(SGI_SHOWSLOT, 6, 1);
+      break;
+  }
+  SendMessageA(graph, SGM_UPDATE, 0, 0);
+}
+
+void UpdateInfoGraphs(HWND pluginWindow) {
+  for (int id : {1001, 1003, 1002, 1004, 1005})
+    if (HWND g = GetDlgItem(pluginWindow, id)) SendMessageA(g, SGM_UPDATE, 0, 0);
+}
+
+}  // namespace stagewise

@@ -1,0 +1,355 @@
+// NAUTOTRENDGRAPH, the "Trend Graph Report" window: the hypnogram and one trend graph per trend
+// record, stacked in equal bands above a scroll bar that moves their common view. It keeps the
+// graphs on one view start, span and cursor, tells its owner (the plug-in window) of the
+// user's changes, remembers where it was closed, and carries the report menu.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "paneutil.h"
+#include "plugin.h"
+#include "platform/winskel/winskel.h"
+#include "plugins/stagewise/views/trendview.h"
+#include "plugins/stagewise/views/viewmsgs.h"
+#include "plugins/stagewise/views/viewsreg.h"
+#include "plugins/stagewise/views/viewsupport.h"
+#include "plugins/stagewise/views/viewswin.h"
+#include "resources/stagewise/views_res.h"
+#include "sleepchart.h"
+
+namespace stagewise {
+
+namespace {
+
+using namespace views;
+
+AUTOSTAGEINFO* InfoOf(HWND w) { return winskel::StateOf<AUTOSTAGEINFO>(w); }
+HWND Bar(HWND w) { return GetDlgItem(w, kTrendScrollId); }
+int32_t Count(const AUTOSTAGEINFO& info) { return std::clamp<int32_t>(info.UseTrend, 0, kTrendWindowGraphs); }
+bool IsGraph(int16_t kind) { return kind >= TREND_BIOSIGNAL && kind <= TREND_KCOMPLEX; }
+
+int32_t EpochLength(AUTOSTAGEINFO& info) {
+  if (info.hypnogram) {
+    const int32_t e = NSLEEPCHARTGetInfo(info.hypnogram, HYPINFO_EPOCHTIME, 0);
+    if (e > 0) info.epochTime = e;
+  }
+  return info.epochTime;
+}
+
+void EachGraph(AUTOSTAGEINFO& info, UINT msg, WPARAM wp, LPARAM lp) {
+  for (int i = 0; i < Count(info); ++i)
+    if (IsGraph(info.trend[i].Mode) && info.trend[i].Window) SendMessageA(info.trend[i].Window, msg, wp, lp);
+}
+
+HWND Hypnogram(const AUTOSTAGEINFO& info) {
+  for (int i = 0; i < Count(info); ++i)
+    if (info.trend[i].Mode == TREND_HYPNOGRAM && info.trend[i].Window) return info.trend[i].Window;
+  return nullptr;
+}
+
+void UpdateScrollBar(HWND w, const AUTOSTAGEINFO& info) {
+  HWND bar = Bar(w);
+  if (!bar) return;
+  const TrendScroll s = TrendScrollOf(info.recordSeconds, info.trendViewTime, info.trendViewStart);
+  EnableWindow(bar, s.enabled);
+  if (!s.enabled) return;
+  SetScrollRange(bar, SB_CTL, 0, 1000, FALSE);
+  SetScrollPos(bar, SB_CTL, s.position, TRUE);
+}
+
+void HypnogramSpan(AUTOSTAGEINFO& info) {
+  HWND h = Hypnogram(info);
+  const int32_t e = EpochLength(info);
+  if (h && info.hypnogram && e > 0) NSLEEPCHARTSetInfo(info.hypnogram, HYPINFO_VIEWEPOCH, 0, info.trendViewTime * 60 / e);
+  if (h) SendMessageA(h, HYPM_REFRESH, 0, 0);
+}
+
+void RefreshAll(HWND w, AUTOSTAGEINFO& info) {
+  HypnogramSpan(info);
+  EachGraph(info, TGM_REFRESH, 0, 0);
+  UpdateScrollBar(w, info);
+}
+
+void ShareCursor(AUTOSTAGEINFO& info) {
+  if (HWND h = Hypnogram(info)) SendMessageA(h, HYPM_SETTIME, 0, info.trendPosition - info.epochOffsetSeconds);
+  EachGraph(info, TGM_SETCURSOR, 0, info.trendPosition);
+}
+
+void Layout(HWND w, AUTOSTAGEINFO* info, int cx, int cy) {
+  TEXTMETRICA tm{};
+  winskel::FontMetrics(w, FontOfView(w) ? FontOfView(w) : GetStockObject(DEFAULT_GUI_FONT), &tm);
+  const int h = tm.tmHeight;
+  const TrendBand bar = TrendScrollBarOf(cx, cy, h);
+  if (HWND b = Bar(w)) MoveWindow(b, bar.x, bar.y, bar.cx, bar.cy, TRUE);
+  if (!info) return;
+  const int32_t n = Count(*info);
+  for (int i = 0; i < n; ++i) {
+    if (!info->trend[i].Window) continue;
+    const TrendBand band = TrendBandOf(i, n, cx, cy, h);
+    MoveWindow(info->trend[i].Window, band.x, band.y, band.cx, band.cy, TRUE);
+  }
+}
+
+void LayoutNow(HWND w) {
+  RECT rc;
+  GetClientRect(w, &rc);
+  Layout(w, InfoOf(w), rc.right, rc.bottom);
+}
+
+void CreateTrendGraphs(HWND w, AUTOSTAGEINFO& info) {
+  for (AUTOSTAGETREND& t : info.trend)
+    if (t.Window) {
+      if (IsWindow(t.Window)) SendMessageA(t.Window, WM_CLOSE, 0, 0);
+      t.Window = nullptr;
+    }
+  HINSTANCE module = StageViewsModule();
+  for (int i = 0; i < Count(info); ++i) {
+    AUTOSTAGETREND& t = info.trend[i];
+    const auto id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTrendChildFirstId + i));
+    HWND c = nullptr;
+    if (t.Mode == TREND_NONE) {
+      c = CreateWindowExA(0, "WIDGETRYSTATIC32", "Trend", 0x500001A3, 2, 12, 100, 20, w, id, module, nullptr);
+    } else if (t.Mode == TREND_HYPNOGRAM) {
+      c = CreateWindowExA(0, HYPCLASS_HYPNOGRAPH, "", 0x50000101, 2, 12, 100, 20, w, id, module, nullptr);
+      if (c) {
+        SendMessageA(c, WM_SETFONT, PaneUtilSharedFont(PANEFONT_HANDLE, 14), 0);
+        if (info.hypnogram) SendMessageA(c, HYPM_SETINFO, 1, reinterpret_cast<LPARAM>(info.hypnogram));
+        SendMessageA(c, HYPM_SETOWNER, reinterpret_cast<WPARAM>(w), 0);
+      }
+    } else if (IsGraph(t.Mode)) {
+      c = CreateWindowExA(0, kBioGraphClass, "", 0x50000101, 2, 12, 100, 20, w, id, module, nullptr);
+      if (c) {
+        SendMessageA(c, WM_SETFONT, PaneUtilSharedFont(PANEFONT_HANDLE, 14), 0);
+        SendMessageA(c, TGM_SETOWNER, reinterpret_cast<WPARAM>(w), kTrendChildFirstId + i);
+        SendMessageA(c, TGM_SETINFO, i, reinterpret_cast<LPARAM>(&info));
+        SendMessageA(c, TGM_REFRESH, 0, 0);
+      }
+    }
+    t.Window = c;
+  }
+  PaneUtilRestoreWindowPos(w, "TRENDGRAPH", info.stagewiseIni, 1);
+  LayoutNow(w);
+}
+
+void Scroll(HWND w, AUTOSTAGEINFO& info, WPARAM wp) {
+  HWND bar = Bar(w);
+  const int code = LOWORD(wp);
+  const int32_t p = TrendScrollTo(code, GetScrollPos(bar, SB_CTL), static_cast<int16_t>(HIWORD(wp)));
+  if (p < 0) return;
+  if (code == SB_THUMBTRACK) {
+    SetScrollPos(bar, SB_CTL, p, TRUE);
+    return;
+  }
+  const int64_t S = int64_t{info.trendViewTime} * 60;
+  if (info.recordSeconds > S) {
+    info.trendViewStart = TrendStartOf(info.recordSeconds, info.trendViewTime, p, info.trendViewStart);
+    const int32_t e = EpochLength(info);
+    if (HWND h = Hypnogram(info)) {
+      if (info.hypnogram && e > 0) NSLEEPCHARTSetInfo(info.hypnogram, HYPINFO_VIEWSTART, 0, info.trendViewStart / e);
+      SendMessageA(h, HYPM_REFRESH, 0, 0);
+    }
+    EachGraph(info, TGM_REFRESH, 0, 0);
+    SetScrollPos(bar, SB_CTL, p, TRUE);
+    NotifyOwner(w, TGN_STARTCHANGED, true);
+  }
+  if (code <= SB_PAGERIGHT) SetScrollPos(bar, SB_CTL, p, TRUE);
+}
+
+void FromGraph(HWND w, AUTOSTAGEINFO& info, int code) {
+  if (code == TGN_CURSORSET) {
+    ShareCursor(info);
+    NotifyOwner(w, TGN_CURSORSET, true);
+  } else if (code == TGN_SPANCHANGED) {
+    HypnogramSpan(info);
+    EachGraph(info, TGM_REFRESH, 0, 0);
+    UpdateScrollBar(w, info);
+    NotifyOwner(w, TGN_SPANCHANGED, true);
+  }
+}
+
+void FromHypnogram(HWND w, AUTOSTAGEINFO& info, HWND h, int code) {
+  if (code == HYPN_CURSORSET) {
+    const int32_t e = static_cast<int32_t>(SendMessageA(h, HYPM_GETEPOCH, 0, 0));
+    if (e < 0) return;
+    info.trendPosition = EpochLength(info) * e + info.epochOffsetSeconds;
+    ShareCursor(info);
+    NotifyOwner(w, TGN_CURSORSET, true);
+  } else if (code == HYPN_RANGE) {
+    SendMessageA(h, HYPM_REFRESH, 0, 0);
+    const int32_t e = EpochLength(info);
+    const int32_t epochs = info.hypnogram ? NSLEEPCHARTGetInfo(info.hypnogram, HYPINFO_VIEWEPOCH, 0) : 0;
+    info.trendViewTime = e * epochs / 60;
+    EachGraph(info, TGM_REFRESH, 0, 0);
+    UpdateScrollBar(w, info);
+    NotifyOwner(w, TGN_SPANCHANGED, true);
+  }
+}
+
+// The hypnogram library's sleep report text (TAB) on the clipboard.
+void CopyReportText(HWND w, AUTOSTAGEINFO& info) {
+  if (!info.hypnogram) return;
+  char temp[MAX_PATH], path[MAX_PATH];
+  if (!GetTempPathA(sizeof temp, temp) || !GetTempFileNameA(temp, "STW", 0, path)) return;
+  NSLEEPCHARTCalculateSleepReport(info.hypnogram, 0);
+  if (NSLEEPCHARTSaveReportTextFile(info.hypnogram, info.reportLanguage, 2, path) > 0) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+    in.close();
+    ClipboardText(w, text);
+  }
+  DeleteFileA(path);
+}
+
+void SetReportLanguage(AUTOSTAGEINFO& info, int16_t language) {
+  info.reportLanguage = language;
+  if (info.reportLayoutFile[0])
+    WritePrivateProfileStringA("INITIAL", "ReportLanguage", language ? "1" : "0", info.reportLayoutFile);
+}
+
+void ReportPrint(HWND w, AUTOSTAGEINFO& info) {
+  if (!info.hypnogram) return;
+  if (NSLEEPCHARTGetInfo(info.hypnogram, HYPINFO_TEMPSCORE, 0)) {
+    MessageBeep(MB_OK);
+    const int32_t answer = PaneUtilNumberedDialog(w, StageViewsModule(), info.language == 0 ? 122 : 102);
+    if (answer == 1) {
+      NSLEEPCHARTDeterminatePreStage(info.hypnogram);
+    } else if (answer == 7) {
+      NSLEEPCHARTClearStageData(info.hypnogram, 2);
+      info.preScore = 0;
+      NSLEEPCHARTSetInfo(info.hypnogram, HYPINFO_TEMPSCORE, 0, 0);
+      // The viewer reloads the page, asked in the plug-in window's name.
+      if (info.hostWindow)
+        PostMessageA(info.hostWindow, WM_COMMAND, MAKEWPARAM(info.controlId, OPTN_REFRESHPAGE),
+                     reinterpret_cast<LPARAM>(info.window));
+    } else {
+      return;
+    }
+  }
+  NSLEEPCHARTCalculateSleepReport(info.hypnogram, 0);
+}
+
+void Command(HWND w, AUTOSTAGEINFO& info, WPARAM wp, LPARAM lp) {
+  const int id = LOWORD(wp), code = HIWORD(wp);
+  if (id >= kTrendChildFirstId && id < kTrendChildFirstId + kTrendWindowGraphs) {
+    const int i = id - kTrendChildFirstId;
+    if (i >= Count(info)) return;
+    if (IsGraph(info.trend[i].Mode)) FromGraph(w, info, code);
+    else if (info.trend[i].Mode == TREND_HYPNOGRAM) FromHypnogram(w, info, reinterpret_cast<HWND>(lp), code);
+    return;
+  }
+  switch (id) {
+    case IDM_TREND_CLOSE: PostMessageA(w, WM_CLOSE, 0, 0); break;
+    case IDM_TREND_PRINTSETUP: break;  // the printer set-up belongs to the printing library (not loaded here)
+    case IDM_TREND_PRINT: ReportPrint(w, info); break;
+    case IDM_TREND_HELP: WinHelpA(w, info.helpFile, HELP_CONTEXT, 10012); break;
+    case IDM_TREND_REPORTTEXT: CopyReportText(w, info); break;
+    case IDM_TREND_ENGLISH: SetReportLanguage(info, 0); break;
+    case IDM_TREND_JAPANESE: SetReportLanguage(info, 1); break;
+  }
+}
+
+void Destroy(HWND w) {
+  AUTOSTAGEINFO* info = InfoOf(w);
+  NotifyOwner(w, TGN_CLOSED, false);
+  StageInfoLock lock(info);
+  if (!lock) return;
+  if (!IsZoomed(w) && !IsIconic(w) && info->stagewiseIni[0]) {
+    RECT r;
+    GetWindowRect(w, &r);
+    const auto put = [&](const char* key, long v) {
+      char s[16];
+      std::snprintf(s, sizeof s, "%ld", v);
+      WritePrivateProfileStringA("TRENDGRAPH", key, s, info->stagewiseIni);
+    };
+    put("PosX", r.left), put("PosY", r.top), put("Width", r.right - r.left), put("Height", r.bottom - r.top);
+  }
+  if (info->trendWindow == w) info->trendWindow = nullptr;
+  for (AUTOSTAGETREND& t : info->trend) t.Window = nullptr;  // the children go with the window
+}
+
+LRESULT Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_CREATE:
+      winskel::BindState(w, nullptr);
+      SetWindowLongPtrA(w, kPlaceOwner, 0);
+      SetWindowLongPtrA(w, kPlaceFont, PaneUtilSharedFont(PANEFONT_HANDLE, 0));
+      CreateWindowExA(0, "SCROLLBAR", "", 0x50000000 | SBS_HORZ, 2, 12, 20, 20, w,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTrendScrollId)), StageViewsModule(), nullptr);
+      return 0;
+    case WM_PAINT: PaintWindowBorder(w); return 0;
+    case WM_DESTROY: Destroy(w); return 0;
+    case WM_SETFONT: SetWindowLongPtrA(w, kPlaceFont, static_cast<LONG_PTR>(wp)); return 0;
+    case WM_GETFONT: return GetWindowLongPtrA(w, kPlaceFont);
+    case WM_ENABLE: InvalidateRect(w, nullptr, FALSE); return 0;
+    case WM_KILLFOCUS:
+    case WM_INITMENUPOPUP: return 0;
+    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
+    case TGM_SETOWNER: return ChildOnSetOwner(w, wp, lp);
+  }
+  AUTOSTAGEINFO* info = InfoOf(w);
+  if (msg == TGM_SETINFO) {
+    winskel::BindState(w, reinterpret_cast<AUTOSTAGEINFO*>(lp));
+    StageInfoLock lock(reinterpret_cast<AUTOSTAGEINFO*>(lp));
+    if (lock && lock->language == 1) {
+      if (HMENU jp = LoadMenuA(StageViewsModule(), MAKEINTRESOURCEA(IDR_TRENDMENU_JP))) {
+        HMENU old = GetMenu(w);
+        SetMenu(w, jp);
+        if (old) DestroyMenu(old);
+      }
+    }
+    if (lock) CreateTrendGraphs(w, *lock);
+    return 1;
+  }
+  if (msg == WM_SIZE) {
+    Layout(w, info, LOWORD(lp), HIWORD(lp));
+    SendMessageA(w, TGM_REFRESH, 0, 0);
+    return 0;
+  }
+  StageInfoLock lock(info);
+  if (!lock) return msg >= WM_USER || msg == WM_COMMAND || msg == WM_HSCROLL ? 0 : DefWindowProcA(w, msg, wp, lp);
+  switch (msg) {
+    case WM_COMMAND: Command(w, *lock, wp, lp); return 0;
+    case WM_HSCROLL:
+      if (reinterpret_cast<HWND>(lp) == Bar(w)) Scroll(w, *lock, wp);
+      return 0;
+    case WM_RBUTTONDOWN: EmptyPopup(w, lp); return 0;
+    case TGM_REFRESH:
+      if (wp <= 1) RefreshAll(w, *lock);
+      return 0;
+    case TGM_SETCURSOR:
+      lock->trendPosition = static_cast<int32_t>(lp);
+      ShareCursor(*lock);
+      return 0;
+    case TGM_GETCURSOR: return lock->trendPosition;
+  }
+  return DefWindowProcA(w, msg, wp, lp);
+}
+
+LRESULT CALLBACK TrendWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  return winskel::Guarded([&] { return Proc(w, msg, wp, lp); });
+}
+
+}  // namespace
+
+void RegisterBioGraph(HINSTANCE module);
+void UnregisterBioGraph(HINSTANCE module);
+
+void RegisterTrendWindows(HINSTANCE module) {
+  winskel::RegisterWindowClass(module,
+                               winskel::ClassSpec{kTrendWndClass, 0x400B, kViewExtra, IDC_ARROW,
+                                                  static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)), nullptr,
+                                                  MAKEINTRESOURCEA(IDR_TRENDMENU_EG)},
+                               TrendWndProc);
+  RegisterBioGraph(module);
+}
+
+void UnregisterTrendWindows(HINSTANCE module) {
+  UnregisterClassA(kTrendWndClass, module);
+  UnregisterBioGraph(module);
+}
+
+}  // namespace stagewise

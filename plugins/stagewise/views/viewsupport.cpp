@@ -1,0 +1,122 @@
+#include "plugins/stagewise/views/viewsupport.h"
+
+#include <cstring>
+
+#include "widgetry.h"
+
+namespace stagewise::views {
+
+LRESULT ChildOnSetOwner(HWND w, WPARAM wp, LPARAM lp) {
+  SetWindowLongPtrA(w, kPlaceOwner, static_cast<LONG_PTR>(wp));
+  SetWindowLongPtrA(w, kPlaceId, LOWORD(lp));
+  return 0;
+}
+
+HWND OwnerOfView(HWND w) { return reinterpret_cast<HWND>(GetWindowLongPtrA(w, kPlaceOwner)); }
+int IdOfView(HWND w) { return static_cast<int>(GetWindowLongPtrA(w, kPlaceId)); }
+HFONT FontOfView(HWND w) { return reinterpret_cast<HFONT>(GetWindowLongPtrA(w, kPlaceFont)); }
+
+void NotifyOwner(HWND w, int code, bool post) {
+  HWND owner = OwnerOfView(w);
+  if (!owner) return;
+  const WPARAM wp = MAKEWPARAM(IdOfView(w), code);
+  if (post) PostMessageA(owner, WM_COMMAND, wp, reinterpret_cast<LPARAM>(w));
+  else SendMessageA(owner, WM_COMMAND, wp, reinterpret_cast<LPARAM>(w));
+}
+
+int BorderWidth(HWND w) {
+  const LONG style = GetWindowLongA(w, GWL_STYLE);
+  return (style & 3) ? static_cast<int>((style >> 8) & 15) : 0;
+}
+
+void PaintBorder(HWND w, HDC dc) {
+  const LONG style = GetWindowLongA(w, GWL_STYLE);
+  if (style & 3) DrawCustomRectBorder(w, dc, style & 2, (style >> 8) & 15);
+}
+
+void PaintWindowBorder(HWND w) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(w, &ps);
+  if (dc) PaintBorder(w, dc);
+  EndPaint(w, &ps);
+}
+
+void EmptyPopup(HWND w, LPARAM lp) {
+  HMENU m = CreatePopupMenu();
+  if (!m) return;
+  POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+  ClientToScreen(w, &p);
+  TrackPopupMenu(m, TPM_RIGHTBUTTON, p.x, p.y, 0, w, nullptr);
+  DestroyMenu(m);
+}
+
+void Text(HDC dc, int x, int y, const std::string& t) { TextOutA(dc, x, y, t.c_str(), static_cast<int>(t.size())); }
+
+void Line(HDC dc, int x0, int y0, int x1, int y1) {
+  MoveToEx(dc, x0, y0, nullptr);
+  LineTo(dc, x1, y1);
+}
+
+void Fill(HDC dc, int l, int t, int r, int b, COLORREF c) {
+  HBRUSH br = CreateSolidBrush(c);
+  RECT rc{l, t, r, b};
+  FillRect(dc, &rc, br);
+  DeleteObject(br);
+}
+
+HBITMAP NewPicture(int cx, int cy) {
+  HDC screen = GetDC(nullptr);
+  HBITMAP b = CreateCompatibleBitmap(screen, cx > 0 ? cx : 1, cy > 0 ? cy : 1);
+  ReleaseDC(nullptr, screen);
+  return b;
+}
+
+void CopyPicture(HDC to, HBITMAP from, int x, int y, int cx, int cy) {
+  if (!from) return;
+  HDC src = CreateCompatibleDC(to);
+  HGDIOBJ old = SelectObject(src, from);
+  BitBlt(to, x, y, cx, cy, src, x, y, SRCCOPY);
+  SelectObject(src, old);
+  DeleteDC(src);
+}
+
+void DropPicture(HBITMAP& b) {
+  if (b) DeleteObject(b), b = nullptr;
+}
+
+int TextWidth(HDC dc, const std::string& t) {
+  SIZE s{};
+  GetTextExtentPoint32A(dc, t.c_str(), static_cast<int>(t.size()), &s);
+  return s.cx;
+}
+
+bool ClipboardPicture(HWND w, HENHMETAFILE mf) {
+  if (!mf) return false;
+  if (!OpenClipboard(w)) {
+    DeleteEnhMetaFile(mf);
+    return false;
+  }
+  EmptyClipboard();
+  if (!SetClipboardData(CF_ENHMETAFILE, mf)) DeleteEnhMetaFile(mf);
+  CloseClipboard();
+  return true;
+}
+
+bool ClipboardText(HWND w, const std::string& text) {
+  HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, text.size() + 1);
+  if (!g) return false;
+  if (void* p = GlobalLock(g)) {
+    std::memcpy(p, text.data(), text.size());
+    GlobalUnlock(g);
+  }
+  if (!OpenClipboard(w)) {
+    GlobalFree(g);
+    return false;
+  }
+  EmptyClipboard();
+  if (!SetClipboardData(CF_TEXT, g)) GlobalFree(g);
+  CloseClipboard();
+  return true;
+}
+
+}  // namespace stagewise::views
