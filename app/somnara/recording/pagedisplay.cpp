@@ -113,13 +113,19 @@ void PagePositionShow(HWND w, PlateRecord* rec) {
   const int32_t epoch = RECORDHUBGetInfo(hub, RHINFO_EPOCH_INDEX, 0);
   std::snprintf(text, sizeof text, "%i", epoch + 1);
   SetFieldText(PageItem(w, IDC_EPOCH), text);
-  // The bar's thumb is painted with the window's next paint instead of at once: a themed bar
-  // paints its parts with a dozen server round trips, and while pages are moved faster than
-  // they are painted (a held key) it is painted once for them all.
+  // A themed bar paints its parts with dozens of server round trips: it is painted only when
+  // its thumb moves on the screen (a night's epochs are more than the bar's pixels), and then
+  // with the window's next paint, so that pages moved faster than they are painted (a held
+  // key) paint it once for them all.
   if (HWND bar = PageItem(w, kScrollBarId)) {
     if (GetScrollPos(bar, SB_CTL) != epoch) {
+      SCROLLBARINFO was{}, now{};
+      was.cbSize = now.cbSize = sizeof(SCROLLBARINFO);
+      const bool known = GetScrollBarInfo(bar, OBJID_CLIENT, &was);
       SetScrollPos(bar, SB_CTL, epoch, FALSE);
-      InvalidateRect(bar, nullptr, FALSE);
+      if (!known || !GetScrollBarInfo(bar, OBJID_CLIENT, &now) || now.xyThumbTop != was.xyThumbTop ||
+          now.xyThumbBottom != was.xyThumbBottom)
+        InvalidateRect(bar, nullptr, FALSE);
     }
   }
   CursorTimeShow(w, rec);
