@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   }
   // Each round reads plainly, then through the exports with and without physical values,
   // so that the three see the same load; each round's ratios are its own.
-  std::vector<double> withPhysical, digitalOnly;
+  std::vector<double> withPhysical, digitalOnly, conversion;
   double plainBest = 1e9, physBest = 1e9, digBest = 1e9;
   for (int r = 0; r < rounds; ++r) {
     const double plain = PlainRead(path, bytes, check);
@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
     }
     withPhysical.push_back(phys / plain);
     digitalOnly.push_back(dig / plain);
+    conversion.push_back((phys - dig) / plain);
     plainBest = std::min(plainBest, plain), physBest = std::min(physBest, phys), digBest = std::min(digBest, dig);
   }
   double load[3] = {0, 0, 0};
@@ -123,5 +124,8 @@ int main(int argc, char** argv) {
   std::printf("ratio to the plain read, digital: min %.2fx median %.2fx max %.2fx\n",
               *std::min_element(digitalOnly.begin(), digitalOnly.end()), median(digitalOnly),
               *std::max_element(digitalOnly.begin(), digitalOnly.end()));
+  // What the callers' own conversion adds (the physical read less the digital one): the
+  // reader's share of the physical read is the digital ratio.
+  std::printf("the conversion to physical values alone: median %.2fx the plain read\n", median(conversion));
   return 0;
 }

@@ -89,6 +89,17 @@ int main(int argc, char** argv) {
   for (int i = 0; i < moves; ++i) timed(pages, [&] { SendMessageA(w, WM_COMMAND, 1154, 0); });
   OutputDebugStringA("viewer_page_bench: one-page moves end");
   pages.Print("one-page moves");
+  // The same moves with everything they leave to paint painted at once (the page clock, epoch
+  // and cursor fields, the scroll bar): a move as the screen shows it when the next key waits.
+  Times painted;
+  OutputDebugStringA("viewer_page_bench: painted moves begin");
+  for (int i = 0; i < moves; ++i)
+    timed(painted, [&] {
+      SendMessageA(w, WM_COMMAND, 1154, 0);
+      RedrawWindow(w, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    });
+  OutputDebugStringA("viewer_page_bench: painted moves end");
+  painted.Print("one-page moves, all painted");
   SendMessageA(w, WM_COMMAND, 1157, 0);
   SendMessageA(w, WM_COMMAND, 4521, 0);
   for (int i = 0; i < moves; ++i) timed(fast, [&] { RecordingTimer(w, rec, kFastForwardTimer); });

@@ -126,6 +126,8 @@ int main(int argc, char** argv) {
       {"multi_longshort_extra", 7,
        [&](FilterInfoHandle h) { WAVESIEVEMultiLongShortData(h, 7, 0, i32.data(), o16.data(), n, 4, 2, 1, 0); }},
   };
+  // The first line names the build of the filter calls that ran (the rounds depend on it).
+  std::printf("# build %s\n", wavesieve::FusedKernels() ? "fused" : "base");
   for (const Case& c : cases) {
     // the floor is timed beside the kernel, round for round, so that both see the same load;
     // each round's ratio is printed after the best times

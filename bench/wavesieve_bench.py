@@ -102,16 +102,21 @@ def main():
     x16 = channel()
     x16.astype("<i2").tofile(raw)
     out = subprocess.run([exe, raw], check=True, capture_output=True, text=True).stdout
+    build = out.splitlines()[0].split()[-1]
+    # A processor without AVX2 and fused multiply-add runs the base build: its rounds too.
+    base = None
+    if build == "fused":
+        base = subprocess.run([exe, raw, "base"], check=True, capture_output=True, text=True).stdout
     x = x16.astype(np.float64)  # scipy gets its own sample type, converted outside its timing
     load = os.getloadavg()
-    print("8-hour %d Hz channel, %d samples; best of %d rounds; load %.1f %.1f %.1f on %d processors" % (
-        RATE, SAMPLES, ROUNDS, load[0], load[1], load[2], os.cpu_count()))
+    print("8-hour %d Hz channel, %d samples; best of %d rounds; load %.1f %.1f %.1f on %d processors; %s build" % (
+        RATE, SAMPLES, ROUNDS, load[0], load[1], load[2], os.cpu_count(), build))
     print("%-22s %4s %9s %9s %7s %-22s %8s %8s %7s" % ("kernel", "secs", "time ms", "floor ms", "/floor",
                                                       "goal", "ours M/s", "sosfilt", "ratio"))
     missed = []
     per_round = {}
     worst = None
-    for line in out.strip().splitlines():
+    for line in out.strip().splitlines()[1:]:
         name, sections, samples, seconds, floor, *rounds = line.split()
         seconds, floor = float(seconds), float(floor)
         rounds = [float(r) for r in rounds]
@@ -137,6 +142,14 @@ def main():
             name, max(rounds), sorted(rounds)[len(rounds) // 2], min(rounds), " ".join("%.2f" % r for r in rounds)))
     print("cascades within %.1fx of their floor in every round: %s" % (
         GOAL, "all" if not missed else "not " + ", ".join(missed)))
+    if base:
+        print("the base build (processors without AVX2 and FMA), each cascade against its own floor:")
+        for line in base.strip().splitlines()[1:]:
+            name, sections, _, _, _, *rounds = line.split()
+            if int(sections) > 1:
+                rounds = [float(r) for r in rounds]
+                print("  %-22s worst %.2fx median %.2fx best %.2fx" % (
+                    name, max(rounds), sorted(rounds)[len(rounds) // 2], min(rounds)))
     return 0
 
 

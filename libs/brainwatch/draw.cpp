@@ -85,7 +85,48 @@ void LayerPolyline(Monitor& m, const POINT* p, size_t n, COLORREF colour) {
 
 }  // namespace
 
-TraceDc::TraceDc(Monitor& m) : dc_(CreateCompatibleDC(nullptr)), old_(nullptr) {
+LayerDc::LayerDc(Monitor& m) : m_(m) {
+  if (!m.layerDc && !m.layerDcHeld) m.layerDc = CreateCompatibleDC(nullptr);
+  if (m.layerDc && !m.layerDcHeld) {
+    saved_ = SaveDC(m.layerDc);
+    if (saved_) {
+      dc_ = m.layerDc;
+      m.layerDcHeld = true;
+      return;
+    }
+  }
+  dc_ = CreateCompatibleDC(nullptr);
+  own_ = true;
+}
+
+LayerDc::~LayerDc() {
+  if (own_) {
+    if (dc_) DeleteDC(dc_);
+    return;
+  }
+  RestoreDC(dc_, saved_);
+  m_.layerDcHeld = false;
+}
+
+void FreeLayerDc(Monitor& m) {
+  if (m.layerDc && !m.layerDcHeld) DeleteDC(m.layerDc);
+  if (!m.layerDcHeld) m.layerDc = nullptr;
+}
+
+void ClearTraceLayer(Monitor& m) {
+  if (!m.traceBits || !m.backBits) return;
+  GdiFlush();  // what GDI still holds of either layer first
+  const int w = m.traceSize.cx, h = m.traceSize.cy, l = m.st.traceRect.left, t = m.st.traceRect.top;
+  // Only what lies within the background is copied (a block transfer clips to its source).
+  const int x0 = std::max(0, -l), x1 = std::min(w, int(m.backSize.cx) - l);
+  const int y0 = std::max(0, -t), y1 = std::min(h, int(m.backSize.cy) - t);
+  if (x1 <= x0) return;
+  for (int y = y0; y < y1; ++y)
+    std::memcpy(m.traceBits + size_t(y) * size_t(w) + size_t(x0),
+                m.backBits + size_t(y + t) * size_t(m.backSize.cx) + size_t(l + x0), size_t(x1 - x0) * 4);
+}
+
+TraceDc::TraceDc(Monitor& m) : layer_(m), dc_(layer_.get()), old_(nullptr) {
   if (!m.traceBitmap) MakeTraceLayer(m);
   if (dc_ && m.traceBitmap) old_ = SelectObject(dc_, m.traceBitmap);
   // The layer holds the trace rectangle: drawing in client coordinates lands on its pixels.
@@ -98,9 +139,7 @@ TraceDc::TraceDc(Monitor& m) : dc_(CreateCompatibleDC(nullptr)), old_(nullptr) {
 
 TraceDc::~TraceDc() {
   if (monitor_->traceDc == dc_) monitor_->traceDc = nullptr;
-  if (!dc_) return;
-  if (old_) SelectObject(dc_, old_);
-  DeleteDC(dc_);
+  if (dc_ && old_) SelectObject(dc_, old_);
 }
 
 void MakeColorTools(Monitor& m) {
@@ -125,7 +164,7 @@ void DiscardLayers(Monitor& m) {
   if (m.backBitmap) DeleteObject(m.backBitmap);
   if (m.traceBitmap) DeleteObject(m.traceBitmap);
   m.backBitmap = m.traceBitmap = nullptr;
-  m.traceBits = nullptr;
+  m.traceBits = m.backBits = nullptr;
 }
 
 HBITMAP MakeBackground(Monitor& m) {
@@ -138,7 +177,7 @@ HBITMAP MakeBackground(Monitor& m) {
                m.layoutScreenHeight);
   if (m.backBitmap) DeleteObject(m.backBitmap);
   m.backSize = {cr.right + 1, cr.bottom + 1};
-  m.backBitmap = MakeLayerBitmap(m.backSize.cx, m.backSize.cy);
+  m.backBitmap = MakeLayerBitmap(m.backSize.cx, m.backSize.cy, &m.backBits);
   if (!m.backBitmap) return nullptr;
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, m.backBitmap);
@@ -168,7 +207,8 @@ void MakeTraceLayer(Monitor& m) {
 void PaintLayers(Monitor& m, HDC dc) {
   if (!m.traceBitmap) MakeTraceLayer(m);
   if (!m.traceBitmap || !m.backBitmap) return;
-  HDC mem = CreateCompatibleDC(nullptr);
+  LayerDc layer(m);
+  HDC mem = layer.get();
   HGDIOBJ old = SelectObject(mem, m.backBitmap);
   // Of the background only the frame around the trace layer: the trace layer covers the rest.
   const int l = m.st.traceRect.left, t = m.st.traceRect.top, r = l + m.traceSize.cx, b = t + m.traceSize.cy;
@@ -180,7 +220,6 @@ void PaintLayers(Monitor& m, HDC dc) {
   SelectObject(mem, m.traceBitmap);
   BitBlt(dc, l, t, m.traceSize.cx, m.traceSize.cy, mem, 0, 0, SRCCOPY);
   SelectObject(mem, old);
-  DeleteDC(mem);
   DrawCalBar(m, dc, false);
   DrawCursor(m, dc, 1, CursorValuesOn(m.st));  // the cursor in its drawn state
 }

@@ -29,6 +29,10 @@ struct Monitor {
   SIZE backSize{}, traceSize{};
   int32_t layoutScreenHeight = 0;  // the screen height the last layout scaled the strips for
   uint32_t* traceBits = nullptr;  // the trace layer's pixels (a top-down 32-bit DIB section)
+  uint32_t* backBits = nullptr;   // the background's pixels (the same kind of section)
+  // The monitor's own memory DC, kept from page to page (LayerDc), and whether a use holds it.
+  HDC layerDc = nullptr;
+  bool layerDcHeld = false;
   HFONT textFont = nullptr, captionFont = nullptr, annotationFont = nullptr, valueFont = nullptr;
   HPEN colorPens[kColors] = {};
   COLORREF penColors[kColors] = {};  // the colour each pen was made with
@@ -84,6 +88,27 @@ void OnSetCursorMode(Monitor& m, int mode);
 void OnSetCursorPoint(Monitor& m, int32_t pos);
 void OnDrawOverlayItems(Monitor& m, WPARAM wp, const void* items);
 
+// The monitor's memory DC for one use: a DC made and deleted for each of a page's twenty and
+// more messages costs the system an allocation each time, so one is made once and kept. Each
+// use saves its state and restores it at the end, so that every use starts from a new DC's
+// state; a use while another holds it (a message sent from within one) gets a DC of its own.
+class LayerDc {
+ public:
+  explicit LayerDc(Monitor& m);
+  ~LayerDc();
+  LayerDc(const LayerDc&) = delete;
+  LayerDc& operator=(const LayerDc&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  Monitor& m_;
+  HDC dc_ = nullptr;
+  int saved_ = 0;
+  bool own_ = false;
+};
+// The kept DC's end, with the monitor's.
+void FreeLayerDc(Monitor& m);
+
 // A memory DC with the trace layer selected, for the duration of a message.
 class TraceDc {
  public:
@@ -92,10 +117,15 @@ class TraceDc {
   HDC get() const { return dc_; }
 
  private:
+  LayerDc layer_;
   HDC dc_;
   HGDIOBJ old_;
   Monitor* monitor_;
 };
+
+// The background's pixels under the trace layer copied into it: the trace layer as each page
+// starts (a copy of the section's pixels, as a block transfer between the two would make it).
+void ClearTraceLayer(Monitor& m);
 
 LRESULT CALLBACK MonitorWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK PanelWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp);

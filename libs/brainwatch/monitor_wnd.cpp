@@ -41,6 +41,7 @@ Monitor* CreateMonitor(HWND w) {
 
 void FreeMonitor(Monitor* m) {
   DiscardLayers(*m);
+  FreeLayerDc(*m);
   FreeColorTools(*m);
   if (m->captionFont) DeleteObject(m->captionFont);
   if (m->valueFont) DeleteObject(m->valueFont);  // the annotation font is the library's shared one
@@ -130,12 +131,7 @@ void OnClearTraces(Monitor& m) {
   if (!m.traceBitmap) MakeTraceLayer(m);
   if (m.traceBitmap && m.backBitmap) {
     TraceDc t(m);
-    HDC back = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(back, m.backBitmap);
-    BitBlt(t.get(), s.traceRect.left, s.traceRect.top, m.traceSize.cx, m.traceSize.cy, back, s.traceRect.left,
-           s.traceRect.top, SRCCOPY);
-    SelectObject(back, old);
-    DeleteDC(back);
+    ClearTraceLayer(m);
     if (s.epochSec > 0 && s.baseRate2 > 0) DrawEpochGrid(m, t.get(), s.pageStart / s.baseRate2);
     DrawCaption(m, t.get());
   }

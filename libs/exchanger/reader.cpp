@@ -111,6 +111,29 @@ Run RunAt(const Section& s, int64_t r, int64_t limit) {
   return {int64_t(it - slots.begin()), n};
 }
 
+// Where a signal's page starts in the window, in samples (the position's place in its first
+// record), and how many samples the page takes.
+int64_t PageOffset(const Section& s, const Signal& g) {
+  const int64_t period = int64_t(std::trunc(std::min(double(s.duration) * 100.0, 9.0e15)));
+  return period > 0 ? int64_t(g.rate) * ((int64_t(s.position) * 100) % period) / 100 : 0;
+}
+
+int64_t PageCount(const Section& s, const Signal& g) {
+  return std::clamp<int64_t>(int64_t(g.rate) * s.windowLength, 0, 0x7fffffff);
+}
+
+// The records of the window that the pages of the current position draw on, over all signals.
+int64_t PageRecords(const Section& s) {
+  int64_t records = 0;
+  for (int i = 0; i < s.signalCount; ++i) {
+    const Signal& g = s.signals[i];
+    const int64_t spr = g.bytesPerRecord / 2;
+    const int64_t last = PageOffset(s, g) + PageCount(s, g);
+    if (spr > 0 && last > 0) records = std::max(records, (last + spr - 1) / spr);
+  }
+  return records;
+}
+
 int32_t CopyOut(char* out, const char* text, size_t max) {
   if (!out) return 0;
   return int32_t(uint16_t(plat::CopyText932(out, max + 1, text)));
@@ -258,18 +281,22 @@ extern "C" int32_t WINAPI EXCHANGERCreateReadFrameBuf(HRECORDFILE h, int32_t sec
     if (2 * records * perRecord > kMaxWindowBytes) records = std::max<int64_t>(kMaxWindowBytes / (2 * perRecord), 1);
     s->recordsPerWindow = uint16_t(records);
     f->recordsPerWindow = int32_t(records);
-    int64_t bytes = 0;
     for (Signal& g : s->signals) {
       std::vector<uint8_t>().swap(g.buffer);
+      g.windowAt = -1;
     }
-    for (int i = 0; i < s->signalCount; ++i) {
-      Signal& g = s->signals[i];
-      try {
-        g.buffer.assign(size_t(2 * records * g.bytesPerRecord + 1024), 0);
-      } catch (const std::bad_alloc&) {
-        std::vector<uint8_t>().swap(g.buffer);
+    int64_t bytes = 0;
+    for (int i = 0; i < s->signalCount; ++i) bytes += s->signals[i].bytesPerRecord;
+    std::vector<uint8_t>().swap(s->window);
+    try {
+      s->window.assign(size_t(records * bytes), 0);
+      int64_t at = 0;
+      for (int i = 0; i < s->signalCount; ++i) {
+        s->signals[i].windowAt = int32_t(at);
+        at += s->signals[i].bytesPerRecord;
       }
-      bytes += g.bytesPerRecord;
+    } catch (const std::bad_alloc&) {
+      std::vector<uint8_t>().swap(s->window);
     }
     s->readerBytesPerRecord = int32_t(bytes);
     s->windowLength = window;
@@ -291,60 +318,41 @@ extern "C" int32_t WINAPI EXCHANGERReadFrameWave(HRECORDFILE h, int32_t section,
     int64_t end = first + s->recordsPerWindow;
     if (end <= first) end = first + 1;
     s->endRecord = int32_t(end);
-    // Records are read in chunks of whole records, so that a window of many small records
-    // costs a few reads instead of one per record.
-    const int64_t perChunk = std::max<int64_t>(1, (int64_t(1) << 18) / std::max<int64_t>(perRecord, 1));
-    // The chunk is kept from window to window: only the bytes of each read are used, and a
-    // short read's rest is set to zeros below.
-    std::vector<uint8_t>& chunk = s->readChunk;
-    try {
-      const size_t size = size_t(std::min(perChunk, end - first) * perRecord + 1024);
-      if (chunk.size() < size) chunk.resize(size);
-    } catch (const std::bad_alloc&) {
-      return -1;
-    }
-    // The records of a window follow one another in the file (one seek), except in EDF+D
-    // files, where a gap between them reads as zeros and the next record is sought.
+    // The records go straight into the window, in as few reads as they allow: the records of
+    // a window follow one another in the file (one seek), except in EDF+D files, where a gap
+    // between them reads as zeros and the next record is sought. Without a window (none
+    // created, or it could not be held) the records are only counted.
+    // Only the records that a page of this position can hand out are read (the window is
+    // sized for any position; a page from early in a record ends before the window does).
+    const int64_t held = perRecord > 0 ? std::min(int64_t(s->window.size()) / perRecord, PageRecords(*s)) : 0;
     int64_t next = -1;
     bool readable = false;
-    int64_t words = 0;
-    for (int64_t r = first, k = 0; r < end;) {
-      const Run run = RunAt(*s, r, std::min(perChunk, end - r));
+    for (int64_t r = first, k = 0; r < end && k < held;) {
+      const Run run = RunAt(*s, r, std::min(end - r, held - k));
       const int64_t n = run.slots;
       const int64_t want = n * perRecord;
+      uint8_t* p = s->window.data() + k * perRecord;
       if (run.record >= 0 && run.record != next)
         readable = f->file.Seek(int64_t(f->headerSize) + run.record * perRecord);
       if (run.record >= 0) next = run.record + n;
       // A short read is completed with zeros: the rest of the window lies past the end.
       int64_t got = 0;
       while (run.record >= 0 && readable && got < want) {
-        int64_t m = f->file.Read(chunk.data() + got, size_t(want - got));
+        int64_t m = f->file.Read(p + got, size_t(want - got));
         if (m <= 0) break;
         got += m;
       }
       if (got < want) {
         if (run.record >= 0) readable = false;
-        std::memset(chunk.data() + got, 0, size_t(want - got));
+        std::memset(p + got, 0, size_t(want - got));
       }
       if (f->info[RECFILEINFO_BYTEORDER] == 1) {
-        uint8_t* p = chunk.data();
         const int64_t swapped = std::min(want, got + (got & 1));  // zeros stay zeros
         for (int64_t b = 0; b + 1 < swapped; b += 2) std::swap(p[b], p[b + 1]);
       }
-      for (int64_t j = 0; j < n; ++j, ++k, ++r) {
-        const uint8_t* record = chunk.data() + j * perRecord;
-        size_t at = 0;
-        for (int i = 0; i < s->signalCount; ++i) {
-          Signal& g = s->signals[i];
-          const size_t part = size_t(g.bytesPerRecord);
-          const size_t dst = size_t(k) * part;
-          if (dst + part <= g.buffer.size()) std::memcpy(g.buffer.data() + dst, record + at, part);
-          at += part;
-        }
-        words += perRecord / 2;
-      }
+      r += n, k += n;
     }
-    return SatInt32(words);
+    return SatInt32((end - first) * (perRecord / 2));
   });
 }
 
@@ -353,15 +361,16 @@ extern "C" int32_t WINAPI EXCHANGERGetFrameWave(HRECORDFILE h, int32_t section, 
   if (!f || !out) return 0;
   Section* s = ReadableSection(*f, section);
   Signal* g = s ? SignalOf(*s, signal) : nullptr;
-  if (!g || g->buffer.empty()) return 0;
-  const int64_t rate = g->rate;
-  const int64_t period = int64_t(std::trunc(std::min(double(s->duration) * 100.0, 9.0e15)));
-  const int64_t offset = period > 0 ? rate * ((int64_t(s->position) * 100) % period) / 100 : 0;
-  int64_t count = rate * s->windowLength;
-  if (count < 0) count = 0;
-  if (count > 0x7fffffff) count = 0x7fffffff;
-  const int64_t held = int64_t(g->buffer.size() / 2);
-  const uint8_t* src = g->buffer.data();
+  const bool windowed = g && g->windowAt >= 0 && !s->window.empty();
+  if (!g || (!windowed && g->buffer.empty())) return 0;
+  const int64_t offset = PageOffset(*s, *g), count = PageCount(*s, *g);
+  // The samples the window holds: its records' share of this signal, one after another
+  // (a writer's handle: the signal's slots).
+  const int64_t perRecord = std::max<int64_t>(s->readerBytesPerRecord, 1);
+  const int64_t spr = g->bytesPerRecord / 2;
+  const int64_t held = !windowed ? int64_t(g->buffer.size() / 2)
+                       : spr > 0  ? int64_t(s->window.size()) / perRecord * spr
+                                  : 0;
   int32_t gain = 1;
   const bool centred = g->type >= 4 && g->type <= 7;
   if (centred) {
@@ -383,16 +392,29 @@ extern "C" int32_t WINAPI EXCHANGERGetFrameWave(HRECORDFILE h, int32_t section, 
       if constexpr (Centred) v = int16_t(uint16_t(uint64_t((int64_t(v) - digOffset) * gain)));
       return v;
     };
+    auto copy = [&](int16_t* to, const uint8_t* p, int64_t n) {
+      for (int64_t k = 0; k < n; ++k, p += 2) {
+        int16_t v;
+        if constexpr (std::endian::native == std::endian::little)
+          std::memcpy(&v, p, 2);
+        else
+          v = int16_t(uint16_t(p[0] | (p[1] << 8)));
+        to[k] = value(v);
+      }
+    };
     const int16_t zero = value(0);
     std::fill(out, out + first, zero);
-    const uint8_t* p = src + 2 * (offset + first);
-    for (int64_t k = first; k < end; ++k, p += 2) {
-      int16_t v;
-      if constexpr (std::endian::native == std::endian::little)
-        std::memcpy(&v, p, 2);
-      else
-        v = int16_t(uint16_t(p[0] | (p[1] << 8)));
-      out[k] = value(v);
+    if (!windowed) {
+      copy(out + first, g->buffer.data() + 2 * (offset + first), end - first);
+    } else {
+      // Record by record: each record holds spr samples of the signal at windowAt.
+      const uint8_t* base = s->window.data() + g->windowAt;
+      for (int64_t k = first; k < end;) {
+        const int64_t i = offset + k, record = i / spr, within = i % spr;
+        const int64_t n = std::min(spr - within, end - k);
+        copy(out + k, base + record * perRecord + 2 * within, n);
+        k += n;
+      }
     }
     std::fill(out + end, out + count, zero);
   };

@@ -19,7 +19,10 @@ constexpr double kMaxRate = 1.0e6;
 
 struct Signal {
   int32_t bytesPerRecord = 0;    // 2 x samples per record
-  std::vector<uint8_t> buffer;   // read window or writer slots of this signal; empty = none
+  std::vector<uint8_t> buffer;   // writer slots of this signal; empty = none
+  // Reader: where the signal's samples start in each record of the section's read window
+  // (bytes), -1 while the signal has no place in a window.
+  int32_t windowAt = -1;
   int32_t user1 = 0;
   uint16_t number = 0;           // index + 1
   uint16_t type = 0;             // SIGNALTYPE
@@ -76,8 +79,10 @@ struct Section {
   std::vector<int32_t> recordSlots;
   std::vector<uint8_t> recordBuffer;
   int32_t recordsWritten = 0;
-  // Reader: the records of a window as read from the file, before they go to the signals.
-  std::vector<uint8_t> readChunk;
+  // Reader: the records of the read window as the file holds them (every signal's samples of
+  // a record together), in the order of the time line; a gap's records are zeros. Each
+  // signal's page is gathered from here, so the samples are copied once after the read.
+  std::vector<uint8_t> window;
   plat::LazyArray<Signal, RECFILE_SIGNALS> signals;
 };
 

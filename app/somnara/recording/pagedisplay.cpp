@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/somnara/mainwindow/panels.h"
 #include "app/somnara/pluginhost/plugin_broadcast.h"
@@ -37,7 +38,39 @@ class PlateFeed : public FeedPort {
 };
 
 
+// A text field's new text, set only when it differs: each setting is a round trip to the
+// window server and a repaint of the field.
+void SetFieldText(HWND field, const char* text) {
+  if (!field) return;
+  char now[64];
+  const int n = GetWindowTextA(field, now, sizeof now);
+  if (n >= 0 && n < int(sizeof now) - 1 && std::strcmp(now, text) == 0) return;
+  SetWindowTextA(field, text);
+}
+
 }  // namespace
+
+HWND PageItem(HWND main, int id) {
+  struct Kept {
+    HWND main, item;
+    int id;
+  };
+  static Kept kept[8];
+  static size_t next = 0;
+  for (const Kept& k : kept)
+    if (k.id == id && k.main == main && k.item && IsWindow(k.item) && GetParent(k.item) == main &&
+        GetDlgCtrlID(k.item) == id)
+      return k.item;
+  HWND item = GetDlgItem(main, id);
+  if (item) {
+    Kept* slot = nullptr;
+    for (Kept& k : kept)
+      if (k.id == id && k.main == main) slot = &k;
+    if (!slot) slot = &kept[next++ % (sizeof kept / sizeof kept[0])];
+    *slot = Kept{main, item, id};
+  }
+  return item;
+}
 
 void EpochScrollSetRange(HWND w, int32_t epochs) {
   if (HWND bar = GetDlgItem(w, kScrollBarId)) SetScrollRange(bar, SB_CTL, 0, epochs > 0 ? epochs - 1 : 0, FALSE);
@@ -76,11 +109,25 @@ void PagePositionShow(HWND w, PlateRecord* rec) {
   char text[32];
   PageClockText(mode, RECORDHUBGetInfo(hub, item, 0), RECORDHUBGetInfo(hub, item, 1), RECORDHUBGetInfo(hub, item, 2),
                 text, sizeof text);
-  SetWindowTextA(GetDlgItem(w, IDC_PAGECLOCK), text);
+  SetFieldText(PageItem(w, IDC_PAGECLOCK), text);
   const int32_t epoch = RECORDHUBGetInfo(hub, RHINFO_EPOCH_INDEX, 0);
   std::snprintf(text, sizeof text, "%i", epoch + 1);
-  SetWindowTextA(GetDlgItem(w, IDC_EPOCH), text);
-  if (HWND bar = GetDlgItem(w, kScrollBarId)) SetScrollPos(bar, SB_CTL, epoch, TRUE);
+  SetFieldText(PageItem(w, IDC_EPOCH), text);
+  // A themed bar paints its parts with dozens of server round trips: it is painted only when
+  // its thumb moves on the screen (a night's epochs are more than the bar's pixels), and then
+  // with the window's next paint, so that pages moved faster than they are painted (a held
+  // key) paint it once for them all.
+  if (HWND bar = PageItem(w, kScrollBarId)) {
+    if (GetScrollPos(bar, SB_CTL) != epoch) {
+      SCROLLBARINFO was{}, now{};
+      was.cbSize = now.cbSize = sizeof(SCROLLBARINFO);
+      const bool known = GetScrollBarInfo(bar, OBJID_CLIENT, &was);
+      SetScrollPos(bar, SB_CTL, epoch, FALSE);
+      if (!known || !GetScrollBarInfo(bar, OBJID_CLIENT, &now) || now.xyThumbTop != was.xyThumbTop ||
+          now.xyThumbBottom != was.xyThumbBottom)
+        InvalidateRect(bar, nullptr, FALSE);
+    }
+  }
   CursorTimeShow(w, rec);
 }
 
@@ -105,7 +152,7 @@ void CursorTimeShow(HWND w, PlateRecord* rec) {
                     static_cast<unsigned>((s / 60) % 60), static_cast<unsigned>(s % 60), ms);
     }
   }
-  SetWindowTextA(GetDlgItem(w, IDC_CURSORTIME), text);
+  SetFieldText(PageItem(w, IDC_CURSORTIME), text);
 }
 
 }  // namespace somnara

@@ -14,10 +14,16 @@ namespace somnara {
 
 constexpr int kMonitorId = IDC_MONITOR, kScrollBarId = IDC_SCROLL;
 
+// A child of a main window that every page move reaches (the monitor, the page clock, epoch
+// and cursor fields, the scroll bar), found once: GetDlgItem asks the window server for the
+// window's whole child list each time. The handle kept is checked against the window and the
+// id before it is used, so a control made again is found again.
+HWND PageItem(HWND main, int id);
+
 // The monitor child of a main window, one synchronous message at a time.
 class WindowMonitor : public MonitorPort {
  public:
-  explicit WindowMonitor(HWND main) : m_(GetDlgItem(main, kMonitorId)) {}
+  explicit WindowMonitor(HWND main) : m_(PageItem(main, kMonitorId)) {}
   int64_t Send(uint32_t msg, uint64_t wp, int64_t lp) override {
     return m_ ? static_cast<int64_t>(SendMessageA(m_, msg, static_cast<WPARAM>(wp), static_cast<LPARAM>(lp))) : 0;
   }
