@@ -226,6 +226,10 @@ bool AppendBlock(BioFile& f, const void* data, uint32_t size);
 void SetChannelItem(ChannelRecord& c, int item, int32_t value);
 void TakeRate(ChannelRecord& c, int32_t stored, int32_t replacement);
 void TakeFilter(ChannelRecord& c, int32_t stored, int constantItem, int cutItem);
+// Steps 2-6 of a channel list or montage entry, common to both: number, flags, type, rate (a
+// missing one replaced by `replacement`), gains, filters, high cut, item 14, label and unit.
+// The reader it gives back stands after item 14.
+plat::ByteReader TakeEntryHead(const BioFile& f, ChannelRecord& c, int index, const uint8_t* entry, int32_t replacement);
 uint32_t ChannelEntryId(const BioFile& f);
 void FillChannelEntry(const BioFile& f, const ChannelRecord& c, int index, uint8_t* entry);
 // A list head found in the file, with its entry count bounded by the block itself and by 256.
