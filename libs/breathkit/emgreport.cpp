@@ -105,8 +105,7 @@ using namespace breathkit;
 extern "C" {
 
 int32_t WINAPI BRKITCalculateEMGTrendReportInfo(HRESPINFO h, HHYPINFO hypnogram) {
-  RESPINFO* r = Lock(h);
-  return r ? EmgReport(*r, SleepchartPort(hypnogram)) : 0;
+  return OverHypnogram<EmgReport>(h, hypnogram);
 }
 
 }  // extern "C"

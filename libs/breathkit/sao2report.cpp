@@ -183,8 +183,7 @@ using namespace breathkit;
 extern "C" {
 
 int32_t WINAPI BRKITCalculateSaO2ReportInfo(HRESPINFO h, HHYPINFO hypnogram) {
-  RESPINFO* r = Lock(h);
-  return r ? SaO2Report(*r, SleepchartPort(hypnogram)) : 0;
+  return OverHypnogram<SaO2Report>(h, hypnogram);
 }
 
 }  // extern "C"
