@@ -8,11 +8,14 @@
 
 namespace markledger::win {
 
-// 64-bit window longs: the attached list, the owner, the font.
-constexpr int kLongList = 0;
-constexpr int kLongOwner = 8;
-constexpr int kLongFont = 16;
-constexpr int kExtraBytes = 24;
+// 64-bit window longs: the skeleton's places hold the attached list (0) and the owner (8),
+// the class's own the font (16); 24 bytes in all.
+constexpr int kLongList = winskel::kLongState;
+constexpr int kLongOwner = winskel::kLongOwner;
+constexpr int kLongFont = winskel::kFirstOwnPlace;
+constexpr int kExtraBytes = kLongFont + 8;
+static_assert(kLongList == 0 && kLongOwner == 8 && kLongFont == 16 && kExtraBytes == 24,
+              "the viewer and the tests know the lists' window longs");
 
 List* AttachedList(HWND w);
 

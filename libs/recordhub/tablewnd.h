@@ -16,12 +16,15 @@
 
 namespace recordhub {
 
-// Window longs of every table: the instance, the owner, the font; a flag word after them.
-constexpr int kLongInstance = 0;
-constexpr int kLongOwner = 8;
-constexpr int kLongFont = 16;
-constexpr int kWordReclick = 24;
-constexpr int kTableWindowExtra = 32;
+// Window longs of every table: the skeleton's instance (0) and owner (8), then the table's
+// own: the font (16), a flag word (24), 32 bytes in all.
+constexpr int kLongInstance = winskel::kLongState;
+constexpr int kLongOwner = winskel::kLongOwner;
+constexpr int kLongFont = winskel::kFirstOwnPlace;
+constexpr int kWordReclick = kLongFont + 8;
+constexpr int kTableWindowExtra = kWordReclick + 8;
+static_assert(kLongInstance == 0 && kLongOwner == 8 && kLongFont == 16 && kTableWindowExtra == 32,
+              "callers and the tests know the tables' window longs");
 
 struct Inset {
   int32_t w, L, T, R, B;
