@@ -72,13 +72,19 @@ bool FindElementList(BioFile& f, int section, ListHead& list) {
 // none), its 32-byte head, and the count the head gives, limited to the values of `size` bytes
 // its length holds and to `most`.
 struct ListBlock {
+  SectionRef r;
   uint32_t at = 0;
   uint32_t count = 0;
   uint8_t head[32] = {};
+  explicit operator bool() const { return at != 0; }
 };
 
-ListBlock FindListBlock(const SectionRef& r, int32_t section, uint32_t id, uint32_t size, uint32_t most) {
+// The block of a section of the handle, locked; empty without a handle, a section or a block.
+ListBlock FindListBlock(HBIOFILE handle, int32_t section, uint32_t id, uint32_t size, uint32_t most) {
   ListBlock b;
+  b.r = LockSection(handle, section);
+  if (!b.r) return b;
+  const SectionRef& r = b.r;
   b.at = FindBlock(*r.f, section, id, 0, sizeof b.head, b.head, nullptr);
   if (!b.at) return b;
   const uint32_t length = plat::Load32(b.head, r.f->order());
@@ -224,14 +230,8 @@ int32_t WINAPI PSGFILECreateFrameEleInfo(HBIOFILE handle) {
   if (!r) return 0;
   BioFile& f = *r.f;
   SectionRecord& s = *r.s;
-  s.wave[4] = TotalFrames(s.wave[20], s.wave[21], s.wave[3]);
-  const int n = std::clamp(s.wave[6], 0, kMaxChannels);
-  std::vector<uint8_t> b(32 + size_t(n) * 256, 0);
-  ByteWriter w(b.data(), 32, f.order());
-  w.U32(uint32_t(n) * 256 + 32), w.U32(ElementListId(f)), w.U32(0), w.U32(0), w.U32(uint32_t(n)), w.U32(256);
-  for (int i = 0; i < n; ++i) FillElementEntry(f, s.elements[i], i, b.data() + 32 + size_t(i) * 256);
-  if (!AppendBlock(f, b.data(), uint32_t(b.size()))) return 0;
-  return int32_t(f.writeOffset);
+  return AppendEntryList(f, s, ElementListId(f), std::clamp(s.wave[6], 0, kMaxChannels),
+                         [&](int i, uint8_t* entry) { FillElementEntry(f, s.elements[i], i, entry); });
 }
 
 int32_t WINAPI PSGFILECreateFrameMontInfo(HBIOFILE handle, int32_t montage) {
@@ -303,11 +303,10 @@ int32_t WINAPI PSGFILECreateAVSelect(HBIOFILE handle) {
 }
 
 int32_t WINAPI PSGFILEReadAVSelect(HBIOFILE handle, int32_t section) {
-  SectionRef r = LockSection(handle, section);
-  if (!r) return 0;
   // Every value the block holds is read back, up to the list's 255.
-  const ListBlock block = FindListBlock(r, section, PSGBLK_AVSELECT, 4, uint32_t(kMaxAvValues));
-  if (!block.at) return 0;
+  const ListBlock block = FindListBlock(handle, section, PSGBLK_AVSELECT, 4, uint32_t(kMaxAvValues));
+  if (!block) return 0;
+  const SectionRef& r = block.r;
   const uint32_t count = block.count;
   ByteReader rd(block.head + 20, 12, r.f->order());
   SectionRecord& s = *r.s;
@@ -375,10 +374,9 @@ int32_t WINAPI PSGFILECreateSDPattern(HBIOFILE handle) {
 }
 
 int32_t WINAPI PSGFILEReadSDPattern(HBIOFILE handle, int32_t section) {
-  SectionRef r = LockSection(handle, section);
-  if (!r) return 0;
-  const ListBlock block = FindListBlock(r, section, PSGBLK_SDPATTERN, 64, uint32_t(kMaxSdPatterns));
-  if (!block.at) return 0;
+  const ListBlock block = FindListBlock(handle, section, PSGBLK_SDPATTERN, 64, uint32_t(kMaxSdPatterns));
+  if (!block) return 0;
+  const SectionRef& r = block.r;
   const uint32_t count = block.count;
   std::vector<uint8_t> b(size_t(count) * 64);
   if (count && !r.f->file.ReadAt(int64_t(block.at) + 32, b.data(), b.size())) return 0;

@@ -435,15 +435,9 @@ int32_t WINAPI PSGFILECreateFrameChInfo(HBIOFILE handle) {
   if (!r) return 0;
   BioFile& f = *r.f;
   SectionRecord& s = *r.s;
-  s.wave[4] = TotalFrames(s.wave[20], s.wave[21], s.wave[3]);
-  const int n = std::clamp(f.elementFile() ? s.wave[7] : s.wave[2], 0, kMaxChannels);
   auto& records = f.elementFile() ? s.montageChannels : s.channels;
-  std::vector<uint8_t> b(32 + size_t(n) * 256);
-  ByteWriter w(b.data(), 32, f.order());
-  w.U32(uint32_t(n) * 256 + 32), w.U32(ChannelListId(f)), w.U32(0), w.U32(0), w.U32(uint32_t(n)), w.U32(256);
-  for (int i = 0; i < n; ++i) FillChannelEntry(f, records[i], i, b.data() + 32 + size_t(i) * 256);
-  if (!AppendBlock(f, b.data(), uint32_t(b.size()))) return 0;
-  return int32_t(f.writeOffset);
+  return AppendEntryList(f, s, ChannelListId(f), std::clamp(f.elementFile() ? s.wave[7] : s.wave[2], 0, kMaxChannels),
+                         [&](int i, uint8_t* entry) { FillChannelEntry(f, records[i], i, entry); });
 }
 
 int32_t WINAPI PSGFILEReadChannelInfo(HBIOFILE handle, int32_t section) {
