@@ -100,12 +100,6 @@ int32_t EmgReport(RESPINFO& r, const HypnogramPort& hyp) {
 
 }  // namespace breathkit
 
-using namespace breathkit;
-
-extern "C" {
-
-int32_t WINAPI BRKITCalculateEMGTrendReportInfo(HRESPINFO h, HHYPINFO hypnogram) {
-  return OverHypnogram<EmgReport>(h, hypnogram);
+extern "C" int32_t WINAPI BRKITCalculateEMGTrendReportInfo(HRESPINFO h, HHYPINFO hypnogram) {
+  return breathkit::OverHypnogram<breathkit::EmgReport>(h, hypnogram);
 }
-
-}  // extern "C"
