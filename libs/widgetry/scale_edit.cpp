@@ -40,8 +40,7 @@ void DrawThumbBox(HDC dc, const Rect& box, bool active, uint32_t face, uint32_t 
 }
 
 Rect InnerRect(HWND w, int border) {
-  RECT rc;
-  GetClientRect(w, &rc);
+  RECT rc = ClientRect(w);
   return Shrink(FromRECT(rc), border, border);
 }
 
