@@ -11,6 +11,7 @@
 #include "baseinfo.h"
 #include "hub.h"
 #include "platform/file.h"
+#include "platform/guarded.h"
 #include "platform/inifile.h"
 
 namespace recordhub {
@@ -143,11 +144,7 @@ template <class Call>
 int32_t CalFileCall(HRECORDHUB h, const char* path, Call call) {
   Info* info = Lookup(h);
   if (!info || !path) return 0;
-  try {
-    return call(*info, path) ? 1 : 0;
-  } catch (...) {
-    return 0;
-  }
+  return plat::Guarded(0, [&] { return call(*info, path) ? 1 : 0; });
 }
 
 }  // namespace
