@@ -12,9 +12,9 @@
 namespace plat {
 
 constexpr size_t kDialogFilterSize = 512;
-constexpr size_t kDialogFileSize = 260;
+constexpr size_t kDialogFileSize = MAX_PATH;
 constexpr size_t kDialogFileTitleSize = 512;
-constexpr size_t kDialogFolderSize = 260;
+constexpr size_t kDialogFolderSize = MAX_PATH;
 constexpr size_t kDialogTitleSize = 128;
 constexpr size_t kDialogExtensionSize = 8;
 

@@ -32,6 +32,19 @@ def text(data, at, n):
     return raw.split(b"\0", 1)[0].rstrip(b" ").decode("cp932", "replace")
 
 
+def sized_entries(data, pos, blen, order, what):
+    """The entries of a block of sized entries (the count at +16, the first at +24): each its
+    second word and its text, an entry that runs past the block refused."""
+    n = words(data, pos + 16, 1, order)[0]
+    at = pos + 24
+    for _ in range(n):
+        size, key = words(data, at, 2, order)
+        if size < 8 or at + size > pos + blen:
+            raise Bad(f"{what} of {size} bytes")
+        yield key, text(data, at + 8, size - 8)
+        at += size
+
+
 def read(path):
     data = open(path, "rb").read()
     if len(data) < 32 or data[:8] != b"JSSR-SPG":
@@ -80,25 +93,12 @@ def read(path):
                                         "eu": w[9], "vu": w[10], "lowcut": w[14], "highcut": w[15],
                                         "label": text(data, at + 72, 16), "unit": text(data, at + 88, 16)})
         elif bid == 200:
-            n = words(data, pos + 16, 1, order)[0]
-            at = pos + 24
-            for _ in range(n):
-                size, code = words(data, at, 2, order)
-                if size < 8 or at + size > pos + blen:
-                    raise Bad(f"event entry of {size} bytes")
-                label = text(data, at + 8, size - 8)
+            for code, label in sized_entries(data, pos, blen, order, "event entry"):
                 if code or label:
                     rec["events"].append((code, label))
-                at += size
         elif bid == 130:
-            n = words(data, pos + 16, 1, order)[0]
-            at = pos + 24
-            for _ in range(n):
-                size, tid = words(data, at, 2, order)
-                if size < 8 or at + size > pos + blen:
-                    raise Bad(f"text item of {size} bytes")
-                rec["texts"][tid] = text(data, at + 8, size - 8)
-                at += size
+            for tid, item in sized_entries(data, pos, blen, order, "text item"):
+                rec["texts"][tid] = item
         elif bid == 140:
             w = words(data, pos, 8, order)
             frameLength, recordSize, frames = w[4], w[5], w[6]

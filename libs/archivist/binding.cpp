@@ -202,18 +202,14 @@ int32_t ApiGetWaveInfo(const Reader& r, RecordFile file, int16_t section, int16_
 }  // namespace
 
 int16_t EdfGetVersion() { return ApiGetVersion(g_exchanger); }
-RecordFile EdfOpenFile(const char* path, int32_t mode, int32_t frames) {
-  return ApiOpenFile(g_exchanger, path, mode, frames);
-}
+RecordFile EdfOpenFile(const char* path, int32_t mode, int32_t frames) { return ApiOpenFile(g_exchanger, path, mode, frames); }
 RecordFile EdfCloseFile(RecordFile file) { return ApiCloseFile(g_exchanger, file); }
 int32_t EdfGetWaveInfo(RecordFile file, int16_t section, int16_t item, int16_t index) {
   return ApiGetWaveInfo(g_exchanger, file, section, item, index);
 }
 
 int16_t KappaGetVersion() { return ApiGetVersion(g_kappa); }
-RecordFile KappaOpenFile(const char* path, int32_t mode, int32_t frames) {
-  return ApiOpenFile(g_kappa, path, mode, frames);
-}
+RecordFile KappaOpenFile(const char* path, int32_t mode, int32_t frames) { return ApiOpenFile(g_kappa, path, mode, frames); }
 RecordFile KappaCloseFile(RecordFile file) { return ApiCloseFile(g_kappa, file); }
 int32_t KappaGetWaveInfo(RecordFile file, int16_t section, int16_t item, int16_t index) {
   return ApiGetWaveInfo(g_kappa, file, section, item, index);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "archivist.h"
+#include "platform/guarded.h"
 
 namespace archivist {
 
@@ -137,14 +138,6 @@ void ForgetWindowOwner(const DBaseInfo& info);
 void SetFileListWindowApi(const FileListWindowApi* api);
 const FileListWindowApi* ProductFileListWindowApi();
 
-// Runs an export body; an escaping exception answers the export's failure value.
-template <typename R, typename F>
-R Guarded(R failure, F&& body) {
-  try {
-    return body();
-  } catch (...) {
-    return failure;
-  }
-}
+using plat::Guarded;
 
 }  // namespace archivist

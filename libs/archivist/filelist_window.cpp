@@ -252,13 +252,10 @@ int CALLBACK BrowseInitCallback(HWND w, UINT msg, LPARAM, LPARAM data) {
 // The shell's folder browser; the chosen folder with its separator, or empty.
 std::string BrowseFolder(HWND dialog, const char* title, UINT flags, const char* start) {
   plat::CopyText932(g_browseStart, sizeof g_browseStart, start);
-  BROWSEINFOA bi{};
-  bi.hwndOwner = dialog;
-  bi.pszDisplayName = g_browseName;
-  bi.lpszTitle = title;
-  bi.ulFlags = flags;
-  bi.lpfn = BrowseInitCallback;
-  bi.lParam = reinterpret_cast<LPARAM>(g_browseStart);
+  // Owner, no root (the desktop), the name buffer, title, flags, the callback that starts in
+  // the folder given, no image.
+  BROWSEINFOA bi{dialog, nullptr, g_browseName, title, flags, BrowseInitCallback,
+                 reinterpret_cast<LPARAM>(g_browseStart), 0};
   LPITEMIDLIST item = SHBrowseForFolderA(&bi);
   if (!item) return {};
   char path[MAX_PATH] = {};

@@ -100,13 +100,6 @@ int32_t EmgReport(RESPINFO& r, const HypnogramPort& hyp) {
 
 }  // namespace breathkit
 
-using namespace breathkit;
-
-extern "C" {
-
-int32_t WINAPI BRKITCalculateEMGTrendReportInfo(HRESPINFO h, HHYPINFO hypnogram) {
-  RESPINFO* r = Lock(h);
-  return r ? EmgReport(*r, SleepchartPort(hypnogram)) : 0;
+extern "C" int32_t WINAPI BRKITCalculateEMGTrendReportInfo(HRESPINFO h, HHYPINFO hypnogram) {
+  return breathkit::OverHypnogram<breathkit::EmgReport>(h, hypnogram);
 }
-
-}  // extern "C"

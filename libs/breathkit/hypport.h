@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "breathkit.h"
+#include "record.h"
 
 namespace breathkit {
 
@@ -54,5 +55,13 @@ class SleepchartPort final : public HypnogramPort {
 void TakeSleepWindow(RESPINFO& r, const HypnogramPort& hyp);
 // The stage class table from the hypnogram's classes (entry 0 always 0).
 void TakeStageClasses(RESPINFO& r, const HypnogramPort& hyp);
+
+// An export that runs `Run` over a live record and the recording's hypnogram; 0 for a handle
+// that is not live.
+template <int32_t (*Run)(RESPINFO& r, const HypnogramPort& hyp)>
+int32_t OverHypnogram(HRESPINFO h, HHYPINFO hypnogram) {
+  RESPINFO* r = Lock(h);
+  return r ? Run(*r, SleepchartPort(hypnogram)) : 0;
+}
 
 }  // namespace breathkit

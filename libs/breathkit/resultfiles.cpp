@@ -132,11 +132,15 @@ int32_t TableSlots(const RESPINFO& r) { return std::clamp<int32_t>(r.trendSlotCo
 
 // The words of the table that carry a record field as it is: where each lies and how wide the
 // field is (16-bit fields are stored zero-extended). The writer and the reader walk the same rows.
-struct TableWord {
+// The same rows serve the slot records' words, over a slot in place of the record.
+template <class Record>
+struct FieldWord {
   int32_t word;
   Width width;
-  void* (*field)(RESPINFO&);
+  void* (*field)(Record&);
 };
+using TableWord = FieldWord<RESPINFO>;
+using SlotWord = FieldWord<RespTrendSlot>;
 #define FIELD(expr) [](RESPINFO& r) -> void* { return &(expr); }
 const TableWord kTableHead[] = {
     {2, Width::Int, FIELD(r.apneaTime)},       {3, Width::Int, FIELD(r.hypoTime)},
@@ -149,11 +153,6 @@ const TableWord kTableHead[] = {
 };
 #undef FIELD
 
-struct SlotWord {
-  int32_t word;
-  Width width;
-  void* (*field)(RespTrendSlot&);
-};
 #define SLOT(expr) [](RespTrendSlot& s) -> void* { return &(expr); }
 const SlotWord kSlotWords[] = {
     {0, Width::Word, SLOT(s.mode)},        {1, Width::Word, SLOT(s.selSignal)},   {2, Width::Word, SLOT(s.analyType)},

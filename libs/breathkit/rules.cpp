@@ -349,12 +349,10 @@ int32_t PlmSeries(RESPINFO& r, int32_t minimumCount, int32_t minimumInterval, in
 extern "C" {
 
 int32_t WINAPI BRKITCheckAutoRespStageReject(HRESPINFO h, HHYPINFO hypnogram) {
-  RESPINFO* r = Lock(h);
-  return r ? RespStageReject(*r, SleepchartPort(hypnogram)) : 0;
+  return OverHypnogram<RespStageReject>(h, hypnogram);
 }
 int32_t WINAPI BRKITCheckAutoArousalStageReject(HRESPINFO h, HHYPINFO hypnogram) {
-  RESPINFO* r = Lock(h);
-  return r ? ArousalStageReject(*r, SleepchartPort(hypnogram)) : 0;
+  return OverHypnogram<ArousalStageReject>(h, hypnogram);
 }
 int32_t WINAPI BRKITCheckArousalDuration(HRESPINFO h, int32_t minimumSeconds, int32_t gapSeconds) {
   RESPINFO* r = Lock(h);

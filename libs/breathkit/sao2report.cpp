@@ -178,13 +178,6 @@ int32_t SaO2Report(RESPINFO& r, const HypnogramPort& hyp) {
 
 }  // namespace breathkit
 
-using namespace breathkit;
-
-extern "C" {
-
-int32_t WINAPI BRKITCalculateSaO2ReportInfo(HRESPINFO h, HHYPINFO hypnogram) {
-  RESPINFO* r = Lock(h);
-  return r ? SaO2Report(*r, SleepchartPort(hypnogram)) : 0;
+extern "C" int32_t WINAPI BRKITCalculateSaO2ReportInfo(HRESPINFO h, HHYPINFO hypnogram) {
+  return breathkit::OverHypnogram<breathkit::SaO2Report>(h, hypnogram);
 }
-
-}  // extern "C"

@@ -7,22 +7,7 @@ namespace markledger::win {
 
 namespace {
 
-void OpenValueMenu(HWND w, const List& l) {
-  std::vector<MenuEntry> entries = AnalysisMenu(l.analysisLog.view.selColumn, l.topBottom != 0, l.analysisMode != 0);
-  HMENU menu = CreatePopupMenu();
-  if (!menu) return;
-  for (const MenuEntry& e : entries) AppendMenuA(menu, MF_STRING, UINT_PTR(e.id), e.text);
-  POINT pt;
-  GetCursorPos(&pt);
-  TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, 0, w, nullptr);
-  DestroyMenu(menu);
-}
-
-LRESULT AnalysisMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  bool handled;
-  LRESULT r = CommonMessage(w, msg, wp, lp, LogKind::Analysis, handled);
-  if (handled) return r;
-  List* l = AttachedList(w);
+LRESULT AnalysisMessage(HWND w, List* l, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case ANLOGM_GETCOUNT: return l ? l->analysisLog.rows : 0;
     case ANLOGM_SETFIELD:
@@ -42,9 +27,6 @@ LRESULT AnalysisMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       buffer[n] = 0;
       return LRESULT(n);
     }
-    case WM_RBUTTONDOWN:
-      if (l) OpenValueMenu(w, *l);
-      return 0;
     case WM_COMMAND:
       if (l && ApplyAnalysisCommand(*l, LOWORD(wp))) {
         InvalidateRect(w, nullptr, FALSE);
@@ -55,11 +37,14 @@ LRESULT AnalysisMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(w, msg, wp, lp);
 }
 
+std::vector<MenuEntry> ValueMenu(const List& l) {
+  return AnalysisMenu(l.analysisLog.view.selColumn, l.topBottom != 0, l.analysisMode != 0);
+}
+
 }  // namespace
 
 LRESULT CALLBACK AnalysisLogWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  static constexpr winskel::WindowClass kClass = ListClass<LogKind::Analysis>(AnalysisMessage);
-  return winskel::Dispatch(kClass, w, msg, wp, lp);
+  return ListWndProc<LogKind::Analysis, AnalysisMessage, ValueMenu>(w, msg, wp, lp);
 }
 
 }  // namespace markledger::win

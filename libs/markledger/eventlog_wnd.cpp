@@ -33,27 +33,10 @@ void CopyToClipboard(HWND w, const List& l, bool milliseconds) {
   CloseClipboard();
 }
 
-void OpenCopyMenu(HWND w) {
-  HMENU menu = CreatePopupMenu();
-  if (!menu) return;
-  for (const MenuEntry& e : EventLogMenu()) AppendMenuA(menu, MF_STRING, UINT_PTR(e.id), e.text);
-  POINT pt;
-  GetCursorPos(&pt);
-  TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, 0, w, nullptr);
-  DestroyMenu(menu);
-}
-
-LRESULT EventLogMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  bool handled;
-  LRESULT r = CommonMessage(w, msg, wp, lp, LogKind::Event, handled);
-  if (handled) return r;
-  List* l = AttachedList(w);
+LRESULT EventLogMessage(HWND w, List* l, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case EVLOGM_COPYTEXT:
       return l ? reinterpret_cast<LRESULT>(TextBlock(BuildEventLogText(*l, wp == 1, LOWORD(lp)))) : 0;
-    case WM_RBUTTONDOWN:
-      if (l) OpenCopyMenu(w);
-      return 0;
     case WM_COMMAND:
       if (l && (LOWORD(wp) == EVLOG_CMD_COPY || LOWORD(wp) == EVLOG_CMD_COPY_MS))
         CopyToClipboard(w, *l, LOWORD(wp) == EVLOG_CMD_COPY_MS);
@@ -62,11 +45,12 @@ LRESULT EventLogMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(w, msg, wp, lp);
 }
 
+std::vector<MenuEntry> CopyMenu(const List&) { return EventLogMenu(); }
+
 }  // namespace
 
 LRESULT CALLBACK EventLogWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  static constexpr winskel::WindowClass kClass = ListClass<LogKind::Event>(EventLogMessage);
-  return winskel::Dispatch(kClass, w, msg, wp, lp);
+  return ListWndProc<LogKind::Event, EventLogMessage, CopyMenu>(w, msg, wp, lp);
 }
 
 }  // namespace markledger::win

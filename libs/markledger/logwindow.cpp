@@ -155,6 +155,16 @@ void PaintList(HWND w, HDC dc) {
 template void PaintList<LogKind::Event>(HWND, HDC);
 template void PaintList<LogKind::Analysis>(HWND, HDC);
 
+void TrackMenuAtCursor(HWND w, const std::vector<MenuEntry>& entries) {
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return;
+  for (const MenuEntry& e : entries) AppendMenuA(menu, MF_STRING, UINT_PTR(e.id), e.text);
+  POINT pt;
+  GetCursorPos(&pt);
+  TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, 0, w, nullptr);
+  DestroyMenu(menu);
+}
+
 void RedrawRows(HWND w, List& l, LogKind kind) {
   TableDC t(w);
   DrawRows(t.dc, ClientInner(w), l, kind);

@@ -8,11 +8,14 @@
 
 namespace markledger::win {
 
-// 64-bit window longs: the attached list, the owner, the font.
-constexpr int kLongList = 0;
-constexpr int kLongOwner = 8;
-constexpr int kLongFont = 16;
-constexpr int kExtraBytes = 24;
+// 64-bit window longs: the skeleton's places hold the attached list (0) and the owner (8),
+// the class's own the font (16); 24 bytes in all.
+constexpr int kLongList = winskel::kLongState;
+constexpr int kLongOwner = winskel::kLongOwner;
+constexpr int kLongFont = winskel::kFirstOwnPlace;
+constexpr int kExtraBytes = kLongFont + 8;
+static_assert(kLongList == 0 && kLongOwner == 8 && kLongFont == 16 && kExtraBytes == 24,
+              "the viewer and the tests know the lists' window longs");
 
 List* AttachedList(HWND w);
 
@@ -35,6 +38,32 @@ constexpr winskel::WindowClass ListClass(winskel::Handler own) {
 
 // Handles the list messages both classes answer alike; handled tells whether msg was one of them.
 LRESULT CommonMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp, LogKind kind, bool& handled);
+
+// A class's own messages, after the common ones: l is the attached list, nullptr for none.
+using OwnMessage = LRESULT (*)(HWND w, List* l, UINT msg, WPARAM wp, LPARAM lp);
+// The popup the right button opens over an attached list.
+using ListMenu = std::vector<MenuEntry> (*)(const List& l);
+
+// A popup of the entries at the cursor, its commands sent to w; nothing when none can be made.
+void TrackMenuAtCursor(HWND w, const std::vector<MenuEntry>& entries);
+
+template <LogKind K, OwnMessage Own, ListMenu Menu>
+LRESULT ListMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  bool handled;
+  LRESULT r = CommonMessage(w, msg, wp, lp, K, handled);
+  if (handled) return r;
+  List* l = AttachedList(w);
+  if (msg != WM_RBUTTONDOWN) return Own(w, l, msg, wp, lp);
+  if (l) TrackMenuAtCursor(w, Menu(*l));
+  return 0;
+}
+
+// The window procedure of a list class: the common messages, the popup, then Own.
+template <LogKind K, OwnMessage Own, ListMenu Menu>
+LRESULT ListWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  static constexpr winskel::WindowClass kClass = ListClass<K>(ListMessage<K, Own, Menu>);
+  return winskel::Dispatch(kClass, w, msg, wp, lp);
+}
 
 // The rows and the selection drawn again, without the background fill.
 void RedrawRows(HWND w, List& l, LogKind kind);

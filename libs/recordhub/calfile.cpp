@@ -11,6 +11,7 @@
 #include "baseinfo.h"
 #include "hub.h"
 #include "platform/file.h"
+#include "platform/guarded.h"
 #include "platform/inifile.h"
 
 namespace recordhub {
@@ -135,31 +136,27 @@ bool LoadCalCondition(Info& info, const char* path) {
   return true;
 }
 
+namespace {
+
+// A calibration file call of a live instance: 1 when it succeeded; 0 without an instance or a
+// path, on a failure or an exception (a failed save keeps the old file).
+template <class Call>
+int32_t CalFileCall(HRECORDHUB h, const char* path, Call call) {
+  Info* info = Lookup(h);
+  if (!info || !path) return 0;
+  return plat::Guarded(0, [&] { return call(*info, path) ? 1 : 0; });
+}
+
+}  // namespace
+
 }  // namespace recordhub
 
 using namespace recordhub;
 
 extern "C" {
 
-int32_t WINAPI RECORDHUBSaveCalCondition(HRECORDHUB h, const char* path) {
-  Info* info = Lookup(h);
-  if (!info || !path) return 0;
-  try {
-    // A failed save keeps the old file and says so.
-    return SaveCalCondition(*info, path) ? 1 : 0;
-  } catch (...) {
-    return 0;
-  }
-}
+int32_t WINAPI RECORDHUBSaveCalCondition(HRECORDHUB h, const char* path) { return CalFileCall(h, path, SaveCalCondition); }
 
-int32_t WINAPI RECORDHUBLoadCalCondition(HRECORDHUB h, const char* path) {
-  Info* info = Lookup(h);
-  if (!info || !path) return 0;
-  try {
-    return LoadCalCondition(*info, path) ? 1 : 0;
-  } catch (...) {
-    return 0;
-  }
-}
+int32_t WINAPI RECORDHUBLoadCalCondition(HRECORDHUB h, const char* path) { return CalFileCall(h, path, LoadCalCondition); }
 
 }  // extern "C"

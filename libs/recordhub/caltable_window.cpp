@@ -74,18 +74,12 @@ void DrawRowCell(HDC dc, HWND window, const Info& info, int32_t row, int column,
 void PaintSelection(HWND window, HDC dc, Info& info, int passes, int32_t column, int32_t start, int32_t end) {
   TableView& v = info.calTable;
   MarkCalRows(info, 0, 0);
-  for (int pass = passes == 1 ? 0 : 1; pass <= 1; ++pass) {
-    const bool mark = pass == 1;
-    if (mark) {
-      v.column = column;
-      v.selStart = start;
-      v.selEnd = end;
-      MarkCalRows(info, v.selStart, v.selEnd);
-    }
-    if (v.selStart < 1 || v.column < 1 || v.column > kCalColumns || v.column == kCalRate) continue;
+  SelectionPasses(v, passes, column, start, end, [&](bool mark) {
+    if (mark) MarkCalRows(info, v.selStart, v.selEnd);
+    if (v.selStart < 1 || v.column < 1 || v.column > kCalColumns || v.column == kCalRate) return;
     const int32_t lo = std::min(v.selStart, v.selEnd), hi = std::min(std::max(v.selStart, v.selEnd), CalRowLimit(info));
     for (int32_t row = std::max(lo, v.firstRow + 1); row <= hi; ++row) DrawRowCell(dc, window, info, row, v.column, mark);
-  }
+  });
 }
 
 void Select(HWND window, Info& info, int32_t column, int32_t start, int32_t end) {
@@ -170,34 +164,14 @@ void OnEditor(HWND window, Info& info, int code) {
   }
 }
 
-void Attach(HWND window, WPARAM wParam, LPARAM lParam) {
-  StoreAttach(window, wParam, lParam);
-  Info* info = Attached(window);
-  if (!info) return;
-  TableView& v = info->calTable;
-  v.editor = CreateTableEditor(window, CalTableEditing(), &v.editorProc);
-  // Measured now, so that a paint or a click before the first size finds its rows.
-  v.rowHeight = MeasureRowHeight(window, 6);
-  ClientSize(window, *info);
+void Remeasure(HWND window, Info& info) {
+  info.calTable.rowHeight = MeasureRowHeight(window, 6);
+  ClientSize(window, info);
 }
 
 LRESULT OnCreate(HWND window, UINT, WPARAM, LPARAM lParam) {
   SetWindowLongPtrA(window, kLongInstance, 0);
   return winskel::ListWndOnCreate(window, reinterpret_cast<const CREATESTRUCTA*>(lParam));
-}
-
-LRESULT OnAttach(HWND window, UINT, WPARAM wParam, LPARAM lParam) {
-  Attach(window, wParam, lParam);
-  return 0;
-}
-
-void PaintTable(HWND window, HDC dc) {
-  if (Info* info = Attached(window)) Paint(window, dc, *info);
-}
-
-void SizeTable(HWND window, Info& info, int height) {
-  info.calTable.rowHeight = MeasureRowHeight(window, 6);
-  Size(window, info, height);
 }
 
 LRESULT Own(HWND window, Info& info, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -234,10 +208,7 @@ LRESULT Own(HWND window, Info& info, UINT message, WPARAM wParam, LPARAM lParam)
       if (HitTest(window, info, &column, &row, x, y) && TakesEdit(column)) BeginEdit(window, info);
       return 0;
     case WM_RBUTTONUP: {
-      if (HitTest(window, info, &column, &row, x, y)) {
-        const int32_t lo = std::min(v.selStart, v.selEnd), hi = std::max(v.selStart, v.selEnd);
-        if (column != v.column || row < lo || row > hi) Select(window, info, column, row, row);
-      }
+      if (HitTest(window, info, &column, &row, x, y) && OutsideSelection(v, column, row)) Select(window, info, column, row, row);
       if (v.column > 0 && v.selStart > 0 && TakesMenu(v.column)) TrackMenu(window, PopupFrom(CalValueMenu(v.column)));
       return 0;
     }
@@ -260,9 +231,10 @@ LRESULT Own(HWND window, Info& info, UINT message, WPARAM wParam, LPARAM lParam)
 
 const winskel::Row kRows[] = {
     {WM_CREATE, WM_CREATE, OnCreate},
-    {kAttach, kAttach, OnAttach},
+    {kAttach, kAttach, AttachEditingTable<&Info::calTable, CalTableEditing, Remeasure>},
 };
-const winskel::WindowClass kClass = TableClass<&Info::calTable, SizeTable, Own>(kRows, PaintTable);
+const winskel::WindowClass kClass =
+    TableClass<&Info::calTable, MeasuredSize<&Info::calTable, 6, Size>, Own>(kRows, PaintAttached<Paint>);
 
 }  // namespace
 

@@ -77,18 +77,12 @@ void DrawRowCell(HDC dc, const Info& info, const Inset& in, int32_t row, int col
 void PaintSelection(HWND window, HDC dc, Info& info, int passes, int32_t column, int32_t start, int32_t end) {
   TableView& v = info.channelTable;
   const Inset in = InsetOf(window);
-  for (int pass = passes == 1 ? 0 : 1; pass <= 1; ++pass) {
-    const bool mark = pass == 1;
-    if (mark) {
-      v.column = column;
-      v.selStart = start;
-      v.selEnd = end;
-    }
-    if (v.selStart < 1 || v.column < 1 || v.column > kChannelColumns) continue;
+  SelectionPasses(v, passes, column, start, end, [&](bool mark) {
+    if (v.selStart < 1 || v.column < 1 || v.column > kChannelColumns) return;
     const int32_t lo = std::min(v.selStart, v.selEnd), hi = std::max(v.selStart, v.selEnd);
     const int32_t last = std::min(hi, SignalRows(info));
     for (int32_t row = std::max(lo, v.firstRow + 1); row <= last; ++row) DrawRowCell(dc, info, in, row, v.column, mark);
-  }
+  });
 }
 
 void Select(HWND window, Info& info, int32_t column, int32_t start, int32_t end) {
@@ -213,10 +207,7 @@ HMENU BuildMenu(const Info& info, int column, int32_t row) {
 void OnRightButtonUp(HWND window, Info& info, int32_t x, int32_t y) {
   TableView& v = info.channelTable;
   int32_t column = 0, row = 0;
-  if (HitTest(window, info, &column, &row, x, y)) {
-    const int32_t lo = std::min(v.selStart, v.selEnd), hi = std::max(v.selStart, v.selEnd);
-    if (column != v.column || row < lo || row > hi) Select(window, info, column, row, row);
-  }
+  if (HitTest(window, info, &column, &row, x, y) && OutsideSelection(v, column, row)) Select(window, info, column, row, row);
   TrackMenu(window, BuildMenu(info, v.column, row));
 }
 

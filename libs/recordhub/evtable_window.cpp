@@ -69,17 +69,11 @@ void DrawRowCell(HDC dc, HWND window, const Info& info, int32_t row, int column,
 
 void PaintSelection(HWND window, HDC dc, Info& info, int passes, int32_t column, int32_t start, int32_t end) {
   TableView& v = info.eventTable;
-  for (int pass = passes == 1 ? 0 : 1; pass <= 1; ++pass) {
-    const bool mark = pass == 1;
-    if (mark) {
-      v.column = column;
-      v.selStart = start;
-      v.selEnd = end;
-    }
-    if (v.selStart < 1 || v.selEnd < v.selStart) continue;
+  SelectionPasses(v, passes, column, start, end, [&](bool mark) {
+    if (v.selStart < 1 || v.selEnd < v.selStart) return;
     const int32_t last = std::min(v.selEnd, Entries(info));
     for (int32_t row = std::max(v.selStart, v.firstRow + 1); row <= last; ++row) DrawRowCell(dc, window, info, row, 1, mark);
-  }
+  });
 }
 
 void Select(HWND window, Info& info, int32_t column, int32_t start, int32_t end) {
@@ -152,30 +146,6 @@ void OnEditor(HWND window, Info& info, int code) {
   }
 }
 
-void Attach(HWND window, WPARAM wParam, LPARAM lParam) {
-  StoreAttach(window, wParam, lParam);
-  Info* info = Attached(window);
-  if (!info) return;
-  TableView& v = info->eventTable;
-  v.editor = CreateTableEditor(window, EventTableEditing(), &v.editorProc);
-  // Measured now, so that a paint or a click before the first size or refresh finds its rows.
-  Refresh(window, *info);
-}
-
-void PaintTable(HWND window, HDC dc) {
-  if (Info* info = Attached(window)) Paint(window, dc, *info);
-}
-
-void SizeTable(HWND window, Info& info, int height) {
-  info.eventTable.rowHeight = MeasureRowHeight(window, 6);
-  Size(window, info, height);
-}
-
-LRESULT OnAttach(HWND window, UINT, WPARAM wParam, LPARAM lParam) {
-  Attach(window, wParam, lParam);
-  return 0;
-}
-
 LRESULT Own(HWND window, Info& info, UINT message, WPARAM wParam, LPARAM lParam) {
   TableView& v = info.eventTable;
   const int32_t x = static_cast<int16_t>(LOWORD(lParam)), y = static_cast<int16_t>(HIWORD(lParam));
@@ -215,9 +185,10 @@ LRESULT Own(HWND window, Info& info, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 const winskel::Row kRows[] = {
-    {kAttach, kAttach, OnAttach},
+    {kAttach, kAttach, AttachEditingTable<&Info::eventTable, EventTableEditing, Refresh>},
 };
-const winskel::WindowClass kClass = TableClass<&Info::eventTable, SizeTable, Own>(kRows, PaintTable);
+const winskel::WindowClass kClass =
+    TableClass<&Info::eventTable, MeasuredSize<&Info::eventTable, 6, Size>, Own>(kRows, PaintAttached<Paint>);
 
 }  // namespace
 

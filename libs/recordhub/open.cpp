@@ -53,6 +53,21 @@ void ReadNativePatientTexts(Info& info) {
   }
 }
 
+// Every channel slot emptied before a recording's channels fill it: no type, no source, hidden,
+// no buffer, no labels; `look` also clears its colour and its recorded notch.
+void ClearChannelSlots(Info& info, bool look) {
+  const int slots = ClampChannels(info.channelSlots);
+  for (int k = 0; k < slots; ++k) {
+    Channel& ch = info.channels[k];
+    ch.signalType = 0;
+    ch.source = -1;
+    ch.show = 0;
+    ch.bufferSamples = 0;
+    ch.labelCount = 0;
+    if (look) ch.colour = ch.recNotch = 0;
+  }
+}
+
 int32_t ReadNativeRecord(Info& info, int32_t section) {
   const NativeFileApi& n = Native();
   void* f = info.file;
@@ -78,17 +93,7 @@ int32_t ReadNativeRecord(Info& info, int32_t section) {
     default: break;
   }
 
-  int slots = ClampChannels(info.channelSlots);
-  for (int k = 0; k < slots; ++k) {
-    Channel& ch = info.channels[k];
-    ch.signalType = 0;
-    ch.source = -1;
-    ch.show = 0;
-    ch.bufferSamples = 0;
-    ch.colour = 0;
-    ch.recNotch = 0;
-    ch.labelCount = 0;
-  }
+  ClearChannelSlots(info, true);
 
   info.eventChannelFlag = 0;
   info.eventChannelIndex = -1;
@@ -233,15 +238,7 @@ int32_t ReadEdfRecord(Info& info, int32_t section) {
   if (info.tcInitType == 0 || info.tcInitType == 1) info.showTC = 0;
   else if (info.tcInitType == 2) info.showTC = 1;
 
-  int slots = ClampChannels(info.channelSlots);
-  for (int k = 0; k < slots; ++k) {
-    Channel& ch = info.channels[k];
-    ch.signalType = 0;
-    ch.source = -1;
-    ch.show = 0;
-    ch.bufferSamples = 0;
-    ch.labelCount = 0;
-  }
+  ClearChannelSlots(info, false);
   info.eventChannelFlag = 0;
   if (info.mainsFrequency == 0 && info.defaultMains > 0) info.mainsFrequency = info.defaultMains;
 

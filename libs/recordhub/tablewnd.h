@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -15,12 +16,15 @@
 
 namespace recordhub {
 
-// Window longs of every table: the instance, the owner, the font; a flag word after them.
-constexpr int kLongInstance = 0;
-constexpr int kLongOwner = 8;
-constexpr int kLongFont = 16;
-constexpr int kWordReclick = 24;
-constexpr int kTableWindowExtra = 32;
+// Window longs of every table: the skeleton's instance (0) and owner (8), then the table's
+// own: the font (16), a flag word (24), 32 bytes in all.
+constexpr int kLongInstance = winskel::kLongState;
+constexpr int kLongOwner = winskel::kLongOwner;
+constexpr int kLongFont = winskel::kFirstOwnPlace;
+constexpr int kWordReclick = kLongFont + 8;
+constexpr int kTableWindowExtra = kWordReclick + 8;
+static_assert(kLongInstance == 0 && kLongOwner == 8 && kLongFont == 16 && kTableWindowExtra == 32,
+              "callers and the tests know the tables' window longs");
 
 struct Inset {
   int32_t w, L, T, R, B;
@@ -82,6 +86,55 @@ class TableDC {
   bool own_;
   HGDIOBJ old_ = nullptr;
 };
+
+// The selection drawn in two passes: with passes == 1 the stored selection is unmarked first,
+// then (column, start, end) is stored and marked; with 0 the stored one is only marked again.
+// draw(mark) draws the stored selection's cells.
+template <class Draw>
+void SelectionPasses(TableView& v, int passes, int32_t column, int32_t start, int32_t end, Draw draw) {
+  for (int pass = passes == 1 ? 0 : 1; pass <= 1; ++pass) {
+    const bool mark = pass == 1;
+    if (mark) {
+      v.column = column;
+      v.selStart = start;
+      v.selEnd = end;
+    }
+    draw(mark);
+  }
+}
+
+// True when the cell lies outside the stored selection (another column, or a row beyond
+// either end): a right click there selects it before the menu opens.
+inline bool OutsideSelection(const TableView& v, int32_t column, int32_t row) {
+  return column != v.column || row < std::min(v.selStart, v.selEnd) || row > std::max(v.selStart, v.selEnd);
+}
+
+// The attach message of a table that edits in place: the instance and the owner stored, the
+// table's editor made, and the rows measured at once, so that a paint or a click before the
+// first size finds them.
+template <TableView Info::*V, EditorFamily& (*Editing)(), void (*Measure)(HWND window, Info& info)>
+LRESULT AttachEditingTable(HWND window, UINT, WPARAM wParam, LPARAM lParam) {
+  StoreAttach(window, wParam, lParam);
+  if (Info* info = Attached(window)) {
+    TableView& v = info->*V;
+    v.editor = CreateTableEditor(window, Editing(), &v.editorProc);
+    Measure(window, *info);
+  }
+  return 0;
+}
+
+// The painter of a table: its instance's picture, nothing without one.
+template <void (*Paint)(HWND window, HDC dc, Info& info)>
+void PaintAttached(HWND window, HDC dc) {
+  if (Info* info = Attached(window)) Paint(window, dc, *info);
+}
+
+// A size message that measures the row height again (text height plus Extra) before Size.
+template <TableView Info::*V, int Extra, void (*Size)(HWND window, Info& info, int height)>
+void MeasuredSize(HWND window, Info& info, int height) {
+  (info.*V).rowHeight = MeasureRowHeight(window, Extra);
+  Size(window, info, height);
+}
 
 // A table's messages that need its instance: without one, the system's messages go to the
 // default procedure and the table's own answer 0.

@@ -226,8 +226,26 @@ bool AppendBlock(BioFile& f, const void* data, uint32_t size);
 void SetChannelItem(ChannelRecord& c, int item, int32_t value);
 void TakeRate(ChannelRecord& c, int32_t stored, int32_t replacement);
 void TakeFilter(ChannelRecord& c, int32_t stored, int constantItem, int cutItem);
+// Steps 2-6 of a channel list or montage entry, common to both: number, flags, type, rate (a
+// missing one replaced by `replacement`), gains, filters, high cut, item 14, label and unit.
+// The reader it gives back stands after item 14.
+plat::ByteReader TakeEntryHead(const BioFile& f, ChannelRecord& c, int index, const uint8_t* entry, int32_t replacement);
 uint32_t ChannelEntryId(const BioFile& f);
 void FillChannelEntry(const BioFile& f, const ChannelRecord& c, int index, uint8_t* entry);
+// The channel or element list of the last section, written after its frames: the section's
+// total frames settled first, then a block of n entries of 256 bytes under the head (length,
+// id, two zero words, the count, the entry size), entry i written by fill(i, entry). The file's
+// write offset, 0 when the block could not be written.
+template <class Fill>
+int32_t AppendEntryList(BioFile& f, SectionRecord& s, uint32_t id, int n, Fill fill) {
+  s.wave[4] = TotalFrames(s.wave[20], s.wave[21], s.wave[3]);
+  std::vector<uint8_t> b(32 + size_t(n) * 256);
+  plat::ByteWriter w(b.data(), 32, f.order());
+  w.U32(uint32_t(n) * 256 + 32), w.U32(id), w.U32(0), w.U32(0), w.U32(uint32_t(n)), w.U32(256);
+  for (int i = 0; i < n; ++i) fill(i, b.data() + 32 + size_t(i) * 256);
+  if (!AppendBlock(f, b.data(), uint32_t(b.size()))) return 0;
+  return int32_t(f.writeOffset);
+}
 // A list head found in the file, with its entry count bounded by the block itself and by 256.
 struct ListHead {
   uint32_t offset = 0, length = 0, count = 0, entrySize = 0;

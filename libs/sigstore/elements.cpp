@@ -55,23 +55,9 @@ void FillMontageEntry(const BioFile& f, const ChannelRecord& c, int index, uint8
 }
 
 void TakeMontageEntry(const BioFile& f, ChannelRecord& c, int index, const uint8_t* entry) {
-  ByteReader r(entry, 256, f.order());
-  r.Skip(16);
-  int32_t number = r.I32();
-  c.item[2] = uint16_t(number > 0 ? number : index + 1);
-  c.flags = r.I32();
-  c.item[3] = uint16_t(r.I32());
-  c.reserved = int16_t(r.I32());
-  TakeRate(c, r.I32(), 0);
-  c.item[6] = r.I32(), c.item[7] = r.I32(), c.item[9] = r.I32(), c.item[8] = r.I32(), c.item[10] = r.I32();
-  TakeFilter(c, r.I32(), 12, 11);
-  int32_t high = r.I32();
-  c.item[13] = high > 99999 ? 0 : high;
-  c.item[14] = r.I32();
+  ByteReader r = TakeEntryHead(f, c, index, entry, 0);
   int32_t fine = r.I32();
   c.item[16] = fine != 0 ? fine : int32_t(int64_t(c.item[13]) * 1000);
-  TakeField(c.label, sizeof c.label, entry + 72, 15);
-  TakeField(c.unit, sizeof c.unit, entry + 88, 15);
   ByteReader tail(entry + 104, 24, f.order());
   for (int item : {21, 22, 25, 26, 27, 28}) c.item[item] = tail.I32();
   c.nonLinearCount = 0;
@@ -79,6 +65,45 @@ void TakeMontageEntry(const BioFile& f, ChannelRecord& c, int index, const uint8
 
 bool FindElementList(BioFile& f, int section, ListHead& list) {
   return FindList(f, section, PSGBLK_ELELIST, list) || FindList(f, section, PSGBLK_ELELIST_V1, list);
+}
+
+
+// A list block of the section (the AV selection, the SD patterns): where it stands (0 for
+// none), its 32-byte head, and the count the head gives, limited to the values of `size` bytes
+// its length holds and to `most`.
+struct ListBlock {
+  SectionRef r;
+  uint32_t at = 0;
+  uint32_t count = 0;
+  uint8_t head[32] = {};
+  explicit operator bool() const { return at != 0; }
+};
+
+// The block of a section of the handle, locked; empty without a handle, a section or a block.
+ListBlock FindListBlock(HBIOFILE handle, int32_t section, uint32_t id, uint32_t size, uint32_t most) {
+  ListBlock b;
+  b.r = LockSection(handle, section);
+  if (!b.r) return b;
+  const SectionRef& r = b.r;
+  b.at = FindBlock(*r.f, section, id, 0, sizeof b.head, b.head, nullptr);
+  if (!b.at) return b;
+  const uint32_t length = plat::Load32(b.head, r.f->order());
+  b.count = std::min<uint32_t>({plat::Load32(b.head + 16, r.f->order()), length >= 32 ? (length - 32) / size : 0, most});
+  return b;
+}
+
+// Appends a list block of `count` values of `size` bytes: the head's length, id, two zero
+// words and the count, then what `fill` writes (the rest of the head, the values). The file's
+// write offset, 0 when the block could not be written.
+template <class Fill>
+int32_t AppendListBlock(const SectionRef& r, uint32_t id, uint32_t count, uint32_t size, Fill fill) {
+  const uint32_t length = count * size + 32;
+  std::vector<uint8_t> b(length);
+  ByteWriter w(b.data(), length, r.f->order());
+  w.U32(length), w.U32(id), w.U32(0), w.U32(0), w.U32(count);
+  fill(w);
+  if (!AppendBlock(*r.f, b.data(), length)) return 0;
+  return int32_t(r.f->writeOffset);
 }
 
 }  // namespace
@@ -205,14 +230,8 @@ int32_t WINAPI PSGFILECreateFrameEleInfo(HBIOFILE handle) {
   if (!r) return 0;
   BioFile& f = *r.f;
   SectionRecord& s = *r.s;
-  s.wave[4] = TotalFrames(s.wave[20], s.wave[21], s.wave[3]);
-  const int n = std::clamp(s.wave[6], 0, kMaxChannels);
-  std::vector<uint8_t> b(32 + size_t(n) * 256, 0);
-  ByteWriter w(b.data(), 32, f.order());
-  w.U32(uint32_t(n) * 256 + 32), w.U32(ElementListId(f)), w.U32(0), w.U32(0), w.U32(uint32_t(n)), w.U32(256);
-  for (int i = 0; i < n; ++i) FillElementEntry(f, s.elements[i], i, b.data() + 32 + size_t(i) * 256);
-  if (!AppendBlock(f, b.data(), uint32_t(b.size()))) return 0;
-  return int32_t(f.writeOffset);
+  return AppendEntryList(f, s, ElementListId(f), std::clamp(s.wave[6], 0, kMaxChannels),
+                         [&](int i, uint8_t* entry) { FillElementEntry(f, s.elements[i], i, entry); });
 }
 
 int32_t WINAPI PSGFILECreateFrameMontInfo(HBIOFILE handle, int32_t montage) {
@@ -277,31 +296,23 @@ int32_t WINAPI PSGFILECreateAVSelect(HBIOFILE handle) {
   SectionRef r = LockLastSection(handle);
   if (!r || r.s->avCount == 0) return 0;
   const SectionRecord& s = *r.s;
-  const uint32_t length = uint32_t(s.avCount) * 4 + 32;
-  std::vector<uint8_t> b(length);
-  ByteWriter w(b.data(), length, r.f->order());
-  w.U32(length), w.U32(PSGBLK_AVSELECT), w.U32(0), w.U32(0), w.U32(s.avCount);
-  w.I32(s.wave[27]), w.I32(s.wave[28]), w.I32(s.wave[29]);
-  for (int i = 0; i < s.avCount; ++i) w.I32(s.av[i]);
-  if (!AppendBlock(*r.f, b.data(), length)) return 0;
-  return int32_t(r.f->writeOffset);
+  return AppendListBlock(r, PSGBLK_AVSELECT, s.avCount, 4, [&](ByteWriter& w) {
+    w.I32(s.wave[27]), w.I32(s.wave[28]), w.I32(s.wave[29]);
+    for (int i = 0; i < s.avCount; ++i) w.I32(s.av[i]);
+  });
 }
 
 int32_t WINAPI PSGFILEReadAVSelect(HBIOFILE handle, int32_t section) {
-  SectionRef r = LockSection(handle, section);
-  if (!r) return 0;
-  uint8_t head[32];
-  const uint32_t at = FindBlock(*r.f, section, PSGBLK_AVSELECT, 0, sizeof head, head, nullptr);
-  if (!at) return 0;
-  ByteReader rd(head, sizeof head, r.f->order());
-  const uint32_t length = rd.U32();
-  rd.Skip(12);
   // Every value the block holds is read back, up to the list's 255.
-  const uint32_t count = std::min<uint32_t>({rd.U32(), length >= 32 ? (length - 32) / 4 : 0, uint32_t(kMaxAvValues)});
+  const ListBlock block = FindListBlock(handle, section, PSGBLK_AVSELECT, 4, uint32_t(kMaxAvValues));
+  if (!block) return 0;
+  const SectionRef& r = block.r;
+  const uint32_t count = block.count;
+  ByteReader rd(block.head + 20, 12, r.f->order());
   SectionRecord& s = *r.s;
   s.wave[27] = rd.I32(), s.wave[28] = rd.I32(), s.wave[29] = rd.I32();
   std::vector<uint8_t> b(size_t(count) * 4);
-  if (count && !r.f->file.ReadAt(int64_t(at) + 32, b.data(), b.size())) return 0;
+  if (count && !r.f->file.ReadAt(int64_t(block.at) + 32, b.data(), b.size())) return 0;
   ByteReader values(b.data(), b.size(), r.f->order());
   std::fill(std::begin(s.av), std::end(s.av), 0);
   for (uint32_t i = 0; i < count; ++i) s.av[i] = values.I32();
@@ -351,31 +362,24 @@ int32_t WINAPI PSGFILECreateSDPattern(HBIOFILE handle) {
   SectionRef r = LockLastSection(handle);
   if (!r || r.s->sdCount == 0) return 0;
   const SectionRecord& s = *r.s;
-  const uint32_t length = uint32_t(s.sdCount) * 64 + 32;
-  std::vector<uint8_t> b(length);
-  ByteWriter w(b.data(), length, r.f->order());
-  w.U32(length), w.U32(PSGBLK_SDPATTERN), w.U32(0), w.U32(0), w.U32(s.sdCount), w.U32(0), w.U32(0), w.U32(0);
-  for (int i = 0; i < s.sdCount; ++i) {
-    const SdPattern& p = s.sd[i];
-    w.U32((uint32_t(p.a) << 16) | p.b), w.U32(0);
-    for (int k = 0; k < kSdPairs; ++k) w.U32((uint32_t(p.w[k]) << 16) | (uint32_t(p.v[k]) & 0xFFFF));
-    w.U32(0), w.U32(0);
-  }
-  if (!AppendBlock(*r.f, b.data(), length)) return 0;
-  return int32_t(r.f->writeOffset);
+  return AppendListBlock(r, PSGBLK_SDPATTERN, s.sdCount, 64, [&](ByteWriter& w) {
+    w.U32(0), w.U32(0), w.U32(0);
+    for (int i = 0; i < s.sdCount; ++i) {
+      const SdPattern& p = s.sd[i];
+      w.U32((uint32_t(p.a) << 16) | p.b), w.U32(0);
+      for (int k = 0; k < kSdPairs; ++k) w.U32((uint32_t(p.w[k]) << 16) | (uint32_t(p.v[k]) & 0xFFFF));
+      w.U32(0), w.U32(0);
+    }
+  });
 }
 
 int32_t WINAPI PSGFILEReadSDPattern(HBIOFILE handle, int32_t section) {
-  SectionRef r = LockSection(handle, section);
-  if (!r) return 0;
-  uint8_t head[32];
-  const uint32_t at = FindBlock(*r.f, section, PSGBLK_SDPATTERN, 0, sizeof head, head, nullptr);
-  if (!at) return 0;
-  const uint32_t length = plat::Load32(head, r.f->order());
-  const uint32_t count = std::min<uint32_t>(
-      {plat::Load32(head + 16, r.f->order()), length >= 32 ? (length - 32) / 64 : 0, uint32_t(kMaxSdPatterns)});
+  const ListBlock block = FindListBlock(handle, section, PSGBLK_SDPATTERN, 64, uint32_t(kMaxSdPatterns));
+  if (!block) return 0;
+  const SectionRef& r = block.r;
+  const uint32_t count = block.count;
   std::vector<uint8_t> b(size_t(count) * 64);
-  if (count && !r.f->file.ReadAt(int64_t(at) + 32, b.data(), b.size())) return 0;
+  if (count && !r.f->file.ReadAt(int64_t(block.at) + 32, b.data(), b.size())) return 0;
   ByteReader rd(b.data(), b.size(), r.f->order());
   SectionRecord& s = *r.s;
   for (uint32_t i = 0; i < count; ++i) {

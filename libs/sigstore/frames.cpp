@@ -103,6 +103,12 @@ int32_t PointWave(HBIOFILE handle, int32_t ratio, int32_t slot, int32_t frames, 
 
 bool ReadReady(BioFile& f, SectionRecord& s) { return s.haveBuffers && s.readBuffers && LayoutValid(f, s); }
 
+// The section of a frame read, locked: empty without a handle, a section or buffers to read into.
+SectionRef LockReadySection(HBIOFILE handle, int32_t section) {
+  SectionRef r = LockSection(handle, section);
+  return r && ReadReady(*r.f, *r.s) ? r : SectionRef{};
+}
+
 // Starts a read of the window: slots [0, valid) will hold frames base to base + valid - 1,
 // none of them taken from the file yet. False when the records do not fit in memory.
 bool BeginRead(SectionRecord& s, int64_t base, int64_t valid) {
@@ -374,11 +380,10 @@ int32_t WINAPI PSGFILECreateReadFrameBuf(HBIOFILE handle, int32_t section, int32
 }
 
 int32_t WINAPI PSGFILEReadFrameWave(HBIOFILE handle, int32_t section, int32_t seconds) {
-  SectionRef r = LockSection(handle, section);
+  SectionRef r = LockReadySection(handle, section);
   if (!r) return -1;
   BioFile& f = *r.f;
   SectionRecord& s = *r.s;
-  if (!ReadReady(f, s)) return -1;
   const int64_t len = s.wave[3];
   // A position before the start reads silence for the frames before frame 0.
   const int64_t first = seconds >= 0 ? seconds / len : -((-int64_t(seconds) + len - 1) / len);
@@ -392,11 +397,10 @@ int32_t WINAPI PSGFILEReadFrameWave(HBIOFILE handle, int32_t section, int32_t se
 }
 
 int32_t WINAPI PSGFILEReadFrameWaveEx(HBIOFILE handle, int32_t section, int32_t seconds, int32_t span) {
-  SectionRef r = LockSection(handle, section);
+  SectionRef r = LockReadySection(handle, section);
   if (!r) return -1;
   BioFile& f = *r.f;
   SectionRecord& s = *r.s;
-  if (!ReadReady(f, s)) return -1;
   const int64_t len = s.wave[3];
   int64_t zeros = 0, first, end;
   if (!f.elementFile() && seconds < 0) {

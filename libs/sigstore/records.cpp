@@ -175,10 +175,7 @@ void FillChannelEntry(const BioFile& f, const ChannelRecord& c, int index, uint8
   }
 }
 
-namespace {
-
-// Steps 2-6 of the channel list reader for one entry (bytes past the stored entry size are zero).
-void TakeChannelEntry(const BioFile& f, ChannelRecord& c, int index, const uint8_t* entry, int32_t highest) {
+ByteReader TakeEntryHead(const BioFile& f, ChannelRecord& c, int index, const uint8_t* entry, int32_t replacement) {
   ByteReader r(entry, 256, f.order());
   r.Skip(16);
   int32_t number = r.I32();
@@ -186,7 +183,7 @@ void TakeChannelEntry(const BioFile& f, ChannelRecord& c, int index, const uint8
   c.flags = r.I32();
   c.item[3] = uint16_t(r.I32());
   c.reserved = int16_t(r.I32());
-  TakeRate(c, r.I32(), highest);
+  TakeRate(c, r.I32(), replacement);
   c.item[6] = r.I32(), c.item[7] = r.I32(), c.item[9] = r.I32(), c.item[8] = r.I32(), c.item[10] = r.I32();
   TakeFilter(c, r.I32(), 12, 11);
   int32_t high = r.I32();
@@ -194,6 +191,14 @@ void TakeChannelEntry(const BioFile& f, ChannelRecord& c, int index, const uint8
   c.item[14] = r.I32();
   TakeField(c.label, sizeof c.label, entry + 72, 15);
   TakeField(c.unit, sizeof c.unit, entry + 88, 15);
+  return r;
+}
+
+namespace {
+
+// Steps 2-6 of the channel list reader for one entry (bytes past the stored entry size are zero).
+void TakeChannelEntry(const BioFile& f, ChannelRecord& c, int index, const uint8_t* entry, int32_t highest) {
+  TakeEntryHead(f, c, index, entry, highest);
   if (f.elementFile()) {
     ByteReader e(entry + 104, 8, f.order());
     c.item[21] = e.I32(), c.item[22] = e.I32();
@@ -430,15 +435,9 @@ int32_t WINAPI PSGFILECreateFrameChInfo(HBIOFILE handle) {
   if (!r) return 0;
   BioFile& f = *r.f;
   SectionRecord& s = *r.s;
-  s.wave[4] = TotalFrames(s.wave[20], s.wave[21], s.wave[3]);
-  const int n = std::clamp(f.elementFile() ? s.wave[7] : s.wave[2], 0, kMaxChannels);
   auto& records = f.elementFile() ? s.montageChannels : s.channels;
-  std::vector<uint8_t> b(32 + size_t(n) * 256);
-  ByteWriter w(b.data(), 32, f.order());
-  w.U32(uint32_t(n) * 256 + 32), w.U32(ChannelListId(f)), w.U32(0), w.U32(0), w.U32(uint32_t(n)), w.U32(256);
-  for (int i = 0; i < n; ++i) FillChannelEntry(f, records[i], i, b.data() + 32 + size_t(i) * 256);
-  if (!AppendBlock(f, b.data(), uint32_t(b.size()))) return 0;
-  return int32_t(f.writeOffset);
+  return AppendEntryList(f, s, ChannelListId(f), std::clamp(f.elementFile() ? s.wave[7] : s.wave[2], 0, kMaxChannels),
+                         [&](int i, uint8_t* entry) { FillChannelEntry(f, records[i], i, entry); });
 }
 
 int32_t WINAPI PSGFILEReadChannelInfo(HBIOFILE handle, int32_t section) {

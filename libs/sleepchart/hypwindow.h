@@ -16,6 +16,11 @@ constexpr int kLongFont = 16;   // the window's font
 constexpr int kWordView = 24;   // hypnogram: view index 0-3
 constexpr int kWindowExtra = 26;
 
+// The colours the score log and the stage panel share: the blue of the header and centre cells,
+// the green of marked rows.
+constexpr COLORREF kHeaderBlue = RGB(160, 200, 240);
+constexpr COLORREF kMarkedGreen = RGB(192, 220, 192);
+
 // A window procedure of this library: the class's own messages, after the skeleton's.
 using HypProc = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 bool RegisterHypClass(HINSTANCE instance, const char* name, WNDPROC proc);

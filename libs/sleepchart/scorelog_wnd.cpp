@@ -18,8 +18,6 @@ namespace {
 
 using namespace win;
 
-constexpr COLORREF kHeaderColour = RGB(160, 200, 240);
-constexpr COLORREF kRowColour = RGB(192, 220, 192);
 constexpr COLORREF kCellColour = RGB(255, 255, 255);
 constexpr COLORREF kSelectColour = RGB(255, 255, 0);
 constexpr COLORREF kDifferColour = RGB(255, 0, 255);
@@ -125,15 +123,15 @@ void Paint(HWND w, HDC dc) {
   const int headerBottom = g.top + g.rowHeight - 1;
   int x = g.left;
   for (int c = 0; c < g.columns; ++c) {
-    Fill(dc, x, g.top, x + g.widths[c] - 1, headerBottom, kHeaderColour);
+    Fill(dc, x, g.top, x + g.widths[c] - 1, headerBottom, kHeaderBlue);
     Centred(dc, s->titles[c], x, g.top, x + g.widths[c] - 1, headerBottom);
     x += g.widths[c];
   }
-  if (x < g.right) Fill(dc, x, g.top, g.right - 1, headerBottom, kHeaderColour);
+  if (x < g.right) Fill(dc, x, g.top, g.right - 1, headerBottom, kHeaderBlue);
   char text[32];
   for (int row = 0; row < g.rows; ++row) {
     const int t = g.RowTop(row), b = g.RowTop(row + 1) - 1;
-    Fill(dc, g.left, t, g.right, b + 1, kRowColour);
+    Fill(dc, g.left, t, g.right, b + 1, kMarkedGreen);
     if (!attached) continue;
     const int32_t e = s->first + row;
     for (int c = 0; c < g.columns; ++c) {

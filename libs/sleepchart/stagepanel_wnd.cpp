@@ -18,8 +18,6 @@ namespace {
 
 using namespace win;
 
-constexpr COLORREF kCentreColour = RGB(160, 200, 240);
-constexpr COLORREF kMarkedColour = RGB(192, 220, 192);
 constexpr COLORREF kCellColour = RGB(192, 192, 192);
 
 HWND Child(HWND w, int id) { return GetDlgItem(w, id); }
@@ -47,7 +45,7 @@ void Cell(HWND w, int id, DWORD style, COLORREF colour) {
 
 void CreateChildren(HWND w) {
   for (int n = 0; n < 9; ++n) Button(w, "*", kStageButton1 + n, WS_VISIBLE | 0x42A0, 7);
-  Cell(w, kCellCentre, WS_VISIBLE | 0x42A1, kCentreColour);
+  Cell(w, kCellCentre, WS_VISIBLE | 0x42A1, kHeaderBlue);
   for (int id = kCellCentre - 1; id >= kCellFirst; --id) Cell(w, id, WS_VISIBLE | 0x41A1, kCellColour);
   for (int id = kCellCentre + 1; id < kCellFirst + kStripCells; ++id) Cell(w, id, WS_VISIBLE | 0x41A1, kCellColour);
   Button(w, "Light Off", kLightOff, WS_VISIBLE | 0x42A0, 0);
@@ -67,7 +65,7 @@ void RefreshStrip(HWND w, HypInfo& r) {
   for (int i = 0; i < kStripCells; ++i) {
     HWND c = Child(w, kCellFirst + i);
     SetWindowTextA(c, cells[i].text);
-    SendMessageA(c, CST_SETBKCOLOR, 0, i == 9 ? kCentreColour : cells[i].marked ? kMarkedColour : kCellColour);
+    SendMessageA(c, CST_SETBKCOLOR, 0, i == 9 ? kHeaderBlue : cells[i].marked ? kMarkedGreen : kCellColour);
   }
   const int t = Topics(r);
   const HypStageRec* s = Slot(r, r.currentEpoch);

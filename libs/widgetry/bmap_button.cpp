@@ -26,8 +26,7 @@ void Paint(HWND w, HDC dc) {
   if (!bmp) return;
   BITMAP info{};
   GetObjectA(bmp, sizeof info, &info);
-  RECT rc;
-  GetClientRect(w, &rc);
+  RECT rc = ClientRect(w);
   HDC mem = CreateCompatibleDC(dc);
   HGDIOBJ old = SelectObject(mem, bmp);
   if (rc.right == info.bmWidth && rc.bottom == info.bmHeight) {
@@ -96,8 +95,7 @@ LRESULT OnSetBitmap(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 }
 
 bool InsideClient(HWND w, LPARAM lp) {
-  RECT rc;
-  GetClientRect(w, &rc);
+  RECT rc = ClientRect(w);
   POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
   return PtInRect(&rc, p) != 0;
 }

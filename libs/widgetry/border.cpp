@@ -23,8 +23,7 @@ int Coord(LPARAM lp, bool horizontal) {
 }
 
 void ToggleGhost(HWND w, bool horizontal, int p) {
-  RECT rc;
-  GetClientRect(w, &rc);
+  RECT rc = ClientRect(w);
   RECT g = ToRECT(GhostRect(horizontal, FromRECT(rc), p));
   MapWindowPoints(w, nullptr, reinterpret_cast<POINT*>(&g), 2);
   if (g_ghostSurface) {
@@ -53,8 +52,7 @@ int OwnToParent(HWND w, bool horizontal, int v) {
 }
 
 void Paint(HWND w, HDC dc) {
-  RECT rc;
-  GetClientRect(w, &rc);
+  RECT rc = ClientRect(w);
   HPEN white = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
   HPEN black = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
   HGDIOBJ old = SelectObject(dc, white);

@@ -7,8 +7,7 @@ namespace widgetry {
 namespace {
 
 void Paint(HWND w, HDC dc) {
-  RECT rc;
-  GetClientRect(w, &rc);
+  RECT rc = ClientRect(w);
   uint32_t style = StyleOf(w);
   auto palette = reinterpret_cast<HPALETTE>(GetWindowLongPtrA(w, CCL_PALETTE));
   HPALETTE oldPalette = nullptr;
@@ -42,30 +41,22 @@ LRESULT OnRelease(HWND w, UINT, WPARAM, LPARAM) {
   return 0;
 }
 
-LRESULT OnSetColour(HWND w, UINT, WPARAM, LPARAM lp) {
-  SetWindowLongA(w, CCL_COLOR, static_cast<LONG>(lp));
+// CCL_SETCOLOR to CCL_SETBRUSH: the colour and the selected flag set (then repainted without
+// erasing) or answered; the palette and its brush stored for the next paint.
+LRESULT OnValues(HWND w, UINT m, WPARAM, LPARAM lp) {
+  switch (m) {
+    case CCL_SETCOLOR: SetWindowLongA(w, CCL_COLOR, static_cast<LONG>(lp)); break;
+    case CCL_GETCOLOR: return static_cast<uint32_t>(GetWindowLongA(w, CCL_COLOR));
+    case CCL_SETSELECT: SetWindowWord(w, CCL_SELECT, static_cast<WORD>(lp)); break;
+    case CCL_GETSELECT: return GetWindowWord(w, CCL_SELECT);
+    default: SetWindowLongPtrA(w, m == CCL_SETPALETTE ? CCL_PALETTE : CCL_BRUSH, lp); return 0;
+  }
   InvalidateRect(w, nullptr, FALSE);
-  return 0;
-}
-LRESULT OnGetColour(HWND w, UINT, WPARAM, LPARAM) { return static_cast<uint32_t>(GetWindowLongA(w, CCL_COLOR)); }
-LRESULT OnSetSelect(HWND w, UINT, WPARAM, LPARAM lp) {
-  SetWindowWord(w, CCL_SELECT, static_cast<WORD>(lp));
-  InvalidateRect(w, nullptr, FALSE);
-  return 0;
-}
-LRESULT OnGetSelect(HWND w, UINT, WPARAM, LPARAM) { return GetWindowWord(w, CCL_SELECT); }
-// CCL_SETPALETTE, CCL_SETBRUSH: stored for the next paint.
-LRESULT OnSetPaletteOrBrush(HWND w, UINT m, WPARAM, LPARAM lp) {
-  SetWindowLongPtrA(w, m == CCL_SETPALETTE ? CCL_PALETTE : CCL_BRUSH, lp);
   return 0;
 }
 
 const winskel::Row kRows[] = {
-    {CCL_SETCOLOR, CCL_SETCOLOR, OnSetColour},
-    {CCL_GETCOLOR, CCL_GETCOLOR, OnGetColour},
-    {CCL_SETSELECT, CCL_SETSELECT, OnSetSelect},
-    {CCL_GETSELECT, CCL_GETSELECT, OnGetSelect},
-    {CCL_SETPALETTE, CCL_SETBRUSH, OnSetPaletteOrBrush},
+    {CCL_SETCOLOR, CCL_SETBRUSH, OnValues},
 };
 
 const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .redrawOnEnable = true,

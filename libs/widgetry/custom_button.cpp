@@ -21,8 +21,7 @@ CustomButtonWords ReadWords(HWND w) { return ReadButtonWords<CustomButtonWords>(
 void WriteWords(HWND w, const CustomButtonWords& b) { WriteButtonWords(w, b, kWords); }
 
 void Paint(HWND w, HDC dc, CustomButtonClass cls) {
-  RECT rc;
-  GetClientRect(w, &rc);
+  RECT rc = ClientRect(w);
   uint32_t style = StyleOf(w);
   bool disabled = (style & WS_DISABLED) != 0;
   uint16_t state = GetWindowWord(w, CBTN_STATE);
@@ -89,8 +88,7 @@ void Apply(HWND w, const ButtonOutcome& out, CustomButtonWords& b) {
 }
 
 bool Inside(HWND w, LPARAM lp) {
-  RECT rc;
-  GetClientRect(w, &rc);
+  RECT rc = ClientRect(w);
   POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
   return PtInRect(&rc, p) != 0;
 }

@@ -35,6 +35,12 @@ Rect FromRECT(const RECT& r);
 // The frame lines of BorderLines with solid one-pixel pens made for the call.
 void DrawFrameLines(HDC dc, const RECT& client, int width, const FramePens& pens);
 uint32_t StyleOf(HWND w);
+// The window's client rectangle.
+inline RECT ClientRect(HWND w) {
+  RECT rc;
+  GetClientRect(w, &rc);
+  return rc;
+}
 void RepaintNow(HWND w, Repaint how);
 // A window's text, at most max bytes, never cut inside a double-byte character.
 int WindowText(HWND w, char* buf, int max);

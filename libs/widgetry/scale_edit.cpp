@@ -40,8 +40,7 @@ void DrawThumbBox(HDC dc, const Rect& box, bool active, uint32_t face, uint32_t 
 }
 
 Rect InnerRect(HWND w, int border) {
-  RECT rc;
-  GetClientRect(w, &rc);
+  RECT rc = ClientRect(w);
   return Shrink(FromRECT(rc), border, border);
 }
 
@@ -147,12 +146,6 @@ void Paint(HWND w, HDC dc, Axis axis) {
 
 ScaleEditValues* ValuesOf(HWND w) { return BlockAt<ScaleEditValues>(w, CSE_VALUES); }
 
-LRESULT OnCreate(HWND w, UINT, WPARAM, LPARAM) {
-  SetWindowLongPtrA(w, CSE_FONT, static_cast<LONG_PTR>(SendMessageA(w, WM_GETFONT, 0, 0)));
-  if (auto* v = MakeBlock<ScaleEditValues>(w, CSE_VALUES)) v->border = static_cast<int32_t>(BorderWidth(StyleOf(w)));
-  return 0;
-}
-
 template <Axis A>
 LRESULT OnDestroy(HWND w, UINT, WPARAM, LPARAM) {
   auto* v = ValuesOf(w);
@@ -216,7 +209,7 @@ constexpr winskel::Row kRows[] = {
 template <Axis A>
 constexpr winskel::WindowClass kClass = winskel::WithRows(kRows<A>, {.statePlace = winskel::kNoPlace,
     .fontPlace = CSE_FONT, .fontRule = winskel::kFontRedrawOnFlag | winskel::kFontNotAnswered, .paint = PaintAs<A>,
-    .onCreate = OnCreate, .onDestroy = OnDestroy<A>, .onPress = OnPress<A>, .onMove = OnMove<A>,
+    .onCreate = CreateScaleBlock<ScaleEditValues>, .onDestroy = OnDestroy<A>, .onPress = OnPress<A>, .onMove = OnMove<A>,
     .onRelease = OnRelease<A>});
 
 }  // namespace

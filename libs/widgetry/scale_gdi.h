@@ -99,4 +99,13 @@ void FreeBlock(HWND w, int offset) {
   SetWindowLongPtrA(w, offset, 0);
 }
 
+// WM_CREATE of the scale controls: the font they were made with kept in CSE_FONT, and their
+// values block in CSE_VALUES with the border width of their style.
+template <class V>
+LRESULT CreateScaleBlock(HWND w, UINT, WPARAM, LPARAM) {
+  SetWindowLongPtrA(w, CSE_FONT, static_cast<LONG_PTR>(SendMessageA(w, WM_GETFONT, 0, 0)));
+  if (auto* v = MakeBlock<V>(w, CSE_VALUES)) v->border = static_cast<int32_t>(BorderWidth(StyleOf(w)));
+  return 0;
+}
+
 }  // namespace widgetry

@@ -225,17 +225,17 @@ PressResult VerticalStep(V& v, const Rect& inner, int x, int y) {
   }
 }
 
+// A press on either box starts dragging it (1 the lower, 2 the upper); false elsewhere.
+bool PressOnBox(ScaleEditValues& v, int x, int y) {
+  const int16_t box = Inside(v.lowerBox, x, y) ? 1 : Inside(v.upperBox, x, y) ? 2 : 0;
+  if (box) v.drag = box;
+  return box != 0;
+}
+
 }  // namespace
 
 PressResult ScaleEditPress(ScaleEditValues& v, const Rect& inner, int x, int y) {
-  if (Inside(v.lowerBox, x, y)) {
-    v.drag = 1;
-    return PressResult::StartDrag;
-  }
-  if (Inside(v.upperBox, x, y)) {
-    v.drag = 2;
-    return PressResult::StartDrag;
-  }
+  if (PressOnBox(v, x, y)) return PressResult::StartDrag;
   return VerticalStep(v, inner, x, y);
 }
 
@@ -250,14 +250,7 @@ PressResult RangeScalePress(RangeScaleValues& v, const Rect& inner, int x, int y
 }
 
 PressResult TimeEditPress(ScaleEditValues& v, const Rect& inner, int x, int y) {
-  if (Inside(v.lowerBox, x, y)) {
-    v.drag = 1;
-    return PressResult::StartDrag;
-  }
-  if (Inside(v.upperBox, x, y)) {
-    v.drag = 2;
-    return PressResult::StartDrag;
-  }
+  if (PressOnBox(v, x, y)) return PressResult::StartDrag;
   switch (HorizontalHalf(inner, x, y)) {
     case Half::First:
       v.lower = StepClick(v.lower, v.upper, x >= v.lowerPos, v.step, v.minimum, v.maximum);

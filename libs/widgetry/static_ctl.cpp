@@ -7,8 +7,7 @@ namespace widgetry {
 namespace {
 
 void Paint(HWND w, HDC dc) {
-  RECT rc;
-  GetClientRect(w, &rc);
+  RECT rc = ClientRect(w);
   uint32_t style = StyleOf(w);
   StaticPlan plan = StaticFramePlan(style);
   if (plan.storeGreen) SetWindowLongA(w, CST_BKCOLOR, kGreenFace);
@@ -63,22 +62,21 @@ LRESULT OnButton(HWND w, UINT m, WPARAM, LPARAM) {
   return 0;
 }
 
-// CST_SETTEXTCOLOR, CST_SETBKCOLOR.
-LRESULT OnSetColour(HWND w, UINT m, WPARAM, LPARAM lp) {
-  SetWindowLongA(w, m == CST_SETTEXTCOLOR ? CST_TEXTCOLOR : CST_BKCOLOR, static_cast<LONG>(lp));
-  InvalidateRect(w, nullptr, TRUE);
-  return 0;
-}
-
-LRESULT OnSetNotify(HWND w, UINT, WPARAM wp, LPARAM) {
-  uint32_t s = StyleOf(w);
-  SetWindowLongA(w, GWL_STYLE, static_cast<LONG>(wp ? (s | CWS_NOTIFY) : (s & ~CWS_NOTIFY)));
-  return 0;
-}
-
-LRESULT OnSetFrame(HWND w, UINT, WPARAM, LPARAM lp) {
-  uint32_t s = StyleOf(w);
-  SetWindowLongA(w, GWL_STYLE, static_cast<LONG>((s & ~CWS_FRAMEMASK) | (static_cast<uint32_t>(lp) & CWS_FRAMEMASK)));
+// CST_SETTEXTCOLOR to CST_SETFRAME: a colour set (then repainted with erasing), the notify
+// style bit set or cleared, the frame kind put in the low style bits (no repaint).
+LRESULT OnValues(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  const uint32_t s = StyleOf(w);
+  switch (m) {
+    case CST_SETNOTIFY:
+      SetWindowLongA(w, GWL_STYLE, static_cast<LONG>(wp ? (s | CWS_NOTIFY) : (s & ~CWS_NOTIFY)));
+      break;
+    case CST_SETFRAME:
+      SetWindowLongA(w, GWL_STYLE, static_cast<LONG>((s & ~CWS_FRAMEMASK) | (static_cast<uint32_t>(lp) & CWS_FRAMEMASK)));
+      break;
+    default:
+      SetWindowLongA(w, m == CST_SETTEXTCOLOR ? CST_TEXTCOLOR : CST_BKCOLOR, static_cast<LONG>(lp));
+      InvalidateRect(w, nullptr, TRUE);
+  }
   return 0;
 }
 
@@ -90,9 +88,7 @@ LRESULT OnKeyChar(HWND w, UINT, WPARAM wp, LPARAM) {
 const winskel::Row kRows[] = {
     {WM_SETTEXT, WM_SETTEXT, OnSetText},
     {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, OnButton},
-    {CST_SETTEXTCOLOR, CST_SETBKCOLOR, OnSetColour},
-    {CST_SETNOTIFY, CST_SETNOTIFY, OnSetNotify},
-    {CST_SETFRAME, CST_SETFRAME, OnSetFrame},
+    {CST_SETTEXTCOLOR, CST_SETFRAME, OnValues},
     {CST_KEYCHAR, CST_KEYCHAR, OnKeyChar},
 };
 

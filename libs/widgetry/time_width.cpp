@@ -48,12 +48,6 @@ void Paint(HWND w, HDC dc) {
 
 TimeWidthValues* ValuesOf(HWND w) { return BlockAt<TimeWidthValues>(w, CSE_VALUES); }
 
-LRESULT OnCreate(HWND w, UINT, WPARAM, LPARAM) {
-  SetWindowLongPtrA(w, CSE_FONT, static_cast<LONG_PTR>(SendMessageA(w, WM_GETFONT, 0, 0)));
-  if (auto* v = MakeBlock<TimeWidthValues>(w, CSE_VALUES)) v->border = static_cast<int32_t>(BorderWidth(StyleOf(w)));
-  return 0;
-}
-
 LRESULT OnDestroy(HWND w, UINT, WPARAM, LPARAM) {
   auto* v = ValuesOf(w);
   if (v && v->drag) g_timeWidthDrag = false;
@@ -106,8 +100,8 @@ const winskel::Row kRows[] = {
 };
 
 const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .fontPlace = CSE_FONT,
-    .fontRule = winskel::kFontRedrawOnFlag | winskel::kFontNotAnswered, .paint = Paint, .onCreate = OnCreate,
-    .onDestroy = OnDestroy, .onPress = OnPress, .onMove = OnMove, .onRelease = OnRelease});
+    .fontRule = winskel::kFontRedrawOnFlag | winskel::kFontNotAnswered, .paint = Paint,
+    .onCreate = CreateScaleBlock<TimeWidthValues>, .onDestroy = OnDestroy, .onPress = OnPress, .onMove = OnMove, .onRelease = OnRelease});
 
 }  // namespace
 

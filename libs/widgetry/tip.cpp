@@ -15,8 +15,7 @@ int g_charStep = 0;
 int g_charHeight = 0;
 
 void Paint(HWND w, HDC dc) {
-  RECT rc;
-  GetClientRect(w, &rc);
+  RECT rc = ClientRect(w);
   FillColour(dc, rc, GetNearestColor(dc, kGreenFace));
   DrawFrameLines(dc, rc, 2, FramePens{Colour::Rgb(kWhite), Colour::Sys(kColorBtnShadow)});
   char text[128];

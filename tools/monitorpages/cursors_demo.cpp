@@ -58,13 +58,8 @@ void SetProp(HWND m, int id, int index, int32_t value) {
 
 BRAINWATCHOVERLAYITEM Item(uint16_t kind, uint16_t colour, int32_t channel, int32_t rate, int32_t start, int32_t end,
                            const char* text) {
-  BRAINWATCHOVERLAYITEM it{};
-  it.kind = kind;
-  it.colour = colour;
-  it.channel = channel;
-  it.rate = rate;
-  it.start = start;
-  it.end = end;
+  // Solid outline, the reserved fields zero.
+  BRAINWATCHOVERLAYITEM it{kind, colour, 0, 0, channel, rate, start, end, {}, {}};
   std::strncpy(it.text, text, sizeof it.text - 1);
   return it;
 }
