@@ -15,7 +15,6 @@ inline void StagingSettings(const std::string& condFolder) {
   CopyFileA((condFolder + "\\DEFAULT\\SOMNARA.INI").c_str(), ini.c_str(), FALSE);
   WritePrivateProfileStringA("PLAYINFO", "EpochTime", "30", ini.c_str());
   WritePrivateProfileStringA("PLAYINFO", "PageTime", "30", ini.c_str());
-  WritePrivateProfileStringA("INITIAL", "InitFilterON", "1", ini.c_str());
   WritePrivateProfileStringA("INITIAL", "EpochTime", "30", (condFolder + "\\HYPNOLOG.INI").c_str());
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini.c_str());
 }
