@@ -9,6 +9,7 @@
 #include "lists.h"
 #include "platform/movable.h"
 #include "reportwork.h"
+#include "graphview.h"
 #include "textfmt.h"
 
 namespace breathkit::view {
@@ -108,6 +109,115 @@ std::vector<uint16_t> SecondStages(const RESPINFO& r, int32_t epochs, uint32_t (
 const char* StageLetter(uint16_t stage) {
   static const char* const kLetters[] = {"W", "R", "1", "2", "3", "4", "MT", "1R", "AD"};
   return stage >= 1 && stage <= 9 ? kLetters[stage - 1] : "";
+}
+
+int32_t MinScaleEntry(int i) {
+  if (i < 0 || i >= kScaleEntries) return 0;
+  if (i < 3) return -2500 + 500 * i;
+  if (i < 21) return -1000 + 50 * (i - 3);
+  if (i < 41) return -100 + 10 * (i - 21);
+  return 100 + 50 * (i - 41);
+}
+
+int32_t MaxScaleEntry(int i) {
+  if (i < 0 || i >= kScaleEntries) return 0;
+  if (i < 18) return -1000 + 50 * i;
+  if (i < 38) return -100 + 10 * (i - 18);
+  if (i < 56) return 100 + 50 * (i - 38);
+  return 1000 + 500 * (i - 56);
+}
+
+int32_t PowerEntry(int i) {
+  if (i < 0 || i >= kPowerEntries) return 0;
+  if (i < 9) return 10 + 10 * i;
+  if (i < 18) return 100 + 100 * (i - 9);
+  return 1000 + 500 * (i - 18);
+}
+
+int32_t FreqEntry(int i) { return i >= 0 && i < kFreqEntries ? 10 + 5 * i : 0; }
+
+namespace {
+
+bool SlotOk(int slot) { return slot >= 0 && slot < RESPTREND_SLOTS; }
+
+// View time, colour and the scale entries: what the bio and the spectrum graph share.
+bool SharedCommand(RESPINFO& r, RespTrendSlot& s, uint32_t id, BioEffect& e) {
+  if (const Choice* c = ViewTimeChoices().Find(id)) {
+    r.viewMinutes = c->value;
+    e = {true, false, 0, RVWN_VIEWTIME, false};
+    return true;
+  }
+  if (id >= 1300 && id <= 1303) {
+    s.bioColor = int32_t(id - 1300);
+    e = {true, true, 0, 0, false};
+    return true;
+  }
+  if (id == 1154) {
+    e = {true, false, -1, 0, true};
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+BioEffect BioGraphCommand(RESPINFO& r, int slot, uint32_t id, bool shift) {
+  BioEffect e;
+  if (!SlotOk(slot)) return e;
+  RespTrendSlot& s = r.slots[slot];
+  if (SharedCommand(r, s, id, e)) {
+  } else if (id >= 3001 && id < 3001 + kScaleEntries) {
+    s.minScale = MinScaleEntry(int(id - 3001));
+    e = {true, true, 0, 0, false};
+  } else if (id >= 3201 && id < 3201 + kScaleEntries) {
+    s.maxScale = MaxScaleEntry(int(id - 3201));
+    e = {true, true, 0, 0, false};
+  } else if (id == 1120) {
+    r.emgTrendSlot = slot + 1;
+    e = {true, false, -1, RVWN_SETTING, false};
+  } else if (id == 1122) {
+    r.emgAwakeReject = r.emgAwakeReject + 1 > 1 ? 0 : r.emgAwakeReject + 1;
+    e = {true, false, -1, RVWN_SETTING, false};
+  } else if (id == 1157) {
+    s.detectMarker = int16_t(shift ? 2 : (s.detectMarker + 1 > 1 ? 0 : s.detectMarker + 1));
+    e = {true, false, 1, 0, false};
+  }
+  if (e.modified) r.modified = 1;
+  return e;
+}
+
+BioEffect DsaGraphCommand(RESPINFO& r, int slot, uint32_t id) {
+  BioEffect e;
+  if (!SlotOk(slot)) return e;
+  RespTrendSlot& s = r.slots[slot];
+  if (SharedCommand(r, s, id, e)) {
+  } else if (id >= 3200 && id < 3200 + kPowerEntries) {
+    s.maxScale = PowerEntry(int(id - 3200));
+    e = {true, true, 0, 0, false};
+  } else if (id >= 3400 && id < 3400 + kFreqEntries) {
+    r.fftScaleFreq = FreqEntry(int(id - 3400));
+    e = {true, true, 0, 0, false};
+  }
+  if (e.modified) r.modified = 1;
+  return e;
+}
+
+int64_t SelectionEdit(RESPINFO& r, int slot, uint32_t id, int32_t selStart, int32_t selEnd) {
+  if (!SlotOk(slot)) return 0;
+  RespTrendSlot& s = r.slots[slot];
+  const bool position = id >= 1180 && id <= 1187;
+  if (!position && id != 1190) return 0;
+  if (position && (s.levelCount <= 0 || int(id - 1180) >= std::min<int>(s.levelCount, 8))) return 0;
+  if (!s.data) return 0;
+  int16_t* p = static_cast<int16_t*>(plat::MovableLock(s.data));
+  if (!p) return 0;
+  const int64_t inUse = std::min<int64_t>(s.pointsInUse, int64_t(plat::MovableSize(s.data) / sizeof(int16_t)));
+  const PointSpan span = SelectionPoints(selStart, selEnd, s.divTime, inUse);
+  const int16_t v = position ? int16_t(s.levelLow[id - 1180] & 0xFFFF) : RawOfZero(s);
+  std::fill(p + span.first, p + span.first + span.count, v);
+  plat::MovableUnlock(s.data);
+  if (span.count > 0) r.modified = 1;
+  return span.count;
 }
 
 namespace {

@@ -48,6 +48,34 @@ struct HourMark {
 };
 std::vector<HourMark> BioHourMarks(const RESPINFO& r, int32_t plotWidth);
 
+// ---- the popup ---------------------------------------------------------------------------------
+
+// The "Min Scale" entries 3001-3060 and the "Max Scale" entries 3201-3260 (i = id - 3001 or
+// id - 3201), and the spectrum graph's "Power Range Scale" 3200-3226 and "Freq Scale" 3400-3404;
+// 0 for an index out of range (check it with the count first).
+constexpr int kScaleEntries = 60, kPowerEntries = 27, kFreqEntries = 5;
+int32_t MinScaleEntry(int i);
+int32_t MaxScaleEntry(int i);
+int32_t PowerEntry(int i);
+int32_t FreqEntry(int i);
+
+// The bio graph's commands on its record and slot that need no window: scales, colour, view
+// time, the EMG trend switches and the detect marker (shift: Shift held). The copies and the
+// dialogs are the window's.
+struct BioEffect {
+  bool acted = false;
+  bool modified = false;  // RESPINFO_MODIFIED set
+  int refresh = -1;       // the refresh level, -1 none
+  int notify = 0;         // an RVWN_* code
+  bool imageCopy = false;
+};
+BioEffect BioGraphCommand(RESPINFO& r, int slot, uint32_t id, bool shift);
+// "Position Change" (1180-1187) and "SpO2 Delete Data" (1190) over the selection: the points
+// overwritten, 0 when nothing was.
+int64_t SelectionEdit(RESPINFO& r, int slot, uint32_t id, int32_t selStart, int32_t selEnd);
+// The spectrum graph's commands.
+BioEffect DsaGraphCommand(RESPINFO& r, int slot, uint32_t id);
+
 // ---- the trend data text ------------------------------------------------------------------------
 
 // The stage of every second (stage index in the low 16 bits, 0 none) as the hypnogram gives it

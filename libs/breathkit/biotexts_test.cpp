@@ -296,3 +296,86 @@ TEST(DistributionTables, HeartRateTableAndEmptyLists) {
   BRKITCreateSaO2IndexData(n.rec, 0, 3);  // an empty desaturation list
   EXPECT_EQ(DesatDistributionText(n.r, 2), "");
 }
+
+TEST(BioPopup, ScaleEntriesAndCommands) {
+  EXPECT_EQ(MinScaleEntry(0), -2500);
+  EXPECT_EQ(MinScaleEntry(2), -1500);
+  EXPECT_EQ(MinScaleEntry(3), -1000);
+  EXPECT_EQ(MinScaleEntry(20), -150);
+  EXPECT_EQ(MinScaleEntry(21), -100);
+  EXPECT_EQ(MinScaleEntry(40), 90);
+  EXPECT_EQ(MinScaleEntry(59), 1000);
+  EXPECT_EQ(MaxScaleEntry(0), -1000);
+  EXPECT_EQ(MaxScaleEntry(55), 950);
+  EXPECT_EQ(MaxScaleEntry(56), 1000);
+  EXPECT_EQ(MaxScaleEntry(59), 2500);
+  EXPECT_EQ(PowerEntry(0), 10);
+  EXPECT_EQ(PowerEntry(9), 100);
+  EXPECT_EQ(PowerEntry(17), 900);
+  EXPECT_EQ(PowerEntry(18), 1000);
+  EXPECT_EQ(PowerEntry(26), 5000);
+  EXPECT_EQ(FreqEntry(4), 30);
+  DefaultRecord rec;
+  RESPINFO& r = rec.fields();
+  r.modified = 0;
+  BioEffect e = BioGraphCommand(r, 3, 3001, false);
+  EXPECT_TRUE(e.acted);
+  EXPECT_EQ(e.refresh, 0);
+  EXPECT_EQ(r.slots[3].minScale, -2500);
+  EXPECT_EQ(r.modified, 1);
+  BioGraphCommand(r, 3, 3260, false);
+  EXPECT_EQ(r.slots[3].maxScale, 2500);
+  EXPECT_FALSE(BioGraphCommand(r, 3, 3061, false).acted);
+  r.slots[3].detectMarker = 0;
+  EXPECT_EQ(BioGraphCommand(r, 3, 1157, false).refresh, 1);
+  EXPECT_EQ(r.slots[3].detectMarker, 1);
+  BioGraphCommand(r, 3, 1157, false);
+  EXPECT_EQ(r.slots[3].detectMarker, 0);
+  BioGraphCommand(r, 3, 1157, true);
+  EXPECT_EQ(r.slots[3].detectMarker, 2);
+  BioGraphCommand(r, 3, 1157, false);
+  EXPECT_EQ(r.slots[3].detectMarker, 0);  // 2 + 1 is above 1
+  r.emgAwakeReject = 0;
+  EXPECT_EQ(BioGraphCommand(r, 3, 1122, false).notify, RVWN_SETTING);
+  EXPECT_EQ(r.emgAwakeReject, 1);
+  BioGraphCommand(r, 3, 1122, false);
+  EXPECT_EQ(r.emgAwakeReject, 0);
+  BioGraphCommand(r, 3, 1120, false);
+  EXPECT_EQ(r.emgTrendSlot, 4);
+  EXPECT_EQ(BioGraphCommand(r, 3, 1200, false).notify, RVWN_VIEWTIME);
+  EXPECT_TRUE(BioGraphCommand(r, 3, 1154, false).imageCopy);
+  DsaGraphCommand(r, 5, 3226);
+  EXPECT_EQ(r.slots[5].maxScale, 5000);
+  DsaGraphCommand(r, 5, 3402);
+  EXPECT_EQ(r.fftScaleFreq, 20);
+}
+
+TEST(BioPopup, SelectionEditsOverwriteTheCoveredPoints) {
+  DefaultRecord rec;
+  RESPINFO& r = rec.fields();
+  RespTrendSlot& s = r.slots[2];
+  s = Slot(RESPTRACE_SAO2, 0, 100, 1000, 50, 100);  // physical 0 is raw -400
+  s.data = plat::MovableAlloc(100 * 2);
+  s.pointsInUse = 100;
+  {
+    plat::MovableLockGuard<int16_t> p(s.data);
+    for (int i = 0; i < 100; ++i) p.get()[i] = 1000;
+  }
+  r.modified = 0;
+  EXPECT_EQ(SelectionEdit(r, 2, 1190, 30, 20), 11);
+  EXPECT_EQ(r.modified, 1);
+  EXPECT_EQ(SelectionEdit(r, 2, 1180, 0, 5), 0);  // no level rows
+  s.levelCount = 2, s.levelLow[1] = 0x12345;
+  EXPECT_EQ(SelectionEdit(r, 2, 1181, 95, 120), 5);
+  EXPECT_EQ(SelectionEdit(r, 2, 1182, 0, 5), 0);  // no third row
+  {
+    plat::MovableLockGuard<int16_t> p(s.data);
+    EXPECT_EQ(p.get()[19], 1000);
+    EXPECT_EQ(p.get()[20], -400);
+    EXPECT_EQ(p.get()[30], -400);
+    EXPECT_EQ(p.get()[31], 1000);
+    EXPECT_EQ(p.get()[99], 0x2345);
+  }
+  plat::MovableFree(s.data);
+  s.data = nullptr;
+}
