@@ -16,6 +16,7 @@
 #include "platform/winskel/winskel.h"
 #include "record.h"
 #include "respwindows.h"
+#include "settingdlg.h"
 #include "sleepchart.h"
 #include "textfmt.h"
 
@@ -118,6 +119,8 @@ void DrawBio(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
   std::string title(s.label, strnlen(s.label, sizeof s.label));
   if (Inhibition(r, slot)) title += " (Inhibition)";
   TextAt(dc, rect.left + 2, rect.top + 1, title);
+  // The printed inhibition marks share the title's band: they start after the title.
+  const int32_t titleEnd = rect.left + 2 + Extent(dc, title) + m.a;
   if (print && (s.mode == RESPTRACE_SAO2 || s.mode == RESPTRACE_CPAP))
     Text(dc, rect.left + 2, rect.top + m.topBand - m.h, s.mode == RESPTRACE_SAO2 ? "     %" : "    cm");
 
@@ -179,7 +182,9 @@ void DrawBio(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
       if (inhibition) {
         const int64_t sec = int64_t(std::trunc(double(i) * s.divTime * 0.001));
         if (sec >= sleepFirst && sec < sleepEnd && v < emgLevel) {
-          if (print) Fill(dc, x, rect.top + m.topBand * 3 / 8, x + 1, rect.top + m.topBand * 7 / 8, kRed);
+          if (print) {
+            if (x >= titleEnd) Fill(dc, x, rect.top + m.topBand * 3 / 8, x + 1, rect.top + m.topBand * 7 / 8, kRed);
+          }
           else Fill(dc, x, p.G - 4, x + 1, p.G, kRed);
         }
       }
@@ -365,6 +370,19 @@ bool WindowCommand(HWND w, uint32_t id) {
       CopyText(w, view::TrendDataText(*r, s, id == 1156, stages), int64_t(s.pointsInUse) * 2);
       return true;
     }
+    case 1121:
+      if (EmgTrendSetupDialog(w, h) == IDOK) {
+        SendMessageA(w, RVW_REFRESH, 0, 0);
+        NotifyOwner(w, RVWN_SETTING);
+      }
+      return true;
+    case 3000:
+    case 3200:
+      if (GraphScaleSetupDialog(w, h, slot) == IDOK) {
+        if (RESPINFO* again = Lock(h)) again->modified = 1;
+        SendMessageA(w, RVW_REFRESH, 0, 0);
+      }
+      return true;
     default: break;
   }
   if ((id >= 1180 && id <= 1187) || id == 1190) {

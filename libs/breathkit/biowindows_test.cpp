@@ -452,3 +452,83 @@ TEST(Pictures, TheDemoNightsTrendGraphsInAHostFrame) {
   BRKITDeleteInfo(h);
   NSLEEPCHARTDeleteInfo(hyp);
 }
+
+// ---- the setting dialogs ---------------------------------------------------------------------------
+
+namespace {
+
+// Works a modal dialog from a second thread: types into its edits, tells the dialog each edit
+// lost the focus as the edit would, takes its picture, then presses a button.
+struct DialogScript {
+  const char* caption;
+  std::vector<std::pair<int, const char*>> typed;
+  std::string picture;
+  std::vector<int> presses;  // buttons, in order
+  std::vector<std::string> shown;  // the edits' texts after they were read
+  bool found = false;
+};
+
+DWORD WINAPI WorkDialog(void* arg) {
+  auto* s = static_cast<DialogScript*>(arg);
+  HWND dlg = nullptr;
+  for (int tries = 0; tries < 300 && !dlg; ++tries) {
+    Sleep(10);
+    dlg = FindWindowA(nullptr, s->caption);
+  }
+  if (!dlg) return 0;
+  s->found = true;
+  for (const auto& [id, text] : s->typed) {
+    SetDlgItemTextA(dlg, id, text);
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
+    char shown[64] = {};
+    GetDlgItemTextA(dlg, id, shown, sizeof shown);
+    s->shown.push_back(shown);
+  }
+  if (!s->picture.empty()) CaptureWindowTree(dlg, "screenshots/" + s->picture);
+  for (int id : s->presses) {
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
+    Sleep(20);
+  }
+  return 0;
+}
+
+void RunDialog(HWND graph, int command, DialogScript& script) {
+  HANDLE t = CreateThread(nullptr, 0, WorkDialog, &script, 0, nullptr);
+  SendMessageA(graph, WM_COMMAND, command, 0);
+  WaitForSingleObject(t, 10000);
+  CloseHandle(t);
+}
+
+}  // namespace
+
+TEST(SettingDialogs, EmgLevelAndScaleAsTheUserEntersThem) {
+  BioNight n;
+  RESPINFO& r = Rec(n.h);
+  r.emgLevel = 500;
+  HWND host = BioHost(900, 300);
+  HWND g = BioGraph(host, {0, 0, 880, 240}, 1106, n.h, 0);
+  DialogScript emg{"EMG Trend Level Setup..", {{4500, "150"}, {4500, "12.345"}}, "breathkit-emg-level-setup-EG.png", {IDOK}, {}, false};
+  RunDialog(g, 1121, emg);
+  ASSERT_TRUE(emg.found);
+  ASSERT_EQ(emg.shown.size(), 2u);
+  EXPECT_EQ(emg.shown[0], "5.00");  // 150 is out of range: the old level again
+  EXPECT_EQ(emg.shown[1], "12.34");
+  EXPECT_EQ(r.emgLevel, 1234);
+  DialogScript cancelled{"EMG Trend Level Setup..", {{4500, "50"}}, "", {IDCANCEL}, {}, false};
+  RunDialog(g, 1121, cancelled);
+  EXPECT_EQ(r.emgLevel, 1234);
+  // Min 80 and max 20 are stored ordered; equal values beep and keep the dialog open.
+  r.modified = 0;
+  DialogScript equal{"Trend Graph Scale Setup..", {{4001, "50"}, {4002, "50"}}, "", {IDOK, IDCANCEL}, {}, false};
+  RunDialog(g, 3000, equal);
+  EXPECT_EQ(r.slots[0].minScale, 0);
+  EXPECT_EQ(r.slots[0].maxScale, 100);
+  DialogScript scale{"Trend Graph Scale Setup..", {{4001, "80"}, {4002, "20.9"}}, "breathkit-graph-scale-setup-EG.png", {IDOK}, {}, false};
+  RunDialog(g, 3200, scale);
+  ASSERT_TRUE(scale.found);
+  EXPECT_EQ(scale.shown[1], "20");
+  EXPECT_EQ(r.slots[0].minScale, 20);
+  EXPECT_EQ(r.slots[0].maxScale, 80);
+  EXPECT_EQ(r.modified, 1);
+  DestroyWindow(host);
+}
