@@ -364,95 +364,6 @@ TEST(ReportPainters, TheFourPaintersInAReportSizedMetafile) {
   EXPECT_TRUE(irregular.Save("breathkit-report-hrdev-arrhythmia-EG.png"));
 }
 
-// ---- pictures of the demo night ------------------------------------------------------------------
-
-TEST(Pictures, TheDemoNightsTrendGraphsInAHostFrame) {
-  HHYPINFO hyp = NSLEEPCHARTCreateInfo(nullptr, "COND\\DEFAULT\\NHYPVIEW.INF");
-  ASSERT_TRUE(hyp && NSLEEPCHARTOpenHypnoData(hyp, BREATHKIT_DEMO_HYP));
-  NSLEEPCHARTCalculateSleepReport(hyp, 0);
-  const int32_t epochs = NSLEEPCHARTGetInfo(hyp, HYPINFO_EPOCHCOUNT, 0);
-  const int32_t epochTime = NSLEEPCHARTGetInfo(hyp, HYPINFO_EPOCHTIME, 0);
-  const int32_t seconds = epochs * epochTime;
-  HRESPINFO h = BRKITCreateInfo(nullptr, EmptyIni().c_str());
-  BRKITSetInfo(h, RESPINFO_DIVTIME, 0, 200);
-  BRKITSetInfo(h, RESPINFO_EPOCHTIME, 0, epochTime);
-  BRKITSetInfo(h, RESPINFO_RECORDSECONDS, 0, seconds);
-  for (int i = 0; i < 6; ++i) BRKITSetInfo(h, RESPINFO_STARTTIME, i, NSLEEPCHARTGetInfo(hyp, HYPINFO_STARTTIME, i));
-  BRKITCreateRespBuffer(h, epochs);
-  BRKITCreateRespIndexData(h, 0);
-  BRKITCreateArousalIndexData(h, 0);
-  BRKITCreatePLMsIndexData(h, 0);
-  BRKITSetStageTrendHandle(h, hyp);
-  BRKITSetOnsetTimeInfo(h, hyp);
-  ASSERT_EQ(BRKITOpenRespData(h, BREATHKIT_DEMO_RSP, nullptr), 1);
-  RESPINFO& r = Rec(h);
-  // The trend traces of the night, laid over its scored desaturations and stages: SpO2 falls to
-  // each nadir and recovers, the heart rate rises before it, the position turns every two hours,
-  // the chin EMG falls in REM.
-  std::vector<int16_t> sao2(size_t(seconds), 962), hr(size_t(seconds), 6400), pos(size_t(seconds), 100),
-      emg(size_t(seconds), 0);
-  const int32_t desats = BRKITGetSaO2IndexCount(h);
-  for (int32_t i = 0; i < desats; ++i) {
-    int32_t rec = 0, nadir = 0, ref = 0, at = 0;
-    BRKITGetSaO2Data(h, i, &rec, &nadir, &ref, &at);
-    if (nadir < 12 || rec <= nadir || rec >= seconds) continue;
-    for (int32_t t = nadir - 12; t < rec; ++t) {
-      const double f = t < nadir ? double(t - (nadir - 12)) / 12 : double(rec - t) / (rec - nadir);
-      sao2[size_t(t)] = int16_t(ref / 10 - (ref - at) / 10 * f);
-    }
-    for (int32_t t = nadir - 12; t < nadir; ++t) hr[size_t(t)] = int16_t(6400 + 900 * (t - nadir + 12) / 12);
-  }
-  const int32_t lows[4] = {100, 300, 500, 700};
-  for (int32_t t = 0; t < seconds; ++t) {
-    pos[size_t(t)] = int16_t(lows[(t / 7200) % 4]);
-    const int32_t stage = NSLEEPCHARTGetStageInfo(hyp, t / epochTime) & 0xFFFF;
-    const double base = stage == HYPSTAGE_WAKE ? 250 : stage == HYPSTAGE_REM ? 40 : 120;
-    emg[size_t(t)] = int16_t(base + 30 * std::sin(t * 0.013) + 20 * std::sin(t * 0.0021));
-  }
-  FillSlot(h, 0, RESPTRACE_SAO2, 1000, sao2, 100, 1000, 50, 100, "SpO2");
-  FillSlot(h, 1, RESPTRACE_POSITION, 1000, pos, 1, 1, 0, 800, "Position");
-  RespTrendSlot& p = r.slots[1];
-  p.levelCount = 4;
-  const char* names[4] = {"Supine", "Left", "Prone", "Right"};
-  for (int i = 0; i < 4; ++i) {
-    p.levelLow[i] = lows[i], p.levelHigh[i] = 80;
-    std::snprintf(p.levelLabel[i], sizeof p.levelLabel[i], "%s", names[i]);
-  }
-  FillSlot(h, 2, RESPTRACE_HR, 1000, hr, 100, 100, 40, 120, "Heart Rate");
-  FillSlot(h, 3, RESPTRACE_BIOSIGNAL, 1000, emg, 1, 10, 0, 40, "Chin EMG");
-  r.slots[3].selSignal = 6, r.slots[3].analyType = 6;
-  r.emgTrendEnable = 1, r.emgTrendSlot = 4, r.emgLevel = 800;
-  r.slots[0].detectMarker = 1;
-  r.viewMinutes = 480, r.viewStart = 0, r.trendEpochOffset = 0, r.showCursor = 1;
-  HWND host = BioHost(1000, 780);
-  RECT client;
-  GetClientRect(host, &client);
-  const int w = client.right, each = client.bottom / 4;
-  HWND graphs[4];
-  for (int i = 0; i < 4; ++i) graphs[i] = BioGraph(host, {0, i * each, w, (i + 1) * each - 2}, 1106 + i, h, i);
-  for (HWND g : graphs) SendMessageA(g, RVW_SETCURSOR, 0, 3 * 3600 + 1200);
-  UpdateWindow(host);
-  EXPECT_TRUE(CaptureWindowTree(host, "screenshots/breathkit-bio-graphs-EG.png"));
-  // The Position scale follows the level rows: (100 - 80) to (700 + 80).
-  EXPECT_EQ(p.minScale, 20);
-  EXPECT_EQ(p.maxScale, 780);
-  // One hour across, for the desaturation bars' width.
-  r.viewMinutes = 60, r.viewStart = 3 * 3600;
-  for (HWND g : graphs) SendMessageA(g, RVW_REFRESH, 0, 0);
-  UpdateWindow(host);
-  EXPECT_TRUE(CaptureWindowTree(host, "screenshots/breathkit-bio-graphs-1h-EG.png"));
-  // The print layout of each into a page.
-  Canvas32 page(1000, 4 * 200);
-  for (int i = 0; i < 4; ++i) {
-    RECT rc{0, i * 200, 1000, i * 200 + 190};
-    SendMessageA(graphs[i], RVW_DRAW, reinterpret_cast<WPARAM>(page.dc), reinterpret_cast<LPARAM>(&rc));
-  }
-  EXPECT_TRUE(page.Save("breathkit-bio-graphs-print-EG.png"));
-  DestroyWindow(host);
-  BRKITDeleteInfo(h);
-  NSLEEPCHARTDeleteInfo(hyp);
-}
-
 // ---- the setting dialogs ---------------------------------------------------------------------------
 
 namespace {
@@ -531,4 +442,179 @@ TEST(SettingDialogs, EmgLevelAndScaleAsTheUserEntersThem) {
   EXPECT_EQ(r.slots[0].maxScale, 80);
   EXPECT_EQ(r.modified, 1);
   DestroyWindow(host);
+}
+
+// ---- the power-spectrum graph ------------------------------------------------------------------------
+
+namespace {
+
+const COLORREF kRamp[16] = {RGB(0, 0, 192),     RGB(0, 48, 160),    RGB(48, 76, 176),   RGB(80, 128, 192),
+                            RGB(112, 160, 208), RGB(144, 176, 224), RGB(160, 224, 240), RGB(192, 255, 255),
+                            RGB(255, 255, 112), RGB(255, 192, 0),   RGB(255, 144, 0),   RGB(240, 112, 0),
+                            RGB(240, 80, 0),    RGB(208, 48, 0),    RGB(160, 0, 0),     RGB(255, 0, 0)};
+
+// A spectrum slot of 30-s points; power(point, row) gives each of the 60 rows.
+template <class F>
+void FillSpectrum(HRESPINFO h, int slot, int32_t points, F power) {
+  RespTrendSlot& s = Rec(h).slots[slot];
+  if (s.data) GlobalFree(s.data);
+  s.mode = RESPTRACE_DSA, s.divTime = 30000, s.minScale = 0, s.maxScale = 10, s.channel0 = 0;
+  std::snprintf(s.label, sizeof s.label, "%s", "EEG DSA (C3-A2)");
+  for (int j = 0; j < 16; ++j) s.colors[8 + j] = kRamp[j];
+  s.data = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size_t(points) * 64 * sizeof(float));
+  auto* p = static_cast<float*>(GlobalLock(s.data));
+  for (int32_t i = 0; i < points; ++i)
+    for (int row = 0; row < 60; ++row) p[size_t(i) * 64 + 1 + size_t(row)] = power(i, row);
+  GlobalUnlock(s.data);
+  s.capacity = s.pointsInUse = points;
+}
+
+uint32_t DibOf(COLORREF c) { return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c); }
+
+}  // namespace
+
+TEST(DsaGraph, RowsColoursAndTheTextCopy) {
+  BioNight n;
+  RESPINFO& r = Rec(n.h);
+  FillSpectrum(n.h, 4, 120, [](int32_t, int row) { return row < 10 ? 155.0f : 25.0f; });  // 0-5 Hz strong
+  r.fftScaleFreq = 10;
+  HWND host = BioHost(900, 300);
+  HWND g = CreateWindowExA(0, RESPWNDCLASS_DSAGRAPH, "", WS_CHILD | WS_VISIBLE, 0, 0, 880, 240, host, nullptr,
+                           nullptr, nullptr);
+  SendMessageA(g, WM_SETFONT, reinterpret_cast<WPARAM>(BioFont()), 0);
+  SendMessageA(g, WM_SIZE, 0, MAKELPARAM(880, 240));
+  SendMessageA(g, RVW_SETOWNER, reinterpret_cast<WPARAM>(host), 1120);
+  SendMessageA(g, RVW_SETINFO, 4, reinterpret_cast<LPARAM>(n.h));
+  Canvas32 page(880, 240);
+  RECT rc{0, 0, 880, 240};
+  SendMessageA(g, RVW_DRAW, reinterpret_cast<WPARAM>(page.dc), reinterpret_cast<LPARAM>(&rc));
+  const int lh = tmHeightOf(page.dc);
+  const int G = lh * 3 / 2, H = 240 - G - lh - 1, B = G + H, x = 300;
+  // 10 Hz over the plot: 20 rows of 0.5 Hz; the lowest ten the last colour, the others the third.
+  EXPECT_EQ(page.At(x, B - 2), DibOf(kRamp[15]));
+  EXPECT_EQ(page.At(x, B - H * 3 / 4), DibOf(kRamp[2]));
+  page.Save("breathkit-dsa-print-EG.png");
+  // A power range without span colours every cell with the first colour, nothing divided.
+  r.slots[4].maxScale = 0;
+  Canvas32 flat(880, 240);
+  SendMessageA(g, RVW_DRAW, reinterpret_cast<WPARAM>(flat.dc), reinterpret_cast<LPARAM>(&rc));
+  EXPECT_EQ(flat.At(x, B - 2), DibOf(kRamp[0]));
+  r.slots[4].maxScale = 10;
+  SendMessageA(g, WM_COMMAND, 1155, 0);
+  const std::string t = ClipboardText(host);
+  EXPECT_EQ(t.rfind("EEG DSA (C3-A2)\r\n\r\nEpoch\tTime\tValue\r\n1\t22:00:00\t2800.00\r\n2\t22:00:30\t2800.00\r\n", 0), 0u)
+      << t.substr(0, 120);
+  EmptyTheClipboard(host);
+  SendMessageA(g, WM_COMMAND, 1154, 0);
+  EXPECT_TRUE(ClipboardHasPicture(host));
+  SendMessageA(g, WM_COMMAND, 3402, 0);  // Freq Scale 20
+  EXPECT_EQ(r.fftScaleFreq, 20);
+  DestroyWindow(host);
+}
+
+// ---- pictures of the demo night ------------------------------------------------------------------
+
+TEST(Pictures, TheDemoNightsTrendGraphsInAHostFrame) {
+  HHYPINFO hyp = NSLEEPCHARTCreateInfo(nullptr, "COND\\DEFAULT\\NHYPVIEW.INF");
+  ASSERT_TRUE(hyp && NSLEEPCHARTOpenHypnoData(hyp, BREATHKIT_DEMO_HYP));
+  NSLEEPCHARTCalculateSleepReport(hyp, 0);
+  const int32_t epochs = NSLEEPCHARTGetInfo(hyp, HYPINFO_EPOCHCOUNT, 0);
+  const int32_t epochTime = NSLEEPCHARTGetInfo(hyp, HYPINFO_EPOCHTIME, 0);
+  const int32_t seconds = epochs * epochTime;
+  HRESPINFO h = BRKITCreateInfo(nullptr, EmptyIni().c_str());
+  BRKITSetInfo(h, RESPINFO_DIVTIME, 0, 200);
+  BRKITSetInfo(h, RESPINFO_EPOCHTIME, 0, epochTime);
+  BRKITSetInfo(h, RESPINFO_RECORDSECONDS, 0, seconds);
+  for (int i = 0; i < 6; ++i) BRKITSetInfo(h, RESPINFO_STARTTIME, i, NSLEEPCHARTGetInfo(hyp, HYPINFO_STARTTIME, i));
+  BRKITCreateRespBuffer(h, epochs);
+  BRKITCreateRespIndexData(h, 0);
+  BRKITCreateArousalIndexData(h, 0);
+  BRKITCreatePLMsIndexData(h, 0);
+  BRKITSetStageTrendHandle(h, hyp);
+  BRKITSetOnsetTimeInfo(h, hyp);
+  ASSERT_EQ(BRKITOpenRespData(h, BREATHKIT_DEMO_RSP, nullptr), 1);
+  RESPINFO& r = Rec(h);
+  // The trend traces of the night, laid over its scored desaturations and stages: SpO2 falls to
+  // each nadir and recovers, the heart rate rises before it, the position turns every two hours,
+  // the chin EMG falls in REM.
+  std::vector<int16_t> sao2(size_t(seconds), 962), hr(size_t(seconds), 6400), pos(size_t(seconds), 100),
+      emg(size_t(seconds), 0);
+  const int32_t desats = BRKITGetSaO2IndexCount(h);
+  for (int32_t i = 0; i < desats; ++i) {
+    int32_t rec = 0, nadir = 0, ref = 0, at = 0;
+    BRKITGetSaO2Data(h, i, &rec, &nadir, &ref, &at);
+    if (nadir < 12 || rec <= nadir || rec >= seconds) continue;
+    for (int32_t t = nadir - 12; t < rec; ++t) {
+      const double f = t < nadir ? double(t - (nadir - 12)) / 12 : double(rec - t) / (rec - nadir);
+      sao2[size_t(t)] = int16_t(ref / 10 - (ref - at) / 10 * f);
+    }
+    for (int32_t t = nadir - 12; t < nadir; ++t) hr[size_t(t)] = int16_t(6400 + 900 * (t - nadir + 12) / 12);
+  }
+  const int32_t lows[4] = {100, 300, 500, 700};
+  for (int32_t t = 0; t < seconds; ++t) {
+    pos[size_t(t)] = int16_t(lows[(t / 7200) % 4]);
+    const int32_t stage = NSLEEPCHARTGetStageInfo(hyp, t / epochTime) & 0xFFFF;
+    const double base = stage == HYPSTAGE_WAKE ? 250 : stage == HYPSTAGE_REM ? 40 : 120;
+    emg[size_t(t)] = int16_t(base + 30 * std::sin(t * 0.013) + 20 * std::sin(t * 0.0021));
+  }
+  FillSlot(h, 0, RESPTRACE_SAO2, 1000, sao2, 100, 1000, 50, 100, "SpO2");
+  FillSlot(h, 1, RESPTRACE_POSITION, 1000, pos, 1, 1, 0, 800, "Position");
+  RespTrendSlot& p = r.slots[1];
+  p.levelCount = 4;
+  const char* names[4] = {"Supine", "Left", "Prone", "Right"};
+  for (int i = 0; i < 4; ++i) {
+    p.levelLow[i] = lows[i], p.levelHigh[i] = 80;
+    std::snprintf(p.levelLabel[i], sizeof p.levelLabel[i], "%s", names[i]);
+  }
+  FillSlot(h, 2, RESPTRACE_HR, 1000, hr, 100, 100, 40, 120, "Heart Rate");
+  FillSlot(h, 3, RESPTRACE_BIOSIGNAL, 1000, emg, 1, 10, 0, 40, "Chin EMG");
+  r.slots[3].selSignal = 6, r.slots[3].analyType = 6;
+  r.emgTrendEnable = 1, r.emgTrendSlot = 4, r.emgLevel = 800;
+  r.slots[0].detectMarker = 1;
+  r.viewMinutes = 480, r.viewStart = 0, r.trendEpochOffset = 0, r.showCursor = 1;
+  FillSpectrum(h, 4, seconds / 30, [&](int32_t i, int row) {
+    const int32_t stage = NSLEEPCHARTGetStageInfo(hyp, i * 30 / epochTime) & 0xFFFF;
+    const double hz = row * 0.5 + 0.25;
+    const double delta = stage == HYPSTAGE_S3 || stage == HYPSTAGE_S4 ? 140 : stage == HYPSTAGE_S2 ? 70 : 25;
+    const double alpha = stage == HYPSTAGE_WAKE ? 60 : 8;
+    return float(delta * std::exp(-hz / 2.0) + alpha * std::exp(-(hz - 10) * (hz - 10) / 2.0) + 4 + 2 * std::sin(i * 0.3 + row));
+  });
+  r.slots[4].maxScale = 10;
+  r.fftScaleFreq = 30;
+  HWND host = BioHost(1000, 940);
+  RECT client;
+  GetClientRect(host, &client);
+  const int w = client.right, each = client.bottom / 5;
+  HWND graphs[4];
+  for (int i = 0; i < 4; ++i) graphs[i] = BioGraph(host, {0, i * each, w, (i + 1) * each - 2}, 1106 + i, h, i);
+  HWND dsa = CreateWindowExA(0, RESPWNDCLASS_DSAGRAPH, "", WS_CHILD | WS_VISIBLE | 0x201, 0, 4 * each, w, each - 2,
+                             host, nullptr, nullptr, nullptr);
+  SendMessageA(dsa, WM_SETFONT, reinterpret_cast<WPARAM>(BioFont()), 0);
+  SendMessageA(dsa, WM_SIZE, 0, MAKELPARAM(w, each - 2));
+  SendMessageA(dsa, RVW_SETOWNER, reinterpret_cast<WPARAM>(host), 1120);
+  SendMessageA(dsa, RVW_SETINFO, 4, reinterpret_cast<LPARAM>(h));
+  SendMessageA(dsa, RVW_REFRESH, 0, 0);
+  for (HWND g : graphs) SendMessageA(g, RVW_SETCURSOR, 0, 3 * 3600 + 1200);
+  SendMessageA(dsa, RVW_SETCURSOR, 0, 3 * 3600 + 1200);
+  UpdateWindow(host);
+  EXPECT_TRUE(CaptureWindowTree(host, "screenshots/breathkit-bio-graphs-EG.png"));
+  // The Position scale follows the level rows: (100 - 80) to (700 + 80).
+  EXPECT_EQ(p.minScale, 20);
+  EXPECT_EQ(p.maxScale, 780);
+  // One hour across, for the desaturation bars' width.
+  r.viewMinutes = 60, r.viewStart = 3 * 3600;
+  for (HWND g : graphs) SendMessageA(g, RVW_REFRESH, 0, 0);
+  SendMessageA(dsa, RVW_REFRESH, 0, 0);
+  UpdateWindow(host);
+  EXPECT_TRUE(CaptureWindowTree(host, "screenshots/breathkit-bio-graphs-1h-EG.png"));
+  // The print layout of each into a page.
+  Canvas32 page(1000, 5 * 200);
+  for (int i = 0; i < 5; ++i) {
+    RECT rc{0, i * 200, 1000, i * 200 + 190};
+    SendMessageA(i < 4 ? graphs[i] : dsa, RVW_DRAW, reinterpret_cast<WPARAM>(page.dc), reinterpret_cast<LPARAM>(&rc));
+  }
+  EXPECT_TRUE(page.Save("breathkit-bio-graphs-print-EG.png"));
+  DestroyWindow(host);
+  BRKITDeleteInfo(h);
+  NSLEEPCHARTDeleteInfo(hyp);
 }

@@ -19,7 +19,6 @@ LRESULT CALLBACK Guarded(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT RespPesGraphWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, msg, wp, lp); }
-LRESULT RespDsaGraphWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, msg, wp, lp); }
 
 struct ClassRow {
   const char* name;
@@ -28,7 +27,7 @@ struct ClassRow {
 const ClassRow kClasses[] = {
     {RESPWNDCLASS_RESPGRAPH, RespGraphProc},  {RESPWNDCLASS_PLMSGRAPH, PlmGraphProc},
     {RESPWNDCLASS_PESGRAPH, Guarded<RespPesGraphWndProc>}, {RESPWNDCLASS_BIOGRAPH, BioGraphProc},
-    {RESPWNDCLASS_DSAGRAPH, Guarded<RespDsaGraphWndProc>}, {RESPWNDCLASS_RESPLOG, RespLogProc},
+    {RESPWNDCLASS_DSAGRAPH, DsaGraphProc}, {RESPWNDCLASS_RESPLOG, RespLogProc},
 };
 
 int AskOsKind() {
