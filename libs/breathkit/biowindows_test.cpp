@@ -618,3 +618,87 @@ TEST(Pictures, TheDemoNightsTrendGraphsInAHostFrame) {
   BRKITDeleteInfo(h);
   NSLEEPCHARTDeleteInfo(hyp);
 }
+
+// ---- the Pes graph ----------------------------------------------------------------------------------
+
+TEST(PesGraph, KindsItemsAndBarsOnAPesNight) {
+  HRESPINFO h = BRKITCreateInfo(nullptr, EmptyIni().c_str());
+  BRKITSetInfo(h, RESPINFO_DIVTIME, 0, 200);
+  BRKITSetInfo(h, RESPINFO_EPOCHTIME, 0, 30);
+  BRKITSetInfo(h, RESPINFO_RECORDSECONDS, 0, 4 * 3600);
+  BRKITSetInfo(h, RESPINFO_STARTTIME, 3, 23);
+  BRKITCreateRespBuffer(h, 4 * 120);
+  RESPINFO& r = Rec(h);
+  r.pesEnable = 1;
+  BRKITCreatePesIndexData(h, 0);
+  r.onsetSecond = 600, r.sleepEndSecond = 4 * 3600, r.viewMinutes = 240, r.viewStart = 0, r.trendEpochOffset = 0;
+  r.showCursor = 1;
+  // A Pes fixture: an event every 40 s, codes 256-261 in turn, nadir amplitudes from -10 to -70.
+  std::vector<int32_t> starts;
+  int32_t n = 0;
+  for (int32_t t = 300; t < 4 * 3600 - 60; t += 40, ++n) {
+    const int32_t a[9] = {3 + n % 9, 1 + n % 3, 0, 0, 0, 0, 0, 0, 0};
+    const float amp = -10.0f - float((n * 7) % 60);
+    const float b[8] = {amp + 2.0f, -amp * 0.8f, -0.2f - float(n % 15) * 0.1f, 2500.0f + float(n % 9) * 400.0f,
+                        float(n % 50) * 0.2f, float(100 + n % 400), float(50 + n % 300), 2.0f};
+    BRKITSetInfo(h, RESPINFO_INDEXCOUNT, RESPFAMILY_PES, n + 1);
+    BRKITSetPesIndexData(h, n, 256 + n % 6, t * 5, 60 + (n % 20) * 5, a, b);
+    starts.push_back(t);
+  }
+  ASSERT_GT(BRKITGetPesIndexCount(h), 100);
+  HWND host = BioHost(1000, 600);
+  RECT client;
+  GetClientRect(host, &client);
+  HWND g = CreateWindowExA(0, RESPWNDCLASS_PESGRAPH, "", WS_CHILD | WS_VISIBLE | 0x201, 0, 0, client.right,
+                           client.bottom / 2 - 2, host, nullptr, nullptr, nullptr);
+  HWND g2 = CreateWindowExA(0, RESPWNDCLASS_PESGRAPH, "", WS_CHILD | WS_VISIBLE | 0x201, 0, client.bottom / 2,
+                            client.right, client.bottom / 2 - 2, host, nullptr, nullptr, nullptr);
+  for (HWND w : {g, g2}) {
+    SendMessageA(w, WM_SETFONT, reinterpret_cast<WPARAM>(BioFont()), 0);
+    SendMessageA(w, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom / 2 - 2));
+    SendMessageA(w, RVW_SETOWNER, reinterpret_cast<WPARAM>(host), 1130);
+  }
+  EXPECT_EQ(SendMessageA(g, RVW_SETINFO, 18, reinterpret_cast<LPARAM>(h)), 18);
+  EXPECT_EQ(SendMessageA(g, RVW_SETINFO, 3, 0), 18);  // no record: nothing changes
+  SendMessageA(g2, RVW_SETINFO, 18, reinterpret_cast<LPARAM>(h));
+  SendMessageA(g, RVW_SETITEM, 11, 2);  // nadir amplitude
+  SendMessageA(g2, RVW_SETITEM, 11, 1);  // breath count with the nadir breath
+  EXPECT_EQ(SendMessageA(g, RVW_GETITEM, 11, 0), 2);
+  EXPECT_EQ(SendMessageA(g, RVW_GETITEM, 10, 0), 18);
+  EXPECT_EQ(SendMessageA(g, RVW_GETITEM, 12, 0), 0);
+  // Print: kind 2 hangs from zero at the plot top; code 261 and events before the onset absent.
+  Canvas32 page(1000, 300);
+  RECT rc{0, 0, 1000, 300};
+  SendMessageA(g, RVW_DRAW, reinterpret_cast<WPARAM>(page.dc), reinterpret_cast<LPARAM>(&rc));
+  const int lh = tmHeightOf(page.dc), a = [&] {
+    TEXTMETRICA tm{};
+    GetTextMetricsA(page.dc, &tm);
+    return int(tm.tmAveCharWidth);
+  }();
+  const int L = 7 * a, G = 2 * (lh * 3 / 2), W = 1000 - L;
+  auto xOf = [&](int32_t t) { return L + int(double(t) * W / (240 * 60.0)); };
+  const COLORREF pesColour = r.slots[18].colors[1];
+  const uint32_t dibPes = uint32_t(GetRValue(pesColour)) << 16 | uint32_t(GetGValue(pesColour)) << 8 | GetBValue(pesColour);
+  const int first = 8;  // 300 + 8 x 40 = 620 s: after the onset, code 256 + 8 % 6 = 258
+  (void)first;
+  const int i256 = 12;   // 780 s, code 256: Pes(-) in colour 1
+  EXPECT_EQ(page.At(xOf(starts[i256]), G + 2), dibPes);
+  const int i261 = 17;   // code 261: not drawn
+  EXPECT_EQ(page.At(xOf(starts[i261]), G + 2), 0xFFFFFFu);
+  EXPECT_EQ(page.At(xOf(starts[0]), G + 2), 0xFFFFFFu);  // before the onset
+  page.Save("breathkit-pes-print-EG.png");
+  // The Trend Type and a scale command through the popup's ids.
+  SendMessageA(g, WM_COMMAND, 1482, 0);
+  EXPECT_EQ(r.slots[18].itemMin[5], -150);
+  SendMessageA(g, RVW_REFRESH, 0, 0);
+  SendMessageA(g, RVW_SETCURSOR, 0, 2 * 3600);
+  UpdateWindow(host);
+  EXPECT_TRUE(CaptureWindowTree(host, "screenshots/breathkit-pes-graphs-EG.png"));
+  SendMessageA(g, WM_COMMAND, 1168, 0);  // Pes Area
+  SendMessageA(g2, WM_COMMAND, 1165, 0); // Pes Ratio
+  EXPECT_EQ(SendMessageA(g, RVW_GETITEM, 11, 0), 8);
+  UpdateWindow(host);
+  EXPECT_TRUE(CaptureWindowTree(host, "screenshots/breathkit-pes-graphs-area-ratio-EG.png"));
+  DestroyWindow(host);
+  BRKITDeleteInfo(h);
+}
