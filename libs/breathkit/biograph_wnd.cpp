@@ -10,6 +10,7 @@
 #include "biotexts.h"
 #include "gdicanvas.h"
 #include "graphframe.h"
+#include "trendframe.h"
 #include "hypport.h"
 #include "painters.h"
 #include "platform/movable.h"
@@ -34,27 +35,8 @@ bool Inhibition(const RESPINFO& r, int slot) {
   return r.emgTrendEnable && r.emgTrendSlot == slot + 1 && r.emgLevel > 0;
 }
 
-struct Plot {
-  int32_t L, G, right, B, width, height;
-};
-
-Plot Layout(const Metrics& m, const RECT& rect) {
-  Plot p;
-  p.L = rect.left + m.labelColumn;
-  p.G = rect.top + m.topBand;
-  p.right = rect.right;
-  p.width = rect.right - p.L;
-  p.height = (rect.bottom - rect.top) - m.topBand - m.bottomBand - 1;
-  p.B = p.G + p.height;
-  return p;
-}
-
 void TextAt(HDC dc, int32_t x, int32_t y, const std::string& t) { Text(dc, x, y, t.c_str()); }
-int32_t Extent(HDC dc, const std::string& t) {
-  SIZE size{};
-  GetTextExtentPoint32A(dc, t.c_str(), int(t.size()), &size);
-  return size.cx;
-}
+int32_t Extent(HDC dc, const std::string& t) { return TextExtent(dc, t); }
 
 // A long polyline in pieces, each starting again at the last point of the one before.
 void Polyline(HDC dc, const std::vector<POINT>& pts, bool pieces, COLORREF c) {
@@ -92,43 +74,21 @@ struct TrendPoints {
 
 void DrawBio(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RECT& rect, DrawMode mode) {
   const bool print = mode == DrawMode::Print;
-  const Plot p = Layout(m, rect);
-  if (mode == DrawMode::Screen) {
-    Fill(dc, rect.left, rect.top, rect.right, rect.bottom, kWhite);
-    Fill(dc, p.L, p.G, p.right, p.B, kCream);
+  const TrendPlot p = TrendLayout(m, rect, 0);
+  if (!BioSlot(slot) || p.width <= 0 || p.height <= 0) {
+    if (mode == DrawMode::Screen) Fill(dc, rect.left, rect.top, rect.right, rect.bottom, kWhite);
+    return;
   }
-  if (!BioSlot(slot) || p.width <= 0 || p.height <= 0) return;
   RespTrendSlot& s = r.slots[slot];
   const COLORREF grid = print ? kPrintGrid : kGrid;
-  SetBkMode(dc, TRANSPARENT);
-  SetROP2(dc, R2_COPYPEN);
-
-  if (print) {
-    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    HPEN pen = CreatePen(PS_SOLID, 1, kBlack);
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    const POINT box[5] = {{p.L, p.G}, {p.right, p.G}, {p.right, p.B}, {p.L, p.B}, {p.L, p.G}};
-    ::Polyline(dc, box, 5);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(pen);
-  } else {
-    Line(dc, p.L - 1, p.G, p.L - 1, p.B, kBlack);
-    Line(dc, p.L - 1, p.B, p.right, p.B, kBlack);
-  }
   std::string title(s.label, strnlen(s.label, sizeof s.label));
   if (Inhibition(r, slot)) title += " (Inhibition)";
-  TextAt(dc, rect.left + 2, rect.top + 1, title);
+  TrendBase(dc, r, p, m, rect, mode, title, 4);
   // The printed inhibition marks share the title's band: they start after the title.
   const int32_t titleEnd = rect.left + 2 + Extent(dc, title) + m.a;
   if (print && (s.mode == RESPTRACE_SAO2 || s.mode == RESPTRACE_CPAP))
     Text(dc, rect.left + 2, rect.top + m.topBand - m.h, s.mode == RESPTRACE_SAO2 ? "     %" : "    cm");
 
-  for (const view::HourMark& h : view::BioHourMarks(r, p.width)) {
-    const int32_t x = p.L + h.x;
-    Line(dc, x, p.B, x, p.B - (print ? m.h / 3 : 4), kBlack);
-    TextAt(dc, print ? x - m.a / 2 : x - 4, p.B + 2, fmt::Format("%i", {int(h.hour)}));
-  }
   if (s.channel0 < 0) return;
 
   // The value scale: the Position level rows, or four quarter lines.
@@ -392,21 +352,15 @@ bool WindowCommand(HWND w, uint32_t id) {
   return false;
 }
 
+bool Before(HWND w, UINT msg, WPARAM wp, LPARAM, LRESULT* result) {
+  *result = 0;
+  return msg == WM_COMMAND && WindowCommand(w, LOWORD(wp));
+}
+
 }  // namespace
 
 LRESULT CALLBACK BioGraphProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  static constexpr winskel::WindowClass kClass{
-      .state = winskel::OwnedState<RespGraphState>(),
-      .fontPlace = RESPWND_LONGFONT,
-      .redrawOnEnable = true,
-      .dlgCode = DLGC_WANTALLKEYS,
-      .fallback =
-          [](HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-            if (msg == WM_COMMAND && WindowCommand(w, LOWORD(wp))) return LRESULT(0);
-            return GraphFrame(kBioGraph, w, msg, wp, lp);
-          },
-  };
-  return winskel::Dispatch(kClass, w, msg, wp, lp);
+  return GraphProcWith<kBioGraph, Before>(w, msg, wp, lp);
 }
 
 }  // namespace breathkit::win

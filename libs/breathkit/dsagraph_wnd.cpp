@@ -6,6 +6,7 @@
 
 #include "biotexts.h"
 #include "graphframe.h"
+#include "trendframe.h"
 #include "platform/movable.h"
 #include "platform/winskel/winskel.h"
 #include "record.h"
@@ -20,30 +21,14 @@ bool DsaSlot(int slot) { return slot >= 0 && slot < RESPTREND_DATASLOTS; }
 
 void DrawDsa(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RECT& rect, DrawMode mode) {
   const bool print = mode == DrawMode::Print;
-  const int32_t L = rect.left + m.labelColumn, G = rect.top + m.topBand, right = rect.right;
-  const int32_t width = right - L, height = (rect.bottom - rect.top) - m.topBand - m.bottomBand - 1, B = G + height;
-  if (mode == DrawMode::Screen) {
-    Fill(dc, rect.left, rect.top, rect.right, rect.bottom, kWhite);
-    Fill(dc, L, G, right, B, kCream);
+  const TrendPlot plot = TrendLayout(m, rect, 0);
+  if (!DsaSlot(slot) || plot.width <= 0 || plot.height <= 0) {
+    if (mode == DrawMode::Screen) Fill(dc, rect.left, rect.top, rect.right, rect.bottom, kWhite);
+    return;
   }
-  if (!DsaSlot(slot) || width <= 0 || height <= 0) return;
+  const int32_t L = plot.L, right = plot.right, width = plot.width, height = plot.height, B = plot.B;
   const RespTrendSlot& s = r.slots[slot];
-  SetBkMode(dc, TRANSPARENT);
-  SetROP2(dc, R2_COPYPEN);
-  if (print) {
-    Line(dc, L, G, right, G, kBlack);
-    Line(dc, right, G, right, B, kBlack);
-  }
-  Line(dc, L - 1, G, L - 1, B, kBlack);
-  Line(dc, L - 1, B, right, B, kBlack);
-  const std::string title(s.label, strnlen(s.label, sizeof s.label));
-  Text(dc, rect.left + 2, rect.top + 1, title.c_str());
-  for (const view::HourMark& h : view::BioHourMarks(r, width)) {
-    const int32_t x = L + h.x;
-    Line(dc, x, B, x, B - (print ? m.h / 3 : 4), kBlack);
-    const std::string label = fmt::Format("%i", {int(h.hour)});
-    Text(dc, print ? x - m.a / 2 : x - 4, B + 2, label.c_str());
-  }
+  TrendBase(dc, r, plot, m, rect, mode, std::string(s.label, strnlen(s.label, sizeof s.label)), 4);
   if (s.channel0 < 0) return;
 
   const int32_t freq = r.fftScaleFreq;
@@ -53,9 +38,7 @@ void DrawDsa(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
     Line(dc, L - 3, y, print ? L - 3 + m.a / 2 : L, y, kBlack);
     Line(dc, L - 2, y, print ? right : right - 1, y, print ? kPrintGrid : kGrid);
     const std::string label = fmt::Format("%i ", {int(freq * k / d)});
-    SIZE size{};
-    GetTextExtentPoint32A(dc, label.c_str(), int(label.size()), &size);
-    Text(dc, (print ? L : L - 3) - size.cx, print ? y - m.h / 2 : y - 4 - m.h / 2, label.c_str());
+    Text(dc, (print ? L : L - 3) - TextExtent(dc, label), print ? y - m.h / 2 : y - 4 - m.h / 2, label.c_str());
   }
 
   // The legend: sixteen boxes in the title line, then the power of one step.
@@ -143,8 +126,9 @@ view::CommandEffect Command(RESPINFO& r, int slot, uint16_t*, uint32_t id) {
 const GraphKind kDsaGraph{BottomMargin, true, DrawDsa, PrintMetrics, nullptr, Popup, Command, false};
 
 // The trend text: the total power of each point (the spectrum block holds floats).
-bool WindowCommand(HWND w, uint32_t id) {
-  if (id != 1155) return false;
+bool Before(HWND w, UINT msg, WPARAM wp, LPARAM, LRESULT* result) {
+  *result = 0;
+  if (msg != WM_COMMAND || LOWORD(wp) != 1155) return false;
   RespGraphState* st = winskel::StateOf<RespGraphState>(w, RESPWND_LONGSTATE);
   RESPINFO* r = st ? Lock(st->info) : nullptr;
   const int slot = GetWindowWord(w, RESPWND_WORDSLOT);
@@ -164,18 +148,7 @@ bool WindowCommand(HWND w, uint32_t id) {
 }  // namespace
 
 LRESULT CALLBACK DsaGraphProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  static constexpr winskel::WindowClass kClass{
-      .state = winskel::OwnedState<RespGraphState>(),
-      .fontPlace = RESPWND_LONGFONT,
-      .redrawOnEnable = true,
-      .dlgCode = DLGC_WANTALLKEYS,
-      .fallback =
-          [](HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-            if (msg == WM_COMMAND && WindowCommand(w, LOWORD(wp))) return LRESULT(0);
-            return GraphFrame(kDsaGraph, w, msg, wp, lp);
-          },
-  };
-  return winskel::Dispatch(kClass, w, msg, wp, lp);
+  return GraphProcWith<kDsaGraph, Before>(w, msg, wp, lp);
 }
 
 }  // namespace breathkit::win

@@ -39,6 +39,16 @@ void Caption(Canvas& c, const Plot& p, const std::string& t) {
   c.Text((p.left + p.right) / 2 - TextWidth(c, t) / 2, p.bottom + c.LineHeight(), t, kBlack, Align::Left);
 }
 
+// The scatter graphs' frame, title, unit and caption: what they draw even with nothing to show.
+Plot ScatterFrame(Canvas& c, const Bounds& b, const char* title, const char* unit, const char* caption) {
+  const Plot p = SaO2Plot(c, b);
+  c.Frame(p.left, p.top, p.right, p.bottom, kBlack);
+  c.Text(b.left + 2, b.top + 1, title, kBlack, Align::Left);
+  c.Text(b.left + 1, b.top + c.LineHeight(), unit, kBlack, Align::Left);
+  Caption(c, p, caption);
+  return p;
+}
+
 // Value axes of the scatter graphs: labels every step up to max, grid lines strictly inside.
 struct Axis {
   double max;
@@ -167,12 +177,7 @@ void SaO2Histogram(Canvas& c, const RESPINFO& r, const Bounds& b) {
 }
 
 void SaO2DevGraph(Canvas& c, const RESPINFO& r, int kind, const Bounds& b) {
-  const int32_t lh = c.LineHeight();
-  const Plot p = SaO2Plot(c, b);
-  c.Frame(p.left, p.top, p.right, p.bottom, kBlack);
-  c.Text(b.left + 2, b.top + 1, "SaO2 Destribution", kBlack, Align::Left);
-  c.Text(b.left + 1, b.top + lh, "(%)", kBlack, Align::Left);
-  Caption(c, p, "Recovery Time (sec)");
+  const Plot p = ScatterFrame(c, b, "SaO2 Destribution", "(%)", "Recovery Time (sec)");
   std::vector<SaO2IndexRecord> d;
   if (!view::ReadDesaturations(r, &d) || !p.Usable() || r.sao2DevTimeout <= 0) return;
   const Axis x{double(r.sao2DevTimeout), 5}, y{30, 5};
@@ -192,11 +197,7 @@ void SaO2DevGraph(Canvas& c, const RESPINFO& r, int kind, const Bounds& b) {
 
 void HrDevGraph(Canvas& c, const RESPINFO& r, const Bounds& b) {
   const int32_t lh = c.LineHeight();
-  const Plot p = SaO2Plot(c, b);
-  c.Frame(p.left, p.top, p.right, p.bottom, kBlack);
-  c.Text(b.left + 2, b.top + 1, "HR Destribution", kBlack, Align::Left);
-  c.Text(b.left + 1, b.top + lh, "(bpm)", kBlack, Align::Left);
-  Caption(c, p, "SaO2 Down Level(%)");
+  const Plot p = ScatterFrame(c, b, "HR Destribution", "(bpm)", "SaO2 Down Level(%)");
   std::vector<view::HrRise> d;
   int32_t cutoff = 0;
   if (!view::ReadHrRises(r, &cutoff, &d) || !p.Usable()) return;

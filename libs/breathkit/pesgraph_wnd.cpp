@@ -8,6 +8,7 @@
 
 #include "biotexts.h"
 #include "graphframe.h"
+#include "trendframe.h"
 #include "lists.h"
 #include "pesview.h"
 #include "platform/winskel/winskel.h"
@@ -24,25 +25,15 @@ bool SlotOk(int slot) { return slot >= 0 && slot < RESPTREND_SLOTS; }
 
 void DrawPes(RESPINFO& r, int slot, uint16_t kind, const Metrics& m, HDC dc, const RECT& rect, DrawMode mode) {
   const bool print = mode == DrawMode::Print;
-  const int32_t L = rect.left + m.labelColumn, right = rect.right;
   // The plot starts below the title line and the unit line.
-  const int32_t G = rect.top + m.topBand + (print ? 0 : m.h);
-  const int32_t height = rect.bottom - G - m.bottomBand - 1, B = G + height, width = right - L;
-  if (mode == DrawMode::Screen) {
-    Fill(dc, rect.left, rect.top, rect.right, rect.bottom, kWhite);
-    Fill(dc, L, G, right, B, kCream);
+  const TrendPlot p = TrendLayout(m, rect, print ? 0 : m.h);
+  if (!SlotOk(slot) || p.width <= 0 || p.height <= 0) {
+    if (mode == DrawMode::Screen) Fill(dc, rect.left, rect.top, rect.right, rect.bottom, kWhite);
+    return;
   }
-  if (!SlotOk(slot) || width <= 0 || height <= 0) return;
+  const int32_t L = p.L, right = p.right, width = p.width, height = p.height, B = p.B;
   const RespTrendSlot& s = r.slots[slot];
-  SetBkMode(dc, TRANSPARENT);
-  SetROP2(dc, R2_COPYPEN);
-  if (print) {
-    Line(dc, L, G, right, G, kBlack);
-    Line(dc, right, G, right, B, kBlack);
-  }
-  Line(dc, L - 1, G, L - 1, B, kBlack);
-  Line(dc, L - 1, B, right, B, kBlack);
-  Text(dc, rect.left + 2, rect.top + 1, view::PesTitle(kind));
+  TrendBase(dc, r, p, m, rect, mode, view::PesTitle(kind), m.h / 3);
   if (const char* unit = view::PesUnit(kind, print)) Text(dc, rect.left + 2, rect.top + 1 + m.h, unit);
 
   const int32_t W = rect.right - rect.left + 1;
@@ -57,13 +48,6 @@ void DrawPes(RESPINFO& r, int slot, uint16_t kind, const Metrics& m, HDC dc, con
     Text(dc, x + W * 4 / 100, rect.top + 1, e.word);
   }
 
-  for (const view::HourMark& h : view::BioHourMarks(r, width)) {
-    const int32_t x = L + h.x;
-    Line(dc, x, B, x, B - m.h / 3, kBlack);
-    const std::string label = fmt::Format("%i", {int(h.hour)});
-    Text(dc, print ? x - m.a / 2 : x - 4, B + 2, label.c_str());
-  }
-
   double lower = 0, upper = 0;
   if (!view::PesScale(s, kind, &lower, &upper)) return;
   for (int k = 1; k <= 5; ++k) {
@@ -71,9 +55,7 @@ void DrawPes(RESPINFO& r, int slot, uint16_t kind, const Metrics& m, HDC dc, con
     Line(dc, L - 3, y, L - 3 + m.a / 2, y, kBlack);
     Line(dc, L + 1, y, right - 1, y, kGrid);
     const std::string label = view::PesScaleLabel(kind, lower, upper, k);
-    SIZE size{};
-    GetTextExtentPoint32A(dc, label.c_str(), int(label.size()), &size);
-    Text(dc, L - 2 - size.cx, y - m.h / 2, label.c_str());
+    Text(dc, L - 2 - TextExtent(dc, label), y - m.h / 2, label.c_str());
   }
 
   const int32_t pps = PointsPerSecond(r);
@@ -161,34 +143,30 @@ view::CommandEffect Command(RESPINFO& r, int slot, uint16_t* kind, uint32_t id) 
 
 const GraphKind kPesGraph{BottomMargin, false, DrawPes, PrintMetrics, nullptr, Popup, Command, false};
 
+// RVW_SETINFO only with a record; RVW_SETITEM and RVW_GETITEM on words 12 and 16.
+bool Before(HWND w, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
+  switch (msg) {
+    case RVW_SETINFO:
+      if (lp) GraphFrame(kPesGraph, w, msg, wp, lp);
+      *result = uint16_t(GetWindowWord(w, RESPWND_WORDSLOT));
+      return true;
+    case RVW_SETITEM:
+      if (wp == 10) SetWindowWord(w, RESPWND_WORDSLOT, WORD(LOWORD(lp)));
+      if (wp == 11) SetWindowWord(w, RESPWND_WORDKIND, WORD(LOWORD(lp)));
+      *result = 0;
+      return true;
+    case RVW_GETITEM:
+      *result = wp == 10 ? uint16_t(GetWindowWord(w, RESPWND_WORDSLOT))
+                : wp == 11 ? uint16_t(GetWindowWord(w, RESPWND_WORDKIND)) : 0;
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 LRESULT CALLBACK PesGraphProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  static constexpr winskel::WindowClass kClass{
-      .state = winskel::OwnedState<RespGraphState>(),
-      .fontPlace = RESPWND_LONGFONT,
-      .redrawOnEnable = true,
-      .dlgCode = DLGC_WANTALLKEYS,
-      .fallback =
-          [](HWND w, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
-            switch (msg) {
-              case RVW_SETINFO:
-                // Only a record changes the slot; the slot comes back either way.
-                if (lp) GraphFrame(kPesGraph, w, msg, wp, lp);
-                return uint16_t(GetWindowWord(w, RESPWND_WORDSLOT));
-              case RVW_SETITEM:
-                if (wp == 10) SetWindowWord(w, RESPWND_WORDSLOT, WORD(LOWORD(lp)));
-                if (wp == 11) SetWindowWord(w, RESPWND_WORDKIND, WORD(LOWORD(lp)));
-                return 0;
-              case RVW_GETITEM:
-                if (wp == 10) return uint16_t(GetWindowWord(w, RESPWND_WORDSLOT));
-                if (wp == 11) return uint16_t(GetWindowWord(w, RESPWND_WORDKIND));
-                return 0;
-            }
-            return GraphFrame(kPesGraph, w, msg, wp, lp);
-          },
-  };
-  return winskel::Dispatch(kClass, w, msg, wp, lp);
+  return GraphProcWith<kPesGraph, Before>(w, msg, wp, lp);
 }
 
 }  // namespace breathkit::win
