@@ -15,6 +15,7 @@
 #include "breathkit.h"
 #include "capture.h"
 #include "gdicanvas.h"
+#include "menuwatch.h"
 #include "paneutil.h"
 #include "png.h"
 #include "sleepchart.h"
@@ -701,4 +702,55 @@ TEST(PesGraph, KindsItemsAndBarsOnAPesNight) {
   EXPECT_TRUE(CaptureWindowTree(host, "screenshots/breathkit-pes-graphs-area-ratio-EG.png"));
   DestroyWindow(host);
   BRKITDeleteInfo(h);
+}
+
+// ---- the bio graph's popup by trace kind ----------------------------------------------------------
+
+TEST(BioGraph, ThePopupFollowsTheTraceKind) {
+  using breathkit_wintest::Has;
+  using breathkit_wintest::OpenMenu;
+  BioNight n;
+  RESPINFO& r = Rec(n.h);
+  HWND host = BioHost(900, 300);
+  HWND g = BioGraph(host, {0, 0, 880, 240}, 1106, n.h, 0);
+  r.slots[0].detectMarker = 1;
+  std::vector<std::string> checked;
+  auto texts = OpenMenu(g, WM_RBUTTONDOWN, {300, 100}, &checked);
+  for (const char* t : {"1157:Show Detect Marker", "1190:SpO2 Delete Data", "1110:SaO2 Histgram Image Copy",
+                        "1111:SaO2 Deviation Graph Copy", "1113:SaO2 Deviation Text Copy", "1154:Trend Image Copy",
+                        "1155:Trend Data Text Copy", "1156:Trend Data (on Stage) Text Copy"})
+    EXPECT_TRUE(Has(texts, t)) << t;
+  EXPECT_TRUE(Has(checked, "*1157"));
+  // The scale entries equal to the slot's 0-100 and the view time of 60 minutes are checked.
+  EXPECT_TRUE(Has(checked, "*3032"));  // min 0 (ids 3001-3060)
+  EXPECT_TRUE(Has(checked, "*3239"));  // max 100 (ids 3201-3260)
+  EXPECT_TRUE(Has(checked, "*1204"));  // 1 hour
+  // Position with three rows: one change entry per row label.
+  RespTrendSlot& s = r.slots[0];
+  s.mode = RESPTRACE_POSITION, s.levelCount = 3;
+  const char* names[3] = {"Supine", "Left", "Right"};
+  for (int i = 0; i < 3; ++i) std::snprintf(s.levelLabel[i], sizeof s.levelLabel[i], "%s", names[i]);
+  texts = OpenMenu(g, WM_RBUTTONDOWN, {300, 100});
+  EXPECT_TRUE(Has(texts, "1180:Position Change [Supine]"));
+  EXPECT_TRUE(Has(texts, "1182:Position Change [Right]"));
+  EXPECT_FALSE(Has(texts, "1183:Position Change []"));
+  EXPECT_FALSE(Has(texts, "1190:SpO2 Delete Data"));
+  // The chin EMG: the inhibition switches once the trend is enabled for this slot.
+  s.mode = RESPTRACE_BIOSIGNAL, s.selSignal = 6, r.emgTrendEnable = 1, r.emgTrendSlot = 0;
+  texts = OpenMenu(g, WM_RBUTTONDOWN, {300, 100});
+  EXPECT_TRUE(Has(texts, "1120:EMG Trend Enable"));
+  EXPECT_FALSE(Has(texts, "1121:EMG Trend Level Setup.."));
+  SendMessageA(g, WM_COMMAND, 1120, 0);
+  EXPECT_EQ(r.emgTrendSlot, 1);
+  texts = OpenMenu(g, WM_RBUTTONDOWN, {300, 100}, &checked);
+  EXPECT_TRUE(Has(texts, "1122:EMG Trend Arousal Reject"));
+  EXPECT_TRUE(Has(texts, "1121:EMG Trend Level Setup.."));
+  EXPECT_TRUE(Has(checked, "*1120"));
+  // HR: its marker switch and its two copies.
+  s.mode = RESPTRACE_HR;
+  texts = OpenMenu(g, WM_RBUTTONDOWN, {300, 100});
+  EXPECT_TRUE(Has(texts, "1112:HR Deviation Graph Copy"));
+  EXPECT_TRUE(Has(texts, "1114:HR Deviation Text Copy"));
+  EXPECT_FALSE(Has(texts, "1110:SaO2 Histgram Image Copy"));
+  DestroyWindow(host);
 }

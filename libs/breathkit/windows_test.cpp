@@ -13,6 +13,7 @@
 
 #include "breathkit.h"
 #include "capture.h"
+#include "menuwatch.h"
 #include "png.h"
 #include "paneutil.h"
 #include "sleepchart.h"
@@ -163,55 +164,11 @@ struct Page {
 
 constexpr uint32_t kBlue = 0x0000FF, kGreen = 0x00FF00, kCyan = 0x00FFFF, kGrey = 0x808080;
 
-// Reads the texts of the popup menu that a window opens on the test thread, then closes it.
-struct MenuWatch {
-  HWND owner;
-  std::vector<std::string> texts;
-  std::vector<std::string> checked;
-  bool seen = false;
-};
-DWORD WINAPI WatchMenu(void* arg) {
-  auto* watch = static_cast<MenuWatch*>(arg);
-  for (int tries = 0; tries < 100 && !watch->seen; ++tries) {
-    Sleep(10);
-    HWND menuWnd = FindWindowA("#32768", nullptr);
-    if (!menuWnd || !IsWindowVisible(menuWnd)) continue;
-    auto menu = reinterpret_cast<HMENU>(SendMessageA(menuWnd, MN_GETHMENU, 0, 0));
-    if (!menu) continue;
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-      char text[96] = {};
-      GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
-      watch->texts.push_back(std::to_string(int(GetMenuItemID(menu, i))) + ":" + text);
-      // The checked entries of the menu and its submenus, as "*id".
-      if (GetMenuState(menu, UINT(i), MF_BYPOSITION) & MF_CHECKED)
-        watch->checked.push_back("*" + std::to_string(int(GetMenuItemID(menu, i))));
-      if (HMENU sub = GetSubMenu(menu, i)) {
-        for (int k = 0; k < GetMenuItemCount(sub); ++k)
-          if (GetMenuState(sub, UINT(k), MF_BYPOSITION) & MF_CHECKED)
-            watch->checked.push_back("*" + std::to_string(int(GetMenuItemID(sub, k))));
-      }
-    }
-    watch->seen = true;
-  }
-  PostMessageA(watch->owner, WM_CANCELMODE, 0, 0);
-  PostMessageA(watch->owner, WM_KEYDOWN, VK_ESCAPE, 0);
-  return 0;
-}
+// The popup texts through the shared watcher, the notifications it caused dropped.
 std::vector<std::string> OpenMenu(HWND w, UINT msg, POINT at, std::vector<std::string>* checked = nullptr) {
-  MenuWatch watch{w, {}, {}};
-  HANDLE t = CreateThread(nullptr, 0, WatchMenu, &watch, 0, nullptr);
-  SendMessageA(w, msg, 0, MAKELPARAM(at.x, at.y));
-  WaitForSingleObject(t, 5000);
-  CloseHandle(t);
-  Codes();
-  if (checked) *checked = watch.checked;
-  return watch.texts;
+  return breathkit_wintest::OpenMenu(w, msg, at, checked, [] { Codes(); });
 }
-bool Has(const std::vector<std::string>& list, const std::string& item) {
-  for (const std::string& s : list)
-    if (s == item) return true;
-  return false;
-}
+using breathkit_wintest::Has;
 
 }  // namespace
 

@@ -1,0 +1,69 @@
+// The popup menu a window opens, read from a second thread on the test's own: its entries as
+// "id:text", the checked ones (with those of its submenus) as "*id"; then it is closed.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace breathkit_wintest {
+
+// Reads the texts of the popup menu that a window opens on the test thread, then closes it.
+struct MenuWatch {
+  HWND owner;
+  std::vector<std::string> texts;
+  std::vector<std::string> checked;
+  bool seen = false;
+};
+inline DWORD WINAPI WatchMenu(void* arg) {
+  auto* watch = static_cast<MenuWatch*>(arg);
+  for (int tries = 0; tries < 100 && !watch->seen; ++tries) {
+    Sleep(10);
+    HWND menuWnd = FindWindowA("#32768", nullptr);
+    if (!menuWnd || !IsWindowVisible(menuWnd)) continue;
+    auto menu = reinterpret_cast<HMENU>(SendMessageA(menuWnd, MN_GETHMENU, 0, 0));
+    if (!menu) continue;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      char text[96] = {};
+      GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+      watch->texts.push_back(std::to_string(int(GetMenuItemID(menu, i))) + ":" + text);
+      // The checked entries of the menu and its submenus, as "*id".
+      if (GetMenuState(menu, UINT(i), MF_BYPOSITION) & MF_CHECKED)
+        watch->checked.push_back("*" + std::to_string(int(GetMenuItemID(menu, i))));
+      if (HMENU sub = GetSubMenu(menu, i)) {
+        for (int k = 0; k < GetMenuItemCount(sub); ++k)
+          if (GetMenuState(sub, UINT(k), MF_BYPOSITION) & MF_CHECKED)
+            watch->checked.push_back("*" + std::to_string(int(GetMenuItemID(sub, k))));
+      }
+    }
+    watch->seen = true;
+  }
+  PostMessageA(watch->owner, WM_CANCELMODE, 0, 0);
+  PostMessageA(watch->owner, WM_KEYDOWN, VK_ESCAPE, 0);
+  return 0;
+}
+// after: what the caller does with the messages the menu left (nothing beyond their dispatch
+// when null).
+inline std::vector<std::string> OpenMenu(HWND w, UINT msg, POINT at, std::vector<std::string>* checked = nullptr,
+                                         void (*after)() = nullptr) {
+  MenuWatch watch{w, {}, {}};
+  HANDLE t = CreateThread(nullptr, 0, WatchMenu, &watch, 0, nullptr);
+  SendMessageA(w, msg, 0, MAKELPARAM(at.x, at.y));
+  WaitForSingleObject(t, 5000);
+  CloseHandle(t);
+  if (after) {
+    after();
+  } else {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  }
+  if (checked) *checked = watch.checked;
+  return watch.texts;
+}
+inline bool Has(const std::vector<std::string>& list, const std::string& item) {
+  for (const std::string& s : list)
+    if (s == item) return true;
+  return false;
+}
+
+}  // namespace breathkit_wintest
