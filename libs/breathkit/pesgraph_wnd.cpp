@@ -55,7 +55,8 @@ void DrawPes(RESPINFO& r, int slot, uint16_t kind, const Metrics& m, HDC dc, con
     Line(dc, L - 3, y, L - 3 + m.a / 2, y, kBlack);
     Line(dc, L + 1, y, right - 1, y, kGrid);
     const std::string label = view::PesScaleLabel(kind, lower, upper, k);
-    Text(dc, L - 2 - TextExtent(dc, label), y - m.h / 2, label.c_str());
+    // The top label stands below its line, clear of the unit on the title's second line.
+    Text(dc, L - 2 - TextExtent(dc, label), k == 5 ? y : y - m.h / 2, label.c_str());
   }
 
   const int32_t pps = PointsPerSecond(r);
