@@ -214,11 +214,7 @@ void Popup(HWND w, RESPINFO& r, int slot, uint16_t, POINT at) {
               "View Time");
   AddScaleMenu(menu, "Min Scale", 3000, 3001, view::MinScaleEntry, s.minScale);
   AddScaleMenu(menu, "Max Scale", 3200, 3201, view::MaxScaleEntry, s.maxScale);
-  if (HMENU colours = CreatePopupMenu()) {
-    const char* names[] = {"Color1 (青)", "Color2 (紫)", "Color3 (赤)", "Color4 (黒)"};
-    for (int i = 0; i < 4; ++i) AppendMenuA(colours, MF_STRING, 1300 + i, names[i]);
-    AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(colours), "Color");
-  }
+  AppendColourMenu(menu);
   if (s.mode == RESPTRACE_BIOSIGNAL && s.selSignal == 6 && r.emgTrendEnable) {
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     const bool on = r.emgTrendSlot == slot + 1;
@@ -237,9 +233,7 @@ void Popup(HWND w, RESPINFO& r, int slot, uint16_t, POINT at) {
     AppendMenuA(menu, MF_STRING, 1112, "HR Deviation Graph Copy");
     AppendMenuA(menu, MF_STRING, 1114, "HR Deviation Text Copy");
   }
-  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuA(menu, MF_STRING, 1154, "Trend Image Copy");
-  AppendMenuA(menu, MF_STRING, 1155, "Trend Data Text Copy");
+  AppendCopyEntries(menu);
   AppendMenuA(menu, MF_STRING, 1156, "Trend Data (on Stage) Text Copy");
   TrackPopupMenu(menu, TPM_RIGHTBUTTON, at.x, at.y, 0, w, nullptr);
   DestroyMenu(menu);

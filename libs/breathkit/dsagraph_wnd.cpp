@@ -103,14 +103,8 @@ void Popup(HWND w, RESPINFO& r, int slot, uint16_t, POINT at) {
     }
     AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(pw), "Power Range Scale");
   }
-  if (HMENU colours = CreatePopupMenu()) {
-    const char* names[] = {"Color1 (青)", "Color2 (紫)", "Color3 (赤)", "Color4 (黒)"};
-    for (int i = 0; i < 4; ++i) AppendMenuA(colours, MF_STRING, 1300 + i, names[i]);
-    AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(colours), "Color");
-  }
-  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuA(menu, MF_STRING, 1154, "Trend Image Copy");
-  AppendMenuA(menu, MF_STRING, 1155, "Trend Data Text Copy");
+  AppendColourMenu(menu);
+  AppendCopyEntries(menu);
   TrackPopupMenu(menu, TPM_RIGHTBUTTON, at.x, at.y, 0, w, nullptr);
   DestroyMenu(menu);
 }

@@ -48,4 +48,18 @@ void TrendBase(HDC dc, const RESPINFO& r, const TrendPlot& p, const Metrics& m, 
   }
 }
 
+void AppendColourMenu(HMENU menu) {
+  HMENU colours = CreatePopupMenu();
+  if (!colours) return;
+  const char* names[] = {"Color1 (青)", "Color2 (紫)", "Color3 (赤)", "Color4 (黒)"};
+  for (int i = 0; i < 4; ++i) AppendMenuA(colours, MF_STRING, 1300 + i, names[i]);
+  AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(colours), "Color");
+}
+
+void AppendCopyEntries(HMENU menu) {
+  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(menu, MF_STRING, 1154, "Trend Image Copy");
+  AppendMenuA(menu, MF_STRING, 1155, "Trend Data Text Copy");
+}
+
 }  // namespace breathkit::win

@@ -21,6 +21,10 @@ TrendPlot TrendLayout(const Metrics& m, const RECT& rect, int32_t extraTop);
 void TrendBase(HDC dc, const RESPINFO& r, const TrendPlot& p, const Metrics& m, const RECT& rect, DrawMode mode,
                const std::string& title, int32_t tickHeight);
 int32_t TextExtent(HDC dc, const std::string& t);
+// The "Color" submenu (1300-1303), and a separator with "Trend Image Copy" (1154) and
+// "Trend Data Text Copy" (1155).
+void AppendColourMenu(HMENU menu);
+void AppendCopyEntries(HMENU menu);
 
 // A graph class whose window answers some messages itself (before returns true and sets
 // *result) and leaves the others to the frame.
