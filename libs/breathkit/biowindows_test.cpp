@@ -15,7 +15,7 @@
 #include "breathkit.h"
 #include "capture.h"
 #include "gdicanvas.h"
-#include "menuwatch.h"
+#include "wintest.h"
 #include "paneutil.h"
 #include "png.h"
 #include "sleepchart.h"
@@ -55,44 +55,8 @@ HWND BioGraph(HWND parent, RECT at, int id, HRESPINFO info, int slot) {
 
 RESPINFO& Rec(HRESPINFO h) { return *reinterpret_cast<RESPINFO*>(h); }
 
-// A 32-bit white picture with the shared font selected, saved as a PNG.
-struct Canvas32 {
-  int w, h;
-  HDC dc = nullptr;
-  HBITMAP dib = nullptr;
-  HGDIOBJ old = nullptr, oldFont = nullptr;
-  uint32_t* bits = nullptr;
-  Canvas32(int w_, int h_) : w(w_), h(h_) {
-    BITMAPINFO bi{};
-    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
-    dc = CreateCompatibleDC(nullptr);
-    old = SelectObject(dc, dib);
-    oldFont = SelectObject(dc, BioFont());
-    for (int i = 0; i < w * h; ++i) bits[i] = 0xFFFFFF;
-  }
-  ~Canvas32() {
-    SelectObject(dc, oldFont);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(dib);
-  }
-  uint32_t At(int x, int y) const {
-    GdiFlush();
-    return bits[size_t(y) * w + x] & 0xFFFFFF;
-  }
-  // Pixels of one colour in a column.
-  int CountInColumn(int x, uint32_t rgb) const {
-    GdiFlush();
-    int n = 0;
-    for (int y = 0; y < h; ++y) n += (bits[size_t(y) * w + x] & 0xFFFFFF) == rgb;
-    return n;
-  }
-  bool Save(const std::string& file) const {
-    GdiFlush();
-    MakeFolders("screenshots/" + file);
-    return WritePng("screenshots/" + file, w, h, RgbFromDib(bits, size_t(w) * h));
-  }
+struct Canvas32 : breathkit_wintest::Page {
+  Canvas32(int w_, int h_) : breathkit_wintest::Page(w_, h_, BioFont()) {}
 };
 
 // Bits of a DIB are BGR: blue 0x0000FF reads as 0x0000FF, red as 0xFF0000.

@@ -13,7 +13,7 @@
 
 #include "breathkit.h"
 #include "capture.h"
-#include "menuwatch.h"
+#include "wintest.h"
 #include "png.h"
 #include "paneutil.h"
 #include "sleepchart.h"
@@ -121,45 +121,8 @@ struct Night {
 };
 
 // A memory picture filled white, with the window-utility font selected, as a report page is.
-struct Page {
-  int w, h;
-  HDC dc = nullptr;
-  HBITMAP dib = nullptr;
-  HGDIOBJ old = nullptr, oldFont = nullptr;
-  uint32_t* bits = nullptr;
-  Page(int w_, int h_) : w(w_), h(h_) {
-    BITMAPINFO bi{};
-    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
-    dc = CreateCompatibleDC(nullptr);
-    old = SelectObject(dc, dib);
-    oldFont = SelectObject(dc, Font());
-    for (int i = 0; i < w * h; ++i) bits[i] = 0xFFFFFF;
-  }
-  ~Page() {
-    SelectObject(dc, oldFont);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(dib);
-  }
-  uint32_t At(int x, int y) const {
-    GdiFlush();
-    return bits[size_t(y) * w + x] & 0xFFFFFF;
-  }
-  TEXTMETRICA Tm() const {
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    return tm;
-  }
-  bool Save(const std::string& file) const {
-    GdiFlush();
-    MakeFolders("screenshots/" + file);
-    return WritePng("screenshots/" + file, w, h, RgbFromDib(bits, size_t(w) * h));
-  }
-  void Draw(HWND graph) {
-    RECT rc{0, 0, w, h};
-    SendMessageA(graph, RVW_DRAW, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(&rc));
-  }
+struct Page : breathkit_wintest::Page {
+  Page(int w_, int h_) : breathkit_wintest::Page(w_, h_, Font()) {}
 };
 
 constexpr uint32_t kBlue = 0x0000FF, kGreen = 0x00FF00, kCyan = 0x00FFFF, kGrey = 0x808080;

@@ -1,12 +1,68 @@
-// The popup menu a window opens, read from a second thread on the test's own: its entries as
-// "id:text", the checked ones (with those of its submenus) as "*id"; then it is closed.
+// What the graph window tests share: a report-sized picture to draw into and save, and the
+// popup menu a window opens, read from a second thread on the test's own (its entries as
+// "id:text", the checked ones with those of its submenus as "*id"), then closed.
 #pragma once
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
+#include "breathkit.h"
+#include "capture.h"
+#include "png.h"
+
 namespace breathkit_wintest {
+
+// A 32-bit white picture with a font selected, as a report page is; saved as a PNG.
+struct Page {
+  int w, h;
+  HDC dc = nullptr;
+  HBITMAP dib = nullptr;
+  HGDIOBJ old = nullptr, oldFont = nullptr;
+  uint32_t* bits = nullptr;
+  Page(int w_, int h_, HFONT font) : w(w_), h(h_) {
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+    dc = CreateCompatibleDC(nullptr);
+    old = SelectObject(dc, dib);
+    oldFont = SelectObject(dc, font);
+    for (int i = 0; i < w * h; ++i) bits[i] = 0xFFFFFF;
+  }
+  ~Page() {
+    SelectObject(dc, oldFont);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(dib);
+  }
+  uint32_t At(int x, int y) const {
+    GdiFlush();
+    return bits[size_t(y) * w + x] & 0xFFFFFF;
+  }
+  Page(const Page&) = delete;
+  Page& operator=(const Page&) = delete;
+  // Pixels of one colour in a column.
+  int CountInColumn(int x, uint32_t rgb) const {
+    GdiFlush();
+    int n = 0;
+    for (int y = 0; y < h; ++y) n += (bits[size_t(y) * w + x] & 0xFFFFFF) == rgb;
+    return n;
+  }
+  TEXTMETRICA Tm() const {
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    return tm;
+  }
+  bool Save(const std::string& file) const {
+    GdiFlush();
+    MakeFolders("screenshots/" + file);
+    return WritePng("screenshots/" + file, w, h, RgbFromDib(bits, size_t(w) * h));
+  }
+  void Draw(HWND graph) {
+    RECT rc{0, 0, w, h};
+    SendMessageA(graph, RVW_DRAW, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(&rc));
+  }
+};
 
 // Reads the texts of the popup menu that a window opens on the test thread, then closes it.
 struct MenuWatch {
