@@ -118,6 +118,9 @@ view::Walk WalkOf(const RESPINFO& r, int32_t width, bool print);
 
 LRESULT CALLBACK RespGraphProc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK PlmGraphProc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT CALLBACK BioGraphProc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT CALLBACK DsaGraphProc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT CALLBACK PesGraphProc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK RespLogProc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 
 }  // namespace breathkit::win

@@ -9,9 +9,5 @@
 #include "sysabi.h"
 
 extern "C" {
-int32_t WINAPI BRKITDrawPLMsHistgram(void) { return 0; }
-int32_t WINAPI BRKITDrawSaO2Histogram(void) { return 0; }
-int32_t WINAPI BRKITDrawSaO2DevGraph(void) { return 0; }
-int32_t WINAPI BRKITDrawHRDevGraph(void) { return 0; }
 
 }  // extern "C"

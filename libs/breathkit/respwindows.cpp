@@ -10,26 +10,14 @@ namespace {
 HINSTANCE g_instance;
 int g_osKind;
 
-// The classes not built yet are the window skeleton with no rows (the default procedure behind
-// its one exception guard).
-template <LRESULT (*P)(HWND, UINT, WPARAM, LPARAM)>
-LRESULT CALLBACK Guarded(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  static constexpr winskel::WindowClass kClass{.statePlace = winskel::kNoPlace, .fallback = P};
-  return winskel::Dispatch(kClass, w, msg, wp, lp);
-}
-
-LRESULT RespPesGraphWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, msg, wp, lp); }
-LRESULT RespBioGraphWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, msg, wp, lp); }
-LRESULT RespDsaGraphWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, msg, wp, lp); }
-
 struct ClassRow {
   const char* name;
   WNDPROC proc;
 };
 const ClassRow kClasses[] = {
     {RESPWNDCLASS_RESPGRAPH, RespGraphProc},  {RESPWNDCLASS_PLMSGRAPH, PlmGraphProc},
-    {RESPWNDCLASS_PESGRAPH, Guarded<RespPesGraphWndProc>}, {RESPWNDCLASS_BIOGRAPH, Guarded<RespBioGraphWndProc>},
-    {RESPWNDCLASS_DSAGRAPH, Guarded<RespDsaGraphWndProc>}, {RESPWNDCLASS_RESPLOG, RespLogProc},
+    {RESPWNDCLASS_PESGRAPH, PesGraphProc}, {RESPWNDCLASS_BIOGRAPH, BioGraphProc},
+    {RESPWNDCLASS_DSAGRAPH, DsaGraphProc}, {RESPWNDCLASS_RESPLOG, RespLogProc},
 };
 
 int AskOsKind() {

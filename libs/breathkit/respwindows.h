@@ -1,7 +1,5 @@
 // The six window classes of the respiratory graphs and the event table, registered while the
-// library is loaded. The respiration and PLM graphs and the event table have their procedures
-// (graphframe.h); the Pes, bio and DSA graphs answer the default window behaviour until they
-// are built.
+// library is loaded; their procedures are in graphframe.h.
 #pragma once
 #include <windows.h>
 

@@ -1,0 +1,720 @@
+// The bio trend graph and the distribution painters of BREATHKIT.dll under Wine: the trace, the
+// limit correction and the scale drawn into a device context, the clipboard after each copy, GDI
+// objects after redraws, the four painters in a report-sized metafile, and pictures of the demo
+// night's analysed result with its trend traces.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "breathkit.h"
+#include "capture.h"
+#include "gdicanvas.h"
+#include "wintest.h"
+#include "paneutil.h"
+#include "png.h"
+#include "sleepchart.h"
+
+namespace {
+
+HFONT BioFont() { return reinterpret_cast<HFONT>(PaneUtilSharedFont(PANEFONT_HANDLE, 14)); }
+
+LRESULT CALLBACK BioHostProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, msg, wp, lp); }
+
+// A top-level frame named as the respiration plug-in's window.
+HWND BioHost(int w, int h) {
+  static const bool registered = [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = BioHostProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = "BRKITBIOHOST";
+    return RegisterClassA(&wc) != 0;
+  }();
+  (void)registered;
+  return CreateWindowExA(0, "BRKITBIOHOST", "AIRSCAN", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, w, h, nullptr,
+                         nullptr, nullptr, nullptr);
+}
+
+HWND BioGraph(HWND parent, RECT at, int id, HRESPINFO info, int slot) {
+  HWND w = CreateWindowExA(0, RESPWNDCLASS_BIOGRAPH, "", WS_CHILD | WS_VISIBLE | 0x201, at.left, at.top,
+                           at.right - at.left, at.bottom - at.top, parent, reinterpret_cast<HMENU>(INT_PTR(id)),
+                           nullptr, nullptr);
+  SendMessageA(w, WM_SETFONT, reinterpret_cast<WPARAM>(BioFont()), 0);
+  SendMessageA(w, WM_SIZE, 0, MAKELPARAM(at.right - at.left, at.bottom - at.top));
+  SendMessageA(w, RVW_SETOWNER, reinterpret_cast<WPARAM>(parent), id);
+  SendMessageA(w, RVW_SETINFO, slot, reinterpret_cast<LPARAM>(info));
+  SendMessageA(w, RVW_REFRESH, 0, 0);
+  return w;
+}
+
+RESPINFO& Rec(HRESPINFO h) { return *reinterpret_cast<RESPINFO*>(h); }
+
+struct Canvas32 : breathkit_wintest::Page {
+  Canvas32(int w_, int h_) : breathkit_wintest::Page(w_, h_, BioFont()) {}
+};
+
+// Bits of a DIB are BGR: blue 0x0000FF reads as 0x0000FF, red as 0xFF0000.
+constexpr uint32_t kDibRed = 0xFF0000, kDibBlue = 0x0000FF;
+
+// A trend slot filled with the given raw points, in the system's movable memory as the
+// library's own slots are.
+void FillSlot(HRESPINFO h, int slot, int16_t mode, int32_t divTime, const std::vector<int16_t>& pts,
+              int32_t physSpan, int32_t digSpan, int32_t minScale, int32_t maxScale, const char* label) {
+  RespTrendSlot& s = Rec(h).slots[slot];
+  if (s.data) GlobalFree(s.data);
+  s.mode = mode, s.divTime = divTime, s.minScale = minScale, s.maxScale = maxScale, s.channel0 = slot;
+  s.sources[0].physSpan = physSpan, s.sources[0].digSpan = digSpan, s.sources[0].physMin = 0, s.sources[0].digMin = 0;
+  std::snprintf(s.label, sizeof s.label, "%s", label);
+  const COLORREF colours[8] = {RGB(128, 128, 128), RGB(0, 128, 0), RGB(0, 0, 255), RGB(255, 0, 255),
+                               RGB(255, 0, 0), RGB(0, 0, 0), RGB(0, 0, 0), RGB(0, 0, 0)};
+  for (int i = 0; i < 8; ++i) s.colors[i] = colours[i];
+  s.data = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, pts.size() * 2 + 256);
+  auto* p = static_cast<int16_t*>(GlobalLock(s.data));
+  std::memcpy(p, pts.data(), pts.size() * 2);
+  GlobalUnlock(s.data);
+  s.capacity = s.pointsInUse = int32_t(pts.size());
+}
+
+std::string EmptyIni() {
+  const char* path = "breathkit-bio-test.ini";
+  if (FILE* f = std::fopen(path, "wb")) std::fclose(f);
+  return path;
+}
+
+// One hour from 22:00, an SaO2 trend at 1 s a point: 96 % with a dip to 12 % at 30 minutes.
+struct BioNight {
+  HRESPINFO h;
+  BioNight() : h(BRKITCreateInfo(nullptr, EmptyIni().c_str())) {
+    BRKITSetInfo(h, RESPINFO_EPOCHTIME, 0, 30);
+    BRKITSetInfo(h, RESPINFO_RECORDSECONDS, 0, 3600);
+    BRKITSetInfo(h, RESPINFO_STARTTIME, 3, 22);
+    RESPINFO& r = Rec(h);
+    r.viewMinutes = 60, r.viewStart = 0, r.trendEpochOffset = 0, r.showCursor = 0;
+    r.onsetSecond = 0, r.sleepEndSecond = 3600;
+    std::vector<int16_t> sao2(3600, 960);
+    for (int i = 1800; i < 1805; ++i) sao2[i] = 120;
+    FillSlot(h, 0, RESPTRACE_SAO2, 1000, sao2, 100, 1000, 0, 100, "SpO2");
+  }
+  ~BioNight() { BRKITDeleteInfo(h); }
+};
+
+int tmHeightOf(HDC dc) {
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  return tm.tmHeight;
+}
+
+int GdiObjects() { return int(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)); }
+
+std::string ClipboardText(HWND w) {
+  std::string t;
+  if (!OpenClipboard(w)) return t;
+  if (HANDLE data = GetClipboardData(CF_TEXT)) {
+    if (const char* p = static_cast<const char*>(GlobalLock(data))) t = p;
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return t;
+}
+
+bool ClipboardHasPicture(HWND w) {
+  if (!OpenClipboard(w)) return false;
+  const bool has = IsClipboardFormatAvailable(CF_ENHMETAFILE) && GetClipboardData(CF_ENHMETAFILE) != nullptr;
+  CloseClipboard();
+  return has;
+}
+
+void EmptyTheClipboard(HWND w) {
+  if (!OpenClipboard(w)) return;
+  EmptyClipboard();
+  CloseClipboard();
+}
+
+}  // namespace
+
+TEST(BioGraph, TraceScaleAndLimitCorrectionIntoADeviceContext) {
+  BioNight n;
+  HWND host = BioHost(900, 300);
+  HWND g = BioGraph(host, {0, 0, 880, 240}, 1106, n.h, 0);
+  Canvas32 page(880, 240);
+  TEXTMETRICA tm{};
+  GetTextMetricsA(page.dc, &tm);
+  const int a = tm.tmAveCharWidth, lh = tm.tmHeight;
+  const int L = 7 * a, G = lh * 3 / 2, H = 240 - G - lh - 1, B = G + H, W = 880 - L;
+  RECT rc{0, 0, 880, 240};
+  RESPINFO& r = Rec(n.h);
+  r.sao2Smooth = 0;
+  SendMessageA(g, RVW_DRAW, reinterpret_cast<WPARAM>(page.dc), reinterpret_cast<LPARAM>(&rc));
+  // The line at 96 % in the first colour (blue), and down to 12 % at 30 minutes.
+  const int x0 = L + W / 4, y96 = B - int(96.0 * H / 100);
+  EXPECT_EQ(page.At(x0, y96), kDibBlue);
+  const int xDip = L + int(1802.0 * W / 3600);
+  const int dipped = page.CountInColumn(xDip - 1, kDibBlue) + page.CountInColumn(xDip, kDibBlue) +
+                     page.CountInColumn(xDip + 1, kDibBlue);
+  EXPECT_GT(dipped, H * 7 / 10);
+  page.Save("breathkit-bio-print-sao2-EG.png");
+  // The limit correction at 30 %: the dip leaves the line and marks the plot top in red.
+  r.sao2Smooth = 1, r.sao2LimitLevel = 30;
+  Canvas32 limited(880, 240);
+  SendMessageA(g, RVW_DRAW, reinterpret_cast<WPARAM>(limited.dc), reinterpret_cast<LPARAM>(&rc));
+  EXPECT_LT(limited.CountInColumn(xDip - 1, kDibBlue) + limited.CountInColumn(xDip, kDibBlue) +
+                limited.CountInColumn(xDip + 1, kDibBlue), 8);
+  EXPECT_EQ(limited.At(xDip, G + 1), kDibRed);
+  limited.Save("breathkit-bio-print-sao2-limit-EG.png");
+  // Quarter labels of 0-100: "%3.1f " (one decimal); no scale span draws flat, not a fault.
+  r.slots[0].minScale = r.slots[0].maxScale = 50;
+  Canvas32 flat(880, 240);
+  SendMessageA(g, RVW_DRAW, reinterpret_cast<WPARAM>(flat.dc), reinterpret_cast<LPARAM>(&rc));
+  EXPECT_EQ(flat.At(x0, B), kDibBlue);
+  DestroyWindow(host);
+}
+
+TEST(BioGraph, CopiesPutOnePictureOrOneTextOnTheClipboard) {
+  BioNight n;
+  RESPINFO& r = Rec(n.h);
+  BRKITCreateSaO2IndexData(n.h, 0, 3);
+  BRKITSetSaO2Data(n.h, 1830, 1802, 9600, 1200);
+  r.sao2DevTimeout = 40, r.sao2DevLowcut = 30;
+  HWND host = BioHost(900, 300);
+  HWND g = BioGraph(host, {0, 0, 880, 240}, 1106, n.h, 0);
+  for (int id : {1110, 1111, 1154}) {
+    EmptyTheClipboard(host);
+    SendMessageA(g, WM_COMMAND, id, 0);
+    EXPECT_TRUE(ClipboardHasPicture(host)) << id;
+  }
+  EmptyTheClipboard(host);
+  SendMessageA(g, WM_COMMAND, 1113, 0);
+  const std::string desat = ClipboardText(host);
+  EXPECT_EQ(desat.rfind("Desaturation Destribution Table\r\n", 0), 0u) << desat;
+  EXPECT_NE(desat.find("1\t22:30:02\t84.0\t12.0\t28.0\t\r\n"), std::string::npos) << desat;
+  SendMessageA(g, WM_COMMAND, 1155, 0);
+  const std::string trend = ClipboardText(host);
+  EXPECT_EQ(trend.rfind("SpO2\r\n\r\nEpoch\tTime\tValue\r\n1\t22:00:00\t96.00\r\n", 0), 0u) << trend.substr(0, 80);
+  SendMessageA(g, WM_COMMAND, 1156, 0);  // no hypnogram: empty stage fields up to the sleep end
+  EXPECT_EQ(ClipboardText(host).rfind("SpO2\r\n\r\nEpoch\tTime\tStage\tValue\r\n1\t22:00:00\t\t96.00\r\n", 0), 0u);
+  // "SpO2 Delete Data" over a 10-second selection overwrites 11 points with 0 %.
+  SendMessageA(g, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, 120));
+  Sleep(250);  // held: a short click moves nothing
+  SendMessageA(g, WM_LBUTTONUP, 0, MAKELPARAM(203, 120));
+  SendMessageA(g, WM_COMMAND, 1190, 0);
+  SendMessageA(g, WM_COMMAND, 1155, 0);
+  const std::string edited = ClipboardText(host);
+  size_t zeros = 0;
+  for (size_t at = edited.find("\t 0.00\r\n"); at != std::string::npos; at = edited.find("\t 0.00\r\n", at + 1)) ++zeros;
+  EXPECT_GE(zeros, 11u);
+  EXPECT_EQ(Rec(n.h).modified, 1);
+  DestroyWindow(host);
+}
+
+TEST(BioGraph, RedrawsGiveBackTheirGdiObjects) {
+  BioNight n;
+  HWND host = BioHost(900, 300);
+  HWND g = BioGraph(host, {0, 0, 880, 240}, 1106, n.h, 0);
+  UpdateWindow(host);
+  const int before = GdiObjects();
+  for (int i = 0; i < 20; ++i) {
+    SendMessageA(g, RVW_REFRESH, 0, 0);
+    UpdateWindow(g);
+  }
+  Canvas32 page(880, 240);
+  RECT rc{0, 0, 880, 240};
+  for (int i = 0; i < 10; ++i)
+    SendMessageA(g, RVW_DRAW, reinterpret_cast<WPARAM>(page.dc), reinterpret_cast<LPARAM>(&rc));
+  EXPECT_LE(GdiObjects(), before + 1);  // the cached picture at most
+  DestroyWindow(host);
+}
+
+// ---- the distribution painters in a report-sized metafile --------------------------------------
+
+namespace {
+
+// Heart rate hundredths and SaO2 tenths of a per cent for a night with a desaturation every
+// few minutes; the heart rate rises before each nadir.
+struct PainterNight {
+  HHYPINFO hyp = nullptr;
+  HRESPINFO h = nullptr;
+  PainterNight() {
+    h = BRKITCreateInfo(nullptr, EmptyIni().c_str());
+    BRKITSetInfo(h, RESPINFO_EPOCHTIME, 0, 30);
+    const int32_t seconds = 6 * 3600;
+    BRKITSetInfo(h, RESPINFO_RECORDSECONDS, 0, seconds);
+    hyp = NSLEEPCHARTCreateInfo(nullptr, "COND\\DEFAULT\\NHYPVIEW.INF");
+    NSLEEPCHARTSetInfo(hyp, HYPINFO_EPOCHTIME, 0, 30);
+    NSLEEPCHARTCreateStageBuffer(hyp, seconds / 30);
+    for (int e = 0; e < seconds / 30; ++e)
+      NSLEEPCHARTSetStageInfo(hyp, e, e < 20 ? HYPSTAGE_WAKE : (e % 100 < 20 ? HYPSTAGE_REM : HYPSTAGE_S2), 0, 0);
+    NSLEEPCHARTCalculateSleepReport(hyp, 0);
+    BRKITSetOnsetTimeInfo(h, hyp);
+    RESPINFO& r = Rec(h);
+    std::vector<int16_t> sao2(size_t(seconds), 965), hr(size_t(seconds), 6200);
+    BRKITCreateSaO2IndexData(h, 0, 3);
+    int k = 0;
+    for (int32_t t = 900; t + 120 < seconds; t += 170, ++k) {
+      const int fall = 25 + (k * 37) % 90;  // tenths: 2.5-11.4 %
+      const int recovery = 8 + (k * 13) % 30;
+      for (int i = -10; i < recovery; ++i) sao2[size_t(t + i)] = int16_t(965 - fall * (i < 0 ? 10 + i : recovery - i) / (i < 0 ? 10 : recovery));
+      for (int i = -12; i < 0; ++i) hr[size_t(t + i)] = int16_t(6200 + (400 + (k * 71) % 1400) * (12 + i) / 12);
+      BRKITSetSaO2Data(h, t + recovery, t, 9650, 9650 - fall * 10);
+    }
+    FillSlot(h, 0, RESPTRACE_SAO2, 1000, sao2, 100, 1000, 0, 100, "SpO2");
+    FillSlot(h, 1, RESPTRACE_HR, 1000, hr, 100, 100, 40, 120, "HR");
+    r.trendSlotCount = 2;
+    r.hrParaDetectLevel = 500, r.hrParaPreTime = 15, r.hrParaPostTime = 15;
+    BRKITCalculateRespReportInfo(h, hyp, 0);
+    BRKITCalculateSaO2ReportInfo(h, hyp);
+    // PLM intervals: a series every 20-40 s.
+    RespPlmReportFigures& f = r.report.plms;
+    f.histogramLow = 0, f.histogramHigh = 120;
+    for (int s = 10; s < 90; ++s) f.histogram[0][s] = f.histogram[1][s] = int32_t(40 * std::exp(-((s - 28) * (s - 28)) / 80.0));
+    for (int s = 10; s < 90; ++s) f.histogram[2][s] = f.histogram[0][s] / 4, f.histogram[0][s] += f.histogram[2][s];
+  }
+  ~PainterNight() {
+    BRKITDeleteInfo(h);
+    NSLEEPCHARTDeleteInfo(hyp);
+  }
+};
+
+}  // namespace
+
+TEST(ReportPainters, TheFourPaintersInAReportSizedMetafile) {
+  PainterNight n;
+  ASSERT_GT(Rec(n.h).report.sao2.desaturations, 10);
+  ASSERT_GT(Rec(n.h).report.sao2.hrResponses, 0);
+  Rec(n.h).report.hr.means[0] = 62, Rec(n.h).report.hr.sds[0] = 4;  // a regular rhythm
+  const int W = 800, H = 1100;
+  HDC screen = GetDC(nullptr);
+  HDC emf = CreateEnhMetaFileA(screen, nullptr, nullptr, nullptr);
+  ReleaseDC(nullptr, screen);
+  ASSERT_NE(emf, nullptr);
+  SelectObject(emf, BioFont());
+  const int before = GdiObjects();
+  const RECT plm[3] = {{10, 10, 262, 250}, {272, 10, 524, 250}, {534, 10, 786, 250}};
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(BRKITDrawPLMsHistgram(emf, n.h, k, &plm[k]), 0);
+  const RECT hist{10, 280, 400, 580}, dev{410, 280, 790, 580}, hr{10, 600, 400, 900};
+  BRKITDrawSaO2Histogram(emf, n.h, 0, &hist);
+  BRKITDrawSaO2DevGraph(emf, n.h, 1, &dev);
+  BRKITDrawHRDevGraph(emf, n.h, 0, &hr);
+  BRKITDrawHRDevGraph(emf, nullptr, 0, &hr);  // no record: nothing
+  EXPECT_EQ(GdiObjects(), before);
+  HENHMETAFILE picture = CloseEnhMetaFile(emf);
+  ASSERT_NE(picture, nullptr);
+  Canvas32 page(W, H);
+  const RECT all{0, 0, W, H};
+  ENHMETAHEADER head{};
+  GetEnhMetaFileHeader(picture, sizeof head, &head);
+  // Played back at the size it was recorded.
+  const RECT at{head.rclBounds.left, head.rclBounds.top, head.rclBounds.right + 1, head.rclBounds.bottom + 1};
+  PlayEnhMetaFile(page.dc, picture, &at);
+  (void)all;
+  DeleteEnhMetaFile(picture);
+  // Bars in blue inside the PLM and the desaturation histograms; the arrhythmia text absent.
+  int blue = 0;
+  for (int y = 20; y < 250; ++y) blue += page.At(80, y) == kDibBlue || page.At(90, y) == kDibBlue;
+  EXPECT_GT(blue, 0);
+  EXPECT_TRUE(page.Save("breathkit-report-painters-EG.png"));
+  // A heart rate too irregular to analyse: the scatter says so.
+  Rec(n.h).report.hr.sds[0] = 62 * 0.17f;
+  Canvas32 irregular(400, 300);
+  const RECT one{0, 0, 400, 300};
+  BRKITDrawHRDevGraph(irregular.dc, n.h, 0, &one);
+  int red = 0;
+  for (int x = 0; x < 400; ++x) red += irregular.At(x, 150 - tmHeightOf(irregular.dc) / 2 + 4) == kDibRed;
+  EXPECT_GT(red, 0);
+  EXPECT_TRUE(irregular.Save("breathkit-report-hrdev-arrhythmia-EG.png"));
+}
+
+// ---- the setting dialogs ---------------------------------------------------------------------------
+
+namespace {
+
+// Works a modal dialog from a second thread: types into its edits, tells the dialog each edit
+// lost the focus as the edit would, takes its picture, then presses a button.
+struct DialogScript {
+  const char* caption;
+  std::vector<std::pair<int, const char*>> typed;
+  std::string picture;
+  std::vector<int> presses;  // buttons, in order
+  std::vector<std::string> shown;  // the edits' texts after they were read
+  bool found = false;
+};
+
+DWORD WINAPI WorkDialog(void* arg) {
+  auto* s = static_cast<DialogScript*>(arg);
+  HWND dlg = nullptr;
+  for (int tries = 0; tries < 300 && !dlg; ++tries) {
+    Sleep(10);
+    dlg = FindWindowA(nullptr, s->caption);
+  }
+  if (!dlg) return 0;
+  s->found = true;
+  for (const auto& [id, text] : s->typed) {
+    SetDlgItemTextA(dlg, id, text);
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
+    char shown[64] = {};
+    GetDlgItemTextA(dlg, id, shown, sizeof shown);
+    s->shown.push_back(shown);
+  }
+  if (!s->picture.empty()) CaptureWindowTree(dlg, "screenshots/" + s->picture);
+  for (int id : s->presses) {
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
+    Sleep(20);
+  }
+  return 0;
+}
+
+void RunDialog(HWND graph, int command, DialogScript& script) {
+  HANDLE t = CreateThread(nullptr, 0, WorkDialog, &script, 0, nullptr);
+  SendMessageA(graph, WM_COMMAND, command, 0);
+  WaitForSingleObject(t, 10000);
+  CloseHandle(t);
+}
+
+}  // namespace
+
+TEST(SettingDialogs, EmgLevelAndScaleAsTheUserEntersThem) {
+  BioNight n;
+  RESPINFO& r = Rec(n.h);
+  r.emgLevel = 500;
+  HWND host = BioHost(900, 300);
+  HWND g = BioGraph(host, {0, 0, 880, 240}, 1106, n.h, 0);
+  DialogScript emg{"EMG Trend Level Setup..", {{4500, "150"}, {4500, "12.345"}}, "breathkit-emg-level-setup-EG.png", {IDOK}, {}, false};
+  RunDialog(g, 1121, emg);
+  ASSERT_TRUE(emg.found);
+  ASSERT_EQ(emg.shown.size(), 2u);
+  EXPECT_EQ(emg.shown[0], "5.00");  // 150 is out of range: the old level again
+  EXPECT_EQ(emg.shown[1], "12.34");
+  EXPECT_EQ(r.emgLevel, 1234);
+  DialogScript cancelled{"EMG Trend Level Setup..", {{4500, "50"}}, "", {IDCANCEL}, {}, false};
+  RunDialog(g, 1121, cancelled);
+  EXPECT_EQ(r.emgLevel, 1234);
+  // Min 80 and max 20 are stored ordered; equal values beep and keep the dialog open.
+  r.modified = 0;
+  DialogScript equal{"Trend Graph Scale Setup..", {{4001, "50"}, {4002, "50"}}, "", {IDOK, IDCANCEL}, {}, false};
+  RunDialog(g, 3000, equal);
+  EXPECT_EQ(r.slots[0].minScale, 0);
+  EXPECT_EQ(r.slots[0].maxScale, 100);
+  DialogScript scale{"Trend Graph Scale Setup..", {{4001, "80"}, {4002, "20.9"}}, "breathkit-graph-scale-setup-EG.png", {IDOK}, {}, false};
+  RunDialog(g, 3200, scale);
+  ASSERT_TRUE(scale.found);
+  EXPECT_EQ(scale.shown[1], "20");
+  EXPECT_EQ(r.slots[0].minScale, 20);
+  EXPECT_EQ(r.slots[0].maxScale, 80);
+  EXPECT_EQ(r.modified, 1);
+  DestroyWindow(host);
+}
+
+// ---- the power-spectrum graph ------------------------------------------------------------------------
+
+namespace {
+
+const COLORREF kRamp[16] = {RGB(0, 0, 192),     RGB(0, 48, 160),    RGB(48, 76, 176),   RGB(80, 128, 192),
+                            RGB(112, 160, 208), RGB(144, 176, 224), RGB(160, 224, 240), RGB(192, 255, 255),
+                            RGB(255, 255, 112), RGB(255, 192, 0),   RGB(255, 144, 0),   RGB(240, 112, 0),
+                            RGB(240, 80, 0),    RGB(208, 48, 0),    RGB(160, 0, 0),     RGB(255, 0, 0)};
+
+// A spectrum slot of 30-s points; power(point, row) gives each of the 60 rows.
+template <class F>
+void FillSpectrum(HRESPINFO h, int slot, int32_t points, F power) {
+  RespTrendSlot& s = Rec(h).slots[slot];
+  if (s.data) GlobalFree(s.data);
+  s.mode = RESPTRACE_DSA, s.divTime = 30000, s.minScale = 0, s.maxScale = 10, s.channel0 = 0;
+  std::snprintf(s.label, sizeof s.label, "%s", "EEG DSA (C3-A2)");
+  for (int j = 0; j < 16; ++j) s.colors[8 + j] = kRamp[j];
+  s.data = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size_t(points) * 64 * sizeof(float));
+  auto* p = static_cast<float*>(GlobalLock(s.data));
+  for (int32_t i = 0; i < points; ++i)
+    for (int row = 0; row < 60; ++row) p[size_t(i) * 64 + 1 + size_t(row)] = power(i, row);
+  GlobalUnlock(s.data);
+  s.capacity = s.pointsInUse = points;
+}
+
+uint32_t DibOf(COLORREF c) { return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c); }
+
+}  // namespace
+
+TEST(DsaGraph, RowsColoursAndTheTextCopy) {
+  BioNight n;
+  RESPINFO& r = Rec(n.h);
+  FillSpectrum(n.h, 4, 120, [](int32_t, int row) { return row < 10 ? 155.0f : 25.0f; });  // 0-5 Hz strong
+  r.fftScaleFreq = 10;
+  HWND host = BioHost(900, 300);
+  HWND g = CreateWindowExA(0, RESPWNDCLASS_DSAGRAPH, "", WS_CHILD | WS_VISIBLE, 0, 0, 880, 240, host, nullptr,
+                           nullptr, nullptr);
+  SendMessageA(g, WM_SETFONT, reinterpret_cast<WPARAM>(BioFont()), 0);
+  SendMessageA(g, WM_SIZE, 0, MAKELPARAM(880, 240));
+  SendMessageA(g, RVW_SETOWNER, reinterpret_cast<WPARAM>(host), 1120);
+  SendMessageA(g, RVW_SETINFO, 4, reinterpret_cast<LPARAM>(n.h));
+  Canvas32 page(880, 240);
+  RECT rc{0, 0, 880, 240};
+  SendMessageA(g, RVW_DRAW, reinterpret_cast<WPARAM>(page.dc), reinterpret_cast<LPARAM>(&rc));
+  const int lh = tmHeightOf(page.dc);
+  const int G = lh * 3 / 2, H = 240 - G - lh - 1, B = G + H, x = 300;
+  // 10 Hz over the plot: 20 rows of 0.5 Hz; the lowest ten the last colour, the others the third.
+  EXPECT_EQ(page.At(x, B - 2), DibOf(kRamp[15]));
+  EXPECT_EQ(page.At(x, B - H * 3 / 4), DibOf(kRamp[2]));
+  page.Save("breathkit-dsa-print-EG.png");
+  // A power range without span colours every cell with the first colour, nothing divided.
+  r.slots[4].maxScale = 0;
+  Canvas32 flat(880, 240);
+  SendMessageA(g, RVW_DRAW, reinterpret_cast<WPARAM>(flat.dc), reinterpret_cast<LPARAM>(&rc));
+  EXPECT_EQ(flat.At(x, B - 2), DibOf(kRamp[0]));
+  r.slots[4].maxScale = 10;
+  SendMessageA(g, WM_COMMAND, 1155, 0);
+  const std::string t = ClipboardText(host);
+  EXPECT_EQ(t.rfind("EEG DSA (C3-A2)\r\n\r\nEpoch\tTime\tValue\r\n1\t22:00:00\t2800.00\r\n2\t22:00:30\t2800.00\r\n", 0), 0u)
+      << t.substr(0, 120);
+  EmptyTheClipboard(host);
+  SendMessageA(g, WM_COMMAND, 1154, 0);
+  EXPECT_TRUE(ClipboardHasPicture(host));
+  SendMessageA(g, WM_COMMAND, 3402, 0);  // Freq Scale 20
+  EXPECT_EQ(r.fftScaleFreq, 20);
+  DestroyWindow(host);
+}
+
+// ---- pictures of the demo night ------------------------------------------------------------------
+
+TEST(Pictures, TheDemoNightsTrendGraphsInAHostFrame) {
+  HHYPINFO hyp = NSLEEPCHARTCreateInfo(nullptr, "COND\\DEFAULT\\NHYPVIEW.INF");
+  ASSERT_TRUE(hyp && NSLEEPCHARTOpenHypnoData(hyp, BREATHKIT_DEMO_HYP));
+  NSLEEPCHARTCalculateSleepReport(hyp, 0);
+  const int32_t epochs = NSLEEPCHARTGetInfo(hyp, HYPINFO_EPOCHCOUNT, 0);
+  const int32_t epochTime = NSLEEPCHARTGetInfo(hyp, HYPINFO_EPOCHTIME, 0);
+  const int32_t seconds = epochs * epochTime;
+  HRESPINFO h = BRKITCreateInfo(nullptr, EmptyIni().c_str());
+  BRKITSetInfo(h, RESPINFO_DIVTIME, 0, 200);
+  BRKITSetInfo(h, RESPINFO_EPOCHTIME, 0, epochTime);
+  BRKITSetInfo(h, RESPINFO_RECORDSECONDS, 0, seconds);
+  for (int i = 0; i < 6; ++i) BRKITSetInfo(h, RESPINFO_STARTTIME, i, NSLEEPCHARTGetInfo(hyp, HYPINFO_STARTTIME, i));
+  BRKITCreateRespBuffer(h, epochs);
+  BRKITCreateRespIndexData(h, 0);
+  BRKITCreateArousalIndexData(h, 0);
+  BRKITCreatePLMsIndexData(h, 0);
+  BRKITSetStageTrendHandle(h, hyp);
+  BRKITSetOnsetTimeInfo(h, hyp);
+  ASSERT_EQ(BRKITOpenRespData(h, BREATHKIT_DEMO_RSP, nullptr), 1);
+  RESPINFO& r = Rec(h);
+  // The trend traces of the night, laid over its scored desaturations and stages: SpO2 falls to
+  // each nadir and recovers, the heart rate rises before it, the position turns every two hours,
+  // the chin EMG falls in REM.
+  std::vector<int16_t> sao2(size_t(seconds), 962), hr(size_t(seconds), 6400), pos(size_t(seconds), 100),
+      emg(size_t(seconds), 0);
+  const int32_t desats = BRKITGetSaO2IndexCount(h);
+  for (int32_t i = 0; i < desats; ++i) {
+    int32_t rec = 0, nadir = 0, ref = 0, at = 0;
+    BRKITGetSaO2Data(h, i, &rec, &nadir, &ref, &at);
+    if (nadir < 12 || rec <= nadir || rec >= seconds) continue;
+    for (int32_t t = nadir - 12; t < rec; ++t) {
+      const double f = t < nadir ? double(t - (nadir - 12)) / 12 : double(rec - t) / (rec - nadir);
+      sao2[size_t(t)] = int16_t(ref / 10 - (ref - at) / 10 * f);
+    }
+    for (int32_t t = nadir - 12; t < nadir; ++t) hr[size_t(t)] = int16_t(6400 + 900 * (t - nadir + 12) / 12);
+  }
+  const int32_t lows[4] = {100, 300, 500, 700};
+  for (int32_t t = 0; t < seconds; ++t) {
+    pos[size_t(t)] = int16_t(lows[(t / 7200) % 4]);
+    const int32_t stage = NSLEEPCHARTGetStageInfo(hyp, t / epochTime) & 0xFFFF;
+    const double base = stage == HYPSTAGE_WAKE ? 250 : stage == HYPSTAGE_REM ? 40 : 120;
+    emg[size_t(t)] = int16_t(base + 30 * std::sin(t * 0.013) + 20 * std::sin(t * 0.0021));
+  }
+  FillSlot(h, 0, RESPTRACE_SAO2, 1000, sao2, 100, 1000, 50, 100, "SpO2");
+  FillSlot(h, 1, RESPTRACE_POSITION, 1000, pos, 1, 1, 0, 800, "Position");
+  RespTrendSlot& p = r.slots[1];
+  p.levelCount = 4;
+  const char* names[4] = {"Supine", "Left", "Prone", "Right"};
+  for (int i = 0; i < 4; ++i) {
+    p.levelLow[i] = lows[i], p.levelHigh[i] = 80;
+    std::snprintf(p.levelLabel[i], sizeof p.levelLabel[i], "%s", names[i]);
+  }
+  FillSlot(h, 2, RESPTRACE_HR, 1000, hr, 100, 100, 40, 120, "Heart Rate");
+  FillSlot(h, 3, RESPTRACE_BIOSIGNAL, 1000, emg, 1, 10, 0, 40, "Chin EMG");
+  r.slots[3].selSignal = 6, r.slots[3].analyType = 6;
+  r.emgTrendEnable = 1, r.emgTrendSlot = 4, r.emgLevel = 800;
+  r.slots[0].detectMarker = 1;
+  r.viewMinutes = 480, r.viewStart = 0, r.trendEpochOffset = 0, r.showCursor = 1;
+  FillSpectrum(h, 4, seconds / 30, [&](int32_t i, int row) {
+    const int32_t stage = NSLEEPCHARTGetStageInfo(hyp, i * 30 / epochTime) & 0xFFFF;
+    const double hz = row * 0.5 + 0.25;
+    const double delta = stage == HYPSTAGE_S3 || stage == HYPSTAGE_S4 ? 140 : stage == HYPSTAGE_S2 ? 70 : 25;
+    const double alpha = stage == HYPSTAGE_WAKE ? 60 : 8;
+    return float(delta * std::exp(-hz / 2.0) + alpha * std::exp(-(hz - 10) * (hz - 10) / 2.0) + 4 + 2 * std::sin(i * 0.3 + row));
+  });
+  r.slots[4].maxScale = 10;
+  r.fftScaleFreq = 30;
+  HWND host = BioHost(1000, 940);
+  RECT client;
+  GetClientRect(host, &client);
+  const int w = client.right, each = client.bottom / 5;
+  HWND graphs[4];
+  for (int i = 0; i < 4; ++i) graphs[i] = BioGraph(host, {0, i * each, w, (i + 1) * each - 2}, 1106 + i, h, i);
+  HWND dsa = CreateWindowExA(0, RESPWNDCLASS_DSAGRAPH, "", WS_CHILD | WS_VISIBLE | 0x201, 0, 4 * each, w, each - 2,
+                             host, nullptr, nullptr, nullptr);
+  SendMessageA(dsa, WM_SETFONT, reinterpret_cast<WPARAM>(BioFont()), 0);
+  SendMessageA(dsa, WM_SIZE, 0, MAKELPARAM(w, each - 2));
+  SendMessageA(dsa, RVW_SETOWNER, reinterpret_cast<WPARAM>(host), 1120);
+  SendMessageA(dsa, RVW_SETINFO, 4, reinterpret_cast<LPARAM>(h));
+  SendMessageA(dsa, RVW_REFRESH, 0, 0);
+  for (HWND g : graphs) SendMessageA(g, RVW_SETCURSOR, 0, 3 * 3600 + 1200);
+  SendMessageA(dsa, RVW_SETCURSOR, 0, 3 * 3600 + 1200);
+  UpdateWindow(host);
+  EXPECT_TRUE(CaptureWindowTree(host, "screenshots/breathkit-bio-graphs-EG.png"));
+  // The Position scale follows the level rows: (100 - 80) to (700 + 80).
+  EXPECT_EQ(p.minScale, 20);
+  EXPECT_EQ(p.maxScale, 780);
+  // One hour across, for the desaturation bars' width.
+  r.viewMinutes = 60, r.viewStart = 3 * 3600;
+  for (HWND g : graphs) SendMessageA(g, RVW_REFRESH, 0, 0);
+  SendMessageA(dsa, RVW_REFRESH, 0, 0);
+  UpdateWindow(host);
+  EXPECT_TRUE(CaptureWindowTree(host, "screenshots/breathkit-bio-graphs-1h-EG.png"));
+  // The print layout of each into a page.
+  Canvas32 page(1000, 5 * 200);
+  for (int i = 0; i < 5; ++i) {
+    RECT rc{0, i * 200, 1000, i * 200 + 190};
+    SendMessageA(i < 4 ? graphs[i] : dsa, RVW_DRAW, reinterpret_cast<WPARAM>(page.dc), reinterpret_cast<LPARAM>(&rc));
+  }
+  EXPECT_TRUE(page.Save("breathkit-bio-graphs-print-EG.png"));
+  DestroyWindow(host);
+  BRKITDeleteInfo(h);
+  NSLEEPCHARTDeleteInfo(hyp);
+}
+
+// ---- the Pes graph ----------------------------------------------------------------------------------
+
+TEST(PesGraph, KindsItemsAndBarsOnAPesNight) {
+  HRESPINFO h = BRKITCreateInfo(nullptr, EmptyIni().c_str());
+  BRKITSetInfo(h, RESPINFO_DIVTIME, 0, 200);
+  BRKITSetInfo(h, RESPINFO_EPOCHTIME, 0, 30);
+  BRKITSetInfo(h, RESPINFO_RECORDSECONDS, 0, 4 * 3600);
+  BRKITSetInfo(h, RESPINFO_STARTTIME, 3, 23);
+  BRKITCreateRespBuffer(h, 4 * 120);
+  RESPINFO& r = Rec(h);
+  r.pesEnable = 1;
+  BRKITCreatePesIndexData(h, 0);
+  r.onsetSecond = 600, r.sleepEndSecond = 4 * 3600, r.viewMinutes = 240, r.viewStart = 0, r.trendEpochOffset = 0;
+  r.showCursor = 1;
+  // A Pes fixture: an event every 40 s, codes 256-261 in turn, nadir amplitudes from -10 to -70.
+  std::vector<int32_t> starts;
+  int32_t n = 0;
+  for (int32_t t = 300; t < 4 * 3600 - 60; t += 40, ++n) {
+    const int32_t a[9] = {3 + n % 9, 1 + n % 3, 0, 0, 0, 0, 0, 0, 0};
+    const float amp = -10.0f - float((n * 7) % 60);
+    const float b[8] = {amp + 2.0f, -amp * 0.8f, -0.2f - float(n % 15) * 0.1f, 2500.0f + float(n % 9) * 400.0f,
+                        float(n % 50) * 0.2f, float(100 + n % 400), float(50 + n % 300), 2.0f};
+    BRKITSetInfo(h, RESPINFO_INDEXCOUNT, RESPFAMILY_PES, n + 1);
+    BRKITSetPesIndexData(h, n, 256 + n % 6, t * 5, 60 + (n % 20) * 5, a, b);
+    starts.push_back(t);
+  }
+  ASSERT_GT(BRKITGetPesIndexCount(h), 100);
+  HWND host = BioHost(1000, 600);
+  RECT client;
+  GetClientRect(host, &client);
+  HWND g = CreateWindowExA(0, RESPWNDCLASS_PESGRAPH, "", WS_CHILD | WS_VISIBLE | 0x201, 0, 0, client.right,
+                           client.bottom / 2 - 2, host, nullptr, nullptr, nullptr);
+  HWND g2 = CreateWindowExA(0, RESPWNDCLASS_PESGRAPH, "", WS_CHILD | WS_VISIBLE | 0x201, 0, client.bottom / 2,
+                            client.right, client.bottom / 2 - 2, host, nullptr, nullptr, nullptr);
+  for (HWND w : {g, g2}) {
+    SendMessageA(w, WM_SETFONT, reinterpret_cast<WPARAM>(BioFont()), 0);
+    SendMessageA(w, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom / 2 - 2));
+    SendMessageA(w, RVW_SETOWNER, reinterpret_cast<WPARAM>(host), 1130);
+  }
+  EXPECT_EQ(SendMessageA(g, RVW_SETINFO, 18, reinterpret_cast<LPARAM>(h)), 18);
+  EXPECT_EQ(SendMessageA(g, RVW_SETINFO, 3, 0), 18);  // no record: nothing changes
+  SendMessageA(g2, RVW_SETINFO, 18, reinterpret_cast<LPARAM>(h));
+  SendMessageA(g, RVW_SETITEM, 11, 2);  // nadir amplitude
+  SendMessageA(g2, RVW_SETITEM, 11, 1);  // breath count with the nadir breath
+  EXPECT_EQ(SendMessageA(g, RVW_GETITEM, 11, 0), 2);
+  EXPECT_EQ(SendMessageA(g, RVW_GETITEM, 10, 0), 18);
+  EXPECT_EQ(SendMessageA(g, RVW_GETITEM, 12, 0), 0);
+  // Print: kind 2 hangs from zero at the plot top; code 261 and events before the onset absent.
+  Canvas32 page(1000, 300);
+  RECT rc{0, 0, 1000, 300};
+  SendMessageA(g, RVW_DRAW, reinterpret_cast<WPARAM>(page.dc), reinterpret_cast<LPARAM>(&rc));
+  const int lh = tmHeightOf(page.dc), a = [&] {
+    TEXTMETRICA tm{};
+    GetTextMetricsA(page.dc, &tm);
+    return int(tm.tmAveCharWidth);
+  }();
+  const int L = 7 * a, G = 2 * (lh * 3 / 2), W = 1000 - L;
+  auto xOf = [&](int32_t t) { return L + int(double(t) * W / (240 * 60.0)); };
+  const COLORREF pesColour = r.slots[18].colors[1];
+  const uint32_t dibPes = uint32_t(GetRValue(pesColour)) << 16 | uint32_t(GetGValue(pesColour)) << 8 | GetBValue(pesColour);
+  const int first = 8;  // 300 + 8 x 40 = 620 s: after the onset, code 256 + 8 % 6 = 258
+  (void)first;
+  const int i256 = 12;   // 780 s, code 256: Pes(-) in colour 1
+  EXPECT_EQ(page.At(xOf(starts[i256]), G + 2), dibPes);
+  const int i261 = 17;   // code 261: not drawn
+  EXPECT_EQ(page.At(xOf(starts[i261]), G + 2), 0xFFFFFFu);
+  EXPECT_EQ(page.At(xOf(starts[0]), G + 2), 0xFFFFFFu);  // before the onset
+  page.Save("breathkit-pes-print-EG.png");
+  // The Trend Type and a scale command through the popup's ids.
+  SendMessageA(g, WM_COMMAND, 1482, 0);
+  EXPECT_EQ(r.slots[18].itemMin[5], -150);
+  SendMessageA(g, RVW_REFRESH, 0, 0);
+  SendMessageA(g, RVW_SETCURSOR, 0, 2 * 3600);
+  UpdateWindow(host);
+  EXPECT_TRUE(CaptureWindowTree(host, "screenshots/breathkit-pes-graphs-EG.png"));
+  SendMessageA(g, WM_COMMAND, 1168, 0);  // Pes Area
+  SendMessageA(g2, WM_COMMAND, 1165, 0); // Pes Ratio
+  EXPECT_EQ(SendMessageA(g, RVW_GETITEM, 11, 0), 8);
+  UpdateWindow(host);
+  EXPECT_TRUE(CaptureWindowTree(host, "screenshots/breathkit-pes-graphs-area-ratio-EG.png"));
+  DestroyWindow(host);
+  BRKITDeleteInfo(h);
+}
+
+// ---- the bio graph's popup by trace kind ----------------------------------------------------------
+
+TEST(BioGraph, ThePopupFollowsTheTraceKind) {
+  using breathkit_wintest::Has;
+  using breathkit_wintest::OpenMenu;
+  BioNight n;
+  RESPINFO& r = Rec(n.h);
+  HWND host = BioHost(900, 300);
+  HWND g = BioGraph(host, {0, 0, 880, 240}, 1106, n.h, 0);
+  r.slots[0].detectMarker = 1;
+  std::vector<std::string> checked;
+  auto texts = OpenMenu(g, WM_RBUTTONDOWN, {300, 100}, &checked);
+  for (const char* t : {"1157:Show Detect Marker", "1190:SpO2 Delete Data", "1110:SaO2 Histgram Image Copy",
+                        "1111:SaO2 Deviation Graph Copy", "1113:SaO2 Deviation Text Copy", "1154:Trend Image Copy",
+                        "1155:Trend Data Text Copy", "1156:Trend Data (on Stage) Text Copy"})
+    EXPECT_TRUE(Has(texts, t)) << t;
+  EXPECT_TRUE(Has(checked, "*1157"));
+  // The scale entries equal to the slot's 0-100 and the view time of 60 minutes are checked.
+  EXPECT_TRUE(Has(checked, "*3032"));  // min 0 (ids 3001-3060)
+  EXPECT_TRUE(Has(checked, "*3239"));  // max 100 (ids 3201-3260)
+  EXPECT_TRUE(Has(checked, "*1204"));  // 1 hour
+  // Position with three rows: one change entry per row label.
+  RespTrendSlot& s = r.slots[0];
+  s.mode = RESPTRACE_POSITION, s.levelCount = 3;
+  const char* names[3] = {"Supine", "Left", "Right"};
+  for (int i = 0; i < 3; ++i) std::snprintf(s.levelLabel[i], sizeof s.levelLabel[i], "%s", names[i]);
+  texts = OpenMenu(g, WM_RBUTTONDOWN, {300, 100});
+  EXPECT_TRUE(Has(texts, "1180:Position Change [Supine]"));
+  EXPECT_TRUE(Has(texts, "1182:Position Change [Right]"));
+  EXPECT_FALSE(Has(texts, "1183:Position Change []"));
+  EXPECT_FALSE(Has(texts, "1190:SpO2 Delete Data"));
+  // The chin EMG: the inhibition switches once the trend is enabled for this slot.
+  s.mode = RESPTRACE_BIOSIGNAL, s.selSignal = 6, r.emgTrendEnable = 1, r.emgTrendSlot = 0;
+  texts = OpenMenu(g, WM_RBUTTONDOWN, {300, 100});
+  EXPECT_TRUE(Has(texts, "1120:EMG Trend Enable"));
+  EXPECT_FALSE(Has(texts, "1121:EMG Trend Level Setup.."));
+  SendMessageA(g, WM_COMMAND, 1120, 0);
+  EXPECT_EQ(r.emgTrendSlot, 1);
+  texts = OpenMenu(g, WM_RBUTTONDOWN, {300, 100}, &checked);
+  EXPECT_TRUE(Has(texts, "1122:EMG Trend Arousal Reject"));
+  EXPECT_TRUE(Has(texts, "1121:EMG Trend Level Setup.."));
+  EXPECT_TRUE(Has(checked, "*1120"));
+  // HR: its marker switch and its two copies.
+  s.mode = RESPTRACE_HR;
+  texts = OpenMenu(g, WM_RBUTTONDOWN, {300, 100});
+  EXPECT_TRUE(Has(texts, "1112:HR Deviation Graph Copy"));
+  EXPECT_TRUE(Has(texts, "1114:HR Deviation Text Copy"));
+  EXPECT_FALSE(Has(texts, "1110:SaO2 Histgram Image Copy"));
+  DestroyWindow(host);
+}
