@@ -21,6 +21,9 @@ const char* const kListA[] = {"None", "Mean", "AbsMean", "(P-P)/2", "Min", "Max"
 // Sum, respiratory effort index, regression coefficient, correlation coefficient.
 const char* const kListB[] = {"SUM", "\x8c\xc4\x8b\x7a\x93\x77\x97\xcd\x8e\x77\x90\x94", "\x89\xf1\x8b\x41\x8c\x57\x90\x94",
                               "\x91\x8a\x8a\xd6\x8c\x57\x90\x94"};
+// The same in an English window.
+const char* const kColorsEnglish[] = {"Blue", "Purple", "Red", "Black"};
+const char* const kListBEnglish[] = {"SUM", "Effort Index", "Regression", "Correlation"};
 
 // For columns Title .. Color of each kind: E editable, F fixed for the kind, - not applicable.
 const char* ColumnClasses(int mode) {
@@ -79,7 +82,7 @@ std::string CellText(const RespAnalyInfo& r, const RespTrendTrace& t, int column
     }
     case GC_CHLABEL: return t.selLabel;
     case GC_ANALYSIS:
-      if (t.mode == TRACE_RESPCORRELATE) return Listed(kListB, t.analyType);
+      if (t.mode == TRACE_RESPCORRELATE) return r.language ? Listed(kListB, t.analyType) : Listed(kListBEnglish, t.analyType);
       if (t.mode == TRACE_DSA) return "Power";
       if (t.mode == TRACE_CPAP) return "Mean";
       return Listed(kListA, t.analyType);
@@ -92,10 +95,9 @@ std::string CellText(const RespAnalyInfo& r, const RespTrendTrace& t, int column
     case GC_HILIMIT:
       if (t.lowLimit == 0 && t.hiLimit == 0) return "OFF";
       return Int(column == GC_LOLIMIT ? t.lowLimit : t.hiLimit);
-    case GC_COLOR: return Listed(kColors, t.bioColor);
+    case GC_COLOR: return r.language ? Listed(kColors, t.bioColor) : Listed(kColorsEnglish, t.bioColor);
     default: return "";
   }
-  (void)r;
 }
 
 // The values of the scale popups (columns 7 and 8) and of the limit popups after "OFF".
@@ -198,7 +200,8 @@ std::vector<GridMenuItem> GridMenu(const RespAnalyInfo& r, int column, int row, 
     }
     case GC_ANALYSIS:
       if (t.mode == TRACE_RESPCORRELATE) {
-        const char* const items[] = {" SUM ", kListB[1], kListB[2], kListB[3]};
+        const char* const* b = r.language ? kListB : kListBEnglish;
+        const char* const items[] = {" SUM ", b[1], b[2], b[3]};
         for (int k = 0; k < 4; ++k) add(k, items[k], k);
       } else if (t.mode != TRACE_DSA && t.mode != TRACE_CPAP) {
         const char* const items[] = {" None", " Mean", "AbsMean", "(P-P)/2", " Min ", " Max ", " P-P "};
@@ -224,7 +227,7 @@ std::vector<GridMenuItem> GridMenu(const RespAnalyInfo& r, int column, int row, 
       break;
     }
     case GC_COLOR:
-      for (int k = 0; k < 4; ++k) add(k, std::string(" ") + kColors[k] + " ", k);
+      for (int k = 0; k < 4; ++k) add(k, std::string(" ") + (r.language ? kColors : kColorsEnglish)[k] + " ", k);
       break;
     default: break;
   }

@@ -26,6 +26,7 @@ const char* Names(int32_t code) {
 std::unique_ptr<RespAnalyInfo> Record(int used) {
   auto r = std::make_unique<RespAnalyInfo>();
   r->trend.useTrend = uint16_t(used);
+  r->language = 1;
   r->engine.channelCount = 3;
   r->engine.channels[0].signalType = 11, std::strcpy(r->engine.channels[0].label, "SpO2");
   r->engine.channels[1].signalType = 7, std::strcpy(r->engine.channels[1].label, "ECG1");
@@ -69,6 +70,9 @@ TEST(TrendGrid, CellTextsAndClassesPerKind) {
     EXPECT_EQ(cell.text, c.text);
     EXPECT_EQ(cell.cls, c.cls);
   }
+  r->language = 0;  // an English window names the colours in English
+  EXPECT_EQ(GridCellOf(*r, 1, GC_COLOR, Names).text, "Blue");
+  r->language = 1;
   EXPECT_FALSE(GridCellOf(*r, 1, GC_CHLABEL, Names).red);
   EXPECT_TRUE(GridCellOf(*r, 2, GC_CHLABEL, Names).red);  // no ECG channel labelled so
 }
