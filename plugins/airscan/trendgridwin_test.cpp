@@ -182,5 +182,113 @@ TEST_F(GraphSetupTest, CancelAfterALoadRestoresTheRecordAndTheSlots) {
   EXPECT_STREQ(title, "Standard 6 Trends");
 }
 
+
+// ---- TRENDLOADSETUP / TRENDSAVESETUP ----------------------------------------------------------
+
+HWND FindSlots() {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND w, LPARAM lp) -> BOOL {
+        if (GetDlgItem(w, IDC_TRENDSLOT1 + 7) && !GetDlgItem(w, IDC_GRAPHSETUP_GRID))
+          return *reinterpret_cast<HWND*>(lp) = w, FALSE;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+void CALLBACK DriveSlots(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND d = FindSlots();
+  if (!d || g_driven) return;
+  KillTimer(nullptr, id);
+  g_driven = true;
+  g_drive(d);
+}
+
+class SlotDialogs : public GraphSetupTest {
+ protected:
+  void SetUp() override {
+    GraphSetupTest::SetUp();
+    char base[MAX_PATH];
+    GetTempPathA(sizeof base, base);
+    folder_ = std::string(base) + "airscan-trendslots\\";
+    CreateDirectoryA(folder_.c_str(), nullptr);
+    CreateDirectoryA((folder_ + "COND").c_str(), nullptr);
+    CopyFileA(AIRSCAN_FACTORY_COND "\\NRESPTRD2.INF", (folder_ + "COND\\NRESPTRD1.INF").c_str(), FALSE);
+    // A condition file without a title.
+    WritePrivateProfileStringA("GRAPHINFO", "UseTrend", "3", (folder_ + "COND\\NRESPTRD3.INF").c_str());
+    DeleteFileA((folder_ + "COND\\NRESPTRD5.INF").c_str());
+    std::strcpy(r_->programFolder, folder_.c_str());
+  }
+  void TearDown() override {
+    for (int n = 1; n <= 8; ++n) DeleteFileA((folder_ + "COND\\NRESPTRD" + std::to_string(n) + ".INF").c_str());
+    RemoveDirectoryA((folder_ + "COND").c_str());
+    RemoveDirectoryA(folder_.c_str());
+    GraphSetupTest::TearDown();
+  }
+  INT_PTR RunSlots(bool save, std::function<void(HWND)> drive) {
+    g_drive = std::move(drive);
+    g_driven = false;
+    SetTimer(nullptr, 0, 50, DriveSlots);
+    const INT_PTR answer = save ? RespTrendSaveDialog(parent_, r_.get()) : RespTrendLoadDialog(parent_, r_.get());
+    EXPECT_TRUE(g_driven);
+    return answer;
+  }
+  std::string folder_;
+};
+
+std::string Text(HWND d, int id) {
+  char b[80] = {};
+  GetDlgItemTextA(d, id, b, sizeof b);
+  return b;
+}
+
+TEST_F(SlotDialogs, LoadOffersOnlyTitledSlotsAndReadsTheChosenOne) {
+  for (int language : {1, 0}) {
+    r_->language = uint16_t(language);
+    RespTrendReadCondition(*r_, info_, AIRSCAN_FACTORY_COND "\\NRESPTRD1.INF");
+    const INT_PTR answer = RunSlots(false, [&](HWND d) {
+      EXPECT_EQ(Text(d, IDC_TRENDSLOT1), "SaO2 HR Position");
+      EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, IDC_TRENDSLOT1)));
+      EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, IDC_TRENDSLOT1 + 2)));  // no title
+      EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, IDC_TRENDSLOT1 + 4)));  // no file
+      EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, IDOK)));
+      SendMessageA(GetDlgItem(d, IDC_TRENDSLOT1), BM_CLICK, 0, 0);
+      EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, IDOK)));
+      CaptureWindowTree(d, std::string("screenshots/airscan-trend-load-") + (language ? "JP" : "EG") + ".png");
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(r_->trend.useTrend, 4);
+    EXPECT_EQ(r_->trend.traces[0].mode, TRACE_SAO2);
+    EXPECT_EQ(BRKITGetTrendInfo(info_, RESPTREND_SLOTCOUNT, 0, 0), 4);
+  }
+}
+
+TEST_F(SlotDialogs, SaveWritesTheChosenSlotAndWithDefaultAlsoTheSettings) {
+  const std::string settings = folder_ + "RESPLOG.INI";
+  std::strcpy(r_->respLogIniPath, settings.c_str());
+  for (int language : {1, 0}) {
+    r_->language = uint16_t(language);
+    DeleteFileA(settings.c_str());
+    const INT_PTR answer = RunSlots(true, [&](HWND d) {
+      EXPECT_EQ(Text(d, IDC_TRENDSLOT1 + 2), "Trend Condition 3");  // no title: the caption, usable
+      EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, IDC_TRENDSLOT1 + 2)));
+      EXPECT_FALSE(IsDlgButtonChecked(d, IDC_TRENDSAVEDEFAULT));
+      SendMessageA(GetDlgItem(d, IDC_TRENDSLOT1 + 5), BM_CLICK, 0, 0);
+      if (language == 0) SendMessageA(GetDlgItem(d, IDC_TRENDSAVEDEFAULT), BM_CLICK, 0, 0);
+      CaptureWindowTree(d, std::string("screenshots/airscan-trend-save-") + (language ? "JP" : "EG") + ".png");
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(answer, 1);
+    char title[80];
+    TrendConditionTitle((folder_ + "COND\\NRESPTRD6.INF").c_str(), title, sizeof title);
+    EXPECT_STREQ(title, "Standard 6 Trends");
+    EXPECT_EQ(GetFileAttributesA(settings.c_str()) != INVALID_FILE_ATTRIBUTES, language == 0);
+  }
+  DeleteFileA(settings.c_str());
+}
+
 }  // namespace
 }  // namespace airscan_plug
