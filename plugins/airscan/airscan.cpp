@@ -2,6 +2,7 @@
 // and speaks to it only by OPTM_* messages; OPTM_SETPATH 0 reads the settings, makes the
 // scoring record and the panel; every page of a run goes to the engine through the run control.
 #include "plugins/airscan/airscan.h"
+#include "plugins/airscan/trendgridwin.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -823,10 +824,11 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     Register(instance, kClassName, RespAnalyWndProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), nullptr);
     Register(instance, kTrendClass, TrendWndProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
              MAKEINTRESOURCEA(IDM_TREND));
-    Register(instance, kGraphTableClass, TrendWndProc, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), nullptr);
+    RegisterTrendGrid(instance);
     BRKITGetVersion();
   } else if (reason == DLL_PROCESS_DETACH) {
-    for (const char* name : {kClassName, kTrendClass, kGraphTableClass}) UnregisterClassA(name, instance);
+    for (const char* name : {kClassName, kTrendClass}) UnregisterClassA(name, instance);
+    UnregisterTrendGrid(instance);
   }
   return TRUE;
 }

@@ -31,7 +31,7 @@ struct RespTrendTrace {
   int16_t mode = 0;  // Mode%i: a TraceKind
   int32_t divTime = 1000, analyType = 0, selSignal = 0;
   char selLabel[kLabelSize] = {};
-  char label[kLabelSize] = {};
+  char label[kTitleSize] = {};
   int32_t minScale = 0, maxScale = 40, lowLimit = 0, hiLimit = 0, bioColor = 0;
   int32_t channel[3] = {-1, -1, -1};  // resolved: main, first effort, second effort
   uint16_t window = 0;                // shown in a trace window of the trend window

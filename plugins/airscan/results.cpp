@@ -13,6 +13,7 @@
 #include "platform/seams.h"
 #include "plugins/airscan/airscan.h"
 #include "plugins/airscan/settings.h"
+#include "plugins/airscan/trendconds.h"
 #include "plugins/airscan/tables.h"
 
 using namespace plugbase;
@@ -124,7 +125,9 @@ uint16_t RespAnalyOpenResultFiles(Plugin& p, int selector, int set, const char* 
   if (info) BRKITSetStageTrendHandle(info, p.Hypno());
   if (selector == 0) {
     const bool stored = BRKITGetTrendInfo(main, 1, 0, 0) != 0;
-    if (!stored) {
+    if (stored) {
+      RespTrendFetchCondition(r, main);
+    } else {
       ReadTrendCondition(r);
       TraceChannels(r);
     }

@@ -9,6 +9,7 @@
 #include "platform/file.h"
 #include "platform/inifile.h"
 #include "platform/mbcs.h"
+#include "plugins/airscan/trendconds.h"
 
 namespace airscan_plug {
 
@@ -359,32 +360,7 @@ bool SetSettingsFolder(RespAnalyInfo& r, const char* folder) {
   return true;
 }
 
-void ReadTrendCondition(RespAnalyInfo& r) {
-  const char* path = r.respLogIniPath;
-  RespTrendCondition& c = r.trend;
-  c.useTrend = uint16_t(plat::IniGetInt(G, "UseTrend", 6, path));
-  plat::IniGetString(G, "TrendTitle", "", c.trendTitle, sizeof c.trendTitle, path);
-  char key[32], def[32];
-  for (int i = 0; i < kUserTraces; ++i) {
-    RespTrendTrace& t = c.traces[i];
-    auto num = [&](const char* name, int32_t d) {
-      std::snprintf(key, sizeof key, "%s%d", name, i + 1);
-      return int32_t(plat::IniGetInt(G, key, d, path));
-    };
-    t.mode = int16_t(num("Mode", 0));
-    t.divTime = num("DivTime", 1000);
-    t.analyType = num("AnalyType", 0);
-    t.selSignal = num("SelSignal", 0);
-    t.minScale = num("MinScale", 0);
-    t.maxScale = num("MaxScale", 40);
-    t.bioColor = num("BioColor", 0);
-    std::snprintf(key, sizeof key, "SelLabel%d", i + 1);
-    plat::IniGetString(G, key, "", t.selLabel, sizeof t.selLabel, path);
-    std::snprintf(key, sizeof key, "Label%d", i + 1);
-    std::snprintf(def, sizeof def, "Label%d", i + 1);
-    plat::IniGetString(G, key, def, t.label, sizeof t.label, path);
-  }
-}
+void ReadTrendCondition(RespAnalyInfo& r) { TrendConditionRead(r.trend, r.respLogIniPath); }
 
 void ReadSettings(RespAnalyInfo& r) {
   for (const SettingsKey& k : kKeys)

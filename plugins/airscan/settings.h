@@ -54,7 +54,7 @@ bool SetProgramFolder(RespAnalyInfo& r, const char* folder);
 
 // Reads every key into the record, the trend condition's user traces of [GRAPHINFO] among them.
 void ReadSettings(RespAnalyInfo& r);
-// The trend condition of [GRAPHINFO] (traces 1 to 16), as the open of a recording reads it.
+// The trend condition of [GRAPHINFO] (all 18 traces), as the open of a recording reads it.
 void ReadTrendCondition(RespAnalyInfo& r);
 // Writes the keys marked so, each file replaced whole once; nothing at all before the
 // settings were read (no paths yet). False when a file could not be written.
