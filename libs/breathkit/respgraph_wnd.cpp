@@ -2,6 +2,7 @@
 // durations (Complex) or in six rows of their kinds (Separate), with the arousal, Cheyne-Stokes
 // and Pes strips above, the hour axis below, and the cursor and the apnoea alarm line over it.
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "graphframe.h"
@@ -17,6 +18,7 @@ constexpr COLORREF kAlarm = RGB(255, 0, 0);
 
 enum Strip { kArousalStrip, kChsStrip, kPesStrip, kStrips };
 const char* const kStripLabels[kStrips] = {"Arousal", "C-Stokes", "Pes"};
+constexpr int32_t kStripLabelIndent = 3;  // a strip label from the graph's left edge
 const char* const kRowLabels[6] = {"OA", "CA", "MA", "OH", "CH", "MH"};
 
 // Where the parts of the picture lie in a rectangle.
@@ -151,7 +153,7 @@ void DrawResp(RESPINFO& r, int slot, uint16_t layout, const Metrics& m, HDC dc, 
   // 9. Strip labels.
   for (int k = 0; k < kStrips; ++k) {
     if (g.top[k] < 0 || (print && layout == 1 && k != kArousalStrip)) continue;
-    Text(dc, rect.left + 3, g.top[k], kStripLabels[k]);
+    Text(dc, rect.left + kStripLabelIndent, g.top[k], kStripLabels[k]);
   }
 
   // 10. The events.
@@ -190,9 +192,17 @@ void DrawResp(RESPINFO& r, int slot, uint16_t layout, const Metrics& m, HDC dc, 
   if (g.top[kPesStrip] >= 0) strip(kPesStrip, view::ReadEntries(h, RESPFAMILY_PES), view::Mark::Pes);
 }
 
-Metrics PrintMetrics(const TEXTMETRICA& tm) {
+// In print the label column holds the widest strip label after its indent and clear of the strip
+// frame (a proportional printer font can make "Arousal" wider than seven average characters),
+// and never less than seven of them.
+Metrics PrintMetrics(HDC dc, const TEXTMETRICA& tm) {
   const int32_t h = tm.tmHeight, a = tm.tmAveCharWidth;
-  return Metrics{h, a, 7 * a, h * 3 / 2, h + 2};
+  int32_t widest = 0;
+  for (const char* label : kStripLabels) {
+    SIZE size{};
+    if (GetTextExtentPoint32A(dc, label, int(std::strlen(label)), &size)) widest = std::max<int32_t>(widest, size.cx);
+  }
+  return Metrics{h, a, std::max(7 * a, kStripLabelIndent + widest + 2), h * 3 / 2, h + 2};
 }
 
 // The apnoea alarm line of the Complex layout, at RESPINFO_APNEAALARM seconds on the bars' scale.
