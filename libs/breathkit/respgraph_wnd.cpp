@@ -29,11 +29,10 @@ struct Rows {
   int32_t G = 0, B = 0, H = 0;
 };
 
-Rows Layout(const RESPINFO& r, const Metrics& m, const RECT& rect, bool print) {
+Rows LayoutStrips(const bool (&shown)[kStrips], const Metrics& m, const RECT& rect, bool print) {
   Rows g;
   g.x0 = rect.left + m.labelColumn;
   g.width = rect.right - rect.left - m.labelColumn;
-  const bool shown[kStrips] = {r.showArousal != 0, r.showChs != 0, r.showPes != 0};
   int n = 0;
   int32_t y = rect.top + m.topBand;
   for (int k = 0; k < kStrips; ++k) {
@@ -47,6 +46,19 @@ Rows Layout(const RESPINFO& r, const Metrics& m, const RECT& rect, bool print) {
   g.G = y;
   g.H = (rect.bottom - rect.top) - m.bottomBand - (g.G - rect.top) - 2;
   g.B = g.G + g.H;
+  return g;
+}
+
+// A graph too short for its strips leaves out the last strips shown until its bars keep two
+// lines of height (in the plug-in's panel the graphs are a few lines high): the events stay in view.
+Rows Layout(const RESPINFO& r, const Metrics& m, const RECT& rect, bool print) {
+  bool shown[kStrips] = {r.showArousal != 0, r.showChs != 0, r.showPes != 0};
+  Rows g = LayoutStrips(shown, m, rect, print);
+  for (int k = kStrips - 1; k >= 0 && g.H < 2 * m.h; --k) {
+    if (!shown[k]) continue;
+    shown[k] = false;
+    g = LayoutStrips(shown, m, rect, print);
+  }
   return g;
 }
 

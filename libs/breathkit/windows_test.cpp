@@ -268,6 +268,15 @@ TEST(RespGraph, DrawsBothLayoutsIntoADeviceContext) {
     EXPECT_GT(ink, 3) << "the label of strip " << k;
     EXPECT_LT(ink, x0 - 2) << "the label of strip " << k << " runs into its frame";
   }
+  // A graph a few lines high leaves its strips out and keeps the bars in view.
+  Fields(n.h).showPes = 1;
+  Page low(600, 6 * h);
+  low.Draw(g);
+  int bars = 0;
+  for (int y = 0; y < 6 * h; ++y) bars += low.At(xH, y) == kGreen;
+  EXPECT_GE(bars, 2 * h - 2) << "the hypopnoea's bar in a short graph";
+  EXPECT_EQ(low.At(x0 - 1, 2 * h + h / 2), 0u) << "the plot's axis where the first strip stood";
+  Fields(n.h).showPes = 0;
   Fields(n.h).showArousal = Fields(n.h).showChs = 0;
 
   // Separate: the central apnoea fills row CA, the obstructive hypopnoea row OH, and the
