@@ -150,6 +150,8 @@ void DrawResp(RESPINFO& r, int slot, uint16_t layout, const Metrics& m, HDC dc, 
       const int32_t y = g.B - k * g.H / 4;
       Line(dc, g.x0 - 3, y, g.x0 - 3 + m.a / 2, y, kBlack);
       Line(dc, g.x0, y, rect.right, y, kGrid);
+      // Scale values closer than a line to each other would run together: the top one alone.
+      if (g.H / 4 < m.h && k != 4) continue;
       const std::string label = fmt::Format(" %i", {int(minScale + (maxScale - minScale) * k / 4)});
       TextRight(dc, g.x0 - 4, y, label.c_str());
     }

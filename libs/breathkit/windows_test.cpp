@@ -276,6 +276,10 @@ TEST(RespGraph, DrawsBothLayoutsIntoADeviceContext) {
   for (int y = 0; y < 6 * h; ++y) bars += low.At(xH, y) == kGreen;
   EXPECT_GE(bars, 2 * h - 2) << "the hypopnoea's bar in a short graph";
   EXPECT_EQ(low.At(x0 - 1, 2 * h + h / 2), 0u) << "the plot's axis where the first strip stood";
+  // Its scale values would run together: only the top one is written.
+  const int lowG = h * 3 / 2, lowH = 6 * h - (h + 2) - lowG - 2, lowB = lowG + lowH;
+  for (int x = x0 - 5 - 2 * a; x < x0 - 4; ++x)
+    EXPECT_EQ(low.At(x, lowB - lowH / 4), 0xFFFFFFu) << "a scale value at x " << x;
   Fields(n.h).showPes = 0;
   Fields(n.h).showArousal = Fields(n.h).showChs = 0;
 
