@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "libs/airscan_engine/roles.h"
 #include "spectraplot.h"
 
 namespace airscan {
@@ -109,7 +110,10 @@ void ChannelTableHost::Send(int32_t request) {
   const size_t n = std::min<size_t>(table_.size(), kMaxChannels);
   if (request == HOST_WANTCHANNELCOUNT) s_.channelCount = int32_t(n);
   if (request == HOST_WANTCHANNELS)
-    for (size_t i = 0; i < n; ++i) s_.channels[i] = table_[i];
+    for (size_t i = 0; i < n; ++i) {
+      s_.channels[i] = table_[i];
+      NoteLevelChannel(s_, int32_t(i));
+    }
 }
 
 int32_t SleepChartHypno::StageInfo(int32_t epoch) { return NSLEEPCHARTGetStageInfo(hyp_, epoch); }

@@ -83,6 +83,11 @@ void RespEngineApplyCondition(RespEngineState& s, const EnginePorts& ports) {
   }
 }
 
+void NoteLevelChannel(RespEngineState& s, int32_t channel) {
+  if (channel < 0 || channel >= kMaxChannels || s.channels[size_t(channel)].levelCount == 0) return;
+  s.roleChannel[ROLE_POSITION] = channel;
+}
+
 bool RespAutoChannelSearch(RespEngineState& s, const EnginePorts& ports) {
   if (!s.cond.autoChSearchSw) return false;
   for (auto& label : s.roleLabel) label[0] = 0;

@@ -21,6 +21,11 @@ bool RespAutoChannelSearch(RespEngineState& s, const EnginePorts& ports);
 // of the epoch are deleted when the switches say so. Answers the families edited (bits 1, 2).
 int32_t RespStageRecheck(RespEngineState& s, const EnginePorts& ports, int32_t stage, int32_t epoch);
 
+// A channel of the channel table with its level table: a channel with bands is the position
+// channel. The viewer names every channel in turn, 0 bands for the channels without a table, so
+// a channel without bands leaves the position channel as it is.
+void NoteLevelChannel(RespEngineState& s, int32_t channel);
+
 // The signal types a role takes.
 bool RoleTakesType(int32_t role, uint16_t type);
 // True when the role converts its samples with the channel's calibration (every role but the

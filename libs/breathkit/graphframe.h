@@ -52,7 +52,7 @@ struct GraphKind {
   // The whole graph into dc inside rect.
   void (*draw)(RESPINFO& r, int slot, uint16_t kind, const Metrics& m, HDC dc, const RECT& rect, DrawMode mode);
   // Print metrics from the target's font.
-  Metrics (*printMetrics)(const TEXTMETRICA& tm);
+  Metrics (*printMetrics)(HDC dc, const TEXTMETRICA& tm);
   // A line over the picture after the cursor (the alarm line): answers its y, 0 for none.
   int32_t (*overlay)(RESPINFO& r, int slot, uint16_t kind, const Metrics& m, const RECT& rect, HDC dc);
   // The popup at the screen point; its choice comes back as WM_COMMAND.

@@ -95,7 +95,7 @@ void DrawPlm(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
   }
 }
 
-Metrics PrintMetrics(const TEXTMETRICA& tm) {
+Metrics PrintMetrics(HDC, const TEXTMETRICA& tm) {
   const int32_t h = tm.tmHeight, a = tm.tmAveCharWidth;
   return Metrics{h, a, 8 * a, 2 * h, h * 3 / 2};
 }

@@ -2,6 +2,7 @@
 // durations (Complex) or in six rows of their kinds (Separate), with the arousal, Cheyne-Stokes
 // and Pes strips above, the hour axis below, and the cursor and the apnoea alarm line over it.
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "graphframe.h"
@@ -17,6 +18,7 @@ constexpr COLORREF kAlarm = RGB(255, 0, 0);
 
 enum Strip { kArousalStrip, kChsStrip, kPesStrip, kStrips };
 const char* const kStripLabels[kStrips] = {"Arousal", "C-Stokes", "Pes"};
+constexpr int32_t kStripLabelIndent = 3;  // a strip label from the graph's left edge
 const char* const kRowLabels[6] = {"OA", "CA", "MA", "OH", "CH", "MH"};
 
 // Where the parts of the picture lie in a rectangle.
@@ -27,11 +29,10 @@ struct Rows {
   int32_t G = 0, B = 0, H = 0;
 };
 
-Rows Layout(const RESPINFO& r, const Metrics& m, const RECT& rect, bool print) {
+Rows LayoutStrips(const bool (&shown)[kStrips], const Metrics& m, const RECT& rect, bool print) {
   Rows g;
   g.x0 = rect.left + m.labelColumn;
   g.width = rect.right - rect.left - m.labelColumn;
-  const bool shown[kStrips] = {r.showArousal != 0, r.showChs != 0, r.showPes != 0};
   int n = 0;
   int32_t y = rect.top + m.topBand;
   for (int k = 0; k < kStrips; ++k) {
@@ -45,6 +46,19 @@ Rows Layout(const RESPINFO& r, const Metrics& m, const RECT& rect, bool print) {
   g.G = y;
   g.H = (rect.bottom - rect.top) - m.bottomBand - (g.G - rect.top) - 2;
   g.B = g.G + g.H;
+  return g;
+}
+
+// A graph too short for its strips leaves out the last strips shown until its bars keep two
+// lines of height (in the plug-in's panel the graphs are a few lines high): the events stay in view.
+Rows Layout(const RESPINFO& r, const Metrics& m, const RECT& rect, bool print) {
+  bool shown[kStrips] = {r.showArousal != 0, r.showChs != 0, r.showPes != 0};
+  Rows g = LayoutStrips(shown, m, rect, print);
+  for (int k = kStrips - 1; k >= 0 && g.H < 2 * m.h; --k) {
+    if (!shown[k]) continue;
+    shown[k] = false;
+    g = LayoutStrips(shown, m, rect, print);
+  }
   return g;
 }
 
@@ -136,6 +150,8 @@ void DrawResp(RESPINFO& r, int slot, uint16_t layout, const Metrics& m, HDC dc, 
       const int32_t y = g.B - k * g.H / 4;
       Line(dc, g.x0 - 3, y, g.x0 - 3 + m.a / 2, y, kBlack);
       Line(dc, g.x0, y, rect.right, y, kGrid);
+      // Scale values closer than a line to each other would run together: the top one alone.
+      if (g.H / 4 < m.h && k != 4) continue;
       const std::string label = fmt::Format(" %i", {int(minScale + (maxScale - minScale) * k / 4)});
       TextRight(dc, g.x0 - 4, y, label.c_str());
     }
@@ -151,7 +167,7 @@ void DrawResp(RESPINFO& r, int slot, uint16_t layout, const Metrics& m, HDC dc, 
   // 9. Strip labels.
   for (int k = 0; k < kStrips; ++k) {
     if (g.top[k] < 0 || (print && layout == 1 && k != kArousalStrip)) continue;
-    Text(dc, rect.left + 3, g.top[k], kStripLabels[k]);
+    Text(dc, rect.left + kStripLabelIndent, g.top[k], kStripLabels[k]);
   }
 
   // 10. The events.
@@ -190,9 +206,17 @@ void DrawResp(RESPINFO& r, int slot, uint16_t layout, const Metrics& m, HDC dc, 
   if (g.top[kPesStrip] >= 0) strip(kPesStrip, view::ReadEntries(h, RESPFAMILY_PES), view::Mark::Pes);
 }
 
-Metrics PrintMetrics(const TEXTMETRICA& tm) {
+// In print the label column holds the widest strip label after its indent and clear of the strip
+// frame (a proportional printer font can make "Arousal" wider than seven average characters),
+// and never less than seven of them.
+Metrics PrintMetrics(HDC dc, const TEXTMETRICA& tm) {
   const int32_t h = tm.tmHeight, a = tm.tmAveCharWidth;
-  return Metrics{h, a, 7 * a, h * 3 / 2, h + 2};
+  int32_t widest = 0;
+  for (const char* label : kStripLabels) {
+    SIZE size{};
+    if (GetTextExtentPoint32A(dc, label, int(std::strlen(label)), &size)) widest = std::max<int32_t>(widest, size.cx);
+  }
+  return Metrics{h, a, std::max(7 * a, kStripLabelIndent + widest + 2), h * 3 / 2, h + 2};
 }
 
 // The apnoea alarm line of the Complex layout, at RESPINFO_APNEAALARM seconds on the bars' scale.

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -144,10 +146,14 @@ TEST(RespGraph, DrawsBothLayoutsIntoADeviceContext) {
   SendMessageA(g, RVW_REFRESH, 0, 0);
   Page page(600, 300);
   page.Draw(g);
-  page.Save("breathkit-respgraph-print-EG.png");
   const TEXTMETRICA tm = page.Tm();
   const int h = tm.tmHeight, a = tm.tmAveCharWidth;
-  const int x0 = 7 * a, W = 600 - x0;
+  // The label column: the widest strip label after its 3-px indent and 2 px clear of the frame,
+  // at least seven average characters.
+  int widest = 0;
+  for (const char* label : {"Arousal", "C-Stokes", "Pes"}) widest = std::max(widest, page.TextWidth(label));
+  const int x0 = std::max(7 * a, 3 + widest + 2), W = 600 - x0;
+  EXPECT_GT(x0, 3 + page.TextWidth("Arousal"));
   const int G = h * 3 / 2, H = 300 - (h + 2) - G - 2, B = G + H;
   const int xA = x0 + 1800 * W / 7200, xH = x0 + 3600 * W / 7200, xU = x0 + 5400 * W / 7200;
   // The central apnoea: blue (class colour 2), half the height for 30 s on 0-60 s.
@@ -161,6 +167,36 @@ TEST(RespGraph, DrawsBothLayoutsIntoADeviceContext) {
   EXPECT_EQ(page.At(xU, B - 2), kBlue);
   // Nothing of the cursor in print.
   EXPECT_NE(page.At(x0, G + H / 2), kBlue);
+
+  // With the arousal and Cheyne-Stokes strips, each label stands whole left of its strip's frame.
+  Fields(n.h).showArousal = Fields(n.h).showChs = 1;
+  Page strips(600, 300);
+  strips.Draw(g);
+  strips.Save("breathkit-respgraph-print-EG.png");
+  for (int k = 0; k < 2; ++k) {
+    const int top = 2 * h + k * h;
+    EXPECT_EQ(strips.At(x0 - 1, top + h / 2), 0u) << "the frame of strip " << k;
+    int ink = -1;
+    for (int x = 0; x < x0 - 1; ++x)
+      for (int y = top + 1; y < top + h - 1; ++y)
+        if (strips.At(x, y) != 0xFFFFFFu) ink = x;
+    EXPECT_GT(ink, 3) << "the label of strip " << k;
+    EXPECT_LT(ink, x0 - 2) << "the label of strip " << k << " runs into its frame";
+  }
+  // A graph a few lines high leaves its strips out and keeps the bars in view.
+  Fields(n.h).showPes = 1;
+  Page low(600, 6 * h);
+  low.Draw(g);
+  int bars = 0;
+  for (int y = 0; y < 6 * h; ++y) bars += low.At(xH, y) == kGreen;
+  EXPECT_GE(bars, 2 * h - 2) << "the hypopnoea's bar in a short graph";
+  EXPECT_EQ(low.At(x0 - 1, 2 * h + h / 2), 0u) << "the plot's axis where the first strip stood";
+  // Its scale values would run together: only the top one is written.
+  const int lowG = h * 3 / 2, lowH = 6 * h - (h + 2) - lowG - 2, lowB = lowG + lowH;
+  for (int x = x0 - 5 - 2 * a; x < x0 - 4; ++x)
+    EXPECT_EQ(low.At(x, lowB - lowH / 4), 0xFFFFFFu) << "a scale value at x " << x;
+  Fields(n.h).showPes = 0;
+  Fields(n.h).showArousal = Fields(n.h).showChs = 0;
 
   // Separate: the central apnoea fills row CA, the obstructive hypopnoea row OH, and the
   // unclassified apnoea is not shown.

@@ -48,6 +48,11 @@ struct Page {
     for (int y = 0; y < h; ++y) n += (bits[size_t(y) * w + x] & 0xFFFFFF) == rgb;
     return n;
   }
+  int TextWidth(const char* text) const {
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text, int(strlen(text)), &size);
+    return size.cx;
+  }
   TEXTMETRICA Tm() const {
     TEXTMETRICA tm{};
     GetTextMetricsA(dc, &tm);

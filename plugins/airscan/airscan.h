@@ -14,22 +14,6 @@
 #include "plugins/plugbase/plugskeleton.h"
 #include "sleepchart.h"
 
-// The messages of BREATHKIT's graph and event-table windows that the plug-in sends.
-#ifndef RVW_SETOWNER
-#define RVW_SETOWNER 1124   // (owner, control id)
-#define RVW_SETINFO 1129    // (slot, RESPINFO)
-#define RVW_SETKIND 1130    // (RespEventFamily, 0)
-#define RVW_REFRESH 1149    // (level, 0)
-#define RVW_SETCURSOR 1156  // (0, second)
-#define RVW_GETCURSOR 1157  // -> second
-#define RVWN_CURSOR 32
-#define RVWN_VIEWTIME 35
-#define RVWN_SCALE 37
-#define RVWN_SETTING 38
-#define RVWN_EVENTEDIT 15
-#define RVWN_POSITIONEDIT 16
-#endif
-
 namespace airscan_plug {
 
 constexpr char kClassName[] = "NVIEWRESPANALY";

@@ -68,8 +68,8 @@ void OpenTrendWindow(Plugin& p) {
   if (!t) return;
   r.trendWindow = t;
   SendMessageA(t, WM_SETFONT, reinterpret_cast<WPARAM>(p.font), 0);
-  SendMessageA(t, 1124, reinterpret_cast<WPARAM>(p.w), ID_TRENDWINDOW);
-  SendMessageA(t, 1129, 0, reinterpret_cast<LPARAM>(&r));
+  SendMessageA(t, RVW_SETOWNER, reinterpret_cast<WPARAM>(p.w), ID_TRENDWINDOW);
+  SendMessageA(t, RVW_SETINFO, 0, reinterpret_cast<LPARAM>(&r));
 }
 
 void CursorFromGraph(Plugin& p, HWND graph, int others) {

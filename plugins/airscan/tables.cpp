@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "libs/airscan_engine/roles.h"
 #include "platform/file.h"
 #include "platform/mbcs.h"
 #include "platform/textfmt.h"
@@ -63,7 +64,7 @@ SetEffect SetValueItem(RespAnalyInfo& r, int item, int index, int32_t v) {
     case OPTI_CHLEVELS:
       if (c) {
         c->levelCount = uint16_t(v);
-        s.roleChannel[airscan::ROLE_POSITION] = index;
+        airscan::NoteLevelChannel(s, index);
         return SetEffect::None;
       }
       return index >= kRematch ? SetEffect::ChannelsRematched : SetEffect::None;

@@ -49,6 +49,10 @@ TEST(AirscanItems, IndexedItemsOutsideTheirBoundsChangeNothing) {
   EXPECT_EQ(SetValueItem(*r, OPTI_CHLEVELS, 5, 4), SetEffect::None);
   EXPECT_EQ(r->engine.roleChannel[airscan::ROLE_POSITION], 5);
   EXPECT_EQ(r->engine.channels[5].levelCount, 4);
+  // The viewer names every channel after the level channel too, with 0 bands.
+  EXPECT_EQ(SetValueItem(*r, OPTI_CHLEVELS, 6, 0), SetEffect::None);
+  EXPECT_EQ(r->engine.roleChannel[airscan::ROLE_POSITION], 5) << "a channel without levels is not the position";
+  EXPECT_EQ(r->engine.channels[6].levelCount, 0);
   SetValueItem(*r, OPTI_LEVELCENTER + 7, 5, 70);
   SetValueItem(*r, OPTI_LEVELWIDTH + 2, 5, 9);
   EXPECT_EQ(r->engine.channels[5].levelCenter[7], 70);

@@ -62,6 +62,28 @@ std::string Bytes(const std::string& path) {
 
 bool Checked(HWND button) { return GetWindowWord(button, CBTN_STATE) != 0; }
 
+// The respiratory events of the record that carry a body position.
+int PositionedEvents(HRESPINFO info) {
+  int n = 0;
+  for (int32_t i = 0, count = BRKITGetRespIndexCount(info); i < count; ++i) {
+    int32_t start = 0, duration = 0, extra = 0;
+    n += ((BRKITGetRespIndexData(info, i, &start, &duration, &extra) >> RESPPOS_SHIFT) & 0xF) != RESPPOS_NONE;
+  }
+  return n;
+}
+
+// The channel panel's line of a role ("Position: ..."), empty when there is none.
+std::string PanelLine(HWND resp, const std::string& role) {
+  HWND list = GetDlgItem(GetDlgItem(resp, 1102), 1601);
+  for (int i = 0, n = int(SendMessageA(list, LB_GETCOUNT, 0, 0)); i < n; ++i) {
+    char line[128] = {};
+    if (SendMessageA(list, LB_GETTEXTLEN, i, 0) >= LRESULT(sizeof line)) continue;
+    SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line));
+    if (std::string(line).rfind(role + ":", 0) == 0) return line;
+  }
+  return "";
+}
+
 int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
   y -= m <= 2;
   const int64_t era = (y >= 0 ? y : y - 399) / 400;
@@ -243,6 +265,12 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
     CopyFileA((batch + "\\NIGHT1.RSP").c_str(), "airscan-batch-NIGHT1.RSP", FALSE);
   }
   EXPECT_GT(BRKITGetRespIndexCount(info), 0);
+  // The run's channel table keeps the recording's position channel: the panel names it and
+  // the events carry their body positions (the event table's "Pos." column).
+  EXPECT_EQ(PanelLine(resp, "Position"), "Position: Position");
+  const int positioned = PositionedEvents(info);
+  std::printf("%d of %d respiratory events with a body position\n", positioned, int(BRKITGetRespIndexCount(info)));
+  EXPECT_GT(positioned, 0) << "no body positions in the result";
   Picture(w, "screenshots/airscan-viewer-after-JP.png");
   ViewCloseRecord(w, rec);
   testing::Pump(200);
@@ -261,6 +289,7 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
   info = reinterpret_cast<HRESPINFO>(SendMessageA(resp, OPTM_GETHANDLE, OPTH_RESPDATA, 0));
   EXPECT_EQ(BRKITGetInfo(info, RESPINFO_FILESTATE, 0), 2) << "the stored results were read";
   EXPECT_GT(BRKITGetRespIndexCount(info), 0);
+  EXPECT_EQ(PositionedEvents(info), positioned) << "the stored body positions were read";
   Picture(w, "screenshots/airscan-viewer-after-EG.png");
   for (const std::string& t : testing::NonAsciiTexts(resp)) ADD_FAILURE() << "Japanese text in English: " << t;
   ViewCloseRecord(w, rec);

@@ -54,6 +54,13 @@ RespAnalyChannel ChannelOf(const stagewise_run::FeedChannelInfo& f) {
   c.sens = f.sensitivity;
   std::snprintf(c.label, sizeof c.label, "%s", f.label.c_str());
   std::snprintf(c.unit, sizeof c.unit, "%s", f.unit.c_str());
+  // The position level table, as the viewer sends it with the channel table.
+  c.levelCount = uint16_t(std::clamp(f.levels, 0, stagewise_run::kFeedLevels));
+  for (int b = 0; b < c.levelCount; ++b) {
+    c.levelCenter[b] = f.levelCentre[b];
+    c.levelWidth[b] = f.levelWidth[b];
+    plat::CopyText932(c.levelLabel[b], sizeof c.levelLabel[b], f.levelLabel[b].c_str());
+  }
   return c;
 }
 
@@ -300,7 +307,9 @@ bool RunBatch(const BatchOptions& o, BatchResult* result, std::string* error) {
   };
   for (int32_t i = 0, n = BRKITGetRespIndexCount(info); i < n; ++i) {
     int32_t start = 0, duration = 0, extra = 0;
-    const int32_t code = BRKITGetRespIndexData(info, i, &start, &duration, &extra) & 0x0FFF;
+    const int32_t word = BRKITGetRespIndexData(info, i, &start, &duration, &extra);
+    result->positioned += ((word >> RESPPOS_SHIFT) & 0xF) != RESPPOS_NONE;
+    const int32_t code = word & 0x0FFF;
     const char* kind = code == 0x201 ? "obstructive" : code == 0x202 ? "central" : code == 0x203 ? "mixed"
                        : (code & 0xF00) == 0x100 ? "hypopnea" : (code & 0xF00) == 0x200 ? "apnea" : nullptr;
     if (!kind) continue;

@@ -42,6 +42,7 @@ struct BatchResult {
   int32_t pages = 0, seconds = 0, epochs = 0, epochTime = 30;
   std::vector<int32_t> stages;  // the hypnogram's stage of every epoch
   std::string roles;  // the channel of each matched role, "Flow=Flow, ..."
+  int32_t positioned = 0;  // respiratory events that carry a body position
 };
 
 // A sleep stage (REM, stages 1 to 4, stage 1 REM).

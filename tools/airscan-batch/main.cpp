@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
   const Figures& f = r.figures;
   std::printf("{\n  \"recording\": %s, \"seconds\": %d, \"pages\": %d, \"epochs\": %d,\n", Quote(o.recording).c_str(),
               r.seconds, r.pages, r.epochs);
-  std::printf("  \"roles\": %s,\n  \"rsp\": %s, \"rtd\": %s, \"found\": %s,\n", Quote(r.roles).c_str(),
+  std::printf("  \"roles\": %s, \"positioned\": %d,\n  \"rsp\": %s, \"rtd\": %s, \"found\": %s,\n", Quote(r.roles).c_str(), r.positioned,
               Quote(r.rspPath).c_str(), r.rtdPath.empty() ? "null" : Quote(r.rtdPath).c_str(),
               r.foundPath.empty() ? "null" : Quote(r.foundPath).c_str());
   if (o.secondTable) std::printf("  \"second_table\": %s,\n", r.secondsPath.empty() ? "null" : Quote(r.secondsPath).c_str());

@@ -8,6 +8,7 @@
 #include "binding.h"
 #include "exchanger.h"
 #endif
+#include "platform/mbcs.h"
 
 namespace stagewise_run {
 
@@ -170,6 +171,23 @@ std::vector<FeedChannelInfo> PageFeeder::ChannelTable() const {
     text[sizeof text - 1] = 0;
     ch.unit = text;
     table.push_back(std::move(ch));
+  }
+  // The viewer's level channel: the first display channel whose value-label count is not 0.
+  for (int32_t j = 0; j < displayChannels_ && size_t(j) < table.size(); ++j) {
+    const int32_t c = j + eventChannels_;
+    const int32_t count = RECORDHUBGetChInfo(hub_, RHCH_LABEL_COUNT, c);
+    if (count == 0) continue;
+    FeedChannelInfo& ch = table[size_t(j)];
+    ch.levels = std::clamp(count, 0, kFeedLevels);
+    for (int32_t b = 0; b < ch.levels; ++b) {
+      ch.levelCentre[b] = RECORDHUBGetChInfoEx(hub_, RHCH_LABEL_A, c, b);
+      ch.levelWidth[b] = RECORDHUBGetChInfoEx(hub_, RHCH_LABEL_B, c, b);
+      char text[40] = {}, band[32] = {};
+      RECORDHUBGetChTextEx(hub_, RHCHTEXT_VALUE_LABEL, c, b, text);
+      plat::CopyText932(band, sizeof band, text);
+      ch.levelLabel[b] = band;
+    }
+    break;
   }
   return table;
 }

@@ -14,6 +14,8 @@ namespace stagewise_run {
 
 // The viewer's factory channel limit (SOMNARA.INI MaxCh): a larger recording does not open there.
 constexpr int32_t kViewerMaxChannels = 48;
+// The bands of a position level table the viewer keeps and sends.
+constexpr int32_t kFeedLevels = 8;
 
 struct FeedOptions {
   // The recording control library's settings file (the viewer's COND\SOMNARA.INF: each signal
@@ -48,6 +50,11 @@ struct FeedChannelInfo {
   int32_t offsetCal = 0, offsetAD = 0;  // 0 while a low cut takes the offset out
   int32_t sensitivity = 0;
   std::string label, unit;
+  // The body-position level table, on the recording's first channel with value labels only
+  // (as the viewer finds it at the opening): bands, each band's centre, width and label.
+  int32_t levels = 0;
+  int32_t levelCentre[kFeedLevels] = {}, levelWidth[kFeedLevels] = {};
+  std::string levelLabel[kFeedLevels];
 };
 
 struct FeedPage {

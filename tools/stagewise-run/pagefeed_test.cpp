@@ -98,6 +98,29 @@ TEST_P(ShortNight, PagesOfThirtySecondsInTheViewersChannelOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Files, ShortNight, testing::Values(".DAT", ".EDF"));
 
+TEST(PageFeeder, TheChannelTableCarriesThePositionLevelsOnThePositionChannelOnly) {
+  PageFeeder f;
+  std::string error;
+  ASSERT_TRUE(f.Open(kStem + ".DAT", FeedOptions{}, &error)) << error;
+  const std::vector<FeedChannelInfo> table = f.ChannelTable();
+  const std::vector<int32_t> types = SignalTypes();
+  const auto& bands = demonight::Positions();
+  int withLevels = 0;
+  for (size_t i = 0; i < table.size(); ++i) {
+    if (table[i].levels == 0) continue;
+    ++withLevels;
+    ASSERT_LT(i, types.size());
+    EXPECT_EQ(types[i], 15) << "the levels belong to the position channel";
+    ASSERT_EQ(table[i].levels, int32_t(bands.size()));
+    for (size_t b = 0; b < bands.size(); ++b) {
+      EXPECT_EQ(table[i].levelCentre[b], bands[b].code) << b;
+      EXPECT_EQ(table[i].levelWidth[b], bands[b].cls) << b;
+      EXPECT_EQ(table[i].levelLabel[b], bands[b].label) << b;
+    }
+  }
+  EXPECT_EQ(withLevels, 1);
+}
+
 TEST(PageFeeder, TheCallbackStopsThePaging) {
   PageFeeder f;
   std::string error;
