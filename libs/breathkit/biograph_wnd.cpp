@@ -172,7 +172,7 @@ void DrawBio(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
   }
 }
 
-Metrics PrintMetrics(const TEXTMETRICA& tm) {
+Metrics PrintMetrics(HDC, const TEXTMETRICA& tm) {
   const int32_t h = tm.tmHeight, a = tm.tmAveCharWidth;
   return Metrics{h, a, 7 * a, h * 3 / 2, h};
 }

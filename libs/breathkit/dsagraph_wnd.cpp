@@ -76,7 +76,7 @@ void DrawDsa(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
   plat::MovableUnlock(s.data);
 }
 
-Metrics PrintMetrics(const TEXTMETRICA& tm) {
+Metrics PrintMetrics(HDC, const TEXTMETRICA& tm) {
   const int32_t h = tm.tmHeight, a = tm.tmAveCharWidth;
   return Metrics{h, a, 7 * a, h * 3 / 2, h};
 }

@@ -85,7 +85,7 @@ void DrawPes(RESPINFO& r, int slot, uint16_t kind, const Metrics& m, HDC dc, con
   }
 }
 
-Metrics PrintMetrics(const TEXTMETRICA& tm) {
+Metrics PrintMetrics(HDC, const TEXTMETRICA& tm) {
   const int32_t h = tm.tmHeight, a = tm.tmAveCharWidth;
   return Metrics{h, a, 7 * a, 2 * (h * 3 / 2), h + 2};
 }
