@@ -46,6 +46,11 @@ TrendBand TrendBandOf(int32_t i, int32_t n, int32_t cx, int32_t cy, int32_t h) {
 
 TrendBand TrendScrollBarOf(int32_t cx, int32_t cy, int32_t h) { return TrendBand{2, cy - h - 3, cx - 4, h}; }
 
+TrendBand TrendHypnogramBandOf(const TrendBand& band, int32_t cw) {
+  const int32_t LM = cw * 8 + 2, M = kHypnogramLabelChars * cw;
+  return TrendBand{band.x + LM - M, band.y, band.cx + 2 + M - LM, band.cy};
+}
+
 TrendScroll TrendScrollOf(int32_t T, int32_t spanMinutes, int32_t viewStart) {
   const int64_t S = int64_t{spanMinutes} * 60;
   if (T < S) return TrendScroll{false, 0};

@@ -23,6 +23,12 @@ struct TrendBand {
 // *bar. n is taken as 16 when above and as 1 when 0 or below (one band over the whole area).
 TrendBand TrendBandOf(int32_t i, int32_t n, int32_t cx, int32_t cy, int32_t h);
 TrendBand TrendScrollBarOf(int32_t cx, int32_t cy, int32_t h);
+// The hypnogram's band: its plot starts after a label column of kHypnogramLabelChars average
+// character widths and ends one pixel short of its right edge, a trend graph's after a margin
+// of 8 characters + 2 pixels and at its right edge plus its frame; moved and widened so that
+// both plots cover the same x with the graphs' font of average character width cw.
+constexpr int32_t kHypnogramLabelChars = 8;  // the hypnogram library's factory LeftSpaceChrN
+TrendBand TrendHypnogramBandOf(const TrendBand& band, int32_t cw);
 
 // The scroll bar for a recording of T seconds and a view of spanMinutes: enabled with the box at
 // start x 1000 / (T - S + 1) when T >= S.

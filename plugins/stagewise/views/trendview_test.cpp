@@ -20,6 +20,21 @@ std::unique_ptr<AUTOSTAGEINFO> Night() {
   return info;
 }
 
+// The hypnogram's plot starts after 8 characters (x + 8 cw) and is (cx - 1 - 8 cw) wide; a
+// trend graph's after 8 characters + 2 pixels and (cx + 1 - LM) wide: moved, both coincide.
+TEST(TrendWindowLayout, TheHypnogramBandPutsItsPlotOverTheGraphs) {
+  for (int32_t cw : {6, 7, 9}) {
+    const TrendBand g = TrendBandOf(0, 4, 900, 600, 16);
+    const TrendBand h = TrendHypnogramBandOf(g, cw);
+    const int32_t LM = 8 * cw + 2, M = kHypnogramLabelChars * cw;
+    EXPECT_EQ(h.x + M, g.x + LM) << cw;
+    EXPECT_EQ(h.cx - 1 - M, g.cx + 1 - LM) << cw;
+    EXPECT_EQ(h.y, g.y);
+    EXPECT_EQ(h.cy, g.cy);
+    EXPECT_LE(h.x + h.cx, 900 - 1) << "inside the trend window";
+  }
+}
+
 TEST(TrendWindowLayout, BandsNeverDivideByZeroRecords) {
   const TrendBand b = TrendBandOf(3, 6, 500, 420, 16);
   EXPECT_EQ(b.y, 2 + 3 * 400 / 6);

@@ -78,6 +78,13 @@ void ShareCursor(AUTOSTAGEINFO& info) {
   EachGraph(info, TGM_SETCURSOR, 0, info.trendPosition);
 }
 
+// The average character width of the font the trend window gives its graphs.
+int32_t GraphCharWidth(HWND w) {
+  TEXTMETRICA tm{};
+  winskel::FontMetrics(w, reinterpret_cast<HGDIOBJ>(PaneUtilSharedFont(PANEFONT_HANDLE, 14)), &tm);
+  return tm.tmAveCharWidth;
+}
+
 void Layout(HWND w, AUTOSTAGEINFO* info, int cx, int cy) {
   TEXTMETRICA tm{};
   winskel::FontMetrics(w, FontOfView(w) ? FontOfView(w) : GetStockObject(DEFAULT_GUI_FONT), &tm);
@@ -88,7 +95,10 @@ void Layout(HWND w, AUTOSTAGEINFO* info, int cx, int cy) {
   const int32_t n = Count(*info);
   for (int i = 0; i < n; ++i) {
     if (!info->trend[i].Window) continue;
-    const TrendBand band = TrendBandOf(i, n, cx, cy, h);
+    TrendBand band = TrendBandOf(i, n, cx, cy, h);
+    // The hypnogram's label column is narrower than a trend graph's left margin: its band
+    // moves so that both plots start at one x and an epoch is one x in every graph.
+    if (info->trend[i].Mode == TREND_HYPNOGRAM) band = TrendHypnogramBandOf(band, GraphCharWidth(w));
     MoveWindow(info->trend[i].Window, band.x, band.y, band.cx, band.cy, TRUE);
   }
 }
@@ -132,6 +142,8 @@ void CreateTrendGraphs(HWND w, AUTOSTAGEINFO& info) {
   }
   PaneUtilRestoreWindowPos(w, "TRENDGRAPH", info.stagewiseIni, 1);
   LayoutNow(w);
+  // The layout ends with a refresh: the hypnogram takes the shared view span from it.
+  RefreshAll(w, info);
 }
 
 void Scroll(HWND w, AUTOSTAGEINFO& info, WPARAM wp) {

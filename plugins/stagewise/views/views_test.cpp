@@ -300,6 +300,78 @@ TEST_F(TrendWindow, NoPositionSavedWhileMaximisedAndTheRecordsForgetTheChildren)
   EXPECT_EQ(GetPrivateProfileIntA("TRENDGRAPH", "Width", -1, ini_.c_str()), 700);
 }
 
+// A child of the trend window printed as the user sees it, 32-bit pixels (0x00RRGGBB), top
+// row first.
+std::vector<uint32_t> PrintChild(HWND w, int* cx, int* cy) {
+  RECT r;
+  GetClientRect(w, &r);
+  *cx = r.right, *cy = r.bottom;
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), *cx, -*cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC dc = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  PrintTree(w, dc, POINT{0, 0});
+  GdiFlush();
+  std::vector<uint32_t> px(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + *cx * *cy);
+  for (uint32_t& p : px) p &= 0xFFFFFF;
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+  return px;
+}
+
+// One epoch is one x in every graph: the blue cursor line stands in the same column of the
+// trend window in the hypnogram and in every trend graph, and the hour ticks (clock time for
+// both, as the viewer's time mode says) fall on the same columns.
+TEST_F(TrendWindow, TheHypnogramAndTheTrendGraphsShareTheirTimeAxis) {
+  Kinds({TREND_HYPNOGRAM, TREND_ALPHA, TREND_KCOMPLEX});
+  for (int i = 1; i < 3; ++i) info_->trend[i].Colour[2] = RGB(0, 160, 0);  // only the cursor is blue
+  info_->trend[2].AnalyType = 5;  // the K-complex FFT power: a legend and no marks over the ticks
+  Open(900, 600);
+  for (int32_t t : {3600, 3 * 3600, 7 * 3600 + 1800}) {
+    SendMessageA(trend_, TGM_SETCURSOR, 0, t);
+    std::vector<int> columns;
+    for (int i = 0; i < 3; ++i) {
+      int cx = 0, cy = 0;
+      const std::vector<uint32_t> px = PrintChild(info_->trend[i].Window, &cx, &cy);
+      int best = -1, most = 0;
+      for (int x = 0; x < cx; ++x) {
+        int n = 0;
+        for (int y = 0; y < cy; ++y) n += px[size_t(y) * cx + x] == 0x0000FF;
+        if (n > most) most = n, best = x;
+      }
+      EXPECT_GT(most, cy / 3) << "band " << i << " at " << t;
+      columns.push_back(best + Band(i).left);
+    }
+    EXPECT_EQ(columns[0], columns[1]) << "the hypnogram's cursor at " << t;
+    EXPECT_EQ(columns[2], columns[1]) << t;
+  }
+  // The hour ticks: short black lines standing on each graph's time axis (its longest black row).
+  std::vector<std::vector<int>> ticks;
+  for (int i : {0, 2}) {
+    int cx = 0, cy = 0;
+    const std::vector<uint32_t> px = PrintChild(info_->trend[i].Window, &cx, &cy);
+    int axis = -1, longest = 0;
+    for (int y = 2; y < cy - 2; ++y) {  // inside the frame
+      int n = 0;
+      for (int x = 2; x < cx - 2; ++x) n += px[size_t(y) * cx + x] == 0;
+      if (n > longest) longest = n, axis = y;
+    }
+    ASSERT_GE(axis, 4) << i;
+    std::vector<int> at;
+    for (int x = 80; x < cx - 2; ++x)  // right of the value axes
+      if (px[size_t(axis - 3) * cx + x] == 0 && px[size_t(axis - 2) * cx + x] == 0 && px[size_t(axis - 3) * cx + x - 1] != 0)
+        at.push_back(x + Band(i).left);
+    ticks.push_back(at);
+  }
+  EXPECT_GE(ticks[1].size(), 6u);
+  EXPECT_EQ(ticks[0], ticks[1]) << "hypnogram and trend graph hour ticks";
+}
+
 TEST_F(TrendWindow, TheTrendGraphCopiesAndItsMetafile) {
   Kinds({TREND_REMS});
   Open();

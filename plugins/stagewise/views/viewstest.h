@@ -136,6 +136,12 @@ inline void Night(AUTOSTAGEINFO& info, HHYPINFO hyp) {
   std::memcpy(info.stagewiseIni, keep, kPathSize);
   info.epochTime = 30, info.recordSeconds = 28800, info.sampleRate = 200, info.trendViewTime = 480;
   info.trendViewStart = 0, info.timeMode = 0, info.startClock[3] = 23, info.startClock[4] = 10;
+  // The scoring plug-in gives the hypnogram the viewer's time mode and start clock, as the
+  // viewer gives them to the stager.
+  if (hyp) {
+    NSLEEPCHARTSetInfo(hyp, HYPINFO_TIMEMODE, 0, info.timeMode);
+    for (int i = 0; i < 6; ++i) NSLEEPCHARTSetInfo(hyp, HYPINFO_STARTTIME, i, info.startClock[i]);
+  }
   info.channelCount = 8;
   AUTOSTAGECHANNEL& chin = info.channel[6];
   chin.CalEU = 1, chin.CalVU = 1, chin.SignalType = 6, chin.Rate = 200;

@@ -33,11 +33,17 @@ StagerLayout AutoStageLayout(int32_t width, int32_t height, int32_t lineHeight, 
     l.panelPlace = {width - 2 - panelWidth, 1, panelWidth, area};
     g = width - 2 - panelWidth;
   }
-  const int32_t h = area * 45 / 100, half = g / 2;
+  // Rows of 45, 25 and 30 hundredths of the area. The middle row's plots (EMG, FFT) carry their
+  // title, axis labels and score ranges in margins of about three and a half lines; below
+  // kGraphMinLines lines the plot between them shrinks to a line, so on a low window the two
+  // upper rows share the space above the score row equally.
+  int32_t h = area * 45 / 100, middle = area * 25 / 100;
+  if (middle - 1 < kGraphMinLines * lineHeight) h = middle = area * 70 / 100 / 2;
+  const int32_t half = g / 2;
   l.graph[0] = {1, 1, half - 1, h - 1};
   l.graph[1] = {half + 1, 1, half - 1, h - 1};
-  l.graph[2] = {1, h + 1, half - 1, area * 25 / 100 - 1};
-  l.graph[3] = {half + 1, h + 1, half - 1, area * 25 / 100 - 1};
+  l.graph[2] = {1, h + 1, half - 1, middle - 1};
+  l.graph[3] = {half + 1, h + 1, half - 1, middle - 1};
   l.graph[4] = {1, area * 70 / 100 + 1, g, area * 30 / 100 - 1};
   l.slots = measWndEnable ? 6 : 5;
   int32_t k = 0;

@@ -47,6 +47,8 @@ struct StagerLayout {
   ChildPlace button[kButtons];    // in kButtonIds order
 };
 
+// The height in lines below which an information graph's plot is squashed to a line.
+constexpr int32_t kGraphMinLines = 5;
 // The children of a client area width x height with the window font's line height; the channel
 // panel keeps its width (panelWidth below 0: no panel).
 StagerLayout AutoStageLayout(int32_t width, int32_t height, int32_t lineHeight, int32_t panelWidth, bool measWndEnable);

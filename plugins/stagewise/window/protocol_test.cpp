@@ -226,6 +226,32 @@ TEST(StagerLayoutTest, EightHundredBySixHundredWithFiveAndSixSlots) {
   eq(p.button[5], {639, 580, 158, 20});
 }
 
+// The viewer's B slot gives the plug-in window about 828 x 240 (the factory layout on a
+// 1680 x 1050 screen) and less on a smaller screen: the EMG and FFT graphs keep a plot between
+// their margins (title and scale above, about 4/3 lines; axis labels below, 2 lines), the
+// rows stay in their order without overlapping, and the score row keeps its 30 hundredths.
+TEST(StagerLayoutTest, LowWindowsKeepAPlotInEveryGraph) {
+  const int32_t L = 16, ch = L - 4;  // the line height is the font's height + 4
+  for (int32_t height : {240, 260, 300, 330, 420, 600}) {
+    const StagerLayout l = AutoStageLayout(828, height, L, 160, false);
+    const int32_t area = height - (L + 4) - 2;
+    for (int i = 0; i < 4; ++i) {
+      const int32_t plot = l.graph[i].cy - 4 - 4 * ch / 3 - 6 * ch / 3;
+      EXPECT_GE(plot, 2 * ch) << "graph " << i << " at height " << height;
+    }
+    EXPECT_EQ(l.graph[2].y, l.graph[0].y + l.graph[0].cy + 1) << height;
+    EXPECT_EQ(l.graph[3].y, l.graph[2].y) << height;
+    EXPECT_LE(l.graph[2].y + l.graph[2].cy, l.graph[4].y) << height;
+    EXPECT_EQ(l.graph[4].y, area * 70 / 100 + 1) << height;
+    EXPECT_EQ(l.graph[4].cy, area * 30 / 100 - 1) << height;
+    EXPECT_LE(l.graph[4].y + l.graph[4].cy, area + 1) << height;
+  }
+  // Tall enough for the middle row's share: the hundredths as they are.
+  const StagerLayout tall = AutoStageLayout(828, 600, L, 160, false);
+  EXPECT_EQ(tall.graph[0].cy, 578 * 45 / 100 - 1);
+  EXPECT_EQ(tall.graph[2].cy, 578 * 25 / 100 - 1);
+}
+
 // The button truth table: rows of the record's state, columns in bar order (Easy Setting,
 // Analysis, Determinate, Measure, Trend, Report).
 TEST(StagerButtons, TruthTable) {

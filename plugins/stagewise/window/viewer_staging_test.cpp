@@ -351,8 +351,10 @@ struct ReDriver {
 
 void CALLBACK DriveReAnalysis(HWND, UINT, UINT_PTR, DWORD) {
   HWND d = FindWindowA(nullptr, "Re Analysis Setup");
-  if (!d || g_re.seen) return;
+  // Shown (and so painted) only once the modal loop's queue is empty.
+  if (!d || g_re.seen || !IsWindowVisible(d)) return;
   g_re.seen = true;
+  UpdateWindow(d);
   const int comps[6] = {stagewise::COMP_ALPHA, stagewise::COMP_DELTA, stagewise::COMP_SPINDLE,
                         stagewise::COMP_THETA,  stagewise::COMP_REMS,  stagewise::COMP_EMG};
   for (int i = 0; i < 6; ++i) {

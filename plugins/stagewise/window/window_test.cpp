@@ -1075,17 +1075,47 @@ TEST_F(StagerWindow, RankGraphDragsItsLinesWithTheMouseCaptured) {
 namespace {
 struct ReDriver {
   bool seen = false;
-  int readyShown = 0;
+  int readyShown = 0, textPixels = 0;
   std::string language, firstValue;
   int answer = IDCANCEL;
 } g_re;
 
+// The black pixels of a window's picture with its children: its texts.
+int DarkPixels(HWND w) {
+  RECT r;
+  GetWindowRect(w, &r);
+  const int cx = r.right - r.left, cy = r.bottom - r.top;
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC dc = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+  if (!bmp || !dc) return 0;
+  HGDIOBJ old = SelectObject(dc, bmp);
+  PatBlt(dc, 0, 0, cx, cy, WHITENESS);
+  PrintTree(w, dc, POINT{0, 0});
+  GdiFlush();
+  int n = 0;
+  const auto* p = static_cast<const uint32_t*>(bits);
+  for (int i = 0; i < cx * cy; ++i) n += (p[i] & 0xFFFFFF) == 0;
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+  return n;
+}
+
 void CALLBACK DriveReAnalysis(HWND, UINT, UINT_PTR, DWORD) {
   HWND d = FindWindowA(nullptr, "Re Analysis Setup");
-  if (!d || g_re.seen) return;
+  // The modal loop shows the dialog only once its queue is empty: until then the picture
+  // would be blank.
+  if (!d || g_re.seen || !IsWindowVisible(d)) return;
   g_re.seen = true;
+  UpdateWindow(d);
   for (int box = 1713; box <= 1723; box += 2) g_re.readyShown += IsDlgButtonChecked(d, box) == BST_CHECKED;
   g_re.firstValue = ItemText(d, 1714);
+  g_re.textPixels = DarkPixels(d);
   CaptureWindowTree(d, Shots() + "stagewise-reanalysis-" + g_re.language + ".png");
   // The user leaves Alpha out, then answers.
   CheckDlgButton(d, 1713, BST_UNCHECKED);
@@ -1112,6 +1142,7 @@ TEST_F(StagerWindow, ReAnalysisDialogAfterARunWithTheLevelRetry) {
     Pump(200);
     KillTimer(nullptr, timer);
     ASSERT_TRUE(g_re.seen) << "the dialog was not shown";
+    EXPECT_GT(g_re.textPixels, 200) << "the dialog's texts are in its picture";
     EXPECT_EQ(Info(s).runState, 0);
     EXPECT_EQ(Info(s).cond[COMP_ALPHA].AutoLevelReady, 0) << "cleared by its box";
     EXPECT_EQ(Info(s).judge.AutoLevelRetryCount, 0) << "Analysis End: no second pass";
