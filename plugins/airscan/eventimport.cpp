@@ -227,16 +227,16 @@ EventImport ParseEvents(const char* bytes, size_t size, const RespEventImportFor
   return im;
 }
 
-int32_t ApplyFamily(const EventImport& im, int family, int32_t divTime, int32_t capacity, const EventSink& sink) {
+int32_t ApplyFamily(const EventImport& im, int family, int32_t divTime, const EventSink& sink) {
   if (divTime <= 0 || family < 0 || family >= kEventFamilies || !sink.put) return 0;
   const double p = 1000.0 / divTime;
   int32_t n = 0;
   for (const RespImportEvent& e : im.events) {
     if (e.family != family + 1 || e.code == 0 || e.duration <= 0) continue;
-    if (n >= capacity) break;  // the family's list is full
     const double start = e.start * p * 0.1, duration = e.duration * p * 0.1;
-    sink.put(sink.context, n, e.code, static_cast<int32_t>(std::clamp(start, 0.0, double(INT32_MAX))),
-             static_cast<int32_t>(std::clamp(duration, 0.0, double(INT32_MAX))));
+    if (!sink.put(sink.context, n, e.code, static_cast<int32_t>(std::clamp(start, 0.0, double(INT32_MAX))),
+                  static_cast<int32_t>(std::clamp(duration, 0.0, double(INT32_MAX)))))
+      break;  // the family's list is full
     ++n;
   }
   return n;

@@ -86,15 +86,16 @@ int32_t MatchEventId(const RespEventImportFormat& f, int family, const char* fie
 // capacity for every family.
 EventImport ParseEvents(const char* bytes, size_t size, const RespEventImportFormat& f, const EventTarget& t);
 
-// What applying one family does with each event: index n of the family's list.
+// What applying one family does with each event: index n of the family's list; false when
+// the list cannot hold it (applying stops there).
 struct EventSink {
   void* context;
-  void (*put)(void* context, int32_t n, int32_t code, int32_t start, int32_t duration);
+  bool (*put)(void* context, int32_t n, int32_t code, int32_t start, int32_t duration);
 };
 
 // The events of family 0-2 with a code and a duration above 0, in list order, as points at
-// 1000 / divTime points per second, into indexes 0, 1, ... below capacity (the family's list):
-// the number put. 0 for a divTime that is not positive.
-int32_t ApplyFamily(const EventImport& im, int family, int32_t divTime, int32_t capacity, const EventSink& sink);
+// 1000 / divTime points per second, into indexes 0, 1, ... until the sink refuses one: the
+// number put. 0 for a divTime that is not positive.
+int32_t ApplyFamily(const EventImport& im, int family, int32_t divTime, const EventSink& sink);
 
 }  // namespace airscan_plug

@@ -153,12 +153,19 @@ TEST(EventImport, ApplyTakesCodedEventsWithADurationUpToTheListCapacity) {
   struct Put {
     int32_t n, code, start, duration;
   };
-  std::vector<Put> put;
-  const EventSink sink{&put, [](void* c, int32_t n, int32_t code, int32_t s, int32_t d) {
-                         static_cast<std::vector<Put>*>(c)->push_back({n, code, s, d});
+  struct List {
+    std::vector<Put> put;
+    size_t capacity;
+  } list{{}, 2};
+  std::vector<Put>& put = list.put;
+  const EventSink sink{&list, [](void* c, int32_t n, int32_t code, int32_t s, int32_t d) {
+                         auto* l = static_cast<List*>(c);
+                         if (l->put.size() >= l->capacity) return false;
+                         l->put.push_back({n, code, s, d});
+                         return true;
                        }};
   // 10 ms a point: 100 points a second; the list holds two.
-  EXPECT_EQ(ApplyFamily(im, 0, 10, 2, sink), 2);
+  EXPECT_EQ(ApplyFamily(im, 0, 10, sink), 2);
   ASSERT_EQ(put.size(), 2u);
   EXPECT_EQ(put[0].n, 0);
   EXPECT_EQ(put[0].start, 1000);
@@ -167,11 +174,12 @@ TEST(EventImport, ApplyTakesCodedEventsWithADurationUpToTheListCapacity) {
   EXPECT_EQ(put[1].code, 514);
   EXPECT_EQ(put[1].start, 5050);
   put.clear();
-  EXPECT_EQ(ApplyFamily(im, 2, 10, 100, sink), 1);
+  list.capacity = 100;
+  EXPECT_EQ(ApplyFamily(im, 2, 10, sink), 1);
   ASSERT_EQ(put.size(), 1u);
   EXPECT_EQ(put[0].code, 768);
   EXPECT_EQ(put[0].duration, 250);
-  EXPECT_EQ(ApplyFamily(im, 0, 0, 100, sink), 0);
+  EXPECT_EQ(ApplyFamily(im, 0, 0, sink), 0);
 }
 
 namespace {

@@ -15,10 +15,12 @@ struct Applied {
   int32_t next, capacity;
 };
 
-void Put(void* c, int32_t n, int32_t code, int32_t start, int32_t duration) {
+bool Put(void* c, int32_t n, int32_t code, int32_t start, int32_t duration) {
   auto* a = static_cast<Applied*>(c);
-  if (n != a->next || n >= a->capacity || code <= 0 || start < 0 || duration <= 0) __builtin_trap();
+  if (n != a->next || code <= 0 || start < 0 || duration <= 0) __builtin_trap();
+  if (n >= a->capacity) return false;
   ++a->next;
+  return true;
 }
 
 }  // namespace
@@ -68,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       __builtin_trap();
   for (int fam = 0; fam < kEventFamilies; ++fam) {
     Applied a{0, (divTime >> (fam * 8)) & 0x3F};
-    const int32_t n = ApplyFamily(im, fam, (divTime & 0x1F) - 2, a.capacity, EventSink{&a, Put});
+    const int32_t n = ApplyFamily(im, fam, (divTime & 0x1F) - 2, EventSink{&a, Put});
     if (n != a.next || n > im.count[fam]) __builtin_trap();
   }
   return 0;
