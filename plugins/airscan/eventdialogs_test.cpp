@@ -1,0 +1,188 @@
+// The event import under Wine as the user runs it: the format dialog on a chosen file (its
+// head in the preview, another format chosen, a text edited, "読み出し"), the confirmation
+// of each family, and the events applied to a BREATHKIT record.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "capture.h"
+#include "plugins/airscan/eventapply.h"
+#include "plugins/airscan/eventdialogs.h"
+#include "resources/airscan/eventimport_res.h"
+
+namespace fs = std::filesystem;
+using namespace airscan_plug;
+
+namespace {
+
+// What the scripted user does once the dialog is up.
+struct Script {
+  const char* caption;  // the dialog looked for
+  std::string picture;
+  void (*act)(HWND d);
+  int button;
+  bool done = false;
+  std::string seen;  // a text read from the dialog
+} g_script;
+
+HWND FindDialog(const char* caption) {
+  struct Find {
+    const char* caption;
+    HWND found;
+  } f{caption, nullptr};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* f = reinterpret_cast<Find*>(p);
+        char text[128] = {};
+        GetWindowTextA(w, text, sizeof text);
+        if (std::strcmp(text, f->caption) || !IsWindowVisible(w)) return TRUE;
+        f->found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&f));
+  return f.found;
+}
+
+void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND d = FindDialog(g_script.caption);
+  if (!d || g_script.done) return;
+  KillTimer(nullptr, id);
+  g_script.done = true;
+  if (g_script.act) g_script.act(d);
+  UpdateWindow(d);
+  if (!g_script.picture.empty()) {
+    EXPECT_TRUE(CaptureWindowTree(d, g_script.picture));
+  }
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(g_script.button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, g_script.button)));
+}
+
+void Scripted(const char* caption, std::string picture, void (*act)(HWND), int button) {
+  g_script = Script{caption, std::move(picture), act, button, false, ""};
+  SetTimer(nullptr, 0, 50, Drive);
+}
+
+class EventImportDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("airscan-evdlg-" + std::to_string(GetCurrentProcessId()));
+    fs::create_directories(dir_);
+    fs::copy_file(AIRSCAN_FACTORY_SCORELOAD, dir_ / "SCORELOAD.INF", fs::copy_options::overwrite_existing);
+    s_.module = GetModuleHandleA(nullptr);
+    s_.inf = (dir_ / "SCORELOAD.INF").string();
+    s_.filePath = (dir_ / "events.csv").string();
+    // Events of the night in the factory comma format: a header, then kind, start, duration.
+    std::ofstream f(s_.filePath, std::ios::binary);
+    f << "No,Event,Start,Duration\r\n"
+         "1,OA,23:10:05,12.5\r\n"
+         "2,ARO-N,23:12:00,4.0\r\n"
+         "3,OH,23:20:30,21.0\r\n"
+         "4,PLM-B,23:31:10,1.5\r\n"
+         "5,Desat,23:31:20,15\r\n"
+         "6,CA,23:40:00,11\r\n"
+         "7,PLM-L,23:45:00,2";  // the last line without a line feed
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  fs::path dir_;
+  EventImportSession s_;
+};
+
+}  // namespace
+
+TEST_F(EventImportDialogs, FormatDialogPreviewAndReadThenConfirmAndApply) {
+  ASSERT_TRUE(ReadImportHead(s_));
+  s_.loadType = 1;  // the tab format is current; the user chooses the comma one
+  Scripted("スコアイベント読み出し条件設定", "screenshots/airscan-event-import-setup-JP.png",
+      [](HWND d) {
+        HWND list = GetDlgItem(d, IDC_EVFORMATLIST);
+        SendMessageA(list, CB_SETCURSEL, 0, 0);
+        SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_EVFORMATLIST, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+        HWND na = GetDlgItem(d, IDC_EVID_RESP + 4);  // NH
+        SetWindowTextA(na, "HYP");
+        char line[128] = {};
+        SendDlgItemMessageA(d, IDC_EVPREVIEW, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(line));
+        g_script.seen = line;
+        SendDlgItemMessageA(d, IDC_EVPREVIEW, LB_SETCURSEL, 1, 0);
+      },
+      IDOK);
+  ASSERT_EQ(RespScoreLoadShowSetup(nullptr, s_), 1);
+  EXPECT_TRUE(g_script.done);
+  EXPECT_EQ(g_script.seen, "1,OA,23:10:05,12.5");
+  EXPECT_EQ(s_.loadType, 0);
+  EXPECT_EQ(s_.format.delimitChar, 0);
+  // The format as "読み出し" wrote it.
+  RespEventImportFormat written;
+  ReadEventFormat(written, 0, s_.inf.c_str());
+  EXPECT_STREQ(written.id[0][4], "HYP");
+
+  std::ifstream in(s_.filePath, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const EventImport im = ParseEvents(bytes.data(), bytes.size(), s_.format, EventTarget{8 * 3600, {23, 0, 0}});
+  EXPECT_EQ(im.count[0], 3);
+  EXPECT_EQ(im.count[1], 1);
+  EXPECT_EQ(im.count[2], 2);
+
+  const std::string settings = (dir_ / "RESPLOG.INI").string();
+  std::ofstream(settings).close();
+  HRESPINFO info = BRKITCreateInfo(nullptr, settings.c_str());
+  BRKITSetInfo(info, RESPINFO_DIVTIME, 0, 10);
+  BRKITCreateRespBuffer(info, 8 * 120);
+  BRKITCreateRespIndexData(info, 8 * 3600 / 5);
+  BRKITCreateArousalIndexData(info, 8 * 3600 / 5);
+  BRKITCreatePLMsIndexData(info, 8 * 3600 / 5);
+  const char* const kAsk[kEventFamilies] = {"3個の呼吸イベントを読み出しました。", "1個のArousalイベントを読み出しました。",
+                                            "2個のPLMイベントを読み出しました。"};
+  for (int family = 0; family < kEventFamilies; ++family) {
+    // The arousals are declined: their list stays as it was.
+    const int button = family == 1 ? IDCANCEL : IDOK;
+    Scripted("更新の確認", family == 0 ? "screenshots/airscan-event-import-confirm-JP.png" : "",
+        [](HWND d) {
+          char text[128] = {};
+          GetDlgItemTextA(d, IDC_EVCONFIRMCOUNT, text, sizeof text);
+          g_script.seen = text;
+        },
+        button);
+    const int answer = RespScoreLoadConfirm(nullptr, s_.module, family, im.count[family]);
+    EXPECT_TRUE(g_script.done);
+    EXPECT_EQ(g_script.seen, kAsk[family]);
+    EXPECT_EQ(answer, family == 1 ? 2 : 1);
+    if (answer == 1) {
+      EXPECT_EQ(ApplyEventFamily(info, im, family, PlmGrouping{4, 5, 90}), im.count[family]);
+    }
+  }
+  EXPECT_EQ(BRKITGetInfo(info, RESPINFO_INDEXCOUNT, 0), 3);
+  EXPECT_EQ(BRKITGetInfo(info, RESPINFO_INDEXCOUNT, 1), 0);
+  EXPECT_EQ(BRKITGetInfo(info, RESPINFO_INDEXCOUNT, 2), 2);
+  int32_t start = 0, duration = 0, extra = 0;
+  EXPECT_EQ(BRKITGetRespIndexData(info, 0, &start, &duration, &extra) & 0xFFFF, 513);
+  EXPECT_EQ(start, 605 * 100);
+  EXPECT_EQ(duration, 1250);
+  BRKITDeleteInfo(info);
+}
+
+TEST_F(EventImportDialogs, CancelLeavesTheFileOfFormatsAsItWas) {
+  ASSERT_TRUE(ReadImportHead(s_));
+  std::ifstream before(s_.inf, std::ios::binary);
+  const std::string was((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+  Scripted("スコアイベント読み出し条件設定", "",
+      [](HWND d) {
+        HWND box = GetDlgItem(d, IDC_EVPLMSW);
+        SendMessageA(box, BM_CLICK, 0, 0);
+      },
+      IDCANCEL);
+  EXPECT_EQ(RespScoreLoadShowSetup(nullptr, s_), 2);
+  EXPECT_TRUE(g_script.done);
+  EXPECT_EQ(s_.format.familySw[2], 0);  // the click stays in memory
+  std::ifstream after(s_.inf, std::ios::binary);
+  const std::string is((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(is, was);
+}
