@@ -1,6 +1,7 @@
 // The event import under Wine as the user runs it: the format dialog on a chosen file (its
 // head in the preview, another format chosen, a text edited, "読み出し"), the confirmation
-// of each family, and the events applied to a BREATHKIT record.
+// of each family, and the events applied to a BREATHKIT record; the score-set selection and
+// the new set's carry-over choices.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -14,7 +15,9 @@
 #include "capture.h"
 #include "plugins/airscan/eventapply.h"
 #include "plugins/airscan/eventdialogs.h"
+#include "plugins/airscan/scoresetdialogs.h"
 #include "resources/airscan/eventimport_res.h"
+#include "resources/airscan/scoresets_res.h"
 
 namespace fs = std::filesystem;
 using namespace airscan_plug;
@@ -185,4 +188,52 @@ TEST_F(EventImportDialogs, CancelLeavesTheFileOfFormatsAsItWas) {
   std::ifstream after(s_.inf, std::ios::binary);
   const std::string is((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>());
   EXPECT_EQ(is, was);
+}
+
+TEST(ScoreSetDialogs, SelectEnablesOnlySetsWithDataAndAnswersTheChoice) {
+  const HINSTANCE module = GetModuleHandleA(nullptr);
+  int32_t exists[kScoreSets] = {};
+  exists[0] = 1, exists[2] = 1;
+  struct Seen {
+    bool enabledOnEmpty = true, enabledOnThree = false;
+  } static seen;
+  Scripted("解析スコア選択..", "screenshots/airscan-score-select-JP.png",
+           [](HWND d) {
+             // Score2 has no data: "選択" is disabled; Score3 has.
+             SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_SCORESET_FIRST + 1, BN_CLICKED), 0);
+             seen.enabledOnEmpty = IsWindowEnabled(GetDlgItem(d, IDOK));
+             SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_SCORESET_FIRST + 2, BN_CLICKED), 0);
+             seen.enabledOnThree = IsWindowEnabled(GetDlgItem(d, IDOK));
+             char status[32] = {};
+             GetDlgItemTextA(d, IDC_SCORESTATUS_FIRST + 1, status, sizeof status);
+             g_script.seen = status;
+           },
+           IDOK);
+  int chosen = -1;
+  EXPECT_EQ(RunSelectScoreDialog(nullptr, module, exists, 0, &chosen), 1);
+  EXPECT_TRUE(g_script.done);
+  EXPECT_FALSE(seen.enabledOnEmpty);
+  EXPECT_TRUE(seen.enabledOnThree);
+  EXPECT_EQ(g_script.seen, " No Data ");
+  EXPECT_EQ(chosen, 2);
+  // "新規作成.." on a set without data, then the carry-over choices.
+  Scripted("解析スコア選択..", "",
+           [](HWND d) { SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_SCORESET_FIRST + 4, BN_CLICKED), 0); }, IDC_SCORENEW);
+  EXPECT_EQ(RunSelectScoreDialog(nullptr, module, exists, 0, &chosen), 6);
+  EXPECT_EQ(chosen, 4);
+  uint16_t carry[3] = {0, 1, 0};
+  Scripted("解析スコアの移行選択..", "screenshots/airscan-score-new-JP.png",
+           [](HWND d) { SendDlgItemMessageA(d, IDC_CARRYPLM, BM_CLICK, 0, 0); }, IDOK);
+  EXPECT_EQ(RunNewScoreDialog(nullptr, module, carry), 1);
+  EXPECT_EQ(carry[0], 0);
+  EXPECT_EQ(carry[1], 1);
+  EXPECT_EQ(carry[2], 1);
+  // Cancel keeps the choices.
+  Scripted("解析スコアの移行選択..", "", [](HWND d) { SendDlgItemMessageA(d, IDC_CARRYRESP, BM_CLICK, 0, 0); },
+           IDCANCEL);
+  EXPECT_EQ(RunNewScoreDialog(nullptr, module, carry), 2);
+  EXPECT_EQ(carry[0], 0);
+  // Closing the selection answers 2.
+  Scripted("解析スコア選択..", "", nullptr, IDCANCEL);
+  EXPECT_EQ(RunSelectScoreDialog(nullptr, module, exists, 2, &chosen), 2);
 }
