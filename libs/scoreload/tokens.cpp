@@ -91,7 +91,11 @@ int32_t GetField(const char* text, char* out, int32_t size, int32_t type, int32_
   }
 }
 
-int32_t DecimalValue(const char* text) {
+namespace {
+
+// The decimal number at the start of text (leading blanks and a sign read) in units of
+// 1 / 10^tenths (0 or 1 fraction digit kept), clamped to the 32-bit range.
+int32_t ReadDecimal(const char* text, int tenths) {
   if (!text) return 0;
   const char* p = text;
   while (*p == ' ' || *p == '\t') ++p;
@@ -101,6 +105,10 @@ int32_t DecimalValue(const char* text) {
   for (; *p >= '0' && *p <= '9'; ++p) {
     v = v * 10 + (*p - '0');
     if (v > INT32_MAX) v = int64_t(INT32_MAX) + 1;
+  }
+  if (tenths) {
+    v *= 10;
+    if (*p == '.' && p[1] >= '0' && p[1] <= '9') v += p[1] - '0';
   }
   if (negative) v = -v;
   if (v > INT32_MAX) v = INT32_MAX;
@@ -108,24 +116,11 @@ int32_t DecimalValue(const char* text) {
   return static_cast<int32_t>(v);
 }
 
-int32_t TenthsValue(const char* text) {
-  if (!text) return 0;
-  const char* p = text;
-  while (*p == ' ' || *p == '\t') ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  int64_t v = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    v = v * 10 + (*p - '0');
-    if (v > INT32_MAX) v = int64_t(INT32_MAX) + 1;
-  }
-  v *= 10;
-  if (*p == '.' && p[1] >= '0' && p[1] <= '9') v += p[1] - '0';
-  if (negative) v = -v;
-  if (v > INT32_MAX) v = INT32_MAX;
-  if (v < INT32_MIN) v = INT32_MIN;
-  return static_cast<int32_t>(v);
-}
+}  // namespace
+
+int32_t DecimalValue(const char* text) { return ReadDecimal(text, 0); }
+
+int32_t TenthsValue(const char* text) { return ReadDecimal(text, 1); }
 
 int32_t GetNumber(const char* text, int32_t type) {
   if (!text || !text[0]) return -1;
