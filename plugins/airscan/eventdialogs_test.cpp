@@ -237,3 +237,100 @@ TEST(ScoreSetDialogs, SelectEnablesOnlySetsWithDataAndAnswersTheChoice) {
   Scripted("解析スコア選択..", "", nullptr, IDCANCEL);
   EXPECT_EQ(RunSelectScoreDialog(nullptr, module, exists, 2, &chosen), 2);
 }
+
+namespace {
+
+// A record of an 8-hour night holding the events of a text in the factory comma format.
+HRESPINFO NightWith(const std::string& settings, const char* text) {
+  HRESPINFO info = BRKITCreateInfo(nullptr, settings.c_str());
+  BRKITSetInfo(info, RESPINFO_DIVTIME, 0, 200);
+  BRKITCreateRespBuffer(info, 960);
+  BRKITCreateRespIndexData(info, 0);
+  BRKITCreateArousalIndexData(info, 0);
+  BRKITCreatePLMsIndexData(info, 0);
+  RespEventImportFormat f;
+  ReadEventFormat(f, 0, AIRSCAN_FACTORY_SCORELOAD);
+  f.dataStartLine = 0;
+  const EventImport im = ParseEvents(text, std::strlen(text), f, EventTarget{8 * 3600, {23, 0, 0}});
+  for (int family = 0; family < kEventFamilies; ++family) ApplyEventFamily(info, im, family, PlmGrouping{4, 5, 90});
+  return info;
+}
+
+struct CompareSeen {
+  std::string plmOverlap, firstLine, clipboard;
+  int lines = 0;
+  bool agreed = false;  // the kind agreement counted by hand
+} g_compare;
+
+}  // namespace
+
+TEST_F(EventImportDialogs, CompareShowsTheReportOfTwoSetsAndCopiesIt) {
+  const std::string settings = (dir_ / "RESPLOG.INI").string();
+  std::ofstream(settings).close();
+  HRESPINFO one = NightWith(settings, "1,OA,23:10:00,12\n2,OH,23:20:00,20\n3,CA,23:30:00,11\n4,PLM-B,23:40:00,1.5\n");
+  HRESPINFO two = NightWith(settings, "1,OA,23:10:02,12\n2,CH,23:20:00,20\n3,PLM-B,23:40:01,1.5\n");
+  int32_t exists[kScoreSets] = {};
+  exists[0] = 1, exists[2] = 1;
+  int32_t overlap[3] = {50, 50, 20};
+  CompareSession s;
+  s.module = GetModuleHandleA(nullptr);
+  s.exists = exists;
+  s.set1 = 0, s.set2 = 2;
+  for (int f = 0; f < 3; ++f) s.overlap[f] = &overlap[f];
+  s.info1 = one, s.info2 = two;
+  // The night asleep (stage 2) from its first epoch to its last: the report's window.
+  HHYPINFO hyp = NSLEEPCHARTCreateInfo(nullptr, AIRSCAN_HYPNOGRAM_INF);
+  NSLEEPCHARTSetInfo(hyp, HYPINFO_EPOCHTIME, 0, 30);
+  NSLEEPCHARTCreateStageBuffer(hyp, 960);
+  for (int32_t e = 0; e < 960; ++e) NSLEEPCHARTSetStageInfo(hyp, e, e >= 2 && e < 950 ? HYPSTAGE_S2 : HYPSTAGE_WAKE, 0, 0);
+  NSLEEPCHARTCalculateSleepReport(hyp, 0);
+  s.hypnogram = hyp;
+  int opened = 0;
+  s.context = &opened;
+  s.open = [](void* c, int, int) { return ++*static_cast<int*>(c) > 0; };
+  Scripted("スコア一致率の計算", "screenshots/airscan-score-compare-JP.png",
+           [](HWND d) {
+             char first[1024] = {};
+             SendDlgItemMessageA(d, 1323, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(first));
+             g_compare.firstLine = first;
+             g_compare.lines = static_cast<int>(SendDlgItemMessageA(d, 1323, LB_GETCOUNT, 0, 0));
+             for (int i = 0; i < g_compare.lines; ++i) {
+               char line[1024] = {};
+               SendDlgItemMessageA(d, 1323, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line));
+               // By hand: apnea with apnea (OA, OA 2 s later), hypopnea with hypopnea (OH, CH), and
+               // set 1's CA alone: two of three events agree in kind.
+               if (std::strstr(line, "Event Type1 Matrix") && std::strstr(line, "66.67%")) g_compare.agreed = true;
+             }
+             SendMessageA(d, WM_COMMAND, MAKEWPARAM(1322, BN_CLICKED), 0);
+             if (OpenClipboard(d)) {
+               if (HANDLE h = GetClipboardData(CF_TEXT)) {
+                 g_compare.clipboard = static_cast<const char*>(GlobalLock(h));
+                 GlobalUnlock(h);
+               }
+               CloseClipboard();
+             }
+             // The PLM family: its tolerance of 2.0 s is selected.
+             SendDlgItemMessageA(d, 1324, CB_SETCURSEL, 2, 0);
+             SendMessageA(d, WM_COMMAND, MAKEWPARAM(1324, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(d, 1324)));
+             const LRESULT sel = SendDlgItemMessageA(d, 1590, CB_GETCURSEL, 0, 0);
+             char text[32] = {};
+             if (sel >= 0) SendDlgItemMessageA(d, 1590, CB_GETLBTEXT, sel, reinterpret_cast<LPARAM>(text));
+             g_compare.plmOverlap = text;
+             // Back to the respiratory report for the picture.
+             SendDlgItemMessageA(d, 1324, CB_SETCURSEL, 0, 0);
+             SendMessageA(d, WM_COMMAND, MAKEWPARAM(1324, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(d, 1324)));
+           },
+           IDOK);
+  RunCompareDialog(nullptr, s);
+  EXPECT_TRUE(g_script.done);
+  EXPECT_GT(g_compare.lines, 5);
+  EXPECT_TRUE(g_compare.agreed);
+  EXPECT_FALSE(g_compare.firstLine.empty());
+  EXPECT_EQ(g_compare.clipboard.substr(0, g_compare.firstLine.size()), g_compare.firstLine);
+  EXPECT_EQ(g_compare.plmOverlap, "2.0sec");
+  EXPECT_EQ(s.family, 0);
+  EXPECT_GE(opened, 2);
+  BRKITDeleteInfo(one);
+  BRKITDeleteInfo(two);
+  NSLEEPCHARTDeleteInfo(hyp);
+}
