@@ -145,7 +145,7 @@ INT_PTR CALLBACK SetupProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
 
 struct Confirm {
   int family;
-  int32_t count;
+  int32_t count, dropped;
   HINSTANCE module;
 };
 
@@ -157,6 +157,8 @@ INT_PTR CALLBACK ConfirmProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
       char format[128] = "";
       LoadStringA(c->module, kText[c->family], format, sizeof format);
       SetDlgItemTextA(d, IDC_EVCONFIRMCOUNT, fmt::Format(fmt::Ties::ToEven, format, {int(c->count)}).c_str());
+      if (c->dropped > 0 && LoadStringA(c->module, IDS_EVDROPPED, format, sizeof format) > 0)
+        SetDlgItemTextA(d, IDC_EVCONFIRMDROPPED, fmt::Format(fmt::Ties::ToEven, format, {int(c->dropped)}).c_str());
       return TRUE;
     }
     case WM_CLOSE: EndDialog(d, 2); return TRUE;
@@ -185,9 +187,9 @@ int RespScoreLoadShowSetup(HWND owner, EventImportSession& s) {
   return r == 1 ? 1 : 2;
 }
 
-int RespScoreLoadConfirm(HWND owner, HINSTANCE module, int family, int32_t count) {
+int RespScoreLoadConfirm(HWND owner, HINSTANCE module, int family, int32_t count, int32_t dropped) {
   if (family < 0 || family >= kEventFamilies) return 2;
-  Confirm c{family, count, module};
+  Confirm c{family, count, dropped, module};
   const INT_PTR r = DialogBoxParamA(module, "UPDATELOADSETUP", owner, ConfirmProc, reinterpret_cast<LPARAM>(&c));
   return r == 1 ? 1 : 2;
 }

@@ -29,7 +29,8 @@ bool ReadImportHead(EventImportSession& s);
 // 2 otherwise (edits stay in the session's format, not written).
 int RespScoreLoadShowSetup(HWND owner, EventImportSession& s);
 
-// UPDATELOADSETUP for family 0-2 with its count: 1 "更新", 2 otherwise.
-int RespScoreLoadConfirm(HWND owner, HINSTANCE module, int family, int32_t count);
+// UPDATELOADSETUP for family 0-2 with its count and the events left out (outside the
+// recording, shown when there are any): 1 "更新", 2 otherwise.
+int RespScoreLoadConfirm(HWND owner, HINSTANCE module, int family, int32_t count, int32_t dropped);
 
 }  // namespace airscan_plug

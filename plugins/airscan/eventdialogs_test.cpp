@@ -33,6 +33,7 @@ struct Script {
   bool done = false;
   std::string seen;  // a text read from the dialog
 } g_script;
+std::string g_dropped;  // the confirmation's line of the events left out
 
 HWND FindDialog(const char* caption) {
   struct Find {
@@ -89,7 +90,8 @@ class EventImportDialogs : public ::testing::Test {
          "4,PLM-B,23:31:10,1.5\r\n"
          "5,Desat,23:31:20,15\r\n"
          "6,CA,23:40:00,11\r\n"
-         "7,PLM-L,23:45:00,2";  // the last line without a line feed
+         "7,OA,22:59:00,10\r\n"  // before the start: the next day, past the end of the night
+         "8,PLM-L,23:45:00,2";  // the last line without a line feed
   }
   void TearDown() override {
     std::error_code ec;
@@ -133,6 +135,7 @@ TEST_F(EventImportDialogs, FormatDialogPreviewAndReadThenConfirmAndApply) {
   EXPECT_EQ(im.count[0], 3);
   EXPECT_EQ(im.count[1], 1);
   EXPECT_EQ(im.count[2], 2);
+  EXPECT_EQ(im.dropped[0], 1);
 
   const std::string settings = (dir_ / "RESPLOG.INI").string();
   std::ofstream(settings).close();
@@ -152,11 +155,14 @@ TEST_F(EventImportDialogs, FormatDialogPreviewAndReadThenConfirmAndApply) {
           char text[128] = {};
           GetDlgItemTextA(d, IDC_EVCONFIRMCOUNT, text, sizeof text);
           g_script.seen = text;
+          GetDlgItemTextA(d, IDC_EVCONFIRMDROPPED, text, sizeof text);
+          g_dropped = text;
         },
         button);
-    const int answer = RespScoreLoadConfirm(nullptr, s_.module, family, im.count[family]);
+    const int answer = RespScoreLoadConfirm(nullptr, s_.module, family, im.count[family], im.dropped[family]);
     EXPECT_TRUE(g_script.done);
     EXPECT_EQ(g_script.seen, kAsk[family]);
+    EXPECT_EQ(g_dropped, family == 0 ? "記録の範囲外の1個は除外しました。" : "");
     EXPECT_EQ(answer, family == 1 ? 2 : 1);
     if (answer == 1) {
       EXPECT_EQ(ApplyEventFamily(info, im, family, PlmGrouping{4, 5, 90}), im.count[family]);

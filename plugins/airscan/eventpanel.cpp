@@ -54,7 +54,7 @@ int RespScoreLoadRun(HWND owner, Plugin& p, const char* chosenPath) {
   const PlmGrouping plm{r.engine.cond.legGroupCount, r.engine.cond.legMinInterval, r.engine.cond.legMaxInterval};
   for (int family = 0; family < kEventFamilies; ++family) {
     if (!s.format.familySw[family]) continue;
-    if (RespScoreLoadConfirm(owner, s.module, family, im.count[family]) != 1) continue;
+    if (RespScoreLoadConfirm(owner, s.module, family, im.count[family], im.dropped[family]) != 1) continue;
     if (ApplyEventFamily(p.Resp(), im, family, plm) >= 0) ++applied;
   }
   if (applied) {
