@@ -63,16 +63,24 @@ bool WriteLoadType(int32_t type, const char* inf);
 
 // One token of a line into out (at most size - 1 bytes and the NUL). Answers the bytes
 // consumed, the ending separator included; -1 when the token ended at the end of the text or
-// the separator type is unknown (out is then what was read, or empty).
-int32_t GetToken(const char* text, char* out, int32_t size, int32_t type);
+// the separator type is unknown (out is then what was read, or empty). With skipBlanks (the
+// score import) the blank type passes over leading spaces; without it (the event import)
+// every blank ends a token, so several spaces give empty tokens.
+int32_t GetToken(const char* text, char* out, int32_t size, int32_t type, bool skipBlanks = true);
 // Field n (0-based) of a line into out (kFieldSize); its length, 0 when the line has no such
 // field (or it is empty).
 int32_t GetField(const char* text, char* out, int32_t type, int32_t n);
+// The same with a token buffer of size bytes (size - 1 characters: a longer field ends there
+// and its rest is the next field) and the blank rule of GetToken.
+int32_t GetField(const char* text, char* out, int32_t size, int32_t type, int32_t n, bool skipBlanks);
 // The first token as a whole decimal number; -1 when the line is empty or ends with it.
 int32_t GetNumber(const char* text, int32_t type);
 // A decimal number with its fraction dropped; leading blanks and a sign are read, anything
 // else ends it. Clamped to the 32-bit range.
 int32_t DecimalValue(const char* text);
+// A decimal number of seconds as tenths, the rest of the fraction dropped ("12.58" is 125,
+// "-1.25" is -12); read as DecimalValue, clamped to the 32-bit range.
+int32_t TenthsValue(const char* text);
 // The stage index (0-15) of the first label slot equal to the text: slots 0-9 are the format's
 // Score0-Score9, 10-15 are empty. 0 when none matches.
 int32_t FindStage(const StageImportFormat& f, const char* text);

@@ -29,7 +29,7 @@ bool Dropped(uint8_t c, int32_t type) {
 
 }  // namespace
 
-int32_t GetToken(const char* text, char* out, int32_t size, int32_t type) {
+int32_t GetToken(const char* text, char* out, int32_t size, int32_t type, bool skipBlanks) {
   if (!out || size <= 0) return -1;
   out[0] = 0;
   if (!text || type < kComma || type > kTabOrComma) return -1;
@@ -40,7 +40,7 @@ int32_t GetToken(const char* text, char* out, int32_t size, int32_t type) {
     out[written] = 0;
     return result;
   };
-  if (type == kBlank) {
+  if (type == kBlank && skipBlanks) {
     for (int32_t skipped = 0; p[at] == ' ' && skipped < kMaxLine && counted < room; ++skipped) ++at, ++counted;
   }
   for (int32_t read = 0;;) {
@@ -72,25 +72,30 @@ int32_t GetToken(const char* text, char* out, int32_t size, int32_t type) {
 }
 
 int32_t GetField(const char* text, char* out, int32_t type, int32_t n) {
-  if (!out) return 0;
+  return GetField(text, out, kFieldSize, type, n, true);
+}
+
+int32_t GetField(const char* text, char* out, int32_t size, int32_t type, int32_t n, bool skipBlanks) {
+  if (!out || size <= 0) return 0;
   out[0] = 0;
   if (!text || n < 0) return 0;
   const size_t length = std::strlen(text);
   size_t pos = 0;
-  char token[kFieldSize];
   for (int32_t i = 0;; ++i) {
     if (pos > length) return 0;
-    const int32_t used = GetToken(text + pos, token, kFieldSize, type);
-    if (i == n) {
-      std::memcpy(out, token, std::strlen(token) + 1);
-      return static_cast<int32_t>(std::strlen(out));
-    }
+    const int32_t used = GetToken(text + pos, out, size, type, skipBlanks);
+    if (i == n) return static_cast<int32_t>(std::strlen(out));
+    out[0] = 0;
     if (used <= 0) return 0;
     pos += static_cast<size_t>(used);
   }
 }
 
-int32_t DecimalValue(const char* text) {
+namespace {
+
+// The decimal number at the start of text (leading blanks and a sign read) in units of
+// 1 / 10^tenths (0 or 1 fraction digit kept), clamped to the 32-bit range.
+int32_t ReadDecimal(const char* text, int tenths) {
   if (!text) return 0;
   const char* p = text;
   while (*p == ' ' || *p == '\t') ++p;
@@ -101,11 +106,21 @@ int32_t DecimalValue(const char* text) {
     v = v * 10 + (*p - '0');
     if (v > INT32_MAX) v = int64_t(INT32_MAX) + 1;
   }
+  if (tenths) {
+    v *= 10;
+    if (*p == '.' && p[1] >= '0' && p[1] <= '9') v += p[1] - '0';
+  }
   if (negative) v = -v;
   if (v > INT32_MAX) v = INT32_MAX;
   if (v < INT32_MIN) v = INT32_MIN;
   return static_cast<int32_t>(v);
 }
+
+}  // namespace
+
+int32_t DecimalValue(const char* text) { return ReadDecimal(text, 0); }
+
+int32_t TenthsValue(const char* text) { return ReadDecimal(text, 1); }
 
 int32_t GetNumber(const char* text, int32_t type) {
   if (!text || !text[0]) return -1;

@@ -1,0 +1,49 @@
+// The apply of one family of imported events into BREATHKIT.
+#include "plugins/airscan/eventapply.h"
+
+namespace airscan_plug {
+
+namespace {
+
+struct Target {
+  HRESPINFO info;
+  int family;
+};
+
+using Setter = int32_t(WINAPI*)(HRESPINFO, int32_t, int32_t, int32_t, int32_t, int32_t);
+
+bool Put(void* c, int32_t n, int32_t code, int32_t start, int32_t duration) {
+  const auto* t = static_cast<const Target*>(c);
+  static const Setter kSet[kEventFamilies] = {BRKITSetRespIndexData, BRKITSetArousalIndexData,
+                                              BRKITSetPLMsIndexData};
+  // The count is raised only where the list can hold the entry.
+  if (!BRKITSetInfo(t->info, RESPINFO_INDEXCOUNT, t->family, n + 1)) return false;
+  kSet[t->family](t->info, n, code, start, duration, 0);
+  return true;
+}
+
+}  // namespace
+
+int32_t ApplyEventFamily(HRESPINFO info, const EventImport& im, int family, const PlmGrouping& plm) {
+  if (!info || family < 0 || family >= kEventFamilies) return -1;
+  const int32_t divTime = BRKITGetInfo(info, RESPINFO_DIVTIME, 0);
+  // Without a list the count cannot be set: nothing of the family is touched.
+  if (divTime <= 0 || !BRKITSetInfo(info, RESPINFO_INDEXCOUNT, family, 0)) return -1;
+  switch (family) {
+    case 0: BRKITClearRespData(info); break;
+    case 1: BRKITClearArousalData(info); break;
+    default: BRKITClearPLMsData(info); break;
+  }
+  Target t{info, family};
+  const int32_t n = ApplyFamily(im, family, divTime, EventSink{&t, Put});
+  if (family < 2) {
+    BRKITSetScoreUpdateInfo(info, family, 0);
+    BRKITRestructSectionResp(info);
+  } else {
+    BRKITCalculatePLMsGroup(info, plm.minimumCount, plm.minimumInterval, plm.maximumInterval);
+    BRKITRestructSectionPLMs(info);
+  }
+  return n;
+}
+
+}  // namespace airscan_plug
