@@ -147,7 +147,7 @@ const std::pair<const char*, const char*> kJapanese[] = {
     {"Lights off", "消灯"}, {"Lights on", "点灯"}, {"Time in bed (min)", "臥床時間（分）"},
     {"Sleep period (min)", "睡眠時間（分）"}, {"Total sleep time (min)", "総睡眠時間（分）"},
     {"Sleep latency (min)", "睡眠潜時（分）"}, {"REM latency (min)", "レム潜時（分）"},
-    {"WASO (min)", "中途覚醒時間（分）"}, {"Awakenings", "覚醒回数"}, {"Sleep efficiency (%)", "睡眠効率（％）"},
+    {"WASO (min)", "中途覚醒時間（分）"}, {"Awakenings", "覚醒回数"}, {"Recording time (min)", "記録時間（分）"},
     {"Stage", "段階"}, {"min", "分"}, {"Sleep parameters", "睡眠変数"}, {"Stages in the sleep period", "睡眠段階"},
     {"Somnara Sleep Laboratory", "ソムナラ睡眠検査室"}, {"Automatic staging report", "自動判定レポート"},
 };
@@ -341,10 +341,13 @@ TEST_F(StageReportPage, SpecialFormsGridsFlagsAndBlankFreeForms) {
   // Forms 18 and 19 print though the list did not always offer them.
   EXPECT_TRUE(Form(18).Has("Sleep Report: Summary Grid"));
   EXPECT_TRUE(Form(19).Has("Sleep Report: Latencies"));
-  // A flagged value (sleep efficiency against a time in bed under 8 hours, or N/A) is red.
-  bool red = false;
-  for (size_t i = 0; i < grid.texts.size(); ++i) red |= grid.colours[i] == RGB(255, 0, 0);
-  if (info_->reports.record[0].CheckTibSec < 28800) EXPECT_TRUE(red);
+  for (size_t i = 0; i < grid.texts.size(); ++i) EXPECT_NE(grid.colours[i], RGB(255, 0, 0)) << grid.texts[i];
+  // A flagged value is red: the sleep efficiency that only the full computation makes is N/A here.
+  Ini(layout_, "SPECIALFORM2-0", "BaseSel1-0", "105");
+  Ini(layout_, "SPECIALFORM2-0", "BaseForm1-0", "%3.1f");
+  const Page flagged = Form(15);
+  EXPECT_EQ(flagged.ColourOf("N/A"), RGB(255, 0, 0));
+  EXPECT_EQ(flagged.ColourOf("Lights on"), RGB(0, 0, 0));
 }
 
 TEST_F(StageReportPage, PicturesOfThePrintedPagesInBothLanguages) {
