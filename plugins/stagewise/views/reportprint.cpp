@@ -462,18 +462,18 @@ void OnInit(HWND dlg, Preview& p) {
   SetWindowPos(dlg, nullptr, (sw - nw) / 2, (sh - nh) / 2, nw, nh, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void OnPaint(HWND dlg, const Preview& p) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(dlg, &ps);
-  RECT frame{};
-  GetClientRect(GetDlgItem(dlg, kPreviewFrame), &frame);
-  const int b = ButtonBottom(dlg);
+// The whole page bitmap stretched into the page view, inside its black frame.
+void PaintPage(const Preview& p, const DRAWITEMSTRUCT& d) {
+  const RECT& r = d.rcItem;
   if (p.memory && p.old && p.pageWidth > 0 && p.pageHeight > 0) {
-    SetStretchBltMode(dc, HALFTONE);
-    SetBrushOrgEx(dc, 0, 0, nullptr);
-    StretchBlt(dc, 3, b + 5, frame.right, frame.bottom, p.memory, 0, 0, p.pageWidth, p.pageHeight, SRCCOPY);
+    SetStretchBltMode(d.hDC, HALFTONE);
+    SetBrushOrgEx(d.hDC, 0, 0, nullptr);
+    StretchBlt(d.hDC, r.left, r.top, r.right - r.left, r.bottom - r.top, p.memory, 0, 0, p.pageWidth, p.pageHeight,
+               SRCCOPY);
+  } else {
+    FillRect(d.hDC, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   }
-  EndPaint(dlg, &ps);
+  FrameRect(d.hDC, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
 
 void OnCommand(HWND dlg, Preview& p, int id, int code) {
@@ -539,9 +539,9 @@ INT_PTR CALLBACK PreviewProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE:
       OnSize(dlg, LOWORD(lp), HIWORD(lp));
       return TRUE;
-    case WM_PAINT:
-      if (!p) return FALSE;
-      OnPaint(dlg, *p);
+    case WM_DRAWITEM:
+      if (!p || wp != kPreviewFrame) return FALSE;
+      PaintPage(*p, *reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
       return TRUE;
     case WM_DESTROY:
       if (p && p->memory) {
