@@ -364,6 +364,12 @@ TEST_F(StageReportPage, PicturesOfThePrintedPagesInBothLanguages) {
       DeleteEnhMetaFile(emf);
     }
   }
+  // The preview as the Japanese user sees it (the last language prepared).
+  Answering answering;
+  info_->reportForm = 15;
+  g_script.picture = Here() + "\\screenshots\\stagewise-report-preview-JP.png";
+  EXPECT_EQ(PrintSleepReport(owner_, *info_, Host()), 0);
+  EXPECT_EQ(g_script.previews, 1);
 }
 
 TEST_F(StageReportPage, PreviewListsTitledFormsAndPrintsAndCopies) {

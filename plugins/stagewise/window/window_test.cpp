@@ -613,7 +613,7 @@ TEST_F(StagerWindow, ItemsAndTextsThroughTheWindow) {
 
 // The report asked for while the pre-stages are shown: "確定" accepts them as Determinate does.
 TEST_F(StagerWindow, ReportOnAPreScoreAcceptsItAndTellsTheViewer) {
-  // The report then opens its preview: cancelled as soon as it shows.
+  // The report then opens its preview when a printer is set up: cancelled as soon as it shows.
   const UINT_PTR cancel = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
     if (HWND d = FindWindowA("#32770", "Print Preview")) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
   });
