@@ -147,7 +147,7 @@ const std::pair<const char*, const char*> kJapanese[] = {
     {"Lights off", "消灯"}, {"Lights on", "点灯"}, {"Time in bed (min)", "臥床時間（分）"},
     {"Sleep period (min)", "睡眠時間（分）"}, {"Total sleep time (min)", "総睡眠時間（分）"},
     {"Sleep latency (min)", "睡眠潜時（分）"}, {"REM latency (min)", "レム潜時（分）"},
-    {"WASO (min)", "中途覚醒時間（分）"}, {"Awakenings", "覚醒回数"}, {"Recording time (min)", "記録時間（分）"},
+    {"Wake after sustained sleep (min)", "持続睡眠後覚醒（分）"}, {"Awakenings", "覚醒回数"}, {"Wake episodes", "覚醒エピソード数"},
     {"Stage", "段階"}, {"min", "分"}, {"Sleep parameters", "睡眠変数"}, {"Stages in the sleep period", "睡眠段階"},
     {"Somnara Sleep Laboratory", "ソムナラ睡眠検査室"}, {"Automatic staging report", "自動判定レポート"},
 };
