@@ -25,6 +25,8 @@
 #include "plugins/stagewise/engine/slots.h"
 #include "plugins/stagewise/engine/stageinfo.h"
 #include "plugins/stagewise/views/reportlayout.h"
+#include "plugins/stagewise/views/reportprint.h"
+#include "platform/seams.h"
 #include "plugins/stagewise/window/easydialog.h"
 #include "plugins/stagewise/window/chpanel.h"
 #include "plugins/stagewise/window/graphmsgs.h"
@@ -227,6 +229,8 @@ void Initialise(HWND w, StagerRecord* r, AUTOSTAGEINFO& info, const char* folder
   Restore(info, info.stagewiseIni, "STAGEWISE.INI");
   Restore(info, info.conditionFile, "NHYPAUTO.INF");
   SetReportLayoutFile(info);
+  INKPRESSSetSettingsFile(info.stagewiseIni);
+  if (info.reportLayoutFile[0]) INKPRESSSetSettingsFile(info.reportLayoutFile);
   info.scoreImportSw = static_cast<int16_t>(GetPrivateProfileIntA("INITIAL", "Enable", 0, info.scoreLoadInf));
   ReadStageSettings(info);
   CreateChildren(w, info);
@@ -667,9 +671,19 @@ void Determinate(HWND w, AUTOSTAGEINFO& info) {
   UpdateButtons(w, info);
 }
 
-// The report command up to its page: the pre-score question first. The printed report and its
-// picture come with the report windows.
-void Report(HWND w, AUTOSTAGEINFO& info) {
+void ReportHelp(HWND dialog, AUTOSTAGEINFO& info) { ShowStageHelp(info.window, dialog, info, 0); }
+const ReportHost kReportHost{nullptr, ReportHelp};
+
+int32_t PrintReport(HWND w, AUTOSTAGEINFO& info) {
+  ReportHost host = kReportHost;
+  host.module = g_module;
+  return PrintSleepReport(w, info, host);
+}
+
+// The report command (1015, or 1016 after a new printer set-up): the pre-score question first,
+// then the preview, or with Shift the page as a picture on the clipboard; Ctrl on 1015 skips
+// the report's plausibility checks.
+void Report(HWND w, AUTOSTAGEINFO& info, int id) {
   HHYPINFO h = Hyp(info);
   if (!h) return;
   info.reportForm = 0;
@@ -694,6 +708,9 @@ void Report(HWND w, AUTOSTAGEINFO& info) {
     }
   }
   NSLEEPCHARTCalculateSleepReport(h, 0);
+  if (id == kReportId) info.reports.ReportCheckOff = plat::KeyState(VK_CONTROL) < 0 ? 1 : 0;
+  if (plat::KeyState(VK_SHIFT) < 0) ReportToClipboard(w, info);
+  else PrintReport(w, info);
   UpdateButtons(w, info);
 }
 
@@ -757,7 +774,8 @@ LRESULT OnCommand(HWND w, UINT, WPARAM wp, LPARAM lp) {
     case kDeterminateId: Determinate(w, *info); break;
     case kTrendId: Trend(w, *info); break;
     case kReportId:
-    case kReportId + 1: Report(w, *info); break;
+    case kReportId + 1: Report(w, *info, id); break;
+    case kReportFormCommandId: PrintReport(w, *info); break;
     case kMeasureId:
       MeasWndToggle(w, *info);
       UpdateButtons(w, *info);

@@ -613,6 +613,10 @@ TEST_F(StagerWindow, ItemsAndTextsThroughTheWindow) {
 
 // The report asked for while the pre-stages are shown: "確定" accepts them as Determinate does.
 TEST_F(StagerWindow, ReportOnAPreScoreAcceptsItAndTellsTheViewer) {
+  // The report then opens its preview when a printer is set up: cancelled as soon as it shows.
+  const UINT_PTR cancel = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+    if (HWND d = FindWindowA("#32770", "Print Preview")) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  });
   HWND s = Start();
   Open(s);
   NSLEEPCHARTSetInfo(g.hyp, HYPINFO_TEMPSCORE, 0, 1);
@@ -635,6 +639,7 @@ TEST_F(StagerWindow, ReportOnAPreScoreAcceptsItAndTellsTheViewer) {
   SendMessageA(s, WM_COMMAND, kReportId, 0);
   EXPECT_EQ(Info(s).preScore, 1);
   EXPECT_EQ(NSLEEPCHARTGetInfo(g.hyp, HYPINFO_TEMPSCORE, 0), 1);
+  KillTimer(nullptr, cancel);
 }
 
 namespace {

@@ -1,0 +1,455 @@
+// The stager's report page under Wine on the virtual printer, read back as metafile records:
+// the forms of the factory layout, the header's masked texts, red flags, blank free forms, the
+// preview's form list, Print and the copy, the warnings of a failed check, no printer, the GDI
+// count; and pictures of the demo night's pages in English and Japanese
+// (screenshots/stagewise-report-*.png).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "capture.h"
+#include "emfpng.h"
+#include "emfrecords.h"
+#include "inkpress.h"
+#include "paneutil.h"
+#include "platform/seams.h"
+#include "plugins/stagewise/engine/realbanks.h"
+#include "plugins/stagewise/views/reportlayout.h"
+#include "plugins/stagewise/views/reportprint.h"
+#include "plugins/stagewise/views/stagereport.h"
+#include "sleepchart.h"
+
+using namespace stagewise;
+
+namespace {
+
+std::string Here() {
+  char path[MAX_PATH];
+  GetCurrentDirectoryA(sizeof path, path);
+  return path;
+}
+
+void Pump() {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+}
+
+// The texts of a page in the process's code page, with the colours they were drawn in.
+struct Page {
+  EmfRecords records;
+  std::vector<std::string> texts;
+  std::vector<COLORREF> colours;
+  COLORREF colour = 0;
+  int lines = 0, rectangles = 0;
+  bool Has(const std::string& t) const {
+    for (const std::string& s : texts)
+      if (s == t) return true;
+    return false;
+  }
+  bool HasPart(const std::string& t) const {
+    for (const std::string& s : texts)
+      if (s.find(t) != std::string::npos) return true;
+    return false;
+  }
+  COLORREF ColourOf(const std::string& t) const {
+    for (size_t i = 0; i < texts.size(); ++i)
+      if (texts[i] == t) return colours[i];
+    return 0xFFFFFFFF;
+  }
+};
+
+int CALLBACK Collect(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM data) {
+  auto* p = reinterpret_cast<Page*>(data);
+  if (rec->iType == EMR_SETTEXTCOLOR) p->colour = reinterpret_cast<const EMRSETTEXTCOLOR*>(rec)->crColor;
+  if (rec->iType == EMR_LINETO) ++p->lines;
+  if (rec->iType == EMR_RECTANGLE) ++p->rectangles;
+  if (rec->iType != EMR_EXTTEXTOUTA && rec->iType != EMR_EXTTEXTOUTW) return 1;
+  const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(rec);
+  const char* at = reinterpret_cast<const char*>(rec) + t->emrtext.offString;
+  if (rec->iType == EMR_EXTTEXTOUTA) {
+    p->texts.emplace_back(at, t->emrtext.nChars);
+  } else {
+    char bytes[1024] = {};
+    const int n = WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<const wchar_t*>(at), int(t->emrtext.nChars), bytes,
+                                      sizeof bytes - 1, nullptr, nullptr);
+    p->texts.emplace_back(bytes, n > 0 ? n : 0);
+  }
+  p->colours.push_back(p->colour);
+  return 1;
+}
+
+Page PageOf(HENHMETAFILE emf) {
+  Page p;
+  p.records = ReadEmfRecords(emf);
+  if (emf) EnumEnhMetaFile(nullptr, emf, Collect, &p, nullptr);
+  return p;
+}
+
+int StageCode(const std::string& s) {
+  static const char* const names[] = {"W", "REM", "S1", "S2", "S3", "S4", "MT"};
+  for (int i = 0; i < 7; ++i)
+    if (s == names[i]) return i + 1;
+  return 0;
+}
+
+// The demo night's judged score (the native build writes it beside the tests), or a night of
+// our own when it is not there.
+std::vector<int> DemoStages() {
+  std::vector<int> stages;
+  std::ifstream in("demo-night.stages.csv");
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    std::stringstream row(line);
+    std::string epoch, start, stage;
+    std::getline(row, epoch, ',');
+    std::getline(row, start, ',');
+    std::getline(row, stage, ',');
+    stages.push_back(StageCode(stage));
+  }
+  if (stages.size() < 100) {
+    stages.clear();
+    for (int e = 0; e < 960; ++e) stages.push_back(e < 20 ? 1 : (e / 40) % 4 == 3 ? 2 : e % 90 < 30 ? 5 : 4);
+  }
+  return stages;
+}
+
+struct Patient {
+  int32_t id;
+  const char* en;
+  const char* ja;
+};
+const Patient kPatient[] = {
+    {11, "PSG-2026-0142", "PSG-2026-0142"}, {13, "Taro Yamada", "山田 太郎"}, {14, "YAMADA TARO", "ヤマダ タロウ"},
+    {21, "Male", "男"}, {22, "1972/04/18", "1972/04/18"}, {23, "54", "54"}, {104, "Sleep Clinic", "睡眠外来"},
+    {105, "Dr. Sato", "佐藤 医師"}, {106, "K. Ito", "伊藤 技師"}, {107, "Dr. Mori", "森 医師"},
+    {301, "Snoring reported by partner; CPAP not in use.", "いびきの訴えあり。CPAP未使用。"},
+    {302, "No hypnotics on the night.", "当夜の睡眠薬なし。"},
+};
+
+// The factory layout's English texts and the Japanese a Japanese clinic gives them.
+const std::pair<const char*, const char*> kJapanese[] = {
+    {"Date:", "検査日:"}, {"ID:", "ID番号:"}, {"Name:", "氏名:"}, {"Name (kana):", "フリガナ:"}, {"Sex:", "性別:"},
+    {"Age:", "年齢:"}, {"Born:", "生年月日:"}, {"Dept.:", "診療科:"}, {"Requested by:", "依頼医:"},
+    {"Technician:", "検査技師:"}, {"Read by:", "判読医:"}, {"Comment:", "コメント:"}, {"Clinical note:", "所見:"},
+    {"Medication:", "服薬:"},
+    {"Sleep Summary (automatic staging)", "睡眠経過表（自動判定）"},
+    {"Sleep Report: Night Periods", "睡眠レポート：時間帯別"}, {"Sleep Report: Parameters", "睡眠レポート：睡眠変数"},
+    {"Sleep Report: Parameters and Stages", "睡眠レポート：睡眠変数と段階"},
+    {"Lights off", "消灯"}, {"Lights on", "点灯"}, {"Time in bed (min)", "臥床時間（分）"},
+    {"Sleep period (min)", "睡眠時間（分）"}, {"Total sleep time (min)", "総睡眠時間（分）"},
+    {"Sleep latency (min)", "睡眠潜時（分）"}, {"REM latency (min)", "レム潜時（分）"},
+    {"Wake after sustained sleep (min)", "持続睡眠後覚醒（分）"}, {"Awakenings", "覚醒回数"}, {"Wake episodes", "覚醒エピソード数"},
+    {"Stage", "段階"}, {"min", "分"}, {"Sleep parameters", "睡眠変数"}, {"Stages in the sleep period", "睡眠段階"},
+    {"Somnara Sleep Laboratory", "ソムナラ睡眠検査室"}, {"Automatic staging report", "自動判定レポート"},
+};
+
+// Dialogs answered from a timer, as a user would.
+enum class Answer { kCancel, kPrint, kCopy, kForm };
+struct Script {
+  std::deque<Answer> answers;
+  std::string picture;
+  std::vector<std::string> forms;  // the form list of the last preview
+  int previews = 0;
+  int formIndex = 0;
+} g_script;
+
+int16_t WINAPI ShiftDown(int key) { return key == VK_SHIFT ? int16_t(0x8000) : 0; }
+
+void CALLBACK AnswerDialogs(HWND, UINT, UINT_PTR, DWORD) {
+  if (HWND box = FindWindowA("#32770", "Alert Message...")) {
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    return;
+  }
+  HWND dlg = FindWindowA("#32770", "Print Preview");
+  if (!dlg || !IsWindowVisible(dlg)) return;
+  ++g_script.previews;
+  HWND list = GetDlgItem(dlg, kPreviewForms);
+  g_script.forms.clear();
+  for (LRESULT i = 0, n = SendMessageA(list, CB_GETCOUNT, 0, 0); i < n; ++i) {
+    char text[256] = {};
+    SendMessageA(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    g_script.forms.push_back(text);
+  }
+  if (!g_script.picture.empty()) {
+    UpdateWindow(dlg);
+    CaptureWindowTree(dlg, g_script.picture);
+    g_script.picture.clear();
+  }
+  Answer a = Answer::kCancel;
+  if (!g_script.answers.empty()) a = g_script.answers.front(), g_script.answers.pop_front();
+  switch (a) {
+    case Answer::kCopy:
+      plat::SetKeyStateSource(ShiftDown);
+      SendMessageA(dlg, WM_COMMAND, kPreviewPrint, 0);
+      plat::SetKeyStateSource(nullptr);
+      --g_script.previews;  // the same preview stays open for the next answer
+      break;
+    case Answer::kPrint: PostMessageA(dlg, WM_COMMAND, kPreviewPrint, 0); break;
+    case Answer::kForm:
+      SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(g_script.formIndex), 0);
+      PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(kPreviewForms, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+      break;
+    default: PostMessageA(dlg, WM_COMMAND, kPreviewCancel, 0); break;
+  }
+}
+
+class Answering {
+ public:
+  Answering() : timer_(SetTimer(nullptr, 0, 30, AnswerDialogs)) {}
+  ~Answering() { KillTimer(nullptr, timer_); }
+
+ private:
+  UINT_PTR timer_;
+};
+
+int g_formCommands = 0;
+LRESULT CALLBACK OwnerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COMMAND && LOWORD(wp) == kReportFormCommandId) ++g_formCommands;
+  return DefWindowProcA(w, msg, wp, lp);
+}
+
+class StageReportPage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = Here() + "\\stagewise-report-test";
+    CreateDirectoryA(dir_.c_str(), nullptr);
+    printerIni_ = dir_ + "\\SOMNARA.INI";
+    DeleteFileA(printerIni_.c_str());
+    Ini(printerIni_, "INKPRESS", "PrintFolder", (dir_ + "\\PRINTS").c_str());
+    Ini(printerIni_, "INKPRESS", "Orientation", "1");
+    Ini(printerIni_, "INKPRESS", "ColorKind", "2");
+    ASSERT_EQ(INKPRESSStart(printerIni_.c_str()), 1);
+    INKPRESSScript(-1, 0);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = OwnerProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "STAGEREPORTOWNER";
+    RegisterClassA(&wc);
+    owner_ = CreateWindowExA(0, wc.lpszClassName, "", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
+                             wc.hInstance, nullptr);
+    g_script = Script{};
+    g_formCommands = 0;
+    Prepare(false);
+  }
+  void TearDown() override {
+    plat::SetKeyStateSource(nullptr);
+    PaneUtilQueueDialogAnswer(-1);
+    Pump();
+    EXPECT_EQ(INKPRESSScript(5, 0), 0) << "no job left behind";
+    if (info_->hypnogram) NSLEEPCHARTDeleteInfo(info_->hypnogram);
+    info_->hypnogram = nullptr;
+    if (owner_) DestroyWindow(owner_);
+    UnregisterClassA("STAGEREPORTOWNER", GetModuleHandleA(nullptr));
+  }
+  static void Ini(const std::string& file, const char* section, const char* key, const char* value) {
+    WritePrivateProfileStringA(section, key, value, file.c_str());
+  }
+
+  // The factory layout (Japanese texts swapped in for a Japanese page) and the demo night.
+  void Prepare(bool japanese) {
+    layout_ = dir_ + (japanese ? "\\ASTAGERPTX-JP.INF" : "\\ASTAGERPTX.INF");
+    std::ifstream in("COND\\ASTAGERPTX.INF", std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    std::string text = all.str();
+    ASSERT_GT(text.size(), 1000u) << "the factory layout is installed";
+    if (japanese) {
+      for (const auto& [en, ja] : kJapanese) {
+        for (size_t at = 0; (at = text.find(std::string("=") + en + "\r", at)) != std::string::npos;)
+          text.replace(at + 1, std::strlen(en), ja), at += 1;
+      }
+    }
+    std::ofstream(layout_, std::ios::binary) << text;
+    if (info_->hypnogram) NSLEEPCHARTDeleteInfo(info_->hypnogram);
+    info_ = AllocAutoStageInfo(nullptr);
+    HHYPINFO h = NSLEEPCHARTCreateInfo(nullptr, "COND\\DEFAULT\\NHYPVIEW.INF");
+    const std::vector<int> stages = DemoStages();
+    NSLEEPCHARTCreateStageBuffer(h, int32_t(stages.size()));
+    for (size_t e = 0; e < stages.size(); ++e) NSLEEPCHARTSetStageInfo(h, int32_t(e), stages[e], 0, 0);
+    NSLEEPCHARTSetInfo(h, HYPINFO_EPOCHTIME, 0, 30);
+    const int32_t start[6] = {2026, 12, 15, 22, 30, 0};
+    for (int i = 0; i < 6; ++i) NSLEEPCHARTSetInfo(h, HYPINFO_STARTTIME, i, start[i]);
+    for (const Patient& p : kPatient) NSLEEPCHARTSetPatientText(h, p.id, japanese ? p.ja : p.en);
+    NSLEEPCHARTCalculateSleepReport(h, 0);
+    info_->hypnogram = h;
+    info_->window = owner_;
+    info_->epochTime = 30;
+    info_->sampleRate = 200;
+    info_->totalPoints = int32_t(stages.size()) * 30 * 200;
+    for (int i = 0; i < 6; ++i) info_->startClock[i] = start[i];
+    info_->language = japanese ? 1 : 0;
+    info_->reportLanguage = japanese ? 1 : 0;
+    info_->reportKind = 1;
+    info_->reportErrorColor = 1;
+    std::snprintf(info_->reportLayoutFile, sizeof info_->reportLayoutFile, "%s", layout_.c_str());
+    INKPRESSSetSettingsFile(info_->reportLayoutFile);
+    SleepChartHypno chart(h);
+    ComputeStageReport(*info_, &chart);
+  }
+
+  Page Form(int form) {
+    info_->reportForm = static_cast<int16_t>(form);
+    HENHMETAFILE emf = ReportToMetafile(owner_, *info_);
+    Page p = PageOf(emf);
+    if (emf) DeleteEnhMetaFile(emf);
+    return p;
+  }
+
+  ReportHost Host() const { return ReportHost{GetModuleHandleA(nullptr), nullptr}; }
+
+  std::string dir_, printerIni_, layout_;
+  HWND owner_ = nullptr;
+  std::unique_ptr<AUTOSTAGEINFO> info_ = AllocAutoStageInfo(nullptr);
+};
+
+TEST_F(StageReportPage, SleepSummaryHeaderTablesAndHypnogram) {
+  const Page p = Form(0);
+  EXPECT_TRUE(p.Has("Sleep Summary (automatic staging)"));
+  EXPECT_TRUE(p.Has("Date: 2026/12/15"));
+  EXPECT_TRUE(p.Has("ID: PSG-2026-0142"));
+  EXPECT_TRUE(p.Has("Name: Taro Yamada"));
+  EXPECT_GT(p.texts.size(), 40u) << "the sleep report table's cells";
+  EXPECT_GT(p.records.polylines + p.records.lines, 10) << "the hypnogram";
+  info_->privateMask = 1;
+  const Page masked = Form(0);
+  EXPECT_TRUE(masked.Has("Name: ***********"));  // 11 bytes
+  EXPECT_TRUE(masked.Has("ID: PSG-2026-0142"));  // the ID is not masked
+}
+
+TEST_F(StageReportPage, SpecialFormsGridsFlagsAndBlankFreeForms) {
+  const Page periods = Form(14);
+  EXPECT_TRUE(periods.Has("睡眠時間（分）"));
+  EXPECT_TRUE(periods.Has("ＮＲＥＭ"));
+  EXPECT_TRUE(periods.Has("Somnara Sleep Laboratory")) << "the free section lands in the picture";
+  const Page grid = Form(15);
+  EXPECT_TRUE(grid.Has("Time in bed (min)"));
+  EXPECT_TRUE(grid.Has("% SPT"));
+  EXPECT_TRUE(grid.HasPart("Clinical note: No hypnotics"));
+  EXPECT_GE(grid.rectangles, 2) << "the two frames";
+  const Page multiple = Form(16);
+  EXPECT_TRUE(multiple.Has("Sleep parameters"));
+  for (int form : {10, 11, 12, 13}) EXPECT_TRUE(Form(form).texts.empty()) << form;
+  // Forms 18 and 19 print though the list did not always offer them.
+  EXPECT_TRUE(Form(18).Has("Sleep Report: Summary Grid"));
+  EXPECT_TRUE(Form(19).Has("Sleep Report: Latencies"));
+  for (size_t i = 0; i < grid.texts.size(); ++i) EXPECT_NE(grid.colours[i], RGB(255, 0, 0)) << grid.texts[i];
+  // A flagged value is red: the sleep efficiency that only the full computation makes is N/A here.
+  Ini(layout_, "SPECIALFORM2-0", "BaseSel1-0", "105");
+  Ini(layout_, "SPECIALFORM2-0", "BaseForm1-0", "%3.1f");
+  const Page flagged = Form(15);
+  EXPECT_EQ(flagged.ColourOf("N/A"), RGB(255, 0, 0));
+  EXPECT_EQ(flagged.ColourOf("Lights on"), RGB(0, 0, 0));
+}
+
+TEST_F(StageReportPage, PicturesOfThePrintedPagesInBothLanguages) {
+  CreateDirectoryA((Here() + "\\screenshots").c_str(), nullptr);
+  for (bool japanese : {false, true}) {
+    Prepare(japanese);
+    for (int form : {0, 14, 15, 16}) {
+      info_->reportForm = static_cast<int16_t>(form);
+      HENHMETAFILE emf = ReportToMetafile(owner_, *info_);
+      ASSERT_NE(emf, nullptr);
+      const char* name = form == 0 ? "sleep-summary" : form == 14 ? "special1" : form == 15 ? "special2" : "special3";
+      const std::string png = Here() + "\\screenshots\\stagewise-report-" + name + (japanese ? "-JP.png" : "-EG.png");
+      EXPECT_TRUE(WriteEmfPng(emf, png, 1240)) << png;
+      DeleteEnhMetaFile(emf);
+    }
+  }
+  // The preview as the Japanese user sees it (the last language prepared).
+  Answering answering;
+  info_->reportForm = 15;
+  g_script.picture = Here() + "\\screenshots\\stagewise-report-preview-JP.png";
+  EXPECT_EQ(PrintSleepReport(owner_, *info_, Host()), 0);
+  EXPECT_EQ(g_script.previews, 1);
+}
+
+TEST_F(StageReportPage, PreviewListsTitledFormsAndPrintsAndCopies) {
+  Answering answering;
+  info_->reportForm = 14;
+  g_script.picture = Here() + "\\screenshots\\stagewise-report-preview-EG.png";
+  g_script.answers = {Answer::kCopy, Answer::kPrint};
+  const int32_t filed = static_cast<int32_t>(INKPRESSScript(4, 0));
+  EXPECT_EQ(PrintSleepReport(owner_, *info_, Host()), 1);
+  Pump();
+  EXPECT_EQ(INKPRESSScript(4, 0), filed + 1) << "a later Print still prints";
+  ASSERT_TRUE(OpenClipboard(owner_));
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_ENHMETAFILE));
+  CloseClipboard();
+  // Every titled form 10-19, special forms 5 and 6 included, then the sleep summary (no
+  // trend window: no trend summary).
+  const std::vector<std::string> expected = {"Sleep Report: Night Periods", "Sleep Report: Parameters",
+                                             "Sleep Report: Parameters and Stages", "Sleep Report: Wake by Hour",
+                                             "Sleep Report: Summary Grid", "Sleep Report: Latencies", "Sleep Summary"};
+  EXPECT_EQ(g_script.forms, expected);
+  // Choosing a form closes the preview and asks the plug-in window for a new one.
+  g_script.formIndex = 1;
+  g_script.answers = {Answer::kForm};
+  EXPECT_EQ(PrintSleepReport(owner_, *info_, Host()), 0);
+  Pump();
+  EXPECT_EQ(info_->reportForm, 15);
+  EXPECT_EQ(g_formCommands, 1);
+}
+
+TEST_F(StageReportPage, KindZeroListsOnlyTheSleepSummaryAndKindThreeComputesNothing) {
+  Answering answering;
+  info_->reportKind = 0;
+  info_->reportForm = 1;
+  EXPECT_EQ(PrintSleepReport(owner_, *info_, Host()), 0);
+  EXPECT_EQ(g_script.forms, std::vector<std::string>{"Sleep Summary"});
+  EXPECT_EQ(info_->reportForm, 0);
+  info_->reportKind = 3;
+  info_->reports.record[0].TibSec = -77;
+  EXPECT_EQ(PrintSleepReport(owner_, *info_, Host()), 0);
+  EXPECT_EQ(info_->reports.record[0].TibSec, -77) << "kind 3 computes nothing";
+  EXPECT_EQ(g_script.previews, 2);
+}
+
+TEST_F(StageReportPage, AFailedCheckWarnsAndPrintsNothing) {
+  Answering answering;
+  // A night short of 6 hours in bed under the full computation: warning 509, no preview.
+  NSLEEPCHARTCreateStageBuffer(info_->hypnogram, 300);
+  for (int e = 0; e < 300; ++e) NSLEEPCHARTSetStageInfo(info_->hypnogram, e, e < 10 ? 1 : 4, 0, 0);
+  NSLEEPCHARTCalculateSleepReport(info_->hypnogram, 0);
+  info_->totalPoints = 300 * 30 * 200;
+  info_->reportKind = 2;
+  const int32_t filed = static_cast<int32_t>(INKPRESSScript(4, 0));
+  PaneUtilQueueDialogAnswer(IDOK);
+  EXPECT_EQ(PrintSleepReport(owner_, *info_, Host()), 0);
+  EXPECT_EQ(g_script.previews, 0);
+  EXPECT_EQ(INKPRESSScript(4, 0), filed);
+}
+
+TEST_F(StageReportPage, WithoutAPrinterNothingHappensAndPrintSaysSo) {
+  Answering answering;
+  Ini(printerIni_, "INKPRESS", "Printer", "0");
+  const int32_t filed = static_cast<int32_t>(INKPRESSScript(4, 0));
+  EXPECT_EQ(PrintSleepReport(owner_, *info_, Host()), 0);
+  EXPECT_EQ(ReportToMetafile(owner_, *info_), nullptr);
+  EXPECT_FALSE(ReportToClipboard(owner_, *info_));
+  EXPECT_EQ(PrintReportPage(owner_, *info_), 0);
+  EXPECT_EQ(g_script.previews, 0);
+  EXPECT_EQ(INKPRESSScript(4, 0), filed);
+}
+
+TEST_F(StageReportPage, GdiObjectsAreBackAfterPrintPreviewAndCopy) {
+  Answering answering;
+  info_->reportForm = 16;
+  Form(16);
+  const DWORD before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  g_script.answers = {Answer::kPrint};
+  EXPECT_EQ(PrintSleepReport(owner_, *info_, Host()), 1);
+  EXPECT_TRUE(ReportToClipboard(owner_, *info_));
+  Pump();
+  EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), before);
+}
+
+}  // namespace
