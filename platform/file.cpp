@@ -69,18 +69,13 @@ void File::Close() {
   pos_ = 0;
 }
 
-int64_t File::Read(void* buf, size_t size) {
-  if (fd_ == -1) return -1;
-  int64_t total = 0;
-  auto* p = static_cast<char*>(buf);
-  while (size > 0) {
-    DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size), got = 0;
-    if (!ReadFile(H(fd_), p, chunk, &got, nullptr)) return total ? total : -1;
-    if (got == 0) break;
-    total += got; p += got; size -= got; pos_ += got;
-  }
-  return total;
+namespace {
+// One read call at the file's position: the bytes it gave (0 at the end), or -1.
+int64_t ReadOnce(intptr_t fd, char* p, size_t size, int64_t) {
+  DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size), got = 0;
+  return ReadFile(H(fd), p, chunk, &got, nullptr) ? int64_t(got) : -1;
 }
+}  // namespace
 
 bool File::Write(const void* buf, size_t size) {
   if (fd_ == -1 || FileStepFails(FileStep::Write)) return false;
@@ -162,18 +157,11 @@ void File::Close() {
   pos_ = 0;
 }
 
-int64_t File::Read(void* buf, size_t size) {
-  if (fd_ == -1) return -1;
-  int64_t total = 0;
-  auto* p = static_cast<char*>(buf);
-  while (size > 0) {
-    ssize_t got = ::pread(static_cast<int>(fd_), p, size, pos_);
-    if (got < 0) return total ? total : -1;
-    if (got == 0) break;
-    total += got; p += got; size -= static_cast<size_t>(got); pos_ += got;
-  }
-  return total;
+namespace {
+int64_t ReadOnce(intptr_t fd, char* p, size_t size, int64_t pos) {
+  return ::pread(static_cast<int>(fd), p, size, pos);
 }
+}  // namespace
 
 bool File::Write(const void* buf, size_t size) {
   if (fd_ == -1 || FileStepFails(FileStep::Write)) return false;
@@ -228,6 +216,19 @@ void KeepPermissions(File& file, const char* target) {
 }  // namespace
 
 #endif
+
+int64_t File::Read(void* buf, size_t size) {
+  if (fd_ == -1) return -1;
+  int64_t total = 0;
+  auto* p = static_cast<char*>(buf);
+  while (size > 0) {
+    const int64_t got = ReadOnce(fd_, p, size, pos_);
+    if (got < 0) return total ? total : -1;
+    if (got == 0) break;
+    total += got; p += got; size -= static_cast<size_t>(got); pos_ += got;
+  }
+  return total;
+}
 
 bool File::ReadAt(int64_t offset, void* buf, size_t size) {
   return Seek(offset) && Read(buf, size) == static_cast<int64_t>(size);

@@ -21,7 +21,14 @@ void MovableUnlock(MovableHandle h) {
 }
 size_t MovableSize(MovableHandle h) { return h ? GlobalSize(h) : 0; }
 int MovableLockCount(MovableHandle) { return 0; }
+void* FixedBlockAlloc(size_t size) { return GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, size); }
+void FixedBlockFree(void* block) {
+  if (block) GlobalFree(block);
+}
 #else
+void* FixedBlockAlloc(size_t size) { return std::calloc(1, size); }
+void FixedBlockFree(void* block) { std::free(block); }
+
 namespace {
 struct Block {
   void* bytes;

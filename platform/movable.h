@@ -24,6 +24,12 @@ size_t MovableSize(MovableHandle h);
 // Natively the locks not yet matched by an unlock (tests); on Windows always 0.
 int MovableLockCount(MovableHandle h);
 
+// A zeroed block that the receiver owns and frees with the system's block allocator (Windows:
+// fixed global memory, GlobalFree; natively calloc, free); nullptr without memory.
+void* FixedBlockAlloc(size_t size);
+// nullptr is ignored.
+void FixedBlockFree(void* block);
+
 // A block locked for one scope.
 template <class T>
 class MovableLockGuard {

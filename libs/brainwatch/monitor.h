@@ -12,15 +12,17 @@
 #include "overlays.h"
 #include "properties.h"
 #include "state.h"
+#include "platform/winskel/winskel.h"
 
 namespace brainwatch::win {
 
-// Window extra bytes (64-bit: each long is 8 bytes wide).
-constexpr int kLongState = 0;
-constexpr int kLongOwner = 8;
-constexpr int kLongFont = 16;
-constexpr int kWordRepeat = 24;
-constexpr int kExtraBytes = 32;
+// Window extra bytes: the skeleton's record and owner places, then the monitor's own (64-bit:
+// each long is 8 bytes wide).
+using winskel::kLongOwner;
+using winskel::kLongState;
+constexpr int kLongFont = winskel::kFirstOwnPlace;
+constexpr int kWordRepeat = kLongFont + 8;
+constexpr int kExtraBytes = kWordRepeat + 8;
 
 struct Monitor {
   HWND self = nullptr;

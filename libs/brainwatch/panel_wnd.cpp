@@ -314,16 +314,13 @@ const winskel::Row kRows[] = {
     {BWPM_NOTIFY, BWPM_NOTIFY, OnNotify},
     {BWM_SETPANELEVENTS, BWM_SETPANELEVENTS, winskel::Ignore},  // the monitor's message, accepted and ignored here
     {WM_SIZE, WM_SIZE, OnRedraw},
-    {WM_KILLFOCUS, WM_KILLFOCUS, winskel::Ignore},
-    {WM_MOUSEMOVE, WM_LBUTTONUP, OnInput},
-    {WM_RBUTTONDOWN, WM_RBUTTONDOWN, OnInput},
-    {WM_COMMAND, WM_COMMAND, OnInput},
     {BWPM_GETEVENTS, BWPM_SETBOUND, OnPanelMessage},
 };
 
 // The record in long 0 is the monitor's: looked up again at every message, never freed here.
 const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .fontPlace = kLongFont,
-    .redrawOnEnable = true, .dlgCode = DLGC_WANTALLKEYS, .paint = Paint, .onCreate = OnCreate, .onDestroy = OnDestroy});
+    .redrawOnEnable = true, .dlgCode = DLGC_WANTALLKEYS, .paint = Paint, .onCreate = OnCreate, .onDestroy = OnDestroy,
+    .onMouse = OnInput, .onCommand = OnInput, .onKillFocus = winskel::Ignore});
 
 }  // namespace
 

@@ -31,6 +31,13 @@ Signal* SignalOf(Section& s, int32_t signal) {
   return i < s.signalCount && i < RECFILE_SIGNALS ? &s.signals[i] : nullptr;
 }
 
+// A signal of a section in the file of a live handle (for reading).
+Signal* ReadableSignal(HRECORDFILE h, int32_t section, int32_t signal) {
+  RecordFile* f = Live(h);
+  Section* s = f ? ReadableSection(*f, section) : nullptr;
+  return s ? SignalOf(*s, signal) : nullptr;
+}
+
 // RECCHINFO as data: one row per item, its field and whether it is read and stored.
 struct ChItem {
   uint16_t item;
@@ -54,11 +61,15 @@ const ChItem kChItems[] = {
     {RECCHINFO_SENSITIVITY, &Signal::sensitivity, nullptr, true},
 };
 
-const ChItem* FindChItem(int32_t item) {
-  for (const ChItem& r : kChItems)
+// The row of an item table that serves item, nullptr for an item it does not know.
+template <typename Row, size_t N>
+const Row* FindItem(const Row (&rows)[N], int32_t item) {
+  for (const Row& r : rows)
     if (r.item == uint16_t(item)) return &r;
   return nullptr;
 }
+
+const ChItem* FindChItem(int32_t item) { return FindItem(kChItems, item); }
 
 // RECWAVEINFO items without an index: field, width, and whether Set stores it.
 struct WaveItem {
@@ -86,11 +97,7 @@ const WaveItem kWaveItems[] = {
     {RECWAVEINFO_POSSIGNAL, nullptr, &Section::positionSignal, false},
 };
 
-const WaveItem* FindWaveItem(int32_t item) {
-  for (const WaveItem& r : kWaveItems)
-    if (r.item == uint16_t(item)) return &r;
-  return nullptr;
-}
+const WaveItem* FindWaveItem(int32_t item) { return FindItem(kWaveItems, item); }
 
 // The slots of the time line from slot r on (at most limit) that one read can fill: the
 // file record that holds slot r and how many slots after it lie in the records that follow
@@ -207,10 +214,7 @@ extern "C" int32_t WINAPI EXCHANGERGetWaveText(HRECORDFILE h, int32_t section, i
 }
 
 extern "C" int32_t WINAPI EXCHANGERGetChInfo(HRECORDFILE h, int32_t section, int32_t item, int32_t signal) {
-  RecordFile* f = Live(h);
-  if (!f) return 0;
-  Section* s = ReadableSection(*f, section);
-  Signal* g = s ? SignalOf(*s, signal) : nullptr;
+  Signal* g = ReadableSignal(h, section, signal);
   const ChItem* r = FindChItem(item);
   if (!g || !r || !r->get) return 0;
   return r->wide ? g->*(r->wide) : int32_t(g->*(r->narrow));
@@ -232,10 +236,7 @@ extern "C" int32_t WINAPI EXCHANGERSetChInfo(HRECORDFILE h, int32_t section, int
 extern "C" int32_t WINAPI EXCHANGERGetChText(HRECORDFILE h, int32_t section, int32_t item, int32_t signal,
                                              char* text) {
   if (text) text[0] = 0;
-  RecordFile* f = Live(h);
-  if (!f) return 0;
-  Section* s = ReadableSection(*f, section);
-  Signal* g = s ? SignalOf(*s, signal) : nullptr;
+  Signal* g = ReadableSignal(h, section, signal);
   if (!g) return 0;
   switch (uint16_t(item)) {
     case RECCHTEXT_LABEL: return CopyOut(text, g->labelText, 30);

@@ -6,6 +6,7 @@
 
 #include "exchanger.h"
 #include "platform/file.h"
+#include "platform/guarded.h"
 #include "platform/lazyarray.h"
 
 namespace exchanger {
@@ -133,14 +134,6 @@ void QuietErrors();
 int32_t SatInt32(double v);
 int32_t SatInt32(int64_t v);
 
-// Runs an export body; an escaping exception answers the export's failure value.
-template <typename R, typename F>
-R Guarded(R failure, F&& body) {
-  try {
-    return body();
-  } catch (...) {
-    return failure;
-  }
-}
+using plat::Guarded;
 
 }  // namespace exchanger

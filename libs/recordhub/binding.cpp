@@ -1,5 +1,7 @@
 #include "binding.h"
 
+#include <utility>
+
 #include "platform/file.h"
 #include "platform/library.h"
 
@@ -110,59 +112,55 @@ int32_t CheckEDFFileType(const char* path) {
 // Section, item, index and signal arguments travel as unsigned 16-bit values.
 static int32_t U16(int32_t v) { return static_cast<uint16_t>(v); }
 
-int16_t CallEdfGetVersion() {
-  auto fn = EntryOf<int32_t(WINAPI*)()>(kGetVersion);
-  return fn ? static_cast<int16_t>(fn()) : 0;
+// Calls entry e of the bound library as Fn; without the library, the zero of its result.
+template <typename Fn, typename... A>
+auto CallEntry(Entry e, A... args) -> decltype(std::declval<Fn>()(args...)) {
+  auto fn = EntryOf<Fn>(e);
+  return fn ? fn(args...) : decltype(fn(args...)){};
 }
+
+int16_t CallEdfGetVersion() { return static_cast<int16_t>(CallEntry<int32_t(WINAPI*)()>(kGetVersion)); }
 
 RecordFile CallEdfOpenFile(const char* path, int32_t mode, int32_t frames) {
-  auto fn = EntryOf<void*(WINAPI*)(const char*, int32_t, int32_t)>(kOpenFile);
-  return fn ? fn(path, mode, frames) : nullptr;
+  return CallEntry<void*(WINAPI*)(const char*, int32_t, int32_t)>(kOpenFile, path, mode, frames);
 }
 
-RecordFile CallEdfCloseFile(RecordFile file) {
-  auto fn = EntryOf<void*(WINAPI*)(void*)>(kCloseFile);
-  return fn ? fn(file) : nullptr;
-}
+RecordFile CallEdfCloseFile(RecordFile file) { return CallEntry<void*(WINAPI*)(void*)>(kCloseFile, file); }
 
 int32_t CallEdfGetInfo(RecordFile file, int32_t item) {
-  auto fn = EntryOf<int32_t(WINAPI*)(void*, int32_t)>(kGetInfo);
-  return fn ? fn(file, U16(item)) : 0;
+  return CallEntry<int32_t(WINAPI*)(void*, int32_t)>(kGetInfo, file, U16(item));
 }
 
+using InfoCall = int32_t(WINAPI*)(void*, int32_t, int32_t, int32_t);
+using TextCall = int32_t(WINAPI*)(void*, int32_t, int32_t, int32_t, char*);
+using FrameCall = int32_t(WINAPI*)(void*, int32_t, int32_t);
+
 int32_t CallEdfGetWaveInfo(RecordFile file, int32_t section, int32_t item, int32_t index) {
-  auto fn = EntryOf<int32_t(WINAPI*)(void*, int32_t, int32_t, int32_t)>(kGetWaveInfo);
-  return fn ? fn(file, U16(section), U16(item), U16(index)) : 0;
+  return CallEntry<InfoCall>(kGetWaveInfo, file, U16(section), U16(item), U16(index));
 }
 
 int16_t CallEdfGetWaveText(RecordFile file, int32_t section, int32_t item, int32_t index, char* buffer) {
-  auto fn = EntryOf<int32_t(WINAPI*)(void*, int32_t, int32_t, int32_t, char*)>(kGetWaveText);
-  return fn ? static_cast<int16_t>(fn(file, U16(section), U16(item), U16(index), buffer)) : 0;
+  return static_cast<int16_t>(CallEntry<TextCall>(kGetWaveText, file, U16(section), U16(item), U16(index), buffer));
 }
 
 int32_t CallEdfGetChInfo(RecordFile file, int32_t section, int32_t item, int32_t signal) {
-  auto fn = EntryOf<int32_t(WINAPI*)(void*, int32_t, int32_t, int32_t)>(kGetChInfo);
-  return fn ? fn(file, U16(section), U16(item), U16(signal)) : 0;
+  return CallEntry<InfoCall>(kGetChInfo, file, U16(section), U16(item), U16(signal));
 }
 
 int16_t CallEdfGetChText(RecordFile file, int32_t section, int32_t item, int32_t signal, char* buffer) {
-  auto fn = EntryOf<int32_t(WINAPI*)(void*, int32_t, int32_t, int32_t, char*)>(kGetChText);
-  return fn ? static_cast<int16_t>(fn(file, U16(section), U16(item), U16(signal), buffer)) : 0;
+  return static_cast<int16_t>(CallEntry<TextCall>(kGetChText, file, U16(section), U16(item), U16(signal), buffer));
 }
 
 int32_t CallEdfCreateReadFrameBuf(RecordFile file, int32_t section, int32_t windowSeconds) {
-  auto fn = EntryOf<int32_t(WINAPI*)(void*, int32_t, int32_t)>(kCreateReadFrameBuf);
-  return fn ? fn(file, U16(section), windowSeconds) : 0;
+  return CallEntry<FrameCall>(kCreateReadFrameBuf, file, U16(section), windowSeconds);
 }
 
 int32_t CallEdfReadFrameWave(RecordFile file, int32_t section, int32_t positionSeconds) {
-  auto fn = EntryOf<int32_t(WINAPI*)(void*, int32_t, int32_t)>(kReadFrameWave);
-  return fn ? fn(file, U16(section), positionSeconds) : 0;
+  return CallEntry<FrameCall>(kReadFrameWave, file, U16(section), positionSeconds);
 }
 
 int32_t CallEdfGetFrameWave(RecordFile file, int32_t section, int32_t signal, int16_t* out) {
-  auto fn = EntryOf<int32_t(WINAPI*)(void*, int32_t, int32_t, int16_t*)>(kGetFrameWave);
-  return fn ? fn(file, U16(section), U16(signal), out) : 0;
+  return CallEntry<int32_t(WINAPI*)(void*, int32_t, int32_t, int16_t*)>(kGetFrameWave, file, U16(section), U16(signal), out);
 }
 
 }  // namespace recordhub

@@ -15,6 +15,7 @@
 #include "binding.h"
 #include "hub.h"
 #include "paging.h"
+#include "platform/movable.h"
 #include "seams.h"
 
 #ifdef _WIN32
@@ -238,22 +239,9 @@ void FreeChannelBuffers(Channel& ch) {
   ch.bufferSamples = 0;
 }
 
-void* AllocateMovable(size_t bytes) {
-#ifdef _WIN32
-  return GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, bytes);
-#else
-  return std::calloc(1, bytes);
-#endif
-}
+void* AllocateMovable(size_t bytes) { return plat::FixedBlockAlloc(bytes); }
 
-void FreeMovable(void* block) {
-  if (!block) return;
-#ifdef _WIN32
-  GlobalFree(block);
-#else
-  std::free(block);
-#endif
-}
+void FreeMovable(void* block) { plat::FixedBlockFree(block); }
 
 namespace {
 

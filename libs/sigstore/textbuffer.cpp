@@ -8,6 +8,7 @@
 
 #include "biofile.h"
 #include "platform/mbcs.h"
+#include "platform/movable.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -19,14 +20,6 @@ namespace {
 
 constexpr uint32_t kEntrySize = sizeof(SIGSTORE_TEXTENTRY);
 static_assert(sizeof(SIGSTORE_TEXTBUFFERHEAD) == 8 && kEntrySize == 264);
-
-void* AllocZeroed(size_t size) {
-#ifdef _WIN32
-  return GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, size);
-#else
-  return std::calloc(1, size);
-#endif
-}
 
 // The buffer a call works on: the caller's, or the handle's own.
 SIGSTORE_TEXTBUFFERHEAD* Resolve(HBIOFILE handle, HTEXTBUFFER buffer) {
@@ -50,7 +43,7 @@ int32_t Answer(const SIGSTORE_TEXTENTRY& e) {
 HTEXTBUFFER NewTextBuffer(uint16_t capacity) {
   if (capacity == 0) return nullptr;
   uint32_t total = sizeof(SIGSTORE_TEXTBUFFERHEAD) + uint32_t(capacity) * kEntrySize;
-  auto* head = static_cast<SIGSTORE_TEXTBUFFERHEAD*>(AllocZeroed(total));
+  auto* head = static_cast<SIGSTORE_TEXTBUFFERHEAD*>(plat::FixedBlockAlloc(total));
   if (!head) return nullptr;
   head->totalSize = total;
   head->capacity = capacity;
@@ -58,12 +51,7 @@ HTEXTBUFFER NewTextBuffer(uint16_t capacity) {
 }
 
 void FreeTextBuffer(HTEXTBUFFER buffer) {
-  if (!buffer) return;
-#ifdef _WIN32
-  GlobalFree(buffer);
-#else
-  std::free(buffer);
-#endif
+  plat::FixedBlockFree(buffer);
 }
 
 SIGSTORE_TEXTBUFFERHEAD* TextHead(HTEXTBUFFER buffer) {

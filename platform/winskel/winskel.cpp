@@ -57,9 +57,12 @@ Handler HookFor(const WindowClass& cls, UINT msg) {
   switch (msg) {
     case WM_CREATE: return cls.onCreate;
     case WM_DESTROY: return cls.onDestroy;
-    case WM_LBUTTONDOWN: return cls.onPress;
-    case WM_MOUSEMOVE: return cls.onMove;
-    case WM_LBUTTONUP: return cls.onRelease;
+    case WM_LBUTTONDOWN: return cls.onPress ? cls.onPress : cls.onMouse;
+    case WM_MOUSEMOVE: return cls.onMove ? cls.onMove : cls.onMouse;
+    case WM_LBUTTONUP: return cls.onRelease ? cls.onRelease : cls.onMouse;
+    case WM_RBUTTONDOWN: return cls.onMouse;
+    case WM_COMMAND: return cls.onCommand;
+    case WM_KILLFOCUS: return cls.onKillFocus;
     default: return nullptr;
   }
 }

@@ -128,6 +128,11 @@ struct WindowClass {
   Handler onPress = nullptr;    // WM_LBUTTONDOWN
   Handler onMove = nullptr;     // WM_MOUSEMOVE
   Handler onRelease = nullptr;  // WM_LBUTTONUP
+  // The pointer messages a class takes in one handler: WM_MOUSEMOVE, WM_LBUTTONDOWN,
+  // WM_LBUTTONUP and WM_RBUTTONDOWN, each where its own hook above is not given.
+  Handler onMouse = nullptr;
+  Handler onCommand = nullptr;    // WM_COMMAND
+  Handler onKillFocus = nullptr;  // WM_KILLFOCUS (winskel::Ignore: taken, nothing done)
   Handler fallback = nullptr;       // the default procedure; DefWindowProcA when null
 };
 

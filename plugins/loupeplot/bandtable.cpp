@@ -279,14 +279,12 @@ LRESULT OnCreate(HWND w, UINT, WPARAM, LPARAM) {
 }
 
 const winskel::Row kRows[] = {
-    {WM_CREATE, WM_CREATE, OnCreate},
     {ZBT_SETRECORD, ZBT_SETRECORD, OnSetRecord},
-    {WM_MOUSEMOVE, WM_MOUSEMOVE, OnMouse},
-    {WM_LBUTTONDOWN, WM_RBUTTONUP, OnMouse},
+    {WM_LBUTTONDBLCLK, WM_RBUTTONUP, OnMouse},  // with the double click and the right button's release
 };
 const winskel::WindowClass kTable = winskel::WithRows(
     kRows, {.fontPlace = kLongFont, .redrawOnEnable = true, .dlgCode = DLGC_WANTALLKEYS, .paint = Paint,
-            .throughBitmap = true, .onSize = OnSize, .onScroll = OnScroll});
+            .throughBitmap = true, .onSize = OnSize, .onScroll = OnScroll, .onCreate = OnCreate, .onMouse = OnMouse});
 
 LRESULT CALLBACK TableProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kTable, w, msg, wp, lp); }
 

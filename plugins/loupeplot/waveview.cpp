@@ -397,16 +397,12 @@ LRESULT OnSize(HWND w, UINT, WPARAM, LPARAM) {
 const winskel::Row kRows[] = {
     {WM_SETFONT, WM_SETFONT, OnSetFont},
     {WM_SIZE, WM_SIZE, OnSize},
-    {WM_COMMAND, WM_COMMAND, OnCommand},
-    {WM_MOUSEMOVE, WM_MOUSEMOVE, OnMouse},
-    {WM_LBUTTONDOWN, WM_LBUTTONUP, OnMouse},
-    {WM_RBUTTONDOWN, WM_RBUTTONDOWN, OnMouse},
-    {WM_KILLFOCUS, WM_KILLFOCUS, winskel::Ignore},
     {ZWV_ATTACH, ZWV_PRINTDRAW, OnMessage},
 };
 const winskel::WindowClass kWave = winskel::WithRows(
     kRows, {.state = winskel::OwnedState<WaveView>(), .fontPlace = kLongFont, .redrawOnEnable = true,
-            .dlgCode = DLGC_WANTALLKEYS, .paint = Paint, .throughBitmap = true});
+            .dlgCode = DLGC_WANTALLKEYS, .paint = Paint, .throughBitmap = true, .onMouse = OnMouse,
+            .onCommand = OnCommand, .onKillFocus = winskel::Ignore});
 
 LRESULT CALLBACK WaveProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kWave, w, msg, wp, lp); }
 
