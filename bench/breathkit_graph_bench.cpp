@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "bench/clock.h"
+#include "bench/paint.h"
 #include "breathkit.h"
 
 namespace {
@@ -62,22 +63,13 @@ struct Figures {
 };
 
 Figures Measure(HWND w, int repeats, bool cursor) {
-  HDC dc = GetDC(w);
-  SendMessageA(w, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  double t0 = bench::Now();
-  for (int i = 0; i < repeats; ++i) {
-    SendMessageA(w, RVW_REFRESH, 0, 0);
-    SendMessageA(w, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  }
-  GdiFlush();
-  Figures f{(bench::Now() - t0) / repeats * 1e3, 0};
+  Figures f{bench::RefreshAndPaintMs(w, repeats, RVW_REFRESH), 0};
   if (cursor) {
-    t0 = bench::Now();
+    const double t0 = bench::Now();
     for (int i = 0; i < repeats * 10; ++i) SendMessageA(w, RVW_SETCURSOR, 0, (i * 977) % kSeconds);
     GdiFlush();
     f.cursor = (bench::Now() - t0) / (repeats * 10) * 1e3;
   }
-  ReleaseDC(w, dc);
   return f;
 }
 

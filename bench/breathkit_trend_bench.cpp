@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "bench/clock.h"
+#include "bench/paint.h"
 #include "breathkit.h"
 
 namespace {
@@ -59,18 +60,7 @@ HWND Make(const char* cls, HWND host, HRESPINFO h, int slot) {
   return w;
 }
 
-double Redraw(HWND w, int repeats) {
-  HDC dc = GetDC(w);
-  SendMessageA(w, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  const double t0 = bench::Now();
-  for (int i = 0; i < repeats; ++i) {
-    SendMessageA(w, RVW_REFRESH, 0, 0);
-    SendMessageA(w, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  }
-  GdiFlush();
-  ReleaseDC(w, dc);
-  return (bench::Now() - t0) / repeats * 1e3;
-}
+double Redraw(HWND w, int repeats) { return bench::RefreshAndPaintMs(w, repeats, RVW_REFRESH); }
 
 double IntoMetafile(HWND w, int repeats) {
   HDC screen = GetDC(nullptr);
