@@ -287,7 +287,7 @@ LRESULT OnOpenRecord(HWND w, UINT, WPARAM, LPARAM lp) {
   for (float& v : info->judge.NightSpectrum) v = 0;
   info->hypReadOnly = info->hypnogram ? static_cast<int16_t>(NSLEEPCHARTGetInfo(Hyp(*info), HYPINFO_READONLY, 0)) : 1;
   RefreshPanel(*info);
-  // The measure window opens with the recording when it is set to (Part 13.106).
+  // The measure window opens with the recording when both its switches ask for it.
   if (info->meas.MeasWndEnable && info->meas.WndAutoSw && !info->measWindow) MeasWndToggle(w, *info);
   UpdateButtons(w, *info);
   return 0;
