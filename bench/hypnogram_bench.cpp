@@ -11,12 +11,8 @@
 #include <initializer_list>
 
 #include "bench/clock.h"
+#include "bench/paint.h"
 #include "sleepchart.h"
-
-namespace {
-
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
@@ -30,20 +26,11 @@ int main(int argc, char** argv) {
                              reinterpret_cast<HMENU>(1), nullptr, nullptr);
     SendMessageA(g, HYPM_SETINFO, 0, reinterpret_cast<LPARAM>(h));
     SendMessageA(g, HYPM_REFRESH, 0, 0);
-    HDC dc = GetDC(g);
-    SendMessageA(g, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    double t0 = bench::Now();
-    for (int i = 0; i < repeats; ++i) {
-      SendMessageA(g, HYPM_REFRESH, 1, 0);
-      SendMessageA(g, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    }
-    GdiFlush();
-    const double rebuild = (bench::Now() - t0) / repeats * 1e3;
-    t0 = bench::Now();
+    const double rebuild = bench::RefreshAndPaintMs(g, repeats, HYPM_REFRESH, 1);
+    const double t0 = bench::Now();
     for (int i = 0; i < repeats * 10; ++i) SendMessageA(g, HYPM_SETEPOCH, 0, (i * 37) % epochs);
     GdiFlush();
     const double cursor = (bench::Now() - t0) / (repeats * 10) * 1e3;
-    ReleaseDC(g, dc);
     std::printf("%4d epochs: rebuild %.3f ms (goal < 10 ms), cursor move %.4f ms (goal < 1 ms)\n", epochs, rebuild,
                 cursor);
     DestroyWindow(g);
