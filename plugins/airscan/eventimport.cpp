@@ -169,7 +169,8 @@ int32_t MatchEventId(const RespEventImportFormat& f, int family, const char* fie
 namespace {
 
 // One line (a NUL-terminated text) of family fam. Answers false once the list is full.
-bool ReadLine(EventImport& im, const RespEventImportFormat& f, const EventTarget& t, int fam, const char* line) {
+bool ReadLine(EventImport& im, const RespEventImportFormat& f, const EventTarget& t, int fam, const char* line,
+              const EventDebug* debug) {
   const int32_t type = f.delimitChar;
   char field[kEventFieldSize];
   if (scoreload::GetField(line, field, kEventFieldSize, type, f.lineBias[fam], false) <= 0) return true;
@@ -177,6 +178,7 @@ bool ReadLine(EventImport& im, const RespEventImportFormat& f, const EventTarget
   if (code < 0) return true;
   RespImportEvent e{static_cast<uint16_t>(fam + 1), static_cast<uint16_t>(code), 0, 0};
   if (scoreload::GetField(line, field, kEventFieldSize, type, f.startBias[fam], false) > 0) {
+    if (debug) debug->line(debug->context, field);
     if (std::strchr(field, ':')) {
       const int64_t s = int64_t(scoreload::TimeToSeconds(field, t.start)) * 10;
       e.start = static_cast<int32_t>(std::clamp<int64_t>(s, INT32_MIN, INT32_MAX));
@@ -184,8 +186,15 @@ bool ReadLine(EventImport& im, const RespEventImportFormat& f, const EventTarget
       e.start = scoreload::TenthsValue(field);
     }
   }
-  if (scoreload::GetField(line, field, kEventFieldSize, type, f.durBias[fam], false) > 0)
+  if (scoreload::GetField(line, field, kEventFieldSize, type, f.durBias[fam], false) > 0) {
     e.duration = scoreload::TenthsValue(field);
+    if (debug) {
+      char text[80];
+      std::snprintf(text, sizeof text, "Event%i=%i %i %i %i", int(im.events.size()), int(e.family), int(e.code),
+                    int(e.start), int(e.duration));
+      debug->line(debug->context, text);
+    }
+  }
   // An event outside the recording would be drawn and counted where no signal is.
   const int64_t length = int64_t(std::max(t.recordSeconds, 0)) * 10;
   if (e.start < 0 || e.start >= length || e.duration < 0 || int64_t(e.start) + e.duration > length) {
@@ -203,7 +212,8 @@ bool ReadLine(EventImport& im, const RespEventImportFormat& f, const EventTarget
 
 }  // namespace
 
-EventImport ParseEvents(const char* bytes, size_t size, const RespEventImportFormat& f, const EventTarget& t) {
+EventImport ParseEvents(const char* bytes, size_t size, const RespEventImportFormat& f, const EventTarget& t,
+                        const EventDebug* debug) {
   EventImport im;
   im.capacity = std::max(t.recordSeconds, 0) / 5;
   if (!bytes) size = 0;
@@ -221,7 +231,7 @@ EventImport ParseEvents(const char* bytes, size_t size, const RespEventImportFor
       line[e - p] = 0;
       if (char* cr = std::strchr(line, '\r')) *cr = 0;
       p = lf ? e + 1 : e;
-      if (!ReadLine(im, f, t, fam, line)) break;
+      if (!ReadLine(im, f, t, fam, line, debug && debug->line ? debug : nullptr)) break;
     }
   }
   return im;

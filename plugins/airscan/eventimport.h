@@ -79,12 +79,21 @@ struct EventImport {
 // occurs in it; -1 when none does (empty texts never match).
 int32_t MatchEventId(const RespEventImportFormat& f, int family, const char* field);
 
+// Where the reader's debug lines go: per event read, the text of its start field (when the
+// line has one) and "Event<n>=<family> <code> <start> <duration>" (when it has a duration
+// field), n counting the events read before it.
+struct EventDebug {
+  void* context;
+  void (*line)(void* context, const char* text);
+};
+
 // Reads every family whose switch is on from the file's bytes, each from the line after the
 // format's header lines (counted in the file's first 8,192 bytes, as the dialog shows them).
 // A line ends at a line feed, a carriage return ends its text, 2,000 characters without a
 // line feed end it too; the last line counts without a line feed. Reading stops at the
 // capacity for every family.
-EventImport ParseEvents(const char* bytes, size_t size, const RespEventImportFormat& f, const EventTarget& t);
+EventImport ParseEvents(const char* bytes, size_t size, const RespEventImportFormat& f, const EventTarget& t,
+                        const EventDebug* debug = nullptr);
 
 // What applying one family does with each event: index n of the family's list; false when
 // the list cannot hold it (applying stops there).

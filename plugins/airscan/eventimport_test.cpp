@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace airscan_plug;
@@ -100,6 +101,23 @@ TEST(EventImport, SeventyCharacterFieldSplitsAfterSixtyFour) {
   im = ParseEvents(line.data(), line.size(), f, kNight);
   ASSERT_EQ(im.events.size(), 1u);
   EXPECT_EQ(im.events[0].code, 513);
+}
+
+TEST(EventImport, DebugLinesNameEachEventRead) {
+  RespEventImportFormat f = RespFormat();
+  f.familySw[1] = 1;
+  std::strcpy(f.id[1][0], "ARO");
+  // A start without a duration column gives only its text; a line without a start column
+  // only the event line; a kind that matches nothing gives no line at all.
+  const char text[] = "1,OA,23:10:05,12.5\n2,XX,10,5\n3,CA,605.5\n4,ARO,,3\n";
+  std::vector<std::string> lines;
+  const EventDebug debug{&lines, [](void* c, const char* t) { static_cast<std::vector<std::string>*>(c)->push_back(t); }};
+  const EventImport im = ParseEvents(text, sizeof text - 1, f, kNight, &debug);
+  ASSERT_EQ(im.events.size(), 3u);
+  const std::vector<std::string> want = {"23:10:05", "Event0=1 513 6050 125", "605.5", "Event2=2 257 0 30"};
+  EXPECT_EQ(lines, want);
+  // Without a sink the same events are read.
+  EXPECT_EQ(ParseEvents(text, sizeof text - 1, f, kNight).events.size(), 3u);
 }
 
 TEST(EventImport, HeaderLinesAreSkippedInEveryFamily) {
