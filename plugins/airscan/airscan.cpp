@@ -290,7 +290,12 @@ LRESULT OnSetValue(HWND w, UINT, WPARAM wp, LPARAM lp) {
       RefreshViews(p);
       break;
     case SetEffect::HypnoCounted: HypnoCounts(p); break;
-    case SetEffect::EventRecheck: break;  // the stage re-check belongs to the channel roles
+    case SetEffect::EventRecheck:
+      // The stage just scored: the arousals and limb movements of its epoch go as the
+      // switches say; not while a run feeds pages, nor on a write-protected recording.
+      if (!r.readOnly && !r.runActive && r.engine.runMode == airscan::RUN_IDLE && r.recordState > 0 && p.resp)
+        airscan::RespStageRecheck(r.engine, p.Ports(), r.hypnoRangeStart, r.hypnoRangeEnd);
+      break;
     case SetEffect::ScoreIndex:
       NotifyHostSendW12(w, OPTN_WANTHANDLE1);
       BRKITSetStageTrendHandle(p.Resp(), p.Hypno());
@@ -800,8 +805,7 @@ void Plugin::Rebind() {
   resp = std::make_unique<airscan::BreathKitRecord>(Resp());
   resp->SetHypnogram(Hypno());
   hypno = Hypno() ? std::make_unique<airscan::SleepChartHypno>(Hypno()) : nullptr;
-  const airscan::EnginePorts ports{&filters, &spectra, resp.get(), &host, hypno.get()};
-  control = std::make_unique<RunControl>(info, run, ports);
+  control = std::make_unique<RunControl>(info, run, Ports());
 }
 
 void WindowHost::Send(int32_t request) { NotifyHostSendW12(p_.w, request); }

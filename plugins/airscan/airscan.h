@@ -106,6 +106,7 @@ struct Plugin {
   // The engine's ports over the current scoring record and hypnogram (made again when either
   // changes).
   void Rebind();
+  airscan::EnginePorts Ports() { return airscan::EnginePorts{&filters, &spectra, resp.get(), &host, hypno.get()}; }
 };
 
 // The window record: the skeleton's base, then the plug-in behind it.
@@ -128,6 +129,9 @@ void RefreshTargets(Plugin& p, int targets);
 void OnChildNotify(Plugin& p, int id, int code, HWND sender);
 void CreateChildren(Plugin& p);
 void RefreshChannelPanel(Plugin& p);
+// The body positions of the respiratory events from the run's per-second records, while they
+// are there and the position role has a channel.
+void RespAnalyPositionsFromRecords(Plugin& p);
 
 // Results and coupling (results.cpp).
 uint16_t RespAnalyOpenResultFiles(Plugin& p, int selector, int scoreSet, const char* path);

@@ -1,11 +1,14 @@
-// The channel panel's "Event Score Import..": after the file choice, the format dialog, the
-// reading of every family switched on, and one confirmation and apply per family.
+// The channel panel's "Event Score Import..": the file choice, the format dialog, the reading
+// of every family switched on, and one confirmation and apply per family.
 #include <windows.h>
+#include <commdlg.h>
 
 #include <cstring>
 #include <vector>
 
+#include "paneutil.h"
 #include "platform/file.h"
+#include "platform/filedialog.h"
 #include "platform/mbcs.h"
 #include "plugins/airscan/airscan.h"
 #include "plugins/airscan/eventapply.h"
@@ -18,6 +21,7 @@ namespace {
 
 // An event file larger than this is not an event list (and would not fit the list anyway).
 constexpr int64_t kMaxEventFile = int64_t(1) << 30;
+constexpr char kFilter[] = "Text File(*.TXT)|*.txt|CSV File(*.CSV)|*.csv|All Files(*.*)|*.*|";
 
 bool ReadWhole(const char* path, std::vector<char>& out) {
   out.clear();
@@ -31,7 +35,65 @@ bool ReadWhole(const char* path, std::vector<char>& out) {
   return true;
 }
 
+// The one record behind the plug-in's open dialog.
+plat::FileDialogRecord& DialogRecord() {
+  static plat::FileDialogRecord record(".\\", "TXT");
+  return record;
+}
+
+void DebugLine(void*, const char* text) { PaneUtilDebugText(text); }
+
+// What follows the apply of one family: the body positions of the respiratory events while
+// the run's per-second records are there, the windows showing the family, the figures.
+void AfterApply(Plugin& p, int family) {
+  if (family == 0) {
+    RespAnalyPositionsFromRecords(p);
+    RefreshTargets(p, REFRESH_RESP | REFRESH_LOG);
+    RespAnalyRecalcReport(p);
+  } else if (family == 1) {
+    RefreshTargets(p, REFRESH_RESP);
+    RespAnalyRecalcReport(p);
+  } else {
+    RefreshTargets(p, REFRESH_PLM);
+  }
+}
+
 }  // namespace
+
+bool RespScoreLoadSelectFile(HWND owner, Plugin& p, int format) {
+  RespAnalyInfo& r = p.info;
+  r.respTxLoadType = static_cast<uint16_t>(format >= 0 && format < kEventFormats ? format : 0);
+  plat::FileDialogRecord& d = DialogRecord();
+  plat::InitOpenFileNameDefaults(d, owner, 0);
+  std::memcpy(d.filter, kFilter, sizeof kFilter);
+  for (char& c : d.filter)
+    if (c == '|') c = 0;
+  plat::CopyText932(d.title, sizeof d.title, "Event Score Text File Select");
+  plat::CopyText932(d.defaultExtension, sizeof d.defaultExtension, "TXT");
+  d.initialFolder[0] = d.file[0] = 0;
+  DWORD flags = OFN_SHAREAWARE;
+  if (plat::BoundedLength932(r.loadScoreFilePath, sizeof r.loadScoreFilePath) >= 7) {
+    plat::CopyText932(d.file, sizeof d.file, r.loadScoreFilePath);
+    plat::CopyText932(d.initialFolder, sizeof d.initialFolder, r.loadScoreFilePath);
+    if (char* cut = std::strrchr(d.initialFolder, '\\')) cut[1] = 0;
+    flags |= OFN_PATHMUSTEXIST;
+  }
+  d.ofn.hwndOwner = owner;
+  d.ofn.Flags = flags;
+  if (!GetOpenFileNameA(&d.ofn)) return false;
+  // A chosen path longer than the record's is refused rather than cut.
+  if (std::strlen(d.file) >= sizeof r.loadScoreFilePath) return false;
+  plat::CopyText932(r.loadScoreFilePath, sizeof r.loadScoreFilePath, d.file);
+  return true;
+}
+
+int RespScoreLoadImport(HWND owner, Plugin& p) {
+  if (!p.Resp() || p.info.recordState == 0) return 0;
+  if (!RespScoreLoadSelectFile(owner, p, p.info.respTxLoadType)) return 0;
+  char chosen[kPathSize];
+  plat::CopyText932(chosen, sizeof chosen, p.info.loadScoreFilePath);
+  return RespScoreLoadRun(owner, p, chosen);
+}
 
 int RespScoreLoadRun(HWND owner, Plugin& p, const char* chosenPath) {
   RespAnalyInfo& r = p.info;
@@ -48,19 +110,19 @@ int RespScoreLoadRun(HWND owner, Plugin& p, const char* chosenPath) {
   std::vector<char> bytes;
   if (!ReadWhole(chosenPath, bytes)) return 0;
   const EventTarget t{r.totalSeconds, {r.startClock[3], r.startClock[4], r.startClock[5]}};
-  const EventImport im = ParseEvents(bytes.data(), bytes.size(), s.format, t);
+  const EventDebug debug{nullptr, DebugLine};
+  const EventImport im = ParseEvents(bytes.data(), bytes.size(), s.format, t, &debug);
   if (im.events.empty()) return 0;
   int applied = 0;
   const PlmGrouping plm{r.engine.cond.legGroupCount, r.engine.cond.legMinInterval, r.engine.cond.legMaxInterval};
   for (int family = 0; family < kEventFamilies; ++family) {
     if (!s.format.familySw[family]) continue;
     if (RespScoreLoadConfirm(owner, s.module, family, im.count[family], im.dropped[family]) != 1) continue;
-    if (ApplyEventFamily(p.Resp(), im, family, plm) >= 0) ++applied;
+    if (ApplyEventFamily(p.Resp(), im, family, plm) < 0) continue;
+    ++applied;
+    AfterApply(p, family);
   }
-  if (applied) {
-    RespAnalyRecalcReport(p);
-    RefreshChannelPanel(p);
-  }
+  if (applied) RefreshChannelPanel(p);
   return applied;
 }
 

@@ -9,6 +9,7 @@
 #include "paneutil.h"
 #include "platform/seams.h"
 #include "plugins/airscan/airscan.h"
+#include "plugins/airscan/eventpanel.h"
 #include "plugins/airscan/tables.h"
 #include "resources/airscan/airscan_res.h"
 #include "widgetry.h"
@@ -35,6 +36,9 @@ void Place(HWND c, const Box& b) {
 
 void Check(HWND b, bool on) { SendTo(b, BM_SETCHECK, on ? 1 : 0, 0); InvalidateRect(b, nullptr, FALSE); }
 
+// "Event Score Import.." of the channel panel (shown when SCORELOAD.INF allows the import).
+constexpr int kEventImportButton = 1520;
+
 // The channel panel: the channel of every analysis role.
 INT_PTR CALLBACK ChPanelProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_INITDIALOG) {
@@ -56,7 +60,11 @@ INT_PTR CALLBACK ChPanelProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
     }
     return TRUE;
   }
-  (void)wp;
+  if (msg == WM_COMMAND && LOWORD(wp) == kEventImportButton && HIWORD(wp) == BN_CLICKED) {
+    auto* p = reinterpret_cast<Plugin*>(GetWindowLongPtrA(d, DWLP_USER));
+    if (p && p->info.eventEnable) RespScoreLoadImport(d, *p);
+    return TRUE;
+  }
   return FALSE;
 }
 
@@ -86,7 +94,60 @@ void CursorFromGraph(Plugin& p, HWND graph, int others) {
   NotifyHostPostW12(p.w, OPTN_JUMPTOME);
 }
 
+// The event table's cursor: the selected event's start, or with Shift or Ctrl held its end
+// put in the middle of the monitor's page.
+void CursorFromLog(Plugin& p, HWND log) {
+  RespAnalyInfo& r = p.info;
+  if (r.engine.runMode != airscan::RUN_IDLE) {
+    MessageBeep(0);
+    return;
+  }
+  int32_t t = static_cast<int32_t>(SendTo(log, RVW_GETCURSOR));
+  if (plat::KeyState(VK_SHIFT) < 0 || plat::KeyState(VK_CONTROL) < 0) {
+    const int32_t span = static_cast<int32_t>(SendTo(p.Monitor(), BWM_GETPROPERTY, MAKEWPARAM(BWP_PAGESPAN, 0), 0));
+    t = std::max(t - std::max(span, 0) / 2, 0);
+  }
+  if (t < r.epochOffset) return;
+  r.currentPoint = t;
+  for (int id : {ID_RESPGRAPH, ID_PLMGRAPH}) SendTo(p.Child(id), RVW_SETCURSOR, 0, t);
+  SendTo(static_cast<HWND>(r.trendWindow), RVW_SETCURSOR, 0, t);
+  NotifyHostPostW12(p.w, OPTN_JUMPTOME);
+}
+
+// The events the user edited in the table, by the family it shows.
+void EventsEditedInLog(Plugin& p) {
+  RespAnalyInfo& r = p.info;
+  HRESPINFO info = p.Resp();
+  switch (r.logKind) {
+    case 0:
+      BRKITRestructSectionResp(info);
+      RespAnalyPositionsFromRecords(p);
+      RefreshTargets(p, REFRESH_RESP | REFRESH_LOG);
+      RespAnalyRecalcReport(p);
+      break;
+    case 1:
+      BRKITRestructSectionResp(info);
+      RefreshTargets(p, REFRESH_RESP);
+      RespAnalyRecalcReport(p);
+      break;
+    case 2:
+      BRKITCalculatePLMsGroup(info, r.engine.cond.legGroupCount, r.engine.cond.legMinInterval, r.engine.cond.legMaxInterval);
+      BRKITRestructSectionPLMs(info);
+      RefreshTargets(p, REFRESH_PLM);
+      break;
+    default: break;
+  }
+  NotifyHostPostW12(p.w, OPTN_REFRESHPAGE);
+  RefreshTargets(p, REFRESH_TREND);
+}
+
 }  // namespace
+
+void RespAnalyPositionsFromRecords(Plugin& p) {
+  const airscan::RespEngineState& s = p.info.engine;
+  if (s.secondCursor >= 1 && !s.secondBlock.empty() && s.roleChannel[airscan::ROLE_POSITION] >= 0)
+    BRKITCalculateRespPosInfo(p.Resp(), s.secondBlock.data());
+}
 
 void CreateChildren(Plugin& p) {
   RespAnalyInfo& r = p.info;
@@ -221,7 +282,9 @@ void RespAnalyRecalcReport(Plugin& p) {
   if (hyp) NSLEEPCHARTCalculateSleepReport(hyp, 0);
   if (info && hyp) {
     BRKITSetOnsetTimeInfo(info, hyp);
-    if (!r.engine.secondBlock.empty()) BRKITCalculateRespReportInfo(info, hyp, 0);
+    // The respiratory figures come from the event lists alone: a night opened with its stored
+    // results shows their indices before any run.
+    if (r.recordState > 0 || !r.engine.secondBlock.empty()) BRKITCalculateRespReportInfo(info, hyp, 0);
     BRKITCalculatePLMsReportInfo(info, hyp, r.engine.cond.legMinInterval, r.engine.cond.legMaxInterval);
     BRKITCalculateSaO2ReportInfo(info, hyp);
   }
@@ -274,7 +337,14 @@ void OnChildNotify(Plugin& p, int id, int code, HWND sender) {
       if (code == RVWN_CURSOR) CursorFromGraph(p, sender, REFRESH_LOG | REFRESH_RESP);
       break;
     case ID_LOG:
-      if (code == RVWN_CURSOR && r.engine.runMode != airscan::RUN_IDLE) MessageBeep(0);
+      if (code == RVWN_CURSOR) {
+        CursorFromLog(p, sender);
+      } else if (code == RVWN_EVENTEDIT) {
+        EventsEditedInLog(p);
+      } else if (code == RVWN_POSITIONEDIT) {
+        if (r.logKind == 0) RefreshTargets(p, REFRESH_RESP | REFRESH_LOG);
+        RefreshTargets(p, REFRESH_TREND);
+      }
       break;
     case ID_PLMSBUTTON: {
       r.showPLMsTrend = r.showPLMsTrend ? 0 : 1;

@@ -132,8 +132,7 @@ uint16_t RespAnalyOpenResultFiles(Plugin& p, int selector, int set, const char* 
       TraceChannels(r);
     }
     RespAnalyPushConditions(p, stored);
-    airscan::RespAutoChannelSearch(r.engine, airscan::EnginePorts{&p.filters, &p.spectra, p.resp.get(), &p.host,
-                                                                  p.hypno.get()});
+    airscan::RespAutoChannelSearch(r.engine, p.Ports());
     RefreshChannelPanel(p);
     if (!r.pesEnabled) r.showPes = 0;
   }

@@ -190,8 +190,7 @@ void WindowRun::ClearFamilies(bool respiration, bool arousal, bool legs) {
 void WindowRun::PushConditions() { RespAnalyPushConditions(p_, false); }
 
 void WindowRun::MatchRoles() {
-  airscan::RespEngineApplyCondition(p_.info.engine, airscan::EnginePorts{&p_.filters, &p_.spectra, p_.resp.get(),
-                                                                         &p_.host, p_.hypno.get()});
+  airscan::RespEngineApplyCondition(p_.info.engine, p_.Ports());
   RespAnalyConfigWaveView(p_);
   RefreshChannelPanel(p_);
 }
