@@ -1,5 +1,7 @@
 #include "platform/filedialog.h"
 
+#include <cstring>
+
 #include "platform/mbcs.h"
 
 namespace plat {
@@ -21,6 +23,25 @@ void InitOpenFileNameDefaults(FileDialogRecord& r, HWND, int) {
   r.ofn.lpstrInitialDir = r.initialFolder;
   r.ofn.lpstrTitle = r.title;
   r.ofn.lpstrDefExt = r.defaultExtension;
+}
+
+void ProposeRememberedFile(FileDialogRecord& r, HWND owner, const char* title, const char* filter,
+                           const char* remembered, size_t rememberedSize) {
+  CopyText932(r.filter, sizeof r.filter - 1, filter ? filter : "");
+  r.filter[sizeof r.filter - 1] = 0;
+  for (char& c : r.filter)
+    if (c == '|') c = 0;
+  CopyText932(r.title, sizeof r.title, title ? title : "");
+  r.initialFolder[0] = r.file[0] = 0;
+  DWORD flags = OFN_SHAREAWARE;
+  if (remembered && BoundedLength932(remembered, rememberedSize) >= 7) {
+    CopyText932(r.file, sizeof r.file, remembered);
+    CopyText932(r.initialFolder, sizeof r.initialFolder, remembered);
+    if (char* cut = std::strrchr(r.initialFolder, '\\')) cut[1] = 0;
+    flags |= OFN_PATHMUSTEXIST;
+  }
+  r.ofn.hwndOwner = owner;
+  r.ofn.Flags = flags;
 }
 
 }  // namespace plat

@@ -40,5 +40,13 @@ struct FileDialogRecord {
 // data, hook, template). The buffers keep their contents. The window is not used.
 void InitOpenFileNameDefaults(FileDialogRecord& record, HWND window, int ignored);
 
+// After the reset, an open dialog that starts from a remembered path: the owner, the title,
+// the filter (its parts written with "|" after each), and, when the remembered path has 7
+// characters or more, that path as the proposed file and its folder up to and including the
+// last "\" (flags share-aware and path-must-exist); a shorter one proposes nothing (flags
+// share-aware). The default extension stays the record's.
+void ProposeRememberedFile(FileDialogRecord& record, HWND owner, const char* title, const char* filter,
+                           const char* remembered, size_t rememberedSize);
+
 }  // namespace plat
 #endif

@@ -78,6 +78,38 @@ TEST(FileDialog, ResetClearsWhatADialogFilledInAndKeepsTheBuffers) {
   EXPECT_STREQ(r.defaultExtension, "DAT");
 }
 
+// A dialog started from a remembered path proposes it and its folder only when it is long
+// enough to be one; the filter's parts end in NULs and a second NUL ends the list.
+TEST(FileDialog, ARememberedPathIsProposedFromSevenCharacters) {
+  struct Case {
+    const char* remembered;
+    const char* file;
+    const char* folder;
+    DWORD flags;
+  };
+  const Case cases[] = {
+      {"C:\\PSG\\EVENTS.CSV", "C:\\PSG\\EVENTS.CSV", "C:\\PSG\\", OFN_SHAREAWARE | OFN_PATHMUSTEXIST},
+      {"C:\\A.TX", "C:\\A.TX", "C:\\", OFN_SHAREAWARE | OFN_PATHMUSTEXIST},
+      {"C:\\A.T", "", "", OFN_SHAREAWARE},
+      {"", "", "", OFN_SHAREAWARE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.remembered);
+    plat::FileDialogRecord r(".\\", "TXT");
+    plat::InitOpenFileNameDefaults(r, nullptr, 0);
+    plat::ProposeRememberedFile(r, reinterpret_cast<HWND>(0x30), "Pick", "Text(*.TXT)|*.txt|All(*.*)|*.*|", c.remembered,
+                                MAX_PATH);
+    EXPECT_STREQ(r.file, c.file);
+    EXPECT_STREQ(r.initialFolder, c.folder);
+    EXPECT_EQ(r.ofn.Flags, c.flags);
+    EXPECT_EQ(r.ofn.hwndOwner, reinterpret_cast<HWND>(0x30));
+    EXPECT_STREQ(r.title, "Pick");
+    EXPECT_STREQ(r.defaultExtension, "TXT");
+    static const char kWant[] = "Text(*.TXT)\0*.txt\0All(*.*)\0*.*\0";
+    EXPECT_EQ(std::memcmp(r.filter, kWant, sizeof kWant), 0);
+  }
+}
+
 // The size the record carries is one the common dialogs accept: a wrong one is refused at once
 // with a size error, without a dialog, while the reset size gets past that check.
 TEST(FileDialog, TheDialogsAcceptTheRecordSize) {

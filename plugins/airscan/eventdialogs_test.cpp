@@ -16,6 +16,7 @@
 #include "plugins/airscan/eventapply.h"
 #include "plugins/airscan/eventdialogs.h"
 #include "plugins/airscan/scoresetdialogs.h"
+#include "plugins/airscan/testdialogs.h"
 #include "resources/airscan/eventimport_res.h"
 #include "resources/airscan/scoresets_res.h"
 
@@ -35,27 +36,10 @@ struct Script {
 } g_script;
 std::string g_dropped;  // the confirmation's line of the events left out
 
-HWND FindDialog(const char* caption) {
-  struct Find {
-    const char* caption;
-    HWND found;
-  } f{caption, nullptr};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* f = reinterpret_cast<Find*>(p);
-        char text[128] = {};
-        GetWindowTextA(w, text, sizeof text);
-        if (std::strcmp(text, f->caption) || !IsWindowVisible(w)) return TRUE;
-        f->found = w;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&f));
-  return f.found;
-}
+using airscan_testing::FindShownDialog;
 
 void CALLBACK Drive(HWND, UINT, UINT_PTR id, DWORD) {
-  HWND d = FindDialog(g_script.caption);
+  HWND d = FindShownDialog(g_script.caption);
   if (!d || g_script.done) return;
   KillTimer(nullptr, id);
   g_script.done = true;

@@ -65,21 +65,9 @@ bool RespScoreLoadSelectFile(HWND owner, Plugin& p, int format) {
   r.respTxLoadType = static_cast<uint16_t>(format >= 0 && format < kEventFormats ? format : 0);
   plat::FileDialogRecord& d = DialogRecord();
   plat::InitOpenFileNameDefaults(d, owner, 0);
-  std::memcpy(d.filter, kFilter, sizeof kFilter);
-  for (char& c : d.filter)
-    if (c == '|') c = 0;
-  plat::CopyText932(d.title, sizeof d.title, "Event Score Text File Select");
   plat::CopyText932(d.defaultExtension, sizeof d.defaultExtension, "TXT");
-  d.initialFolder[0] = d.file[0] = 0;
-  DWORD flags = OFN_SHAREAWARE;
-  if (plat::BoundedLength932(r.loadScoreFilePath, sizeof r.loadScoreFilePath) >= 7) {
-    plat::CopyText932(d.file, sizeof d.file, r.loadScoreFilePath);
-    plat::CopyText932(d.initialFolder, sizeof d.initialFolder, r.loadScoreFilePath);
-    if (char* cut = std::strrchr(d.initialFolder, '\\')) cut[1] = 0;
-    flags |= OFN_PATHMUSTEXIST;
-  }
-  d.ofn.hwndOwner = owner;
-  d.ofn.Flags = flags;
+  plat::ProposeRememberedFile(d, owner, "Event Score Text File Select", kFilter, r.loadScoreFilePath,
+                              sizeof r.loadScoreFilePath);
   if (!GetOpenFileNameA(&d.ofn)) return false;
   // A chosen path longer than the record's is refused rather than cut.
   if (std::strlen(d.file) >= sizeof r.loadScoreFilePath) return false;

@@ -17,6 +17,7 @@
 
 #include "breathkit.h"
 #include "plugin.h"
+#include "plugins/airscan/testdialogs.h"
 #include "sleepchart.h"
 
 namespace {
@@ -53,29 +54,11 @@ struct Answer {
 std::deque<Answer> g_answers;
 int g_answered = 0;
 
-HWND FindDialog(const std::string& caption) {
-  struct Find {
-    const std::string* caption;
-    HWND found;
-  } f{&caption, nullptr};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* f = reinterpret_cast<Find*>(p);
-        char text[128] = {};
-        GetWindowTextA(w, text, sizeof text);
-        if (*f->caption != text || !IsWindowVisible(w)) return TRUE;
-        f->found = w;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&f));
-  return f.found;
-}
 
 void CALLBACK Drive(HWND, UINT, UINT_PTR, DWORD) {
   if (g_answers.empty()) return;
   const Answer a = g_answers.front();
-  HWND d = FindDialog(a.caption);
+  HWND d = airscan_testing::FindShownDialog(a.caption.c_str());
   if (!d) return;
   g_answers.pop_front();
   ++g_answered;

@@ -33,6 +33,13 @@ using testing::ProgramFolder;
 
 constexpr int kSlot = 3;
 constexpr int kPhysioCal = 1112, kAnalysis = 1113;
+constexpr int kAhiField = 1126, kArIField = 1128;  // the factory index fields: BMI, AHI, AH%Time, ArI
+
+std::string FieldText(HWND resp, int id) {
+  char text[32] = {};
+  GetDlgItemTextA(resp, id, text, sizeof text);
+  return text;
+}
 
 HWND FindClass(HWND parent, const char* name) {
   struct Find {
@@ -147,7 +154,8 @@ void CALLBACK AnswerCalResult(HWND, UINT, UINT_PTR, DWORD) {
 class Respiration : public ::testing::Test {
  protected:
   Respiration() : folder_("airscan", true) {}
-  HWND Open(int language) {
+  // viewHeight: the monitor's share of the window when not the factory's (0).
+  HWND Open(int language, int viewHeight = 0) {
     const std::string cond = folder_.Path() + "\\COND";
     const std::string ini = cond + "\\SOMNARA.INI";
     CopyFileA((cond + "\\DEFAULT\\SOMNARA.INI").c_str(), ini.c_str(), FALSE);
@@ -155,6 +163,7 @@ class Respiration : public ::testing::Test {
     WritePrivateProfileStringA("PLAYINFO", "EpochTime", "30", ini.c_str());
     WritePrivateProfileStringA("PLAYINFO", "PageTime", "30", ini.c_str());
     WritePrivateProfileStringA("INITIAL", "InitFilterON", "1", ini.c_str());
+    if (viewHeight > 0) WritePrivateProfileStringA("INITIAL", "ViewHeight", std::to_string(viewHeight).c_str(), ini.c_str());
     WritePrivateProfileStringA("INITIAL", "EpochTime", "30", (cond + "\\HYPNOLOG.INI").c_str());
     // The stager of B slot 1 asks the viewer for the EEG, EOG and EMG notch and the EEG's 60-Hz
     // high cut when a recording opens; without its requests the pages are the runner's.
@@ -271,6 +280,9 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
   const int positioned = PositionedEvents(info);
   std::printf("%d of %d respiratory events with a body position\n", positioned, int(BRKITGetRespIndexCount(info)));
   EXPECT_GT(positioned, 0) << "no body positions in the result";
+  const std::string ahi = FieldText(resp, kAhiField), ari = FieldText(resp, kArIField);
+  EXPECT_NE(ahi, "");
+  EXPECT_NE(ahi, "0.00 ");
   Picture(w, "screenshots/airscan-viewer-after-JP.png");
   ViewCloseRecord(w, rec);
   testing::Pump(200);
@@ -278,8 +290,9 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
   testing::Pump(200);
   BRKITTestFixClock(0);
 
-  // Opened again, in English: the stored results are read.
-  w = Open(0);
+  // Opened again, in English, by a technician who gives the analysis area half the window
+  // (the viewer's splitter at 50 %): the stored results are read and their indices shown.
+  w = Open(0, 50);
   ASSERT_NE(w, nullptr);
   rec = Rec(w);
   ASSERT_EQ(ViewOpenRecord(w, rec, night.c_str()), 1);
@@ -290,6 +303,8 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
   EXPECT_EQ(BRKITGetInfo(info, RESPINFO_FILESTATE, 0), 2) << "the stored results were read";
   EXPECT_GT(BRKITGetRespIndexCount(info), 0);
   EXPECT_EQ(PositionedEvents(info), positioned) << "the stored body positions were read";
+  EXPECT_EQ(FieldText(resp, kAhiField), ahi) << "the stored indices are shown before any run";
+  EXPECT_EQ(FieldText(resp, kArIField), ari);
   Picture(w, "screenshots/airscan-viewer-after-EG.png");
   for (const std::string& t : testing::NonAsciiTexts(resp)) ADD_FAILURE() << "Japanese text in English: " << t;
   ViewCloseRecord(w, rec);

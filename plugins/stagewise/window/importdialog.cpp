@@ -127,21 +127,9 @@ INT_PTR CALLBACK ImportProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) { return win
 bool ChooseScoreFile(HWND owner, AUTOSTAGEINFO& info, char (&path)[kPathSize]) {
   static plat::FileDialogRecord record(".\\", "TXT");
   plat::InitOpenFileNameDefaults(record, owner, 0);
-  static const char kFilter[] = "Text File(*.TXT)|*.txt|CSV File(*.CSV)|*.csv|All Files(*.*)|*.*|";
-  std::memcpy(record.filter, kFilter, sizeof kFilter);
-  for (char& c : record.filter)
-    if (c == '|') c = 0;
-  plat::CopyText932(record.title, sizeof record.title, "Stage Score Text File Select");
-  DWORD flags = OFN_SHAREAWARE;
-  record.initialFolder[0] = record.file[0] = 0;
-  if (plat::BoundedLength932(info.LoadScoreFilePath, kPathSize) >= 7) {
-    plat::CopyText932(record.file, sizeof record.file, info.LoadScoreFilePath);
-    plat::CopyText932(record.initialFolder, sizeof record.initialFolder, info.LoadScoreFilePath);
-    if (char* cut = std::strrchr(record.initialFolder, '\\')) cut[1] = 0;
-    flags |= OFN_PATHMUSTEXIST;
-  }
-  record.ofn.hwndOwner = owner;
-  record.ofn.Flags = flags;
+  plat::ProposeRememberedFile(record, owner, "Stage Score Text File Select",
+                              "Text File(*.TXT)|*.txt|CSV File(*.CSV)|*.csv|All Files(*.*)|*.*|", info.LoadScoreFilePath,
+                              kPathSize);
   if (!StagerOpenFileDialog(&record.ofn)) return false;
   plat::CopyText932(path, kPathSize, record.file);
   return true;
