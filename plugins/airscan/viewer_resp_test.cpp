@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,6 +22,7 @@
 #include "app/somnara/viewer.h"
 #include "breathkit.h"
 #include "plugin.h"
+#include "plugins/airscan/testdialogs.h"
 #include "sleepchart.h"
 #include "widgetry.h"
 
@@ -151,6 +154,44 @@ void CALLBACK AnswerCalResult(HWND, UINT, UINT_PTR, DWORD) {
   SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDOK)));
 }
 
+// The demo night's truth in the factory comma format of the event import: a header line,
+// then number, kind, start in seconds and duration. The number of events written.
+int WriteTruthEvents(const std::string& out) {
+  std::string source = DemoNight();
+  source.replace(source.rfind(".DAT"), 4, ".events.csv");
+  std::ifstream in(source);
+  std::ofstream f(out, std::ios::binary);
+  f << "No,Event,Start,Duration\r\n";
+  const std::pair<const char*, const char*> kinds[] = {{"obstructive", "OA"}, {"central", "CA"}, {"mixed", "MA"},
+                                                        {"hypopnea", "OH"},    {"arousal", "ARO-N"}, {"leg_movement", "PLM-B"}};
+  std::string line;
+  int n = 0;
+  while (std::getline(in, line)) {
+    std::stringstream fields(line);
+    std::string kind, start, duration;
+    std::getline(fields, kind, ',');
+    std::getline(fields, start, ',');
+    std::getline(fields, duration, ',');
+    for (const auto& k : kinds)
+      if (kind == k.first) f << ++n << "," << k.second << "," << start << "," << duration << "\r\n";
+  }
+  return n;
+}
+
+// The import's dialogs as the user answers them: the file typed into the open dialog, then
+// "読み出し" and "更新" for every family.
+std::deque<std::string> g_answers;
+std::string g_importFile;
+void CALLBACK AnswerImport(HWND, UINT, UINT_PTR, DWORD) {
+  if (g_answers.empty()) return;
+  HWND d = airscan_testing::FindShownDialog(g_answers.front().c_str());
+  if (!d) return;
+  if (g_answers.front() == "Event Score Text File Select")
+    for (int edit : {0x480, 0x47c}) SetDlgItemTextA(d, edit, g_importFile.c_str());
+  g_answers.pop_front();
+  PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDOK)));
+}
+
 class Respiration : public ::testing::Test {
  protected:
   Respiration() : folder_("airscan", true) {}
@@ -173,6 +214,11 @@ class Respiration : public ::testing::Test {
     WritePrivateProfileStringA("INITIAL", "AutoEMGFilterSw", "0", stager.c_str());
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, stager.c_str());
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini.c_str());
+    // The event import's button is shown.
+    const std::string scoreload = cond + "\\SCORELOAD.INF";
+    CopyFileA((cond + "\\DEFAULT\\SCORELOAD.INF").c_str(), scoreload.c_str(), TRUE);
+    WritePrivateProfileStringA("INITIAL", "EventEnable", "1", scoreload.c_str());
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, scoreload.c_str());
     EXPECT_EQ(testing::IniText(ini, "BOPTION3", "ClassName"), "NVIEWRESPANALY");
     return testing::OpenMainWindow(folder_.Path(), language);
   }
@@ -277,13 +323,35 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
   // The run's channel table keeps the recording's position channel: the panel names it and
   // the events carry their body positions (the event table's "Pos." column).
   EXPECT_EQ(PanelLine(resp, "Position"), "Position: Position");
-  const int positioned = PositionedEvents(info);
+  int positioned = PositionedEvents(info);
   std::printf("%d of %d respiratory events with a body position\n", positioned, int(BRKITGetRespIndexCount(info)));
   EXPECT_GT(positioned, 0) << "no body positions in the result";
-  const std::string ahi = FieldText(resp, kAhiField), ari = FieldText(resp, kArIField);
+  std::string ahi = FieldText(resp, kAhiField), ari = FieldText(resp, kArIField);
   EXPECT_NE(ahi, "");
   EXPECT_NE(ahi, "0.00 ");
   Picture(w, "screenshots/airscan-viewer-after-JP.png");
+
+  // The night's truth scored by another system, imported through the channel panel's "Event
+  // Score Import.." in the factory comma format: it replaces the run's events, takes the body
+  // positions from the run's records, and the index fields follow.
+  const int truthEvents = WriteTruthEvents(folder_.Path() + "\\TRUTH.CSV");
+  ASSERT_EQ(truthEvents, 122 + 102 + 85);
+  g_answers = {"Event Score Text File Select", "スコアイベント読み出し条件設定", "更新の確認", "更新の確認", "更新の確認"};
+  g_importFile = folder_.Path() + "\\TRUTH.CSV";
+  const UINT_PTR importTimer = SetTimer(nullptr, 0, 50, AnswerImport);
+  SendMessageA(GetDlgItem(resp, 1102), WM_COMMAND, MAKEWPARAM(1520, BN_CLICKED), 0);
+  KillTimer(nullptr, importTimer);
+  testing::PumpAsViewer(300);
+  EXPECT_TRUE(g_answers.empty()) << "the import's dialogs were not all shown";
+  EXPECT_EQ(BRKITGetRespIndexCount(info), 122);
+  EXPECT_EQ(BRKITGetInfo(info, RESPINFO_INDEXCOUNT, 1), 102);
+  EXPECT_EQ(BRKITGetInfo(info, RESPINFO_INDEXCOUNT, 2), 85);
+  positioned = PositionedEvents(info);
+  EXPECT_EQ(positioned, 122) << "every imported event takes its body position";
+  ahi = FieldText(resp, kAhiField), ari = FieldText(resp, kArIField);
+  // 122 apnoeas and hypopnoeas and 102 arousals in 454.5 min of sleep.
+  EXPECT_NEAR(std::atof(ahi.c_str()), 16.1, 0.05) << ahi;
+  EXPECT_NEAR(std::atof(ari.c_str()), 13.5, 0.05) << ari;
   ViewCloseRecord(w, rec);
   testing::Pump(200);
   DestroyWindow(w);
