@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "breathkit.h"
 #include "plugin.h"
@@ -26,8 +28,13 @@ constexpr int kChannelPanel = 1102, kEventImport = 1520;
 constexpr int kAhiField = 1126, kArIField = 1128;  // factory index modes: BMI, AHI, AH%Time, ArI
 constexpr int kEpochs = 60;                           // half an hour of 30-s epochs from 23:00:00
 
+std::vector<int> g_heard;  // the requests the host received
+
 LRESULT CALLBACK HostProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_COMMAND) return 0;
+  if (msg == WM_COMMAND) {
+    g_heard.push_back(HIWORD(wp));
+    return 0;
+  }
   return DefWindowProcA(w, msg, wp, lp);
 }
 
@@ -208,6 +215,16 @@ TEST_F(ResultFiles, ImportedEventsReachTheFieldsAndTheResultFile) {
   // 4 apnoeas and hypopnoeas and 4 arousals in half an hour of sleep.
   EXPECT_EQ(FieldText(plugin_, kAhiField), "8.00 ");
   EXPECT_EQ(FieldText(plugin_, kArIField), "8.00 ");
+  // The event table deletes the last respiratory event and tells its owner: the fields follow
+  // and the viewer is asked to draw the page again.
+  BRKITSetInfo(Info(), RESPINFO_INDEXCOUNT, 0, 3);
+  g_heard.clear();
+  SendMessageA(plugin_, WM_COMMAND, MAKEWPARAM(1103, RVWN_EVENTEDIT), reinterpret_cast<LPARAM>(GetDlgItem(plugin_, 1103)));
+  Pump();
+  EXPECT_EQ(FieldText(plugin_, kAhiField), "6.00 ");
+  EXPECT_NE(std::find(g_heard.begin(), g_heard.end(), OPTN_REFRESHPAGE), g_heard.end());
+  Import(WriteEventFile());
+  ASSERT_EQ(Count(0), 4);
   CloseNight();
   const Stored s = ReadStored(rsp_, settings_ + "RESPLOG.INI");
   EXPECT_EQ(s.resp, 4) << "the close saves the imported events";
