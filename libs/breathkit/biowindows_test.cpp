@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -510,12 +511,22 @@ TEST(Pictures, TheDemoNightsTrendGraphsInAHostFrame) {
     EXPECT_EQ(r.slots[k[0]].mode, k[1]) << "slot " << k[0];
     EXPECT_GE(r.slots[k[0]].pointsInUse, k[0] == DSA ? seconds / 30 : seconds) << "slot " << k[0];
   }
+  // The trend file keeps no channel calibration: after an open the plug-in hands each trace's
+  // channel again from the recording's table (physical and A/D span; the effort index in
+  // thousandths of its unit). These are the demo night's.
+  const int32_t spans[][3] = {{SAO2, 100, 1000}, {POSITION, 1, 1}, {HR, 1000, 1000}, {CHIN, 100, 1000},
+                              {FLOW, 100, 1000},  {EFFORT, 10, 1000}, {DSA, 100, 1000}};
+  for (const auto& c : spans) {
+    r.slots[c[0]].sources[0].physSpan = c[1];
+    r.slots[c[0]].sources[0].digSpan = c[2];
+    r.slots[c[0]].channel0 = c[0];
+  }
   RespTrendSlot& p = r.slots[POSITION];
   r.emgTrendEnable = 1, r.emgTrendSlot = CHIN + 1, r.emgLevel = 800;
   r.slots[SAO2].detectMarker = 1;
   r.viewMinutes = 480, r.viewStart = 0, r.trendEpochOffset = 0, r.showCursor = 1;
   r.fftScaleFreq = 30;
-  HWND host = BioHost(1000, 1100);
+  HWND host = BioHost(1000, 1400);
   RECT client;
   GetClientRect(host, &client);
   constexpr int kBio = 6;
@@ -533,9 +544,15 @@ TEST(Pictures, TheDemoNightsTrendGraphsInAHostFrame) {
   SendMessageA(dsa, RVW_SETCURSOR, 0, 3 * 3600 + 1200);
   UpdateWindow(host);
   EXPECT_TRUE(CaptureWindowTree(host, "screenshots/breathkit-bio-graphs-EG.png"));
-  // The Position scale follows the level rows of the recording's position channel.
+  // The Position scale follows the level rows of the recording's position channel: from the
+  // lowest row less the widest margin to the highest row plus it.
   ASSERT_GT(p.levelCount, 0);
-  EXPECT_EQ(p.minScale, p.levelLow[0] - p.levelHigh[0]);
+  int32_t lowMin = 32767, lowMax = -32767, highMax = 0;
+  for (int i = 0; i < p.levelCount; ++i)
+    lowMin = std::min(lowMin, p.levelLow[i]), lowMax = std::max(lowMax, p.levelLow[i]),
+    highMax = std::max(highMax, p.levelHigh[i]);
+  EXPECT_EQ(p.minScale, lowMin - highMax);
+  EXPECT_EQ(p.maxScale, lowMax + highMax);
   // One hour across, for the desaturation bars' width.
   r.viewMinutes = 60, r.viewStart = 3 * 3600;
   for (HWND g : graphs) SendMessageA(g, RVW_REFRESH, 0, 0);
