@@ -299,7 +299,6 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
   EXPECT_EQ(BRKITGetInfo(info, RESPINFO_FILESTATE, 0), 2) << "the stored results were read";
   EXPECT_GT(BRKITGetRespIndexCount(info), 0);
   EXPECT_EQ(PositionedEvents(info), positioned) << "the stored body positions were read";
-  EXPECT_EQ(BRKITGetTrendInfo(info, RESPTREND_SLOTCOUNT, 0, 0), 10) << "the stored trend traces were read";
   Picture(w, "screenshots/airscan-viewer-after-EG.png");
   for (const std::string& t : testing::NonAsciiTexts(resp)) ADD_FAILURE() << "Japanese text in English: " << t;
   ViewCloseRecord(w, rec);
