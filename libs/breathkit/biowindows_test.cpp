@@ -544,6 +544,20 @@ TEST(Pictures, TheDemoNightsTrendGraphsInAHostFrame) {
   SendMessageA(dsa, RVW_SETCURSOR, 0, 3 * 3600 + 1200);
   UpdateWindow(host);
   EXPECT_TRUE(CaptureWindowTree(host, "screenshots/breathkit-bio-graphs-EG.png"));
+  // The four vital traces alone, each a quarter of the frame: the position rows apart.
+  auto place = [&](HWND g, int top, int height, bool shown) {
+    MoveWindow(g, 0, top, w, height, FALSE);
+    SendMessageA(g, WM_SIZE, 0, MAKELPARAM(w, height));
+    SendMessageA(g, RVW_REFRESH, 0, 0);
+    ShowWindow(g, shown ? SW_SHOWNA : SW_HIDE);
+  };
+  const int quarter = client.bottom / 4;
+  for (int i = 0; i < kBio; ++i) place(graphs[i], i < 4 ? i * quarter : 0, quarter - 2, i < 4);
+  ShowWindow(dsa, SW_HIDE);
+  UpdateWindow(host);
+  EXPECT_TRUE(CaptureWindowTree(host, "screenshots/breathkit-bio-graphs-vitals-EG.png"));
+  for (int i = 0; i < kBio; ++i) place(graphs[i], i * each, each - 2, true);
+  ShowWindow(dsa, SW_SHOWNA);
   // The Position scale follows the level rows of the recording's position channel: from the
   // lowest row less the widest margin to the highest row plus it.
   ASSERT_GT(p.levelCount, 0);
