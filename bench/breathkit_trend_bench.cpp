@@ -1,9 +1,10 @@
 // The bio trend graph under Wine with 86,400 trend points (a 24-hour SpO2 trend at one point a
 // second, the whole night across the graph): a full redraw of its cached picture (refresh level
 // 0 and paint), the same into a metafile through RVW_DRAW (the polyline in pieces), and the
-// spectrum map of a 24-hour DSA trend. Goal: a full redraw under 30 ms. Run from build/win64/bin.
+// spectrum map of a 24-hour DSA trend; with a result and trend file also the analysed demo
+// night's own SpO2 and spectrum traces. Goal: a full redraw under 30 ms. Run from build/win64/bin.
 //
-//   breathkit_trend_bench [repeats]
+//   breathkit_trend_bench [repeats [NIGHT.RSP NIGHT.RTD]]
 #include <windows.h>
 
 #include <algorithm>
@@ -87,6 +88,31 @@ int main(int argc, char** argv) {
   std::printf("bio graph, 86400 trend points into a metafile (pieces of 16000): %.3f ms\n", IntoMetafile(bio, repeats));
   HWND dsa = Make(RESPWNDCLASS_DSAGRAPH, host, h, 1);
   std::printf("spectrum graph, 2880 points x 60 rows: full redraw %.3f ms\n", Redraw(dsa, std::max(1, repeats / 5)));
+  // The analysed demo night's own trend file, when given: its SpO2 and spectrum traces as the
+  // runner reduced them (8 hours, one point a second; one spectrum every 30 s).
+  if (argc > 3) {
+    HRESPINFO demo = BRKITCreateInfo(nullptr, "breathkit-trend-bench.ini");
+    BRKITSetInfo(demo, RESPINFO_EPOCHTIME, 0, 30);
+    BRKITCreateRespBuffer(demo, 2 * 1440);
+    if (BRKITOpenRespData(demo, argv[2], argv[3]) == 1 && BRKITGetTrendInfo(demo, RESPTREND_SLOTCOUNT, 0, 0) > 9) {
+      RESPINFO& r = *reinterpret_cast<RESPINFO*>(demo);
+      r.viewMinutes = 480, r.viewStart = 0, r.showCursor = 1, r.fftScaleFreq = 30;
+      r.slots[2].sources[0].physSpan = 100, r.slots[2].sources[0].digSpan = 1000;  // the channel's span
+      for (int slot : {2, 9}) r.slots[slot].channel0 = slot;
+      HWND real = Make(RESPWNDCLASS_BIOGRAPH, host, demo, 2);
+      std::printf("demo night's SpO2 trace, %d points: full redraw %.3f ms (goal < 30 ms)\n",
+                  int(r.slots[2].pointsInUse), Redraw(real, repeats));
+      HWND realDsa = Make(RESPWNDCLASS_DSAGRAPH, host, demo, 9);
+      std::printf("demo night's spectrum trace, %d points x 60 rows: full redraw %.3f ms\n",
+                  int(r.slots[9].pointsInUse), Redraw(realDsa, std::max(1, repeats / 5)));
+      DestroyWindow(real);
+      DestroyWindow(realDsa);
+    } else {
+      std::printf("%s: no trend file with the factory traces\n", argv[3]);
+    }
+    BRKITCloseRespData(demo);
+    BRKITDeleteInfo(demo);
+  }
   DestroyWindow(host);
   BRKITDeleteInfo(h);
   return 0;

@@ -37,6 +37,10 @@ class Engine {
   static int32_t SecondsFor(const RespEngineState& s);
 
  private:
+  // The trend reductions of the traces that read this channel (the page's first step), and of
+  // the Resp Correlate traces once every channel of the page came.
+  void TrendPage(int32_t channel, const int16_t* samples, int32_t count);
+  void TrendPageDone();
   void ReleaseSpectra();
   void ConfigureFilters();
   void ResetHeartRate();

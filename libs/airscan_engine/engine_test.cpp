@@ -190,6 +190,38 @@ TEST(AirscanSetup, HeartRateTracesArePreparedInTheScoringRecord) {
                                            "InitHRTrendCondition 5 500 1 300 2000 200 120"}));
 }
 
+// Each page of a channel goes first to the trend traces that read it: a reduction for the
+// one-channel kinds (spectra only with DSASetupEnable), a partner page for a Resp Correlate
+// trace; the page's end completes the Resp Correlate points. Traces beyond UseTrend and other
+// kinds are not fed, and every call carries the epoch offset.
+TEST(AirscanTrendFeed, EachPageReachesTheTracesThatReadItsChannel) {
+  for (uint16_t dsa : {0, 1}) {
+    Night r({Channel(SIGNAL_SAO2, "SpO2", 1), Channel(SIGNAL_RESP, "Thorax", 10), Channel(SIGNAL_RESP, "Abdomen", 10),
+             Channel(SIGNAL_EEG, "C3", 20)},
+            {});
+    RespEngineState& s = r.b.s;
+    s.traces[0] = {4, 0};
+    s.traces[1] = {2, 0};   // Hypnogram: drawn from the stages
+    s.traces[2] = {7, 1, {1, 2}};
+    s.traces[3] = {9, 3};
+    s.traces[4] = {1, 1};
+    s.traces[5] = {10, 0};  // beyond UseTrend
+    s.traceCount = 5, s.dsaTrend = dsa, s.trendEpochOffset = 60;
+    r.Setup();
+    r.b.resp.calls.clear();
+    for (int32_t ch = 0; ch < 4; ++ch) r.Feed(ch, Constant(30 * (ch == 0 ? 1 : ch == 3 ? 20 : 10), int16_t(ch + 1)));
+    r.Done();
+    std::vector<std::string> trend;
+    for (const auto& c : r.b.resp.calls)
+      if (c.find("Trend") != std::string::npos) trend.push_back(c);
+    std::vector<std::string> want = {"MakeTrendDivData 0 60 1 30", "SetTrendRespEffortData 2 0 2 300",
+                                     "MakeTrendDivData 4 60 2 300", "SetTrendRespEffortData 2 1 3 300"};
+    if (dsa) want.push_back("MakeTrendDivData 3 60 4 600");
+    want.push_back("MakeTrendDivDataEx 2 60");
+    EXPECT_EQ(trend, want) << "DSASetupEnable " << dsa;
+  }
+}
+
 TEST(AirscanReduction, BreathingRecordsTheFilteredRangeOfEachSecond) {
   for (uint16_t absolute : {0, 1}) {
     Night r({Channel(SIGNAL_RESP, "F", 10)}, {{ROLE_FLOW, "F"}});

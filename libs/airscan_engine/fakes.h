@@ -67,6 +67,13 @@ class LoggedResp : public airscan::RespPort {
   void InitHRTrendCondition(int32_t slot, int32_t rate, int32_t a, int32_t s, int32_t l, int32_t b, int32_t c) override {
     Log("InitHRTrendCondition", {slot, rate, a, s, l, b, c});
   }
+  int32_t MakeTrendDivData(int32_t slot, int32_t start, const int16_t* x, int32_t n) override {
+    return Log("MakeTrendDivData", {slot, start, n > 0 && x ? x[0] : 0, n});
+  }
+  int32_t SetTrendRespEffortData(int32_t slot, int32_t source, const int16_t* x, int32_t n) override {
+    return Log("SetTrendRespEffortData", {slot, source, n > 0 && x ? x[0] : 0, n});
+  }
+  int32_t MakeTrendDivDataEx(int32_t slot, int32_t start) override { return Log("MakeTrendDivDataEx", {slot, start}); }
   int32_t DeleteArousalAreaData(int32_t f, int32_t t) override { return Log("DeleteArousalAreaData", {f, t}); }
   int32_t CalculateArousalIndex() override { return Log("CalculateArousalIndex", {}); }
   int32_t CheckAutoArousalPattern(int32_t k, int32_t f, int32_t t) override { return Log("CheckAutoArousalPattern", {k, f, t}); }

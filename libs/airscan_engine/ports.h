@@ -40,6 +40,11 @@ class RespPort {
   virtual int32_t SetTextInfo(int32_t item, int32_t index, const char* text) = 0;
   virtual void InitHRTrendCondition(int32_t slot, int32_t rate, int32_t a, int32_t shortestMs, int32_t longestMs,
                                     int32_t b, int32_t c) = 0;
+  // The trend reductions of one page: a channel's samples into a slot's points, a Resp
+  // Correlate slot's partner channel (source 0 or 1), and that slot's points once both came.
+  virtual int32_t MakeTrendDivData(int32_t slot, int32_t startSecond, const int16_t* samples, int32_t count) = 0;
+  virtual int32_t SetTrendRespEffortData(int32_t slot, int32_t source, const int16_t* samples, int32_t count) = 0;
+  virtual int32_t MakeTrendDivDataEx(int32_t slot, int32_t startSecond) = 0;
   virtual int32_t DeleteArousalAreaData(int32_t fromSecond, int32_t toSecond) = 0;
   virtual int32_t CalculateArousalIndex() = 0;
   virtual int32_t CheckAutoArousalPattern(int32_t keep, int32_t fromSecond, int32_t toSecond) = 0;

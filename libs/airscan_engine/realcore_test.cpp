@@ -14,6 +14,8 @@
 #include "libs/airscan_engine/fakes.h"
 #include "libs/airscan_engine/realports.h"
 #include "libs/airscan_engine/roles.h"
+#include "libs/breathkit/record.h"
+#include "platform/movable.h"
 
 namespace {
 
@@ -250,3 +252,119 @@ TEST(AirscanRealCore, AnApnoeaOfTheMinimumDurationIsListedWhole) {
 }
 
 }  // namespace
+
+// ---- the trend traces --------------------------------------------------------------------------
+
+// One trace bound to its channel as the plug-in pushes it: kind, point time, reduction and the
+// channel's calibration.
+void Trace(HRESPINFO info, int32_t slot, int32_t kind, int32_t divTime, int32_t analysis, int32_t channel,
+           const RespAnalyChannel& c) {
+  const int32_t items[][2] = {{RESPTREND_MODE, kind},         {RESPTREND_DIVTIME, divTime},
+                              {RESPTREND_ANALYTYPE, analysis}, {RESPTREND_CHANNEL, channel},
+                              {RESPTREND_WAVERATE, c.rate},    {RESPTREND_PHYSSPAN, c.calEU},
+                              {RESPTREND_DIGSPAN, c.calVU},    {RESPTREND_PHYSMIN, c.offsetCal},
+                              {RESPTREND_DIGMIN, c.offsetAD},  {RESPTREND_SAMPLERATE, c.rate}};
+  for (const auto& it : items) ASSERT_EQ(BRKITSetTrendInfo(info, it[0], slot, 0, it[1]), 1);
+}
+
+// The points of a slot as the record holds them.
+std::vector<int16_t> Points(HRESPINFO info, int32_t slot) {
+  const RespTrendSlot& t = reinterpret_cast<RESPINFO*>(info)->slots[slot];
+  std::vector<int16_t> out(size_t(std::max(t.pointsInUse, 0)));
+  if (!t.data || out.empty()) return out;
+  const auto* p = static_cast<const int16_t*>(plat::MovableLock(t.data));
+  std::memcpy(out.data(), p, out.size() * 2);
+  plat::MovableUnlock(t.data);
+  return out;
+}
+
+// A synthetic night of ten epochs fed page by page: SpO2 at 96.0 % with two desaturations
+// (nadirs 88.0 % in epoch 3 and 84.5 % in epoch 6), the ECG beating at 72 a minute, the body
+// position turning at 150 s, and a chin EMG whose amplitude halves in epochs 5 to 9. The points
+// the scoring record makes from the engine's pages follow it: each epoch's SpO2 minimum is its
+// nadir, the per-second mean the level, the heart rate 72, the position the sensor's value and
+// each epoch's EMG peak-to-peak twice its amplitude.
+TEST(AirscanRealCore, TheTrendTracesFollowASyntheticNight) {
+  const RespAnalyChannel spo2 = Channel(SIGNAL_SAO2, "SpO2", 10, 100, 1000);  // 0.1 % a step
+  const RespAnalyChannel pos = Channel(SIGNAL_POSITION, "Position", 1, 1, 1);
+  const RespAnalyChannel ecg = Channel(SIGNAL_ECG, "ECG", 250, 1000, 1000);
+  const RespAnalyChannel emg = Channel(SIGNAL_EMG, "Chin EMG", 200, 100, 1000);
+  Real r({spo2, pos, ecg, emg}, {{ROLE_SAO2, "SpO2"}, {ROLE_POSITION, "Position"}});
+  r.s.cond.respEventEnable = r.s.cond.arousalEventEnable = r.s.cond.legEventEnable = 0;
+  constexpr int32_t kEpochs = 10, kSeconds = kEpochs * 30;
+  r.s.epochCount = kEpochs;
+  r.s.sampleRate = 250;
+  r.s.totalPoints = kSeconds * 250;
+  BRKITSetInfo(r.info, RESPINFO_SAO2LIMITLEVEL, 0, 30);
+  enum { MIN_EPOCH, MEAN_SECOND, POSITION, HEART, EMG_EPOCH, SLOTS };
+  Trace(r.info, MIN_EPOCH, RESPTRACE_SAO2, 30000, 4, 0, spo2);
+  Trace(r.info, MEAN_SECOND, RESPTRACE_SAO2, 1000, 1, 0, spo2);
+  Trace(r.info, POSITION, RESPTRACE_POSITION, 1000, 1, 1, pos);
+  Trace(r.info, HEART, RESPTRACE_HR, 1000, 0, 2, ecg);
+  Trace(r.info, EMG_EPOCH, RESPTRACE_BIOSIGNAL, 30000, 6, 3, emg);
+  BRKITSetTrendInfo(r.info, RESPTREND_SLOTCOUNT, 0, 0, SLOTS);
+  r.s.traces[MIN_EPOCH] = {RESPTRACE_SAO2, 0};
+  r.s.traces[MEAN_SECOND] = {RESPTRACE_SAO2, 0};
+  r.s.traces[POSITION] = {RESPTRACE_POSITION, 1};
+  r.s.traces[HEART] = {RESPTRACE_HR, 2};
+  r.s.traces[EMG_EPOCH] = {RESPTRACE_BIOSIGNAL, 3};
+  r.s.traceCount = SLOTS;
+  RespEngineApplyCondition(r.s, r.ports());
+  Engine e(r.s, r.ports());
+  r.s.runMode = RUN_ANALYSIS;
+  e.setup();
+  e.rolePages();
+  ASSERT_GT(BRKITCreateTrendBuffer(r.info, kSeconds), 0);
+
+  // SpO2 in 0.1 %: 960, down over 15 s to the nadir, back over 10 s.
+  struct Dip {
+    int32_t nadirSecond, nadir;
+  } dips[] = {{105, 880}, {195, 845}};
+  std::vector<int16_t> sat(size_t(kSeconds) * 10, 960);
+  for (const Dip& d : dips)
+    for (int32_t j = (d.nadirSecond - 15) * 10; j < (d.nadirSecond + 10) * 10; ++j) {
+      const int32_t t = j - d.nadirSecond * 10;
+      sat[size_t(j)] = int16_t(t <= 0 ? d.nadir + (960 - d.nadir) * -t / 150 : d.nadir + (960 - d.nadir) * t / 100);
+    }
+  std::vector<int16_t> heart(size_t(kSeconds) * 250, 0);
+  for (size_t j = 0; j < heart.size(); ++j) {
+    const int32_t phase = int32_t(j % 208);  // 250 Hz x 60 / 72 beats
+    heart[j] = int16_t(phase < 10 ? 800 * (5 - std::abs(phase - 5)) / 5 : 0);
+  }
+  const std::vector<int16_t> chin = Sine(200, kSeconds, 50, 300);  // samples at the peaks
+  for (int32_t page = 0; page < kEpochs; ++page) {
+    const int32_t first = page * 30;
+    e.feed(0, sat.data() + first * 10, 300);
+    const std::vector<int16_t> side(30, int16_t(first < 150 ? 4 : 2));
+    e.feed(1, side.data(), 30);
+    e.feed(2, heart.data() + size_t(first) * 250, 30 * 250);
+    std::vector<int16_t> emgPage(chin.begin() + first * 200, chin.begin() + (first + 30) * 200);
+    if (page >= 5)
+      for (int16_t& v : emgPage) v = int16_t(v / 2);
+    e.feed(3, emgPage.data(), int32_t(emgPage.size()));
+    e.pageDone();
+  }
+
+  const std::vector<int16_t> minimum = Points(r.info, MIN_EPOCH), mean = Points(r.info, MEAN_SECOND),
+                             side = Points(r.info, POSITION), rate = Points(r.info, HEART),
+                             chinPP = Points(r.info, EMG_EPOCH);
+  ASSERT_EQ(minimum.size(), size_t(kEpochs));
+  ASSERT_EQ(mean.size(), size_t(kSeconds));
+  ASSERT_EQ(rate.size(), size_t(kSeconds));
+  for (int32_t epoch = 0; epoch < kEpochs; ++epoch) {
+    int32_t want = 960;
+    for (const Dip& d : dips)
+      if (d.nadirSecond / 30 == epoch) want = d.nadir;
+    EXPECT_NEAR(minimum[size_t(epoch)], want, 1) << "the SpO2 minimum of epoch " << epoch;
+    EXPECT_NEAR(chinPP[size_t(epoch)], epoch < 5 ? 600 : 300, 6) << "the EMG peak-to-peak of epoch " << epoch;
+  }
+  EXPECT_EQ(mean[10], 960);
+  int32_t nadirSum = 0;
+  for (int32_t j = 1050; j < 1060; ++j) nadirSum += sat[size_t(j)];
+  EXPECT_EQ(mean[105], nadirSum / 10) << "the mean of the nadir's second";
+  EXPECT_EQ(side[149], 4);
+  EXPECT_EQ(side[150], 2);
+  for (int32_t second = 10; second < kSeconds; second += 29)
+    EXPECT_NEAR(rate[size_t(second)], 7200, 100) << "the heart rate at " << second << " s";
+  e.release();
+}

@@ -38,6 +38,15 @@ void BreathKitRecord::InitHRTrendCondition(int32_t slot, int32_t rate, int32_t a
                                            int32_t b, int32_t c) {
   BRKITInitHRTrendCondition(info_, slot, rate, a, shortestMs, longestMs, b, c);
 }
+int32_t BreathKitRecord::MakeTrendDivData(int32_t slot, int32_t startSecond, const int16_t* samples, int32_t count) {
+  return BRKITMakeTrendDivData(info_, slot, startSecond, samples, count);
+}
+int32_t BreathKitRecord::SetTrendRespEffortData(int32_t slot, int32_t source, const int16_t* samples, int32_t count) {
+  return BRKITSetTrendRespEffortData(info_, slot, source, samples, count);
+}
+int32_t BreathKitRecord::MakeTrendDivDataEx(int32_t slot, int32_t startSecond) {
+  return BRKITMakeTrendDivDataEx(info_, slot, startSecond);
+}
 int32_t BreathKitRecord::DeleteArousalAreaData(int32_t fromSecond, int32_t toSecond) {
   return BRKITDeleteArousalAreaData(info_, fromSecond, toSecond);
 }

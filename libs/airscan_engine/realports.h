@@ -34,6 +34,9 @@ class BreathKitRecord final : public RespPort {
   int32_t SetTextInfo(int32_t item, int32_t index, const char* text) override;
   void InitHRTrendCondition(int32_t slot, int32_t rate, int32_t a, int32_t shortestMs, int32_t longestMs, int32_t b,
                             int32_t c) override;
+  int32_t MakeTrendDivData(int32_t slot, int32_t startSecond, const int16_t* samples, int32_t count) override;
+  int32_t SetTrendRespEffortData(int32_t slot, int32_t source, const int16_t* samples, int32_t count) override;
+  int32_t MakeTrendDivDataEx(int32_t slot, int32_t startSecond) override;
   int32_t DeleteArousalAreaData(int32_t fromSecond, int32_t toSecond) override;
   int32_t CalculateArousalIndex() override;
   int32_t CheckAutoArousalPattern(int32_t keep, int32_t fromSecond, int32_t toSecond) override;

@@ -116,10 +116,12 @@ struct DsaInfo {
   int32_t fftPoint = 512, windowType = 0, maxFreq = 30;
 };
 
-// One trace of the current trend condition, as far as the set-up reads it.
+// One trace of the current trend condition, as far as the run reads it: its kind and the
+// display channels it was bound to when the condition was pushed into the scoring record.
 struct TrendTraceUse {
   int16_t kind = 0;      // RespTraceKind
   int32_t channel = -1;  // source 0, -1 none
+  int32_t effort[2] = {-1, -1};  // Resp Correlate: the chest and abdomen channels
 };
 constexpr int kTrendTraces = 18;
 
@@ -203,6 +205,9 @@ struct RespEngineState {
   HrInfo hr;
   DsaInfo dsa;
   std::array<TrendTraceUse, kTrendTraces> traces{};
+  int32_t traceCount = 0;        // traces in use (UseTrend): the ones whose pages are reduced
+  uint16_t dsaTrend = 0;         // DSASetupEnable: the spectrum traces are fed too
+  int32_t trendEpochOffset = 0;  // seconds, handed with every page to the trend reductions
   int32_t channelCount = 0;
   std::array<RespAnalyChannel, kMaxChannels> channels{};
   char roleLabel[ROLE_COUNT][kLabelSize] = {};

@@ -53,7 +53,9 @@ RespSecondRecord* Engine::Record(int64_t n) {
 
 void Engine::feed(int32_t channelWord, const int16_t* samples, int32_t count) {
   const int32_t channel = channelWord & 0xFFFF;
-  if (!samples || count <= 0 || s_.secondBlock.empty() || s_.pageTime <= 0) return;
+  if (!samples || count <= 0) return;
+  TrendPage(channel, samples, count);
+  if (s_.secondBlock.empty() || s_.pageTime <= 0) return;
   const RespAutoCondition& k = s_.cond;
   for (int32_t role = 0; role < ROLE_COUNT; ++role) {
     if (s_.roleChannel[role] != channel) continue;
@@ -293,6 +295,7 @@ void Engine::LegSlices(int32_t role, const RespAnalyChannel& c, const int16_t* s
 }
 
 void Engine::pageDone() {
+  TrendPageDone();
   if (s_.pageTime <= 0) return;
   Flags(s_.secondCursor, s_.pageTime, 80);
   s_.secondCursor = Clamp32(int64_t(s_.secondCursor) + s_.pageTime);

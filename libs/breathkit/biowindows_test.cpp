@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -497,75 +498,75 @@ TEST(Pictures, TheDemoNightsTrendGraphsInAHostFrame) {
   BRKITCreatePLMsIndexData(h, 0);
   BRKITSetStageTrendHandle(h, hyp);
   BRKITSetOnsetTimeInfo(h, hyp);
-  ASSERT_EQ(BRKITOpenRespData(h, BREATHKIT_DEMO_RSP, nullptr), 1);
+  // The night as the respiration runner analysed it: its events and the trend traces of the
+  // factory condition, reduced page by page and read back from the trend file.
+  ASSERT_EQ(BRKITOpenRespData(h, BREATHKIT_DEMO_RSP, BREATHKIT_DEMO_RTD), 1);
   RESPINFO& r = Rec(h);
-  // The trend traces of the night, laid over its scored desaturations and stages: SpO2 falls to
-  // each nadir and recovers, the heart rate rises before it, the position turns every two hours,
-  // the chin EMG falls in REM.
-  std::vector<int16_t> sao2(size_t(seconds), 962), hr(size_t(seconds), 6400), pos(size_t(seconds), 100),
-      emg(size_t(seconds), 0);
-  const int32_t desats = BRKITGetSaO2IndexCount(h);
-  for (int32_t i = 0; i < desats; ++i) {
-    int32_t rec = 0, nadir = 0, ref = 0, at = 0;
-    BRKITGetSaO2Data(h, i, &rec, &nadir, &ref, &at);
-    if (nadir < 12 || rec <= nadir || rec >= seconds) continue;
-    for (int32_t t = nadir - 12; t < rec; ++t) {
-      const double f = t < nadir ? double(t - (nadir - 12)) / 12 : double(rec - t) / (rec - nadir);
-      sao2[size_t(t)] = int16_t(ref / 10 - (ref - at) / 10 * f);
-    }
-    for (int32_t t = nadir - 12; t < nadir; ++t) hr[size_t(t)] = int16_t(6400 + 900 * (t - nadir + 12) / 12);
+  enum { SAO2 = 2, POSITION = 3, HR = 4, CHIN = 6, FLOW = 7, EFFORT = 8, DSA = 9 };
+  const int16_t kinds[][2] = {{SAO2, RESPTRACE_SAO2},   {POSITION, RESPTRACE_POSITION}, {HR, RESPTRACE_HR},
+                              {CHIN, RESPTRACE_BIOSIGNAL}, {FLOW, RESPTRACE_BIOSIGNAL}, {EFFORT, RESPTRACE_RESPCORRELATE},
+                              {DSA, RESPTRACE_DSA}};
+  ASSERT_GE(BRKITGetTrendInfo(h, RESPTREND_SLOTCOUNT, 0, 0), DSA + 1);
+  for (const auto& k : kinds) {
+    EXPECT_EQ(r.slots[k[0]].mode, k[1]) << "slot " << k[0];
+    EXPECT_GE(r.slots[k[0]].pointsInUse, k[0] == DSA ? seconds / 30 : seconds) << "slot " << k[0];
   }
-  const int32_t lows[4] = {100, 300, 500, 700};
-  for (int32_t t = 0; t < seconds; ++t) {
-    pos[size_t(t)] = int16_t(lows[(t / 7200) % 4]);
-    const int32_t stage = NSLEEPCHARTGetStageInfo(hyp, t / epochTime) & 0xFFFF;
-    const double base = stage == HYPSTAGE_WAKE ? 250 : stage == HYPSTAGE_REM ? 40 : 120;
-    emg[size_t(t)] = int16_t(base + 30 * std::sin(t * 0.013) + 20 * std::sin(t * 0.0021));
+  // The trend file keeps no channel calibration: after an open the plug-in hands each trace's
+  // channel again from the recording's table (physical and A/D span; the effort index in
+  // thousandths of its unit). These are the demo night's.
+  const int32_t spans[][3] = {{SAO2, 100, 1000}, {POSITION, 1, 1}, {HR, 1000, 1000}, {CHIN, 100, 1000},
+                              {FLOW, 100, 1000},  {EFFORT, 10, 1000}, {DSA, 100, 1000}};
+  for (const auto& c : spans) {
+    r.slots[c[0]].sources[0].physSpan = c[1];
+    r.slots[c[0]].sources[0].digSpan = c[2];
+    r.slots[c[0]].channel0 = c[0];
   }
-  FillSlot(h, 0, RESPTRACE_SAO2, 1000, sao2, 100, 1000, 50, 100, "SpO2");
-  FillSlot(h, 1, RESPTRACE_POSITION, 1000, pos, 1, 1, 0, 800, "Position");
-  RespTrendSlot& p = r.slots[1];
-  p.levelCount = 4;
-  const char* names[4] = {"Supine", "Left", "Prone", "Right"};
-  for (int i = 0; i < 4; ++i) {
-    p.levelLow[i] = lows[i], p.levelHigh[i] = 80;
-    std::snprintf(p.levelLabel[i], sizeof p.levelLabel[i], "%s", names[i]);
-  }
-  FillSlot(h, 2, RESPTRACE_HR, 1000, hr, 100, 100, 40, 120, "Heart Rate");
-  FillSlot(h, 3, RESPTRACE_BIOSIGNAL, 1000, emg, 1, 10, 0, 40, "Chin EMG");
-  r.slots[3].selSignal = 6, r.slots[3].analyType = 6;
-  r.emgTrendEnable = 1, r.emgTrendSlot = 4, r.emgLevel = 800;
-  r.slots[0].detectMarker = 1;
+  RespTrendSlot& p = r.slots[POSITION];
+  r.emgTrendEnable = 1, r.emgTrendSlot = CHIN + 1, r.emgLevel = 800;
+  r.slots[SAO2].detectMarker = 1;
   r.viewMinutes = 480, r.viewStart = 0, r.trendEpochOffset = 0, r.showCursor = 1;
-  FillSpectrum(h, 4, seconds / 30, [&](int32_t i, int row) {
-    const int32_t stage = NSLEEPCHARTGetStageInfo(hyp, i * 30 / epochTime) & 0xFFFF;
-    const double hz = row * 0.5 + 0.25;
-    const double delta = stage == HYPSTAGE_S3 || stage == HYPSTAGE_S4 ? 140 : stage == HYPSTAGE_S2 ? 70 : 25;
-    const double alpha = stage == HYPSTAGE_WAKE ? 60 : 8;
-    return float(delta * std::exp(-hz / 2.0) + alpha * std::exp(-(hz - 10) * (hz - 10) / 2.0) + 4 + 2 * std::sin(i * 0.3 + row));
-  });
-  r.slots[4].maxScale = 10;
   r.fftScaleFreq = 30;
-  HWND host = BioHost(1000, 940);
+  HWND host = BioHost(1000, 1400);
   RECT client;
   GetClientRect(host, &client);
-  const int w = client.right, each = client.bottom / 5;
-  HWND graphs[4];
-  for (int i = 0; i < 4; ++i) graphs[i] = BioGraph(host, {0, i * each, w, (i + 1) * each - 2}, 1106 + i, h, i);
-  HWND dsa = CreateWindowExA(0, RESPWNDCLASS_DSAGRAPH, "", WS_CHILD | WS_VISIBLE | 0x201, 0, 4 * each, w, each - 2,
+  constexpr int kBio = 6;
+  const int w = client.right, each = client.bottom / (kBio + 1);
+  HWND graphs[kBio];
+  for (int i = 0; i < kBio; ++i) graphs[i] = BioGraph(host, {0, i * each, w, (i + 1) * each - 2}, 1106 + i, h, kinds[i][0]);
+  HWND dsa = CreateWindowExA(0, RESPWNDCLASS_DSAGRAPH, "", WS_CHILD | WS_VISIBLE | 0x201, 0, kBio * each, w, each - 2,
                              host, nullptr, nullptr, nullptr);
   SendMessageA(dsa, WM_SETFONT, reinterpret_cast<WPARAM>(BioFont()), 0);
   SendMessageA(dsa, WM_SIZE, 0, MAKELPARAM(w, each - 2));
   SendMessageA(dsa, RVW_SETOWNER, reinterpret_cast<WPARAM>(host), 1120);
-  SendMessageA(dsa, RVW_SETINFO, 4, reinterpret_cast<LPARAM>(h));
+  SendMessageA(dsa, RVW_SETINFO, DSA, reinterpret_cast<LPARAM>(h));
   SendMessageA(dsa, RVW_REFRESH, 0, 0);
   for (HWND g : graphs) SendMessageA(g, RVW_SETCURSOR, 0, 3 * 3600 + 1200);
   SendMessageA(dsa, RVW_SETCURSOR, 0, 3 * 3600 + 1200);
   UpdateWindow(host);
   EXPECT_TRUE(CaptureWindowTree(host, "screenshots/breathkit-bio-graphs-EG.png"));
-  // The Position scale follows the level rows: (100 - 80) to (700 + 80).
-  EXPECT_EQ(p.minScale, 20);
-  EXPECT_EQ(p.maxScale, 780);
+  // The four vital traces alone, each a quarter of the frame: the position rows apart.
+  auto place = [&](HWND g, int top, int height, bool shown) {
+    MoveWindow(g, 0, top, w, height, FALSE);
+    SendMessageA(g, WM_SIZE, 0, MAKELPARAM(w, height));
+    SendMessageA(g, RVW_REFRESH, 0, 0);
+    ShowWindow(g, shown ? SW_SHOWNA : SW_HIDE);
+  };
+  const int quarter = client.bottom / 4;
+  for (int i = 0; i < kBio; ++i) place(graphs[i], i < 4 ? i * quarter : 0, quarter - 2, i < 4);
+  ShowWindow(dsa, SW_HIDE);
+  UpdateWindow(host);
+  EXPECT_TRUE(CaptureWindowTree(host, "screenshots/breathkit-bio-graphs-vitals-EG.png"));
+  for (int i = 0; i < kBio; ++i) place(graphs[i], i * each, each - 2, true);
+  ShowWindow(dsa, SW_SHOWNA);
+  // The Position scale follows the level rows of the recording's position channel: from the
+  // lowest row less the widest margin to the highest row plus it.
+  ASSERT_GT(p.levelCount, 0);
+  int32_t lowMin = 32767, lowMax = -32767, highMax = 0;
+  for (int i = 0; i < p.levelCount; ++i)
+    lowMin = std::min(lowMin, p.levelLow[i]), lowMax = std::max(lowMax, p.levelLow[i]),
+    highMax = std::max(highMax, p.levelHigh[i]);
+  EXPECT_EQ(p.minScale, lowMin - highMax);
+  EXPECT_EQ(p.maxScale, lowMax + highMax);
   // One hour across, for the desaturation bars' width.
   r.viewMinutes = 60, r.viewStart = 3 * 3600;
   for (HWND g : graphs) SendMessageA(g, RVW_REFRESH, 0, 0);
@@ -573,10 +574,10 @@ TEST(Pictures, TheDemoNightsTrendGraphsInAHostFrame) {
   UpdateWindow(host);
   EXPECT_TRUE(CaptureWindowTree(host, "screenshots/breathkit-bio-graphs-1h-EG.png"));
   // The print layout of each into a page.
-  Canvas32 page(1000, 5 * 200);
-  for (int i = 0; i < 5; ++i) {
+  Canvas32 page(1000, (kBio + 1) * 200);
+  for (int i = 0; i <= kBio; ++i) {
     RECT rc{0, i * 200, 1000, i * 200 + 190};
-    SendMessageA(i < 4 ? graphs[i] : dsa, RVW_DRAW, reinterpret_cast<WPARAM>(page.dc), reinterpret_cast<LPARAM>(&rc));
+    SendMessageA(i < kBio ? graphs[i] : dsa, RVW_DRAW, reinterpret_cast<WPARAM>(page.dc), reinterpret_cast<LPARAM>(&rc));
   }
   EXPECT_TRUE(page.Save("breathkit-bio-graphs-print-EG.png"));
   DestroyWindow(host);

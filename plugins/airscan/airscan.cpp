@@ -605,19 +605,7 @@ LRESULT OnPageWave(HWND w, UINT, WPARAM wp, LPARAM lp) {
   const int channel = LOWORD(wp), rate = HIWORD(wp);
   const int64_t n = int64_t(r.pageTime) * rate;
   if (n <= 0 || n > 16 * 1024 * 1024) return 0;
-  if (r.runActive) {
-    for (int k = 0; k < std::min<int>(r.trend.useTrend, kTraces); ++k) {
-      const RespTrendTrace& t = r.trend.traces[k];
-      const bool divided = t.mode == 1 || t.mode == 4 || t.mode == 5 || t.mode == 8 || t.mode == 10 ||
-                           (t.mode == 9 && r.dsaSetupEnable);
-      if (divided && t.channel[0] == channel)
-        BRKITMakeTrendDivData(p.Resp(), k, r.epochOffset, samples, int32_t(n));
-      if (t.mode == 7) {
-        if (t.channel[1] == channel) BRKITSetTrendRespEffortData(p.Resp(), k, 0, samples, int32_t(n));
-        if (t.channel[2] == channel) BRKITSetTrendRespEffortData(p.Resp(), k, 1, samples, int32_t(n));
-      }
-    }
-  }
+  // The engine reduces the page for the trend traces too (their points, then its records).
   p.control->PageWave(uint32_t(wp), samples, int32_t(n));
   return 0;
 }
@@ -625,10 +613,6 @@ LRESULT OnPageWave(HWND w, UINT, WPARAM wp, LPARAM lp) {
 LRESULT OnPageDone(HWND w, UINT, WPARAM, LPARAM lp) {
   Held h(w);
   if (!h || !h.p->control) return 0;
-  RespAnalyInfo& r = h.p->info;
-  if (r.engine.runMode == airscan::RUN_ANALYSIS)
-    for (int k = 0; k < std::min<int>(r.trend.useTrend, kTraces); ++k)
-      if (r.trend.traces[k].mode == 7) BRKITMakeTrendDivDataEx(h.p->Resp(), k, r.epochOffset);
   h.p->control->PageDone(static_cast<int32_t>(lp));
   return 0;
 }

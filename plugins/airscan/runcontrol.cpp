@@ -2,6 +2,7 @@
 
 #include "plugin.h"
 #include "plugins/airscan/tables.h"
+#include "plugins/airscan/trendconds.h"
 
 namespace airscan_plug {
 
@@ -32,6 +33,7 @@ void RunControl::Start() {
         r_.trendDataPending = 0;
         port_.Send(OPTN_PAGEDATAON);
         port_.PushConditions();
+        RespTrendEngineTraces(r_);
         port_.MatchRoles();
         engine_.setup();
         engine_.rolePages();

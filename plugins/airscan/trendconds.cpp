@@ -114,4 +114,16 @@ void RespTrendAutoChannels(RespAnalyInfo& r) {
   }
 }
 
+void RespTrendEngineTraces(RespAnalyInfo& r) {
+  airscan::RespEngineState& s = r.engine;
+  for (int k = 0; k < kTraces && k < airscan::kTrendTraces; ++k) {
+    const RespTrendTrace& t = r.trend.traces[k];
+    s.traces[size_t(k)] = {t.mode, t.channel[0], {t.mode == TRACE_RESPCORRELATE ? t.channel[1] : -1,
+                                                  t.mode == TRACE_RESPCORRELATE ? t.channel[2] : -1}};
+  }
+  s.traceCount = std::min<int>(r.trend.useTrend, kTraces);
+  s.dsaTrend = r.dsaSetupEnable;
+  s.trendEpochOffset = r.epochOffset;
+}
+
 }  // namespace airscan_plug

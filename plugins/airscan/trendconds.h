@@ -34,6 +34,13 @@ void RespTrendAutoChannels(RespAnalyInfo& r);
 // back from them after a result file with stored trends was read. `info` is an HRESPINFO.
 void RespTrendPushTraces(const RespAnalyInfo& r, void* info);
 void RespTrendFetchCondition(RespAnalyInfo& r, void* info);
+// The traces' channels resolved from the recording's channel table and roles (main channel by
+// signal type and label, the chest and abdomen channels of a Resp Correlate trace) and pushed
+// with their calibration into the slots; partial pushes only the channels and their data (the
+// slots' definitions came with a result file).
+void RespTrendBindTraces(RespAnalyInfo& r, void* info, bool partial);
+// The traces the analysis reduces each page for, with the channels they were bound to.
+void RespTrendEngineTraces(RespAnalyInfo& r);
 // RespTrendReadCondition: the file into the record, then every trace into the slots.
 void RespTrendReadCondition(RespAnalyInfo& r, void* info, const char* path);
 // RespTrendWriteCondition.

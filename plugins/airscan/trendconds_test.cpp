@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "include/breathkit.h"
 #include "platform/inifile.h"
@@ -256,6 +258,65 @@ TEST(TrendCondition, ReadConditionPushesTheFileIntoTheSlots) {
   EXPECT_STREQ(text, "SaO2");
   BRKITGetTextInfo(info, RESPTEXT_TRENDTITLE, 0, text);
   EXPECT_STREQ(text, "From file");
+  BRKITDeleteInfo(info);
+}
+
+// The factory condition of RESPLOG.INI bound to a recording's channels as the run's start
+// binds it: each trace finds its channel by type and label (SaO2 and position by type), a Resp
+// Correlate trace gets the chest and the abdomen channel, so its slot has both partners and
+// makes points; the engine is handed the same kinds and channels, the trace count, the
+// spectrum switch and the epoch offset.
+TEST(TrendCondition, TheFactoryTracesAreBoundToTheRecordingAndHandedToTheEngine) {
+  auto r = Record();
+  TrendConditionRead(r->trend, (std::string(AIRSCAN_FACTORY_COND) + "/RESPLOG.INI").c_str());
+  ASSERT_EQ(r->trend.useTrend, 10);
+  airscan::RespEngineState& s = r->engine;
+  const struct {
+    uint16_t type;
+    const char* label;
+    int32_t rate;
+  } table[] = {{4, "C3-A2", 200}, {6, "Chin EMG", 200}, {7, "ECG", 200}, {8, "Flow", 50}, {8, "Thorax", 50},
+               {8, "Abdomen", 50}, {11, "SpO2", 10}, {15, "Position", 10}};
+  s.channelCount = 8;
+  for (int c = 0; c < 8; ++c) {
+    s.channels[size_t(c)].signalType = table[c].type, s.channels[size_t(c)].rate = table[c].rate;
+    s.channels[size_t(c)].calEU = 100, s.channels[size_t(c)].calVU = 1000;
+    std::snprintf(s.channels[size_t(c)].label, sizeof s.channels[0].label, "%s", table[c].label);
+  }
+  s.roleChannel[airscan::ROLE_CHEST] = 4, s.roleChannel[airscan::ROLE_ABDOMEN] = 5;
+  r->dsaSetupEnable = 1, r->epochOffset = 30;
+  RespTrendAutoChannels(*r);
+  HRESPINFO info = BRKITCreateInfo(nullptr, nullptr);
+  ASSERT_NE(info, nullptr);
+  RespTrendBindTraces(*r, info, false);
+  RespTrendEngineTraces(*r);
+  // Hypnogram, respiration, SaO2, position, HR, PLMs, chin EMG, flow, effort, EEG spectrum.
+  const int32_t kinds[10] = {2, 3, 4, 5, 8, 6, 1, 1, 7, 9}, channels[10] = {-1, -1, 6, 7, 2, -1, 1, 3, 4, 0};
+  for (int k = 0; k < 10; ++k) {
+    EXPECT_EQ(BRKITGetTrendInfo(info, RESPTREND_MODE, k, 0), kinds[k]) << k;
+    EXPECT_EQ(int32_t(int16_t(BRKITGetTrendInfo(info, RESPTREND_CHANNEL, k, 0))), channels[k]) << k;
+    EXPECT_EQ(s.traces[size_t(k)].kind, kinds[k]) << k;
+    EXPECT_EQ(s.traces[size_t(k)].channel, channels[k]) << k;
+  }
+  EXPECT_EQ(BRKITGetTrendInfo(info, RESPTREND_CHANNEL, 8, 1), 4);
+  EXPECT_EQ(BRKITGetTrendInfo(info, RESPTREND_CHANNEL, 8, 2), 5) << "the abdomen partner";
+  EXPECT_EQ(s.traces[8].effort[0], 4);
+  EXPECT_EQ(s.traces[8].effort[1], 5);
+  EXPECT_EQ(s.traceCount, 10);
+  EXPECT_EQ(s.dsaTrend, 1);
+  EXPECT_EQ(s.trendEpochOffset, 30);
+  // The effort slot makes a point a second from a page of both partners.
+  ASSERT_GT(BRKITCreateTrendBuffer(info, 60), 0);
+  std::vector<int16_t> chest(30 * 50), belly(30 * 50);
+  for (size_t j = 0; j < chest.size(); ++j) {
+    chest[j] = int16_t(j % 200 < 100 ? 400 : -400);
+    belly[j] = int16_t(j % 200 < 100 ? 300 : -300);
+  }
+  EXPECT_GT(BRKITSetTrendRespEffortData(info, 8, 0, chest.data(), int32_t(chest.size())), 0);
+  EXPECT_GT(BRKITSetTrendRespEffortData(info, 8, 1, belly.data(), int32_t(belly.size())), 0);
+  EXPECT_EQ(BRKITMakeTrendDivDataEx(info, 8, 0), 1);
+  EXPECT_EQ(BRKITGetTrendInfo(info, RESPTREND_SLOTCOUNT, 0, 0), 10);
+  BRKITDeleteTrendBuffer(info);
   BRKITDeleteInfo(info);
 }
 

@@ -1,8 +1,8 @@
 // The respiration analysis's main road inside this test's process: the viewer with its factory
 // slots (the scoring plug-in with the night's truth score, the respiration plug-in in B slot 3)
 // opens a copy of the demo night; "Physio CAL" calibrates over the first 300 s, "Analysis" with
-// every detection runs over the whole night, and the .RSP it saves holds the bytes that the
-// command-line runner writes for the same file (the scoring library's clock held at the
+// every detection runs over the whole night, and the .RSP and .RTD it saves hold the bytes that
+// the command-line runner writes for the same file (the scoring library's clock held at the
 // hypnogram's start, as the runner holds it). Pictures of the panel before and after the run,
 // Japanese and English.
 #include <windows.h>
@@ -249,8 +249,9 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
   ASSERT_TRUE(CopyFileA(truth.c_str(), hyp.c_str(), FALSE));
   const std::string batch = folder_.Path() + "\\batch";
   ASSERT_TRUE(RunBatch(night, hyp, folder_.Cond("DEFAULT\\RESPLOG.INI"), batch));
-  const std::string want = Bytes(batch + "\\NIGHT1.RSP");
+  const std::string want = Bytes(batch + "\\NIGHT1.RSP"), wantTrend = Bytes(batch + "\\NIGHT1.RTD");
   ASSERT_GT(want.size(), 100u);
+  ASSERT_GT(wantTrend.size(), 8744u) << "the runner wrote no trend file";
 
   // Before any run, in English.
   HWND w = Open(0);
@@ -318,6 +319,14 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
   if (got != want) {  // both kept beside the test for a look (tools/rspcheck.py)
     CopyFileA((folder_.Path() + "\\NIGHT1.RSP").c_str(), "airscan-viewer-NIGHT1.RSP", FALSE);
     CopyFileA((batch + "\\NIGHT1.RSP").c_str(), "airscan-batch-NIGHT1.RSP", FALSE);
+  }
+  // The trend traces reduced page by page during the run: the same trend file as the runner's.
+  const std::string gotTrend = Bytes(folder_.Path() + "\\NIGHT1.RTD");
+  EXPECT_EQ(gotTrend.size(), wantTrend.size());
+  EXPECT_TRUE(gotTrend == wantTrend) << "the viewer's trend file is not the runner's";
+  if (gotTrend != wantTrend) {
+    CopyFileA((folder_.Path() + "\\NIGHT1.RTD").c_str(), "airscan-viewer-NIGHT1.RTD", FALSE);
+    CopyFileA((batch + "\\NIGHT1.RTD").c_str(), "airscan-batch-NIGHT1.RTD", FALSE);
   }
   EXPECT_GT(BRKITGetRespIndexCount(info), 0);
   // The run's channel table keeps the recording's position channel: the panel names it and

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "breathkit.h"
 #include "libs/airscan_engine/calibration.h"
@@ -15,7 +16,9 @@
 #include "platform/file.h"
 #include "platform/mbcs.h"
 #include "platform/seams.h"
+#include "platform/inifile.h"
 #include "platform/textfmt.h"
+#include "plugins/airscan/trendconds.h"
 #include "sleepchart.h"
 
 #ifdef _WIN32
@@ -37,8 +40,10 @@ std::string FactoryFile(const char* name) {
   const char* last = plat::LastPathSeparator(exe);
   return std::string(exe, last ? size_t(last - exe) + 1 : 0) + "COND\\DEFAULT\\" + name;
 #else
-  return std::string(std::strcmp(name, "SOMNARA.INF") == 0 ? AIRSCAN_BATCH_VIEWER_DIR : AIRSCAN_BATCH_HYPNOGRAM_DIR) +
-         name;
+  const char* folder = std::strcmp(name, "SOMNARA.INF") == 0   ? AIRSCAN_BATCH_VIEWER_DIR
+                       : std::strcmp(name, "RESPLOG.INI") == 0 ? AIRSCAN_BATCH_AIRSCAN_DIR
+                                                               : AIRSCAN_BATCH_HYPNOGRAM_DIR;
+  return std::string(folder) + name;
 #endif
 }
 
@@ -199,8 +204,15 @@ bool RunBatch(const BatchOptions& o, BatchResult* result, std::string* error) {
   std::vector<RespAnalyChannel> table;
   for (const auto& c : feeder.ChannelTable()) table.push_back(ChannelOf(c));
 
-  RespEngineState s;
+  // The plug-in's instance record: its engine state, and the trend condition with the
+  // channels its traces are bound to.
+  auto plug = std::make_unique<airscan_plug::RespAnalyInfo>();
+  RespEngineState& s = plug->engine;
   if (!o.conds.empty()) ReadConditions(o.conds.c_str(), s);
+  const std::string settings = o.conds.empty() ? FactoryFile("RESPLOG.INI") : o.conds;
+  airscan_plug::TrendConditionRead(plug->trend, settings.c_str());
+  plug->sao2TrendSmothSw = uint16_t(plat::IniGetInt("INITIAL", "SaO2TrendSmothSw", 1, settings.c_str()));
+  plug->dsaSetupEnable = o.dsa ? 1 : 0;
   s.cond.respEventEnable = o.respiration, s.cond.arousalEventEnable = o.arousals, s.cond.legEventEnable = o.legs;
   s.cond.maxPhysiCalTime = o.calSeconds;
   s.pageTime = feed.pageSeconds;
@@ -222,7 +234,11 @@ bool RunBatch(const BatchOptions& o, BatchResult* result, std::string* error) {
   BRKITSetInfo(info, RESPINFO_HYPOTIME, 0, s.cond.hypopneaDuration);
   BRKITSetInfo(info, RESPINFO_AROUSALTIME, 0, s.cond.arousalMinDur);
   BRKITSetInfo(info, RESPINFO_SAO2LIMITLEVEL, 0, s.cond.sao2LimitLevel);
+  BRKITSetInfo(info, RESPINFO_SAO2SMOOTH, 0, plug->sao2TrendSmothSw);
   BRKITSetInfo(info, RESPINFO_EPOCHTIME, 0, epochTime);
+  // The seconds of the scored epochs, as the plug-in hands them (they size the trend blocks).
+  const int32_t scoredSeconds = int32_t(std::min<int64_t>(int64_t(epochs) * epochTime, kMaxSeconds));
+  BRKITSetInfo(info, RESPINFO_RECORDSECONDS, 0, scoredSeconds);
   BRKITSetInfo(info, RESPINFO_SAMPLERATE, 0, s.sampleRate);
   for (int i = 0; i < 6; ++i) BRKITSetInfo(info, RESPINFO_STARTTIME, i, clock[i]);
   const int32_t recordEpochs = (feeder.TotalSeconds() + epochTime - 1) / epochTime;
@@ -269,10 +285,16 @@ bool RunBatch(const BatchOptions& o, BatchResult* result, std::string* error) {
   cal.finish();
   cal.freePages();
 
+  // The trend traces bound to the recording's channels and pushed into the record, as the
+  // plug-in pushes them when the run starts; then the trend blocks for the scored night.
+  airscan_plug::RespTrendAutoChannels(*plug);
+  airscan_plug::RespTrendBindTraces(*plug, info, false);
+  airscan_plug::RespTrendEngineTraces(*plug);
   Engine engine(s, ports);
   s.runMode = RUN_ANALYSIS;
   engine.setup();
   engine.rolePages();
+  BRKITCreateTrendBuffer(info, scoredSeconds);
   result->pages = feeder.FeedAll([&](const stagewise_run::FeedPage& p) {
     for (const auto& c : p.channels) engine.feed(c.display, c.samples, c.count);
     engine.pageDone();

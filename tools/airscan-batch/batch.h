@@ -15,6 +15,7 @@ struct BatchOptions {
   // The conditions of the run's start dialog: every event family on.
   bool respiration = true, arousals = true, legs = true;
   bool secondTable = false;  // NAME.seconds.csv: the arousal detection's values of every second
+  bool dsa = false;          // the spectrum trend traces are fed too (DSASetupEnable)
 };
 
 // One scored event as the runner reports it, seconds from the recording's start.

@@ -1,11 +1,13 @@
 // airscan-batch: the respiration analysis of one recording as the plug-in runs it in the viewer.
 //
 //   airscan-batch RECORDING --hyp FILE.HYP [--conds RESPLOG.INI] [--cal START,SECONDS]
-//                 [--truth EVENTS.csv] [--seconds] --out FOLDER
+//                 [--truth EVENTS.csv] [--seconds] [--dsa] --out FOLDER
 //
 // Reads the recording (native or EDF/EDF+) through the recording control library, pages it as
 // the viewer feeds its plug-ins, calibrates over START..START+SECONDS (default 0,300), analyses
-// every page, writes into the existing FOLDER NAME.RSP (and NAME.RTD when a trend slot is in use),
+// every page, writes into the existing FOLDER NAME.RSP and NAME.RTD (the trend traces of the
+// conditions file's [GRAPHINFO], reduced page by page; --dsa also feeds its spectrum traces, as
+// the report layout's DSASetupEnable does in the viewer; no .RTD when no trace is in use),
 // NAME.found.csv (the events found, in the truth's kind,start,duration,detail layout), with --seconds
 // NAME.seconds.csv (the arousal detection's word, score and values of every second), and prints one
 // JSON object: AHI, obstructive, central and mixed apnoeas and hypopnoeas, ODI3, ODI4, T90, the
@@ -26,7 +28,7 @@ using namespace airscan_batch;
 
 int Usage(FILE* to) {
   std::fputs("usage: airscan-batch RECORDING --hyp FILE.HYP [--conds RESPLOG.INI] [--cal START,SECONDS]\n"
-             "                     [--truth EVENTS.csv] [--seconds] --out FOLDER\n",
+             "                     [--truth EVENTS.csv] [--seconds] [--dsa] --out FOLDER\n",
              to);
   return to == stdout ? 0 : 2;
 }
@@ -86,6 +88,8 @@ int main(int argc, char** argv) {
       *value = argv[++i];
     } else if (arg == "--seconds") {
       o.secondTable = true;
+    } else if (arg == "--dsa") {
+      o.dsa = true;
     } else if (arg == "--help" || arg == "-h") {
       return Usage(stdout);
     } else if (!value && !arg.empty() && arg[0] != '-' && o.recording.empty()) {
