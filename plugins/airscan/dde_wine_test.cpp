@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -165,13 +166,14 @@ TEST_F(Automation, TheServiceAnswersItsTopicsAndCarriesOutSetpathAndTmpdel) {
   // A link in the temporary folder to the outside file: the link is refused, the file kept.
   const std::string link = TempPath("airscan-dde-link.txt");
   DeleteFileA(link.c_str());
-  if (CreateSymbolicLinkA(link.c_str(), outside.c_str(), 0)) {
+  // (Wine 8 answers the call without making a link: then the link rows run natively only.)
+  if (CreateSymbolicLinkA(link.c_str(), outside.c_str(), 0) && Exists(link)) {
     EXPECT_EQ(Client("TMPDEL", link.c_str()), 0);
     EXPECT_TRUE(Exists(outside));
     EXPECT_TRUE(Exists(link)) << "a link is not deleted";
     DeleteFileA(link.c_str());
   } else {
-    std::printf("no symbolic links in this prefix (error %lu): the link row runs natively only\n", GetLastError());
+    std::printf("no symbolic links in this prefix: the link rows run natively only\n");
   }
   // Too long for the shared text: cut, and refused as a path.
   EXPECT_EQ(Client("TMPDEL", (TempPath("") + std::string(300, 'x')).c_str()), 2);
@@ -201,7 +203,12 @@ TEST_F(Automation, ShiftAnalysisOpensAndClosesTheDebugWindow) {
   HWND d = Debug();
   ASSERT_NE(d, nullptr);
   EXPECT_TRUE(IsWindowVisible(d));
-  EXPECT_EQ(GetParent(d) == plugin_ || GetWindow(d, GW_OWNER) == plugin_, true);
+  // Owned by the plug-in window's top-level window (a child window owns no popup).
+  EXPECT_EQ(GetWindow(d, GW_OWNER), GetAncestor(plugin_, GA_ROOT));
+  RECT rc{};
+  GetWindowRect(d, &rc);
+  EXPECT_EQ(rc.left, 0) << "at the screen's top left";
+  EXPECT_EQ(rc.top, 0);
   EXPECT_EQ(IsDlgButtonChecked(d, 1543), BST_CHECKED) << "Resp at start";
   EXPECT_EQ(Record()->info.runActive, 0) << "Shift + Analysis starts no run";
   ShiftAnalysis();
