@@ -20,6 +20,7 @@
 #include "app/somnara/viewer.h"
 #include "breathkit.h"
 #include "plugin.h"
+#include "plugins/airscan/debugwnd_viewer.h"
 #include "sleepchart.h"
 #include "widgetry.h"
 
@@ -272,6 +273,7 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
   std::printf("%d of %d respiratory events with a body position\n", positioned, int(BRKITGetRespIndexCount(info)));
   EXPECT_GT(positioned, 0) << "no body positions in the result";
   Picture(w, "screenshots/airscan-viewer-after-JP.png");
+  airscan_plug::DebugWindowPictures(w, resp);
   ViewCloseRecord(w, rec);
   testing::Pump(200);
   DestroyWindow(w);
