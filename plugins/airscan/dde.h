@@ -16,6 +16,7 @@ class TempFiles;
 constexpr char kDdeService[] = "NVIEWRESPANALYDDE";
 constexpr int kDdeSlots = 32;
 constexpr int kDdeFirstCommand = 1050;  // RespDdeCommand: 1050 + slot
+constexpr int kDdeLastCommand = 1073;   // REPTFREE06, the last slot with a topic
 constexpr size_t kAutomationTextSize = 260;  // 259 characters and the terminator
 constexpr size_t kPendingDeletions = 16;     // TMPDEL posts not yet handled
 

@@ -137,7 +137,7 @@ int RespDdeStart(HWND window) { return TheDdeService().Start(window, g_ddeml, g_
 int RespDdeStop(HWND window) { return TheDdeService().Stop(window); }
 
 bool RespDdeCommand(Plugin& p, int id) {
-  if (id < kDdeFirstCommand || id >= kDdeFirstCommand + kDdeSlots) return false;
+  if (id < kDdeFirstCommand || id > kDdeLastCommand) return false;
   RespDdeService& s = TheDdeService();
   // Only the service's own window carries its commands out.
   if (!s.Running() || s.Window() != p.w) return true;

@@ -48,7 +48,7 @@ class Lib final : public DdeLibrary {
   }
   void SendCommand(void*, int command) override { Check(command, false); }
   static void Check(int command, bool posted) {
-    if (command < kDdeFirstCommand || command >= kDdeFirstCommand + 24 || !*DdeTopicName(command - kDdeFirstCommand))
+    if (command < kDdeFirstCommand || command > kDdeLastCommand || !*DdeTopicName(command - kDdeFirstCommand))
       __builtin_trap();
     if (posted != DdeSlotPosted(command - kDdeFirstCommand)) __builtin_trap();
   }
