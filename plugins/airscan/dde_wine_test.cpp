@@ -13,6 +13,7 @@
 
 #include "plugin.h"
 #include "plugins/airscan/airscan.h"
+#include "plugins/airscan/debugwnd_viewer.h"
 
 namespace {
 
@@ -114,18 +115,18 @@ class Automation : public ::testing::Test {
     auto* r = reinterpret_cast<airscan_plug::AirscanRecord*>(GetWindowLongPtrA(plugin_, 0));
     return r ? r->plugin : nullptr;
   }
-  // "Analysis" pressed with Shift held, as the button reports it.
-  void ShiftAnalysis() {
-    BYTE keys[256] = {};
-    GetKeyboardState(keys);
-    keys[VK_SHIFT] = 0x80;
-    SetKeyboardState(keys);
-    SendMessageA(plugin_, WM_COMMAND, MAKEWPARAM(1113, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(plugin_, 1113)));
-    keys[VK_SHIFT] = 0;
-    SetKeyboardState(keys);
-    Pump();
-  }
   HWND Debug() const { return static_cast<HWND>(Record()->info.debugWindow); }
+  // Shift + "Analysis": the debug window it opened (null when it closed one).
+  HWND ShiftAnalysis() {
+    airscan_plug::PressShiftAnalysis(plugin_);
+    Pump();
+    return Debug();
+  }
+  // The dialog is gone and the record no longer names it.
+  bool Gone(HWND d) {
+    Pump();
+    return !IsWindow(d) && Debug() == nullptr;
+  }
   HWND host_ = nullptr, plugin_ = nullptr;
   std::string program_, settings_;
 };
@@ -199,8 +200,7 @@ TEST_F(Automation, WithDolvenEnable0ThereIsNoService) {
 TEST_F(Automation, ShiftAnalysisOpensAndClosesTheDebugWindow) {
   Start(0, "airscan-debug");
   ASSERT_NE(Record(), nullptr);
-  ShiftAnalysis();
-  HWND d = Debug();
+  HWND d = ShiftAnalysis();
   ASSERT_NE(d, nullptr);
   EXPECT_TRUE(IsWindowVisible(d));
   // Owned by the plug-in window's top-level window (a child window owns no popup).
@@ -211,47 +211,38 @@ TEST_F(Automation, ShiftAnalysisOpensAndClosesTheDebugWindow) {
   EXPECT_EQ(rc.top, 0);
   EXPECT_EQ(IsDlgButtonChecked(d, 1543), BST_CHECKED) << "Resp at start";
   EXPECT_EQ(Record()->info.runActive, 0) << "Shift + Analysis starts no run";
-  ShiftAnalysis();
-  EXPECT_EQ(Debug(), nullptr);
-  EXPECT_FALSE(IsWindow(d)) << "closed by the second press";
+  EXPECT_EQ(ShiftAnalysis(), nullptr);
+  EXPECT_TRUE(Gone(d)) << "closed by the second press";
 
   // Its caption button closes it; one press opens it again, with the list kind kept.
-  ShiftAnalysis();
-  d = Debug();
+  d = ShiftAnalysis();
   ASSERT_NE(d, nullptr);
   SendMessageA(GetDlgItem(d, 1544), BM_CLICK, 0, 0);
   Pump();
   EXPECT_EQ(Record()->info.debugListKind, 1);
   EXPECT_EQ(SendDlgItemMessageA(d, 1546, LB_GETCOUNT, 0, 0), 0) << "no records: the list stays empty";
   SendMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0);
-  Pump();
-  EXPECT_FALSE(IsWindow(d));
-  EXPECT_EQ(Debug(), nullptr);
-  ShiftAnalysis();
-  d = Debug();
+  EXPECT_TRUE(Gone(d)) << "the caption button";
+  d = ShiftAnalysis();
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(IsDlgButtonChecked(d, 1544), BST_CHECKED) << "the list kind survives";
-  // "Close", then the escape key (not handled: it stays).
+  // The escape key is not handled (it stays); "Close" closes it.
   SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   Pump();
   EXPECT_TRUE(IsWindow(d));
   SendMessageA(GetDlgItem(d, IDOK), BM_CLICK, 0, 0);
-  Pump();
-  EXPECT_FALSE(IsWindow(d));
-  EXPECT_EQ(Debug(), nullptr);
+  EXPECT_TRUE(Gone(d)) << "Close";
 
-  // The plug-in window takes an open debug window with it.
-  ShiftAnalysis();
-  d = Debug();
+  // Closing the recording closes it; the plug-in window takes an open one with it.
+  d = ShiftAnalysis();
   ASSERT_NE(d, nullptr);
   SendMessageA(plugin_, OPTM_CLOSERECORD, 0, 0);
-  EXPECT_FALSE(IsWindow(d)) << "closing the recording closes it";
-  ShiftAnalysis();
-  d = Debug();
+  EXPECT_TRUE(Gone(d)) << "the recording closed";
+  d = ShiftAnalysis();
   ASSERT_NE(d, nullptr);
   DestroyWindow(plugin_);
-  EXPECT_FALSE(IsWindow(d)) << "it never outlives the record";
   Pump();
+  EXPECT_FALSE(IsWindow(d)) << "it never outlives the record";
 }
 
 }  // namespace

@@ -22,13 +22,7 @@ RespAnalyInfo* Info(HWND resp) {
 }
 
 void ShiftAnalysis(HWND resp) {
-  BYTE keys[256] = {};
-  GetKeyboardState(keys);
-  keys[VK_SHIFT] = 0x80;
-  SetKeyboardState(keys);
-  SendMessageA(resp, WM_COMMAND, MAKEWPARAM(1113, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(resp, 1113)));
-  keys[VK_SHIFT] = 0;
-  SetKeyboardState(keys);
+  PressShiftAnalysis(resp);
   somnara::testing::Pump(200);
 }
 
