@@ -11,12 +11,6 @@ namespace airscan {
 
 namespace {
 
-// arousalBases of the record, in order.
-enum Base : int {
-  TOTAL_BASE, EDGE_HOLD, EDGE_BASE, RESERVED_A, FREQ_HOLD, FREQ_BASE, RESERVED_B, ALPHA_SHARE, ALPHA_SMOOTH,
-  ALPHA_BASE, THETA_SHARE, THETA_SMOOTH, THETA_BASE, SWS_BASE, EMG_BASE
-};
-
 // Sleep onset and offset epochs and the stage of every second.
 struct Stages {
   int64_t onset = 0, offset = 0;

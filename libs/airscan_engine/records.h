@@ -198,6 +198,13 @@ int32_t FilterSlotOf(int32_t role);
 // Run modes (shared with the run control).
 enum RunMode : uint16_t { RUN_IDLE = 0, RUN_CALIBRATION = 1, RUN_ANALYSIS = 2 };
 
+// arousalBases of the per-second record, in order: the arousal detection's holds, shares and
+// baselines (the two reserved places are kept 0).
+enum ArousalBase : int {
+  TOTAL_BASE, EDGE_HOLD, EDGE_BASE, RESERVED_A, FREQ_HOLD, FREQ_BASE, RESERVED_B, ALPHA_SHARE, ALPHA_SMOOTH,
+  ALPHA_BASE, THETA_SHARE, THETA_SMOOTH, THETA_BASE, SWS_BASE, EMG_BASE
+};
+
 // The engine's state of one plug-in instance.
 struct RespEngineState {
   // inputs

@@ -2,6 +2,8 @@
 // and speaks to it only by OPTM_* messages; OPTM_SETPATH 0 reads the settings, makes the
 // scoring record and the panel; every page of a run goes to the engine through the run control.
 #include "plugins/airscan/airscan.h"
+#include "plugins/airscan/ddeml.h"
+#include "plugins/airscan/debugwndwin.h"
 #include "plugins/airscan/trendgridwin.h"
 
 #include <algorithm>
@@ -45,6 +47,7 @@ void SetUp(Plugin& p, const char* folder) {
   RespAnalyInfo& r = p.info;
   if (!SetSettingsFolder(r, folder)) return;  // a folder too long for the paths is refused
   ReadSettings(r);
+  if (r.dolvenEnable) RespDdeStart(p.w);
   // The scoring records are made afresh; the children of a first call are kept and given the
   // new record before the old one goes.
   void* old = r.respInfo;
@@ -79,6 +82,9 @@ void SetUp(Plugin& p, const char* folder) {
 void SaveSettingsAndFree(Plugin& p) {
   RespAnalyInfo& r = p.info;
   if (r.runTimerActive) KillTimer(p.w, kPageTimer), r.runTimerActive = 0;
+  // The debug window reads the record: it goes before the record does.
+  RespDebugClose(p);
+  RespDdeStop(p.w);
   DeleteInfo(r.respInfo2);
   DeleteInfo(r.respInfo3);
   if (HWND t = static_cast<HWND>(r.trendWindow)) DestroyWindow(t), r.trendWindow = nullptr;
@@ -211,6 +217,7 @@ LRESULT OnOpenRecord(HWND w, UINT, WPARAM, LPARAM lp) {
 LRESULT OnCloseRecord(HWND w, UINT, WPARAM, LPARAM) {
   if (Held h(w); h) {
     CloseRecord(*h.p);
+    RespDebugClose(*h.p);
     RespAnalyUpdateButtons(*h.p);
   }
   return 0;
@@ -614,6 +621,7 @@ LRESULT OnPageDone(HWND w, UINT, WPARAM, LPARAM lp) {
   Held h(w);
   if (!h || !h.p->control) return 0;
   h.p->control->PageDone(static_cast<int32_t>(lp));
+  if (!r.runActive) RespDebugRefresh(*h.p);
   return 0;
 }
 
@@ -662,7 +670,7 @@ LRESULT OnHScroll(HWND w, UINT, WPARAM wp, LPARAM lp) {
 
 LRESULT OnCommand(HWND w, UINT, WPARAM wp, LPARAM lp) {
   Held h(w);
-  if (h) OnChildNotify(*h.p, LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp));
+  if (h && !RespDdeCommand(*h.p, LOWORD(wp))) OnChildNotify(*h.p, LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp));
   return 0;
 }
 

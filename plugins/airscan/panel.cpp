@@ -9,6 +9,7 @@
 #include "paneutil.h"
 #include "platform/seams.h"
 #include "plugins/airscan/airscan.h"
+#include "plugins/airscan/debugwndwin.h"
 #include "plugins/airscan/eventpanel.h"
 #include "plugins/airscan/tables.h"
 #include "resources/airscan/airscan_res.h"
@@ -362,7 +363,9 @@ void OnChildNotify(Plugin& p, int id, int code, HWND sender) {
       RespAnalyUpdateButtons(p);
       break;
     case ID_ANALYSIS:
-      if (code == 0 && p.control && plat::KeyState(VK_SHIFT) >= 0) p.control->PressAnalysis();
+      if (code != 0) break;
+      if (plat::KeyState(VK_SHIFT) < 0) RespDebugWindow(p);  // with Shift: the debug window
+      else if (p.control) p.control->PressAnalysis();
       break;
     case ID_TREND:
       if (!r.trendWindow) OpenTrendWindow(p);

@@ -22,6 +22,7 @@
 #include "app/somnara/viewer.h"
 #include "breathkit.h"
 #include "plugin.h"
+#include "plugins/airscan/debugwnd_viewer.h"
 #include "plugins/airscan/testdialogs.h"
 #include "sleepchart.h"
 #include "widgetry.h"
@@ -339,6 +340,7 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
   EXPECT_NE(ahi, "");
   EXPECT_NE(ahi, "0.00 ");
   Picture(w, "screenshots/airscan-viewer-after-JP.png");
+  airscan_plug::DebugWindowPictures(w, resp);
 
   // The night's truth scored by another system, imported through the channel panel's "Event
   // Score Import.." in the factory comma format: it replaces the run's events, takes the body

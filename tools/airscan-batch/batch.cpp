@@ -104,8 +104,6 @@ std::string Fixed(double v, int places) { return plat::fmt::Fixed(plat::fmt::Tie
 // carry arousal bits: its stage, word and score, each value beside its baseline, and whether the
 // seconds before were loud enough for the bits to be kept.
 std::string SecondTable(const RespEngineState& s) {
-  enum { TOTAL_BASE, EDGE_HOLD, EDGE_BASE, FREQ_HOLD = 4, FREQ_BASE, ALPHA_SMOOTH = 8, ALPHA_BASE, THETA_SMOOTH = 11,
-         THETA_BASE, EMG_BASE = 14 };
   const double loud = kArousalLoudShare * double(s.arousalBaseline[0]), remLoud = kArousalLoudShare * double(s.arousalRemTotal);
   std::string out = "second,stage,word,score,total_base,loud,edge,edge_base,freq,freq_base,alpha_share,alpha_base,"
                     "theta_share,theta_base,emg,emg_base,hr_before,hr_ahead,hr_rise\n";
