@@ -609,7 +609,7 @@ LRESULT OnPageWave(HWND w, UINT, WPARAM wp, LPARAM lp) {
   if (!h || !samples || !h.p->control) return 0;
   Plugin& p = *h.p;
   RespAnalyInfo& r = p.info;
-  const int channel = LOWORD(wp), rate = HIWORD(wp);
+  const int rate = HIWORD(wp);
   const int64_t n = int64_t(r.pageTime) * rate;
   if (n <= 0 || n > 16 * 1024 * 1024) return 0;
   // The engine reduces the page for the trend traces too (their points, then its records).
@@ -621,7 +621,7 @@ LRESULT OnPageDone(HWND w, UINT, WPARAM, LPARAM lp) {
   Held h(w);
   if (!h || !h.p->control) return 0;
   h.p->control->PageDone(static_cast<int32_t>(lp));
-  if (!r.runActive) RespDebugRefresh(*h.p);
+  if (!h.p->info.runActive) RespDebugRefresh(*h.p);
   return 0;
 }
 
