@@ -45,13 +45,22 @@ std::vector<uint8_t> RgbFromDib(const void* bits, size_t n) {
   return rgb;
 }
 
-void PrintTree(HWND w, HDC dc, POINT origin) {
+namespace {
+
+// One window into dc at origin, drawn only inside clip (dc coordinates): a child shows only
+// where its parent's client area and every ancestor's leave room, as on the screen.
+void PrintClipped(HWND w, HDC dc, POINT origin, const RECT& clip) {
   RECT wr, cr;
   GetWindowRect(w, &wr);
   GetClientRect(w, &cr);
+  const RECT whole{origin.x, origin.y, origin.x + wr.right - wr.left, origin.y + wr.bottom - wr.top};
+  RECT shown;
+  if (!IntersectRect(&shown, &whole, &clip)) return;
   POINT client{0, 0};
   ClientToScreen(w, &client);
   int cx = origin.x + client.x - wr.left, cy = origin.y + client.y - wr.top;
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, shown.left, shown.top, shown.right, shown.bottom);
   if (cr.right > 0 && cr.bottom > 0) {
     HDC mem = CreateCompatibleDC(dc);
     HBITMAP bmp = CreateCompatibleBitmap(dc, cr.right, cr.bottom);
@@ -73,17 +82,28 @@ void PrintTree(HWND w, HDC dc, POINT origin) {
   LONG style = GetWindowLongA(w, GWL_STYLE);
   const bool edge = (GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0;
   if ((style & WS_BORDER || edge) && (style & WS_CHILD) && (style & WS_CAPTION) != WS_CAPTION) {
-    RECT f{origin.x, origin.y, origin.x + wr.right - wr.left, origin.y + wr.bottom - wr.top};
+    RECT f = whole;
     FrameRect(dc, &f, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
   }
+  RestoreDC(dc, saved);
+  const RECT area{cx, cy, cx + cr.right, cy + cr.bottom};
+  RECT inner;
+  if (!IntersectRect(&inner, &area, &shown)) return;
   std::vector<HWND> children;
   for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
     if (!IsWindowVisible(*it)) continue;
     RECT r;
     GetWindowRect(*it, &r);
-    PrintTree(*it, dc, POINT{origin.x + r.left - wr.left, origin.y + r.top - wr.top});
+    PrintClipped(*it, dc, POINT{origin.x + r.left - wr.left, origin.y + r.top - wr.top}, inner);
   }
+}
+
+}  // namespace
+
+void PrintTree(HWND w, HDC dc, POINT origin) {
+  const RECT everywhere{-(1 << 20), -(1 << 20), 1 << 20, 1 << 20};
+  PrintClipped(w, dc, origin, everywhere);
 }
 
 namespace {

@@ -531,5 +531,99 @@ TEST_F(Staging, DetectionSetupPagesShowTheDemoEpochsComponents) {
   }
 }
 
+// The channel panel in the viewer's slot, lower than its column of controls: the user turns the
+// wheel over it, the Detection Setup button comes into view and a click on it, where the panel
+// shows it, opens the sheet; Tab to a list out of view brings that list back.
+struct SheetWatch {
+  bool opened = false;
+} g_sheet;
+
+void CALLBACK CancelSheet(HWND, UINT, UINT_PTR, DWORD) {
+  HWND sheet = FindWindowA(nullptr, "Component Detection Setup");
+  if (!sheet || !IsWindowVisible(sheet)) return;
+  g_sheet.opened = true;
+  SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+}
+
+// A control's place in the panel's client area.
+RECT InPanel(HWND panel, HWND c) {
+  RECT r;
+  GetWindowRect(c, &r);
+  MapWindowPoints(nullptr, panel, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+TEST_F(Staging, TheChannelPanelScrollsItsControlsIntoTheViewersSlot) {
+  if (GetFileAttributesA(DemoNight().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no demo night";
+  const std::string night = folder_.Path() + "\\NIGHT1.DAT";
+  ASSERT_TRUE(CopyFileA(DemoNight().c_str(), night.c_str(), FALSE));
+  for (int language : {1, 0}) {
+    const Viewer v = OpenNight(language, night);
+    ASSERT_NE(v.info, nullptr) << "language " << language;
+    HWND tab = GetDlgItem(v.w, OPT_B_TAB_ID);
+    SendMessageA(v.w, WM_COMMAND, MAKEWPARAM(OPT_B_TAB_ID, BN_CLICKED), reinterpret_cast<LPARAM>(tab));
+    ShowWindow(v.w, SW_RESTORE);
+    SetWindowPos(v.w, nullptr, 0, 0, 1280, 800, SWP_NOZORDER | SWP_NOACTIVATE);
+    testing::PumpAsViewer(500);
+    HWND panel = GetDlgItem(v.stager, stagewise::kChannelPanelId);
+    ASSERT_NE(panel, nullptr);
+    RECT client;
+    GetClientRect(panel, &client);
+    HWND detection = GetDlgItem(panel, stagewise::IDC_PANEL_DETECTION), emg = GetDlgItem(panel, 2306);
+    const RECT before = InPanel(panel, detection);
+    if (before.bottom <= client.bottom) {
+      ADD_FAILURE() << "the slot (" << client.bottom << " px) holds the whole column: nothing to scroll";
+      CloseNight(v);
+      continue;
+    }
+    // The wheel over a button of the panel (the button hands it to the panel), a notch at a time.
+    HWND help = GetDlgItem(panel, stagewise::IDC_PANEL_HELP);
+    const LONG helpTop = InPanel(panel, help).top;
+    for (int notch = 0; notch < 20 && InPanel(panel, detection).bottom > client.bottom; ++notch) {
+      SendMessageA(help, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+      testing::PumpAsViewer(20);
+    }
+    const RECT shown = InPanel(panel, detection);
+    EXPECT_GE(shown.top, 0);
+    EXPECT_LE(shown.bottom, client.bottom) << "the button is in view";
+    HWND bar = GetDlgItem(panel, 2330);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_GT(GetScrollPos(bar, SB_CTL), 0);
+    RECT br = InPanel(panel, bar);
+    EXPECT_EQ(br.right, client.right) << "the bar along the panel's right edge";
+    EXPECT_LE(InPanel(panel, detection).right, br.left) << "beside the controls, not over them";
+    const std::string lang = language ? "JP" : "EG";
+    EXPECT_TRUE(CaptureWindowTree(v.stager, "screenshots/stagewise-channel-panel-scrolled-" + lang + ".png"));
+
+    // The click where the panel shows the button.
+    const POINT at{(shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2};
+    EXPECT_EQ(ChildWindowFromPointEx(panel, at, CWP_SKIPINVISIBLE), detection);
+    g_sheet = SheetWatch{};
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, CancelSheet);
+    POINT local = at;
+    MapWindowPoints(panel, detection, &local, 1);
+    SendMessageA(detection, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(local.x, local.y));
+    SendMessageA(detection, WM_LBUTTONUP, 0, MAKELPARAM(local.x, local.y));
+    const DWORD start = GetTickCount();
+    while ((!g_sheet.opened || FindWindowA(nullptr, "Component Detection Setup")) && GetTickCount() - start < 20000)
+      testing::PumpAsViewer(100);
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(g_sheet.opened) << "the sheet opened from the scrolled panel";
+
+    // Back to the top, then the keyboard's way to the EMG list below the view.
+    SendMessageA(panel, WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), reinterpret_cast<LPARAM>(bar));
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 0);
+    EXPECT_EQ(InPanel(panel, help).top, helpTop) << "the top again";
+    if (InPanel(panel, emg).bottom > client.bottom) {
+      SendMessageA(panel, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(emg), TRUE);
+      testing::PumpAsViewer(20);
+      const RECT r = InPanel(panel, emg);
+      EXPECT_GE(r.top, 0);
+      EXPECT_LE(r.bottom, client.bottom) << "the list that took the focus is in view";
+    }
+    CloseNight(v);
+  }
+}
+
 }  // namespace
 }  // namespace somnara
