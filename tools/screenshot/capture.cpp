@@ -136,25 +136,31 @@ void DrawCaption(HWND w, HDC dc) {
 
 }  // namespace
 
-bool CaptureWindowTree(HWND w, const std::string& out) {
-  MakeFolders(out);
+std::vector<uint8_t> PrintTreeRGB(HWND w, int* width, int* height) {
   RECT wr;
   GetWindowRect(w, &wr);
-  int width = wr.right - wr.left, height = wr.bottom - wr.top;
-  if (width <= 0 || height <= 0) return false;
+  *width = wr.right - wr.left, *height = wr.bottom - wr.top;
+  if (*width <= 0 || *height <= 0) return {};
   void* bits = nullptr;
   HDC screen = GetDC(nullptr);
-  HBITMAP dib = winskel::CreateTopDown32(screen, width, height, &bits);
+  HBITMAP dib = winskel::CreateTopDown32(screen, *width, *height, &bits);
   ReleaseDC(nullptr, screen);
-  if (!dib) return false;
+  if (!dib) return {};
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, dib);
   if (GetWindowLongA(w, GWL_STYLE) & WS_CAPTION) DrawCaption(w, dc);
   PrintTree(w, dc, POINT{0, 0});
   GdiFlush();
-  std::vector<uint8_t> rgb = RgbFromDib(bits, static_cast<size_t>(width) * height);
+  std::vector<uint8_t> rgb = RgbFromDib(bits, static_cast<size_t>(*width) * *height);
   SelectObject(dc, old);
   DeleteDC(dc);
   DeleteObject(dib);
-  return WritePng(out, width, height, rgb);
+  return rgb;
+}
+
+bool CaptureWindowTree(HWND w, const std::string& out) {
+  MakeFolders(out);
+  int width = 0, height = 0;
+  const std::vector<uint8_t> rgb = PrintTreeRGB(w, &width, &height);
+  return !rgb.empty() && WritePng(out, width, height, rgb);
 }

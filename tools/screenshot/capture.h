@@ -13,6 +13,8 @@ bool CaptureClient(HWND window, const std::string& path);
 // The whole window as the headless driver cannot show it: a plain caption bar, then the
 // window and each visible child, bottom of the Z order first, printed into one picture.
 bool CaptureWindowTree(HWND window, const std::string& path);
+// That picture as 8-bit RGB rows, top row first (empty on failure).
+std::vector<uint8_t> PrintTreeRGB(HWND window, int* width, int* height);
 // The same picture as 8-bit RGB rows, top row first (empty on failure).
 std::vector<uint8_t> PrintClientRGB(HWND window, int* width, int* height);
 // 8-bit RGB rows from pixels pixels of a 32-bit top-down DIB (blue, green, red, unused).

@@ -21,6 +21,7 @@
 #include "app/somnara/testing/viewer_picture.h"
 #include "app/somnara/testing/viewer_testing.h"
 #include "app/somnara/viewer.h"
+#include "inkpress.h"
 #include "paneutil.h"
 #include "plugin.h"
 #include "plugins/plugbase/plugskeleton.h"
@@ -623,6 +624,100 @@ TEST_F(Staging, TheChannelPanelScrollsItsControlsIntoTheViewersSlot) {
     }
     CloseNight(v);
   }
+}
+
+// The plug-in window's Report button as the user clicks it in the viewer, with the report's
+// full computation (OrgReport 2) on the demo night before it is scored: a plain click warns
+// that the scored night is short of six hours and prints nothing; Shift puts the page on the
+// clipboard as a metafile, with no preview and no print; Ctrl skips the checks, previews, and
+// Print files the page.
+// A modifier held down on this thread's keyboard, as the user holds it while clicking.
+void HoldKey(int key, int left, bool down) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[key] = keys[left] = down ? 0x80 : 0;
+  SetKeyboardState(keys);
+}
+
+struct PreviewWatch {
+  int previews = 0;
+} g_preview;
+
+void CALLBACK PrintFromPreview(HWND, UINT, UINT_PTR, DWORD) {
+  HWND d = FindWindowA("#32770", "Print Preview");
+  if (!d || !IsWindowVisible(d)) return;
+  ++g_preview.previews;
+  PostMessageA(d, WM_COMMAND, IDOK, 0);
+}
+
+void ClickButton(HWND b) {
+  RECT r;
+  GetClientRect(b, &r);
+  const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+  SendMessageA(b, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageA(b, WM_LBUTTONUP, 0, at);
+}
+
+TEST_F(Staging, TheReportButtonCopiesWithShiftAndPrintsWithoutChecksWithCtrl) {
+  if (GetFileAttributesA(DemoNight().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no demo night";
+  const std::string night = folder_.Path() + "\\NIGHT1.DAT";
+  ASSERT_TRUE(CopyFileA(DemoNight().c_str(), night.c_str(), FALSE));
+  const std::string layout = folder_.Cond("ASTAGERPTX.INF");
+  ASSERT_TRUE(CopyFileA("COND\\ASTAGERPTX.INF", layout.c_str(), FALSE)) << "the factory layout is installed";
+  WritePrivateProfileStringA("INITIAL", "OrgReport", "2", layout.c_str());
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, layout.c_str());
+  const Viewer v = OpenNight(0, night);
+  ASSERT_NE(v.info, nullptr);
+  stagewise::AUTOSTAGEINFO* info = v.info;
+  ASSERT_EQ(info->reportKind, 2) << "the full computation, with its checks";
+  const std::string prints = folder_.Path() + "\\PRINTS";
+  CreateDirectoryA(prints.c_str(), nullptr);
+  INKPRESSScript(3, reinterpret_cast<intptr_t>(prints.c_str()));
+  HWND report = GetDlgItem(v.stager, stagewise::kReportId);
+  ASSERT_NE(report, nullptr);
+  ASSERT_TRUE(IsWindowEnabled(report));
+  g_preview = PreviewWatch{};
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, PrintFromPreview);
+
+  // A plain click: warning 509, answered OK; no preview, nothing filed.
+  const intptr_t filed = INKPRESSScript(4, 0);
+  PaneUtilQueueDialogAnswer(IDOK);
+  ClickButton(report);
+  testing::PumpAsViewer(500);
+  EXPECT_EQ(PaneUtilQueueDialogAnswer(-1), 0) << "the warning was shown";
+  EXPECT_EQ(g_preview.previews, 0);
+  EXPECT_EQ(INKPRESSScript(4, 0), filed);
+  EXPECT_EQ(info->reports.ReportCheckOff, 0);
+
+  // Shift: the page on the clipboard as an enhanced metafile.
+  ASSERT_TRUE(OpenClipboard(v.w));
+  EmptyClipboard();
+  CloseClipboard();
+  HoldKey(VK_SHIFT, VK_LSHIFT, true);
+  ClickButton(report);
+  testing::PumpAsViewer(500);
+  HoldKey(VK_SHIFT, VK_LSHIFT, false);
+  EXPECT_EQ(g_preview.previews, 0) << "no preview for the copy";
+  EXPECT_EQ(INKPRESSScript(4, 0), filed) << "nothing printed";
+  ASSERT_TRUE(OpenClipboard(v.w));
+  HENHMETAFILE page = static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE));
+  EXPECT_NE(page, nullptr) << "the page as a metafile";
+  if (page) EXPECT_GT(GetEnhMetaFileBits(page, 0, nullptr), 1000u) << "with the page's drawing in it";
+  CloseClipboard();
+
+  // Ctrl: no checks, the preview, Print files one page.
+  PaneUtilQueueDialogAnswer(-1);
+  HoldKey(VK_CONTROL, VK_LCONTROL, true);
+  ClickButton(report);
+  const DWORD start = GetTickCount();
+  while (INKPRESSScript(4, 0) == filed && GetTickCount() - start < 20000) testing::PumpAsViewer(100);
+  HoldKey(VK_CONTROL, VK_LCONTROL, false);
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(info->reports.ReportCheckOff, 1);
+  EXPECT_EQ(g_preview.previews, 1);
+  EXPECT_EQ(INKPRESSScript(4, 0), filed + 1) << "the page went to the printer";
+  INKPRESSScript(-1, 0);
+  CloseNight(v);
 }
 
 }  // namespace
