@@ -9,6 +9,7 @@
 #include "paneutil.h"
 #include "platform/inifile.h"
 #include "platform/seams.h"
+#include "platform/winskel/dialogskel.h"
 #include "plugins/stagewise/engine/realbanks.h"
 #include "plugins/stagewise/views/reportitems.h"
 #include "plugins/stagewise/views/reportlayout.h"
@@ -580,7 +581,7 @@ int32_t PrintSleepReport(HWND window, AUTOSTAGEINFO& info, const ReportHost& hos
             static_cast<int32_t>(Item(g_report.job, INKJOB_PAGEHEIGHT))};
   const char* name = p.portrait ? (english ? "PRINTPREVIEW_EG" : "PRINTPREVIEW_JP")
                                 : (english ? "PRINTPREVIEWH_EG" : "PRINTPREVIEWH_JP");
-  const INT_PTR end = DialogBoxParamA(host.module, name, window, PreviewProc, reinterpret_cast<LPARAM>(&p));
+  const INT_PTR end = winskel::DialogBoxByName(host.module, name, window, PreviewProc, reinterpret_cast<LPARAM>(&p));
   INKPRESSFreeJob(g_report.job);
   g_report.job = nullptr;
   g_report.printerDC = nullptr;

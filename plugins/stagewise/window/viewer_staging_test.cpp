@@ -684,7 +684,8 @@ TEST_F(Staging, TheReportButtonCopiesWithShiftAndPrintsWithoutChecksWithCtrl) {
   PaneUtilQueueDialogAnswer(IDOK);
   ClickButton(report);
   testing::PumpAsViewer(500);
-  EXPECT_EQ(PaneUtilQueueDialogAnswer(-1), 0) << "the warning was shown";
+  EXPECT_EQ(PaneUtilQueueDialogAnswer(IDOK), 1) << "the warning took the answer";
+  PaneUtilQueueDialogAnswer(-1);
   EXPECT_EQ(g_preview.previews, 0);
   EXPECT_EQ(INKPRESSScript(4, 0), filed);
   EXPECT_EQ(info->reports.ReportCheckOff, 0);
@@ -702,16 +703,21 @@ TEST_F(Staging, TheReportButtonCopiesWithShiftAndPrintsWithoutChecksWithCtrl) {
   ASSERT_TRUE(OpenClipboard(v.w));
   HENHMETAFILE page = static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE));
   EXPECT_NE(page, nullptr) << "the page as a metafile";
-  if (page) EXPECT_GT(GetEnhMetaFileBits(page, 0, nullptr), 1000u) << "with the page's drawing in it";
+  if (page) {
+    EXPECT_GT(GetEnhMetaFileBits(page, 0, nullptr), 1000u) << "with the page's drawing in it";
+  }
   CloseClipboard();
 
   // Ctrl: no checks, the preview, Print files one page.
   PaneUtilQueueDialogAnswer(-1);
+  PaneUtilQueueDialogAnswer(IDOK);
   HoldKey(VK_CONTROL, VK_LCONTROL, true);
   ClickButton(report);
   const DWORD start = GetTickCount();
   while (INKPRESSScript(4, 0) == filed && GetTickCount() - start < 20000) testing::PumpAsViewer(100);
   HoldKey(VK_CONTROL, VK_LCONTROL, false);
+  EXPECT_EQ(PaneUtilQueueDialogAnswer(IDOK), 2) << "no warning with Ctrl";
+  PaneUtilQueueDialogAnswer(-1);
   KillTimer(nullptr, timer);
   EXPECT_EQ(info->reports.ReportCheckOff, 1);
   EXPECT_EQ(g_preview.previews, 1);
