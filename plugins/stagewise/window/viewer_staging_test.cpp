@@ -722,6 +722,22 @@ TEST_F(Staging, TheReportButtonCopiesWithShiftAndPrintsWithoutChecksWithCtrl) {
   EXPECT_EQ(info->reports.ReportCheckOff, 1);
   EXPECT_EQ(g_preview.previews, 1);
   EXPECT_EQ(INKPRESSScript(4, 0), filed + 1) << "the page went to the printer";
+
+  // The trend window's "Report Print...": the report with the form and options as they stand
+  // (no form search, the checks still off), its preview, and Print files another page.
+  const int16_t form = info->reportForm;
+  ClickButton(GetDlgItem(v.stager, stagewise::kTrendId));
+  testing::PumpAsViewer(500);
+  ASSERT_NE(info->trendWindow, nullptr);
+  g_preview = PreviewWatch{};
+  const UINT_PTR again = SetTimer(nullptr, 0, 100, PrintFromPreview);
+  PostMessageA(info->trendWindow, WM_COMMAND, MAKEWPARAM(1015, 0), 0);  // the menu's Report Print
+  const DWORD from = GetTickCount();
+  while (INKPRESSScript(4, 0) == filed + 1 && GetTickCount() - from < 20000) testing::PumpAsViewer(100);
+  KillTimer(nullptr, again);
+  EXPECT_EQ(g_preview.previews, 1);
+  EXPECT_EQ(INKPRESSScript(4, 0), filed + 2) << "the trend window's print";
+  EXPECT_EQ(info->reportForm, form) << "the form kept";
   INKPRESSScript(-1, 0);
   CloseNight(v);
 }
