@@ -17,7 +17,7 @@ void DrawRows(HDC dc, const HypInfo& r, const HypFrame& f, int labelLeft, int la
   // already drawn is left out, so that the ones shown stay readable (every row keeps its tick).
   TEXTMETRICA tm{};
   const int lineHeight = GetTextMetricsA(dc, &tm) ? std::max<int>(tm.tmHeight - tm.tmInternalLeading, 1) : 1;
-  int drawn[kStages], drawnCount = 0;
+  int drawn[kStages + kTopics], drawnCount = 0;
   for (int k = 0; k < kStages; ++k) {
     if (r.stages[k].type == 0) continue;
     const int y = StageRowY(f, k, r);
@@ -35,8 +35,13 @@ void DrawRows(HDC dc, const HypInfo& r, const HypFrame& f, int labelLeft, int la
     const int y = TopicRowY(f, t, u);
     MoveToEx(dc, labelRight - 1, y, nullptr);
     LineTo(dc, labelRight + 5, y);
+    // The topic labels follow the same rule: one that would overlap a label drawn is left out.
+    bool clear = true;
+    for (int i = 0; i < drawnCount; ++i) clear = clear && std::abs(drawn[i] - y) >= lineHeight;
+    if (!clear) continue;
     const int half = std::max(f.topicBand / (t + 1), 1);
     CentredText(dc, r.topicShort[u], labelLeft, y - half, labelRight, y + half);
+    if (drawnCount < kStages + kTopics) drawn[drawnCount++] = y;
   }
 }
 
