@@ -8,23 +8,36 @@ void MakeFolders(const std::string& path) {
     if (path[i] == '/' || path[i] == '\\') CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
 }
 
+namespace {
+
+// A width by height picture drawn by draw into a 32-bit DIB, as 8-bit RGB rows.
+template <class Draw>
+std::vector<uint8_t> RenderRGB(int width, int height, HDC reference, const Draw& draw) {
+  if (width <= 0 || height <= 0) return {};
+  void* bits = nullptr;
+  HBITMAP dib = winskel::CreateTopDown32(reference, width, height, &bits);
+  if (!dib) return {};
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, dib);
+  draw(dc);
+  GdiFlush();
+  std::vector<uint8_t> rgb = RgbFromDib(bits, size_t(width) * size_t(height));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(dib);
+  return rgb;
+}
+
+}  // namespace
+
 std::vector<uint8_t> PrintClientRGB(HWND w, int* width, int* height) {
   RECT cr;
   GetClientRect(w, &cr);
   *width = cr.right;
   *height = cr.bottom;
-  void* bits = nullptr;
-  HBITMAP dib = winskel::CreateTopDown32(nullptr, cr.right, cr.bottom, &bits);
-  if (!dib) return {};
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, dib);
-  SendMessageA(w, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  GdiFlush();
-  std::vector<uint8_t> rgb = RgbFromDib(bits, size_t(cr.right) * size_t(cr.bottom));
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(dib);
-  return rgb;
+  return RenderRGB(cr.right, cr.bottom, nullptr, [w](HDC dc) {
+    SendMessageA(w, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  });
 }
 
 bool CaptureClient(HWND w, const std::string& path) {
@@ -140,21 +153,12 @@ std::vector<uint8_t> PrintTreeRGB(HWND w, int* width, int* height) {
   RECT wr;
   GetWindowRect(w, &wr);
   *width = wr.right - wr.left, *height = wr.bottom - wr.top;
-  if (*width <= 0 || *height <= 0) return {};
-  void* bits = nullptr;
   HDC screen = GetDC(nullptr);
-  HBITMAP dib = winskel::CreateTopDown32(screen, *width, *height, &bits);
+  std::vector<uint8_t> rgb = RenderRGB(*width, *height, screen, [w](HDC dc) {
+    if (GetWindowLongA(w, GWL_STYLE) & WS_CAPTION) DrawCaption(w, dc);
+    PrintTree(w, dc, POINT{0, 0});
+  });
   ReleaseDC(nullptr, screen);
-  if (!dib) return {};
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, dib);
-  if (GetWindowLongA(w, GWL_STYLE) & WS_CAPTION) DrawCaption(w, dc);
-  PrintTree(w, dc, POINT{0, 0});
-  GdiFlush();
-  std::vector<uint8_t> rgb = RgbFromDib(bits, static_cast<size_t>(*width) * *height);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(dib);
   return rgb;
 }
 

@@ -125,6 +125,12 @@ class Staging : public ::testing::Test {
     DestroyWindow(v.w);
     testing::Pump(200);
   }
+  static bool DemoNightThere() { return GetFileAttributesA(DemoNight().c_str()) != INVALID_FILE_ATTRIBUTES; }
+  // A copy of the demo night in the test's folder, as the user's file; empty when it failed.
+  std::string NightCopy() const {
+    const std::string night = folder_.Path() + "\\NIGHT1.DAT";
+    return CopyFileA(DemoNight().c_str(), night.c_str(), FALSE) ? night : std::string();
+  }
   ProgramFolder folder_;
 };
 
@@ -278,9 +284,9 @@ void CALLBACK DriveEasy(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 TEST_F(Staging, EasySettingMeasuresTenEpochsAndShowsTheSuggestedClasses) {
-  if (GetFileAttributesA(DemoNight().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no demo night";
-  const std::string night = folder_.Path() + "\\NIGHT1.DAT";
-  ASSERT_TRUE(CopyFileA(DemoNight().c_str(), night.c_str(), FALSE));
+  if (!DemoNightThere()) GTEST_SKIP() << "no demo night";
+  const std::string night = NightCopy();
+  ASSERT_FALSE(night.empty());
   for (int language : {1, 0}) {
     const Viewer v = OpenNight(language, night);
     ASSERT_NE(v.info, nullptr) << "language " << language;
@@ -377,9 +383,9 @@ void CALLBACK DriveReAnalysis(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 TEST_F(Staging, ReAnalysisDialogProposesTheNightsLevelsAndRunsAgain) {
-  if (GetFileAttributesA(DemoNight().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no demo night";
-  const std::string night = folder_.Path() + "\\NIGHT1.DAT";
-  ASSERT_TRUE(CopyFileA(DemoNight().c_str(), night.c_str(), FALSE));
+  if (!DemoNightThere()) GTEST_SKIP() << "no demo night";
+  const std::string night = NightCopy();
+  ASSERT_FALSE(night.empty());
   const Viewer v = OpenNight(1, night);
   ASSERT_NE(v.info, nullptr);
   HWND stager = v.stager;
@@ -489,9 +495,9 @@ void CALLBACK DrivePages(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 TEST_F(Staging, DetectionSetupPagesShowTheDemoEpochsComponents) {
-  if (GetFileAttributesA(DemoNight().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no demo night";
-  const std::string night = folder_.Path() + "\\NIGHT1.DAT";
-  ASSERT_TRUE(CopyFileA(DemoNight().c_str(), night.c_str(), FALSE));
+  if (!DemoNightThere()) GTEST_SKIP() << "no demo night";
+  const std::string night = NightCopy();
+  ASSERT_FALSE(night.empty());
   for (int language : {1, 0}) {
     const Viewer v = OpenNight(language, night);
     ASSERT_NE(v.info, nullptr) << "language " << language;
@@ -555,9 +561,9 @@ RECT InPanel(HWND panel, HWND c) {
 }
 
 TEST_F(Staging, TheChannelPanelScrollsItsControlsIntoTheViewersSlot) {
-  if (GetFileAttributesA(DemoNight().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no demo night";
-  const std::string night = folder_.Path() + "\\NIGHT1.DAT";
-  ASSERT_TRUE(CopyFileA(DemoNight().c_str(), night.c_str(), FALSE));
+  if (!DemoNightThere()) GTEST_SKIP() << "no demo night";
+  const std::string night = NightCopy();
+  ASSERT_FALSE(night.empty());
   for (int language : {1, 0}) {
     const Viewer v = OpenNight(language, night);
     ASSERT_NE(v.info, nullptr) << "language " << language;
@@ -659,9 +665,9 @@ void ClickButton(HWND b) {
 }
 
 TEST_F(Staging, TheReportButtonCopiesWithShiftAndPrintsWithoutChecksWithCtrl) {
-  if (GetFileAttributesA(DemoNight().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no demo night";
-  const std::string night = folder_.Path() + "\\NIGHT1.DAT";
-  ASSERT_TRUE(CopyFileA(DemoNight().c_str(), night.c_str(), FALSE));
+  if (!DemoNightThere()) GTEST_SKIP() << "no demo night";
+  const std::string night = NightCopy();
+  ASSERT_FALSE(night.empty());
   const std::string layout = folder_.Cond("ASTAGERPTX.INF");
   ASSERT_TRUE(CopyFileA("COND\\ASTAGERPTX.INF", layout.c_str(), FALSE)) << "the factory layout is installed";
   WritePrivateProfileStringA("INITIAL", "OrgReport", "2", layout.c_str());

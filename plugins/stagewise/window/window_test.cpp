@@ -19,6 +19,7 @@
 #include "capture.h"
 #include "paneutil.h"
 #include "platform/file.h"
+#include "platform/winskel/dialogskel.h"
 #include "plugin.h"
 #include "plugins/stagewise/window/chpanel.h"
 #include "plugins/stagewise/window/compograph.h"
@@ -1576,4 +1577,27 @@ TEST_F(StagerWindow, TheMeasureWindowOpensAndClosesWithTheRecording) {
   DestroyWindow(s);
   g.stager = nullptr;
   Pump(20);
+}
+
+// Every dialog template of the plug-in is found by its name, those that the system's search
+// over the linker's name order misses (PRINTPREVIEWH beside PRINTPREVIEW) included.
+TEST(StagerTemplates, EveryDialogTemplateIsFoundByName) {
+  HMODULE lib = LoadLibraryA("STAGEWISE.dll");
+  ASSERT_NE(lib, nullptr);
+  std::vector<std::string> names;
+  EnumResourceNamesA(lib, reinterpret_cast<LPCSTR>(RT_DIALOG), [](HMODULE, LPCSTR, LPSTR name, LONG_PTR all) -> BOOL {
+    if (!IS_INTRESOURCE(name)) reinterpret_cast<std::vector<std::string>*>(all)->push_back(name);
+    return TRUE;
+  }, reinterpret_cast<LONG_PTR>(&names));
+  EXPECT_GE(names.size(), 30u);
+  int missedBySystem = 0;
+  for (const std::string& n : names) {
+    EXPECT_NE(winskel::FindDialogTemplate(lib, n.c_str()), nullptr) << n;
+    missedBySystem += FindResourceA(lib, n.c_str(), reinterpret_cast<LPCSTR>(RT_DIALOG)) == nullptr;
+  }
+  for (const char* n : {"PRINTPREVIEW_EG", "PRINTPREVIEW_JP", "PRINTPREVIEWH_EG", "PRINTPREVIEWH_JP"})
+    EXPECT_NE(winskel::FindDialogTemplate(lib, n), nullptr) << n;
+  EXPECT_EQ(winskel::FindDialogTemplate(lib, "NO_SUCH_DIALOG"), nullptr);
+  std::printf("dialog templates: %zu, missed by the system's search: %d\n", names.size(), missedBySystem);
+  FreeLibrary(lib);
 }
