@@ -197,7 +197,7 @@ LRESULT NotifyParent(HWND control, int code, Delivery how) {
   return NotifyCommand(parent, control, GetDlgCtrlID(control), code, how);
 }
 
-SIZE PreviewFirstSize(bool portrait, int sw, int sh) {
+SIZE PreviewFirstSize(bool portrait, int, int sh) {
   const int h = portrait ? sh * 9 / 10 : sh * 8 / 10;
   return SIZE{portrait ? h * 3 / 4 : h * 4 / 3, h};
 }
