@@ -17,7 +17,7 @@ void DrawRows(HDC dc, const HypInfo& r, const HypFrame& f, int labelLeft, int la
   // already drawn is left out, so that the ones shown stay readable (every row keeps its tick).
   TEXTMETRICA tm{};
   const int lineHeight = GetTextMetricsA(dc, &tm) ? std::max<int>(tm.tmHeight - tm.tmInternalLeading, 1) : 1;
-  int drawn[kStages], drawnCount = 0;
+  int drawn[kStages + kTopics], drawnCount = 0;
   for (int k = 0; k < kStages; ++k) {
     if (r.stages[k].type == 0) continue;
     const int y = StageRowY(f, k, r);
@@ -35,8 +35,13 @@ void DrawRows(HDC dc, const HypInfo& r, const HypFrame& f, int labelLeft, int la
     const int y = TopicRowY(f, t, u);
     MoveToEx(dc, labelRight - 1, y, nullptr);
     LineTo(dc, labelRight + 5, y);
+    // The topic labels follow the same rule: one that would overlap a label drawn is left out.
+    bool clear = true;
+    for (int i = 0; i < drawnCount; ++i) clear = clear && std::abs(drawn[i] - y) >= lineHeight;
+    if (!clear) continue;
     const int half = std::max(f.topicBand / (t + 1), 1);
     CentredText(dc, r.topicShort[u], labelLeft, y - half, labelRight, y + half);
+    if (drawnCount < kStages + kTopics) drawn[drawnCount++] = y;
   }
 }
 
@@ -101,43 +106,27 @@ extern "C" int32_t WINAPI NSLEEPCHARTDrawHypnoGraph(HHYPINFO h, int16_t monochro
   GetTextMetricsA(dc, &tm);
   const int th = tm.tmHeight, cw = tm.tmAveCharWidth;
   const int L = rect->left, T = rect->top, R = rect->right, B = rect->bottom;
-  const int M = r->leftSpaceChrN * cw;
-  const int below = 3 * th / 2;
-  const int H = B - T - (th + 2) - below + 1;
-  const int W = R - L - M - 1;
-  const int G = T + th + 2;
-  const int t = std::clamp<int>(r->topicEnable, 0, kTopics);
-
-  HypFrame f{};
-  f.axis = {L + M, W, ViewSpan(*r), r->viewStart};
-  f.rowTop = G;
-  f.rowHeight = t > 0 ? H - H / 6 : H;
-  f.topicBase = G + H;
-  f.topicBand = H / 6;
-  f.markHalf = H / ((t + 1) * 6) / 2;
-  if (f.markHalf <= 0) f.markHalf = 4;
-  f.barNum = th;
-  f.barDen = 10;
-  f.xMin = L + M;
-  f.xEnd = R - 1;
-  f.preStages = false;
+  const DrawnLayout d = DrawnHypLayout(*r, L, T, R, B, th, cw);
+  const HypFrame& f = d.frame;
+  const int M = d.labelWidth, G = d.graphTop, H = f.topicBase - G;
 
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   const int oldRop = SetROP2(dc, R2_COPYPEN);
   const COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
   HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
-  const POINT box[5] = {{L + M - 1, G}, {L + M - 1, B - below}, {R, B - below}, {R, G}, {L + M - 1, G}};
+  const POINT box[5] = {{L + M - 1, G}, {L + M - 1, d.frameBottom}, {R, d.frameBottom}, {R, G}, {L + M - 1, G}};
   Polyline(dc, box, 5);
-  TextOutA(dc, L, T + 1, "Hypnogram", 9);
-  gdi::DrawRows(dc, *r, f, L, L + M, th);
-  gdi::DrawTicks(dc, TimeTicks(*r, f.axis, L + M, R - 1), G + H, G + H + 2);
+  // The sleep-period bar first, in the band above the frame: the title stays legible over it.
   int32_t xa, xb;
   if (SleepPeriodX(*r, f.axis, &xa, &xb)) {
-    RECT bar{xa, G + 2 * th / 10, xb, G + 5 * th / 10};
+    RECT bar{xa, d.barTop, xb, d.barBottom};
     HBRUSH red = monochrome ? nullptr : CreateSolidBrush(RGB(255, 0, 0));
     FillRect(dc, &bar, red ? red : static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     if (red) DeleteObject(red);
   }
+  TextOutA(dc, L, T + 1, "Hypnogram", 9);
+  gdi::DrawRows(dc, *r, f, L, L + M, th);
+  gdi::DrawTicks(dc, TimeTicks(*r, f.axis, L + M, R - 1), G + H, G + H + 2);
   if (r->stageBuffer) {
     HypScene scene;
     BuildScene(*r, f, scene);

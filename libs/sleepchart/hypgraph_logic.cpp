@@ -156,6 +156,37 @@ bool SleepPeriodX(const HypInfo& r, const HypAxis& axis, int32_t* xa, int32_t* x
   return true;
 }
 
+DrawnLayout DrawnHypLayout(const HypInfo& r, int32_t L, int32_t T, int32_t R, int32_t B, int32_t th, int32_t cw) {
+  DrawnLayout d{};
+  const int32_t M = r.leftSpaceChrN * cw;
+  const int32_t below = 3 * th / 2;
+  const int32_t H = B - T - (th + 2) - below + 1;
+  const int32_t W = R - L - M - 1;
+  const int32_t G = T + th + 2;
+  const int t = std::clamp<int>(r.topicEnable, 0, kTopics);
+  HypFrame& f = d.frame;
+  f.axis = {L + M, W, ViewSpan(r), r.viewStart};
+  f.rowTop = G;
+  f.rowHeight = t > 0 ? H - H / 6 : H;
+  f.topicBase = G + H;
+  f.topicBand = H / 6;
+  f.markHalf = H / ((t + 1) * 6) / 2;
+  if (f.markHalf <= 0) f.markHalf = 4;
+  f.barNum = th;
+  f.barDen = 10;
+  f.xMin = L + M;
+  f.xEnd = R - 1;
+  f.preStages = false;
+  d.labelWidth = M;
+  d.graphTop = G;
+  d.frameBottom = B - below;
+  // Three tenths of a line high, as the bar always was, ending a tenth of a line above the
+  // frame's top line.
+  d.barTop = G - 4 * th / 10;
+  d.barBottom = G - th / 10;
+  return d;
+}
+
 int32_t CursorX(const HypInfo& r, int32_t left, int32_t width) {
   return left + int32_t(double(r.currentEpoch - r.viewStart) * width / CursorSpan(r));
 }

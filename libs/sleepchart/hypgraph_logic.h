@@ -72,6 +72,18 @@ void BuildScene(const HypInfo& r, const HypFrame& f, HypScene& out);
 // The sleep period brought into the view, as x of its ends; false when it is empty.
 bool SleepPeriodX(const HypInfo& r, const HypAxis& axis, int32_t* xa, int32_t* xb);
 
+// The hypnogram drawn into a caller's context (the printed report, HYPM_DRAW), laid out from
+// the context's text height th and average character width cw in the rectangle L, T, R, B.
+struct DrawnLayout {
+  HypFrame frame;
+  int32_t labelWidth;            // M: the label column left of the graph
+  int32_t graphTop, frameBottom;  // G and the frame's bottom line
+  // The sleep-period bar's rows: in the band above the frame, as the window keeps it above its
+  // graph. Inside the graph it would lie on the MT row (position 6 of 90) all night.
+  int32_t barTop, barBottom;
+};
+DrawnLayout DrawnHypLayout(const HypInfo& r, int32_t L, int32_t T, int32_t R, int32_t B, int32_t th, int32_t cw);
+
 // ---- cursor, clicks and the scroll bar ----
 // x of the cursor for a graph of `width` pixels right of `left`.
 int32_t CursorX(const HypInfo& r, int32_t left, int32_t width);

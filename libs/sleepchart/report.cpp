@@ -275,16 +275,18 @@ void CalculateRemPeriods(HypInfo& r) {
 // Where a report item keeps its value (index already checked), nullptr for items computed on read.
 struct ReportRow {
   int16_t item;
-  int16_t count;  // indexes served
+  int16_t count;  // indexes served; kAnyIndex: the index is not read
   bool settable;
   int32_t* (*field)(HypInfo&, int index);
 };
+
+constexpr int16_t kAnyIndex = -1;
 
 #define AT(expr) [](HypInfo& r, int i) -> int32_t* { (void)i; return &(expr); }
 const ReportRow kReport[] = {
     {1, 1, true, AT(r.report.item1)},
     {2, 2, true, AT(r.report.sleepOnset)},
-    {3, 1, true, AT(r.report.sleepOffset)},
+    {3, kAnyIndex, true, AT(r.report.sleepOffset)},  // callers ask with index 0 or 1 alike
     {4, 1, true, AT(r.report.tib)},
     {5, 1, true, AT(r.report.spt)},
     {6, 1, true, AT(r.report.tst)},
@@ -316,7 +318,7 @@ const ReportRow kReport[] = {
 
 const ReportRow* FindReport(int32_t item, int32_t index) {
   for (const ReportRow& row : kReport)
-    if (row.item == item) return index >= 0 && index < row.count ? &row : nullptr;
+    if (row.item == item) return row.count == kAnyIndex || (index >= 0 && index < row.count) ? &row : nullptr;
   return nullptr;
 }
 

@@ -157,6 +157,24 @@ TEST(Report, OnsetAndOffsetAreKeptOnceSet) {
   EXPECT_EQ(Get(r, HYPREPORT_SLEEPONSET, 0), 20) << "the latency from the first scored epoch";
 }
 
+// The sleep offset is one value whatever index a caller passes (the stager's period report and
+// the respiratory and stager windows ask with 1 or 0); the onset keeps its two indexes.
+TEST(Report, OffsetAnswersEveryIndexOnsetItsTwo) {
+  Record r;
+  Score(r, kBasic);
+  NSLEEPCHARTCalculateSleepReport(r, 0);
+  const Expect rows[] = {
+      {HYPREPORT_SLEEPOFFSET, 0, 120}, {HYPREPORT_SLEEPOFFSET, 1, 120}, {HYPREPORT_SLEEPOFFSET, 8, 120},
+      {HYPREPORT_SLEEPONSET, 1, 20},   {HYPREPORT_SLEEPONSET, 0, 10},   {HYPREPORT_SLEEPONSET, 2, 0},
+      {HYPREPORT_TIB, 0, 120},         {HYPREPORT_TIB, 1, 0},
+  };
+  for (const Expect& e : rows) EXPECT_EQ(Get(r, e.item, e.index), e.value) << e.item << " index " << e.index;
+  ASSERT_EQ(NSLEEPCHARTSetStageReport(r, HYPREPORT_SLEEPOFFSET, 1, 110), 1) << "nor does a write read it";
+  EXPECT_EQ(Get(r, HYPREPORT_SLEEPOFFSET, 1), 110);
+  EXPECT_EQ(Get(r, HYPREPORT_SLEEPOFFSET, 0), 110);
+  EXPECT_EQ(NSLEEPCHARTGetStageReport(nullptr, 1, HYPREPORT_SLEEPOFFSET), 0);
+}
+
 TEST(Report, SetStageReportMovesOnsetAndOffset) {
   Record r;
   Score(r, kBasic);

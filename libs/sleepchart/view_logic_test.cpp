@@ -167,6 +167,34 @@ TEST(HypSceneTest, TemporaryScoreDrawsThePreStagesAndNothingWithoutEpochs) {
   EXPECT_TRUE(scene.bars.empty() && scene.marks.empty() && scene.transitions.empty());
 }
 
+// The drawn hypnogram's sleep-period bar stands in the band above the frame for every text
+// height and page: it never covers a stage row (the factory MT row lies 6/90 below the frame)
+// nor the frame's top line, and keeps its three tenths of a line.
+TEST(HypDrawnLayoutTest, TheSleepBarStaysAboveTheStageRows) {
+  Record rec;
+  HypInfo& r = Of(rec);
+  ASSERT_EQ(r.stages[6].pos, 6) << "the factory MT row";
+  struct Case {
+    int32_t th, cw, height;
+  };
+  const Case cases[] = {{0, 0, 200}, {8, 4, 120}, {13, 6, 200}, {24, 11, 600}, {40, 18, 900}, {64, 30, 1400}};
+  for (const Case& c : cases) {
+    for (int16_t topics : {0, 2}) {
+      r.topicEnable = topics;
+      const DrawnLayout d = DrawnHypLayout(r, 100, 50, 2000, 50 + c.height, c.th, c.cw);
+      EXPECT_EQ(d.graphTop, 50 + c.th + 2);
+      EXPECT_GE(d.barTop, 50) << c.th << ": inside the band above the frame";
+      EXPECT_LE(d.barBottom, d.graphTop) << c.th << ": clear of the frame's top line";
+      EXPECT_EQ(d.barBottom - d.barTop, 4 * c.th / 10 - c.th / 10) << c.th;
+      for (int k = 0; k < kStages; ++k) {
+        if (r.stages[k].type == 0) continue;
+        const int32_t y = StageRowY(d.frame, k, r);
+        EXPECT_GE(y, d.barBottom) << "stage " << k + 1 << " at text height " << c.th;
+      }
+    }
+  }
+}
+
 TEST(HypCursorTest, EpochUnderXIsClampedAndNeverDividesByZero) {
   Record rec;
   HypInfo& r = Of(rec);

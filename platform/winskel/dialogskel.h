@@ -112,7 +112,17 @@ INT_PTR DialogDispatch(const DialogClass<S>& cls, HWND d, UINT msg, WPARAM wp, L
 
 // ---- the modal run ------------------------------------------------------------------------------
 
-// DialogBoxParamA of template name, unless a scripted answer is queued: then the next one is
+// The dialog template of that name in a module. The system finds a named resource by a binary
+// search over names that the linker sorted with another case rule ('_' and the letters do not
+// sort alike), so a name such as PRINTPREVIEWH_EG beside PRINTPREVIEW_EG can be missed; when
+// the system does not find it, the module's dialog names are walked one by one. Null when the
+// module has no such template.
+const DLGTEMPLATE* FindDialogTemplate(HINSTANCE module, const char* name);
+
+// The modal dialog of template name from that module (found as above); -1 without it.
+INT_PTR DialogBoxByName(HINSTANCE module, const char* name, HWND owner, DLGPROC proc, LPARAM state);
+
+// DialogBoxByName of template name, unless a scripted answer is queued: then the next one is
 // answered at once and no dialog is shown (the dialog's state is left as the caller made it).
 INT_PTR RunModalDialog(HINSTANCE module, const char* name, HWND owner, DLGPROC proc, LPARAM state);
 

@@ -197,4 +197,30 @@ LRESULT NotifyParent(HWND control, int code, Delivery how) {
   return NotifyCommand(parent, control, GetDlgCtrlID(control), code, how);
 }
 
+SIZE PreviewFirstSize(bool portrait, int, int sh) {
+  const int h = portrait ? sh * 9 / 10 : sh * 8 / 10;
+  return SIZE{portrait ? h * 3 / 4 : h * 4 / 3, h};
+}
+
+SIZE PreviewFinalSize(bool portrait, int sw, int sh, int w, int h) {
+  if (portrait) {
+    const int nh = sh * 19 / 20;
+    return SIZE{h > 0 ? nh * w / h : w, nh};
+  }
+  const int nw = sw * 19 / 20;
+  return SIZE{nw, w > 0 ? nw * h / w : h};
+}
+
+void PaintPreviewPage(const DRAWITEMSTRUCT& d, HDC page, int pageWidth, int pageHeight) {
+  const RECT& r = d.rcItem;
+  if (page && pageWidth > 0 && pageHeight > 0) {
+    SetStretchBltMode(d.hDC, HALFTONE);
+    SetBrushOrgEx(d.hDC, 0, 0, nullptr);
+    StretchBlt(d.hDC, r.left, r.top, r.right - r.left, r.bottom - r.top, page, 0, 0, pageWidth, pageHeight, SRCCOPY);
+  } else {
+    FillRect(d.hDC, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  }
+  FrameRect(d.hDC, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+}
+
 }  // namespace winskel

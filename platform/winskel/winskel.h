@@ -207,4 +207,17 @@ LRESULT NotifyCommand(HWND to, HWND from, int id, int code, Delivery how);
 // (Delivery::Post): their parent learns of a selection after the click has been handled.
 LRESULT NotifyParent(HWND control, int code, Delivery how = Delivery::Send);
 
+// ---- the print preview of a report page ---------------------------------------------------
+// The reports' preview dialogs (the stager's and the scorer's) size and paint alike.
+
+// The first size: portrait 9/10 of the screen high and 3/4 of that wide, landscape 8/10 high
+// and 4/3 of that wide.
+SIZE PreviewFirstSize(bool portrait, int screenWidth, int screenHeight);
+// The final size from the measured outer size (width w, height h, right minus left plus 1):
+// portrait 19/20 of the screen high, landscape 19/20 of it wide, in the proportions w by h.
+SIZE PreviewFinalSize(bool portrait, int screenWidth, int screenHeight, int w, int h);
+// The owner-drawn page view: the whole page (pageWidth by pageHeight, selected into page)
+// stretched into it, white while there is no page, inside a black frame.
+void PaintPreviewPage(const DRAWITEMSTRUCT& d, HDC page, int pageWidth, int pageHeight);
+
 }  // namespace winskel

@@ -8,6 +8,7 @@
 #include "platform/inifile.h"
 #include "platform/seams.h"
 #include "platform/winskel/dialogskel.h"
+#include "platform/winskel/winskel.h"
 
 namespace sleepscorer {
 
@@ -264,38 +265,15 @@ void MakePage(HWND dlg, Preview& p) {
 
 void SizePreview(HWND dlg, const Preview& p) {
   const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-  int h = p.portrait ? sh * 9 / 10 : sh * 8 / 10;
-  int w = p.portrait ? h * 3 / 4 : h * 4 / 3;
-  SetWindowPos(dlg, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const SIZE first = winskel::PreviewFirstSize(p.portrait, sw, sh);
+  SetWindowPos(dlg, nullptr, 0, 0, first.cx, first.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   RECT c;
   GetClientRect(dlg, &c);
   PlaceFrame(dlg, c.right - 5, c.bottom - BelowPrintButton(dlg) - 11);
   RECT r;
   GetWindowRect(dlg, &r);
-  w = r.right - r.left + 1;
-  h = r.bottom - r.top + 1;
-  int nw, nh;
-  if (p.portrait) {
-    nh = sh * 19 / 20;
-    nw = h > 0 ? w * nh / h : w;
-  } else {
-    nw = sw * 19 / 20;
-    nh = w > 0 ? h * nw / w : h;
-  }
-  SetWindowPos(dlg, nullptr, (sw - nw) / 2, (sh - nh) / 2, nw, nh, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void PaintPage(const Preview& p, const DRAWITEMSTRUCT& d) {
-  const RECT& r = d.rcItem;
-  if (p.memory && p.pageWidth > 0 && p.pageHeight > 0) {
-    SetStretchBltMode(d.hDC, HALFTONE);
-    SetBrushOrgEx(d.hDC, 0, 0, nullptr);
-    StretchBlt(d.hDC, r.left, r.top, r.right - r.left, r.bottom - r.top, p.memory, 0, 0, p.pageWidth, p.pageHeight,
-               SRCCOPY);
-  } else {
-    FillRect(d.hDC, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  }
-  FrameRect(d.hDC, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  const SIZE n = winskel::PreviewFinalSize(p.portrait, sw, sh, r.right - r.left + 1, r.bottom - r.top + 1);
+  SetWindowPos(dlg, nullptr, (sw - n.cx) / 2, (sh - n.cy) / 2, n.cx, n.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 INT_PTR PreviewCommand(HWND dlg, Preview& p, int id, int) {
@@ -327,7 +305,7 @@ INT_PTR PreviewMessage(HWND dlg, Preview& p, UINT msg, WPARAM wp, LPARAM lp) {
       return TRUE;
     case WM_DRAWITEM:
       if (wp != kPreviewFrame) return FALSE;
-      PaintPage(p, *reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
+      winskel::PaintPreviewPage(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp), p.memory, p.pageWidth, p.pageHeight);
       return TRUE;
     case WM_DESTROY:
       if (p.memory) {

@@ -8,23 +8,36 @@ void MakeFolders(const std::string& path) {
     if (path[i] == '/' || path[i] == '\\') CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
 }
 
+namespace {
+
+// A width by height picture drawn by draw into a 32-bit DIB, as 8-bit RGB rows.
+template <class Draw>
+std::vector<uint8_t> RenderRGB(int width, int height, HDC reference, const Draw& draw) {
+  if (width <= 0 || height <= 0) return {};
+  void* bits = nullptr;
+  HBITMAP dib = winskel::CreateTopDown32(reference, width, height, &bits);
+  if (!dib) return {};
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, dib);
+  draw(dc);
+  GdiFlush();
+  std::vector<uint8_t> rgb = RgbFromDib(bits, size_t(width) * size_t(height));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(dib);
+  return rgb;
+}
+
+}  // namespace
+
 std::vector<uint8_t> PrintClientRGB(HWND w, int* width, int* height) {
   RECT cr;
   GetClientRect(w, &cr);
   *width = cr.right;
   *height = cr.bottom;
-  void* bits = nullptr;
-  HBITMAP dib = winskel::CreateTopDown32(nullptr, cr.right, cr.bottom, &bits);
-  if (!dib) return {};
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, dib);
-  SendMessageA(w, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  GdiFlush();
-  std::vector<uint8_t> rgb = RgbFromDib(bits, size_t(cr.right) * size_t(cr.bottom));
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(dib);
-  return rgb;
+  return RenderRGB(cr.right, cr.bottom, nullptr, [w](HDC dc) {
+    SendMessageA(w, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  });
 }
 
 bool CaptureClient(HWND w, const std::string& path) {
@@ -45,13 +58,22 @@ std::vector<uint8_t> RgbFromDib(const void* bits, size_t n) {
   return rgb;
 }
 
-void PrintTree(HWND w, HDC dc, POINT origin) {
+namespace {
+
+// One window into dc at origin, drawn only inside clip (dc coordinates): a child shows only
+// where its parent's client area and every ancestor's leave room, as on the screen.
+void PrintClipped(HWND w, HDC dc, POINT origin, const RECT& clip) {
   RECT wr, cr;
   GetWindowRect(w, &wr);
   GetClientRect(w, &cr);
+  const RECT whole{origin.x, origin.y, origin.x + wr.right - wr.left, origin.y + wr.bottom - wr.top};
+  RECT shown;
+  if (!IntersectRect(&shown, &whole, &clip)) return;
   POINT client{0, 0};
   ClientToScreen(w, &client);
   int cx = origin.x + client.x - wr.left, cy = origin.y + client.y - wr.top;
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, shown.left, shown.top, shown.right, shown.bottom);
   if (cr.right > 0 && cr.bottom > 0) {
     HDC mem = CreateCompatibleDC(dc);
     HBITMAP bmp = CreateCompatibleBitmap(dc, cr.right, cr.bottom);
@@ -73,17 +95,28 @@ void PrintTree(HWND w, HDC dc, POINT origin) {
   LONG style = GetWindowLongA(w, GWL_STYLE);
   const bool edge = (GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0;
   if ((style & WS_BORDER || edge) && (style & WS_CHILD) && (style & WS_CAPTION) != WS_CAPTION) {
-    RECT f{origin.x, origin.y, origin.x + wr.right - wr.left, origin.y + wr.bottom - wr.top};
+    RECT f = whole;
     FrameRect(dc, &f, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
   }
+  RestoreDC(dc, saved);
+  const RECT area{cx, cy, cx + cr.right, cy + cr.bottom};
+  RECT inner;
+  if (!IntersectRect(&inner, &area, &shown)) return;
   std::vector<HWND> children;
   for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
     if (!IsWindowVisible(*it)) continue;
     RECT r;
     GetWindowRect(*it, &r);
-    PrintTree(*it, dc, POINT{origin.x + r.left - wr.left, origin.y + r.top - wr.top});
+    PrintClipped(*it, dc, POINT{origin.x + r.left - wr.left, origin.y + r.top - wr.top}, inner);
   }
+}
+
+}  // namespace
+
+void PrintTree(HWND w, HDC dc, POINT origin) {
+  const RECT everywhere{-(1 << 20), -(1 << 20), 1 << 20, 1 << 20};
+  PrintClipped(w, dc, origin, everywhere);
 }
 
 namespace {
@@ -116,25 +149,22 @@ void DrawCaption(HWND w, HDC dc) {
 
 }  // namespace
 
-bool CaptureWindowTree(HWND w, const std::string& out) {
-  MakeFolders(out);
+std::vector<uint8_t> PrintTreeRGB(HWND w, int* width, int* height) {
   RECT wr;
   GetWindowRect(w, &wr);
-  int width = wr.right - wr.left, height = wr.bottom - wr.top;
-  if (width <= 0 || height <= 0) return false;
-  void* bits = nullptr;
+  *width = wr.right - wr.left, *height = wr.bottom - wr.top;
   HDC screen = GetDC(nullptr);
-  HBITMAP dib = winskel::CreateTopDown32(screen, width, height, &bits);
+  std::vector<uint8_t> rgb = RenderRGB(*width, *height, screen, [w](HDC dc) {
+    if (GetWindowLongA(w, GWL_STYLE) & WS_CAPTION) DrawCaption(w, dc);
+    PrintTree(w, dc, POINT{0, 0});
+  });
   ReleaseDC(nullptr, screen);
-  if (!dib) return false;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, dib);
-  if (GetWindowLongA(w, GWL_STYLE) & WS_CAPTION) DrawCaption(w, dc);
-  PrintTree(w, dc, POINT{0, 0});
-  GdiFlush();
-  std::vector<uint8_t> rgb = RgbFromDib(bits, static_cast<size_t>(width) * height);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(dib);
-  return WritePng(out, width, height, rgb);
+  return rgb;
+}
+
+bool CaptureWindowTree(HWND w, const std::string& out) {
+  MakeFolders(out);
+  int width = 0, height = 0;
+  const std::vector<uint8_t> rgb = PrintTreeRGB(w, &width, &height);
+  return !rgb.empty() && WritePng(out, width, height, rgb);
 }

@@ -13,9 +13,8 @@ bool CaptureClient(HWND window, const std::string& path);
 // The whole window as the headless driver cannot show it: a plain caption bar, then the
 // window and each visible child, bottom of the Z order first, printed into one picture.
 bool CaptureWindowTree(HWND window, const std::string& path);
-// The whole window as the headless driver cannot show it: a plain caption bar, then the
-// window and each visible child, bottom of the Z order first, printed into one picture.
-bool CaptureWindowTree(HWND window, const std::string& path);
+// That picture as 8-bit RGB rows, top row first (empty on failure).
+std::vector<uint8_t> PrintTreeRGB(HWND window, int* width, int* height);
 // The same picture as 8-bit RGB rows, top row first (empty on failure).
 std::vector<uint8_t> PrintClientRGB(HWND window, int* width, int* height);
 // 8-bit RGB rows from pixels pixels of a 32-bit top-down DIB (blue, green, red, unused).
@@ -23,4 +22,5 @@ std::vector<uint8_t> RgbFromDib(const void* bits, size_t pixels);
 // The window and each visible child, bottom of the Z order first, printed into dc with the
 // window's top-left corner at origin. Each window prints into a bitmap of its own at origin 0
 // (the system's controls take their DC's origin for their own), copied to its place after.
+// Each child is clipped to its parent's client area, as the screen clips it.
 void PrintTree(HWND window, HDC dc, POINT origin);

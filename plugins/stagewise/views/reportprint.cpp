@@ -9,6 +9,8 @@
 #include "paneutil.h"
 #include "platform/inifile.h"
 #include "platform/seams.h"
+#include "platform/winskel/dialogskel.h"
+#include "platform/winskel/winskel.h"
 #include "plugins/stagewise/engine/realbanks.h"
 #include "plugins/stagewise/views/reportitems.h"
 #include "plugins/stagewise/views/reportlayout.h"
@@ -432,9 +434,8 @@ void OnInit(HWND dlg, Preview& p) {
   if (notice) UpdateWindow(notice);
   FillForms(dlg, p);
   const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-  int h = p.portrait ? sh * 9 / 10 : sh * 8 / 10;
-  int w = p.portrait ? h * 3 / 4 : h * 4 / 3;
-  SetWindowPos(dlg, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const SIZE first = winskel::PreviewFirstSize(p.portrait, sw, sh);
+  SetWindowPos(dlg, nullptr, 0, 0, first.cx, first.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   HBITMAP page = INKPRESSGetPreviewBitmap(p.job);
   HDC screen = GetDC(nullptr);
   p.memory = CreateCompatibleDC(screen);
@@ -449,31 +450,8 @@ void OnInit(HWND dlg, Preview& p) {
   OnSize(dlg, c.right, c.bottom);
   RECT r;
   GetWindowRect(dlg, &r);
-  w = r.right - r.left + 1;
-  h = r.bottom - r.top + 1;
-  int nw, nh;
-  if (p.portrait) {
-    nh = sh * 19 / 20;
-    nw = h > 0 ? nh * w / h : w;
-  } else {
-    nw = sw * 19 / 20;
-    nh = w > 0 ? nw * h / w : h;
-  }
-  SetWindowPos(dlg, nullptr, (sw - nw) / 2, (sh - nh) / 2, nw, nh, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-// The whole page bitmap stretched into the page view, inside its black frame.
-void PaintPage(const Preview& p, const DRAWITEMSTRUCT& d) {
-  const RECT& r = d.rcItem;
-  if (p.memory && p.old && p.pageWidth > 0 && p.pageHeight > 0) {
-    SetStretchBltMode(d.hDC, HALFTONE);
-    SetBrushOrgEx(d.hDC, 0, 0, nullptr);
-    StretchBlt(d.hDC, r.left, r.top, r.right - r.left, r.bottom - r.top, p.memory, 0, 0, p.pageWidth, p.pageHeight,
-               SRCCOPY);
-  } else {
-    FillRect(d.hDC, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  }
-  FrameRect(d.hDC, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  const SIZE n = winskel::PreviewFinalSize(p.portrait, sw, sh, r.right - r.left + 1, r.bottom - r.top + 1);
+  SetWindowPos(dlg, nullptr, (sw - n.cx) / 2, (sh - n.cy) / 2, n.cx, n.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void OnCommand(HWND dlg, Preview& p, int id, int code) {
@@ -541,7 +519,8 @@ INT_PTR CALLBACK PreviewProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       return TRUE;
     case WM_DRAWITEM:
       if (!p || wp != kPreviewFrame) return FALSE;
-      PaintPage(*p, *reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
+      winskel::PaintPreviewPage(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp), p->old ? p->memory : nullptr, p->pageWidth,
+                                p->pageHeight);
       return TRUE;
     case WM_DESTROY:
       if (p && p->memory) {
@@ -580,7 +559,7 @@ int32_t PrintSleepReport(HWND window, AUTOSTAGEINFO& info, const ReportHost& hos
             static_cast<int32_t>(Item(g_report.job, INKJOB_PAGEHEIGHT))};
   const char* name = p.portrait ? (english ? "PRINTPREVIEW_EG" : "PRINTPREVIEW_JP")
                                 : (english ? "PRINTPREVIEWH_EG" : "PRINTPREVIEWH_JP");
-  const INT_PTR end = DialogBoxParamA(host.module, name, window, PreviewProc, reinterpret_cast<LPARAM>(&p));
+  const INT_PTR end = winskel::DialogBoxByName(host.module, name, window, PreviewProc, reinterpret_cast<LPARAM>(&p));
   INKPRESSFreeJob(g_report.job);
   g_report.job = nullptr;
   g_report.printerDC = nullptr;

@@ -12,6 +12,7 @@
 #include "paneutil.h"
 #include "plugin.h"
 #include "platform/winskel/winskel.h"
+#include "plugins/stagewise/views/reportprint.h"
 #include "plugins/stagewise/views/trendview.h"
 #include "plugins/stagewise/views/viewmsgs.h"
 #include "plugins/stagewise/views/viewsreg.h"
@@ -242,6 +243,10 @@ void ReportPrint(HWND w, AUTOSTAGEINFO& info) {
     }
   }
   NSLEEPCHARTCalculateSleepReport(info.hypnogram, 0);
+  // The report as it stands (form and options kept): the plug-in window's print of the form in
+  // force, which owns the report's dialogs and help.
+  info.nonScoredSPT = static_cast<int16_t>(NSLEEPCHARTGetInfo(info.hypnogram, HYPINFO_NONSCORESPT, 0));
+  if (info.window) SendMessageA(info.window, WM_COMMAND, kReportFormCommandId, 0);
 }
 
 void Command(HWND w, AUTOSTAGEINFO& info, WPARAM wp, LPARAM lp) {

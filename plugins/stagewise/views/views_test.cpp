@@ -8,12 +8,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "capture.h"
+#include "emfpng.h"
+#include "emfrecords.h"
+#include "inkpress.h"
 #include "paneutil.h"
 #include "platform/winskel/canvas.h"
+#include "plugins/stagewise/views/reportpictures.h"
+#include "plugins/stagewise/views/reportprint.h"
 #include "plugins/stagewise/views/viewmsgs.h"
 #include "plugins/stagewise/views/viewstest.h"
 #include "plugins/stagewise/window/graphmsgs.h"
@@ -653,6 +660,56 @@ TEST_F(TrendWindow, PictureOfTheWholeNight) {
     DestroyWindow(trend_);
     trend_ = nullptr;
   }
+}
+
+// The Trend Summary page: the header over the trend window's hypnogram and trend graphs, each
+// drawn into its band of the page as the virtual printer files it, in both languages.
+TEST_F(TrendWindow, PictureOfTheTrendSummaryPage) {
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  const std::string stem = std::string(temp) + "sv-trend-report-" + std::to_string(GetCurrentProcessId());
+  const std::string printer = stem + ".INI", layout = stem + ".INF";
+  WritePrivateProfileStringA("INKPRESS", "PrintFolder", (stem + "-prints").c_str(), printer.c_str());
+  WritePrivateProfileStringA("INKPRESS", "Orientation", "1", printer.c_str());
+  WritePrivateProfileStringA("INKPRESS", "ColorKind", "2", printer.c_str());
+  ASSERT_EQ(INKPRESSStart(printer.c_str()), 1);
+  CreateDirectoryA("screenshots", nullptr);
+  std::ifstream in(ProgramFolder() + "\\COND\\ASTAGERPTX.INF", std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  ASSERT_GT(all.str().size(), 1000u) << "the factory layout is installed";
+  const int32_t start[3] = {2026, 12, 15};
+  for (int i = 0; i < 3; ++i) NSLEEPCHARTSetInfo(hyp_, HYPINFO_STARTTIME, i, start[i]);
+  NSLEEPCHARTCalculateSleepReport(hyp_, 0);
+  for (int language : {1, 0}) {
+    std::ofstream(layout, std::ios::binary) << (language ? stagewise_test::JapaneseLayout(all.str()) : all.str());
+    for (const stagewise_test::Patient& p : stagewise_test::kPatient) NSLEEPCHARTSetPatientText(hyp_, p.id, language ? p.ja : p.en);
+    info_->language = int16_t(language);
+    std::snprintf(info_->reportLayoutFile, kPathSize, "%s", layout.c_str());
+    INKPRESSSetSettingsFile(info_->reportLayoutFile);
+    Kinds({TREND_HYPNOGRAM, TREND_BIOSIGNAL, TREND_ALPHA, TREND_DELTA, TREND_EMG, TREND_REMS});
+    info_->trend[2].AnalyType = 7, info_->trend[2].MaxScale[7] = 100;
+    info_->trend[3].AnalyType = 7, info_->trend[3].MaxScale[7] = 100;
+    info_->trend[4].AnalyType = 8, info_->trend[4].MaxScale[8] = 40;
+    info_->trend[5].AnalyType = 6, info_->trend[5].MaxScale[6] = 20;
+    Open(900, 860);
+    info_->trendWindow = trend_;
+    info_->reportKind = 1;
+    info_->reportForm = 1;
+    HENHMETAFILE emf = ReportToMetafile(owner_, *info_);
+    ASSERT_NE(emf, nullptr);
+    const EmfRecords records = ReadEmfRecords(emf);
+    EXPECT_GT(records.polylines + records.lines, 20) << "the graphs drew into their bands";
+    const std::string lang = language ? "JP" : "EG";
+    EXPECT_TRUE(WriteEmfPng(emf, "screenshots/stagewise-report-trend-summary-" + lang + ".png", 1240));
+    DeleteEnhMetaFile(emf);
+    info_->trendWindow = nullptr;
+    DestroyWindow(trend_);
+    trend_ = nullptr;
+  }
+  EXPECT_EQ(INKPRESSScript(5, 0), 0) << "no job left behind";
+  DeleteFileA(printer.c_str());
+  DeleteFileA(layout.c_str());
 }
 
 }  // namespace

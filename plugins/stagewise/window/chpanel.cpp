@@ -61,4 +61,35 @@ bool PanelChooseChannel(AUTOSTAGEINFO& info, int32_t slot, const char* entry) {
   return true;
 }
 
+int32_t PanelScrollMax(const PanelScroll& s) { return std::max<int32_t>(s.content - std::max<int32_t>(s.view, 0), 0); }
+
+namespace {
+int32_t Clamped(const PanelScroll& s, int64_t pos) { return int32_t(std::clamp<int64_t>(pos, 0, PanelScrollMax(s))); }
+}  // namespace
+
+int32_t PanelScrollAfter(const PanelScroll& s, int32_t code, int32_t thumb, int32_t line) {
+  const int64_t page = std::max<int64_t>(int64_t(s.view) - line, 1);
+  switch (code) {
+    case kScrollLineUp: return Clamped(s, int64_t(s.pos) - line);
+    case kScrollLineDown: return Clamped(s, int64_t(s.pos) + line);
+    case kScrollPageUp: return Clamped(s, s.pos - page);
+    case kScrollPageDown: return Clamped(s, s.pos + page);
+    case kScrollThumbPosition:
+    case kScrollThumbTrack: return Clamped(s, thumb);
+    case kScrollTop: return 0;
+    case kScrollBottom: return PanelScrollMax(s);
+  }
+  return Clamped(s, s.pos);
+}
+
+int32_t PanelScrollWheel(const PanelScroll& s, int32_t delta, int32_t line) {
+  return Clamped(s, int64_t(s.pos) - int64_t(delta) * 3 * line / 120);
+}
+
+int32_t PanelScrollToShow(const PanelScroll& s, int32_t top, int32_t bottom) {
+  if (top < s.pos || bottom - top > s.view) return Clamped(s, top);
+  if (bottom > int64_t(s.pos) + s.view) return Clamped(s, int64_t(bottom) - s.view);
+  return Clamped(s, s.pos);
+}
+
 }  // namespace stagewise

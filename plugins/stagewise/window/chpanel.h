@@ -54,4 +54,29 @@ PanelState ChannelPanelState(const AUTOSTAGEINFO& info, bool scoreLoadEnable, bo
 // without an open recording. True when the label was set (the parent is then told).
 bool PanelChooseChannel(AUTOSTAGEINFO& info, int32_t slot, const char* entry);
 
+// The panel's own vertical scroll: its controls stand taller than the slot the plug-in window
+// gives it, so the panel moves them under a fixed view. Positions are pixels from the top of
+// the controls' column (content); the view shows content pos .. pos + view - 1.
+struct PanelScroll {
+  int32_t content;  // height of the column: the lowest shown control's bottom and a margin
+  int32_t view;     // height of the panel's client area
+  int32_t pos;      // content row at the top of the view
+};
+// The scroll bar's actions as the scroll bar sends them.
+enum PanelScrollCode : int32_t {
+  kScrollLineUp = 0, kScrollLineDown = 1, kScrollPageUp = 2, kScrollPageDown = 3,
+  kScrollThumbPosition = 4, kScrollThumbTrack = 5, kScrollTop = 6, kScrollBottom = 7,
+};
+// The highest position: 0 when the whole column fits.
+int32_t PanelScrollMax(const PanelScroll& s);
+// The position after a scroll bar action (thumb: the bar's position), kept within 0 .. max; a
+// line is `line` pixels, a page the view less one line.
+int32_t PanelScrollAfter(const PanelScroll& s, int32_t code, int32_t thumb, int32_t line);
+// The position after a wheel turn of `delta` (120 a notch, positive away from the user): three
+// lines a notch, upward for a positive delta.
+int32_t PanelScrollWheel(const PanelScroll& s, int32_t delta, int32_t line);
+// The nearest position that shows content rows top .. bottom - 1 (a control that took the
+// focus); a control taller than the view shows its top.
+int32_t PanelScrollToShow(const PanelScroll& s, int32_t top, int32_t bottom);
+
 }  // namespace stagewise

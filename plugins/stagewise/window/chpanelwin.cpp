@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "paneutil.h"
@@ -47,6 +48,84 @@ bool Shown(HWND d, int id) {
   return c && (GetWindowLongA(c, GWL_STYLE) & WS_VISIBLE);
 }
 
+// ---- the panel's own scroll ------------------------------------------------------------------
+// The controls' column stands taller than the slot beside the graphs: a scroll bar along the
+// panel's right edge moves every other control under the fixed view; the wheel and a control
+// that takes the focus move it too. The position lives in the scroll bar.
+
+constexpr int kPanelScrollBarId = 2330;
+
+HWND ScrollBarOf(HWND d) { return GetDlgItem(d, kPanelScrollBarId); }
+
+// A list row of the template (18 dialog units) in pixels: one line of the scroll.
+int32_t ScrollLine(HWND d) {
+  RECT r{0, 0, 0, 18};
+  MapDialogRect(d, &r);
+  return std::max<int32_t>(r.bottom, 1);
+}
+
+int32_t ScrollPos(HWND d) {
+  HWND bar = ScrollBarOf(d);
+  return bar ? GetScrollPos(bar, SB_CTL) : 0;
+}
+
+// A control's rows in content coordinates.
+RECT ContentRect(HWND d, HWND c) {
+  RECT r;
+  GetWindowRect(c, &r);
+  MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&r), 2);
+  const int32_t pos = ScrollPos(d);
+  r.top += pos, r.bottom += pos;
+  return r;
+}
+
+PanelScroll ScrollState(HWND d) {
+  RECT cr;
+  GetClientRect(d, &cr);
+  int32_t content = 0;
+  for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (c != ScrollBarOf(d) && (GetWindowLongA(c, GWL_STYLE) & WS_VISIBLE))
+      content = std::max<int32_t>(content, ContentRect(d, c).bottom);
+  return PanelScroll{content > 0 ? content + ScrollLine(d) / 4 : 0, cr.bottom, ScrollPos(d)};
+}
+
+// Moves every control but the bar to show content row pos at the top.
+void ScrollTo(HWND d, int32_t pos) {
+  HWND bar = ScrollBarOf(d);
+  const PanelScroll s = ScrollState(d);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, std::max(s.content - 1, 0),
+                UINT(std::max(s.view, 0)), pos, 0};
+  const int32_t delta = s.pos - pos;
+  if (bar) SetScrollInfo(bar, SB_CTL, &si, TRUE);
+  if (delta == 0) return;
+  for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (c == bar) continue;
+    RECT r;
+    GetWindowRect(c, &r);
+    MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&r), 2);
+    SetWindowPos(c, nullptr, r.left, r.top + delta, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  InvalidateRect(d, nullptr, TRUE);
+}
+
+// The bar along the right edge, and the range and position after a change of size or of the
+// shown controls.
+void UpdateScroll(HWND d) {
+  RECT cr;
+  GetClientRect(d, &cr);
+  const int cx = GetSystemMetrics(SM_CXVSCROLL);
+  if (HWND bar = ScrollBarOf(d)) SetWindowPos(bar, HWND_TOP, cr.right - cx, 0, cx, cr.bottom, SWP_NOACTIVATE);
+  const PanelScroll s = ScrollState(d);
+  ScrollTo(d, PanelScrollAfter(s, kScrollThumbPosition, s.pos, ScrollLine(d)));
+}
+
+// A control that took the focus (a Tab, a click, the dialog manager) is brought into view.
+void ShowFocused(HWND d, HWND c) {
+  if (!c || GetParent(c) != d) return;
+  const RECT r = ContentRect(d, c);
+  ScrollTo(d, PanelScrollToShow(ScrollState(d), r.top, r.bottom));
+}
+
 void Refresh(HWND d, AUTOSTAGEINFO& info) {
   const PanelState s = ChannelPanelState(info, info.scoreImportSw != 0, Shown(d, IDC_PANEL_COPY), Shown(d, IDC_PANEL_EVENTS));
   Show(d, IDC_PANEL_READONLY, s.readOnlyShown);
@@ -66,6 +145,7 @@ void Refresh(HWND d, AUTOSTAGEINFO& info) {
     Enable(d, id, s.listsEnabled);
   Enable(d, IDC_PANEL_IMPORT, s.importEnabled);
   Enable(d, IDC_PANEL_EXPORT, s.exportEnabled);
+  UpdateScroll(d);  // a button shown or hidden changes the column's height
 }
 
 int NumberedDialog(HWND d, const AUTOSTAGEINFO& info, int japanese) {
@@ -128,13 +208,22 @@ void DataCopy(HWND d, const AUTOSTAGEINFO& info) {
   else if (info.hostItem145 & 1) plugbase::NotifyHostSendW12(s, kDataCopyShift);
 }
 
-INT_PTR CALLBACK ChannelPanelDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM) {
+INT_PTR CALLBACK ChannelPanelDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITDIALOG:
       if (HWND notice = GetDlgItem(d, IDC_PANEL_READONLY)) {
         SendMessageA(notice, WM_SETFONT, static_cast<WPARAM>(PaneUtilSharedFont(PANEFONT_HANDLE, 13)), 0);
         SendMessageA(notice, CST_SETTEXTCOLOR, 0, RGB(255, 0, 0));
       }
+      CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, 0, 0, d,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPanelScrollBarId)), nullptr, nullptr);
+      return TRUE;
+    case WM_SIZE: UpdateScroll(d); return TRUE;
+    case WM_VSCROLL:
+      ScrollTo(d, PanelScrollAfter(ScrollState(d), LOWORD(wp), static_cast<int16_t>(HIWORD(wp)), ScrollLine(d)));
+      return TRUE;
+    case WM_MOUSEWHEEL:
+      ScrollTo(d, PanelScrollWheel(ScrollState(d), GET_WHEEL_DELTA_WPARAM(wp), ScrollLine(d)));
       return TRUE;
     case kPanelRefresh: {
       StageInfoLock info = HoldRecord(Stager(d));
@@ -145,6 +234,10 @@ INT_PTR CALLBACK ChannelPanelDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM) {
       StageInfoLock info = HoldRecord(Stager(d));
       if (!info) return FALSE;
       const int id = LOWORD(wp), code = HIWORD(wp);
+      if (code == BN_SETFOCUS || (code == CBN_SETFOCUS && PanelListSlot(id) >= 0)) {
+        ShowFocused(d, reinterpret_cast<HWND>(lp));
+        return TRUE;
+      }
       const int32_t slot = PanelListSlot(id);
       if (slot >= 0) {
         if (code != CBN_SELCHANGE) return FALSE;
@@ -155,6 +248,7 @@ INT_PTR CALLBACK ChannelPanelDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM) {
         if (PanelChooseChannel(*info, slot, text)) NotifyParent(d, kPanelChannelsChanged);
         return TRUE;
       }
+      if (code != BN_CLICKED) return FALSE;
       switch (id) {
         case IDC_PANEL_HELP: ShowStageHelp(Stager(d), d, *info, 0); return TRUE;
         case IDC_PANEL_DETECTION: PostMessageA(Stager(d), WM_COMMAND, kDetectionSetupCommand, 0); return TRUE;
@@ -183,7 +277,13 @@ HWND CreateChannelPanel(HINSTANCE module, HWND stager, int16_t language) {
   g_panelModule = module;
   HWND d = CreateDialogParamA(module, language == 0 ? "AUTOANALYCHSETUP_EG" : "AUTOANALYCHSETUP_JP", stager,
                               ChannelPanelDlgProc, 0);
-  if (d) SetWindowLongPtrA(d, GWLP_ID, kChannelPanelId);
+  if (!d) return nullptr;
+  SetWindowLongPtrA(d, GWLP_ID, kChannelPanelId);
+  // Wider by the scroll bar, so that the template's controls keep their width beside it.
+  RECT r;
+  GetWindowRect(d, &r);
+  SetWindowPos(d, nullptr, 0, 0, r.right - r.left + GetSystemMetrics(SM_CXVSCROLL), r.bottom - r.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   return d;
 }
 

@@ -373,6 +373,36 @@ TEST(ChannelPanel, TruthTable) {
   EXPECT_FALSE(kept.exportShown);
 }
 
+// The panel's scroll over a column of 500 pixels in a view of 220: the bar's actions, the wheel
+// and a control that takes the focus.
+TEST(ChannelPanel, ScrollKeepsTheViewInsideTheColumn) {
+  const PanelScroll s{500, 220, 100};
+  EXPECT_EQ(PanelScrollMax(s), 280);
+  EXPECT_EQ(PanelScrollMax(PanelScroll{200, 220, 0}), 0) << "a column that fits does not scroll";
+  EXPECT_EQ(PanelScrollMax(PanelScroll{500, -5, 0}), 500);
+  struct Case {
+    int32_t code, thumb, pos;
+  };
+  const Case cases[] = {
+      {kScrollLineUp, 0, 80},         {kScrollLineDown, 0, 120},      {kScrollPageUp, 0, 0},
+      {kScrollPageDown, 0, 280},      {kScrollThumbTrack, 150, 150},  {kScrollThumbPosition, 900, 280},
+      {kScrollThumbPosition, -3, 0},  {kScrollTop, 0, 0},             {kScrollBottom, 0, 280},
+      {8 /* end of scroll */, 0, 100},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PanelScrollAfter(s, c.code, c.thumb, 20), c.pos) << c.code;
+  EXPECT_EQ(PanelScrollAfter(PanelScroll{500, 220, 20}, kScrollPageDown, 0, 20), 220) << "a page is the view less a line";
+  EXPECT_EQ(PanelScrollWheel(s, -120, 20), 160) << "a notch toward the user moves three lines down";
+  EXPECT_EQ(PanelScrollWheel(s, 240, 20), 0);
+  EXPECT_EQ(PanelScrollWheel(s, -1200, 20), 280);
+  // Focus: below the view scrolls its bottom to the view's bottom, above scrolls its top to the
+  // top, inside moves nothing.
+  EXPECT_EQ(PanelScrollToShow(s, 400, 421), 201);
+  EXPECT_EQ(PanelScrollToShow(s, 40, 61), 40);
+  EXPECT_EQ(PanelScrollToShow(s, 150, 200), 100);
+  EXPECT_EQ(PanelScrollToShow(s, 480, 600), 280) << "never past the end";
+  EXPECT_EQ(PanelScrollToShow(s, 300, 900), 280) << "taller than the view: its top, within the range";
+}
+
 // ---- the easy setting -----------------------------------------------------------------------
 
 TEST(EasySetting, ConditionSetsAndCaption) {

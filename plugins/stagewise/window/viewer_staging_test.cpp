@@ -21,6 +21,7 @@
 #include "app/somnara/testing/viewer_picture.h"
 #include "app/somnara/testing/viewer_testing.h"
 #include "app/somnara/viewer.h"
+#include "inkpress.h"
 #include "paneutil.h"
 #include "plugin.h"
 #include "plugins/plugbase/plugskeleton.h"
@@ -123,6 +124,12 @@ class Staging : public ::testing::Test {
     testing::Pump(200);
     DestroyWindow(v.w);
     testing::Pump(200);
+  }
+  static bool DemoNightThere() { return GetFileAttributesA(DemoNight().c_str()) != INVALID_FILE_ATTRIBUTES; }
+  // A copy of the demo night in the test's folder, as the user's file; empty when it failed.
+  std::string NightCopy() const {
+    const std::string night = folder_.Path() + "\\NIGHT1.DAT";
+    return CopyFileA(DemoNight().c_str(), night.c_str(), FALSE) ? night : std::string();
   }
   ProgramFolder folder_;
 };
@@ -277,9 +284,9 @@ void CALLBACK DriveEasy(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 TEST_F(Staging, EasySettingMeasuresTenEpochsAndShowsTheSuggestedClasses) {
-  if (GetFileAttributesA(DemoNight().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no demo night";
-  const std::string night = folder_.Path() + "\\NIGHT1.DAT";
-  ASSERT_TRUE(CopyFileA(DemoNight().c_str(), night.c_str(), FALSE));
+  if (!DemoNightThere()) GTEST_SKIP() << "no demo night";
+  const std::string night = NightCopy();
+  ASSERT_FALSE(night.empty());
   for (int language : {1, 0}) {
     const Viewer v = OpenNight(language, night);
     ASSERT_NE(v.info, nullptr) << "language " << language;
@@ -376,9 +383,9 @@ void CALLBACK DriveReAnalysis(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 TEST_F(Staging, ReAnalysisDialogProposesTheNightsLevelsAndRunsAgain) {
-  if (GetFileAttributesA(DemoNight().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no demo night";
-  const std::string night = folder_.Path() + "\\NIGHT1.DAT";
-  ASSERT_TRUE(CopyFileA(DemoNight().c_str(), night.c_str(), FALSE));
+  if (!DemoNightThere()) GTEST_SKIP() << "no demo night";
+  const std::string night = NightCopy();
+  ASSERT_FALSE(night.empty());
   const Viewer v = OpenNight(1, night);
   ASSERT_NE(v.info, nullptr);
   HWND stager = v.stager;
@@ -488,9 +495,9 @@ void CALLBACK DrivePages(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 TEST_F(Staging, DetectionSetupPagesShowTheDemoEpochsComponents) {
-  if (GetFileAttributesA(DemoNight().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no demo night";
-  const std::string night = folder_.Path() + "\\NIGHT1.DAT";
-  ASSERT_TRUE(CopyFileA(DemoNight().c_str(), night.c_str(), FALSE));
+  if (!DemoNightThere()) GTEST_SKIP() << "no demo night";
+  const std::string night = NightCopy();
+  ASSERT_FALSE(night.empty());
   for (int language : {1, 0}) {
     const Viewer v = OpenNight(language, night);
     ASSERT_NE(v.info, nullptr) << "language " << language;
@@ -529,6 +536,216 @@ TEST_F(Staging, DetectionSetupPagesShowTheDemoEpochsComponents) {
     }
     CloseNight(v);
   }
+}
+
+// The channel panel in the viewer's slot, lower than its column of controls: the user turns the
+// wheel over it, the Detection Setup button comes into view and a click on it, where the panel
+// shows it, opens the sheet; Tab to a list out of view brings that list back.
+struct SheetWatch {
+  bool opened = false;
+} g_sheet;
+
+void CALLBACK CancelSheet(HWND, UINT, UINT_PTR, DWORD) {
+  HWND sheet = FindWindowA(nullptr, "Component Detection Setup");
+  if (!sheet || !IsWindowVisible(sheet)) return;
+  g_sheet.opened = true;
+  SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+}
+
+// A control's place in the panel's client area.
+RECT InPanel(HWND panel, HWND c) {
+  RECT r;
+  GetWindowRect(c, &r);
+  MapWindowPoints(nullptr, panel, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+TEST_F(Staging, TheChannelPanelScrollsItsControlsIntoTheViewersSlot) {
+  if (!DemoNightThere()) GTEST_SKIP() << "no demo night";
+  const std::string night = NightCopy();
+  ASSERT_FALSE(night.empty());
+  for (int language : {1, 0}) {
+    const Viewer v = OpenNight(language, night);
+    ASSERT_NE(v.info, nullptr) << "language " << language;
+    HWND tab = GetDlgItem(v.w, OPT_B_TAB_ID);
+    SendMessageA(v.w, WM_COMMAND, MAKEWPARAM(OPT_B_TAB_ID, BN_CLICKED), reinterpret_cast<LPARAM>(tab));
+    ShowWindow(v.w, SW_RESTORE);
+    SetWindowPos(v.w, nullptr, 0, 0, 1280, 800, SWP_NOZORDER | SWP_NOACTIVATE);
+    testing::PumpAsViewer(500);
+    HWND panel = GetDlgItem(v.stager, stagewise::kChannelPanelId);
+    ASSERT_NE(panel, nullptr);
+    RECT client;
+    GetClientRect(panel, &client);
+    HWND detection = GetDlgItem(panel, stagewise::IDC_PANEL_DETECTION), emg = GetDlgItem(panel, 2306);
+    const RECT before = InPanel(panel, detection);
+    if (before.bottom <= client.bottom) {
+      ADD_FAILURE() << "the slot (" << client.bottom << " px) holds the whole column: nothing to scroll";
+      CloseNight(v);
+      continue;
+    }
+    // The wheel over a button of the panel (the button hands it to the panel), a notch at a time.
+    HWND help = GetDlgItem(panel, stagewise::IDC_PANEL_HELP);
+    const LONG helpTop = InPanel(panel, help).top;
+    for (int notch = 0; notch < 20 && InPanel(panel, detection).bottom > client.bottom; ++notch) {
+      SendMessageA(help, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+      testing::PumpAsViewer(20);
+    }
+    const RECT shown = InPanel(panel, detection);
+    EXPECT_GE(shown.top, 0);
+    EXPECT_LE(shown.bottom, client.bottom) << "the button is in view";
+    HWND bar = GetDlgItem(panel, 2330);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_GT(GetScrollPos(bar, SB_CTL), 0);
+    RECT br = InPanel(panel, bar);
+    EXPECT_EQ(br.right, client.right) << "the bar along the panel's right edge";
+    EXPECT_LE(InPanel(panel, detection).right, br.left) << "beside the controls, not over them";
+    const std::string lang = language ? "JP" : "EG";
+    EXPECT_TRUE(CaptureWindowTree(v.stager, "screenshots/stagewise-channel-panel-scrolled-" + lang + ".png"));
+
+    // The click where the panel shows the button.
+    const POINT at{(shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2};
+    EXPECT_EQ(ChildWindowFromPointEx(panel, at, CWP_SKIPINVISIBLE), detection);
+    g_sheet = SheetWatch{};
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, CancelSheet);
+    POINT local = at;
+    MapWindowPoints(panel, detection, &local, 1);
+    SendMessageA(detection, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(local.x, local.y));
+    SendMessageA(detection, WM_LBUTTONUP, 0, MAKELPARAM(local.x, local.y));
+    const DWORD start = GetTickCount();
+    while ((!g_sheet.opened || FindWindowA(nullptr, "Component Detection Setup")) && GetTickCount() - start < 20000)
+      testing::PumpAsViewer(100);
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(g_sheet.opened) << "the sheet opened from the scrolled panel";
+
+    // Back to the top, then the keyboard's way to the EMG list below the view.
+    SendMessageA(panel, WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), reinterpret_cast<LPARAM>(bar));
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 0);
+    EXPECT_EQ(InPanel(panel, help).top, helpTop) << "the top again";
+    if (InPanel(panel, emg).bottom > client.bottom) {
+      SendMessageA(panel, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(emg), TRUE);
+      testing::PumpAsViewer(20);
+      const RECT r = InPanel(panel, emg);
+      EXPECT_GE(r.top, 0);
+      EXPECT_LE(r.bottom, client.bottom) << "the list that took the focus is in view";
+    }
+    CloseNight(v);
+  }
+}
+
+// The plug-in window's Report button as the user clicks it in the viewer, with the report's
+// full computation (OrgReport 2) on the demo night before it is scored: a plain click warns
+// that the scored night is short of six hours and prints nothing; Shift puts the page on the
+// clipboard as a metafile, with no preview and no print; Ctrl skips the checks, previews, and
+// Print files the page.
+// A modifier held down on this thread's keyboard, as the user holds it while clicking.
+void HoldKey(int key, int left, bool down) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[key] = keys[left] = down ? 0x80 : 0;
+  SetKeyboardState(keys);
+}
+
+struct PreviewWatch {
+  int previews = 0;
+} g_preview;
+
+void CALLBACK PrintFromPreview(HWND, UINT, UINT_PTR, DWORD) {
+  HWND d = FindWindowA("#32770", "Print Preview");
+  if (!d || !IsWindowVisible(d)) return;
+  ++g_preview.previews;
+  PostMessageA(d, WM_COMMAND, IDOK, 0);
+}
+
+void ClickButton(HWND b) {
+  RECT r;
+  GetClientRect(b, &r);
+  const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+  SendMessageA(b, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageA(b, WM_LBUTTONUP, 0, at);
+}
+
+TEST_F(Staging, TheReportButtonCopiesWithShiftAndPrintsWithoutChecksWithCtrl) {
+  if (!DemoNightThere()) GTEST_SKIP() << "no demo night";
+  const std::string night = NightCopy();
+  ASSERT_FALSE(night.empty());
+  const std::string layout = folder_.Cond("ASTAGERPTX.INF");
+  ASSERT_TRUE(CopyFileA("COND\\ASTAGERPTX.INF", layout.c_str(), FALSE)) << "the factory layout is installed";
+  WritePrivateProfileStringA("INITIAL", "OrgReport", "2", layout.c_str());
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, layout.c_str());
+  const Viewer v = OpenNight(0, night);
+  ASSERT_NE(v.info, nullptr);
+  stagewise::AUTOSTAGEINFO* info = v.info;
+  ASSERT_EQ(info->reportKind, 2) << "the full computation, with its checks";
+  const std::string prints = folder_.Path() + "\\PRINTS";
+  CreateDirectoryA(prints.c_str(), nullptr);
+  INKPRESSScript(3, reinterpret_cast<intptr_t>(prints.c_str()));
+  HWND report = GetDlgItem(v.stager, stagewise::kReportId);
+  ASSERT_NE(report, nullptr);
+  ASSERT_TRUE(IsWindowEnabled(report));
+  g_preview = PreviewWatch{};
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, PrintFromPreview);
+
+  // A plain click: warning 509, answered OK; no preview, nothing filed.
+  const intptr_t filed = INKPRESSScript(4, 0);
+  PaneUtilQueueDialogAnswer(IDOK);
+  ClickButton(report);
+  testing::PumpAsViewer(500);
+  EXPECT_EQ(PaneUtilQueueDialogAnswer(IDOK), 1) << "the warning took the answer";
+  PaneUtilQueueDialogAnswer(-1);
+  EXPECT_EQ(g_preview.previews, 0);
+  EXPECT_EQ(INKPRESSScript(4, 0), filed);
+  EXPECT_EQ(info->reports.ReportCheckOff, 0);
+
+  // Shift: the page on the clipboard as an enhanced metafile.
+  ASSERT_TRUE(OpenClipboard(v.w));
+  EmptyClipboard();
+  CloseClipboard();
+  HoldKey(VK_SHIFT, VK_LSHIFT, true);
+  ClickButton(report);
+  testing::PumpAsViewer(500);
+  HoldKey(VK_SHIFT, VK_LSHIFT, false);
+  EXPECT_EQ(g_preview.previews, 0) << "no preview for the copy";
+  EXPECT_EQ(INKPRESSScript(4, 0), filed) << "nothing printed";
+  ASSERT_TRUE(OpenClipboard(v.w));
+  HENHMETAFILE page = static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE));
+  EXPECT_NE(page, nullptr) << "the page as a metafile";
+  if (page) {
+    EXPECT_GT(GetEnhMetaFileBits(page, 0, nullptr), 1000u) << "with the page's drawing in it";
+  }
+  CloseClipboard();
+
+  // Ctrl: no checks, the preview, Print files one page.
+  PaneUtilQueueDialogAnswer(-1);
+  PaneUtilQueueDialogAnswer(IDOK);
+  HoldKey(VK_CONTROL, VK_LCONTROL, true);
+  ClickButton(report);
+  const DWORD start = GetTickCount();
+  while (INKPRESSScript(4, 0) == filed && GetTickCount() - start < 20000) testing::PumpAsViewer(100);
+  HoldKey(VK_CONTROL, VK_LCONTROL, false);
+  EXPECT_EQ(PaneUtilQueueDialogAnswer(IDOK), 2) << "no warning with Ctrl";
+  PaneUtilQueueDialogAnswer(-1);
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(info->reports.ReportCheckOff, 1);
+  EXPECT_EQ(g_preview.previews, 1);
+  EXPECT_EQ(INKPRESSScript(4, 0), filed + 1) << "the page went to the printer";
+
+  // The trend window's "Report Print...": the report with the form and options as they stand
+  // (no form search, the checks still off), its preview, and Print files another page.
+  const int16_t form = info->reportForm;
+  ClickButton(GetDlgItem(v.stager, stagewise::kTrendId));
+  testing::PumpAsViewer(500);
+  ASSERT_NE(info->trendWindow, nullptr);
+  g_preview = PreviewWatch{};
+  const UINT_PTR again = SetTimer(nullptr, 0, 100, PrintFromPreview);
+  PostMessageA(info->trendWindow, WM_COMMAND, MAKEWPARAM(1015, 0), 0);  // the menu's Report Print
+  const DWORD from = GetTickCount();
+  while (INKPRESSScript(4, 0) == filed + 1 && GetTickCount() - from < 20000) testing::PumpAsViewer(100);
+  KillTimer(nullptr, again);
+  EXPECT_EQ(g_preview.previews, 1);
+  EXPECT_EQ(INKPRESSScript(4, 0), filed + 2) << "the trend window's print";
+  EXPECT_EQ(info->reportForm, form) << "the form kept";
+  INKPRESSScript(-1, 0);
+  CloseNight(v);
 }
 
 }  // namespace

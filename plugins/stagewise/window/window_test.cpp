@@ -19,6 +19,7 @@
 #include "capture.h"
 #include "paneutil.h"
 #include "platform/file.h"
+#include "platform/winskel/dialogskel.h"
 #include "plugin.h"
 #include "plugins/stagewise/window/chpanel.h"
 #include "plugins/stagewise/window/compograph.h"
@@ -713,6 +714,54 @@ TEST_F(StagerWindow, ChannelPanelListsChoicesAndStates) {
     MoveWindow(s, 0, 0, 860, 640, TRUE);
     Pump(50);
     EXPECT_TRUE(CaptureWindowTree(s, std::string(Shots() + "stagewise-channel-panel-") + (english ? "EG" : "JP") + ".png"));
+
+    // In a slot lower than its column the panel scrolls, and its controls below the slot are
+    // not drawn over the buttons under it: the rows below the panel are the same with the
+    // panel shown and hidden.
+    MoveWindow(s, 0, 0, 860, 262, TRUE);
+    Pump(30);
+    RECT pc, ps;
+    GetClientRect(panel, &pc);
+    GetWindowRect(panel, &ps);
+    MapWindowPoints(nullptr, s, reinterpret_cast<POINT*>(&ps), 2);
+    RECT export_ = {};
+    GetWindowRect(GetDlgItem(panel, IDC_PANEL_EXPORT), &export_);
+    MapWindowPoints(nullptr, panel, reinterpret_cast<POINT*>(&export_), 2);
+    EXPECT_GT(export_.bottom, pc.bottom) << "Export Stage Para lies below the view";
+    HWND bar = GetDlgItem(panel, 2330);
+    ASSERT_NE(bar, nullptr);
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(bar, SB_CTL, &si);
+    EXPECT_EQ(int(si.nPage), pc.bottom);
+    EXPECT_GE(si.nMax + 1, int(export_.bottom)) << "the range reaches the lowest button";
+    int cx = 0, cy = 0, hx = 0, hy = 0;
+    const std::vector<uint8_t> shown = PrintTreeRGB(s, &cx, &cy);
+    ShowWindow(panel, SW_HIDE);
+    const std::vector<uint8_t> hidden = PrintTreeRGB(s, &hx, &hy);
+    ShowWindow(panel, SW_SHOWNA);
+    ASSERT_EQ(cx, hx);
+    ASSERT_EQ(cy, hy);
+    RECT sw;
+    GetWindowRect(s, &sw);
+    POINT origin{0, 0};
+    ClientToScreen(s, &origin);
+    const int below = origin.y - sw.top + ps.bottom, left = origin.x - sw.left + ps.left;
+    int differ = 0;
+    for (int y = below; y < cy; ++y)
+      for (int x = left; x < cx; ++x)
+        for (int k = 0; k < 3; ++k) differ += shown[(size_t(y) * cx + x) * 3 + k] != hidden[(size_t(y) * cx + x) * 3 + k];
+    EXPECT_EQ(differ, 0) << "the panel's controls drawn outside it";
+    // The bar to the end: the lowest button comes into view.
+    SendMessageA(panel, WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), reinterpret_cast<LPARAM>(bar));
+    GetWindowRect(GetDlgItem(panel, IDC_PANEL_EXPORT), &export_);
+    MapWindowPoints(nullptr, panel, reinterpret_cast<POINT*>(&export_), 2);
+    EXPECT_LE(export_.bottom, pc.bottom);
+    EXPECT_GE(export_.top, 0);
+    Pump(30);
+    EXPECT_TRUE(CaptureWindowTree(s, std::string(Shots() + "stagewise-channel-panel-low-") + (english ? "EG" : "JP") + ".png"));
+    SendMessageA(panel, WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), reinterpret_cast<LPARAM>(bar));
+    MoveWindow(s, 0, 0, 860, 640, TRUE);
+    Pump(30);
 
     // The user picks "OFF" for the EMG: the slot takes the label, and the window asks for the
     // channels again, rebinds the slots and analyses the page again.
@@ -1528,4 +1577,27 @@ TEST_F(StagerWindow, TheMeasureWindowOpensAndClosesWithTheRecording) {
   DestroyWindow(s);
   g.stager = nullptr;
   Pump(20);
+}
+
+// Every dialog template of the plug-in is found by its name, those that the system's search
+// over the linker's name order misses (PRINTPREVIEWH beside PRINTPREVIEW) included.
+TEST(StagerTemplates, EveryDialogTemplateIsFoundByName) {
+  HMODULE lib = LoadLibraryA("STAGEWISE.dll");
+  ASSERT_NE(lib, nullptr);
+  std::vector<std::string> names;
+  EnumResourceNamesA(lib, reinterpret_cast<LPCSTR>(RT_DIALOG), [](HMODULE, LPCSTR, LPSTR name, LONG_PTR all) -> BOOL {
+    if (!IS_INTRESOURCE(name)) reinterpret_cast<std::vector<std::string>*>(all)->push_back(name);
+    return TRUE;
+  }, reinterpret_cast<LONG_PTR>(&names));
+  EXPECT_GE(names.size(), 30u);
+  int missedBySystem = 0;
+  for (const std::string& n : names) {
+    EXPECT_NE(winskel::FindDialogTemplate(lib, n.c_str()), nullptr) << n;
+    missedBySystem += FindResourceA(lib, n.c_str(), reinterpret_cast<LPCSTR>(RT_DIALOG)) == nullptr;
+  }
+  for (const char* n : {"PRINTPREVIEW_EG", "PRINTPREVIEW_JP", "PRINTPREVIEWH_EG", "PRINTPREVIEWH_JP"})
+    EXPECT_NE(winskel::FindDialogTemplate(lib, n), nullptr) << n;
+  EXPECT_EQ(winskel::FindDialogTemplate(lib, "NO_SUCH_DIALOG"), nullptr);
+  std::printf("dialog templates: %zu, missed by the system's search: %d\n", names.size(), missedBySystem);
+  FreeLibrary(lib);
 }
