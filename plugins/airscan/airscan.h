@@ -129,6 +129,10 @@ void OnChildNotify(Plugin& p, int id, int code, HWND sender);
 void CreateChildren(Plugin& p);
 void RefreshChannelPanel(Plugin& p);
 
+// Command 1115: the report figures and the report preview (reportwin.cpp); keepPage when the
+// preview asked for another page.
+void RespAnalyReport(Plugin& p, bool keepPage);
+
 // Results and coupling (results.cpp).
 uint16_t RespAnalyOpenResultFiles(Plugin& p, int selector, int scoreSet, const char* path);
 void RespAnalyCopyScoreFiles(Plugin& p, int scoreSet, const char* path);
