@@ -38,7 +38,7 @@ class ReportNight {
     BRKITSetOnsetTimeInfo(resp_, hyp_);
     if (BRKITOpenRespData(resp_, rsp, nullptr) != 1) return;
     BRKITCalculateRespReportInfo(resp_, hyp_, 0);
-    BRKITCalculatePLMsReportInfo(resp_, hyp_, 50, 900);
+    BRKITCalculatePLMsReportInfo(resp_, hyp_, 12, 40);  // LEGMinInterval, LEGMaxInterval
     BRKITCalculateSaO2ReportInfo(resp_, hyp_);
     BRKITSetInfo(resp_, RESPINFO_VIEWMINUTES, 0, 480);
     ok_ = true;
