@@ -65,4 +65,34 @@ bool MetafileToClipboard(HWND owner, HENHMETAFILE emf) {
   return false;
 }
 
+void ShapePreviewDialog(HWND dlg, bool portrait, void (*placeArea)(HWND dlg, int width, int height)) {
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  const int h = portrait ? sh * 9 / 10 : sh * 8 / 10;
+  const int w = portrait ? h * 3 / 4 : h * 4 / 3;
+  SetWindowPos(dlg, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT c;
+  GetClientRect(dlg, &c);
+  if (placeArea) placeArea(dlg, c.right - 5, c.bottom - 11);
+  int nw, nh;
+  if (portrait) {
+    nh = sh * 19 / 20;
+    nw = h > 0 ? w * nh / h : w;
+  } else {
+    nw = sw * 19 / 20;
+    nh = w > 0 ? h * nw / w : h;
+  }
+  SetWindowPos(dlg, nullptr, (sw - nw) / 2, (sh - nh) / 2, nw, nh, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void PaintPreviewPicture(const DRAWITEMSTRUCT& d, HDC picture, int width, int height) {
+  const RECT& r = d.rcItem;
+  if (picture && width > 0 && height > 0) {
+    SetStretchBltMode(d.hDC, HALFTONE);
+    SetBrushOrgEx(d.hDC, 0, 0, nullptr);
+    StretchBlt(d.hDC, r.left, r.top, r.right - r.left, r.bottom - r.top, picture, 0, 0, width, height, SRCCOPY);
+  } else {
+    FillRect(d.hDC, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  }
+}
+
 }  // namespace ink

@@ -66,4 +66,13 @@ void PrintPageError(const char* what, HWND printWindow);
 // deleted. True when the clipboard holds it.
 bool MetafileToClipboard(HWND owner, HENHMETAFILE emf);
 
+// The print preview's shape: portrait 3:4 at 9/10 of the screen height, landscape 4:3 at 8/10,
+// without moving it; placeArea(dlg, client width - 5, client height - 11) places the page area;
+// then the dialog is scaled, keeping its proportions, to 19/20 of the screen height (portrait) or
+// width (landscape) and centred on the screen.
+void ShapePreviewDialog(HWND dlg, bool portrait, void (*placeArea)(HWND dlg, int width, int height));
+// The preview's page picture (width by height, selected into picture) stretched onto the
+// owner-drawn page area; white without a picture.
+void PaintPreviewPicture(const DRAWITEMSTRUCT& d, HDC picture, int width, int height);
+
 }  // namespace ink

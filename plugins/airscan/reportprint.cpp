@@ -376,23 +376,41 @@ int32_t RespReportCsvExport(const ReportSource& s, int32_t type, const char* pat
 
 // ---- printing -----------------------------------------------------------------------------------
 
+namespace {
+
+// The printer, its print dialogue and the print's job (steps 1 to 3 of both prints); false
+// after the error box says what is missing.
+struct OpenPrint {
+  HDC dc = nullptr;
+  HWND progress = nullptr;
+  HINKJOB job = nullptr;
+};
+bool OpenPrintJob(HWND dialog, const ReportSource& s, OpenPrint& o) {
+  const ink::InkCalls& ink = InkOf(s);
+  o.dc = ink.printerDC ? ink.printerDC(dialog) : nullptr;
+  if (!o.dc) {
+    ink::PrintAlert(dialog, "PrintError(No hPrintDC Craeted))");
+    return false;
+  }
+  o.progress = ink.printWindow ? ink.printWindow(dialog, o.dc, kPrintKind) : nullptr;
+  if (!o.progress) {
+    ink::PrintAlert(dialog, "PrintError (No Print Dialogue)");
+    return false;
+  }
+  o.job = ink.printJob ? ink.printJob(dialog, o.dc, kPrintKind, Layout(s)) : nullptr;
+  if (!o.job) PostMessageA(o.progress, WM_CLOSE, 0, 0);  // the print window does not outlive its print
+  return o.job != nullptr;
+}
+
+}  // namespace
+
 int32_t RespReportPrint(HWND dialog, const ReportSource& s) {
   const ink::InkCalls& ink = InkOf(s);
-  HDC dc = ink.printerDC ? ink.printerDC(dialog) : nullptr;
-  if (!dc) {
-    ink::PrintAlert(dialog, "PrintError(No hPrintDC Craeted))");
-    return 0;
-  }
-  HWND progress = ink.printWindow ? ink.printWindow(dialog, dc, kPrintKind) : nullptr;
-  if (!progress) {
-    ink::PrintAlert(dialog, "PrintError (No Print Dialogue)");
-    return 0;
-  }
-  HINKJOB job = ink.printJob ? ink.printJob(dialog, dc, kPrintKind, Layout(s)) : nullptr;
-  if (!job) {
-    PostMessageA(progress, WM_CLOSE, 0, 0);  // the print window does not outlive its print
-    return 0;
-  }
+  OpenPrint o;
+  if (!OpenPrintJob(dialog, s, o)) return 0;
+  HDC dc = o.dc;
+  HWND progress = o.progress;
+  HINKJOB job = o.job;
   if (StartPage(dc) < 0) {
     ink::PrintPageError("StartPage", progress);
     return 0;
@@ -409,21 +427,11 @@ int32_t RespReportPrint(HWND dialog, const ReportSource& s) {
 
 int32_t RespReportPrintAll(HWND dialog, const ReportSource& s) {
   const ink::InkCalls& ink = InkOf(s);
-  HDC dc = ink.printerDC ? ink.printerDC(dialog) : nullptr;
-  if (!dc) {
-    ink::PrintAlert(dialog, "PrintError(No hPrintDC Craeted))");
-    return 0;
-  }
-  HWND progress = ink.printWindow ? ink.printWindow(dialog, dc, kPrintKind) : nullptr;
-  if (!progress) {
-    ink::PrintAlert(dialog, "PrintError (No Print Dialogue)");
-    return 0;
-  }
-  HINKJOB job = ink.printJob ? ink.printJob(dialog, dc, kPrintKind, Layout(s)) : nullptr;
-  if (!job) {
-    PostMessageA(progress, WM_CLOSE, 0, 0);
-    return 0;
-  }
+  OpenPrint o;
+  if (!OpenPrintJob(dialog, s, o)) return 0;
+  HDC dc = o.dc;
+  HWND progress = o.progress;
+  HINKJOB job = o.job;
   const uint16_t before = s.info->sleepReportPage;
   const RECT page = RespReportPageArea(ink, job);
   bool allTaken = true;
@@ -516,24 +524,7 @@ void DrawPreviewPage(HWND dlg, Preview& p) {
   if (notice) DestroyWindow(notice);
 }
 
-void SizePreview(HWND dlg, const Preview& p) {
-  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-  int h = p.portrait ? sh * 9 / 10 : sh * 8 / 10;
-  int w = p.portrait ? h * 3 / 4 : h * 4 / 3;
-  SetWindowPos(dlg, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  RECT c;
-  GetClientRect(dlg, &c);
-  PlaceArea(dlg, c.right - 5, c.bottom - CloseButtonHeight(dlg) - 11);
-  int nw, nh;
-  if (p.portrait) {
-    nh = sh * 19 / 20;
-    nw = h > 0 ? w * nh / h : w;
-  } else {
-    nw = sw * 19 / 20;
-    nh = w > 0 ? h * nw / w : h;
-  }
-  SetWindowPos(dlg, nullptr, (sw - nw) / 2, (sh - nh) / 2, nw, nh, SWP_NOZORDER | SWP_NOACTIVATE);
-}
+void PlaceAreaBelowClose(HWND dlg, int width, int height) { PlaceArea(dlg, width, height - CloseButtonHeight(dlg)); }
 
 void InitPreview(HWND dlg, Preview& p) {
   RespAnalyInfo& r = *p.s->info;
@@ -547,18 +538,7 @@ void InitPreview(HWND dlg, Preview& p) {
     if (p.pages[i].kind == r.sleepReportPage) SendMessageA(list, CB_SETCURSEL, at, 0);
   }
   DrawPreviewPage(dlg, p);
-  SizePreview(dlg, p);
-}
-
-void PaintArea(const Preview& p, const DRAWITEMSTRUCT& d) {
-  const RECT& r = d.rcItem;
-  if (p.memory && p.width > 0 && p.height > 0) {
-    SetStretchBltMode(d.hDC, HALFTONE);
-    SetBrushOrgEx(d.hDC, 0, 0, nullptr);
-    StretchBlt(d.hDC, r.left, r.top, r.right - r.left, r.bottom - r.top, p.memory, 0, 0, p.width, p.height, SRCCOPY);
-  } else {
-    FillRect(d.hDC, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  }
+  ink::ShapePreviewDialog(dlg, p.portrait, PlaceAreaBelowClose);
 }
 
 INT_PTR PreviewCommand(HWND dlg, Preview& p, int id, int code) {
@@ -604,7 +584,7 @@ INT_PTR PreviewMessage(HWND dlg, Preview& p, UINT msg, WPARAM wp, LPARAM lp) {
       return TRUE;
     case WM_DRAWITEM:
       if (wp != kPreviewArea) return FALSE;
-      PaintArea(p, *reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
+      ink::PaintPreviewPicture(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp), p.memory, p.width, p.height);
       return TRUE;
     case WM_DESTROY:
       if (p.memory) {
