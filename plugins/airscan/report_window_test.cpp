@@ -20,6 +20,7 @@
 #include "emfrecords.h"
 #include "inkpress.h"
 #include "paneutil.h"
+#include "plugin.h"
 #include "platform/seams.h"
 #include "plugins/airscan/report_night.h"
 #include "plugins/airscan/reportprint.h"
@@ -53,42 +54,7 @@ int GdiObjects() {
 
 // ---- what the test reads back -------------------------------------------------------------
 
-int CALLBACK CollectText(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM data) {
-  auto* texts = reinterpret_cast<std::vector<std::string>*>(data);
-  if (rec->iType != EMR_EXTTEXTOUTA && rec->iType != EMR_EXTTEXTOUTW) return 1;
-  const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(rec);
-  const char* at = reinterpret_cast<const char*>(rec) + t->emrtext.offString;
-  if (rec->iType == EMR_EXTTEXTOUTA) {
-    texts->emplace_back(at, t->emrtext.nChars);
-    return 1;
-  }
-  char bytes[1024] = {};
-  const int n = WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<const wchar_t*>(at), int(t->emrtext.nChars), bytes,
-                                    sizeof bytes - 1, nullptr, nullptr);
-  texts->emplace_back(bytes, n > 0 ? n : 0);
-  return 1;
-}
-
-struct Records {
-  EmfRecords page;
-  std::vector<std::string> texts;
-  bool Has(const std::string& text) const {
-    for (const std::string& t : texts)
-      if (t == text) return true;
-    return false;
-  }
-  bool HasPart(const std::string& part) const {
-    for (const std::string& t : texts)
-      if (t.find(part) != std::string::npos) return true;
-    return false;
-  }
-};
-
-Records RecordsOf(HENHMETAFILE emf) {
-  Records r{ReadEmfRecords(emf), {}};
-  if (emf) EnumEnhMetaFile(nullptr, emf, CollectText, &r.texts, nullptr);
-  return r;
-}
+EmfRecords RecordsOf(HENHMETAFILE emf) { return ReadEmfRecords(emf); }
 
 // ---- message boxes and the preview answered from a timer, as a user would -----------------
 
@@ -302,27 +268,27 @@ TEST_F(ReportTest, EveryPageKindRendersItsBlocks) {
       {8, {"EMG Inhibition Summary"}, 1},
       {9, {"ID: PSG-2026-0142"}, 0},
   };
-  auto strokes = [](const Records& r) { return r.page.polylines + r.page.lines; };
+  auto strokes = [](const EmfRecords& r) { return r.polylines + r.lines; };
   for (const Case& c : cases) {
     HENHMETAFILE emf = Page(c.kind);
     ASSERT_NE(emf, nullptr) << c.kind;
-    const Records r = RecordsOf(emf);
+    const EmfRecords r = RecordsOf(emf);
     DeleteEnhMetaFile(emf);
-    for (const std::string& t : c.texts) EXPECT_TRUE(r.Has(t)) << "kind " << c.kind << ": " << t;
-    EXPECT_TRUE(r.Has("Sleep Laboratory  -  Respiratory Report")) << "the page decorations, kind " << c.kind;
+    for (const std::string& t : c.texts) EXPECT_TRUE(r.HasText(t)) << "kind " << c.kind << ": " << t;
+    EXPECT_TRUE(r.HasText("Sleep Laboratory  -  Respiratory Report")) << "the page decorations, kind " << c.kind;
     // The same page without the trend window: what the trace windows drew is gone.
     info_.trendWindow = nullptr;
     HENHMETAFILE bare = Page(c.kind);
-    const Records b = RecordsOf(bare);
+    const EmfRecords b = RecordsOf(bare);
     DeleteEnhMetaFile(bare);
     info_.trendWindow = trend_;
     if (c.traces == 0) EXPECT_EQ(strokes(r), strokes(b)) << "kind " << c.kind;
     else EXPECT_GE(strokes(r) - strokes(b), c.traces) << "kind " << c.kind << ": one trace at least each";
-    EXPECT_EQ(r.texts.size() >= b.texts.size(), true) << "kind " << c.kind;
+    EXPECT_EQ(r.localTexts.size() >= b.localTexts.size(), true) << "kind " << c.kind;
   }
   // Kind 9 has no blocks of its own: no title, no tables.
   HENHMETAFILE none = Page(9);
-  EXPECT_FALSE(RecordsOf(none).Has("Respiratory Event"));
+  EXPECT_FALSE(RecordsOf(none).HasText("Respiratory Event"));
   DeleteEnhMetaFile(none);
 }
 
@@ -334,24 +300,24 @@ TEST_F(ReportTest, BlocksFollowTheirKeysAndThePageKind) {
   Ini(layout_, "PRINTCOND1", "FreeText2", "Second free text");
   Ini(layout_, "PRINTCOND1", "DateItem", "Dt");  // two characters: no date line
   HENHMETAFILE emf = Page(0);
-  const Records r = RecordsOf(emf);
+  const EmfRecords r = RecordsOf(emf);
   DeleteEnhMetaFile(emf);
-  EXPECT_TRUE(r.Has("Second free text"));
-  EXPECT_FALSE(r.HasPart("Dt "));
+  EXPECT_TRUE(r.HasText("Second free text"));
+  EXPECT_FALSE(r.HasTextPart("Dt "));
   // the tables' frames only: no trace drew on the page
   HENHMETAFILE tablesOnly = Page(0);
   Ini(layout_, "PRINTCOND1", "RespReportPos", nullptr);
   HENHMETAFILE fewer = Page(0);
-  EXPECT_LT(RecordsOf(fewer).page.polylines, RecordsOf(tablesOnly).page.polylines) << "the table's frame went";
-  EXPECT_FALSE(RecordsOf(fewer).Has("Respiratory Event")) << "an edit shows at the next page";
+  EXPECT_LT(RecordsOf(fewer).polylines, RecordsOf(tablesOnly).polylines) << "the table's frame went";
+  EXPECT_FALSE(RecordsOf(fewer).HasText("Respiratory Event")) << "an edit shows at the next page";
   DeleteEnhMetaFile(tablesOnly);
   DeleteEnhMetaFile(fewer);
   // masking by characters: four double-byte characters, four stars
   Patients(true);
   info_.privateMask = 1;
   HENHMETAFILE masked = Page(0);
-  EXPECT_TRUE(RecordsOf(masked).Has("Name: *****")) << "山田 太郎: five characters";
-  EXPECT_TRUE(RecordsOf(masked).Has("ID: PSG-2026-0142"));
+  EXPECT_TRUE(RecordsOf(masked).HasText("Name: *****")) << "山田 太郎: five characters";
+  EXPECT_TRUE(RecordsOf(masked).HasText("ID: PSG-2026-0142"));
   DeleteEnhMetaFile(masked);
 }
 
@@ -496,17 +462,51 @@ TEST_F(ReportTest, PicturesOfEveryPageKind) {
       char last[MAX_PATH];
       ASSERT_GT(INKPRESSLastPage(last, sizeof last), 0);
       HENHMETAFILE emf = GetEnhMetaFileA(last);
-      const Records r = RecordsOf(emf);
+      const EmfRecords r = RecordsOf(emf);
       DeleteEnhMetaFile(emf);
-      EXPECT_TRUE(r.HasPart(japanese ? "ID番号: PSG-2026-0142" : "ID: PSG-2026-0142")) << kind;
+      EXPECT_TRUE(r.HasTextPart(japanese ? "ID番号: PSG-2026-0142" : "ID: PSG-2026-0142")) << kind;
       if (kind == 0) {
-        EXPECT_TRUE(r.Has(japanese ? "呼吸イベントサマリ" : "Respiratory Event"));
+        EXPECT_TRUE(r.HasText(japanese ? "呼吸イベントサマリ" : "Respiratory Event"));
       }
       const std::string name = "screenshots/airscan-report-page" + std::to_string(kind) + (japanese ? "-JP.png" : "-EG.png");
       EXPECT_TRUE(WriteEmfFilePng(last, Here() + "\\" + name, 1754)) << name;
     }
     EXPECT_TRUE(g_script.alerts.empty());
   }
+}
+
+// The plug-in window's command 1115 (its Report button) on a hypnogram: the report figures and
+// the preview of the page it starts on, from the plug-in's own layout file and dialogs.
+TEST_F(ReportTest, ThePluginWindowsReportCommandOpensThePreview) {
+  HMODULE module = LoadLibraryA("AIRSCAN.dll");
+  ASSERT_NE(module, nullptr);
+  HWND plugin = CreateWindowA("NVIEWRESPANALY", "", WS_CHILD, 0, 0, 880, 420, owner_,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(OPT_B_CONTROL_ID + 2)), nullptr, nullptr);
+  ASSERT_NE(plugin, nullptr);
+  SendMessageA(plugin, OPTM_ATTACH, reinterpret_cast<WPARAM>(owner_), OPT_B_CONTROL_ID + 2);
+  const std::string settings = dir_ + "\\plugin-settings\\";
+  CreateDirectoryA(settings.c_str(), nullptr);
+  SendMessageA(plugin, OPTM_SETPATH, 2, reinterpret_cast<LPARAM>(Here().c_str()));
+  SendMessageA(plugin, OPTM_SETPATH, 1, reinterpret_cast<LPARAM>(printerIni_.c_str()));
+  SendMessageA(plugin, OPTM_SETPATH, 0, reinterpret_cast<LPARAM>(settings.c_str()));
+  {
+    Answering a;
+    SendMessageA(plugin, WM_COMMAND, MAKEWPARAM(kReportCommand, 0), 0);  // no hypnogram: nothing
+    Pump();
+  }
+  EXPECT_EQ(g_script.previews, 0);
+  SendMessageA(plugin, OPTM_SETHANDLE, OPTH_HYPNOGRAM, reinterpret_cast<LPARAM>(hyp_));
+  g_script.picture = "screenshots/airscan-report-plugin-preview-EG.png";
+  {
+    Answering a;
+    SendMessageA(plugin, WM_COMMAND, MAKEWPARAM(kReportCommand, 0), 0);
+    Pump();
+  }
+  EXPECT_EQ(g_script.previews, 1);
+  EXPECT_TRUE(g_script.helpLandscape);
+  EXPECT_TRUE(g_script.alerts.empty());
+  DestroyWindow(plugin);
+  Pump();
 }
 
 }  // namespace

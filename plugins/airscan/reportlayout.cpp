@@ -230,6 +230,8 @@ void PlanRespHeader(const RespHeaderInputs& in, ReportSteps& out) {
       value = bmi.text.substr(0, bmi.text.find_last_not_of(' ') + 1);
       colour = bmi.colour == IndexColour::Blue ? kBlue : kRed;
     }
+    // an unknown height or weight (0) is left out rather than printed as 0.0
+    if ((item.textId == -1 && in.height <= 0) || (item.textId == -2 && in.weight <= 0)) continue;
     if (!Place(in.headerPosition, item.posKey, 2, at)) continue;
     const std::string label = in.headerLabel ? in.headerLabel(item.labelKey) : std::string();
     if (item.textId == 0) {

@@ -178,6 +178,10 @@ TEST(RespReportHeader, LinesBmiAndMaskingByCharacters) {
   EXPECT_EQ(RespHeaderLine("Name:", " ", ""), "Name: ");
   EXPECT_EQ(RespHeaderLine("\x93\xFA\x95\x74", " ", "x"), "");  // two characters: no line
 
+  in.height = 0;  // unknown: no height line, no BMI
+  steps.clear();
+  PlanRespHeader(in, steps);
+  for (const ReportStep& s : steps) EXPECT_EQ(s.text.find("Height"), std::string::npos);
   in.height = 49;
   in.weight = 90000;
   steps.clear();
