@@ -35,6 +35,7 @@ void Check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
   // The text first (up to the first 0xFF byte), the layout file after it.
   size_t split = 0;
   while (split < size && data[split] != 0xFF) ++split;
@@ -79,8 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PlanUserItems(keys, texts, numbers, [](int32_t id) { return std::to_string(id); }, steps);
   std::vector<TraceView> traces;
   for (int i = 0; i < 18; ++i) traces.push_back({int16_t(numbers(("Mode" + std::to_string(i + 1)).c_str())), true});
-  for (int kind = 0; kind <= 16; ++kind)
-    for (ReportBlock b : PageBlocks(kind, kind & 1)) {
+  // A free-form page lists every block; the fixed kinds only a part of them.
+  Check(PageBlocks(9).empty() && PageBlocks(16).empty());
+  {
+    for (ReportBlock b : PageBlocks(REPORTPAGE_FREE1, data[0] & 1)) {
       const ReportBlockInfo& info = BlockInfo(b);
       if (info.cls == BlockClass::Graph) {
         PlanGraph(b, keys, traces, numbers("EmgSlot"), numbers("Dsa") != 0, steps);
@@ -96,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         PlanSleepTable(area, columns, text, split, numbers("Lines"), b == ReportBlock::Topic,
                        b == ReportBlock::SleepReportEx2, steps);
     }
+  }
   for (const ReportStep& s : steps) {
     if (s.kind == ReportStep::kText || s.kind == ReportStep::kCell) Check(s.text.size() <= 2 * 254 + 254);
   }
