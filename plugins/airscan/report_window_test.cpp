@@ -64,6 +64,7 @@ struct Script {
   bool csvShown = false, helpLandscape = false;
   std::string picture;
   int pick = -1;  // a page list item to choose instead of closing
+  std::vector<int> presses;  // buttons to press, one a tick, before closing
 } g_script;
 
 BOOL CALLBACK StaticText(HWND child, LPARAM out) {
@@ -91,6 +92,12 @@ void CALLBACK AnswerDialogs(HWND, UINT, UINT_PTR, DWORD) {
     UpdateWindow(dlg);
     CaptureWindowTree(dlg, g_script.picture);
     g_script.picture.clear();
+  }
+  if (!g_script.presses.empty()) {
+    const int id = g_script.presses.front();
+    g_script.presses.erase(g_script.presses.begin());
+    PostMessageA(dlg, WM_COMMAND, id, 0);
+    return;
   }
   if (g_script.pick >= 0) {
     HWND list = GetDlgItem(dlg, kPreviewPages);
@@ -507,6 +514,38 @@ TEST_F(ReportTest, ThePluginWindowsReportCommandOpensThePreview) {
   EXPECT_TRUE(g_script.alerts.empty());
   DestroyWindow(plugin);
   Pump();
+}
+
+int16_t WINAPI ShiftDown(int key) { return key == VK_SHIFT ? int16_t(0x8000) : 0; }
+
+// Shift+"Print..." puts the page on the clipboard and the preview stays; "CSV Out" writes the
+// values into the score set's CSV and says so on the status line.
+TEST_F(ReportTest, ShiftPrintCopiesThePageAndCsvOutSavesTheValues) {
+  const std::string csv = info_.csvName;
+  DeleteFileA(csv.c_str());
+  info_.csvOutType = 1;
+  if (OpenClipboard(owner_)) {
+    EmptyClipboard();
+    CloseClipboard();
+  }
+  const int32_t filed = int32_t(INKPRESSScript(4, 0));
+  plat::SetKeyStateSource(ShiftDown);
+  g_script.presses = {kPreviewPrint, kPreviewCsv};
+  {
+    Answering a;
+    RespReportPreview(owner_, Source());
+    Pump();
+  }
+  plat::SetKeyStateSource(nullptr);
+  EXPECT_EQ(g_script.previews, 3) << "two presses, then Close: the preview stayed open";
+  EXPECT_EQ(INKPRESSScript(4, 0), filed) << "nothing printed";
+  ASSERT_TRUE(OpenClipboard(owner_));
+  HENHMETAFILE emf = static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE));
+  ASSERT_NE(emf, nullptr);
+  EXPECT_TRUE(RecordsOf(emf).HasText("Respiratory Event"));
+  CloseClipboard();
+  EXPECT_EQ(GetFileAttributesA(csv.c_str()) != INVALID_FILE_ATTRIBUTES, true) << csv;
+  EXPECT_STREQ(info_.statusText, "レポート数値をCSVファイルに保存しました。");
 }
 
 }  // namespace
