@@ -72,7 +72,8 @@ int32_t WINAPI INKPRESSSetupPrinter(HWND owner);
  *     asked for and ended whole. */
 HWND WINAPI INKPRESSOpenPrintWindow(HWND owner, HDC printerDC, int32_t kind);
 /* @4  (owner window, printer DC, 1800, layout file) -> the job of the print window open on
- *     that printer DC, NULL when none is open. */
+ *     that printer DC, NULL when none is open or the user cancelled; asked for here as by
+ *     INKM_GETJOB, the print's pages are filed when its window closes. */
 HINKJOB WINAPI INKPRESSGetPrintJob(HWND owner, HDC printerDC, int32_t kind, const char* layoutPath);
 /* @5  (job) -> 1 when freed; jobs of @7, @8 and @23 (a print job belongs to its window). */
 int32_t WINAPI INKPRESSFreeJob(HINKJOB job);

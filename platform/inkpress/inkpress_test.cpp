@@ -92,6 +92,38 @@ TEST_F(InkPress, PrintedPageIsFiledAsOneMetafile) {
   EXPECT_TRUE(WriteEmfFilePng(last, Here() + "\\screenshots\\inkpress-free-texts.png", 620));
 }
 
+// The respiration report asks for its job with @4 alone (the zoom report with message 1124):
+// its page is filed as well, whichever print window number (1800, 1050) opened the print, and
+// a cancelled print has no job there either and files nothing.
+TEST_F(InkPress, AJobAskedForByOrdinal4IsFiledToo) {
+  for (int32_t kind : {1800, 1050}) {
+    const int32_t filed = static_cast<int32_t>(INKPRESSScript(4, 0));
+    HDC dc = INKPRESSGetPrinterDC(nullptr);
+    HWND pw = INKPRESSOpenPrintWindow(nullptr, dc, kind);
+    ASSERT_NE(pw, nullptr) << kind;
+    HINKJOB job = INKPRESSGetPrintJob(nullptr, dc, 1800, nullptr);
+    ASSERT_NE(job, nullptr) << kind;
+    EXPECT_GT(StartPage(dc), 0);
+    TextOutA(dc, 100, 100, "Respiration Summary", 19);
+    EXPECT_GE(INKPRESSEndPage(dc), 0);
+    PostMessageA(pw, WM_CLOSE, 0, 0);
+    MSG m;
+    while (IsWindow(pw) && GetMessageA(&m, nullptr, 0, 0)) DispatchMessageA(&m);
+    EXPECT_EQ(INKPRESSScript(4, 0), filed + 1) << kind;
+  }
+  const int32_t filed = static_cast<int32_t>(INKPRESSScript(4, 0));
+  INKPRESSScript(2, 0);
+  HDC dc = INKPRESSGetPrinterDC(nullptr);
+  HWND pw = INKPRESSOpenPrintWindow(nullptr, dc, 1800);
+  ASSERT_NE(pw, nullptr);
+  EXPECT_EQ(INKPRESSGetPrintJob(nullptr, dc, 1800, nullptr), nullptr) << "cancelled";
+  PostMessageA(pw, WM_CLOSE, 0, 0);
+  MSG m;
+  while (IsWindow(pw) && GetMessageA(&m, nullptr, 0, 0)) DispatchMessageA(&m);
+  EXPECT_EQ(INKPRESSScript(4, 0), filed);
+  EXPECT_EQ(INKPRESSScript(5, 0), 0) << "no job left";
+}
+
 // How many records of a type a filed page holds.
 int RecordsOfType(const std::string& path, DWORD type) {
   HENHMETAFILE emf = GetEnhMetaFileA(path.c_str());

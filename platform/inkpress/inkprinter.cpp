@@ -382,7 +382,13 @@ HWND OpenPrintWindow(HWND owner, HDC printerDC) {
 
 Job* PrintJobOf(HDC printerDC) {
   for (PrintWindow* pw : g_printWindows)
-    if (pw->job && pw->job->printerDC == printerDC) return pw->job;
+    if (pw->job && pw->job->printerDC == printerDC) {
+      // Asked for by @4 as by INKM_GETJOB: the print's pages are filed when its window closes,
+      // and a cancelled print has no job.
+      if (TakePrintCancel()) return nullptr;
+      pw->handedOut = true;
+      return pw->job;
+    }
   return nullptr;
 }
 

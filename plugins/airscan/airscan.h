@@ -133,6 +133,10 @@ void RefreshChannelPanel(Plugin& p);
 // are there and the position role has a channel.
 void RespAnalyPositionsFromRecords(Plugin& p);
 
+// Command 1115: the report figures and the report preview (reportwin.cpp); keepPage when the
+// preview asked for another page.
+void RespAnalyReport(Plugin& p, bool keepPage);
+
 // Results and coupling (results.cpp).
 uint16_t RespAnalyOpenResultFiles(Plugin& p, int selector, int scoreSet, const char* path);
 void RespAnalyCopyScoreFiles(Plugin& p, int scoreSet, const char* path);

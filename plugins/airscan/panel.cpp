@@ -372,6 +372,7 @@ void OnChildNotify(Plugin& p, int id, int code, HWND sender) {
       else PostMessageA(static_cast<HWND>(r.trendWindow), WM_CLOSE, 0, 0), r.trendWindow = nullptr;
       RespAnalyUpdateButtons(p);
       break;
+    case ID_REPORT: RespAnalyReport(p, code == 1); break;  // 1: the preview chose another page
     case ID_TRENDWINDOW:
       if (code == 10) r.trendWindow = nullptr, RespAnalyUpdateButtons(p);
       break;

@@ -37,42 +37,7 @@ std::string Here() {
 
 // ---- what the test reads back -------------------------------------------------------------
 
-// The texts of a page in the process's code page (the Japanese page's texts are wide records),
-// with the counts of the record kinds the report draws with.
-struct Records {
-  EmfRecords page;
-  std::vector<std::string> texts;
-  bool Has(const std::string& text) const {
-    for (const std::string& t : texts)
-      if (t == text) return true;
-    return false;
-  }
-  bool HasPart(const std::string& part) const {
-    for (const std::string& t : texts)
-      if (t.find(part) != std::string::npos) return true;
-    return false;
-  }
-};
-
-int CALLBACK CollectText(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM data) {
-  auto* texts = reinterpret_cast<std::vector<std::string>*>(data);
-  const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(rec);
-  const char* at = reinterpret_cast<const char*>(rec) + t->emrtext.offString;
-  if (rec->iType == EMR_EXTTEXTOUTA) texts->emplace_back(at, t->emrtext.nChars);
-  if (rec->iType != EMR_EXTTEXTOUTW) return 1;
-  const wchar_t* w = reinterpret_cast<const wchar_t*>(at);
-  char bytes[1024] = {};
-  const int n = WideCharToMultiByte(CP_ACP, 0, w, static_cast<int>(t->emrtext.nChars), bytes, sizeof bytes - 1,
-                                    nullptr, nullptr);
-  texts->emplace_back(bytes, n > 0 ? n : 0);
-  return 1;
-}
-
-Records RecordsOf(HENHMETAFILE emf) {
-  Records r{ReadEmfRecords(emf), {}};
-  if (emf) EnumEnhMetaFile(nullptr, emf, CollectText, &r.texts, nullptr);
-  return r;
-}
+EmfRecords RecordsOf(HENHMETAFILE emf) { return ReadEmfRecords(emf); }
 
 void Pump() {
   MSG m;
@@ -300,19 +265,19 @@ TEST_F(ReportPage, MetafileHoldsTheFourBlocksInTheirPlaces) {
   const int32_t filed = static_cast<int32_t>(INKPRESSScript(4, 0));
   HENHMETAFILE emf = HypnoLogReportMetafile(Source());
   ASSERT_NE(emf, nullptr);
-  const Records r = RecordsOf(emf);
-  EXPECT_TRUE(r.Has("Polysomnography Sleep Report"));
-  EXPECT_TRUE(r.Has("Date: 2026/12/15"));
-  EXPECT_TRUE(r.Has("ID: PSG-2026-0142"));
-  EXPECT_TRUE(r.Has("Name: Taro Yamada")) << "no private mask";
-  EXPECT_TRUE(r.Has("Comment: Snoring reported by partner; CPAP not in use."));
-  EXPECT_TRUE(r.Has("Sleep Summary")) << "the sleep report table";
-  EXPECT_TRUE(r.Has("Score % Table"));
-  EXPECT_TRUE(r.Has("Topics % table")) << "the topic table";
-  EXPECT_TRUE(r.Has("Arousal"));
-  EXPECT_TRUE(r.Has("Somnara Sleep Laboratory")) << "the free texts of the host's settings";
-  EXPECT_GT(r.page.lines, 6) << "three edges of each table, and the hypnogram's lines";
-  EXPECT_GT(r.page.polylines, 0) << "the hypnogram's frame";
+  const EmfRecords r = RecordsOf(emf);
+  EXPECT_TRUE(r.HasText("Polysomnography Sleep Report"));
+  EXPECT_TRUE(r.HasText("Date: 2026/12/15"));
+  EXPECT_TRUE(r.HasText("ID: PSG-2026-0142"));
+  EXPECT_TRUE(r.HasText("Name: Taro Yamada")) << "no private mask";
+  EXPECT_TRUE(r.HasText("Comment: Snoring reported by partner; CPAP not in use."));
+  EXPECT_TRUE(r.HasText("Sleep Summary")) << "the sleep report table";
+  EXPECT_TRUE(r.HasText("Score % Table"));
+  EXPECT_TRUE(r.HasText("Topics % table")) << "the topic table";
+  EXPECT_TRUE(r.HasText("Arousal"));
+  EXPECT_TRUE(r.HasText("Somnara Sleep Laboratory")) << "the free texts of the host's settings";
+  EXPECT_GT(r.lines, 6) << "three edges of each table, and the hypnogram's lines";
+  EXPECT_GT(r.polylines, 0) << "the hypnogram's frame";
   EXPECT_EQ(INKPRESSScript(4, 0), filed) << "a page image files nothing";
   DeleteEnhMetaFile(emf);
 }
@@ -336,15 +301,15 @@ TEST_F(ReportPage, PrintedPagesOfTheDemoNight) {
     char last[MAX_PATH];
     ASSERT_GT(INKPRESSLastPage(last, sizeof last), 0);
     HENHMETAFILE emf = GetEnhMetaFileA(last);
-    const Records r = RecordsOf(emf);
+    const EmfRecords r = RecordsOf(emf);
     DeleteEnhMetaFile(emf);
     if (c.japanese) {
-      EXPECT_TRUE(r.Has("検査日: 2026/12/15"));
-      EXPECT_TRUE(r.Has("氏名: 山田 太郎"));
-      EXPECT_TRUE(r.HasPart("覚醒")) << "the tables in Japanese";
+      EXPECT_TRUE(r.HasText("検査日: 2026/12/15"));
+      EXPECT_TRUE(r.HasText("氏名: 山田 太郎"));
+      EXPECT_TRUE(r.HasTextPart("覚醒")) << "the tables in Japanese";
     } else {
-      EXPECT_TRUE(r.Has("Sleep Summary"));
-      EXPECT_TRUE(r.Has("Page 1 / 1")) << "the free texts";
+      EXPECT_TRUE(r.HasText("Sleep Summary"));
+      EXPECT_TRUE(r.HasText("Page 1 / 1")) << "the free texts";
     }
     EXPECT_TRUE(WriteEmfFilePng(last, Here() + "\\screenshots\\" + c.picture, 1240)) << c.picture;
   }
@@ -361,16 +326,16 @@ TEST_F(ReportPage, BlocksAreLeftOutByTheirKeysAndTheMask) {
   s.privateMask = 1;
   HENHMETAFILE emf = HypnoLogReportMetafile(s);
   ASSERT_NE(emf, nullptr);
-  const Records r = RecordsOf(emf);
-  EXPECT_FALSE(r.HasPart("2026/12/15"));
-  EXPECT_TRUE(r.Has("Name: ***********")) << "eleven characters, eleven stars";
-  EXPECT_TRUE(r.Has("Name (kana): ")) << "an empty name: the label alone";
-  EXPECT_TRUE(r.Has("Read by: ********"));
-  EXPECT_TRUE(r.Has("ID: PSG-2026-0142")) << "the ID is not masked";
-  EXPECT_FALSE(r.Has("Sleep Summary")) << "no table without its position";
-  EXPECT_FALSE(r.Has("Topics % table")) << "topics not enabled: no topic table";
-  EXPECT_EQ(r.page.lines, 0) << "no table edges and no hypnogram";
-  EXPECT_TRUE(r.Has("Polysomnography Sleep Report")) << "the rest of the page is drawn";
+  const EmfRecords r = RecordsOf(emf);
+  EXPECT_FALSE(r.HasTextPart("2026/12/15"));
+  EXPECT_TRUE(r.HasText("Name: ***********")) << "eleven characters, eleven stars";
+  EXPECT_TRUE(r.HasText("Name (kana): ")) << "an empty name: the label alone";
+  EXPECT_TRUE(r.HasText("Read by: ********"));
+  EXPECT_TRUE(r.HasText("ID: PSG-2026-0142")) << "the ID is not masked";
+  EXPECT_FALSE(r.HasText("Sleep Summary")) << "no table without its position";
+  EXPECT_FALSE(r.HasText("Topics % table")) << "topics not enabled: no topic table";
+  EXPECT_EQ(r.lines, 0) << "no table edges and no hypnogram";
+  EXPECT_TRUE(r.HasText("Polysomnography Sleep Report")) << "the rest of the page is drawn";
   DeleteEnhMetaFile(emf);
 }
 
@@ -489,7 +454,7 @@ TEST_F(ReportPage, ShiftPutsThePageImageOnTheClipboard) {
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_ENHMETAFILE));
   ASSERT_TRUE(OpenClipboard(owner_));
   HENHMETAFILE emf = static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE));
-  EXPECT_TRUE(RecordsOf(emf).Has("Sleep Summary"));
+  EXPECT_TRUE(RecordsOf(emf).HasText("Sleep Summary"));
   EmptyClipboard();
   CloseClipboard();
 }
@@ -615,10 +580,10 @@ TEST_F(ReportButton, PrintFromThePreviewFilesThePage) {
   char last[MAX_PATH];
   ASSERT_GT(INKPRESSLastPage(last, sizeof last), 0);
   HENHMETAFILE emf = GetEnhMetaFileA(last);
-  const Records r = RecordsOf(emf);
+  const EmfRecords r = RecordsOf(emf);
   DeleteEnhMetaFile(emf);
-  EXPECT_TRUE(r.Has("Polysomnography Sleep Report")) << "the factory layout's title";
-  EXPECT_TRUE(r.Has("Sleep Summary"));
+  EXPECT_TRUE(r.HasText("Polysomnography Sleep Report")) << "the factory layout's title";
+  EXPECT_TRUE(r.HasText("Sleep Summary"));
 }
 
 }  // namespace

@@ -14,13 +14,12 @@ namespace sleepscorer {
 
 namespace {
 
-constexpr char kAlertCaption[] = "Alart Message...";
 constexpr size_t kTextBlockSize = 64 * 1024;
 
 const ReportInk& InkOf(const ReportSource& s) { return s.ink ? *s.ink : InstalledReportInk(); }
 
 intptr_t Item(const ReportInk& ink, ReportJob job, int32_t item, int32_t index = 0) {
-  return ink.jobItem && job ? ink.jobItem(job, item, index) : 0;
+  return ink::JobValue(ink, job, item, index);
 }
 
 int32_t Orientation(const ReportInk& ink, ReportJob job) { return static_cast<int32_t>(Item(ink, job, kJobOrientation)); }
@@ -36,36 +35,11 @@ ReportKeyReader KeyReader(const ReportInk& ink, const char* layout, const char* 
   };
 }
 
-// What a block selected into the device context is given back when it ends.
-class DcKeeper {
- public:
-  explicit DcKeeper(HDC dc)
-      : dc_(dc), font_(GetCurrentObject(dc, OBJ_FONT)), pen_(GetCurrentObject(dc, OBJ_PEN)),
-        brush_(GetCurrentObject(dc, OBJ_BRUSH)), mode_(GetBkMode(dc)), colour_(GetTextColor(dc)) {}
-  ~DcKeeper() {
-    SelectObject(dc_, font_);
-    SelectObject(dc_, pen_);
-    SelectObject(dc_, brush_);
-    SetBkMode(dc_, mode_);
-    SetTextColor(dc_, colour_);
-  }
-  DcKeeper(const DcKeeper&) = delete;
-  DcKeeper& operator=(const DcKeeper&) = delete;
-
- private:
-  HDC dc_;
-  HGDIOBJ font_, pen_, brush_;
-  int mode_;
-  COLORREF colour_;
-};
-
-void SelectJobFont(HDC dc, const ReportInk& ink, ReportJob job, int font) {
-  if (HGDIOBJ f = reinterpret_cast<HGDIOBJ>(Item(ink, job, kJobFont, font))) SelectObject(dc, f);
-}
+void SelectJobFont(HDC dc, const ReportInk& ink, ReportJob job, int font) { ink::SelectJobFont(ink, job, dc, font); }
 
 void Play(HDC dc, ReportJob job, const ReportSource& source, const RECT& page, int font, const ReportSteps& steps) {
   const ReportInk& ink = InkOf(source);
-  DcKeeper keep(dc);
+  ink::DcState keep(dc);
   SelectJobFont(dc, ink, job, font);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(0, 0, 0));
@@ -125,36 +99,15 @@ std::string IniText(const char* section, const char* key, const char* path) {
   return buf;
 }
 
-void Alert(HWND owner, const char* text) { MessageBoxA(owner, text, kAlertCaption, MB_OK | MB_ICONEXCLAMATION); }
-
-void AlertPageError(const char* what, HWND printWindow) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%s Error = %i", what, static_cast<int>(GetLastError()));
-  Alert(GetFocus(), text);
-  PostMessageA(printWindow, WM_CLOSE, 0, 0);
-}
-
 }  // namespace
 
-const ReportInk& InstalledReportInk() {
-  static const ReportInk ink{INKPRESSGetPrinterDC, INKPRESSCreatePreviewJob, INKPRESSCreateJob,
-                             INKPRESSOpenPrintWindow, INKPRESSGetJobItem, INKPRESSReadLayoutRect,
-                             INKPRESSDrawFreeSection, INKPRESSSetDrawDC, INKPRESSGetPreviewBitmap,
-                             INKPRESSFreeJob, INKPRESSSetupPrinter, INKPRESSSetSettingsFile,
-                             INKPRESSEndPage};
-  return ink;
-}
+const ReportInk& InstalledReportInk() { return ink::InstalledInkCalls(); }
 
 void ReportSetLayoutFile(const char* path) {
   if (InstalledReportInk().setSettingsFile && path) InstalledReportInk().setSettingsFile(path);
 }
 
-RECT ReportJobPage(const ReportInk& ink, ReportJob job) {
-  auto v = [&](int32_t item) { return static_cast<int32_t>(Item(ink, job, item)); };
-  const ReportRect r = ReportPageRect(v(kJobWidth), v(kJobHeight), v(kJobMarginLeft), v(kJobMarginTop),
-                                      v(kJobMarginRight), v(kJobMarginBottom));
-  return RECT{r.left, r.top, r.right, r.bottom};
-}
+RECT ReportJobPage(const ReportInk& ink, ReportJob job) { return ink::JobPageRect(ink, job); }
 
 void DrawReportHeader(HDC dc, ReportJob job, const ReportSource& source, const RECT& page, const char* layout) {
   const ReportInk& ink = InkOf(source);
@@ -356,12 +309,12 @@ int32_t HypnoLogPrintReport(const ReportSource& source) {
   const ReportInk& ink = InkOf(source);
   HDC dc = ink.printerDC ? ink.printerDC(source.window) : nullptr;
   if (!dc) {
-    Alert(source.window, "PrintError(No hPrintDC Craeted))");
+    ink::PrintAlert(source.window, "PrintError(No hPrintDC Craeted))");
     return 0;
   }
   HWND progress = ink.printWindow ? ink.printWindow(source.window, dc, INKPRINT_WINDOW) : nullptr;
   if (!progress) {
-    Alert(source.window, "PrintError (No Print Dialogue)");
+    ink::PrintAlert(source.window, "PrintError (No Print Dialogue)");
     return 0;
   }
   ReportJob job = reinterpret_cast<ReportJob>(SendMessageA(progress, INKM_GETJOB, 0, 0));
@@ -371,12 +324,12 @@ int32_t HypnoLogPrintReport(const ReportSource& source) {
     return 0;
   }
   if (StartPage(dc) < 0) {
-    AlertPageError("StartPage", progress);
+    ink::PrintPageError("StartPage", progress);
     return 0;
   }
   DrawReportPage(dc, job, source);
-  if ((ink.endPage ? ink.endPage(dc) : EndPage(dc)) < 0) {
-    AlertPageError("EndPage", progress);
+  if (ink::EndJobPage(ink, dc) < 0) {
+    ink::PrintPageError("EndPage", progress);
     return 0;
   }
   PostMessageA(progress, WM_CLOSE, 0, 0);
@@ -417,17 +370,7 @@ int32_t HypnoLogReport(const ReportSource& source) {
   if (!source.record || !FixTemporaryScore(source)) return 0;
   NSLEEPCHARTCalculateSleepReport(source.record, 0);
   if (plat::KeyState(VK_SHIFT) >= 0) return HypnoLogPreviewReport(source);
-  HENHMETAFILE emf = HypnoLogReportMetafile(source);
-  if (!emf) return 0;
-  // The clipboard owns the picture once it took it; a clipboard that cannot be had leaves it ours.
-  if (OpenClipboard(source.window)) {
-    EmptyClipboard();
-    const bool taken = SetClipboardData(CF_ENHMETAFILE, emf) != nullptr;
-    CloseClipboard();
-    if (taken) return 1;
-  }
-  DeleteEnhMetaFile(emf);
-  return 0;
+  return ink::MetafileToClipboard(source.window, HypnoLogReportMetafile(source)) ? 1 : 0;
 }
 
 }  // namespace sleepscorer

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "inkpress.h"
+#include "platform/inkpress/inkcalls.h"
 #include "plugins/sleepscorer/reportlayout.h"
 #include "sleepchart.h"
 
@@ -16,22 +17,7 @@ namespace sleepscorer {
 using ReportJob = HINKJOB;
 
 // The printing library's calls that the report relies on, by ordinal (tests give their own).
-struct ReportInk {
-  HDC(WINAPI* printerDC)(HWND owner);                                                             // 10
-  ReportJob(WINAPI* previewJob)(HWND owner, HDC dc, int32_t, const char* layout, int32_t, int32_t);  // 23
-  ReportJob(WINAPI* metafileJob)(HWND owner, HDC dc, int32_t, const char* layout, int32_t, int32_t); // 8
-  HWND(WINAPI* printWindow)(HWND owner, HDC dc, int32_t kind);                                    // 3
-  intptr_t(WINAPI* jobItem)(ReportJob job, int32_t item, int32_t index);                          // 6
-  int16_t(WINAPI* layoutRect)(const char* file, const char* section, const char* key, const RECT* page,
-                              RECT* out);                                                         // 15
-  int32_t(WINAPI* drawFreeSection)(ReportJob job, const char* file, const char* section, const RECT* page);  // 13
-  int32_t(WINAPI* setDrawDC)(ReportJob job, HDC dc);                                              // 14
-  HBITMAP(WINAPI* pageBitmap)(ReportJob job);                                                     // 20
-  int32_t(WINAPI* freeJob)(ReportJob job);                                                        // 5
-  int32_t(WINAPI* setupPrinter)(HWND owner);                                                      // 2
-  int32_t(WINAPI* setSettingsFile)(const char* path);                                             // 99
-  int32_t(WINAPI* endPage)(HDC dc);  // 902: the page's end on the printer DC (null: the system's EndPage)
-};
+using ReportInk = ink::InkCalls;
 
 // The printing library of the installation.
 const ReportInk& InstalledReportInk();

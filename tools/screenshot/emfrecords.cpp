@@ -11,14 +11,21 @@ int CALLBACK Collect(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM da
     case EMR_EXTTEXTOUTA: case EMR_EXTTEXTOUTW: {
       const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(rec);
       const char* base = reinterpret_cast<const char*>(rec);
-      std::string s;
+      std::string s, local;
       if (rec->iType == EMR_EXTTEXTOUTW) {
         const auto* w = reinterpret_cast<const wchar_t*>(base + t->emrtext.offString);
         for (DWORD i = 0; i < t->emrtext.nChars; ++i) s += static_cast<char>(w[i] < 128 ? w[i] : '?');
+        const int n = WideCharToMultiByte(CP_ACP, 0, w, static_cast<int>(t->emrtext.nChars), nullptr, 0, nullptr, nullptr);
+        if (n > 0) {
+          local.resize(static_cast<size_t>(n));
+          WideCharToMultiByte(CP_ACP, 0, w, static_cast<int>(t->emrtext.nChars), local.data(), n, nullptr, nullptr);
+        }
       } else {
         s.assign(base + t->emrtext.offString, t->emrtext.nChars);
+        local = s;
       }
       r->texts.push_back(s);
+      r->localTexts.push_back(local);
       break;
     }
     default: break;
@@ -32,6 +39,18 @@ std::string EmfRecords::AllTexts() const {
   std::string s;
   for (const std::string& t : texts) s += t + "|";
   return s;
+}
+
+bool EmfRecords::HasText(const std::string& text) const {
+  for (const std::string& t : localTexts)
+    if (t == text) return true;
+  return false;
+}
+
+bool EmfRecords::HasTextPart(const std::string& part) const {
+  for (const std::string& t : localTexts)
+    if (t.find(part) != std::string::npos) return true;
+  return false;
 }
 
 EmfRecords ReadEmfRecords(HENHMETAFILE emf) {

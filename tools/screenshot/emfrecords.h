@@ -10,8 +10,13 @@ struct EmfRecords {
   int polylines = 0, lines = 0;
   std::vector<COLORREF> pens;
   std::vector<std::string> texts;
+  // The same texts in the process's code page (a Japanese page's wide texts as its bytes).
+  std::vector<std::string> localTexts;
   // Every text, each followed by '|'.
   std::string AllTexts() const;
+  // A local text that is text, or that holds part.
+  bool HasText(const std::string& text) const;
+  bool HasTextPart(const std::string& part) const;
 };
 
 EmfRecords ReadEmfRecords(HENHMETAFILE emf);

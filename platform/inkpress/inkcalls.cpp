@@ -1,0 +1,80 @@
+#include "platform/inkpress/inkcalls.h"
+
+#include <cstdio>
+
+#include "platform/inkpress/inklayout.h"
+#include "platform/winskel/winskel.h"
+
+namespace ink {
+
+const InkCalls& InstalledInkCalls() {
+  static const InkCalls calls{INKPRESSGetPrinterDC, INKPRESSCreatePreviewJob, INKPRESSCreateJob,
+                              INKPRESSOpenPrintWindow, INKPRESSGetJobItem, INKPRESSReadLayoutRect,
+                              INKPRESSDrawFreeSection, INKPRESSSetDrawDC, INKPRESSGetPreviewBitmap,
+                              INKPRESSFreeJob, INKPRESSSetupPrinter, INKPRESSSetSettingsFile,
+                              INKPRESSEndPage, INKPRESSGetPrintJob};
+  return calls;
+}
+
+intptr_t JobValue(const InkCalls& ink, HINKJOB job, int32_t item, int32_t index) {
+  return ink.jobItem && job ? ink.jobItem(job, item, index) : 0;
+}
+
+RECT JobPageRect(const InkCalls& ink, HINKJOB job) {
+  auto v = [&](int32_t item) { return static_cast<int32_t>(JobValue(ink, job, item)); };
+  const Rect r = PageRectFromMargins(v(INKJOB_PAGEWIDTH), v(INKJOB_PAGEHEIGHT), v(INKJOB_MARGINLEFT),
+                                     v(INKJOB_MARGINTOP), v(INKJOB_MARGINRIGHT), v(INKJOB_MARGINBOTTOM));
+  return RECT{r.left, r.top, r.right, r.bottom};
+}
+
+void SelectJobFont(const InkCalls& ink, HINKJOB job, HDC dc, int n) {
+  if (HGDIOBJ f = reinterpret_cast<HGDIOBJ>(JobValue(ink, job, INKJOB_FONT, n))) SelectObject(dc, f);
+}
+
+int32_t EndJobPage(const InkCalls& ink, HDC dc) { return ink.endPage ? ink.endPage(dc) : EndPage(dc); }
+
+DcState::DcState(HDC dc)
+    : dc_(dc), font_(GetCurrentObject(dc, OBJ_FONT)), pen_(GetCurrentObject(dc, OBJ_PEN)),
+      brush_(GetCurrentObject(dc, OBJ_BRUSH)), mode_(GetBkMode(dc)), colour_(GetTextColor(dc)) {}
+
+DcState::~DcState() {
+  SelectObject(dc_, font_);
+  SelectObject(dc_, pen_);
+  SelectObject(dc_, brush_);
+  SetBkMode(dc_, mode_);
+  SetTextColor(dc_, colour_);
+}
+
+void PrintAlert(HWND owner, const char* text) { MessageBoxA(owner, text, "Alart Message...", MB_OK | MB_ICONEXCLAMATION); }
+
+void PrintPageError(const char* what, HWND printWindow) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%s Error = %i", what, static_cast<int>(GetLastError()));
+  PrintAlert(GetFocus(), text);
+  if (printWindow) PostMessageA(printWindow, WM_CLOSE, 0, 0);
+}
+
+bool MetafileToClipboard(HWND owner, HENHMETAFILE emf) {
+  if (!emf) return false;
+  if (OpenClipboard(owner)) {
+    EmptyClipboard();
+    const bool taken = SetClipboardData(CF_ENHMETAFILE, emf) != nullptr;
+    CloseClipboard();
+    if (taken) return true;
+  }
+  DeleteEnhMetaFile(emf);
+  return false;
+}
+
+void ShapePreviewDialog(HWND dlg, bool portrait, void (*placeArea)(HWND dlg, int width, int height)) {
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  const SIZE first = winskel::PreviewFirstSize(portrait, sw, sh);
+  SetWindowPos(dlg, nullptr, 0, 0, first.cx, first.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT c;
+  GetClientRect(dlg, &c);
+  if (placeArea) placeArea(dlg, c.right - 5, c.bottom - 11);
+  const SIZE n = winskel::PreviewFinalSize(portrait, sw, sh, first.cx, first.cy);
+  SetWindowPos(dlg, nullptr, (sw - n.cx) / 2, (sh - n.cy) / 2, n.cx, n.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace ink

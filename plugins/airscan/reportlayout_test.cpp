@@ -1,0 +1,406 @@
+#include "plugins/airscan/reportlayout.h"
+#include "plugins/airscan/respanaly.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+namespace airscan_plug {
+namespace {
+
+// Keys of a section as a map: the count of numbers and the rectangle the library would give.
+struct Keys {
+  std::map<std::string, std::pair<int, ReportRect>> places;
+  std::map<std::string, std::string> texts;
+  std::map<std::string, int32_t> numbers;
+  ReportKeyReader Reader() const {
+    return [this](const char* key, ReportRect& out) {
+      auto it = places.find(key);
+      if (it == places.end()) return 0;
+      out = it->second.second;
+      return it->second.first;
+    };
+  }
+  ReportTextReader Text() const {
+    return [this](const char* key) {
+      auto it = texts.find(key);
+      return it == texts.end() ? std::string() : it->second;
+    };
+  }
+  ReportIntReader Number() const {
+    return [this](const char* key) {
+      auto it = numbers.find(key);
+      return it == numbers.end() ? 0 : it->second;
+    };
+  }
+  void Point(const std::string& key, int32_t x, int32_t y) { places[key] = {2, {x, y, x, y}}; }
+  void Box(const std::string& key, ReportRect r) { places[key] = {4, r}; }
+};
+
+TEST(RespReportSection, NamesEveryKindByOrientation) {
+  struct Row {
+    int32_t kind, orientation;
+    const char* name;
+  };
+  const Row rows[] = {{0, 1, "PRINTCOND0"},      {0, 2, "PRINTCOND1"},      {1, 1, "PRINTSLEEPCOND0"},
+                      {2, 0, "PRINTPOSCOND1"},   {3, 1, "PRINTSAO2COND0"},  {4, 2, "PRINTTRENDCOND1"},
+                      {5, 1, "PRINTPLMSCOND0"},  {6, 1, "PRINTHRCOND0"},    {7, 2, "PRINTCPAPCOND1"},
+                      {8, 1, "PRINTEMGCOND0"},   {9, 1, ""},                {10, 1, "FREEFORM1-0"},
+                      {12, 2, "FREEFORM3-1"},    {15, 1, "FREEFORM6-0"},    {16, 1, ""},
+                      {-1, 1, ""}};
+  for (const Row& r : rows) {
+    char out[kReportSectionSize];
+    EXPECT_STREQ(RespReportSection(r.kind, r.orientation, out), r.name) << r.kind << "/" << r.orientation;
+  }
+  EXPECT_STREQ(RespReportHeaderSection(1), "PRINTCOND0");
+  EXPECT_STREQ(RespReportFreeSection(2), "PRINTFREE1");
+}
+
+TEST(RespReportBlocks, APageDrawsOnlyTheBlocksItLists) {
+  EXPECT_FALSE(PageListsKey(0, "TrendGraphPos"));  // placed in PRINTCOND0 it is ignored
+  EXPECT_TRUE(PageListsKey(4, "TrendGraphPos"));
+  EXPECT_TRUE(PageListsKey(7, "SleepCPAPReportPos"));
+  EXPECT_TRUE(PageListsKey(5, "PLMsHistgramPos3"));
+  EXPECT_FALSE(PageListsKey(2, "RespIndextReportPosL"));  // L, R, P only on free-form pages
+  EXPECT_TRUE(PageListsKey(11, "RespIndextReportPosL"));
+  EXPECT_TRUE(PageBlocks(9).empty());
+  EXPECT_TRUE(PageBlocks(16).empty());
+  // the preview's free-form order holds the same set
+  auto a = PageBlocks(10), b = PageBlocks(10, true);
+  EXPECT_NE(a, b);
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a.size(), 32u);
+  EXPECT_EQ(PageBlocks(0).front(), ReportBlock::RespReport);
+  EXPECT_EQ(PageBlocks(0).back(), ReportBlock::SaO2Graph);
+}
+
+TEST(RespReportBlocks, TextNeedsTwoValuesAndAGraphFour) {
+  Keys k;
+  k.Point("FreeTextPos1", 10, 20);
+  k.texts["FreeText1"] = "Sleep lab";
+  k.places["FreeTextPos2"] = {1, {0, 0, 0, 0}};
+  k.texts["FreeText2"] = "one value: absent";
+  k.Point("FreeTextPos4", 10, 60);
+  k.texts["FreeText4"] = "fourth";
+  ReportSteps steps;
+  PlanFreeTexts(k.Reader(), k.Text(), steps);
+  ASSERT_EQ(steps.size(), 2u);  // 1 and 4: a missing 3 does not end the series
+  EXPECT_EQ(steps[0].text, "Sleep lab");
+  EXPECT_EQ(steps[1].text, "fourth");
+  EXPECT_EQ(steps[1].font, 6);
+
+  const std::vector<TraceView> traces = {{TRACE_SAO2, true}, {TRACE_RESPIRATION, false}, {TRACE_RESPIRATION, true}};
+  k.Point("RespGraphPos", 0, 0);
+  steps.clear();
+  PlanGraph(ReportBlock::RespGraph, k.Reader(), traces, 0, false, steps);
+  EXPECT_TRUE(steps.empty());
+  k.Box("RespGraphPos", {0, 0, 400, 100});
+  PlanGraph(ReportBlock::RespGraph, k.Reader(), traces, 0, false, steps);
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(steps[0].arg, 2);  // the first respiration trace with a window
+}
+
+TEST(RespReportGraphs, StackedTrendBandsKeepTheirPlaces) {
+  Keys k;
+  k.Box("TrendGraphPos", {0, 0, 300, 400});
+  const std::vector<TraceView> traces = {
+      {TRACE_HYPNOGRAM, true}, {TRACE_NOTUSED, true}, {TRACE_DSA, true}, {TRACE_SAO2, true}};
+  ReportSteps steps;
+  PlanGraph(ReportBlock::TrendGraph, k.Reader(), traces, 0, false, steps);
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[0].rect.top, 0);
+  EXPECT_EQ(steps[0].rect.bottom, 99);
+  EXPECT_EQ(steps[1].rect.top, 300);  // band 4: the blank second and the DSA third keep theirs
+  steps.clear();
+  PlanGraph(ReportBlock::TrendGraph, k.Reader(), traces, 0, true, steps);
+  EXPECT_EQ(steps.size(), 3u);
+  steps.clear();
+  k.Box("EMGGraphPos", {0, 0, 300, 100});
+  PlanGraph(ReportBlock::EmgGraph, k.Reader(), traces, 0, false, steps);
+  EXPECT_TRUE(steps.empty());  // no EMG trend chosen
+  PlanGraph(ReportBlock::EmgGraph, k.Reader(), traces, 4, false, steps);
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(steps[0].arg, 3);
+  steps.clear();
+  k.Box("PLMsHistgramPos2", {0, 0, 10, 10});
+  k.Point("PLMsHistgramPos3", 5, 5);
+  PlanGraph(ReportBlock::PlmsHistgram, k.Reader(), traces, 0, false, steps);
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(steps[0].arg, 1);
+}
+
+TEST(RespReportHeader, LinesBmiAndMaskingByCharacters) {
+  Keys page, cond;
+  page.Point("PrgNamePos", 5, 5);
+  cond.Point("Name1Pos", 10, 10);
+  cond.texts["Name1Item"] = "Name:";
+  cond.Point("DatePos", 10, 30);
+  cond.texts["DateItem"] = "Da";  // two characters: no line
+  cond.Point("BodyHeightPos", 10, 50);
+  cond.texts["BodyHeightItem"] = "Height";
+  cond.Point("BodyWeightPos", 10, 70);
+  cond.texts["BodyWeightItem"] = "Weight";
+  cond.Point("BMIPos", 10, 90);
+  cond.texts["BMIItem"] = "BMI";
+  cond.Point("IDPos", 10, 110);
+  cond.texts["IDItem"] = "ID:";
+  RespHeaderInputs in;
+  in.pagePosition = page.Reader();
+  in.headerPosition = cond.Reader();
+  in.headerLabel = cond.Text();
+  in.title = "Respiration Summary";
+  in.patientText = [](int32_t id) -> std::string {
+    if (id == 13) return "\x8E\x52\x93\x63\x91\xBE";  // three double-byte characters
+    if (id == 11) return "P-0042";
+    return "";
+  };
+  in.privateMask = true;
+  in.height = 1700;
+  in.weight = 65000;
+  in.freeSection = "PRINTFREE0";
+  ReportSteps steps;
+  PlanRespHeader(in, steps);
+  std::vector<std::string> texts;
+  for (const ReportStep& s : steps) texts.push_back(s.text);
+  const std::vector<std::string> expect = {"Respiration Summary", "ID: P-0042", "Name: ***", "Height  170.0cm",
+                                           "Weight  65.0Kg", "BMI   22.49", "PRINTFREE0"};
+  EXPECT_EQ(texts, expect);
+  EXPECT_EQ(steps[5].colour, 0xFF0000u);  // blue: below 25
+  EXPECT_EQ(steps[0].font, 0);
+  EXPECT_EQ(steps[1].font, 1);
+  EXPECT_EQ(steps.back().kind, ReportStep::kFreeSection);
+
+  EXPECT_EQ(MaskedReportText("\x95\x5C" "ab"), "***");  // a trail byte 0x5C is no character
+  EXPECT_EQ(RespHeaderLine("Name:", " ", ""), "Name: ");
+  EXPECT_EQ(RespHeaderLine("\x93\xFA\x95\x74", " ", "x"), "");  // two characters: no line
+
+  in.height = 0;  // unknown: no height line, no BMI
+  steps.clear();
+  PlanRespHeader(in, steps);
+  for (const ReportStep& s : steps) EXPECT_EQ(s.text.find("Height"), std::string::npos);
+  in.height = 49;
+  in.weight = 90000;
+  steps.clear();
+  PlanRespHeader(in, steps);
+  for (const ReportStep& s : steps) EXPECT_EQ(s.text.find("BMI"), std::string::npos);
+  in.height = 1700;
+  steps.clear();
+  PlanRespHeader(in, steps);
+  bool red = false;
+  for (const ReportStep& s : steps) red |= s.text.rfind("BMI", 0) == 0 && s.colour == 0x0000FFu;
+  EXPECT_TRUE(red);  // 31.14
+}
+
+TEST(RespReportTokenizer, CellsAlignmentsAndTheLongCell) {
+  const std::string text = "@Title\t>12  \tname\t\r\nA\tB\r\n\r\nC";
+  const auto cells = TokenizeReportTable(text.data(), text.size());
+  ASSERT_GE(cells.size(), 6u);
+  EXPECT_EQ(cells[0].text, "Title");
+  EXPECT_EQ(cells[0].align, CellAlign::Centre);
+  EXPECT_EQ(cells[0].raw, "@Title");
+  EXPECT_EQ(cells[1].text, "12  ");
+  EXPECT_EQ(cells[1].align, CellAlign::Right);
+  EXPECT_EQ(cells[2].column, 2);
+  EXPECT_EQ(cells.back().text, "C");
+  EXPECT_EQ(cells.back().row, 3);
+
+  std::string longCell = "a\t" + std::string(300, 'x') + "\tlost\r\n";
+  const auto cut = TokenizeReportTable(longCell.data(), longCell.size());
+  ASSERT_EQ(cut.size(), 2u);
+  EXPECT_EQ(cut[1].text.size(), 254u);  // cut there, and the table ends
+  // a double-byte cell is cut by characters, never inside one
+  std::string wide;
+  for (int i = 0; i < 300; ++i) wide += "\x82\xA0";
+  const auto w = TokenizeReportTable(wide.data(), wide.size());
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0].text.size(), 508u);
+  // the size ends the text even without a NUL
+  const char bytes[4] = {'a', 'b', 'c', 'd'};
+  const auto sized = TokenizeReportTable(bytes, 2);
+  ASSERT_EQ(sized.size(), 1u);
+  EXPECT_EQ(sized[0].text, "ab");
+}
+
+TEST(RespReportTables, SixLinesInOneHundredTwentyUnitsGiveRowsOfTwenty) {
+  const std::string text = "Title\tCount\r\nA\t>1\r\nB\t>2\r\nC\t>3\r\nD\t>4\r\nE\t>5\r\n";
+  const ReportRect area{100, 200, 500, 320};
+  ReportSteps steps;
+  PlanReportTable(area, {100, 300, 500}, text.data(), text.size(), 6, 4, false, 0, steps);
+  ASSERT_GE(steps.size(), 3u);
+  EXPECT_EQ(steps[0].kind, ReportStep::kGreyBand);
+  EXPECT_EQ(steps[0].rect.top, 200);
+  EXPECT_EQ(steps[0].rect.bottom, 219);
+  EXPECT_EQ(steps[1].kind, ReportStep::kFrame);
+  EXPECT_EQ(steps[2].kind, ReportStep::kLine);
+  std::vector<ReportStep> cells;
+  for (const ReportStep& s : steps)
+    if (s.kind == ReportStep::kCell) cells.push_back(s);
+  ASSERT_EQ(cells.size(), 12u);
+  EXPECT_EQ(cells[2].rect.top, 221);  // row 1: T + 20 + 1
+  EXPECT_EQ(cells[2].rect.bottom, 239);
+  EXPECT_EQ(cells[2].rect.right, 500);  // left cells run on to the table's edge
+  EXPECT_EQ(cells[3].align, CellAlign::Right);
+  EXPECT_EQ(cells[3].rect.right, 499);
+  // RespReportPos clips at the column; a column without a right boundary is left out
+  steps.clear();
+  PlanReportTable(area, {100, 300}, text.data(), text.size(), 6, 4, true, 0, steps);
+  int drawn = 0;
+  for (const ReportStep& s : steps)
+    if (s.kind == ReportStep::kCell) {
+      ++drawn;
+      EXPECT_EQ(s.rect.right, 299);
+    }
+  EXPECT_EQ(drawn, 6);
+  // CPAP: fixed rows of 40 whatever the rectangle
+  std::string cpap;
+  for (int i = 0; i < 30; ++i) cpap += "x\t\r\n";
+  steps.clear();
+  PlanReportTable(area, {100, 300}, cpap.data(), cpap.size(), 30, 8, false, 40, steps);
+  EXPECT_EQ(steps.back().rect.top, 200 + 29 * 40 + 1);
+  EXPECT_EQ(steps.back().font, 8);
+}
+
+TEST(RespReportSleepTables, ColumnsRowsAndTheEx2Skips) {
+  std::string text;
+  for (int r = 0; r < 7; ++r) text += "@a\tb\tc\td\r\n";
+  const ReportRect area{0, 0, 1000, 700};
+  const std::vector<int32_t> cols = {0, 100, 200, 300, 400, 500, 600, 700};
+  ReportSteps steps;
+  PlanSleepTable(area, cols, text.data(), text.size(), 7, false, true, steps);
+  std::vector<ReportStep> t;
+  for (const ReportStep& s : steps)
+    if (s.kind == ReportStep::kText) t.push_back(s);
+  ASSERT_EQ(t.size(), 28u);
+  EXPECT_EQ(t[0].text, "@a");  // printed whole
+  EXPECT_EQ(t[2 * 4 + 2].rect.left, 300);  // row 2, third cell: the fourth position
+  EXPECT_EQ(t[6 * 4 + 2].rect.left, 200);  // row 6, third cell: the third
+  EXPECT_EQ(t[6 * 4].rect.top, 600);
+  // topics: fifths of the rectangle, the sixth line below it, three edges only
+  steps.clear();
+  PlanSleepTable(area, cols, text.data(), text.size(), 7, true, false, steps);
+  EXPECT_EQ(steps[0].kind, ReportStep::kEdges);
+  EXPECT_EQ(steps.back().rect.top, 700 * 6 / 5);
+}
+
+TEST(RespReportUserItems, ColumnsModesAndIds) {
+  Keys k;
+  k.numbers["UserItem1RowN"] = 3;
+  k.Box("UserItem1Pos", {0, 0, 600, 400});
+  k.Point("UserItem1TablePos1", 100, 0);
+  k.Point("UserItem1TablePos2", 300, 0);
+  k.Point("UserItem1TablePos3", 500, 0);
+  k.numbers["UserItem1TableMode1"] = 2;
+  k.numbers["UserItem1TableMode2"] = 3;
+  k.texts["UserItem1Title1"] = "Item";
+  k.texts["UserItem1Text1-1"] = "AHI";
+  k.numbers["UserItem1Para2-1"] = 100;
+  k.numbers["UserItem1Para2-2"] = 504;  // not served here
+  ReportSteps steps;
+  PlanUserItems(k.Reader(), k.Text(), k.Number(), [](int32_t id) { return std::string(id == 100 ? "12.5" : id == 504 ? "served?" : ""); },
+                steps);
+  std::vector<ReportStep> cells;
+  for (const ReportStep& s : steps)
+    if (s.kind == ReportStep::kCell) cells.push_back(s);
+  ASSERT_EQ(cells.size(), 3u);
+  EXPECT_EQ(cells[0].text, "Item");
+  EXPECT_EQ(cells[0].rect.left, 101);
+  EXPECT_EQ(cells[0].rect.right, 299);
+  EXPECT_EQ(cells[1].text, "AHI");
+  EXPECT_EQ(cells[1].align, CellAlign::Centre);
+  EXPECT_EQ(cells[1].rect.top, 100);
+  EXPECT_EQ(cells[2].text, "12.5");
+  EXPECT_EQ(cells[2].rect.left, 301);
+  EXPECT_EQ(steps[0].rect.bottom, 99);  // heading band of four rows
+}
+
+TEST(RespReportFields, IdRangeTable) {
+  struct Row {
+    int32_t id;
+    FieldSource::Kind kind;
+    int32_t item, block;
+  };
+  const Row rows[] = {
+      {5, FieldSource::Fixed, 0, 0},     {6, FieldSource::Fixed, 0, 0},     {9, FieldSource::None, 0, 0},
+      {10, FieldSource::Sleep, 10, 0},   {19, FieldSource::None, 0, 0},     {57, FieldSource::Sleep, 57, 0},
+      {58, FieldSource::None, 0, 0},     {71, FieldSource::Sleep, 71, 0},   {100, FieldSource::Breath, 10, 0},
+      {108, FieldSource::None, 0, 0},    {157, FieldSource::Breath, 67, 0}, {168, FieldSource::Breath, 108, 0},
+      {178, FieldSource::Breath, 128, 0}, {200, FieldSource::Breath, 400, 1}, {204, FieldSource::Breath, 400, 5},
+      {210, FieldSource::Breath, 10, 1}, {211, FieldSource::Breath, 16, 1}, {214, FieldSource::Breath, 12, 1},
+      {215, FieldSource::Breath, 10, 2}, {234, FieldSource::Breath, 12, 5}, {250, FieldSource::Breath, 150, 0},
+      {268, FieldSource::Breath, 208, 0}, {277, FieldSource::Breath, 217, 0}, {303, FieldSource::None, 0, 0},
+      {340, FieldSource::Breath, 340, 0}, {341, FieldSource::None, 0, 0},  {400, FieldSource::Breath, 160, 0},
+      {438, FieldSource::Breath, 198, 0}, {440, FieldSource::Breath, 220, 0}, {447, FieldSource::Breath, 227, 0},
+      {473, FieldSource::Breath, 473, 0}, {474, FieldSource::None, 0, 0},  {500, FieldSource::Patient, 101, 0},
+      {501, FieldSource::Date, 0, 0},    {504, FieldSource::Patient, 11, 0}, {508, FieldSource::Height, 0, 0},
+      {513, FieldSource::Patient, 107, 0}, {515, FieldSource::FileName, 0, 0}, {520, FieldSource::Patient, 301, 0},
+      {529, FieldSource::Patient, 310, 0}, {530, FieldSource::None, 0, 0}};
+  for (const Row& r : rows) {
+    const FieldSource s = RespReportFieldSource(r.id);
+    EXPECT_EQ(s.kind, r.kind) << r.id;
+    if (s.kind == FieldSource::Breath || s.kind == FieldSource::Sleep || s.kind == FieldSource::Patient) {
+      EXPECT_EQ(s.item, r.item) << r.id;
+    }
+    if (s.kind == FieldSource::Breath) {
+      EXPECT_EQ(s.block, r.block) << r.id;
+    }
+  }
+  FieldLookups look;
+  look.height = 1700;
+  look.weight = 65000;
+  look.recordPath = "C:\\DATA\\\x95\x5C\\night.DAT";  // a 0x5C trail byte is no separator
+  look.date[0] = 2026, look.date[1] = 12, look.date[2] = 1;
+  EXPECT_EQ(RespReportFieldText(508, look), "170.0");
+  EXPECT_EQ(RespReportFieldText(509, look), "65.0");
+  EXPECT_EQ(RespReportFieldText(515, look), "night.DAT");
+  EXPECT_EQ(RespReportFieldText(501, look), "2026/12/01");
+  EXPECT_EQ(RespReportFieldText(5, look), "Somnara");
+  EXPECT_EQ(RespReportFieldText(9999, look), "");
+}
+
+TEST(RespReportCsv, ThePartsExamplesWithoutZeroBytesAndQuoted) {
+  Keys k;
+  k.numbers["1-1"] = 504, k.texts["1-2"] = "ID";
+  k.numbers["2-1"] = 1, k.texts["2-2"] = "gap";
+  k.numbers["3-1"] = 22, k.texts["3-2"] = "Latency";
+  k.numbers["4-1"] = 0, k.texts["4-2"] = "left out";
+  const auto columns = CsvColumns(4, k.Number(), k.Text());
+  ASSERT_EQ(columns.size(), 3u);
+  const CsvClock t{2026, 12, 17, 9, 5, 7};
+  auto value = [](int32_t id) { return id == 504 ? std::string("P-0042") : id == 22 ? std::string("12.5") : ""; };
+  EXPECT_EQ(RespReportCsvText(1, columns, t, value),
+            "Export Date,Export Time,ID, ,Latency,\r\n2026/12/17, 09:05:07,P-0042, ,12.5,");
+  EXPECT_EQ(RespReportCsvText(0, columns, t, value),
+            "Export Time, 2026/12/17, 09:05:07\r\nID,P-0042\r\n\r\nLatency,12.5\r\n");
+  EXPECT_EQ(RespReportCsvText(2, columns, t, value), "2026/12/17, 09:05:07,P-0042, ,12.5,");
+  EXPECT_EQ(RespReportCsvText(3, columns, t, value), "");
+  auto comma = [](int32_t) { return std::string("Tanaka, \"Jr\""); };
+  EXPECT_EQ(RespReportCsvText(2, {{504, "ID"}}, t, comma), "2026/12/17, 09:05:07,\"Tanaka, \"\"Jr\"\"\",");
+  EXPECT_EQ(CsvField("plain"), "plain");
+}
+
+TEST(RespReportPages, ListsAndPrintAll) {
+  ReportPageFlags f{};
+  auto kinds = [](const std::vector<ReportPageEntry>& l) {
+    std::vector<int32_t> k;
+    for (const auto& e : l) k.push_back(e.kind);
+    return k;
+  };
+  EXPECT_EQ(kinds(ReportPageList(f)), (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
+  f.hrDone = f.cpapDone = f.emg = true;
+  f.freeTitle[2] = "Free page";
+  f.freeTitle[0] = "x";  // one character: not listed
+  const auto list = ReportPageList(f);
+  EXPECT_EQ(kinds(list), (std::vector<int32_t>{12, 0, 1, 2, 3, 6, 7, 8, 4, 5}));
+  EXPECT_EQ(list[0].title, "Free page");
+  EXPECT_EQ(list[9].title, "Periodic limb Movement Summary");
+  EXPECT_EQ(PrintAllPages(), (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(FirstReportPage("ab"), 10);
+  EXPECT_EQ(FirstReportPage("\x82\xA0"), 0);  // one character
+}
+
+}  // namespace
+}  // namespace airscan_plug
