@@ -224,8 +224,6 @@ const winskel::WindowClass kClass =
 
 }  // namespace
 
-LRESULT CALLBACK CalTableWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return winskel::Dispatch(kClass, window, message, wParam, lParam);
-}
+LRESULT CALLBACK CalTableWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kClass, w, m, wp, lp); }
 
 }  // namespace recordhub

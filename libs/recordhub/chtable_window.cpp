@@ -285,8 +285,6 @@ const winskel::WindowClass kClass = TableClass<&Info::channelTable, SizeTable, O
 
 }  // namespace
 
-LRESULT CALLBACK ChannelTableWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return winskel::Dispatch(kClass, window, message, wParam, lParam);
-}
+LRESULT CALLBACK ChannelTableWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kClass, w, m, wp, lp); }
 
 }  // namespace recordhub
