@@ -47,24 +47,7 @@ LRESULT CALLBACK Timed(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return answer;
 }
 
-HWND FindClass(HWND parent, const char* name) {
-  struct Find {
-    const char* name;
-    HWND found;
-  } f{name, nullptr};
-  EnumChildWindows(
-      parent,
-      [](HWND c, LPARAM p) -> BOOL {
-        auto* f = reinterpret_cast<Find*>(p);
-        char cls[40] = {};
-        GetClassNameA(c, cls, sizeof cls);
-        if (std::string(cls) != f->name) return TRUE;
-        f->found = c;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&f));
-  return f.found;
-}
+using somnara::testing::FindClass;
 
 bool Checked(HWND b) { return GetWindowWord(b, CBTN_STATE) != 0; }
 bool WaitFor(HWND b, bool checked, DWORD limit) {

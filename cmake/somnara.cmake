@@ -98,6 +98,25 @@ function(somnara_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
 endfunction()
 
+# somnara_uses_demo_night(<test> ...): Wine tests that open the native build's demo night, read
+# through the Z: drive (SOMNARA_DEMO_NIGHT).
+function(somnara_uses_demo_night)
+  foreach(test ${ARGN})
+    target_compile_definitions(${test} PRIVATE SOMNARA_DEMO_NIGHT="Z:${SOMNARA_SOURCE_ROOT}/build/native/demo-night.DAT")
+  endforeach()
+endfunction()
+
+# somnara_under_test(<var> DLL <targets> CORE <targets>): what a test that goes through the
+# exports links: the product DLLs in the cross build (run under Wine), the portable cores natively.
+function(somnara_under_test var)
+  cmake_parse_arguments(A "" "" "DLL;CORE" ${ARGN})
+  if(WIN32)
+    set(${var} ${A_DLL} PARENT_SCOPE)
+  else()
+    set(${var} ${A_CORE} PARENT_SCOPE)
+  endif()
+endfunction()
+
 # somnara_fuzzer(<name> SOURCES ... LIBS ... CORPUS <dir>): a libFuzzer target (fuzz build only).
 function(somnara_fuzzer name)
   cmake_parse_arguments(A "" "CORPUS" "SOURCES;LIBS" ${ARGN})

@@ -233,6 +233,31 @@ bool CommitCalEdit(Info& info, int column, int32_t row, const char* text) {
   }
 }
 
+namespace {
+
+// What a calibration row and its channel hold alike, as (row field, channel field) pairs; the
+// texts go through FieldText and are cut to the receiving field.
+template <class Row, class Ch, class Move>
+void EachCalField(Row& row, Ch& ch, Move move) {
+  move(row.signalType, ch.signalType);
+  move(row.rate, ch.rate);
+  move(row.sensitivity, ch.sensitivity);
+  move(row.calEU, ch.calEU);
+  move(row.calVU, ch.calVU);
+  move(row.offsetCal, ch.euOffset);
+  move(row.offsetAD, ch.vuOffset);
+  move(row.calMode, ch.calMode);
+  move(row.extra, ch.calExtra);
+  move(row.delay, ch.delay);
+}
+
+template <size_t N, size_t M>
+void CopyField(char (&to)[N], const char (&from)[M]) {
+  plat::CopyText932(to, sizeof to, FieldText(from).c_str());
+}
+
+}  // namespace
+
 void TransferCalRows(Info& info, int direction) {
   if (direction != 0 && direction != 1) return;
   const int n = std::clamp<int>(info.channelSlots, 0, kChannels);
@@ -240,31 +265,13 @@ void TransferCalRows(Info& info, int direction) {
     Channel& ch = info.channels[i];
     CalRow& row = info.calRows[i];
     if (direction == 0) {
-      row.signalType = ch.signalType;
-      row.rate = ch.rate;
-      row.sensitivity = ch.sensitivity;
-      row.calEU = ch.calEU;
-      row.calVU = ch.calVU;
-      row.offsetCal = ch.euOffset;
-      row.offsetAD = ch.vuOffset;
-      row.calMode = ch.calMode;
-      row.extra = ch.calExtra;
-      row.delay = ch.delay;
-      plat::CopyText932(row.label, sizeof row.label, FieldText(ch.label).c_str());
-      plat::CopyText932(row.unit, sizeof row.unit, FieldText(ch.unit).c_str());
+      EachCalField(row, ch, [](auto& r, const auto& c) { r = c; });
+      CopyField(row.label, ch.label);
+      CopyField(row.unit, ch.unit);
     } else {
-      ch.signalType = row.signalType;
-      ch.rate = row.rate;
-      ch.sensitivity = row.sensitivity;
-      ch.calEU = row.calEU;
-      ch.calVU = row.calVU;
-      ch.euOffset = row.offsetCal;
-      ch.vuOffset = row.offsetAD;
-      ch.calMode = row.calMode;
-      ch.calExtra = row.extra;
-      ch.delay = row.delay;
-      plat::CopyText932(ch.label, sizeof ch.label, FieldText(row.label).c_str());
-      plat::CopyText932(ch.unit, sizeof ch.unit, FieldText(row.unit).c_str());
+      EachCalField(row, ch, [](const auto& r, auto& c) { c = r; });
+      CopyField(ch.label, row.label);
+      CopyField(ch.unit, row.unit);
     }
   }
 }

@@ -82,11 +82,6 @@ void PaintSelection(HWND window, HDC dc, Info& info, int passes, int32_t column,
   });
 }
 
-void Select(HWND window, Info& info, int32_t column, int32_t start, int32_t end) {
-  TableDC dc(window);
-  PaintSelection(window, dc.get(), info, 1, column, start, end);
-}
-
 void Paint(HWND window, HDC given, Info& info) {
   TableDC dc(window, given);
   TableView& v = info.calTable;
@@ -120,6 +115,9 @@ bool HitTest(HWND window, const Info& info, int32_t* column, int32_t* row, int32
   return *row != 0 && *column != 0;
 }
 
+using Control = TableController<&Info::calTable, PaintSelection, HitTest>;
+constexpr auto Select = Control::Select;
+
 bool TakesEdit(int column) {
   return column == kCalLabel || column == kCalSens || (column >= kCalEU && column <= kCalUnit);
 }
@@ -134,12 +132,9 @@ void BeginEdit(HWND window, Info& info) {
   std::string text;
   int32_t limit = 0;
   if (!r || !v.editor || !CalEditText(*r, v.column, &text, &limit)) return;
-  const int32_t page = std::max(1, v.perPage);
-  if (v.selEnd <= v.firstRow || v.selEnd > v.firstRow + page) {
-    int lo = 0, hi = 0;
-    GetScrollRange(window, SB_VERT, &lo, &hi);
-    ScrollTo(window, v, std::min(std::clamp<int32_t>(v.selEnd - page, 0, std::max(hi, 0)), v.selEnd - 1));
-  }
+  int lo = 0, hi = 0;
+  GetScrollRange(window, SB_VERT, &lo, &hi);
+  Control::BringIntoView(window, info, v.selEnd, std::max(hi, 0));
   BeginTableEdit(window, CalTableEditing(), v, CellRect(window, info, v.column, v.selEnd), limit, text.c_str());
 }
 
@@ -181,10 +176,7 @@ LRESULT Own(HWND window, Info& info, UINT message, WPARAM wParam, LPARAM lParam)
   switch (message) {
     case kTransfer: TransferCalRows(info, LOWORD(wParam)); return 0;
     case WM_LBUTTONDOWN:
-      SetFocus(window);
-      if (HitTest(window, info, &column, &row, x, y)) {
-        v.drag = 1;
-        SetCapture(window);
+      if (Control::Press(window, info, &column, &row, x, y)) {
         Select(window, info, column, row, row);
         winskel::NotifyParent(window, kSelStart, winskel::Delivery::Post);
       }
@@ -196,12 +188,10 @@ LRESULT Own(HWND window, Info& info, UINT message, WPARAM wParam, LPARAM lParam)
       }
       return 0;
     case WM_LBUTTONUP:
-      ReleaseCapture();
-      if (v.drag) {
+      if (Control::Release(info)) {
         Select(window, info, v.column, std::min(v.selStart, v.selEnd), std::max(v.selStart, v.selEnd));
         winskel::NotifyParent(window, kSelEnd, winskel::Delivery::Post);
       }
-      v.drag = 0;
       return 0;
     case WM_LBUTTONDBLCLK:
       SetFocus(window);
@@ -220,13 +210,9 @@ LRESULT Own(HWND window, Info& info, UINT message, WPARAM wParam, LPARAM lParam)
         NotifyOwner(window, kChanged);
       }
       return 0;
-    case WM_VSCROLL:
-      if (LOWORD(wParam) != SB_THUMBTRACK && GetFocus() != window) SetFocus(window);
-      ScrollTo(window, v, VScrollTarget(window, v, wParam));
-      return 0;
-    default: break;
+    case WM_VSCROLL: return Control::Scroll(window, info, wParam, LOWORD(wParam) != SB_THUMBTRACK && GetFocus() != window);
+    default: return DefWindowProcA(window, message, wParam, lParam);
   }
-  return DefWindowProcA(window, message, wParam, lParam);
 }
 
 const winskel::Row kRows[] = {
@@ -238,8 +224,6 @@ const winskel::WindowClass kClass =
 
 }  // namespace
 
-LRESULT CALLBACK CalTableWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return winskel::Dispatch(kClass, window, message, wParam, lParam);
-}
+LRESULT CALLBACK CalTableWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kClass, w, m, wp, lp); }
 
 }  // namespace recordhub

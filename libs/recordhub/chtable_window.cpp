@@ -85,11 +85,6 @@ void PaintSelection(HWND window, HDC dc, Info& info, int passes, int32_t column,
   });
 }
 
-void Select(HWND window, Info& info, int32_t column, int32_t start, int32_t end) {
-  TableDC dc(window);
-  PaintSelection(window, dc.get(), info, 1, column, start, end);
-}
-
 void Paint(HWND window, HDC given, Info& info, bool full) {
   TableDC table(window, given);
   const HDC dc = table.get();
@@ -140,6 +135,9 @@ bool HitTest(HWND window, const Info& info, int32_t* column, int32_t* row, int32
   if (y >= in.T + v.rowHeight && y < in.B) *column = ChannelColumnAt(ChannelTableLook::Of(info), x, in.L, in.R);
   return *column != 0 && *row != 0;
 }
+
+using Control = TableController<&Info::channelTable, PaintSelection, HitTest>;
+constexpr auto Select = Control::Select;
 
 // The body and the selection drawn again, without the black grid background unless the set of
 // columns changed.
@@ -244,11 +242,7 @@ LRESULT Own(HWND window, Info& info, UINT message, WPARAM wParam, LPARAM lParam)
       return 0;
     }
     case WM_LBUTTONDOWN:
-      SetFocus(window);
-      if (HitTest(window, info, &column, &row, x, y)) {
-        v.drag = 1;
-        v.anchor = row;
-        SetCapture(window);
+      if (Control::Press(window, info, &column, &row, x, y)) {
         Select(window, info, column, row, row);
       } else {
         Select(window, info, 0, 0, 0);
@@ -258,10 +252,8 @@ LRESULT Own(HWND window, Info& info, UINT message, WPARAM wParam, LPARAM lParam)
       if (v.drag && HitTest(window, info, &column, &row, x, y)) Select(window, info, column, v.selStart, row);
       return 0;
     case WM_LBUTTONUP:
-      ReleaseCapture();
-      if (v.drag && HitTest(window, info, &column, &row, x, y))
+      if (Control::Release(info) && HitTest(window, info, &column, &row, x, y))
         Select(window, info, column, std::min(v.selStart, row), std::max(v.selStart, row));
-      v.drag = 0;
       return 0;
     case WM_RBUTTONUP: OnRightButtonUp(window, info, x, y); return 0;
     case WM_COMMAND: OnCommand(window, info, LOWORD(wParam)); return 0;
@@ -279,13 +271,9 @@ LRESULT Own(HWND window, Info& info, UINT message, WPARAM wParam, LPARAM lParam)
         SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
       }
       return 0;
-    case WM_VSCROLL:
-      if (LOWORD(wParam) <= SB_PAGEDOWN || LOWORD(wParam) == SB_THUMBPOSITION) SetFocus(window);
-      ScrollTo(window, v, VScrollTarget(window, v, wParam));
-      return 0;
-    default: break;
+    case WM_VSCROLL: return Control::Scroll(window, info, wParam, LOWORD(wParam) <= SB_PAGEDOWN || LOWORD(wParam) == SB_THUMBPOSITION);
+    default: return DefWindowProcA(window, message, wParam, lParam);
   }
-  return DefWindowProcA(window, message, wParam, lParam);
 }
 
 const winskel::Row kRows[] = {
@@ -297,8 +285,6 @@ const winskel::WindowClass kClass = TableClass<&Info::channelTable, SizeTable, O
 
 }  // namespace
 
-LRESULT CALLBACK ChannelTableWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return winskel::Dispatch(kClass, window, message, wParam, lParam);
-}
+LRESULT CALLBACK ChannelTableWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kClass, w, m, wp, lp); }
 
 }  // namespace recordhub

@@ -76,11 +76,6 @@ void PaintSelection(HWND window, HDC dc, Info& info, int passes, int32_t column,
   });
 }
 
-void Select(HWND window, Info& info, int32_t column, int32_t start, int32_t end) {
-  TableDC dc(window);
-  PaintSelection(window, dc.get(), info, 1, column, start, end);
-}
-
 void Paint(HWND window, HDC given, Info& info) {
   TableDC dc(window, given);
   TableView& v = info.eventTable;
@@ -110,6 +105,9 @@ bool HitTest(HWND window, const Info& info, int32_t* column, int32_t* row, int32
   return *row != 0 && *column != 0;
 }
 
+using Control = TableController<&Info::eventTable, PaintSelection, HitTest>;
+constexpr auto Select = Control::Select;
+
 // The editor over the label of the selection's end row, which must be a manual type; a row
 // outside the page is scrolled into view first.
 void BeginEdit(HWND window, Info& info) {
@@ -117,10 +115,7 @@ void BeginEdit(HWND window, Info& info) {
   if (!v.editor || v.selEnd < 1 || v.selEnd > Entries(info)) return;
   const EventType& t = info.eventTypes[v.selEnd - 1];
   if (!IsManualEventType(t.code)) return;
-  const int32_t page = std::max(1, v.perPage);
-  if (v.selEnd <= v.firstRow || v.selEnd > v.firstRow + page) {
-    ScrollTo(window, v, std::min(std::clamp<int32_t>(v.selEnd - page, 0, std::max(0, Entries(info) - page)), v.selEnd - 1));
-  }
+  Control::BringIntoView(window, info, v.selEnd, std::max(0, Entries(info) - std::max(1, v.perPage)));
   const std::string text(t.label, strnlen(t.label, sizeof t.label));
   BeginTableEdit(window, EventTableEditing(), v, CellRect(window, info, 1, v.selEnd), kLabelLimit, text.c_str());
 }
@@ -153,13 +148,7 @@ LRESULT Own(HWND window, Info& info, UINT message, WPARAM wParam, LPARAM lParam)
   switch (message) {
     case kRefresh: Refresh(window, info); return 0;
     case WM_LBUTTONDOWN:
-      SetFocus(window);
-      if (HitTest(window, info, &column, &row, x, y)) {
-        v.drag = 1;
-        v.anchor = row;
-        SetCapture(window);
-        Select(window, info, 1, row, row);
-      }
+      if (Control::Press(window, info, &column, &row, x, y)) Select(window, info, 1, row, row);
       return 0;
     case WM_MOUSEMOVE:
       // Ordered against the row the drag began on, so that a drag back over it keeps it.
@@ -167,9 +156,7 @@ LRESULT Own(HWND window, Info& info, UINT message, WPARAM wParam, LPARAM lParam)
         Select(window, info, 1, std::min(v.anchor, row), std::max(v.anchor, row));
       return 0;
     case WM_LBUTTONUP:
-      ReleaseCapture();
-      if (v.drag) Select(window, info, v.column, v.selStart, v.selEnd);
-      v.drag = 0;
+      if (Control::Release(info)) Select(window, info, v.column, v.selStart, v.selEnd);
       return 0;
     case WM_LBUTTONDBLCLK:
       SetFocus(window);
@@ -178,10 +165,9 @@ LRESULT Own(HWND window, Info& info, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
       if (LOWORD(wParam) == kEditorId) OnEditor(window, info, HIWORD(wParam));
       return 0;
-    case WM_VSCROLL: ScrollTo(window, v, VScrollTarget(window, v, wParam)); return 0;
-    default: break;
+    case WM_VSCROLL: return Control::Scroll(window, info, wParam, false);
+    default: return DefWindowProcA(window, message, wParam, lParam);
   }
-  return DefWindowProcA(window, message, wParam, lParam);
 }
 
 const winskel::Row kRows[] = {
@@ -192,8 +178,6 @@ const winskel::WindowClass kClass =
 
 }  // namespace
 
-LRESULT CALLBACK EventTableWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return winskel::Dispatch(kClass, window, message, wParam, lParam);
-}
+LRESULT CALLBACK EventTableWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kClass, w, m, wp, lp); }
 
 }  // namespace recordhub

@@ -106,15 +106,20 @@ int32_t ReadNativeRecord(Info& info, int32_t section) {
   }
   if (info.mainsFrequency == 0 && info.defaultMains > 0) info.mainsFrequency = info.defaultMains;
 
-  if (info.eventChannelFlag) {
-    Channel& ch = info.channels[0];
-    int i = info.eventChannelIndex;
+  // What every channel takes from its file channel i: the flags, the type (the one already
+  // read, or item 3), the rate and the calibration pair.
+  auto readHead = [&](Channel& ch, int i, const int32_t* type) {
     ch.source = i;
     ch.fileFlags = n.getFrameChInfo(f, section, 1, i);
-    ch.signalType = n.getFrameChInfo(f, section, 3, i);
+    ch.signalType = type ? *type : n.getFrameChInfo(f, section, 3, i);
     ch.rate = n.getFrameChInfo(f, section, 4, i);
     ch.calEU = n.getFrameChInfo(f, section, 6, i);
     ch.calVU = n.getFrameChInfo(f, section, 7, i);
+  };
+
+  if (info.eventChannelFlag) {
+    Channel& ch = info.channels[0];
+    readHead(ch, info.eventChannelIndex, nullptr);
     ch.euOffset = ch.vuOffset = ch.recTC = ch.recLFF = ch.recHFF = 0;
     ch.show = ch.viewValue = 0;
     ch.dispLowCut = ch.dispHighCut = ch.dispNotch = 0;
@@ -132,12 +137,7 @@ int32_t ReadNativeRecord(Info& info, int32_t section) {
     int32_t type = n.getFrameChInfo(f, section, 3, i);
     if (type < threshold) continue;
     Channel& ch = info.channels[k];
-    ch.source = i;
-    ch.fileFlags = n.getFrameChInfo(f, section, 1, i);
-    ch.signalType = type;
-    ch.rate = n.getFrameChInfo(f, section, 4, i);
-    ch.calEU = n.getFrameChInfo(f, section, 6, i);
-    ch.calVU = n.getFrameChInfo(f, section, 7, i);
+    readHead(ch, i, &type);
     ch.euOffset = n.getFrameChInfo(f, section, 8, i);
     ch.vuOffset = n.getFrameChInfo(f, section, 9, i);
     // Item 11 is the low cut in 0.001 Hz and item 12 the time constant in ms.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace recordhub {
 
@@ -162,6 +163,14 @@ std::string FormatSensitivity(int32_t x) {
 
 namespace {
 
+// A filter cell without the digital filter: the recording's own setting, read-only.
+Cell RecordedFilterCell(std::string text) {
+  Cell c;
+  c.fill = CellFill::kReadOnly;
+  c.text = std::move(text);
+  return c;
+}
+
 Cell LowCutCell(const ChannelTableLook& look, const Channel& ch) {
   Cell c;
   if (!look.digitalFilter) {
@@ -200,12 +209,8 @@ Cell LowCutCell(const ChannelTableLook& look, const Channel& ch) {
 }
 
 Cell HighCutCell(const ChannelTableLook& look, const Channel& ch) {
+  if (!look.digitalFilter) return RecordedFilterCell(ch.recHFF == 0 ? std::string("OFF") : Format("%i", ch.recHFF));
   Cell c;
-  if (!look.digitalFilter) {
-    c.fill = CellFill::kReadOnly;
-    c.text = ch.recHFF == 0 ? std::string("OFF") : Format("%i", ch.recHFF);
-    return c;
-  }
   const int32_t x = ch.dispHighCut;
   if (x == 0) c.text = "OFF";
   else if (x >= 2000) c.text = Format("%i", x / 1000);
@@ -217,12 +222,8 @@ Cell HighCutCell(const ChannelTableLook& look, const Channel& ch) {
 }
 
 Cell NotchCell(const ChannelTableLook& look, const Channel& ch) {
+  if (!look.digitalFilter) return RecordedFilterCell(ch.recNotch ? "ON" : "OFF");
   Cell c;
-  if (!look.digitalFilter) {
-    c.fill = CellFill::kReadOnly;
-    c.text = ch.recNotch ? "ON" : "OFF";
-    return c;
-  }
   const bool inactive = look.mains == 0 || ch.rate <= 100;
   if (inactive) c.fill = CellFill::kReadOnly;
   if (ch.dispNotch == 0) {

@@ -109,6 +109,54 @@ inline bool OutsideSelection(const TableView& v, int32_t column, int32_t row) {
   return column != v.column || row < std::min(v.selStart, v.selEnd) || row > std::max(v.selStart, v.selEnd);
 }
 
+// The pointer and the selection of a table, over its view (the instance's member V), its
+// selection painter and its hit test: what the three tables do alike with a press, a drag's
+// end, a scroll and a row brought into view.
+using SelectionPainter = void (*)(HWND window, HDC dc, Info& info, int passes, int32_t column, int32_t start, int32_t end);
+using CellHitTest = bool (*)(HWND window, const Info& info, int32_t* column, int32_t* row, int32_t x, int32_t y);
+template <TableView Info::*V, SelectionPainter PaintSelection, CellHitTest HitTest>
+struct TableController {
+  // The selection (column, start..end) stored and drawn, the old one unmarked first.
+  static void Select(HWND window, Info& info, int32_t column, int32_t start, int32_t end) {
+    TableDC dc(window);
+    PaintSelection(window, dc.get(), info, 1, column, start, end);
+  }
+  // A left press takes the focus; on a cell it begins a drag there (captured, the row its
+  // anchor) and answers true with the cell.
+  static bool Press(HWND window, Info& info, int32_t* column, int32_t* row, int32_t x, int32_t y) {
+    SetFocus(window);
+    if (!HitTest(window, info, column, row, x, y)) return false;
+    TableView& v = info.*V;
+    v.drag = 1;
+    v.anchor = *row;
+    SetCapture(window);
+    return true;
+  }
+  // A left release ends the capture and the drag; true when a drag was on.
+  static bool Release(Info& info) {
+    ReleaseCapture();
+    TableView& v = info.*V;
+    const bool dragging = v.drag != 0;
+    v.drag = 0;
+    return dragging;
+  }
+  // A scroll bar message moves the view (the focus taken first when asked).
+  static LRESULT Scroll(HWND window, Info& info, WPARAM wParam, bool takeFocus) {
+    if (takeFocus) SetFocus(window);
+    TableView& v = info.*V;
+    ScrollTo(window, v, VScrollTarget(window, v, wParam));
+    return 0;
+  }
+  // A row above or below the page scrolled to the top row that shows it at the page's foot,
+  // never past lastFirst.
+  static void BringIntoView(HWND window, Info& info, int32_t row, int32_t lastFirst) {
+    TableView& v = info.*V;
+    const int32_t page = std::max(1, v.perPage);
+    if (row <= v.firstRow || row > v.firstRow + page)
+      ScrollTo(window, v, std::min(std::clamp<int32_t>(row - page, 0, lastFirst), row - 1));
+  }
+};
+
 // The attach message of a table that edits in place: the instance and the owner stored, the
 // table's editor made, and the rows measured at once, so that a paint or a click before the
 // first size finds them.

@@ -195,12 +195,8 @@ constexpr winskel::WindowClass kClass = winskel::WithRows(kRows<C>, {.statePlace
 
 }  // namespace
 
-LRESULT CALLBACK CrystalBtnWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return winskel::Dispatch(kClass<CustomButtonClass::Crystal>, w, m, wp, lp);
-}
+LRESULT CALLBACK CrystalBtnWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kClass<CustomButtonClass::Crystal>, w, m, wp, lp); }
 
-LRESULT CALLBACK TextBtnWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return winskel::Dispatch(kClass<CustomButtonClass::Text>, w, m, wp, lp);
-}
+LRESULT CALLBACK TextBtnWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kClass<CustomButtonClass::Text>, w, m, wp, lp); }
 
 }  // namespace widgetry

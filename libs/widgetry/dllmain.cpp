@@ -7,32 +7,33 @@ namespace widgetry {
 
 namespace {
 
-struct ClassRow {
-  const char* name;
-  UINT style;
-  int extra;
-  const char* cursor;
-  int brush;  // a stock brush, or -(COLOR_* + 1) for a system colour
-  WNDPROC proc;  // nullptr: a class that this build does not provide yet
-};
-
 constexpr UINT kPlain = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
 constexpr UINT kDbl = kPlain | CS_DBLCLKS;
 constexpr int kFace = -(COLOR_BTNFACE + 1);
 
+// A class row names what is its own; most classes are plain, light grey, with the arrow.
+struct ClassRow {
+  const char* name;
+  int extra;
+  WNDPROC proc;  // nullptr: a class that this build does not provide yet
+  int brush = LTGRAY_BRUSH;  // a stock brush, or -(COLOR_* + 1) for a system colour
+  UINT style = kPlain;
+  const char* cursor = IDC_ARROW;
+};
+
 const ClassRow kClasses[12] = {
-    {WIDGETRY_BMAPBUTTON, kPlain, BMB_EXTRA, IDC_ARROW, LTGRAY_BRUSH, BmapButtonWndProc},
-    {WIDGETRY_TEXTBTN, kPlain, CBTN_EXTRA, IDC_ARROW, kFace, TextBtnWndProc},
-    {WIDGETRY_STATIC, kDbl, CST_EXTRA, IDC_ARROW, kFace, CustomStaticWndProc},
-    {WIDGETRY_COLOR, kPlain, CCL_EXTRA, IDC_ARROW, LTGRAY_BRUSH, CustomColorWndProc},
-    {WIDGETRY_HBORDER, kPlain, CBD_EXTRA, IDC_SIZENS, LTGRAY_BRUSH, HBorderWndProc},
-    {WIDGETRY_VBORDER, kPlain, CBD_EXTRA, IDC_SIZEWE, LTGRAY_BRUSH, VBorderWndProc},
-    {WIDGETRY_SETUPTIP, kPlain, CTIP_EXTRA, IDC_ARROW, LTGRAY_BRUSH, SetupTipWndProc},
-    {WIDGETRY_CRYSTALBTN, kPlain, CBTN_EXTRA, IDC_ARROW, LTGRAY_BRUSH, CrystalBtnWndProc},
-    {WIDGETRY_SCALEEDIT, kPlain, CSE_EXTRA, IDC_ARROW, LTGRAY_BRUSH, ScaleEditWndProc},
-    {WIDGETRY_TIMEEDIT, kPlain, CSE_EXTRA, IDC_ARROW, LTGRAY_BRUSH, TimeEditWndProc},
-    {WIDGETRY_TIMEWIDTH, kPlain, CSE_EXTRA, IDC_ARROW, LTGRAY_BRUSH, TimeWidthWndProc},
-    {WIDGETRY_RNGSCALE, kDbl, CRS_EXTRA, IDC_ARROW, LTGRAY_BRUSH, RngScaleWndProc},
+    {WIDGETRY_BMAPBUTTON, BMB_EXTRA, BmapButtonWndProc},
+    {WIDGETRY_TEXTBTN, CBTN_EXTRA, TextBtnWndProc, kFace},
+    {WIDGETRY_STATIC, CST_EXTRA, CustomStaticWndProc, kFace, kDbl},
+    {WIDGETRY_COLOR, CCL_EXTRA, CustomColorWndProc},
+    {WIDGETRY_HBORDER, CBD_EXTRA, HBorderWndProc, LTGRAY_BRUSH, kPlain, IDC_SIZENS},
+    {WIDGETRY_VBORDER, CBD_EXTRA, VBorderWndProc, LTGRAY_BRUSH, kPlain, IDC_SIZEWE},
+    {WIDGETRY_SETUPTIP, CTIP_EXTRA, SetupTipWndProc},
+    {WIDGETRY_CRYSTALBTN, CBTN_EXTRA, CrystalBtnWndProc},
+    {WIDGETRY_SCALEEDIT, CSE_EXTRA, ScaleEditWndProc},
+    {WIDGETRY_TIMEEDIT, CSE_EXTRA, TimeEditWndProc},
+    {WIDGETRY_TIMEWIDTH, CSE_EXTRA, TimeWidthWndProc},
+    {WIDGETRY_RNGSCALE, CRS_EXTRA, RngScaleWndProc, LTGRAY_BRUSH, kDbl},
 };
 
 // 0 when the class registered; its GetLastError code when it did not; a class not

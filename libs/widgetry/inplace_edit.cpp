@@ -178,6 +178,19 @@ HWND MakeEditor(const char* cls, DWORD style, int x, int y, int cx, int cy, HWND
   return w;
 }
 
+// A list editor taken on again for a new row: its family's procedure put back over it, and the
+// row height and top row of the list it edits.
+struct ListPlace {
+  HWND list;
+  int itemHeight, top;
+};
+ListPlace TakeOnList(HWND editor, EditorFamily f, WIDGETRYWNDPROC oldproc) {
+  Subclass(editor, f, ProcOf(f), reinterpret_cast<WNDPROC>(oldproc));
+  HWND list = GetParent(editor);
+  return {list, static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0)),
+          static_cast<int>(SendMessageA(list, LB_GETTOPINDEX, 0, 0))};
+}
+
 constexpr DWORD kEditStyle = 0x50800080;
 constexpr DWORD kComboStyle = 0x40A00203;
 
@@ -210,10 +223,7 @@ int32_t WINAPI SelectCustomListEdit(HWND edit, WIDGETRYWNDPROC oldproc, int32_t 
   UpdateCustomListEdit(edit, oldproc, prevrow);
   int16_t r = static_cast<int16_t>(row);
   if (!IsWindow(edit)) return r;
-  Subclass(edit, EditorFamily::ListEdit, ProcOf(EditorFamily::ListEdit), reinterpret_cast<WNDPROC>(oldproc));
-  HWND list = GetParent(edit);
-  int ih = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
-  int top = static_cast<int>(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
+  const auto [list, ih, top] = TakeOnList(edit, EditorFamily::ListEdit, oldproc);
   if (r - top < 0) {
     ShowWindow(edit, SW_HIDE);
     return r;
@@ -247,10 +257,7 @@ int32_t WINAPI SelectCustomListCombo(HWND combo, WIDGETRYWNDPROC oldproc, int32_
   UpdateCustomListCombo(combo, oldproc, prevrow);
   int16_t r = static_cast<int16_t>(row);
   if (!IsWindow(combo)) return r;
-  Subclass(combo, EditorFamily::ListCombo, ProcOf(EditorFamily::ListCombo), reinterpret_cast<WNDPROC>(oldproc));
-  HWND list = GetParent(combo);
-  int ih = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
-  int top = static_cast<int>(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
+  const auto [list, ih, top] = TakeOnList(combo, EditorFamily::ListCombo, oldproc);
   RECT rc;
   GetClientRect(list, &rc);
   SetWindowPos(combo, nullptr, rc.left + 1, ih * (r - top) - 2, rc.right - 3, ih + 1, SWP_NOZORDER);

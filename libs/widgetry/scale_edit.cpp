@@ -214,13 +214,9 @@ constexpr winskel::WindowClass kClass = winskel::WithRows(kRows<A>, {.statePlace
 
 }  // namespace
 
-LRESULT CALLBACK ScaleEditWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return winskel::Dispatch(kClass<Axis::Vertical>, w, m, wp, lp);
-}
+LRESULT CALLBACK ScaleEditWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kClass<Axis::Vertical>, w, m, wp, lp); }
 
-LRESULT CALLBACK TimeEditWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  return winskel::Dispatch(kClass<Axis::Horizontal>, w, m, wp, lp);
-}
+LRESULT CALLBACK TimeEditWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kClass<Axis::Horizontal>, w, m, wp, lp); }
 
 }  // namespace widgetry
 

@@ -420,35 +420,24 @@ LRESULT OnSize(HWND w, UINT, WPARAM, LPARAM lp) {
   return 0;
 }
 
-LRESULT OnDestroy(HWND w, UINT msg, WPARAM wp, LPARAM lp);
+void SaveOnDestroy(HWND w) {
+  if (ZoomPlayInfo* r = Info(w)) SaveSettings(w, *r);
+}
 
 const PlugMessageRow kRows[] = {
-    {WM_DESTROY, WM_DESTROY, OnDestroy},
     {WM_SIZE, WM_SIZE, OnSize},
     {WM_TIMER, WM_TIMER, OnTimer},
     {WM_COMMAND, WM_COMMAND, OnCommand},
-    {OPTM_SETPATH, OPTM_SETPATH, OnSetPath},
-    {OPTM_REQUEST, OPTM_REQUEST, OnRequest},
-    {OPTM_OPENRECORD, OPTM_OPENRECORD, OnOpen},
-    {OPTM_CLOSERECORD, OPTM_CLOSERECORD, OnClose},
-    {OPTM_SETVALUE, OPTM_SETVALUE, OnSetValue},
-    {OPTM_GETVALUE, OPTM_GETVALUE, OnGetValue},
-    {OPTM_SETTEXT, OPTM_SETTEXT, OnSetText},
-    {OPTM_GETTEXT, OPTM_GETTEXT, OnGetText},
-    {OPTM_REFRESH, OPTM_REFRESH, OnRefresh},
     {OPTM_PAGEWAVE, OPTM_PAGEWAVE, OnPageWave},
     {OPTM_PAGEDONE, OPTM_PAGEDONE, OnPageDone},
-    {OPTM_GETSTATUSTEXT, OPTM_GETSTATUSTEXT, OnStatusText},
 };
 
-void Attached(HWND w) { NotifyHostPostW12(w, OPTN_ATTACHED); }
-
-const PlugClass kPlay{kRows, std::size(kRows), RecordSpecOf<ZoomPlayInfo>(), Attached};
-
-LRESULT OnDestroy(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  if (ZoomPlayInfo* r = Info(w)) SaveSettings(w, *r);
-  return PlugBaseDispatch(kPlay, w, msg, wp, lp);
-}
+const PlugClass kPlay{.rows = kRows, .rowCount = std::size(kRows), .record = RecordSpecOf<ZoomPlayInfo>(),
+                      .onAttach = PlugPostAttached, .onDestroy = SaveOnDestroy,
+                      .protocol = {.setPath = OnSetPath, .request = OnRequest, .openRecord = OnOpen,
+                                   .closeRecord = OnClose, .setValue = OnSetValue, .getValue = OnGetValue,
+                                   .setText = OnSetText, .getText = OnGetText, .refresh = OnRefresh,
+                                   .statusText = OnStatusText}};
 
 LRESULT CALLBACK ZoomPlayWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return PlugDispatch(kPlay, w, msg, wp, lp); }
 

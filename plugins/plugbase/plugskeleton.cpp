@@ -131,9 +131,34 @@ void PlugBaseAttach(HWND w) {
   NotifyHostPostW12(w, OPTN_SKELETON150);
 }
 
+void PlugPostAttached(HWND w) { NotifyHostPostW12(w, OPTN_ATTACHED); }
+
+namespace {
+
+// The protocol hook of a message, nullptr for none given.
+PlugHandler ProtocolHook(const PlugProtocol& p, UINT msg) {
+  struct Place {
+    UINT msg;
+    PlugHandler PlugProtocol::*hook;
+  };
+  static constexpr Place kPlaces[] = {
+      {OPTM_SETPATH, &PlugProtocol::setPath},     {OPTM_REQUEST, &PlugProtocol::request},
+      {OPTM_OPENRECORD, &PlugProtocol::openRecord}, {OPTM_CLOSERECORD, &PlugProtocol::closeRecord},
+      {OPTM_SETVALUE, &PlugProtocol::setValue},   {OPTM_GETVALUE, &PlugProtocol::getValue},
+      {OPTM_SETTEXT, &PlugProtocol::setText},     {OPTM_GETTEXT, &PlugProtocol::getText},
+      {OPTM_REFRESH, &PlugProtocol::refresh},     {OPTM_GETSTATUSTEXT, &PlugProtocol::statusText},
+  };
+  for (const Place& place : kPlaces)
+    if (place.msg == msg) return p.*place.hook;
+  return nullptr;
+}
+
+}  // namespace
+
 LRESULT PlugDispatch(const PlugClass& cls, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return winskel::Guarded([&] {
     if (const PlugMessageRow* own = winskel::FindRow(cls.rows, cls.rowCount, msg)) return own->handler(w, msg, wp, lp);
+    if (PlugHandler hook = ProtocolHook(cls.protocol, msg)) return hook(w, msg, wp, lp);
     return PlugBaseDispatch(cls, w, msg, wp, lp);
   });
 }
@@ -143,6 +168,7 @@ LRESULT PlugBaseDispatch(const PlugClass& cls, HWND w, UINT msg, WPARAM wp, LPAR
     switch (msg) {
       case WM_CREATE: return OnCreate(cls, w, msg, wp, lp);
       case WM_DESTROY:
+        if (cls.onDestroy) cls.onDestroy(w);
         OnDestroy(cls, w);
         DefWindowProcA(w, msg, wp, lp);
         return LRESULT(0);

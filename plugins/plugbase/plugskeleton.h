@@ -79,11 +79,29 @@ LRESULT PlugDefault(HWND w, UINT msg, WPARAM wp, LPARAM lp);  // DefWindowProc
 // then the default procedure. WM_CREATE
 // makes the record from spec, OPTM_ATTACH stores host and id and then calls onAttach (the bare
 // skeleton posts requests 100 and 150; a real plug-in posts OPTN_ATTACHED).
+//
+// The protocol messages that most plug-ins answer are hooks in place of rows (protocol): a hook
+// given answers its message after the plug-in's own rows and before the base's; onDestroy runs
+// at WM_DESTROY before the record is freed.
+struct PlugProtocol {
+  PlugHandler setPath = nullptr;      // OPTM_SETPATH
+  PlugHandler request = nullptr;      // OPTM_REQUEST
+  PlugHandler openRecord = nullptr;   // OPTM_OPENRECORD
+  PlugHandler closeRecord = nullptr;  // OPTM_CLOSERECORD
+  PlugHandler setValue = nullptr;     // OPTM_SETVALUE
+  PlugHandler getValue = nullptr;     // OPTM_GETVALUE
+  PlugHandler setText = nullptr;      // OPTM_SETTEXT
+  PlugHandler getText = nullptr;      // OPTM_GETTEXT
+  PlugHandler refresh = nullptr;      // OPTM_REFRESH
+  PlugHandler statusText = nullptr;   // OPTM_GETSTATUSTEXT
+};
 struct PlugClass {
   const PlugMessageRow* rows;
   size_t rowCount;
   PlugRecordSpec record;
   void (*onAttach)(HWND w);
+  void (*onDestroy)(HWND w) = nullptr;
+  PlugProtocol protocol{};
 };
 LRESULT PlugDispatch(const PlugClass& cls, HWND w, UINT msg, WPARAM wp, LPARAM lp);
 // The base table alone, for a plug-in's own handler that also wants the base's handling.
@@ -91,5 +109,7 @@ LRESULT PlugBaseDispatch(const PlugClass& cls, HWND w, UINT msg, WPARAM wp, LPAR
 
 // The bare skeleton's attach: posts requests 100 and 150.
 void PlugBaseAttach(HWND w);
+// A real plug-in's attach: posts OPTN_ATTACHED.
+void PlugPostAttached(HWND w);
 
 }  // namespace plugbase

@@ -533,43 +533,32 @@ LRESULT OnPaint(HWND w, UINT, WPARAM, LPARAM) {
   return 0;
 }
 
-LRESULT OnDestroy(HWND w, UINT msg, WPARAM wp, LPARAM lp);
+void FreeOnDestroy(HWND w) {
+  KillTimer(w, kTimerLastEpoch);
+  if (HypnoLogInfo* r = Info(w)) Free(w, r);
+}
 
 const PlugMessageRow kRows[] = {
-    {WM_DESTROY, WM_DESTROY, OnDestroy},
     {WM_PAINT, WM_PAINT, OnPaint},
     {WM_SIZE, WM_SIZE, OnSize},
     {WM_TIMER, WM_TIMER, OnTimer},
     {WM_COMMAND, WM_COMMAND, OnCommand},
-    {OPTM_SETPATH, OPTM_SETPATH, OnSetPath},
-    {OPTM_REQUEST, OPTM_REQUEST, OnRequest},
     {OPTM_SETHANDLE, OPTM_SETHANDLE, PlugAnswerZero},
     {OPTM_GETHANDLE, OPTM_GETHANDLE, OnGetHandle},
-    {OPTM_OPENRECORD, OPTM_OPENRECORD, OnOpenRecord},
-    {OPTM_CLOSERECORD, OPTM_CLOSERECORD, OnCloseRecord},
     {OPTM_SAVERESULT, OPTM_SAVERESULT, OnSaveResult},
-    {OPTM_SETVALUE, OPTM_SETVALUE, OnSetValue},
-    {OPTM_GETVALUE, OPTM_GETVALUE, OnGetValue},
-    {OPTM_SETTEXT, OPTM_SETTEXT, OnSetText},
-    {OPTM_GETTEXT, OPTM_GETTEXT, OnGetText},
-    {OPTM_REFRESH, OPTM_REFRESH, OnRefresh},
     {OPTM_RELOADINFO, OPTM_RELOADINFO, OnReloadInfo},
     {OPTM_SETPOSITION, OPTM_SETPOSITION, OnSetPosition},
     {OPTM_GETPOSITION, OPTM_GETPOSITION, OnGetPosition},
     {OPTM_GETEPOCHLABEL, OPTM_GETEPOCHLABEL, OnEpochLabel},
-    {OPTM_GETSTATUSTEXT, OPTM_GETSTATUSTEXT, OnStatusText},
     {OPTM_KEYCOMMAND, OPTM_KEYCOMMAND, OnKeyCommand},
 };
 
-void Attached(HWND w) { NotifyHostPostW12(w, OPTN_ATTACHED); }
-
-const PlugClass kScorer{kRows, std::size(kRows), RecordSpecOf<HypnoLogInfo>(), Attached};
-
-LRESULT OnDestroy(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  KillTimer(w, kTimerLastEpoch);
-  if (HypnoLogInfo* r = Info(w)) Free(w, r);
-  return PlugBaseDispatch(kScorer, w, msg, wp, lp);
-}
+const PlugClass kScorer{.rows = kRows, .rowCount = std::size(kRows), .record = RecordSpecOf<HypnoLogInfo>(),
+                        .onAttach = PlugPostAttached, .onDestroy = FreeOnDestroy,
+                        .protocol = {.setPath = OnSetPath, .request = OnRequest, .openRecord = OnOpenRecord,
+                                     .closeRecord = OnCloseRecord, .setValue = OnSetValue, .getValue = OnGetValue,
+                                     .setText = OnSetText, .getText = OnGetText, .refresh = OnRefresh,
+                                     .statusText = OnStatusText}};
 
 LRESULT CALLBACK ScorerWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return PlugDispatch(kScorer, w, msg, wp, lp); }
 

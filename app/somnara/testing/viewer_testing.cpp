@@ -183,6 +183,25 @@ BOOL CALLBACK CollectChild(HWND c, LPARAM out) {
 
 }  // namespace
 
+HWND FindClass(HWND parent, const char* name) {
+  struct Find {
+    const char* name;
+    HWND found;
+  } f{name, nullptr};
+  EnumChildWindows(
+      parent,
+      [](HWND c, LPARAM p) -> BOOL {
+        auto* f = reinterpret_cast<Find*>(p);
+        char cls[40] = {};
+        GetClassNameA(c, cls, sizeof cls);
+        if (std::string(cls) != f->name) return TRUE;
+        f->found = c;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&f));
+  return f.found;
+}
+
 std::vector<std::string> NonAsciiTexts(HWND w) {
   std::vector<std::string> out;
   if (!w) return out;

@@ -57,6 +57,9 @@ int UserWindows();
 // that are not plain ASCII: an English window must have none.
 std::vector<std::string> NonAsciiTexts(HWND w);
 
+// The first window inside parent (at any depth) of the window class name; nullptr for none.
+HWND FindClass(HWND parent, const char* name);
+
 // Dispatches the queued messages for about ms milliseconds.
 void Pump(int ms);
 // The same through the viewer's own message loop: key messages go through its accelerators
