@@ -33,6 +33,7 @@ namespace somnara {
 namespace {
 
 using testing::DemoNight;
+using testing::FindClass;
 using testing::ProgramFolder;
 
 constexpr int kSlot = 3;
@@ -43,25 +44,6 @@ std::string FieldText(HWND resp, int id) {
   char text[32] = {};
   GetDlgItemTextA(resp, id, text, sizeof text);
   return text;
-}
-
-HWND FindClass(HWND parent, const char* name) {
-  struct Find {
-    const char* name;
-    HWND found;
-  } f{name, nullptr};
-  EnumChildWindows(
-      parent,
-      [](HWND c, LPARAM p) -> BOOL {
-        auto* f = reinterpret_cast<Find*>(p);
-        char cls[40] = {};
-        GetClassNameA(c, cls, sizeof cls);
-        if (std::string(cls) != f->name) return TRUE;
-        f->found = c;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&f));
-  return f.found;
 }
 
 std::string Bytes(const std::string& path) {

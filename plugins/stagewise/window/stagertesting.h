@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/somnara/testing/viewer_testing.h"
 #include "plugins/stagewise/window/stagerwin.h"
 
 namespace stagewise_testing {
@@ -19,21 +20,7 @@ inline void StagingSettings(const std::string& condFolder) {
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini.c_str());
 }
 
-inline HWND FindClass(HWND parent, const char* name) {
-  struct Find { const char* name; HWND found; } f{name, nullptr};
-  EnumChildWindows(
-      parent,
-      [](HWND c, LPARAM p) -> BOOL {
-        auto* f = reinterpret_cast<Find*>(p);
-        char cls[40] = {};
-        GetClassNameA(c, cls, sizeof cls);
-        if (std::string(cls) != f->name) return TRUE;
-        f->found = c;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&f));
-  return f.found;
-}
+using somnara::testing::FindClass;
 
 inline stagewise::AUTOSTAGEINFO* StagerOf(HWND stager) {
   auto* r = stager ? plugbase::PlugRecordAs<stagewise::StagerRecordBase>(stager) : nullptr;
