@@ -1,9 +1,12 @@
 // Reads every sample of an EDF recording through the recording reader's exports, turns each
-// into its physical value as the callers do (from the signal's spans, offset and centre), and
-// compares the time with reading the same file's bytes sequentially (the limit).
+// into its physical value as the callers do (from the signal's spans, offset and centre,
+// through the reader's page conversion, libs/exchanger/physical.h), and
+// compares the time with reading the same file's bytes sequentially (the limit). All three are
+// timed on the thread's processor time (the system's share for the reads included), so that
+// on a shared machine the time other processes take meanwhile is not counted.
 //
 //   exchanger_read_bench [PATH.EDF] [window seconds] [rounds]
-//       (default build/bench/demo-night.EDF, 30 s, 9 rounds)
+//       (default build/bench/demo-night.EDF, 30 s, 15 rounds)
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +16,7 @@
 #include "bench/clock.h"
 #include "bench/plain_read.h"
 #include "exchanger.h"
+#include "libs/exchanger/physical.h"
 
 namespace {
 
@@ -27,7 +31,7 @@ struct Calibration {
 
 // Every window of the recording through the exports; physical values when asked for.
 double ExportRead(const char* path, int window, bool physical, uint64_t& samples, double& sum) {
-  const double t0 = bench::Now();
+  const double t0 = bench::ThreadTime();
   HRECORDFILE h = EXCHANGEROpenFile(path, RECFILE_READ, 1);
   if (!h) return -1;
   const int signals = EXCHANGERGetWaveInfo(h, 0, RECWAVEINFO_SIGNALS, 0);
@@ -57,7 +61,7 @@ double ExportRead(const char* path, int window, bool physical, uint64_t& samples
       const int used = std::min(got, rate * span);
       if (physical) {
         const Calibration c = cal[size_t(s)];
-        for (int i = 0; i < used; ++i) values[size_t(i)] = page[size_t(i)] * c.scale + c.offset;
+        exchanger::PhysicalValues(page.data(), used, c.scale, c.offset, values.data());
         sum += values[size_t(used / 2)];
       } else {
         sum += page[size_t(used / 2)];
@@ -66,7 +70,7 @@ double ExportRead(const char* path, int window, bool physical, uint64_t& samples
     }
   }
   EXCHANGERCloseFile(h);
-  return bench::Now() - t0;
+  return bench::ThreadTime() - t0;
 }
 
 }  // namespace
@@ -74,7 +78,7 @@ double ExportRead(const char* path, int window, bool physical, uint64_t& samples
 int main(int argc, char** argv) {
   const char* path = argc > 1 ? argv[1] : "build/bench/demo-night.EDF";
   const int window = argc > 2 ? std::max(1, std::atoi(argv[2])) : 30;
-  const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 9;
+  const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 15;
   uint64_t bytes = 0, samples = 0, check = 0;
   double sum = 0;
   // The first plain read warms the file cache for every measurement.
@@ -87,7 +91,7 @@ int main(int argc, char** argv) {
   std::vector<double> withPhysical, digitalOnly, conversion;
   double plainBest = 1e9, physBest = 1e9, digBest = 1e9;
   for (int r = 0; r < rounds; ++r) {
-    const double plain = PlainRead(path, bytes, check);
+    const double plain = PlainRead(path, bytes, check, bench::ThreadTime);
     const double phys = ExportRead(path, window, true, samples, sum);
     const double dig = ExportRead(path, window, false, samples, sum);
     if (phys < 0 || dig < 0) {
@@ -110,7 +114,7 @@ int main(int argc, char** argv) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
   };
-  std::printf("file: %s, %.1f MB, window %d s, %d rounds, load %.1f %.1f %.1f (checksum %llu %.0f)\n", path,
+  std::printf("file: %s, %.1f MB, window %d s, %d rounds on the thread's processor time, load %.1f %.1f %.1f (checksum %llu %.0f)\n", path,
               double(bytes) / 1e6, window, rounds, load[0], load[1], load[2],
               static_cast<unsigned long long>(check % 1000), sum / 1e9);
   std::printf("plain sequential read:         %.3f s best, %.1f M values/s\n", plainBest,

@@ -1,11 +1,13 @@
 // The viewer's page moves on 30-s pages of every channel of a recording (default the demo
 // night): the time from a move to the monitor's finished redraw. Under Wine the main window
 // runs in this process: one-page moves, fast-scrolling ticks (one second each) and a whole-night
-// continuous run. Natively the portable part of the same path runs: RECORDHUB's page move and the
-// page build into a monitor that only takes the messages. Goal: a move under 8 ms, so that fast
-// scrolling (25 ms ticks) never falls behind.
+// continuous run, then a held Page Down key: key repeats every 25 ms through the viewer's own
+// message loop, with the lag from each key to its page on the screen. Natively the portable part
+// of the same path runs: RECORDHUB's page move and the page build into a monitor that only takes
+// the messages. Goal: a move under 8 ms, so that fast scrolling and key repeats (25 ms apart)
+// never fall behind.
 //
-//   viewer_page_bench [PATH.DAT] [moves]
+//   viewer_page_bench [PATH.DAT] [moves] [keys]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +25,7 @@
 
 #include "app/somnara/recording/recording.h"
 #include "app/somnara/testing/viewer_testing.h"
+#include "app/somnara/viewer.h"
 #endif
 
 namespace {
@@ -46,11 +49,89 @@ struct Times {
 }  // namespace
 
 #ifdef _WIN32
+namespace {
+
+constexpr double kRepeatSeconds = 0.025;  // the keyboard's repeat: 40 keys a second
+
+// The held key: a thread of its own posts one Page Down key message every 25 ms on the clock
+// (a repeat after the first, as the keyboard sends them), whether or not the viewer has taken
+// the ones before; it keeps the time of each.
+struct KeyRepeats {
+  HWND window;
+  int keys;
+  double start;
+  std::vector<double> posted;
+};
+
+DWORD WINAPI HoldPageDown(void* param) {
+  auto* k = static_cast<KeyRepeats*>(param);
+  const LPARAM scan = LPARAM(MapVirtualKeyA(VK_NEXT, MAPVK_VK_TO_VSC)) << 16 | (LPARAM(1) << 24);
+  for (int i = 0; i < k->keys; ++i) {
+    const double due = k->start + i * kRepeatSeconds;
+    while (bench::Now() < due) Sleep(due - bench::Now() > 0.002 ? 1 : 0);
+    PostMessageA(k->window, WM_KEYDOWN, VK_NEXT, scan | 1 | (i > 0 ? LPARAM(1) << 30 : 0));
+    k->posted[size_t(i)] = bench::Now();
+  }
+  PostMessageA(k->window, WM_KEYUP, VK_NEXT, scan | 1 | LPARAM(1) << 30 | LPARAM(1) << 31);
+  return 0;
+}
+
+// Holds Page Down for keys repeats while this thread runs the viewer's message loop (its
+// accelerators turn each key into the page command). A page counts as on the screen once the
+// page start has moved and the monitor has nothing left to paint. Prints the lag from each key
+// to its page and how many keys waited at most.
+void KeyRepeatRound(HWND w, HWND monitor, somnara::PlateRecord* rec, int keys) {
+  using namespace somnara;
+  const int32_t pageSeconds = 30;
+  const int32_t first = EpochStartSeconds(rec->page.hub);
+  KeyRepeats k{w, keys, bench::Now() + 0.1, std::vector<double>(size_t(keys), 0)};
+  std::vector<double> shown;
+  HANDLE feeder = CreateThread(nullptr, 0, HoldPageDown, &k, 0, nullptr);
+  if (!feeder) return;
+  const double deadline = k.start + keys * kRepeatSeconds + 10.0;
+  int32_t reached = first;
+  while (int(shown.size()) < keys && bench::Now() < deadline) {
+    MSG m;
+    if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (!ViewerPreTranslate(&m)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+      }
+    } else {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+    }
+    const int32_t at = EpochStartSeconds(rec->page.hub);
+    if (at != reached && !GetUpdateRect(monitor, nullptr, FALSE)) {
+      const double now = bench::Now();
+      for (int32_t p = (reached - first) / pageSeconds; p < (at - first) / pageSeconds; ++p) shown.push_back(now);
+      reached = at;
+    }
+  }
+  WaitForSingleObject(feeder, INFINITE);
+  CloseHandle(feeder);
+  testing::PumpAsViewer(100);  // the key-up
+  Times lag;
+  int behind = 0;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    lag.ms.push_back((shown[i] - k.posted[i]) * 1000.0);
+    // the keys posted by the time key i's page showed, less the pages shown by then
+    const int posted = int(std::upper_bound(k.posted.begin(), k.posted.end(), shown[i]) - k.posted.begin());
+    behind = std::max(behind, posted - int(i) - 1);
+  }
+  lag.Print("key repeats, key to screen");
+  const bool kept = int(shown.size()) == keys && behind == 0;
+  std::printf("key repeats every %.0f ms: %d keys, %zu pages shown, at most %d key(s) waiting; %s (goal: no key behind)\n",
+              kRepeatSeconds * 1000, keys, shown.size(), behind, kept ? "keeps up" : "falls behind");
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace somnara;
   char full[MAX_PATH] = {};
   GetFullPathNameA(argc > 1 ? argv[1] : "demo-night.DAT", sizeof full, full, nullptr);
   const int moves = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
+  const int keys = argc > 3 ? std::max(1, std::atoi(argv[3])) : 200;
   testing::ProgramFolder folder("bench", false);
   HINSTANCE inst = GetModuleHandleA(nullptr);
   if (!PrepareFoldersAt(inst, folder.Path().c_str())) return 1;
@@ -100,6 +181,7 @@ int main(int argc, char** argv) {
     });
   OutputDebugStringA("viewer_page_bench: painted moves end");
   painted.Print("one-page moves, all painted");
+  KeyRepeatRound(w, monitor, rec, keys);
   SendMessageA(w, WM_COMMAND, 1157, 0);
   SendMessageA(w, WM_COMMAND, 4521, 0);
   for (int i = 0; i < moves; ++i) timed(fast, [&] { RecordingTimer(w, rec, kFastForwardTimer); });

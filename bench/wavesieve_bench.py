@@ -144,12 +144,17 @@ def main():
         GOAL, "all" if not missed else "not " + ", ".join(missed)))
     if base:
         print("the base build (processors without AVX2 and FMA), each cascade against its own floor:")
+        base_missed = []
         for line in base.strip().splitlines()[1:]:
             name, sections, _, _, _, *rounds = line.split()
             if int(sections) > 1:
                 rounds = [float(r) for r in rounds]
+                if max(rounds) > GOAL:
+                    base_missed.append(name)
                 print("  %-22s worst %.2fx median %.2fx best %.2fx" % (
                     name, max(rounds), sorted(rounds)[len(rounds) // 2], min(rounds)))
+        print("base build cascades within %.1fx of their floor in every round: %s" % (
+            GOAL, "all" if not base_missed else "not " + ", ".join(base_missed)))
     return 0
 
 

@@ -12,6 +12,7 @@
 #include "exchanger.h"
 #include "libs/exchanger/edf_fixture.h"
 #include "libs/exchanger/edfplus_recording.h"
+#include "libs/exchanger/physical.h"
 
 namespace fs = std::filesystem;
 using exchanger_test::BuildEdf;
@@ -633,6 +634,14 @@ TEST_F(Exchanger, ByteOrderAndCentredBiosignals) {
   EXPECT_EQ(EXCHANGERSetWaveInfo(h, 0, RECWAVEINFO_GAIN, 4, 3), 1);
   ASSERT_EQ(EXCHANGERGetFrameWave(h, 0, 1, eeg), 50);
   for (int k = 0; k < 50; ++k) EXPECT_EQ(eeg[k], int16_t((Pattern(1, 50 + k) - 2047) * 3));
+  // Gains whose products leave 16 bits keep the product's low 16 bits.
+  for (int32_t gain : {-5, 70001, 2147483647, -2147483647 - 1}) {
+    SCOPED_TRACE(gain);
+    EXPECT_EQ(EXCHANGERSetWaveInfo(h, 0, RECWAVEINFO_GAIN, 4, gain), 1);
+    ASSERT_EQ(EXCHANGERGetFrameWave(h, 0, 1, eeg), 50);
+    for (int k = 0; k < 50; ++k)
+      EXPECT_EQ(eeg[k], int16_t(uint16_t(uint64_t((int64_t(Pattern(1, 50 + k)) - 2047) * gain)))) << k;
+  }
   EXPECT_EQ(EXCHANGERSetInfo(h, RECFILEINFO_BYTEORDER, 1), 1);
   EXCHANGERReadFrameWave(h, 0, 1);
   ASSERT_EQ(EXCHANGERGetFrameWave(h, 0, 0, swapped), 50);
@@ -915,3 +924,47 @@ TEST_F(Exchanger, RecordingThatCannotBeWrittenLeavesTheOldFile) {
 }
 
 }  // namespace
+
+// A page's physical values: every 16-bit value, from any place in the page and for any
+// length, gives digital x scale + offset with the multiply and the add rounded apart, in the
+// AVX2 build and in the plain one alike.
+TEST(PhysicalValues, EveryDigitalValueAsTheMultiplyAndAddRoundIt) {
+  struct Case {
+    double scale, offset;
+  };
+  const Case cases[] = {
+      {6400.0 / 65535.0, 3200.0 - 32767.0 * 6400.0 / 65535.0},  // -3200..3200 uV over the full range
+      {64000.0 / 65535.0, -0.5 * 64000.0 / 65535.0},
+      {1.0, 0.0},
+      {-0.1, 1e9},
+      {1e-7, -273.15},
+      {3.0 / 7.0, 1.0 / 3.0},
+  };
+  std::vector<int16_t> digital(65536 + 4);
+  for (size_t i = 0; i < digital.size(); ++i) digital[i] = int16_t(uint16_t(i * 40503u));
+  std::vector<double> physical(digital.size());
+  const bool wideHere = exchanger::WidePhysicalValues();
+  for (bool wide : {true, false}) {
+    exchanger::UseWidePhysicalValues(wide);
+    for (const Case& c : cases) {
+      for (size_t from : {size_t(0), size_t(1), size_t(3)}) {
+        for (int64_t count : {int64_t(0), int64_t(1), int64_t(7), int64_t(8), int64_t(9), int64_t(65536)}) {
+          SCOPED_TRACE(testing::Message() << "wide " << wide << " scale " << c.scale << " from " << from << " count " << count);
+          std::fill(physical.begin(), physical.end(), -1.0);
+          exchanger::PhysicalValues(digital.data() + from, count, c.scale, c.offset, physical.data() + from);
+          for (int64_t i = 0; i < count; ++i) {
+            volatile double product = double(digital[from + size_t(i)]) * c.scale;  // rounded here
+            const double expected = product + c.offset;
+            ASSERT_EQ(std::memcmp(&physical[from + size_t(i)], &expected, sizeof expected), 0) << i;
+          }
+          EXPECT_EQ(physical[from + size_t(count)], -1.0);  // nothing past the count
+          if (from > 0) {
+            EXPECT_EQ(physical[from - 1], -1.0);
+          }
+        }
+      }
+    }
+  }
+  exchanger::UseWidePhysicalValues(wideHere);
+  EXPECT_EQ(exchanger::WidePhysicalValues(), wideHere);
+}

@@ -386,21 +386,28 @@ extern "C" int32_t WINAPI EXCHANGERGetFrameWave(HRECORDFILE h, int32_t section, 
   // A falling mapping is mirrored; the biosignals about their digital offset, so that the
   // centre that is taken off below stays the centre.
   const int32_t about = centred ? 2 * g->digOffset : g->digMin + g->digMax;
-  const int64_t digOffset = g->digOffset;
+  // The centred value keeps the low 16 bits of (v - digOffset) x gain, and those depend only on
+  // the low 16 bits of each operand: the sum and the product are taken modulo 2^16, which lets
+  // the copy run eight samples to an instruction.
+  const uint32_t offset16 = uint16_t(uint32_t(g->digOffset)), gain16 = uint16_t(uint32_t(gain));
   auto run = [&]<bool Mirrored, bool Centred>() {
     auto value = [&](int16_t v) {
       if constexpr (Mirrored) v = int16_t(std::clamp<int32_t>(about - v, -32768, 32767));
-      if constexpr (Centred) v = int16_t(uint16_t(uint64_t((int64_t(v) - digOffset) * gain)));
+      if constexpr (Centred) v = int16_t(uint16_t(uint16_t(uint32_t(uint16_t(v)) - offset16) * gain16));
       return v;
     };
     auto copy = [&](int16_t* to, const uint8_t* p, int64_t n) {
-      for (int64_t k = 0; k < n; ++k, p += 2) {
-        int16_t v;
-        if constexpr (std::endian::native == std::endian::little)
-          std::memcpy(&v, p, 2);
-        else
-          v = int16_t(uint16_t(p[0] | (p[1] << 8)));
-        to[k] = value(v);
+      if constexpr (!Mirrored && !Centred && std::endian::native == std::endian::little) {
+        std::memcpy(to, p, size_t(n) * 2);  // the file's values as they are: one block copy
+      } else {
+        for (int64_t k = 0; k < n; ++k, p += 2) {
+          int16_t v;
+          if constexpr (std::endian::native == std::endian::little)
+            std::memcpy(&v, p, 2);
+          else
+            v = int16_t(uint16_t(p[0] | (p[1] << 8)));
+          to[k] = value(v);
+        }
       }
     };
     const int16_t zero = value(0);
@@ -408,13 +415,18 @@ extern "C" int32_t WINAPI EXCHANGERGetFrameWave(HRECORDFILE h, int32_t section, 
     if (!windowed) {
       copy(out + first, g->buffer.data() + 2 * (offset + first), end - first);
     } else {
-      // Record by record: each record holds spr samples of the signal at windowAt.
-      const uint8_t* base = s->window.data() + g->windowAt;
-      for (int64_t k = first; k < end;) {
-        const int64_t i = offset + k, record = i / spr, within = i % spr;
-        const int64_t n = std::min(spr - within, end - k);
-        copy(out + k, base + record * perRecord + 2 * within, n);
-        k += n;
+      // Record by record: each record holds spr samples of the signal at windowAt. Only the
+      // first run starts inside a record; every later one is a whole record's share.
+      const uint8_t* at = s->window.data() + g->windowAt;
+      if (first < end) {
+        const int64_t i = offset + first;
+        at += i / spr * perRecord;
+        int64_t within = i % spr;
+        for (int64_t k = first; k < end; at += perRecord, within = 0) {
+          const int64_t n = std::min(spr - within, end - k);
+          copy(out + k, at + 2 * within, n);
+          k += n;
+        }
       }
     }
     std::fill(out + end, out + count, zero);

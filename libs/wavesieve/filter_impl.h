@@ -194,69 +194,30 @@ int32_t MultiCall(FilterInfoHandle h, int32_t mask, int32_t channel, const void*
 }  // namespace
 
 
-int32_t HFFShortData(FilterInfoHandle h, int32_t sw, int32_t ch, const int16_t* in, int16_t* out, int32_t n) {
-  return ShortCall<HffFamily>(h, sw, ch, in, out, n);
-}
-int32_t HFFFloatData(FilterInfoHandle h, int32_t sw, int32_t ch, const float* in, float* out, int32_t n) {
-  return FloatCall<HffFamily>(h, sw, ch, in, out, n);
-}
-int32_t HFFLongData(FilterInfoHandle h, int32_t sw, int32_t ch, const int32_t* in, int32_t* out, int32_t n,
-                                    int32_t inStride, int32_t outStride) {
-  return LongCall<HffFamily>(h, sw, ch, in, out, n, inStride, outStride);
-}
-int32_t HFFLongShortData(FilterInfoHandle h, int32_t sw, int32_t ch, const int32_t* in, int16_t* out,
-                                         int32_t n, int32_t divisor, int32_t offset) {
-  return LongShortCall<HffFamily>(h, sw, ch, in, out, n, divisor, offset);
-}
+// A family's four calls: each sample type through its call shape.
+#define WAVESIEVE_FAMILY_BODIES(Name, Family)                                                                        \
+  int32_t Name##ShortData(FilterInfoHandle h, int32_t sw, int32_t ch, const int16_t* in, int16_t* out, int32_t n) {  \
+    return ShortCall<Family>(h, sw, ch, in, out, n);                                                               \
+  }                                                                                                                \
+  int32_t Name##FloatData(FilterInfoHandle h, int32_t sw, int32_t ch, const float* in, float* out, int32_t n) {      \
+    return FloatCall<Family>(h, sw, ch, in, out, n);                                                               \
+  }                                                                                                                \
+  int32_t Name##LongData(FilterInfoHandle h, int32_t sw, int32_t ch, const int32_t* in, int32_t* out, int32_t n,     \
+                         int32_t inStride, int32_t outStride) {                                                    \
+    return LongCall<Family>(h, sw, ch, in, out, n, inStride, outStride);                                           \
+  }                                                                                                                \
+  int32_t Name##LongShortData(FilterInfoHandle h, int32_t sw, int32_t ch, const int32_t* in, int16_t* out,           \
+                              int32_t n, int32_t divisor, int32_t offset) {                                        \
+    return LongShortCall<Family>(h, sw, ch, in, out, n, divisor, offset);                                          \
+  }
 
-int32_t LFFShortData(FilterInfoHandle h, int32_t mode, int32_t ch, const int16_t* in, int16_t* out, int32_t n) {
-  return ShortCall<LffFamily>(h, mode, ch, in, out, n);
-}
-int32_t LFFFloatData(FilterInfoHandle h, int32_t mode, int32_t ch, const float* in, float* out, int32_t n) {
-  return FloatCall<LffFamily>(h, mode, ch, in, out, n);
-}
-int32_t LFFLongData(FilterInfoHandle h, int32_t mode, int32_t ch, const int32_t* in, int32_t* out, int32_t n,
-                                    int32_t inStride, int32_t outStride) {
-  return LongCall<LffFamily>(h, mode, ch, in, out, n, inStride, outStride);
-}
-int32_t LFFLongShortData(FilterInfoHandle h, int32_t mode, int32_t ch, const int32_t* in, int16_t* out,
-                                         int32_t n, int32_t divisor, int32_t offset) {
-  return LongShortCall<LffFamily>(h, mode, ch, in, out, n, divisor, offset);
-}
+WAVESIEVE_FAMILY_BODIES(HFF, HffFamily)
+WAVESIEVE_FAMILY_BODIES(LFF, LffFamily)
+WAVESIEVE_FAMILY_BODIES(Notch, NotchFamily)
+WAVESIEVE_FAMILY_BODIES(BandPass, BandPassFamily)
+WAVESIEVE_FAMILY_BODIES(Rapid, RapidFamily)
+#undef WAVESIEVE_FAMILY_BODIES
 
-int32_t NotchShortData(FilterInfoHandle h, int32_t sw, int32_t ch, const int16_t* in, int16_t* out, int32_t n) {
-  return ShortCall<NotchFamily>(h, sw, ch, in, out, n);
-}
-int32_t NotchFloatData(FilterInfoHandle h, int32_t sw, int32_t ch, const float* in, float* out, int32_t n) {
-  return FloatCall<NotchFamily>(h, sw, ch, in, out, n);
-}
-int32_t NotchLongData(FilterInfoHandle h, int32_t sw, int32_t ch, const int32_t* in, int32_t* out, int32_t n,
-                                      int32_t inStride, int32_t outStride) {
-  return LongCall<NotchFamily>(h, sw, ch, in, out, n, inStride, outStride);
-}
-int32_t NotchLongShortData(FilterInfoHandle h, int32_t sw, int32_t ch, const int32_t* in, int16_t* out,
-                                           int32_t n, int32_t divisor, int32_t offset) {
-  return LongShortCall<NotchFamily>(h, sw, ch, in, out, n, divisor, offset);
-}
-
-int32_t BandPassShortData(FilterInfoHandle h, int32_t sw, int32_t ch, const int16_t* in, int16_t* out, int32_t n) {
-  return ShortCall<BandPassFamily>(h, sw, ch, in, out, n);
-}
-int32_t BandPassFloatData(FilterInfoHandle h, int32_t sw, int32_t ch, const float* in, float* out, int32_t n) {
-  return FloatCall<BandPassFamily>(h, sw, ch, in, out, n);
-}
-int32_t BandPassLongData(FilterInfoHandle h, int32_t sw, int32_t ch, const int32_t* in, int32_t* out,
-                                         int32_t n, int32_t inStride, int32_t outStride) {
-  return LongCall<BandPassFamily>(h, sw, ch, in, out, n, inStride, outStride);
-}
-int32_t BandPassLongShortData(FilterInfoHandle h, int32_t sw, int32_t ch, const int32_t* in, int16_t* out,
-                                              int32_t n, int32_t divisor, int32_t offset) {
-  return LongShortCall<BandPassFamily>(h, sw, ch, in, out, n, divisor, offset);
-}
-
-int32_t RapidShortData(FilterInfoHandle h, int32_t sw, int32_t ch, const int16_t* in, int16_t* out, int32_t n) {
-  return ShortCall<RapidFamily>(h, sw, ch, in, out, n);
-}
 int32_t RapidShortDataEx(FilterInfoHandle h, int32_t sw, int32_t ch, const int16_t* in, int16_t* out,
                                          int32_t n, int32_t inStride, int32_t outStride) {
   return OnChannel(h, ch, in, out, n, [&](FilterElement& e) {
@@ -265,18 +226,6 @@ int32_t RapidShortDataEx(FilterInfoHandle h, int32_t sw, int32_t ch, const int16
     RapidFamily::Apply(e, sw, read, write, n, Converting(read, write, n));
   });
 }
-int32_t RapidFloatData(FilterInfoHandle h, int32_t sw, int32_t ch, const float* in, float* out, int32_t n) {
-  return FloatCall<RapidFamily>(h, sw, ch, in, out, n);
-}
-int32_t RapidLongData(FilterInfoHandle h, int32_t sw, int32_t ch, const int32_t* in, int32_t* out, int32_t n,
-                                      int32_t inStride, int32_t outStride) {
-  return LongCall<RapidFamily>(h, sw, ch, in, out, n, inStride, outStride);
-}
-int32_t RapidLongShortData(FilterInfoHandle h, int32_t sw, int32_t ch, const int32_t* in, int16_t* out,
-                                           int32_t n, int32_t divisor, int32_t offset) {
-  return LongShortCall<RapidFamily>(h, sw, ch, in, out, n, divisor, offset);
-}
-
 int32_t MultiShortData(FilterInfoHandle h, int32_t mask, int32_t ch, const int16_t* in, int16_t* out,
                                        int32_t n, int32_t stride) {
   const uint64_t s = UnsignedStride(stride, 2);

@@ -3,29 +3,23 @@
 #pragma once
 #include "wavesieve.h"
 
+// X(name, (parameters), (arguments)) for the four sample types of one filter family: 16-bit,
+// float, strided 32-bit, and 32-bit less an offset and divided into 16-bit; sw names the
+// family's switch (a mode for the LFF).
+#define WAVESIEVE_FAMILY_CALLS(X, Family, sw) \
+  X(Family##ShortData, (FilterInfoHandle h, int32_t sw, int32_t channel, const int16_t* in, int16_t* out, int32_t count), (h, sw, channel, in, out, count)) \
+  X(Family##FloatData, (FilterInfoHandle h, int32_t sw, int32_t channel, const float* in, float* out, int32_t count), (h, sw, channel, in, out, count)) \
+  X(Family##LongData, (FilterInfoHandle h, int32_t sw, int32_t channel, const int32_t* in, int32_t* out, int32_t count, int32_t inStride, int32_t outStride), (h, sw, channel, in, out, count, inStride, outStride)) \
+  X(Family##LongShortData, (FilterInfoHandle h, int32_t sw, int32_t channel, const int32_t* in, int16_t* out, int32_t count, int32_t divisor, int32_t offset), (h, sw, channel, in, out, count, divisor, offset))
+
 // X(name, (parameters), (arguments)) for every filter call.
 #define WAVESIEVE_FILTER_CALLS(X) \
-  X(HFFShortData, (FilterInfoHandle h, int32_t sw, int32_t channel, const int16_t* in, int16_t* out, int32_t count), (h, sw, channel, in, out, count)) \
-  X(HFFFloatData, (FilterInfoHandle h, int32_t sw, int32_t channel, const float* in, float* out, int32_t count), (h, sw, channel, in, out, count)) \
-  X(HFFLongData, (FilterInfoHandle h, int32_t sw, int32_t channel, const int32_t* in, int32_t* out, int32_t count, int32_t inStride, int32_t outStride), (h, sw, channel, in, out, count, inStride, outStride)) \
-  X(HFFLongShortData, (FilterInfoHandle h, int32_t sw, int32_t channel, const int32_t* in, int16_t* out, int32_t count, int32_t divisor, int32_t offset), (h, sw, channel, in, out, count, divisor, offset)) \
-  X(LFFShortData, (FilterInfoHandle h, int32_t mode, int32_t channel, const int16_t* in, int16_t* out, int32_t count), (h, mode, channel, in, out, count)) \
-  X(LFFFloatData, (FilterInfoHandle h, int32_t mode, int32_t channel, const float* in, float* out, int32_t count), (h, mode, channel, in, out, count)) \
-  X(LFFLongData, (FilterInfoHandle h, int32_t mode, int32_t channel, const int32_t* in, int32_t* out, int32_t count, int32_t inStride, int32_t outStride), (h, mode, channel, in, out, count, inStride, outStride)) \
-  X(LFFLongShortData, (FilterInfoHandle h, int32_t mode, int32_t channel, const int32_t* in, int16_t* out, int32_t count, int32_t divisor, int32_t offset), (h, mode, channel, in, out, count, divisor, offset)) \
-  X(NotchShortData, (FilterInfoHandle h, int32_t sw, int32_t channel, const int16_t* in, int16_t* out, int32_t count), (h, sw, channel, in, out, count)) \
-  X(NotchFloatData, (FilterInfoHandle h, int32_t sw, int32_t channel, const float* in, float* out, int32_t count), (h, sw, channel, in, out, count)) \
-  X(NotchLongData, (FilterInfoHandle h, int32_t sw, int32_t channel, const int32_t* in, int32_t* out, int32_t count, int32_t inStride, int32_t outStride), (h, sw, channel, in, out, count, inStride, outStride)) \
-  X(NotchLongShortData, (FilterInfoHandle h, int32_t sw, int32_t channel, const int32_t* in, int16_t* out, int32_t count, int32_t divisor, int32_t offset), (h, sw, channel, in, out, count, divisor, offset)) \
-  X(BandPassShortData, (FilterInfoHandle h, int32_t sw, int32_t channel, const int16_t* in, int16_t* out, int32_t count), (h, sw, channel, in, out, count)) \
-  X(BandPassFloatData, (FilterInfoHandle h, int32_t sw, int32_t channel, const float* in, float* out, int32_t count), (h, sw, channel, in, out, count)) \
-  X(BandPassLongData, (FilterInfoHandle h, int32_t sw, int32_t channel, const int32_t* in, int32_t* out, int32_t count, int32_t inStride, int32_t outStride), (h, sw, channel, in, out, count, inStride, outStride)) \
-  X(BandPassLongShortData, (FilterInfoHandle h, int32_t sw, int32_t channel, const int32_t* in, int16_t* out, int32_t count, int32_t divisor, int32_t offset), (h, sw, channel, in, out, count, divisor, offset)) \
-  X(RapidShortData, (FilterInfoHandle h, int32_t sw, int32_t channel, const int16_t* in, int16_t* out, int32_t count), (h, sw, channel, in, out, count)) \
+  WAVESIEVE_FAMILY_CALLS(X, HFF, sw) \
+  WAVESIEVE_FAMILY_CALLS(X, LFF, mode) \
+  WAVESIEVE_FAMILY_CALLS(X, Notch, sw) \
+  WAVESIEVE_FAMILY_CALLS(X, BandPass, sw) \
+  WAVESIEVE_FAMILY_CALLS(X, Rapid, sw) \
   X(RapidShortDataEx, (FilterInfoHandle h, int32_t sw, int32_t channel, const int16_t* in, int16_t* out, int32_t count, int32_t inStride, int32_t outStride), (h, sw, channel, in, out, count, inStride, outStride)) \
-  X(RapidFloatData, (FilterInfoHandle h, int32_t sw, int32_t channel, const float* in, float* out, int32_t count), (h, sw, channel, in, out, count)) \
-  X(RapidLongData, (FilterInfoHandle h, int32_t sw, int32_t channel, const int32_t* in, int32_t* out, int32_t count, int32_t inStride, int32_t outStride), (h, sw, channel, in, out, count, inStride, outStride)) \
-  X(RapidLongShortData, (FilterInfoHandle h, int32_t sw, int32_t channel, const int32_t* in, int16_t* out, int32_t count, int32_t divisor, int32_t offset), (h, sw, channel, in, out, count, divisor, offset)) \
   X(MultiShortData, (FilterInfoHandle h, int32_t mask, int32_t channel, const int16_t* in, int16_t* out, int32_t count, int32_t stride), (h, mask, channel, in, out, count, stride)) \
   X(MultiFloatData, (FilterInfoHandle h, int32_t mask, int32_t channel, const float* in, float* out, int32_t count, int32_t stride), (h, mask, channel, in, out, count, stride)) \
   X(MultiLongData, (FilterInfoHandle h, int32_t mask, int32_t channel, const int32_t* in, int32_t* out, int32_t count, int32_t inStride, int32_t outStride), (h, mask, channel, in, out, count, inStride, outStride)) \

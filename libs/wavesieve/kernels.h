@@ -287,34 +287,43 @@ inline __m128d Lanes(double zero, double one) { return _mm_set_pd(one, zero); }
 inline double Lane0(__m128d v) { return _mm_cvtsd_f64(v); }
 inline double Lane1(__m128d v) { return _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
 
-// The lanes of the two sections: Load puts their states in the lanes, Step runs one step of
-// both, Store puts the states back.
+// The lanes of the two sections: the constructor puts their states in the lanes, Advance runs
+// the recursion of one step of both and answers what the step's output needs, Output makes
+// that output, Store puts the states back. RunSkewed makes each step's output after the next
+// step's recursion: where both wait for the same new state, the recursion comes first in the
+// program and so gets the multiplier first.
 struct SecondOrderLanes {
+  struct Terms {
+    __m128d v, w1, w2;
+  };
   __m128d c1, c2, b0, b1, b2, w1, w2;
   SecondOrderLanes(const SecondOrder& one, const SecondOrder& two)
       : c1(Lanes(one.c1, two.c1)), c2(Lanes(one.c2, two.c2)), b0(Lanes(one.b0, two.b0)), b1(Lanes(one.b1, two.b1)),
         b2(Lanes(one.b2, two.b2)), w1(Lanes(one.w[0], two.w[0])), w2(Lanes(one.w[2], two.w[2])) {}
-  __m128d Step(__m128d x) {
-    const __m128d v = MulAdd(c1, w1, MulAdd(c2, w2, x));
-    const __m128d y = MulAdd(b0, v, MulAdd(b1, w1, _mm_mul_pd(b2, w2)));
-    w2 = w1, w1 = v;
-    return y;
+  Terms Advance(__m128d x) {
+    const Terms t{MulAdd(c1, w1, MulAdd(c2, w2, x)), w1, w2};
+    w2 = w1, w1 = t.v;
+    return t;
   }
+  __m128d Output(const Terms& t) const { return MulAdd(b0, t.v, MulAdd(b1, t.w1, _mm_mul_pd(b2, t.w2))); }
   void Store(SecondOrder& one, SecondOrder& two) const {
     one.w[0] = Lane0(w1), one.w[2] = Lane0(w2), two.w[0] = Lane1(w1), two.w[2] = Lane1(w2);
   }
 };
 
 struct FirstOrderLanes {
+  struct Terms {
+    __m128d w, s;
+  };
   __m128d a, b, s;
   FirstOrderLanes(const FirstOrder& one, const FirstOrder& two)
       : a(Lanes(one.a, two.a)), b(Lanes(one.b, two.b)), s(Lanes(one.s[0], two.s[0])) {}
-  __m128d Step(__m128d x) {
-    const __m128d w = MulAdd(a, s, x);
-    const __m128d y = _mm_mul_pd(b, _mm_sub_pd(w, s));
-    s = w;
-    return y;
+  Terms Advance(__m128d x) {
+    const Terms t{MulAdd(a, s, x), s};
+    s = t.w;
+    return t;
   }
+  __m128d Output(const Terms& t) const { return _mm_mul_pd(b, _mm_sub_pd(t.w, t.s)); }
   void Store(FirstOrder& one, FirstOrder& two) const { one.s[0] = Lane0(s), two.s[0] = Lane1(s); }
 };
 
@@ -329,18 +338,26 @@ struct LanesOf<FirstOrder> {
   using type = FirstOrderLanes;
 };
 
-// count is at least kSkew.
+// count is more than kSkew.
 template <class Read, class Write, class S>
 inline void RunSkewed(const Read& read, const Write& write, int32_t count, std::tuple<S, S>& sections) {
   S one = std::get<0>(sections), two = std::get<1>(sections);
   double ring[kRing];
   for (int32_t t = 0; t < kSkew; ++t) ring[t] = one(read(t));
   typename LanesOf<S>::type lanes(one, two);
-  for (int32_t t = kSkew; t < count; ++t) {
-    const __m128d y = lanes.Step(Lanes(read(t), ring[(t - kSkew) & (kRing - 1)]));
-    ring[t & (kRing - 1)] = Lane0(y);
-    write(t - kSkew, Lane1(y));
+  // Step t's output is made after step t + 1's recursion; the first section's output of step
+  // t is read kSkew steps later, long after it is written.
+  auto terms = lanes.Advance(Lanes(read(kSkew), ring[0]));
+  for (int32_t t = kSkew + 1; t < count; ++t) {
+    const auto next = lanes.Advance(Lanes(read(t), ring[(t - kSkew) & (kRing - 1)]));
+    const __m128d y = lanes.Output(terms);
+    ring[(t - 1) & (kRing - 1)] = Lane0(y);
+    write(t - 1 - kSkew, Lane1(y));
+    terms = next;
   }
+  const __m128d y = lanes.Output(terms);
+  ring[(count - 1) & (kRing - 1)] = Lane0(y);
+  write(count - 1 - kSkew, Lane1(y));
   lanes.Store(one, two);
   for (int32_t t = count - kSkew; t < count; ++t) write(t, two(ring[t & (kRing - 1)]));
   sections = std::tuple<S, S>(one, two);
