@@ -1,0 +1,21 @@
+#include "plugins/airscan/resphelp.h"
+
+#include <shellapi.h>
+
+#include <cstring>
+
+#include "plugins/airscan/airscan.h"
+
+namespace airscan_plug {
+
+void RespAnalyShowHelp(HWND owner, Plugin& p, int context) {
+  const RespAnalyInfo& r = p.info;
+  // A manual path of three characters or fewer names no manual: the help file is used.
+  if (strnlen(r.helpPdfPath, sizeof r.helpPdfPath) >= 4) {
+    ShellExecuteA(owner, nullptr, r.helpPdfPath, nullptr, nullptr, SW_SHOWDEFAULT);
+    return;
+  }
+  WinHelpA(owner, r.helpFilePath, context ? HELP_CONTEXT : HELP_INDEX, static_cast<ULONG_PTR>(context));
+}
+
+}  // namespace airscan_plug
