@@ -218,7 +218,7 @@ INT_PTR Command(HWND d, Plugin& p, int id, int code) {
       SaveResults(p);
       if (r.recordState >= 2) MessageBeep(0), SavedStatus(p);
       break;
-    case IDC_PANEL_HELP: RespAnalyShowHelp(d, p, 0); break;
+    case IDC_PANEL_HELP: RespAnalyShowHelp(d, p.info, 0); break;
     case IDC_PANEL_INPUT:
       if (code == CBN_SELCHANGE) InputPanelChanged(d, p);
       break;

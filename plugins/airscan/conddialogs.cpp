@@ -105,7 +105,7 @@ INT_PTR Command(HWND d, SetupState& s, int id, int code) {
       EndDialog(d, 1);
       return TRUE;
     case IDCANCEL: EndDialog(d, 2); return TRUE;
-    case IDC_SETUP_HELP: RespAnalyShowHelp(d, *s.p, kSetupHelpContext); return TRUE;
+    case IDC_SETUP_HELP: RespAnalyShowHelp(d, s.p->info, kSetupHelpContext); return TRUE;
     default: return FALSE;
   }
 }

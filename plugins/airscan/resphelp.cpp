@@ -4,12 +4,10 @@
 
 #include <cstring>
 
-#include "plugins/airscan/airscan.h"
 
 namespace airscan_plug {
 
-void RespAnalyShowHelp(HWND owner, Plugin& p, int context) {
-  const RespAnalyInfo& r = p.info;
+void RespAnalyShowHelp(HWND owner, const RespAnalyInfo& r, int context) {
   // A manual path of three characters or fewer names no manual: the help file is used.
   if (strnlen(r.helpPdfPath, sizeof r.helpPdfPath) >= 4) {
     ShellExecuteA(owner, nullptr, r.helpPdfPath, nullptr, nullptr, SW_SHOWDEFAULT);

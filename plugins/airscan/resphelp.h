@@ -3,11 +3,11 @@
 #pragma once
 #include <windows.h>
 
+#include "plugins/airscan/respanaly.h"
+
 namespace airscan_plug {
 
-struct Plugin;
-
-// RespAnalyShowHelp. The context asked last is kept for the debug output.
-void RespAnalyShowHelp(HWND owner, Plugin& p, int context);
+// RespAnalyShowHelp: context 0 opens the contents.
+void RespAnalyShowHelp(HWND owner, const RespAnalyInfo& r, int context);
 
 }  // namespace airscan_plug
