@@ -452,3 +452,45 @@ TEST_F(Setup, TheTrendWindowSharesTheCursorAndKeepsItsPlacement) {
 }
 
 }  // namespace
+
+namespace {
+
+bool Ascii(const char* s) {
+  for (; *s; ++s)
+    if (static_cast<unsigned char>(*s) >= 0x80) return false;
+  return true;
+}
+
+TEST_F(Setup, AnEnglishTrendWindowHasAnEnglishMenu) {
+  for (int language : {0, 1}) {
+    if (language) {
+      plugin_ = CreateWindowA("NVIEWRESPANALY", "", WS_CHILD | WS_VISIBLE, 0, 0, 980, 220, host_,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(OPT_B_CONTROL_ID + 2)), nullptr, nullptr);
+    }
+    Start(TempFolder(language ? "airscan-setup-menu-jp" : "airscan-setup-menu-eg"), language);
+    Press(plugin_, 1114);
+    Pump(200);
+    HWND trend = FindWindowA("NVIEWRESPTREND", nullptr);
+    ASSERT_NE(trend, nullptr);
+    HMENU bar = GetMenu(trend);
+    ASSERT_NE(bar, nullptr);
+    int ascii = 0, items = 0;
+    std::vector<HMENU> menus{bar};
+    for (size_t m = 0; m < menus.size(); ++m)
+      for (int k = 0, n = GetMenuItemCount(menus[m]); k < n; ++k) {
+        char text[80] = {};
+        if (GetMenuStringA(menus[m], UINT(k), text, sizeof text, MF_BYPOSITION) <= 0) continue;
+        ++items, ascii += Ascii(text);
+        if (HMENU sub = GetSubMenu(menus[m], k)) menus.push_back(sub);
+      }
+    EXPECT_EQ(items, 14);
+    if (language == 0) {
+      EXPECT_EQ(ascii, items) << "English viewer";
+    } else {
+      EXPECT_LT(ascii, items) << "the Japanese menu";
+    }
+    DestroyWindow(plugin_);
+  }
+}
+
+}  // namespace

@@ -345,6 +345,31 @@ void MenuEnabling(HMENU m, const RespAnalyInfo& r) {
   CheckMenuItem(m, IDM_JAPANESE, MF_BYCOMMAND | (r.reportLanguage ? MF_CHECKED : MF_UNCHECKED));
 }
 
+// The menu resource is the Japanese one; an English viewer gets its texts in English.
+void EnglishMenu(HWND w) {
+  HMENU bar = GetMenu(w);
+  if (!bar) return;
+  struct Item {
+    int id;
+    const char* text;
+  };
+  static const Item items[] = {{IDM_SAO2FILE, "  SaO2 Analysis File Output.."}, {IDM_PRINTSETUP, "  Printer Setup..."},
+                               {IDM_PRINT, "  Report &Print..."},                {IDM_CLOSE, "  &Close"},
+                               {IDM_COPYTEXT, "  Report Information (Text)"},     {IDM_ENGLISH, "  English"},
+                               {IDM_JAPANESE, "  Japanese"},                       {IDM_HELP, "&Help..."}};
+  for (const Item& i : items) ModifyMenuA(bar, UINT(i.id), MF_BYCOMMAND | MF_STRING, UINT_PTR(i.id), i.text);
+  static const char* const tops[] = {"&File", "&Edit", "&Setup", "&Help"};
+  for (int k = 0; k < 4; ++k) {
+    HMENU sub = GetSubMenu(bar, k);
+    if (sub) ModifyMenuA(bar, UINT(k), MF_BYPOSITION | MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub), tops[k]);
+  }
+  static const char* const inner[] = {"  Clipboard Copy", "  Report Language"};
+  for (int k = 1; k <= 2; ++k)
+    if (HMENU sub = GetSubMenu(bar, k); sub && GetSubMenu(sub, 0))
+      ModifyMenuA(sub, 0, MF_BYPOSITION | MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(GetSubMenu(sub, 0)), inner[k - 1]);
+  DrawMenuBar(w);
+}
+
 void SavePlacement(HWND w, const RespAnalyInfo& r) {
   // A maximised or minimised window keeps the placement it had before.
   if (IsZoomed(w) || IsIconic(w) || !r.respLogIniPath[0]) return;
@@ -390,6 +415,7 @@ LRESULT Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       auto* r = reinterpret_cast<RespAnalyInfo*>(lp);
       SetWindowLongPtrA(w, plugsupport::kLongRecord, LONG_PTR(r));
       if (!r) return 1;
+      if (r->language == 0) EnglishMenu(w);
       BuildTraces(w, *r);
       PaneUtilRestoreWindowPos(w, kPlacement, r->respLogIniPath, 1);
       Layout(w, *r);

@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/somnara/recording/recording.h"
 #include "app/somnara/testing/viewer_picture.h"
@@ -197,6 +199,22 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
   const std::string night = folder_.Path() + "\\NIGHT1.DAT", hyp = folder_.Path() + "\\NIGHT1.HYP";
   ASSERT_TRUE(CopyFileA(DemoNight().c_str(), night.c_str(), FALSE));
   ASSERT_TRUE(CopyFileA(truth.c_str(), hyp.c_str(), FALSE));
+  // The factory "Standard 6 Trends" as the current trend condition, for the runner and the
+  // viewer alike: the trend window then shows the night's hypnogram, respiration, SaO2,
+  // position, HR and PLM trends.
+  {
+    const std::string conds = folder_.Cond("DEFAULT\\RESPLOG.INI"), trends = folder_.Cond("NRESPTRD1.INF");
+    std::vector<char> keys(32768);
+    const DWORD n = GetPrivateProfileSectionA("GRAPHINFO", keys.data(), DWORD(keys.size()), trends.c_str());
+    ASSERT_GT(n, 0u) << trends;
+    for (const char* k = keys.data(); *k; k += std::strlen(k) + 1) {
+      const std::string line = k;
+      const size_t eq = line.find('=');
+      if (eq != std::string::npos)
+        WritePrivateProfileStringA("GRAPHINFO", line.substr(0, eq).c_str(), line.substr(eq + 1).c_str(), conds.c_str());
+    }
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, conds.c_str());
+  }
   const std::string batch = folder_.Path() + "\\batch";
   ASSERT_TRUE(RunBatch(night, hyp, folder_.Cond("DEFAULT\\RESPLOG.INI"), batch));
   const std::string want = Bytes(batch + "\\NIGHT1.RSP");
