@@ -313,7 +313,7 @@ TEST_F(Setup, EveryPanelControlIsReachableInTheSlot) {
   si.cbSize = sizeof si, si.fMask = SIF_ALL;
   ASSERT_TRUE(GetScrollInfo(panel, SB_VERT, &si));
   EXPECT_GT(si.nMax - int(si.nPage) + 1, 0) << "the template is taller than the slot";
-  CaptureWindowTree(panel, "screenshots/airscan-chpanel-top-JP.png");
+  EXPECT_TRUE(CaptureWindowTree(panel, "screenshots/airscan-chpanel-top-JP.png"));
   SendMessageA(panel, WM_VSCROLL, SB_BOTTOM, 0);
   Pump(50);
   RECT b;
@@ -321,7 +321,7 @@ TEST_F(Setup, EveryPanelControlIsReachableInTheSlot) {
   MapWindowPoints(nullptr, panel, reinterpret_cast<POINT*>(&b), 2);
   EXPECT_GE(b.top, 0);
   EXPECT_LE(b.bottom, rc.bottom) << "Trend Setup.. is in view at the bottom";
-  CaptureWindowTree(panel, "screenshots/airscan-chpanel-bottom-JP.png");
+  EXPECT_TRUE(CaptureWindowTree(panel, "screenshots/airscan-chpanel-bottom-JP.png"));
   SendMessageA(panel, WM_VSCROLL, SB_TOP, 0);
   GetWindowRect(GetDlgItem(panel, 1522), &b);
   MapWindowPoints(nullptr, panel, reinterpret_cast<POINT*>(&b), 2);

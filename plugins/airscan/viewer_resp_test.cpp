@@ -74,6 +74,21 @@ int PositionedEvents(HRESPINFO info) {
   return n;
 }
 
+// The factory "Standard 6 Trends" into the [GRAPHINFO] of a settings file.
+bool TakeStandardTrends(const std::string& conds) {
+  std::vector<char> keys(32768);
+  const DWORD n = GetPrivateProfileSectionA("GRAPHINFO", keys.data(), DWORD(keys.size()), AIRSCAN_FACTORY_TRENDS);
+  if (n == 0) return false;
+  for (const char* k = keys.data(); *k; k += std::strlen(k) + 1) {
+    const std::string line = k;
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos)
+      WritePrivateProfileStringA("GRAPHINFO", line.substr(0, eq).c_str(), line.substr(eq + 1).c_str(), conds.c_str());
+  }
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, conds.c_str());
+  return true;
+}
+
 // The trend window of the plug-in ("Trend"), opened, pictured and closed again.
 void TrendPicture(HWND resp, const std::string& path) {
   PostMessageA(resp, WM_COMMAND, MAKEWPARAM(1114, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(resp, 1114)));
@@ -199,22 +214,6 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
   const std::string night = folder_.Path() + "\\NIGHT1.DAT", hyp = folder_.Path() + "\\NIGHT1.HYP";
   ASSERT_TRUE(CopyFileA(DemoNight().c_str(), night.c_str(), FALSE));
   ASSERT_TRUE(CopyFileA(truth.c_str(), hyp.c_str(), FALSE));
-  // The factory "Standard 6 Trends" as the current trend condition, for the runner and the
-  // viewer alike: the trend window then shows the night's hypnogram, respiration, SaO2,
-  // position, HR and PLM trends.
-  {
-    const std::string conds = folder_.Cond("DEFAULT\\RESPLOG.INI"), trends = folder_.Cond("NRESPTRD1.INF");
-    std::vector<char> keys(32768);
-    const DWORD n = GetPrivateProfileSectionA("GRAPHINFO", keys.data(), DWORD(keys.size()), trends.c_str());
-    ASSERT_GT(n, 0u) << trends;
-    for (const char* k = keys.data(); *k; k += std::strlen(k) + 1) {
-      const std::string line = k;
-      const size_t eq = line.find('=');
-      if (eq != std::string::npos)
-        WritePrivateProfileStringA("GRAPHINFO", line.substr(0, eq).c_str(), line.substr(eq + 1).c_str(), conds.c_str());
-    }
-    WritePrivateProfileStringA(nullptr, nullptr, nullptr, conds.c_str());
-  }
   const std::string batch = folder_.Path() + "\\batch";
   ASSERT_TRUE(RunBatch(night, hyp, folder_.Cond("DEFAULT\\RESPLOG.INI"), batch));
   const std::string want = Bytes(batch + "\\NIGHT1.RSP");
@@ -295,12 +294,16 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
   EXPECT_GT(positioned, 0) << "no body positions in the result";
   Picture(w, "screenshots/airscan-viewer-after-JP.png");
   EXPECT_TRUE(WriteWindowPicture(GetDlgItem(resp, 1102), "screenshots/airscan-chpanel-viewer-JP.png", false));
-  TrendPicture(resp, "screenshots/airscan-trend-JP.png");
   ViewCloseRecord(w, rec);
   testing::Pump(200);
   DestroyWindow(w);
   testing::Pump(200);
   BRKITTestFixClock(0);
+  // From here on the technician's trend condition is the factory "Standard 6 Trends" (the
+  // runner's comparison above is made without trend traces).
+  ASSERT_TRUE(TakeStandardTrends(folder_.Cond("RESPLOG.INI")));
+  // The stored trends of the first run hold its condition, which a reopen would take back.
+  DeleteFileA((folder_.Path() + "\\NIGHT1.RTD").c_str());
 
   // Opened again, in English: the stored results are read.
   w = Open(0);
@@ -317,7 +320,38 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
   Picture(w, "screenshots/airscan-viewer-after-EG.png");
   for (const std::string& t : testing::NonAsciiTexts(resp)) ADD_FAILURE() << "Japanese text in English: " << t;
   EXPECT_TRUE(WriteWindowPicture(GetDlgItem(resp, 1102), "screenshots/airscan-chpanel-viewer-EG.png", false));
+  // Analysed again with the six trends, which the trend window then shows (calibrated first:
+  // the calibration does not outlive the window).
+  g_calDialogs = 0;
+  const UINT_PTR calAgain = SetTimer(nullptr, 0, 50, AnswerCalResult);
+  cal = GetDlgItem(resp, kPhysioCal);
+  PostMessageA(resp, WM_COMMAND, MAKEWPARAM(kPhysioCal, BN_CLICKED), reinterpret_cast<LPARAM>(cal));
+  ASSERT_TRUE(WaitFor(cal, true, 5000)) << "the second calibration did not start";
+  ASSERT_TRUE(WaitFor(cal, false, 120000)) << "the second calibration did not end";
+  testing::PumpAsViewer(500);
+  KillTimer(nullptr, calAgain);
+  g_startDialogs = 0;
+  const UINT_PTR again = SetTimer(nullptr, 0, 50, AnswerStart);
+  analysis = GetDlgItem(resp, kAnalysis);
+  PostMessageA(resp, WM_COMMAND, MAKEWPARAM(kAnalysis, BN_CLICKED), reinterpret_cast<LPARAM>(analysis));
+  ASSERT_TRUE(WaitFor(analysis, true, 10000)) << "the second run did not start";
+  KillTimer(nullptr, again);
+  ASSERT_TRUE(WaitFor(analysis, false, 900000)) << "the second run did not end";
+  testing::PumpAsViewer(500);
   TrendPicture(resp, "screenshots/airscan-trend-EG.png");
+  ViewCloseRecord(w, rec);
+  DestroyWindow(w);
+  testing::Pump(200);
+
+  // In Japanese: the trends stored with the results come back with them.
+  w = Open(1);
+  ASSERT_NE(w, nullptr);
+  rec = Rec(w);
+  ASSERT_EQ(ViewOpenRecord(w, rec, night.c_str()), 1);
+  testing::PumpAsViewer(1000);
+  resp = FindClass(w, "NVIEWRESPANALY");
+  ASSERT_NE(resp, nullptr);
+  TrendPicture(resp, "screenshots/airscan-trend-JP.png");
   ViewCloseRecord(w, rec);
   DestroyWindow(w);
   testing::Pump(100);

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "platform/winskel/dib.h"
 #include "tools/screenshot/capture.h"
 
@@ -76,14 +80,33 @@ void PrintTree(HWND w, HDC dc, POINT origin) {
     RECT f{origin.x, origin.y, origin.x + wr.right - wr.left, origin.y + wr.bottom - wr.top};
     FrameRect(dc, &f, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
   }
+  // A child's own vertical scroll bar (a panel that scrolls its controls): its track and box.
+  SCROLLINFO si{};
+  si.cbSize = sizeof si, si.fMask = SIF_ALL;
+  if ((style & WS_VSCROLL) && (style & WS_CHILD) && GetScrollInfo(w, SB_VERT, &si) && si.nMax > si.nMin) {
+    const int bw = GetSystemMetrics(SM_CXVSCROLL);
+    RECT track{cx + cr.right, cy, cx + cr.right + bw, cy + cr.bottom};
+    FillRect(dc, &track, GetSysColorBrush(COLOR_SCROLLBAR));
+    FrameRect(dc, &track, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    const int span = std::max(1, si.nMax - si.nMin + 1), page = std::max<int>(si.nPage, 1);
+    const int height = std::max(8, int(int64_t(cr.bottom) * page / span));
+    const int top = int(int64_t(cr.bottom - height) * (si.nPos - si.nMin) / std::max(1, span - page));
+    RECT thumb{track.left + 1, cy + top, track.right - 1, cy + top + height};
+    DrawEdge(dc, &thumb, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+  }
   std::vector<HWND> children;
   for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
+  // Children show only inside their parent's client area, as on the screen (a scrolled panel's
+  // controls out of view stay out of the picture).
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, cx, cy, cx + cr.right, cy + cr.bottom);
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
     if (!IsWindowVisible(*it)) continue;
     RECT r;
     GetWindowRect(*it, &r);
     PrintTree(*it, dc, POINT{origin.x + r.left - wr.left, origin.y + r.top - wr.top});
   }
+  RestoreDC(dc, saved);
 }
 
 namespace {
