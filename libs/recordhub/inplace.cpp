@@ -3,14 +3,12 @@
 #include "inplace.h"
 
 #include "libs/widgetry/inplace_shared.h"
-#include "platform/mbcs.h"
+#include "platform/plugsupport/plugsupport.h"
 #include "platform/seams.h"
 
 namespace recordhub {
 
 namespace {
-
-constexpr int kTakenText = 128;  // bytes with the terminator
 
 LRESULT EditorStep(EditorFamily& f, HWND w, UINT m, WPARAM wp, LPARAM lp) {
   using widgetry::CharAction;
@@ -92,16 +90,9 @@ int32_t BeginInplaceEdit(EditorFamily& family, HWND editor, HFONT font, int32_t 
 }
 
 int32_t EndInplaceEdit(EditorFamily& family, HWND editor, char* buffer, void* ownProc) {
-  if (IsWindow(editor) && (GetWindowLongA(editor, GWL_STYLE) & WS_VISIBLE)) {
-    char text[kTakenText] = {};
-    GetWindowTextA(editor, text, sizeof text);
-    // A cut at the limit never leaves half a double-byte character.
-    plat::CopyText932(buffer, kTakenText, text);
-    if (ownProc) SetWindowLongPtrA(editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ownProc));
-    ShowWindow(editor, SW_HIDE);
-  }
+  const int32_t answer = plugsupport::EndInplaceEdit(editor, buffer, reinterpret_cast<WNDPROC>(ownProc));
   family.editing = false;
-  return -1;
+  return answer;
 }
 
 }  // namespace recordhub

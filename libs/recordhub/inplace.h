@@ -31,8 +31,9 @@ HWND CreateTableEditor(HWND table, EditorFamily& family, void** ownProc);
 // Shows the editor over `cell` with `text` all selected and the focus; the flag becomes 1.
 int32_t BeginInplaceEdit(EditorFamily& family, HWND editor, HFONT font, int32_t limit, const RECT& cell,
                          const char* text, void* ownProc);
-// Takes a visible editor's text (at most 127 bytes and the terminator) into `buffer`, puts the
-// editor's procedure back and hides it; the flag is cleared in every case. Answers -1.
+// The shared EndInplaceEdit (plugsupport): a visible editor's text (at most 127 bytes and the
+// terminator) into `buffer`, its procedure back and hidden; the family's flag is cleared in
+// every case. Answers -1.
 int32_t EndInplaceEdit(EditorFamily& family, HWND editor, char* buffer, void* ownProc);
 
 }  // namespace recordhub

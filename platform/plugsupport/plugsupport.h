@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
+
 namespace plugsupport {
 
 // Window extra places. The protocol's 32-bit longs and words are twice as far apart on this
@@ -29,5 +31,18 @@ LRESULT NotifyHostSendW12(HWND w, int code);
 // The same with the control id of word 26.
 void NotifyHostPost(HWND w, int code);
 LRESULT NotifyHostSend(HWND w, int code);
+
+}  // namespace plugsupport
+
+namespace plugsupport {
+
+// The in-place editor of a table: the text an EDIT takes at most (with the terminator).
+constexpr int kInplaceTextSize = 128;
+
+// EndInplaceEdit: when the EDIT is visible, its text (at most 127 bytes and the terminator,
+// never half a double-byte character) into buffer (kInplaceTextSize bytes), its own procedure
+// put back and the EDIT hidden; the buffer is untouched when the EDIT was hidden. Answers a value
+// whose low 16 bits are all ones. The caller clears its class's editing flag.
+int32_t EndInplaceEdit(HWND editor, char* buffer, WNDPROC ownProc);
 
 }  // namespace plugsupport

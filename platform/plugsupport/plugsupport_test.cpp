@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <vector>
 
 namespace {
@@ -72,6 +74,37 @@ TEST_F(Support, IdleHandlersAnswerZeroAndPaintValidates) {
   EXPECT_EQ(plugsupport::PlugPaintNothing(sender_, WM_PAINT, 0, 0), 0);
   RECT r;
   EXPECT_FALSE(GetUpdateRect(sender_, &r, FALSE)) << "the paint validated the client area";
+}
+
+// The table's filter over the EDIT while it edits: it hands everything on to the EDIT's own.
+WNDPROC g_own = nullptr;
+LRESULT CALLBACK Filter(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return CallWindowProcA(g_own, w, msg, wp, lp); }
+
+TEST_F(Support, EndInplaceEditTakesTheTextOfAVisibleEditOnly) {
+  HWND edit = CreateWindowA("EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, sender_, nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  const auto own = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(edit, GWLP_WNDPROC));
+  g_own = own;
+  struct Case {
+    std::string text, want;
+  } cases[] = {{"Label 1", "Label 1"}, {std::string(200, 'x'), std::string(127, 'x')},
+               // A double-byte character across the limit goes whole.
+               {std::string(126, 'a') + "\x93\xaa", std::string(126, 'a')}};
+  for (const Case& c : cases) {
+    ShowWindow(edit, SW_SHOW);
+    SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Filter));
+    SendMessageA(edit, EM_LIMITTEXT, 0, 0);
+    SetWindowTextA(edit, c.text.c_str());
+    char buffer[plugsupport::kInplaceTextSize] = "old";
+    EXPECT_EQ(plugsupport::EndInplaceEdit(edit, buffer, own) & 0xFFFF, 0xFFFF);
+    EXPECT_EQ(std::string(buffer), c.want);
+    EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrA(edit, GWLP_WNDPROC)), own) << "its own procedure is back";
+    EXPECT_FALSE(IsWindowVisible(edit));
+  }
+  char buffer[plugsupport::kInplaceTextSize] = "kept";
+  EXPECT_EQ(plugsupport::EndInplaceEdit(edit, buffer, own) & 0xFFFF, 0xFFFF);
+  EXPECT_STREQ(buffer, "kept") << "a hidden EDIT leaves the buffer";
+  DestroyWindow(edit);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "plugins/airscan/ddeml.h"
 #include "plugins/airscan/debugwndwin.h"
 #include "plugins/airscan/trendgridwin.h"
+#include "plugins/airscan/trendwin.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -765,11 +766,6 @@ LRESULT CALLBACK RespAnalyWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return PlugDispatch(kAnaly, w, msg, wp, lp);
 }
 
-// The trend window and the trend definition grid keep the default behaviour until they are built.
-LRESULT CALLBACK TrendWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  return winskel::Guarded([&] { return DefWindowProcA(w, msg, wp, lp); });
-}
-
 void Register(HINSTANCE instance, const char* name, WNDPROC proc, HBRUSH background, const char* menu) {
   WNDCLASSA wc{};
   wc.style = kClassStyle;
@@ -818,12 +814,12 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     g_module = instance;
     Register(instance, kClassName, RespAnalyWndProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), nullptr);
-    Register(instance, kTrendClass, TrendWndProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
-             MAKEINTRESOURCEA(IDM_TREND));
+    RegisterTrendWindow(instance);
     RegisterTrendGrid(instance);
     BRKITGetVersion();
   } else if (reason == DLL_PROCESS_DETACH) {
-    for (const char* name : {kClassName, kTrendClass}) UnregisterClassA(name, instance);
+    UnregisterClassA(kClassName, instance);
+    UnregisterTrendWindow(instance);
     UnregisterTrendGrid(instance);
   }
   return TRUE;

@@ -9,6 +9,8 @@
 #include "paneutil.h"
 #include "platform/seams.h"
 #include "plugins/airscan/airscan.h"
+#include "plugins/airscan/chpanel.h"
+#include "plugins/airscan/conddialogs.h"
 #include "plugins/airscan/debugwndwin.h"
 #include "plugins/airscan/eventpanel.h"
 #include "plugins/airscan/tables.h"
@@ -36,38 +38,6 @@ void Place(HWND c, const Box& b) {
 }
 
 void Check(HWND b, bool on) { SendTo(b, BM_SETCHECK, on ? 1 : 0, 0); InvalidateRect(b, nullptr, FALSE); }
-
-// "Event Score Import.." of the channel panel (shown when SCORELOAD.INF allows the import).
-constexpr int kEventImportButton = 1520;
-
-// The channel panel: the channel of every analysis role.
-INT_PTR CALLBACK ChPanelProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_INITDIALOG) {
-    SetWindowLongPtrA(d, DWLP_USER, lp);
-    return TRUE;
-  }
-  if (msg == RVW_REFRESH) {
-    auto* p = reinterpret_cast<Plugin*>(GetWindowLongPtrA(d, DWLP_USER));
-    if (!p) return TRUE;
-    static const char* const kRoles[] = {"Flow", "Chest", "Abdomen", "EEG1", "EEG2", "EMG",
-                                         "Leg L", "Leg R", "SaO2", "Position", "Snore", "ECG"};
-    HWND list = GetDlgItem(d, IDC_CHPANELLIST);
-    SendMessageA(list, LB_RESETCONTENT, 0, 0);
-    for (int role = 0; role < airscan::ROLE_COUNT; ++role) {
-      const airscan::RespAnalyChannel* c = p->info.engine.ChannelOf(role);
-      char line[80];
-      std::snprintf(line, sizeof line, "%s: %s", kRoles[role], c ? c->label : "-");
-      SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
-    }
-    return TRUE;
-  }
-  if (msg == WM_COMMAND && LOWORD(wp) == kEventImportButton && HIWORD(wp) == BN_CLICKED) {
-    auto* p = reinterpret_cast<Plugin*>(GetWindowLongPtrA(d, DWLP_USER));
-    if (p && p->info.eventEnable) RespScoreLoadImport(d, *p);
-    return TRUE;
-  }
-  return FALSE;
-}
 
 void OpenTrendWindow(Plugin& p) {
   RespAnalyInfo& r = p.info;
@@ -174,10 +144,7 @@ void CreateChildren(Plugin& p) {
     if (HWND c = Make(p, WIDGETRY_STATIC, "", 0x1B1, ID_INDEXVALUE + k))
       SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(p.font), 0);
   }
-  if (HWND panel = CreateDialogParamA(Module(), "AUTOANALYCHSETUP", p.w, ChPanelProc, reinterpret_cast<LPARAM>(&p))) {
-    SetWindowLongPtrA(panel, GWLP_ID, ID_CHPANEL);
-    r.chPanelWindow = panel;
-  }
+  r.chPanelWindow = CreateChannelPanel(p);
   struct Button {
     int id;
     const char* caption;
@@ -355,6 +322,7 @@ void OnChildNotify(Plugin& p, int id, int code, HWND sender) {
       RespAnalyUpdateButtons(p);
       break;
     }
+    case ID_SETUP: RespAnalyAutoSetup(p); break;
     case ID_PHYSIOCAL:
       if (p.control) p.control->PressPhysioCal();
       break;
@@ -375,6 +343,15 @@ void OnChildNotify(Plugin& p, int id, int code, HWND sender) {
     case ID_REPORT: RespAnalyReport(p, code == 1); break;  // 1: the preview chose another page
     case ID_TRENDWINDOW:
       if (code == 10) r.trendWindow = nullptr, RespAnalyUpdateButtons(p);
+      if (code == RVWN_CURSOR) {
+        r.currentPoint = BRKITGetInfo(p.Resp(), RESPINFO_CURSOR, 0);
+        for (int id : {ID_RESPGRAPH, ID_PLMGRAPH, ID_LOG}) SendTo(p.Child(id), RVW_SETCURSOR, 0, r.currentPoint);
+        NotifyHostPostW12(p.w, OPTN_JUMPTOME);
+      } else if (code == OPTN_VIEWSPAN || code == OPTN_VIEWSTART) {
+        RefreshTargets(p, REFRESH_RESP | REFRESH_PLM);
+        RespAnalyUpdateScroll(p);
+        NotifyHostPostW12(p.w, code);
+      }
       break;
     default: break;
   }

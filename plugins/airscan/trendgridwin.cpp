@@ -12,8 +12,10 @@
 
 #include "breathkit.h"
 #include "paneutil.h"
+#include "platform/plugsupport/plugsupport.h"
 #include "platform/winskel/dialogskel.h"
 #include "platform/winskel/winskel.h"
+#include "plugins/airscan/resphelp.h"
 #include "plugins/airscan/trendconds.h"
 #include "plugins/airscan/trendgrid.h"
 #include "resources/airscan/airscan_res.h"
@@ -25,6 +27,7 @@ namespace {
 
 constexpr COLORREF kHeader = RGB(160, 200, 240), kFixed = RGB(192, 220, 192), kChosen = RGB(255, 255, 0);
 constexpr int kPlaceFont = 16;  // after the state (0) and the owner (8)
+constexpr int kGraphSetupHelpContext = 10008;
 
 HINSTANCE g_module = nullptr;
 
@@ -191,11 +194,10 @@ void StartEdit(HWND w, GridWin& t, int row, int column) {
 // Every end reads the text back, gives the EDIT its own procedure again and hides it.
 void EndEdit(HWND w, GridWin& t, bool store) {
   if (!t.edit || !t.editProc) return;
-  char text[80] = {};
-  GetWindowTextA(t.edit, text, sizeof text);
-  SetWindowLongPtrA(t.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(t.editProc));
+  char text[plugsupport::kInplaceTextSize] = {};
+  // The EDIT's text is read through the filter, which still needs the kept procedure.
+  plugsupport::EndInplaceEdit(t.edit, text, t.editProc);
   t.editProc = nullptr;
-  ShowWindow(t.edit, SW_HIDE);
   if (store && t.editRow >= 1 && t.editRow <= t.r->trend.useTrend)
     GridStoreEdit(t.r->trend.traces[t.editRow - 1], t.editColumn, text);
   t.editColumn = -1, t.editRow = 0;
@@ -215,12 +217,9 @@ void Popup(HWND w, GridWin& t) {
   DestroyMenu(m);
 }
 
+// Numbered confirmation 111 ("確認"); its English twin for an English viewer.
 bool ConfirmDelete(HWND w, const RespAnalyInfo& r) {
-  const char* text = r.language ? "\x8e\x77\x92\xe8\x94\xd4\x8d\x86\x82\xcc\x90\xdd\x92\xe8\x82\xf0\x8d\xed\x8f\x9c\x82\xb5"
-                                  "\x82\xc4\x8f\xe3\x82\xc9\x8b\x6c\x82\xdf\x82\xdc\x82\xb7\x81\x42"
-                                : "The chosen trace is deleted and the traces below move up.";
-  const char* caption = r.language ? "\x8a\x6d\x94\x46" : "Confirm";
-  return MessageBoxA(w, text, caption, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+  return PaneUtilNumberedDialog(w, g_module, r.language ? IDD_DELETETRACE : IDD_DELETETRACE_EG) == IDOK;
 }
 
 void Command(HWND w, GridWin& t, int id) {
@@ -418,7 +417,7 @@ INT_PTR Command(HWND d, SetupState& s, int id, int code) {
     case IDC_GRAPHSETUP_LOAD:
       if (RespTrendLoadDialog(d, s.r) == 1) FillControls(d, s);
       return TRUE;
-    case IDC_GRAPHSETUP_HELP: MessageBeep(0xFFFFFFFF); return TRUE;
+    case IDC_GRAPHSETUP_HELP: RespAnalyShowHelp(d, *s.r, kGraphSetupHelpContext); return TRUE;
     case IDOK: {
       char text[kTitleSize] = {};
       GetDlgItemTextA(d, IDC_GRAPHSETUP_TITLE, text, kTrendTitleChars + 1);

@@ -31,7 +31,8 @@ HWND FindSetup() {
   EnumThreadWindows(
       GetCurrentThreadId(),
       [](HWND w, LPARAM lp) -> BOOL {
-        if (GetDlgItem(w, IDC_GRAPHSETUP_GRID)) return *reinterpret_cast<HWND*>(lp) = w, FALSE;
+        // Visible: the modal dialog shows itself only once its loop is first idle.
+        if (GetDlgItem(w, IDC_GRAPHSETUP_GRID) && IsWindowVisible(w)) return *reinterpret_cast<HWND*>(lp) = w, FALSE;
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&found));
@@ -100,6 +101,29 @@ class GraphSetupTest : public ::testing::Test {
   HRESPINFO info_ = nullptr;
   HWND parent_ = nullptr;
 };
+
+TEST_F(GraphSetupTest, DeleteTraceAsksConfirmation111First) {
+  for (int language : {1, 0}) {
+    SCOPED_TRACE(language);
+    r_->language = uint16_t(language);
+    RespTrendReadCondition(*r_, info_, AIRSCAN_FACTORY_COND "\\NRESPTRD1.INF");
+    const int16_t fourth = r_->trend.traces[3].mode;
+    ASSERT_EQ(r_->trend.useTrend, 6);
+    Run([&](HWND d) {
+      HWND grid = GetDlgItem(d, IDC_GRAPHSETUP_GRID);
+      Click(grid, 3, GC_NO);
+      PaneUtilQueueDialogAnswer(2);  // "ｷｬﾝｾﾙ"
+      SendMessageA(grid, WM_COMMAND, kDeleteTraceCommand, 0);
+      EXPECT_EQ(r_->trend.useTrend, 6) << "cancelled: nothing deleted";
+      PaneUtilQueueDialogAnswer(1);  // OK
+      SendMessageA(grid, WM_COMMAND, kDeleteTraceCommand, 0);
+      EXPECT_EQ(r_->trend.useTrend, 5);
+      EXPECT_EQ(r_->trend.traces[2].mode, fourth) << "the traces below moved up";
+      EXPECT_EQ(PaneUtilQueueDialogAnswer(-1), 0) << "each delete asked once";
+      SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+  }
+}
 
 TEST_F(GraphSetupTest, OkKeepsTheEditsMadeThroughTheControls) {
   for (int language : {1, 0}) {

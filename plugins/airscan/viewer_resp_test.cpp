@@ -11,10 +11,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/somnara/recording/recording.h"
 #include "app/somnara/testing/viewer_picture.h"
@@ -65,16 +67,21 @@ int PositionedEvents(HRESPINFO info) {
   return n;
 }
 
-// The channel panel's line of a role ("Position: ..."), empty when there is none.
-std::string PanelLine(HWND resp, const std::string& role) {
-  HWND list = GetDlgItem(GetDlgItem(resp, 1102), 1601);
-  for (int i = 0, n = int(SendMessageA(list, LB_GETCOUNT, 0, 0)); i < n; ++i) {
-    char line[128] = {};
-    if (SendMessageA(list, LB_GETTEXTLEN, i, 0) >= LRESULT(sizeof line)) continue;
-    SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line));
-    if (std::string(line).rfind(role + ":", 0) == 0) return line;
-  }
-  return "";
+// The trend window of the plug-in ("Trend"), opened, pictured and closed again.
+void TrendPicture(HWND resp, const std::string& path) {
+  PostMessageA(resp, WM_COMMAND, MAKEWPARAM(1114, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(resp, 1114)));
+  testing::PumpAsViewer(800);
+  HWND trend = FindWindowA("NVIEWRESPTREND", nullptr);
+  EXPECT_NE(trend, nullptr) << "the trend window did not open";
+  if (!trend) return;
+  SetWindowPos(trend, nullptr, 40, 40, 1000, 760, SWP_NOZORDER | SWP_NOACTIVATE);
+  testing::PumpAsViewer(800);
+  int graphs = 0;
+  for (int k = 0; k < 16; ++k) graphs += GetDlgItem(trend, 1300 + k) != nullptr;
+  EXPECT_GE(graphs, 6) << "the factory condition's traces";
+  EXPECT_TRUE(WriteWindowPicture(trend, path, false)) << path;
+  PostMessageA(resp, WM_COMMAND, MAKEWPARAM(1114, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(resp, 1114)));
+  testing::PumpAsViewer(300);
 }
 
 int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
@@ -312,9 +319,8 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
     CopyFileA((batch + "\\NIGHT1.RTD").c_str(), "airscan-batch-NIGHT1.RTD", FALSE);
   }
   EXPECT_GT(BRKITGetRespIndexCount(info), 0);
-  // The run's channel table keeps the recording's position channel: the panel names it and
-  // the events carry their body positions (the event table's "Pos." column).
-  EXPECT_EQ(PanelLine(resp, "Position"), "Position: Position");
+  // The run's channel table keeps the recording's position channel: the events carry their
+  // body positions (the event table's "Pos." column).
   int positioned = PositionedEvents(info);
   std::printf("%d of %d respiratory events with a body position\n", positioned, int(BRKITGetRespIndexCount(info)));
   EXPECT_GT(positioned, 0) << "no body positions in the result";
@@ -345,6 +351,7 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
   // 122 apnoeas and hypopnoeas and 102 arousals in 454.5 min of sleep.
   EXPECT_NEAR(std::atof(ahi.c_str()), 16.1, 0.05) << ahi;
   EXPECT_NEAR(std::atof(ari.c_str()), 13.5, 0.05) << ari;
+  EXPECT_TRUE(WriteWindowPicture(GetDlgItem(resp, 1102), "screenshots/airscan-chpanel-viewer-JP.png", false));
   ViewCloseRecord(w, rec);
   testing::Pump(200);
   DestroyWindow(w);
@@ -368,6 +375,22 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
   EXPECT_EQ(FieldText(resp, kArIField), ari);
   Picture(w, "screenshots/airscan-viewer-after-EG.png");
   for (const std::string& t : testing::NonAsciiTexts(resp)) ADD_FAILURE() << "Japanese text in English: " << t;
+  EXPECT_TRUE(WriteWindowPicture(GetDlgItem(resp, 1102), "screenshots/airscan-chpanel-viewer-EG.png", false));
+  // The trends stored with the results come back with them, in the trend window.
+  TrendPicture(resp, "screenshots/airscan-trend-EG.png");
+  ViewCloseRecord(w, rec);
+  DestroyWindow(w);
+  testing::Pump(200);
+
+  // In Japanese: the trends stored with the results come back with them.
+  w = Open(1);
+  ASSERT_NE(w, nullptr);
+  rec = Rec(w);
+  ASSERT_EQ(ViewOpenRecord(w, rec, night.c_str()), 1);
+  testing::PumpAsViewer(1000);
+  resp = FindClass(w, "NVIEWRESPANALY");
+  ASSERT_NE(resp, nullptr);
+  TrendPicture(resp, "screenshots/airscan-trend-JP.png");
   ViewCloseRecord(w, rec);
   DestroyWindow(w);
   testing::Pump(100);

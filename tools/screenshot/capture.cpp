@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "platform/winskel/dib.h"
 #include "tools/screenshot/capture.h"
 
@@ -97,6 +101,20 @@ void PrintClipped(HWND w, HDC dc, POINT origin, const RECT& clip) {
   if ((style & WS_BORDER || edge) && (style & WS_CHILD) && (style & WS_CAPTION) != WS_CAPTION) {
     RECT f = whole;
     FrameRect(dc, &f, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+  }
+  // A child's own vertical scroll bar (a panel that scrolls its controls): its track and box.
+  SCROLLINFO si{};
+  si.cbSize = sizeof si, si.fMask = SIF_ALL;
+  if ((style & WS_VSCROLL) && (style & WS_CHILD) && GetScrollInfo(w, SB_VERT, &si) && si.nMax > si.nMin) {
+    const int bw = GetSystemMetrics(SM_CXVSCROLL);
+    RECT track{cx + cr.right, cy, cx + cr.right + bw, cy + cr.bottom};
+    FillRect(dc, &track, GetSysColorBrush(COLOR_SCROLLBAR));
+    FrameRect(dc, &track, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    const int span = std::max(1, si.nMax - si.nMin + 1), page = std::max<int>(si.nPage, 1);
+    const int height = std::max(8, int(int64_t(cr.bottom) * page / span));
+    const int top = int(int64_t(cr.bottom - height) * (si.nPos - si.nMin) / std::max(1, span - page));
+    RECT thumb{track.left + 1, cy + top, track.right - 1, cy + top + height};
+    DrawEdge(dc, &thumb, EDGE_RAISED, BF_RECT | BF_MIDDLE);
   }
   RestoreDC(dc, saved);
   const RECT area{cx, cy, cx + cr.right, cy + cr.bottom};
