@@ -358,12 +358,13 @@ bool UpdateLine(HRESPINFO h, int item, const char* format, char* out, size_t cap
 }
 
 void DrawHourAxis(HDC dc, const RESPINFO& r, int32_t x0, int32_t width, int32_t baseline, const Metrics& m,
-                  bool print) {
+                  bool print, bool numbers) {
   const auto ticks = view::HourTicks(r.viewStart, r.timeMode == 0, r.startTime[3], r.startTime[4], r.startTime[5],
                                      width, r.viewMinutes);
   for (const view::HourTick& t : ticks) {
     const int32_t x = x0 + t.x;
     Line(dc, x, baseline, x, baseline - m.h / 3, kBlack);
+    if (!numbers) continue;
     const std::string label = fmt::Format("%i", {int(t.hour)});
     if (print) {
       SIZE size{};

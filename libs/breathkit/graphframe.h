@@ -108,9 +108,9 @@ bool UpdateLine(HRESPINFO h, int item, const char* format, char* out, size_t cap
 // The title at the top left and the unit one line above the plot's top G; a unit that would
 // run into the title follows it on the title line.
 void TitleAndUnit(HDC dc, const RECT& rect, int32_t G, const Metrics& m, const char* title, const char* unit);
-// The hour axis along the baseline.
+// The hour axis along the baseline: its ticks, and their numbers under it unless numbers is false.
 void DrawHourAxis(HDC dc, const RESPINFO& r, int32_t x0, int32_t width, int32_t baseline, const Metrics& m,
-                  bool print);
+                  bool print, bool numbers = true);
 // The time walk of a record over a drawing width.
 view::Walk WalkOf(const RESPINFO& r, int32_t width, bool print);
 
