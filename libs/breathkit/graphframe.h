@@ -61,6 +61,9 @@ struct GraphKind {
   view::CommandEffect (*command)(RESPINFO& r, int slot, uint16_t* kind, uint32_t id);
   // RVW_REFRESH copies RESPINFO_RESPTRENDTYPE into window word 16 first.
   bool layoutFromRecord;
+  // The bands above and below the plot in a graph of a height when they are not the metrics'
+  // own (a short PLM graph): the cursor and the mouse then keep to the rows the painter draws.
+  void (*plotBands)(const Metrics& m, int32_t height, int32_t* top, int32_t* bottom) = nullptr;
 };
 
 LRESULT GraphFrame(const GraphKind& kind, HWND w, UINT msg, WPARAM wp, LPARAM lp);

@@ -129,7 +129,13 @@ int32_t BottomMargin(int32_t h) { return h * 3 / 2; }
 
 view::CommandEffect Command(RESPINFO& r, int slot, uint16_t*, uint32_t id) { return view::PlmGraphCommand(r, slot, id); }
 
-const GraphKind kPlmGraph{BottomMargin, false, DrawPlm, PrintMetrics, nullptr, Popup, Command, false};
+void PlotBands(const Metrics& m, int32_t height, int32_t* top, int32_t* bottom) {
+  const view::PlmBands b = view::PlmGraphBands(height, m.h, m.topBand, m.bottomBand);
+  *top = b.top;
+  *bottom = b.bottom;
+}
+
+const GraphKind kPlmGraph{BottomMargin, false, DrawPlm, PrintMetrics, nullptr, Popup, Command, false, PlotBands};
 
 }  // namespace
 
