@@ -153,9 +153,10 @@ int32_t DurationHeight(int32_t points, int32_t pointsPerSecond, int32_t height, 
 
 // The PLM graph's bands above and below its three rows in a height of pixels. In full the title
 // and legend band (topBand) stands above and the hour numbers (bottomBand) below, with a duration
-// scale at each row. A graph too short for its rows to keep a line of text and 3 pixels each (in the
-// plug-in's panel the graphs are a few lines high) draws no title, legend or scale, then, if its
-// rows are still shorter than a line, no hour numbers (the ticks stay): the movements stay in view.
+// scale at each row. Rows whose marks are shorter than two lines draw no scale (its two labels
+// would run into each other); rows too short to keep a line of text and 3 pixels each (in the
+// plug-in's panel the graphs are a few lines high) draw no title or legend either, and if they are
+// still shorter than a line, no hour numbers (the ticks stay): the movements stay in view.
 struct PlmBands {
   int32_t top = 0;     // from the top to the first row
   int32_t bottom = 0;  // from the last row's bottom to the bottom

@@ -296,8 +296,11 @@ TEST(GraphMarks, PlmBandsGiveWayToTheRowsInShortGraphs) {
   const Case cases[] = {
       // full at the stand-alone and printed sizes: the picture is the same as ever
       {200, 18, 27, 27, 27, 27, true, true, true},
-      {117, 18, 27, 27, 27, 27, true, true, true},   // rows of 21: a line and 3 pixels each
+      {171, 18, 27, 27, 27, 27, true, true, true},   // marks of 36: a line for each scale label
       {900, 40, 80, 60, 80, 60, true, true, true},   // print metrics (2 h above)
+      // the title and legend stay; the scale labels would run into each other
+      {170, 18, 27, 27, 27, 27, true, false, true},
+      {117, 18, 27, 27, 27, 27, true, false, true},  // rows of 21: a line and 3 pixels each
       // no title, legend or scale; the hour numbers keep a line under the axis
       {116, 18, 27, 27, 2, 20, false, false, true},
       {76, 18, 27, 27, 2, 20, false, false, true},    // rows of 18
