@@ -45,9 +45,19 @@ view::TimeAxis AxisOf(const RespGraphState& s, const RESPINFO& r) {
                         r.viewMinutes, r.trendEpochOffset, r.viewStart};
 }
 
-view::Box PlotOf(const RespGraphState& s) {
-  return view::Box{s.graphRect.left + s.leftMargin, s.graphRect.top + s.topMargin + 1, s.graphRect.right,
-                   s.graphRect.bottom - s.bottomMargin - 1};
+struct Bands {
+  int32_t top, bottom;
+};
+Bands BandsOf(const GraphKind& kind, const RespGraphState& s) {
+  Bands b{s.topMargin, s.bottomMargin};
+  if (kind.plotBands) kind.plotBands(ScreenMetrics(s), s.graphRect.bottom - s.graphRect.top, &b.top, &b.bottom);
+  return b;
+}
+
+view::Box PlotOf(const GraphKind& kind, const RespGraphState& s) {
+  const Bands b = BandsOf(kind, s);
+  return view::Box{s.graphRect.left + s.leftMargin, s.graphRect.top + b.top + 1, s.graphRect.right,
+                   s.graphRect.bottom - b.bottom - 1};
 }
 
 void DropPicture(RespGraphState& s) {
@@ -102,8 +112,9 @@ void Restore(HDC dc, const RespGraphState& s, int32_t l, int32_t t, int32_t r, i
 
 // The cursor line, the selection band and the class's line over the picture, drawn on dc.
 void DrawCursor(const GraphKind& kind, HWND w, RespGraphState& s, RESPINFO& r, HDC dc, bool erase) {
-  const view::Box plot = PlotOf(s);
-  const int32_t plotTop = s.graphRect.top + s.topMargin;
+  const view::Box plot = PlotOf(kind, s);
+  const Bands bands = BandsOf(kind, s);
+  const int32_t plotTop = s.graphRect.top + bands.top;
   if (erase) {
     Restore(dc, s, s.cursorX, plotTop - 2, s.cursorX + 1, plot.bottom + 2);
     if (s.alarmY > 0) Restore(dc, s, s.graphRect.left, s.alarmY, s.graphRect.right, s.alarmY + 1);
@@ -116,7 +127,7 @@ void DrawCursor(const GraphKind& kind, HWND w, RespGraphState& s, RESPINFO& r, H
   if ((r.showCursor & 1) && view::SecondToX(axis, s.cursorSecond, &x)) {
     s.cursorX = x;
     if (x >= s.graphRect.left + s.leftMargin)
-      Line(dc, x, s.graphRect.top + s.topMargin + 1, x, s.graphRect.bottom - s.bottomMargin - 3, kCursorBlue);
+      Line(dc, x, plotTop + 1, x, s.graphRect.bottom - bands.bottom - 3, kCursorBlue);
   }
   int32_t x0, x1;
   if (s.selStart != s.selEnd && view::SecondToX(axis, s.selStart, &x0) && view::SecondToX(axis, s.selEnd, &x1)) {
@@ -195,7 +206,7 @@ LRESULT Mouse(const GraphKind& kind, HWND w, UINT msg, LPARAM lp) {
   const view::TimeAxis axis = AxisOf(*s, *r);
   view::PointerEffect e;
   switch (msg) {
-    case WM_LBUTTONDOWN: e = view::Press(p, axis, PlotOf(*s), x, y, plat::TickCount(), kind.keepsSelection); break;
+    case WM_LBUTTONDOWN: e = view::Press(p, axis, PlotOf(kind, *s), x, y, plat::TickCount(), kind.keepsSelection); break;
     case WM_MOUSEMOVE: e = view::Move(p, axis, x); break;
     case WM_LBUTTONUP: e = view::Release(p, axis, x, plat::TickCount(), kind.keepsSelection); break;
   }
@@ -358,12 +369,13 @@ bool UpdateLine(HRESPINFO h, int item, const char* format, char* out, size_t cap
 }
 
 void DrawHourAxis(HDC dc, const RESPINFO& r, int32_t x0, int32_t width, int32_t baseline, const Metrics& m,
-                  bool print) {
+                  bool print, bool numbers) {
   const auto ticks = view::HourTicks(r.viewStart, r.timeMode == 0, r.startTime[3], r.startTime[4], r.startTime[5],
                                      width, r.viewMinutes);
   for (const view::HourTick& t : ticks) {
     const int32_t x = x0 + t.x;
     Line(dc, x, baseline, x, baseline - m.h / 3, kBlack);
+    if (!numbers) continue;
     const std::string label = fmt::Format("%i", {int(t.hour)});
     if (print) {
       SIZE size{};

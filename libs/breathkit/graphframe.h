@@ -61,6 +61,9 @@ struct GraphKind {
   view::CommandEffect (*command)(RESPINFO& r, int slot, uint16_t* kind, uint32_t id);
   // RVW_REFRESH copies RESPINFO_RESPTRENDTYPE into window word 16 first.
   bool layoutFromRecord;
+  // The bands above and below the plot in a graph of a height when they are not the metrics'
+  // own (a short PLM graph): the cursor and the mouse then keep to the rows the painter draws.
+  void (*plotBands)(const Metrics& m, int32_t height, int32_t* top, int32_t* bottom) = nullptr;
 };
 
 LRESULT GraphFrame(const GraphKind& kind, HWND w, UINT msg, WPARAM wp, LPARAM lp);
@@ -108,9 +111,9 @@ bool UpdateLine(HRESPINFO h, int item, const char* format, char* out, size_t cap
 // The title at the top left and the unit one line above the plot's top G; a unit that would
 // run into the title follows it on the title line.
 void TitleAndUnit(HDC dc, const RECT& rect, int32_t G, const Metrics& m, const char* title, const char* unit);
-// The hour axis along the baseline.
+// The hour axis along the baseline: its ticks, and their numbers under it unless numbers is false.
 void DrawHourAxis(HDC dc, const RESPINFO& r, int32_t x0, int32_t width, int32_t baseline, const Metrics& m,
-                  bool print);
+                  bool print, bool numbers = true);
 // The time walk of a record over a drawing width.
 view::Walk WalkOf(const RESPINFO& r, int32_t width, bool print);
 

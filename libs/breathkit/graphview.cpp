@@ -270,6 +270,17 @@ int32_t DurationHeight(int32_t points, int32_t pointsPerSecond, int32_t height, 
   return v >= limit ? limit : int32_t(v);
 }
 
+PlmBands PlmGraphBands(int32_t height, int32_t lineHeight, int32_t topBand, int32_t bottomBand) {
+  auto rowOf = [&](int32_t top, int32_t bottom) { return (height - top - bottom) / 3; };
+  // A row's marks stand 3 pixels below its top; its two duration labels need a line each.
+  const int32_t marks = rowOf(topBand, bottomBand) - 3;
+  if (marks >= lineHeight) return PlmBands{topBand, bottomBand, true, marks >= 2 * lineHeight, true};
+  constexpr int32_t kEdge = 2;  // the first row's top line clear of the window's edge
+  const int32_t numbers = lineHeight + 2;  // the hour numbers stand 2 pixels under the baseline
+  if (rowOf(kEdge, numbers) >= lineHeight) return PlmBands{kEdge, numbers, false, false, true};
+  return PlmBands{kEdge, kEdge, false, false, false};
+}
+
 int32_t ReviewedWidth(int32_t level, int32_t viewStart, int32_t width, int32_t viewMinutes) {
   if (level <= 0 || viewMinutes <= 0) return 0;
   const int64_t x = int64_t((level - viewStart) / 60) * width / viewMinutes;

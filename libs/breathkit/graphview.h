@@ -151,6 +151,21 @@ std::vector<Placed> WalkMarks(const std::vector<Entry>& list, const Walk& w, Mar
 int32_t DurationHeight(int32_t points, int32_t pointsPerSecond, int32_t height, int32_t minScale, int32_t maxScale,
                        int32_t limit);
 
+// The PLM graph's bands above and below its three rows in a height of pixels. In full the title
+// and legend band (topBand) stands above and the hour numbers (bottomBand) below, with a duration
+// scale at each row. Rows whose marks are shorter than two lines draw no scale (its two labels
+// would run into each other); rows too short to keep a line of text and 3 pixels each (in the
+// plug-in's panel the graphs are a few lines high) draw no title or legend either, and if they are
+// still shorter than a line, no hour numbers (the ticks stay): the movements stay in view.
+struct PlmBands {
+  int32_t top = 0;     // from the top to the first row
+  int32_t bottom = 0;  // from the last row's bottom to the bottom
+  bool title = true;   // title, unit and legend
+  bool scale = true;   // the duration labels beside each row
+  bool hours = true;   // the hour numbers under the axis
+};
+PlmBands PlmGraphBands(int32_t height, int32_t lineHeight, int32_t topBand, int32_t bottomBand);
+
 // The width of the reviewed part from the label column, 0 when nothing is shaded.
 int32_t ReviewedWidth(int32_t level, int32_t viewStart, int32_t width, int32_t viewMinutes);
 

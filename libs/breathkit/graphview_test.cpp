@@ -287,6 +287,43 @@ TEST(GraphMarks, ReviewedShadingOnlyLeftOfTheRightEdge) {
   EXPECT_EQ(ReviewedWidth(100, 600, 600, 60), 0);   // before the view start: nothing
 }
 
+TEST(GraphMarks, PlmBandsGiveWayToTheRowsInShortGraphs) {
+  struct Case {
+    int32_t height, h, topBand, bottomBand;
+    int32_t top, bottom;
+    bool title, scale, hours;
+  };
+  const Case cases[] = {
+      // full at the stand-alone and printed sizes: the picture is the same as ever
+      {200, 18, 27, 27, 27, 27, true, true, true},
+      {171, 18, 27, 27, 27, 27, true, true, true},   // marks of 36: a line for each scale label
+      {900, 40, 80, 60, 80, 60, true, true, true},   // print metrics (2 h above)
+      // the title and legend stay; the scale labels would run into each other
+      {170, 18, 27, 27, 27, 27, true, false, true},
+      {117, 18, 27, 27, 27, 27, true, false, true},  // rows of 21: a line and 3 pixels each
+      // no title, legend or scale; the hour numbers keep a line under the axis
+      {116, 18, 27, 27, 2, 20, false, false, true},
+      {76, 18, 27, 27, 2, 20, false, false, true},    // rows of 18
+      // the panel's graph of about 62 pixels: rows of 19 without the hour numbers
+      {75, 18, 27, 27, 2, 2, false, false, false},
+      {62, 18, 27, 27, 2, 2, false, false, false},
+      {62, 16, 24, 24, 2, 2, false, false, false},
+      {0, 18, 27, 27, 2, 2, false, false, false},
+  };
+  for (const Case& c : cases) {
+    const PlmBands b = PlmGraphBands(c.height, c.h, c.topBand, c.bottomBand);
+    SCOPED_TRACE(testing::Message() << "height " << c.height << " line " << c.h);
+    EXPECT_EQ(b.top, c.top);
+    EXPECT_EQ(b.bottom, c.bottom);
+    EXPECT_EQ(b.title, c.title);
+    EXPECT_EQ(b.scale, c.scale);
+    EXPECT_EQ(b.hours, c.hours);
+  }
+  // At the panel's height each of the three rows keeps its marks' height (row less 3 pixels).
+  const PlmBands panel = PlmGraphBands(62, 18, 27, 27);
+  EXPECT_GE((62 - panel.top - panel.bottom) / 3 - 3, 12);
+}
+
 TEST(GraphMarks, HourTicks) {
   // Clock mode from 22:30:00, 8 hours over 480 px: ticks at 23, 0, 1, ... 6.
   auto t = HourTicks(0, true, 22, 30, 0, 480, 480);

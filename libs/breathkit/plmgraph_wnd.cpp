@@ -15,6 +15,7 @@ namespace {
 const char* const kRowLabels[3] = {"Left", "Right", "Both"};
 
 struct Rows {
+  view::PlmBands bands;
   int32_t x0 = 0, width = 0;
   int32_t G = 0, A = 0, R = 0;
   int32_t Top(int r) const { return G + r * A / 3; }
@@ -23,10 +24,11 @@ struct Rows {
 
 Rows Layout(const Metrics& m, const RECT& rect) {
   Rows g;
+  g.bands = view::PlmGraphBands(rect.bottom - rect.top, m.h, m.topBand, m.bottomBand);
   g.x0 = rect.left + m.labelColumn;
   g.width = rect.right - rect.left - m.labelColumn;
-  g.G = rect.top + m.topBand;
-  g.A = (rect.bottom - rect.top) - m.topBand - m.bottomBand;
+  g.G = rect.top + g.bands.top;
+  g.A = (rect.bottom - rect.top) - g.bands.top - g.bands.bottom;
   g.R = g.A / 3 - 3;
   return g;
 }
@@ -50,7 +52,7 @@ void DrawPlm(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
     Line(dc, g.x0 - 1, g.Baseline(row), rect.right, g.Baseline(row), kBlack);
   }
 
-  TitleAndUnit(dc, rect, g.G, m, "PLMs Trend", print ? "  (sec)" : "   (sec)");
+  if (g.bands.title) TitleAndUnit(dc, rect, g.G, m, "PLMs Trend", print ? "  (sec)" : "   (sec)");
   for (int row = 0; row < 3; ++row) {
     const int32_t middle = (g.Top(row) + g.Baseline(row)) / 2;
     Text(dc, rect.left + 1, middle - m.h / 2, kRowLabels[row]);
@@ -64,18 +66,20 @@ void DrawPlm(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
   static const Entry kLegend[] = {{2, "PLMs", 25}, {3, "PLMs-arousal", 40}, {4, "PLMs-awaking", 60}, {5, "PLMs-resp", 80}};
   const int32_t w = rect.right - rect.left;
   for (const Entry& e : kLegend) {
+    if (!g.bands.title) break;
     const int32_t x = rect.left + w * e.at / 100;
     Line(dc, x, rect.top + 1 + m.h / 2, x + w * 2 / 100, rect.top + 1 + m.h / 2, SlotColour(r, slot, e.color), 2);
     Text(dc, x + w * 3 / 100, rect.top + 1, e.word);
   }
 
-  DrawHourAxis(dc, r, g.x0, g.width, g.Baseline(2), m, print);
+  DrawHourAxis(dc, r, g.x0, g.width, g.Baseline(2), m, print, g.bands.hours);
 
   for (int row = 0; row < 3; ++row) {
     for (int k = 1; k <= 2; ++k) {
       const int32_t y = g.Baseline(row) - g.R * k / 2;
       Line(dc, g.x0 - 3, y, g.x0 - 3 + m.a / 2, y, kBlack);
       Line(dc, g.x0, y, rect.right, y, kGrid);
+      if (!g.bands.scale) continue;
       const std::string label = fmt::Format("%i", {int(s.minScale + (s.maxScale - s.minScale) * k / 2)});
       TextRight(dc, g.x0 - 4, y, label.c_str());
     }
@@ -125,7 +129,13 @@ int32_t BottomMargin(int32_t h) { return h * 3 / 2; }
 
 view::CommandEffect Command(RESPINFO& r, int slot, uint16_t*, uint32_t id) { return view::PlmGraphCommand(r, slot, id); }
 
-const GraphKind kPlmGraph{BottomMargin, false, DrawPlm, PrintMetrics, nullptr, Popup, Command, false};
+void PlotBands(const Metrics& m, int32_t height, int32_t* top, int32_t* bottom) {
+  const view::PlmBands b = view::PlmGraphBands(height, m.h, m.topBand, m.bottomBand);
+  *top = b.top;
+  *bottom = b.bottom;
+}
+
+const GraphKind kPlmGraph{BottomMargin, false, DrawPlm, PrintMetrics, nullptr, Popup, Command, false, PlotBands};
 
 }  // namespace
 

@@ -253,6 +253,29 @@ TEST(PlmGraph, DrawsRowsAndColoursIntoADeviceContext) {
   DestroyWindow(host);
 }
 
+// In the plug-in's panel the graph is a few lines high: its three rows still show the movements.
+TEST(PlmGraph, AShortGraphKeepsItsRowsAndTheirMarks) {
+  Night n;
+  HWND host = Host(700, 400);
+  HWND g = Make(RESPWNDCLASS_PLMSGRAPH, host, {0, 0, 600, 62}, 1105, n.h, 17);
+  SendMessageA(g, RVW_REFRESH, 0, 0);
+  Page page(600, 62);
+  page.Draw(g);
+  const TEXTMETRICA tm = page.Tm();
+  const int h = tm.tmHeight, a = tm.tmAveCharWidth;
+  // No title, legend or hour numbers: the rows from 2 pixels under the top to 2 above the bottom.
+  ASSERT_LT((62 - 2 - (h + 2)) / 3, h);
+  const int x0 = 8 * a, W = 600 - x0;
+  const int G = 2, A = 62 - 4;
+  auto baseline = [&](int r) { return G + (r + 1) * A / 3 - 3; };
+  ASSERT_GE(A / 3 - 3, 8);
+  const int xR = x0 + 2000 * W / 7200, xB = x0 + 4000 * W / 7200;
+  EXPECT_EQ(page.At(xR, baseline(1) - 1), kCyan);
+  EXPECT_NE(page.At(xR, baseline(0) - 1), kCyan);
+  EXPECT_EQ(page.At(xB, baseline(2) - 1), kGrey);
+  DestroyWindow(host);
+}
+
 TEST(RespGraph, TheCursorIsDrawnOverTheCachedPictureWhichOnlyLowRefreshLevelsRebuild) {
   Night n;
   HWND host = Host(700, 400);

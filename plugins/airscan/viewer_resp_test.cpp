@@ -92,12 +92,18 @@ int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
   return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468;
 }
 
-// The runner of the build's program folder on the same night, hypnogram and conditions.
-bool RunBatch(const std::string& night, const std::string& hyp, const std::string& conds, const std::string& out) {
+// The build's program folder (the test's own), whatever the current folder has become.
+std::string TestFolder() {
   char exe[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, exe, sizeof exe);
   std::string folder = exe;
   folder.resize(folder.rfind('\\'));
+  return folder;
+}
+
+// The runner of the build's program folder on the same night, hypnogram and conditions.
+bool RunBatch(const std::string& night, const std::string& hyp, const std::string& conds, const std::string& out) {
+  const std::string folder = TestFolder();
   CreateDirectoryA(out.c_str(), nullptr);
   std::string cmd = "\"" + folder + "\\airscan-batch.exe\" \"" + night + "\" --hyp \"" + hyp + "\" --conds \"" +
                     conds + "\" --out \"" + out + "\"";
@@ -220,7 +226,9 @@ class Respiration : public ::testing::Test {
     ShowWindow(w, SW_RESTORE);
     SetWindowPos(w, nullptr, 0, 0, 1680, 1050, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
     testing::Pump(600);
-    EXPECT_TRUE(WriteWindowPicture(w, path, false)) << path;
+    // The import's file dialog may have moved the current folder: the pictures go beside the test.
+    const std::string at = TestFolder() + "\\" + path;
+    EXPECT_TRUE(WriteWindowPicture(w, at, false)) << at;
   }
   static bool WaitFor(HWND button, bool checked, DWORD limit) {
     const DWORD start = GetTickCount();
