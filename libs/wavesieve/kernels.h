@@ -370,7 +370,7 @@ inline void RunSkewed(const Read& read, const Write& write, int32_t count, std::
   sections = std::tuple<S, S>(one, two);
 }
 
-// Contiguous 16-bit and float samples reach the lanes converted to doubles eight at a time,
+// Contiguous 16-bit and float samples reach the LFF lanes converted to doubles eight at a time,
 // and leave them the same way, in rings of doubles: the eight conversions ahead and the
 // eight behind are made beside the lanes' steps, every eighth step, where the recursions
 // leave the processor idle; made as phases of their own, between the steps, they would add
@@ -455,6 +455,39 @@ inline void RunSkewedStream(const T* in, T* out, int32_t count, std::tuple<S, S>
     StoreBlock(y + (behind & (kStream - 1)), out + behind, count - behind < kEight ? count - behind : kEight);
 }
 
+// The Rapid lanes take their contiguous samples a block at a time, converted to and from
+// doubles many values to an instruction; beside their five multiplies a step, the
+// conversions of the stream above made their time depend on where the process's stack lay
+// (about one run in four came out a quarter slower). A block is read whole before its first
+// output is written.
+constexpr int32_t kBlock = 512;
+
+struct WriteDouble {
+  double* p;
+  void operator()(int32_t i, double y) const { p[i] = y; }
+};
+
+template <class T, class S>
+inline void RunSkewedBlocks(const T* in, T* out, int32_t count, std::tuple<S, S>& sections) {
+  alignas(32) double block[kBlock];
+  for (int32_t at = 0; at < count; at += kBlock) {
+    const int32_t n = count - at < kBlock ? count - at : kBlock;
+    for (int32_t i = 0; i < n; ++i) block[i] = double(in[at + i]);
+    // The next block's samples are fetched while this one's are filtered, so that reading
+    // and writing the caller's buffers is not a phase of its own.
+    for (int32_t i = n; i < 2 * n && at + i < count; i += int32_t(64 / sizeof(T))) {
+      __builtin_prefetch(in + at + i, 0);
+      __builtin_prefetch(out + at + i, 1);
+    }
+    const ReadValue<Contiguous<const double>> read{{block}};
+    if (n >= 2 * kSkew)
+      RunSkewed(read, WriteDouble{block}, n, sections);
+    else
+      RunPipelined(read, WriteDouble{block}, n, sections);
+    StoreBlock(block, out + at, n);
+  }
+}
+
 template <class Read, class Write, class S>
 inline void RunLanes(const Read& read, const Write& write, int32_t count, std::tuple<S, S>& sections) {
   RunSkewed(read, write, count, sections);
@@ -462,12 +495,18 @@ inline void RunLanes(const Read& read, const Write& write, int32_t count, std::t
 template <class S>
 inline void RunLanes(const ReadValue<Contiguous<const int16_t>>& read, const WriteShort<Contiguous<int16_t>>& write,
                      int32_t count, std::tuple<S, S>& sections) {
-  RunSkewedStream(read.a.p, write.a.p, count, sections);
+  if constexpr (std::is_same_v<S, FirstOrder>)
+    RunSkewedStream(read.a.p, write.a.p, count, sections);
+  else
+    RunSkewedBlocks(read.a.p, write.a.p, count, sections);
 }
 template <class S>
 inline void RunLanes(const ReadValue<Contiguous<const float>>& read, const WriteFloat<Contiguous<float>>& write,
                      int32_t count, std::tuple<S, S>& sections) {
-  RunSkewedStream(read.a.p, write.a.p, count, sections);
+  if constexpr (std::is_same_v<S, FirstOrder>)
+    RunSkewedStream(read.a.p, write.a.p, count, sections);
+  else
+    RunSkewedBlocks(read.a.p, write.a.p, count, sections);
 }
 #endif
 
