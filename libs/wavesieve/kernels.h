@@ -457,9 +457,9 @@ inline void RunSkewedStream(const T* in, T* out, int32_t count, std::tuple<S, S>
 
 // The Rapid lanes take their contiguous samples a block at a time, converted to and from
 // doubles many values to an instruction; beside their five multiplies a step, the
-// conversions of the stream above made their time depend on where the process's stack lay
-// (about one run in four came out a quarter slower). A block is read whole before its first
-// output is written.
+// conversions of the stream above made their time vary from run to run, seemingly with where
+// the process's stack lay (about one run in four came out a quarter slower). A block is read
+// whole before its first output is written.
 constexpr int32_t kBlock = 512;
 
 struct WriteDouble {
