@@ -338,9 +338,15 @@ struct LanesOf<FirstOrder> {
   using type = FirstOrderLanes;
 };
 
-// count is more than kSkew.
-template <class Read, class Write, class S>
-inline void RunSkewed(const Read& read, const Write& write, int32_t count, std::tuple<S, S>& sections) {
+// Called at the start of each step of the lanes; the contiguous samples convert beside them.
+struct NothingBeside {
+  void operator()(int32_t) const {}
+};
+
+// count is at least 2 * kSkew.
+template <class Read, class Write, class S, class Beside = NothingBeside>
+inline void RunSkewed(const Read& read, const Write& write, int32_t count, std::tuple<S, S>& sections,
+                      const Beside& beside = {}) {
   S one = std::get<0>(sections), two = std::get<1>(sections);
   double ring[kRing];
   for (int32_t t = 0; t < kSkew; ++t) ring[t] = one(read(t));
@@ -349,6 +355,7 @@ inline void RunSkewed(const Read& read, const Write& write, int32_t count, std::
   // t is read kSkew steps later, long after it is written.
   auto terms = lanes.Advance(Lanes(read(kSkew), ring[0]));
   for (int32_t t = kSkew + 1; t < count; ++t) {
+    beside(t);
     const auto next = lanes.Advance(Lanes(read(t), ring[(t - kSkew) & (kRing - 1)]));
     const __m128d y = lanes.Output(terms);
     ring[(t - 1) & (kRing - 1)] = Lane0(y);
@@ -362,12 +369,44 @@ inline void RunSkewed(const Read& read, const Write& write, int32_t count, std::
   for (int32_t t = count - kSkew; t < count; ++t) write(t, two(ring[t & (kRing - 1)]));
   sections = std::tuple<S, S>(one, two);
 }
-// Contiguous 16-bit and float samples reach the lanes a block at a time, converted to and
-// from doubles many values to an instruction: converted one at a time beside the lanes, they
-// would take the floating-point ports from the recursions. Each value gets the conversion
-// the sample readers and writers give it, and the states carry from block to block as from
-// call to call. A block is read whole before its first output is written.
-constexpr int32_t kBlock = 512;
+
+// Contiguous 16-bit and float samples reach the LFF lanes converted to doubles eight at a time,
+// and leave them the same way, in rings of doubles: the eight conversions ahead and the
+// eight behind are made beside the lanes' steps, every eighth step, where the recursions
+// leave the processor idle; made as phases of their own, between the steps, they would add
+// their time to that of the recursions. Each value gets the conversion the sample readers
+// and writers give it. Sample t is converted kAhead or fewer samples before step t needs it;
+// output t is converted after step t + kBehind, when it is made: in and out may be one buffer.
+constexpr int32_t kEight = 8;
+constexpr int32_t kAhead = 3 * kEight;   // converted input before the step that needs it
+constexpr int32_t kBehind = 2 * kSkew;   // steps from an output's making to its conversion
+constexpr int32_t kStream = 64;          // a power of two above kAhead + kEight and kBehind + 2 * kEight
+
+// Eight samples (or the n < 8 left) to doubles.
+inline void LoadEight(const int16_t* in, double* x, int32_t n) {
+  if (n == kEight) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i lo = _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16), hi = _mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16);
+    _mm_store_pd(x, _mm_cvtepi32_pd(lo));
+    _mm_store_pd(x + 2, _mm_cvtepi32_pd(_mm_shuffle_epi32(lo, 0xEE)));
+    _mm_store_pd(x + 4, _mm_cvtepi32_pd(hi));
+    _mm_store_pd(x + 6, _mm_cvtepi32_pd(_mm_shuffle_epi32(hi, 0xEE)));
+    return;
+  }
+  for (int32_t i = 0; i < n; ++i) x[i] = double(in[i]);
+}
+
+inline void LoadEight(const float* in, double* x, int32_t n) {
+  if (n == kEight) {
+    const __m128 a = _mm_loadu_ps(in), b = _mm_loadu_ps(in + 4);
+    _mm_store_pd(x, _mm_cvtps_pd(a));
+    _mm_store_pd(x + 2, _mm_cvtps_pd(_mm_movehl_ps(a, a)));
+    _mm_store_pd(x + 4, _mm_cvtps_pd(b));
+    _mm_store_pd(x + 6, _mm_cvtps_pd(_mm_movehl_ps(b, b)));
+    return;
+  }
+  for (int32_t i = 0; i < n; ++i) x[i] = double(in[i]);
+}
 
 // ToShort's minimum, maximum and truncation, several values to an instruction.
 inline void StoreBlock(const double* y, int16_t* out, int32_t n) {
@@ -377,7 +416,7 @@ inline void StoreBlock(const double* y, int16_t* out, int32_t n) {
   auto four = [&](int32_t k) { return _mm256_cvttpd_epi32(_mm256_max_pd(_mm256_min_pd(_mm256_loadu_pd(y + k), hi4), lo4)); };
   for (; i + 8 <= n; i += 8)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(four(i), four(i + 4)));
-#elif defined(__SSE2__)
+#else
   const __m128d hi = _mm_set1_pd(32767.0), lo = _mm_set1_pd(-32768.0);
   auto two = [&](int32_t k) { return _mm_cvttpd_epi32(_mm_max_pd(_mm_min_pd(_mm_loadu_pd(y + k), hi), lo)); };
   for (; i + 8 <= n; i += 8) {
@@ -391,6 +430,37 @@ inline void StoreBlock(const double* y, int16_t* out, int32_t n) {
 inline void StoreBlock(const double* y, float* out, int32_t n) {
   for (int32_t i = 0; i < n; ++i) out[i] = float(y[i]);
 }
+
+template <class T, class S>
+inline void RunSkewedStream(const T* in, T* out, int32_t count, std::tuple<S, S>& sections) {
+  alignas(16) double x[kStream], y[kStream];
+  int32_t ahead = 0, behind = 0;  // the next sample to convert in, the next output to convert out
+  auto convertIn = [&] {
+    if (ahead < count) LoadEight(in + ahead, x + (ahead & (kStream - 1)), count - ahead < kEight ? count - ahead : kEight);
+    ahead += kEight;
+  };
+  while (ahead < kSkew + kAhead) convertIn();
+  const auto beside = [&](int32_t t) {
+    if (t % kEight != 0) return;
+    convertIn();
+    if (behind + kEight <= t - kBehind) {
+      StoreBlock(y + (behind & (kStream - 1)), out + behind, kEight);
+      behind += kEight;
+    }
+  };
+  const auto read = [&x](int32_t t) { return x[t & (kStream - 1)]; };
+  const auto write = [&y](int32_t i, double v) { y[i & (kStream - 1)] = v; };
+  RunSkewed(read, write, count, sections, beside);
+  for (; behind < count; behind += kEight)
+    StoreBlock(y + (behind & (kStream - 1)), out + behind, count - behind < kEight ? count - behind : kEight);
+}
+
+// The Rapid lanes take their contiguous samples a block at a time, converted to and from
+// doubles many values to an instruction; beside their five multiplies a step, the
+// conversions of the stream above made their time vary from run to run, seemingly with where
+// the process's stack lay (about one run in four came out a quarter slower). A block is read
+// whole before its first output is written.
+constexpr int32_t kBlock = 512;
 
 struct WriteDouble {
   double* p;
@@ -425,12 +495,18 @@ inline void RunLanes(const Read& read, const Write& write, int32_t count, std::t
 template <class S>
 inline void RunLanes(const ReadValue<Contiguous<const int16_t>>& read, const WriteShort<Contiguous<int16_t>>& write,
                      int32_t count, std::tuple<S, S>& sections) {
-  RunSkewedBlocks(read.a.p, write.a.p, count, sections);
+  if constexpr (std::is_same_v<S, FirstOrder>)
+    RunSkewedStream(read.a.p, write.a.p, count, sections);
+  else
+    RunSkewedBlocks(read.a.p, write.a.p, count, sections);
 }
 template <class S>
 inline void RunLanes(const ReadValue<Contiguous<const float>>& read, const WriteFloat<Contiguous<float>>& write,
                      int32_t count, std::tuple<S, S>& sections) {
-  RunSkewedBlocks(read.a.p, write.a.p, count, sections);
+  if constexpr (std::is_same_v<S, FirstOrder>)
+    RunSkewedStream(read.a.p, write.a.p, count, sections);
+  else
+    RunSkewedBlocks(read.a.p, write.a.p, count, sections);
 }
 #endif
 
