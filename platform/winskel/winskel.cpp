@@ -223,4 +223,15 @@ void PaintPreviewPage(const DRAWITEMSTRUCT& d, HDC page, int pageWidth, int page
   FrameRect(d.hDC, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
 
+HDC CreatePageMetafile(HDC reference, int pageWidth, int pageHeight) {
+  const int hres = GetDeviceCaps(reference, HORZRES), vres = GetDeviceCaps(reference, VERTRES);
+  const int hmm = GetDeviceCaps(reference, HORZSIZE), vmm = GetDeviceCaps(reference, VERTSIZE);
+  RECT frame{0, 0, 0, 0};
+  if (hres > 0 && vres > 0 && hmm > 0 && vmm > 0 && pageWidth > 0 && pageHeight > 0) {
+    frame.right = MulDiv(pageWidth, hmm * 100, hres);
+    frame.bottom = MulDiv(pageHeight, vmm * 100, vres);
+  }
+  return CreateEnhMetaFileA(reference, nullptr, frame.right > 0 && frame.bottom > 0 ? &frame : nullptr, nullptr);
+}
+
 }  // namespace winskel

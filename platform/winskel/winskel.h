@@ -219,5 +219,9 @@ SIZE PreviewFinalSize(bool portrait, int screenWidth, int screenHeight, int w, i
 // The owner-drawn page view: the whole page (pageWidth by pageHeight, selected into page)
 // stretched into it, white while there is no page, inside a black frame.
 void PaintPreviewPage(const DRAWITEMSTRUCT& d, HDC page, int pageWidth, int pageHeight);
+// A metafile DC for one report page drawn in reference's device units: its frame is the whole
+// page (pageWidth by pageHeight units), so the picture keeps the page's margins when played
+// or pasted, rather than shrinking to what was drawn.
+HDC CreatePageMetafile(HDC reference, int pageWidth, int pageHeight);
 
 }  // namespace winskel

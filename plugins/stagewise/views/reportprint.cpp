@@ -303,7 +303,8 @@ HENHMETAFILE ReportToMetafile(HWND window, AUTOSTAGEINFO& info) {
   HENHMETAFILE emf = nullptr;
   if (job) {
     g_report.pageRect = JobPage(job);
-    if (HDC meta = CreateEnhMetaFileA(printer, nullptr, nullptr, nullptr)) {
+    if (HDC meta = winskel::CreatePageMetafile(printer, static_cast<int>(Item(job, INKJOB_PAGEWIDTH)),
+                                               static_cast<int>(Item(job, INKJOB_PAGEHEIGHT)))) {
       // The free section goes where the blocks go: into the metafile.
       INKPRESSSetDrawDC(job, meta);
       DrawStageReportPage(meta, job, info);
