@@ -4,6 +4,8 @@
 // popup edits the scale, the colour and the trend itself, and copies pictures and texts.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -97,15 +99,22 @@ void DrawBio(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
   auto scaleLine = [&](int32_t y, const std::string& label, bool rows) {
     Line(dc, p.L - 3, y, p.L, y, kBlack);
     Line(dc, p.L - 2, y, p.right - 1, y, grid);
+    if (label.empty()) return;
     if (print) TextAt(dc, (rows ? p.L - 3 : p.L) - Extent(dc, label), y - m.h / 2, label);
     else TextAt(dc, p.L - 3 - Extent(dc, label), y - 4 - m.h / 2 + 4, label);
   };
   const int rows = std::clamp<int>(s.levelCount, 0, 8);
   if (s.mode == RESPTRACE_POSITION && rows > 0) {
     if (!print) view::PositionScale(s, &s.minScale, &s.maxScale);
+    // In a short graph the rows come closer than a line of text: a label that would run into
+    // the one above it is left out (its grid line stays).
+    int32_t labelled = INT32_MIN / 2;
     for (int i = 0; i < rows; ++i) {
       std::string label(s.levelLabel[i], strnlen(s.levelLabel[i], sizeof s.levelLabel[i]));
-      scaleLine(yOf(s.levelLow[i] * ratio), label, true);
+      const int32_t y = yOf(s.levelLow[i] * ratio);
+      const bool room = std::abs(y - labelled) >= m.h;
+      scaleLine(y, room ? label : std::string(), true);
+      if (room) labelled = y;
     }
   } else {
     for (int k = 1; k <= 4; ++k) scaleLine(p.B - p.height * k / 4, view::QuarterLabel(s.minScale, s.maxScale, k), false);
