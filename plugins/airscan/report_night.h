@@ -12,8 +12,7 @@
 #include <string>
 
 #include "breathkit.h"
-#include "pagefeed.h"
-#include "platform/mbcs.h"
+#include "plugins/airscan/feedchannel.h"
 #include "plugins/airscan/reportprint.h"
 #include "plugins/airscan/trendconds.h"
 #include "plugins/airscan/trendwinlogic.h"
@@ -50,7 +49,7 @@ class ReportNight {
     if (BRKITOpenRespData(resp_, rsp, rtd) != 1) return;
     if (rtd && !BindStoredTraces(recording, viewerInf)) return;
     BRKITCalculateRespReportInfo(resp_, hyp_, 0);
-    BRKITCalculatePLMsReportInfo(resp_, hyp_, 12, 40);  // LEGMinInterval, LEGMaxInterval
+    BRKITCalculatePLMsReportInfo(resp_, hyp_, plug_->engine.cond.legMinInterval, plug_->engine.cond.legMaxInterval);
     BRKITCalculateSaO2ReportInfo(resp_, hyp_);
     BRKITSetInfo(resp_, RESPINFO_VIEWMINUTES, 0, 480);
     ok_ = true;
@@ -119,24 +118,6 @@ class ReportNight {
   HWND trendWindow() const { return trend_; }
 
  private:
-  // The channel table the viewer sends the plug-in for the recording, as the runner takes it.
-  static airscan::RespAnalyChannel ChannelOf(const stagewise_run::FeedChannelInfo& f) {
-    airscan::RespAnalyChannel c;
-    c.show = uint16_t(f.shown);
-    c.signalType = uint16_t(f.type);
-    c.rate = f.rate, c.calEU = f.calEU, c.calVU = f.calVU, c.offsetCal = f.offsetCal, c.offsetAD = f.offsetAD;
-    c.sens = f.sensitivity;
-    plat::CopyText932(c.label, sizeof c.label, f.label.c_str());
-    plat::CopyText932(c.unit, sizeof c.unit, f.unit.c_str());
-    c.levelCount = uint16_t(std::clamp(f.levels, 0, stagewise_run::kFeedLevels));
-    for (int b = 0; b < c.levelCount; ++b) {
-      c.levelCenter[b] = f.levelCentre[b];
-      c.levelWidth[b] = f.levelWidth[b];
-      plat::CopyText932(c.levelLabel[b], sizeof c.levelLabel[b], f.levelLabel[b].c_str());
-    }
-    return c;
-  }
-
   // What the plug-in does when a result file with stored trends opens: the trend condition
   // fetched from the slots, the conditions pushed and the traces bound to the recording's
   // channels with their calibration (the trend file keeps none).
@@ -155,15 +136,9 @@ class ReportNight {
       }
       const auto& table = feeder.ChannelTable();
       r.engine.channelCount = int32_t(std::min<size_t>(table.size(), size_t(kMaxChannels)));
-      for (size_t i = 0; i < size_t(r.engine.channelCount); ++i) r.engine.channels[i] = ChannelOf(table[i]);
+      for (size_t i = 0; i < size_t(r.engine.channelCount); ++i) r.engine.channels[i] = FeedChannelOf(table[i]);
     }
-    const airscan::RespAutoCondition& k = r.engine.cond;
-    BRKITSetInfo(resp_, RESPINFO_APNEATIME, 0, k.apneaDuration);
-    BRKITSetInfo(resp_, RESPINFO_HYPOTIME, 0, k.hypopneaDuration);
-    BRKITSetInfo(resp_, RESPINFO_AROUSALTIME, 0, k.arousalMinDur);
-    BRKITSetInfo(resp_, RESPINFO_SAO2LIMITLEVEL, 0, k.sao2LimitLevel);
-    BRKITSetInfo(resp_, RESPINFO_SAO2SMOOTH, 0, r.sao2TrendSmothSw);
-    RespTrendBindTraces(r, resp_, true);
+    RespPushRecordConditions(r, resp_, true);
     return true;
   }
 
