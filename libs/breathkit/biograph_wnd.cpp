@@ -95,7 +95,13 @@ void DrawBio(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
 
   // The value scale: the Position level rows, or four quarter lines.
   const double ratio = view::TrendRatio(s);
-  auto yOf = [&](double v) { return p.B - view::ValueHeight(v, s.minScale, s.maxScale, p.height); };
+  const int rows = std::clamp<int>(s.levelCount, 0, 8);
+  // A Position graph's scale comes from its level rows; the screen keeps it in the slot, a
+  // print takes it the same way (the trend window may not have painted since the night opened).
+  int32_t lo = s.minScale, hi = s.maxScale;
+  if (s.mode == RESPTRACE_POSITION && rows > 0 && view::PositionScale(s, &lo, &hi) && !print)
+    s.minScale = lo, s.maxScale = hi;
+  auto yOf = [&](double v) { return p.B - view::ValueHeight(v, lo, hi, p.height); };
   auto scaleLine = [&](int32_t y, const std::string& label, bool rows) {
     Line(dc, p.L - 3, y, p.L, y, kBlack);
     Line(dc, p.L - 2, y, p.right - 1, y, grid);
@@ -103,9 +109,7 @@ void DrawBio(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
     if (print) TextAt(dc, (rows ? p.L - 3 : p.L) - Extent(dc, label), y - m.h / 2, label);
     else TextAt(dc, p.L - 3 - Extent(dc, label), y - 4 - m.h / 2 + 4, label);
   };
-  const int rows = std::clamp<int>(s.levelCount, 0, 8);
   if (s.mode == RESPTRACE_POSITION && rows > 0) {
-    if (!print) view::PositionScale(s, &s.minScale, &s.maxScale);
     // In a short graph the rows come closer than a line of text: a label that would run into
     // the one above it is left out (its grid line stays).
     int32_t labelled = INT32_MIN / 2;

@@ -1,23 +1,33 @@
-// The analysed demo night for the report's tests and bench: the native runner's result file and
-// the night's true hypnogram opened as the plug-in opens them, the report figures computed, and a
-// trend window stand-in whose trace windows (children 1300 + k) are the hypnogram, respiration
-// and PLM graphs, as the trend window makes them.
+// The analysed demo night for the report's tests and bench: the native runner's result and trend
+// files and the night's true hypnogram opened as the plug-in opens them after a run or a reopen
+// (the stored trend condition fetched, the traces bound to the recording's channels again and
+// their calibration pushed), the report figures computed, and a trend window stand-in whose
+// trace windows (children 1300 + k) are made for the stored traces as the trend window makes them.
 #pragma once
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "breathkit.h"
+#include "plugins/airscan/feedchannel.h"
 #include "plugins/airscan/reportprint.h"
+#include "plugins/airscan/trendconds.h"
+#include "plugins/airscan/trendwinlogic.h"
 #include "sleepchart.h"
 
 namespace airscan_plug {
 
 class ReportNight {
  public:
-  // settingsFolder: where the scoring record's BASEINFO file is written. ok() tells whether both
-  // files opened.
-  ReportNight(const std::string& settingsFolder, const char* rsp, const char* hyp) {
+  // settingsFolder: where the scoring record's BASEINFO file is written; rtd the trend file and
+  // recording the night's recording (its channel table binds the traces), each may be null;
+  // viewerInf the viewer's recording settings. ok() tells whether the files opened.
+  ReportNight(const std::string& settingsFolder, const char* rsp, const char* hyp, const char* rtd = nullptr,
+              const char* recording = nullptr, const char* viewerInf = nullptr)
+      : plug_(std::make_unique<RespAnalyInfo>()) {
     hyp_ = NSLEEPCHARTCreateInfo(nullptr, "COND\\DEFAULT\\NHYPVIEW.INF");
     if (!hyp_ || !NSLEEPCHARTOpenHypnoData(hyp_, hyp)) return;
     NSLEEPCHARTCalculateSleepReport(hyp_, 0);
@@ -36,9 +46,10 @@ class ReportNight {
     BRKITCreatePLMsIndexData(resp_, 0);
     BRKITSetStageTrendHandle(resp_, hyp_);
     BRKITSetOnsetTimeInfo(resp_, hyp_);
-    if (BRKITOpenRespData(resp_, rsp, nullptr) != 1) return;
+    if (BRKITOpenRespData(resp_, rsp, rtd) != 1) return;
+    if (rtd && !BindStoredTraces(recording, viewerInf)) return;
     BRKITCalculateRespReportInfo(resp_, hyp_, 0);
-    BRKITCalculatePLMsReportInfo(resp_, hyp_, 12, 40);  // LEGMinInterval, LEGMaxInterval
+    BRKITCalculatePLMsReportInfo(resp_, hyp_, plug_->engine.cond.legMinInterval, plug_->engine.cond.legMaxInterval);
     BRKITCalculateSaO2ReportInfo(resp_, hyp_);
     BRKITSetInfo(resp_, RESPINFO_VIEWMINUTES, 0, 480);
     ok_ = true;
@@ -55,50 +66,87 @@ class ReportNight {
   HRESPINFO resp() const { return resp_; }
   HHYPINFO hyp() const { return hyp_; }
 
-  // The record's handles, its trend condition and the trend window with its three traces.
+  // The record's handles, its trend condition and the trend window with its traces: the stored
+  // ones when a trend file came with the night, else the hypnogram, respiration and PLM graphs.
   bool Lend(RespAnalyInfo& info) {
     info.respInfo = resp_;
     info.hypnoHandle = hyp_;
+    if (!plug_->trend.useTrend || BRKITGetTrendInfo(resp_, RESPTREND_SLOTCOUNT, 0, 0) == 0) {
+      plug_->trend.useTrend = 3;
+      const int16_t modes[3] = {TRACE_HYPNOGRAM, TRACE_RESPIRATION, TRACE_PLMS};
+      for (int k = 0; k < 3; ++k) plug_->trend.traces[k].mode = modes[k];
+      fixedSlots_ = true;
+    }
+    const int used = std::min<int>(plug_->trend.useTrend, kUserTraces);
     if (!trend_) {
       WNDCLASSA wc{};
       wc.lpfnWndProc = DefWindowProcA;
       wc.hInstance = GetModuleHandleA(nullptr);
       wc.lpszClassName = "AIRSCANREPORTTREND";
       RegisterClassA(&wc);
-      trend_ = CreateWindowExA(0, wc.lpszClassName, "", WS_OVERLAPPEDWINDOW, 0, 0, 900, 700, nullptr, nullptr,
-                               wc.hInstance, nullptr);
-      const struct {
-        int16_t mode;
-        const char* cls;
-        int slot;
-      } traces[] = {{TRACE_HYPNOGRAM, HYPCLASS_HYPNOGRAPH, 0}, {TRACE_RESPIRATION, RESPWNDCLASS_RESPGRAPH, 16},
-                    {TRACE_PLMS, RESPWNDCLASS_PLMSGRAPH, 17}};
-      for (int k = 0; k < 3; ++k) {
-        HWND w = CreateWindowExA(0, traces[k].cls, "", WS_CHILD | WS_VISIBLE | 0x201, 2, 12 + 120 * k, 800, 110, trend_,
+      trend_ = CreateWindowExA(0, wc.lpszClassName, "", WS_OVERLAPPEDWINDOW, 0, 0, 900, 120 * used + 40, nullptr,
+                               nullptr, wc.hInstance, nullptr);
+      for (int k = 0; k < used; ++k) {
+        const int16_t mode = plug_->trend.traces[k].mode;
+        const char* cls = nullptr;
+        switch (TraceWindowOf(mode, false)) {
+          case TraceWindowKind::BioGraph: cls = RESPWNDCLASS_BIOGRAPH; break;
+          case TraceWindowKind::RespGraph: cls = RESPWNDCLASS_RESPGRAPH; break;
+          case TraceWindowKind::PlmGraph: cls = RESPWNDCLASS_PLMSGRAPH; break;
+          case TraceWindowKind::DsaGraph: cls = RESPWNDCLASS_DSAGRAPH; break;
+          case TraceWindowKind::Hypnogram: cls = HYPCLASS_HYPNOGRAPH; break;
+          default: continue;
+        }
+        HWND w = CreateWindowExA(0, cls, "", WS_CHILD | WS_VISIBLE | 0x201, 2, 12 + 120 * k, 800, 110, trend_,
                                  reinterpret_cast<HMENU>(INT_PTR(kTraceWindowId + k)), GetModuleHandleA(nullptr),
                                  nullptr);
         if (!w) return false;
-        modes_[k] = traces[k].mode;
-        if (traces[k].mode == TRACE_HYPNOGRAM) {
+        if (mode == TRACE_HYPNOGRAM) {
           SendMessageA(w, HYPM_SETINFO, 0, reinterpret_cast<LPARAM>(hyp_));
         } else {
-          SendMessageA(w, RVW_SETINFO, traces[k].slot, reinterpret_cast<LPARAM>(resp_));
+          // The stand-in's respiration and PLM traces show the fixed slots 16 and 17.
+          const int slot = !fixedSlots_ ? k : mode == TRACE_RESPIRATION ? RESPTREND_RESPSLOT : RESPTREND_PLMSSLOT;
+          SendMessageA(w, RVW_SETINFO, WPARAM(slot), reinterpret_cast<LPARAM>(resp_));
           SendMessageA(w, RVW_REFRESH, 0, 0);
         }
       }
     }
-    info.trend.useTrend = 3;
-    for (int k = 0; k < 3; ++k) info.trend.traces[k].mode = modes_[k];
+    info.trend = plug_->trend;
     info.trendWindow = trend_;
     return trend_ != nullptr;
   }
   HWND trendWindow() const { return trend_; }
 
  private:
+  // What the plug-in does when a result file with stored trends opens: the trend condition
+  // fetched from the slots, the conditions pushed and the traces bound to the recording's
+  // channels with their calibration (the trend file keeps none).
+  bool BindStoredTraces(const char* recording, const char* viewerInf) {
+    RespAnalyInfo& r = *plug_;
+    if (BRKITGetTrendInfo(resp_, RESPTREND_SLOTCOUNT, 0, 0) == 0) return true;
+    RespTrendFetchCondition(r, resp_);
+    if (recording) {
+      stagewise_run::FeedOptions feed;
+      if (viewerInf) feed.baseFile = viewerInf;
+      stagewise_run::PageFeeder feeder;
+      std::string error;
+      if (!feeder.Open(recording, feed, &error)) {
+        std::fprintf(stderr, "%s: %s\n", recording, error.c_str());
+        return false;
+      }
+      const auto& table = feeder.ChannelTable();
+      r.engine.channelCount = int32_t(std::min<size_t>(table.size(), size_t(kMaxChannels)));
+      for (size_t i = 0; i < size_t(r.engine.channelCount); ++i) r.engine.channels[i] = FeedChannelOf(table[i]);
+    }
+    RespPushRecordConditions(r, resp_, true);
+    return true;
+  }
+
   HHYPINFO hyp_ = nullptr;
   HRESPINFO resp_ = nullptr;
   HWND trend_ = nullptr;
-  int16_t modes_[3] = {};
+  std::unique_ptr<RespAnalyInfo> plug_;
+  bool fixedSlots_ = false;
   bool ok_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -220,7 +221,8 @@ class ReportTest : public ::testing::Test {
   }
 
   void OpenNight() {
-    night_ = std::make_unique<ReportNight>(dir_, AIRSCAN_DEMO_RSP, AIRSCAN_DEMO_HYP);
+    night_ = std::make_unique<ReportNight>(dir_, AIRSCAN_DEMO_RSP, AIRSCAN_DEMO_HYP, AIRSCAN_DEMO_RTD, AIRSCAN_DEMO_DAT,
+                                           AIRSCAN_VIEWER_INF);
     ASSERT_TRUE(night_->ok()) << "the native build writes the demo night's result: " << AIRSCAN_DEMO_RSP;
     hyp_ = night_->hyp();
     ASSERT_TRUE(night_->Lend(info_));
@@ -297,6 +299,33 @@ TEST_F(ReportTest, EveryPageKindRendersItsBlocks) {
   HENHMETAFILE none = Page(9);
   EXPECT_FALSE(RecordsOf(none).HasText("Respiratory Event"));
   DeleteEnhMetaFile(none);
+}
+
+// The night reopened with its trend file: the oxygenation figures are the oximeter's (a baseline
+// in the mid 90s, 3-6 % dips, none far below 90 %), and the page shows them.
+TEST_F(ReportTest, TheOxygenationSummaryIsTheNights) {
+  HRESPINFO resp = night_->resp();
+  auto item = [&](int32_t it) {
+    char text[BRKIT_ITEMTEXT_CAP] = {};
+    BRKITGetReportItemText(resp, hyp_, 0, it, text);
+    return std::string(text);
+  };
+  auto number = [&](int32_t it) { return std::atof(item(it).c_str()); };
+  const double mean = number(RESPITEM_SAO2MEAN), lowest = number(RESPITEM_SAO2LOWEST);
+  EXPECT_GT(mean, 94.0) << item(RESPITEM_SAO2MEAN);
+  EXPECT_LT(mean, 98.0) << item(RESPITEM_SAO2MEAN);
+  EXPECT_GT(lowest, 85.0) << item(RESPITEM_SAO2LOWEST);
+  EXPECT_LT(lowest, mean - 3.0) << "the deepest dip lies below the baseline";
+  EXPECT_GT(number(RESPITEM_SAO2PREONSET), 94.0) << item(RESPITEM_SAO2PREONSET);
+  // Nearly all the sleep at or above 90 %, the rest of it (if any) only just below.
+  EXPECT_GT(number(RESPITEM_SAO2BANDSHARE + 0), 99.0) << item(RESPITEM_SAO2BANDSHARE + 0);
+  EXPECT_GT(number(RESPITEM_SAO2BANDTIME + 0), 6.0 * 60) << "minutes: " << item(RESPITEM_SAO2BANDTIME + 0);
+  EXPECT_LT(number(RESPITEM_SAO2BELOWSHARE + 0), 1.0) << item(RESPITEM_SAO2BELOWSHARE + 0);
+  EXPECT_EQ(number(RESPITEM_SAO2BELOWSHARE + 1), 0.0) << item(RESPITEM_SAO2BELOWSHARE + 1);
+  HENHMETAFILE emf = Page(3);
+  const EmfRecords r = RecordsOf(emf);
+  DeleteEnhMetaFile(emf);
+  EXPECT_TRUE(r.HasTextPart(item(RESPITEM_SAO2MEAN))) << "the mean on the desaturation page: " << item(RESPITEM_SAO2MEAN);
 }
 
 TEST_F(ReportTest, BlocksFollowTheirKeysAndThePageKind) {

@@ -204,15 +204,7 @@ int RespReportSaveSaO2Text(Plugin& p, HWND, const char* chosen) {
 }
 
 void RespAnalyPushConditions(Plugin& p, bool partial) {
-  RespAnalyInfo& r = p.info;
-  HRESPINFO info = p.Resp();
-  const airscan::RespAutoCondition& k = r.engine.cond;
-  BRKITSetInfo(info, RESPINFO_APNEATIME, 0, k.apneaDuration);
-  BRKITSetInfo(info, RESPINFO_HYPOTIME, 0, k.hypopneaDuration);
-  BRKITSetInfo(info, RESPINFO_AROUSALTIME, 0, k.arousalMinDur);
-  BRKITSetInfo(info, RESPINFO_SAO2LIMITLEVEL, 0, k.sao2LimitLevel);
-  BRKITSetInfo(info, RESPINFO_SAO2SMOOTH, 0, r.sao2TrendSmothSw);
-  RespTrendBindTraces(r, info, partial);
+  RespPushRecordConditions(p.info, p.Resp(), partial);
 }
 
 void RespAnalyConfigWaveView(Plugin& p) {

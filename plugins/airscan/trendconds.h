@@ -39,6 +39,9 @@ void RespTrendFetchCondition(RespAnalyInfo& r, void* info);
 // with their calibration into the slots; partial pushes only the channels and their data (the
 // slots' definitions came with a result file).
 void RespTrendBindTraces(RespAnalyInfo& r, void* info, bool partial);
+// The analysis conditions the scoring record reads (event durations, the SaO2 limit and
+// smoothing) and then the traces bound as above: what the plug-in pushes at an open and a run.
+void RespPushRecordConditions(RespAnalyInfo& r, void* info, bool partial);
 // The traces the analysis reduces each page for, with the channels they were bound to.
 void RespTrendEngineTraces(RespAnalyInfo& r);
 // RespTrendReadCondition: the file into the record, then every trace into the slots.

@@ -101,6 +101,17 @@ void RespTrendBindTraces(RespAnalyInfo& r, void* handle, bool partial) {
   }
 }
 
+void RespPushRecordConditions(RespAnalyInfo& r, void* handle, bool partial) {
+  HRESPINFO info = static_cast<HRESPINFO>(handle);
+  const airscan::RespAutoCondition& k = r.engine.cond;
+  BRKITSetInfo(info, RESPINFO_APNEATIME, 0, k.apneaDuration);
+  BRKITSetInfo(info, RESPINFO_HYPOTIME, 0, k.hypopneaDuration);
+  BRKITSetInfo(info, RESPINFO_AROUSALTIME, 0, k.arousalMinDur);
+  BRKITSetInfo(info, RESPINFO_SAO2LIMITLEVEL, 0, k.sao2LimitLevel);
+  BRKITSetInfo(info, RESPINFO_SAO2SMOOTH, 0, r.sao2TrendSmothSw);
+  RespTrendBindTraces(r, info, partial);
+}
+
 void RespTrendFetchCondition(RespAnalyInfo& r, void* handle) {
   HRESPINFO info = static_cast<HRESPINFO>(handle);
   RespTrendCondition& c = r.trend;

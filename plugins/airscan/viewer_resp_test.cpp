@@ -381,6 +381,19 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
   EXPECT_EQ(PositionedEvents(info), positioned) << "the stored body positions were read";
   EXPECT_EQ(FieldText(resp, kAhiField), ahi) << "the stored indices are shown before any run";
   EXPECT_EQ(FieldText(resp, kArIField), ari);
+  {
+    // The report's oxygenation figures from the stored trends, their channels bound again from
+    // the recording: the oximeter's baseline in the mid 90s, as the report test's night shows.
+    HWND hypno = FindClass(w, "NVIEWHYPNOLOG");
+    ASSERT_NE(hypno, nullptr);
+    auto hh = reinterpret_cast<HHYPINFO>(SendMessageA(hypno, OPTM_GETHANDLE, OPTH_HYPNOGRAM, 0));
+    char mean[BRKIT_ITEMTEXT_CAP] = {}, lowest[BRKIT_ITEMTEXT_CAP] = {};
+    BRKITGetReportItemText(info, hh, 0, RESPITEM_SAO2MEAN, mean);
+    BRKITGetReportItemText(info, hh, 0, RESPITEM_SAO2LOWEST, lowest);
+    EXPECT_GT(std::atof(mean), 94.0) << mean;
+    EXPECT_LT(std::atof(mean), 98.0) << mean;
+    EXPECT_GT(std::atof(lowest), 85.0) << lowest;
+  }
   Picture(w, "screenshots/airscan-viewer-after-EG.png");
   for (const std::string& t : testing::NonAsciiTexts(resp)) ADD_FAILURE() << "Japanese text in English: " << t;
   EXPECT_TRUE(WriteWindowPicture(GetDlgItem(resp, 1102), "screenshots/airscan-chpanel-viewer-EG.png", false));

@@ -18,6 +18,7 @@
 #include "platform/seams.h"
 #include "platform/inifile.h"
 #include "platform/textfmt.h"
+#include "plugins/airscan/feedchannel.h"
 #include "plugins/airscan/trendconds.h"
 #include "sleepchart.h"
 
@@ -45,28 +46,6 @@ std::string FactoryFile(const char* name) {
                                                                : AIRSCAN_BATCH_HYPNOGRAM_DIR;
   return std::string(folder) + name;
 #endif
-}
-
-RespAnalyChannel ChannelOf(const stagewise_run::FeedChannelInfo& f) {
-  RespAnalyChannel c;
-  c.show = uint16_t(f.shown);
-  c.signalType = uint16_t(f.type);
-  c.rate = f.rate;
-  c.calEU = f.calEU;
-  c.calVU = f.calVU;
-  c.offsetCal = f.offsetCal;
-  c.offsetAD = f.offsetAD;
-  c.sens = f.sensitivity;
-  std::snprintf(c.label, sizeof c.label, "%s", f.label.c_str());
-  std::snprintf(c.unit, sizeof c.unit, "%s", f.unit.c_str());
-  // The position level table, as the viewer sends it with the channel table.
-  c.levelCount = uint16_t(std::clamp(f.levels, 0, stagewise_run::kFeedLevels));
-  for (int b = 0; b < c.levelCount; ++b) {
-    c.levelCenter[b] = f.levelCentre[b];
-    c.levelWidth[b] = f.levelWidth[b];
-    plat::CopyText932(c.levelLabel[b], sizeof c.levelLabel[b], f.levelLabel[b].c_str());
-  }
-  return c;
 }
 
 // The stamp of every score update: the hypnogram's start, so that the result files depend on
@@ -200,7 +179,7 @@ bool RunBatch(const BatchOptions& o, BatchResult* result, std::string* error) {
   stagewise_run::PageFeeder feeder;
   if (!feeder.Open(o.recording, feed, error)) return false;
   std::vector<RespAnalyChannel> table;
-  for (const auto& c : feeder.ChannelTable()) table.push_back(ChannelOf(c));
+  for (const auto& c : feeder.ChannelTable()) table.push_back(airscan_plug::FeedChannelOf(c));
 
   // The plug-in's instance record: its engine state, and the trend condition with the
   // channels its traces are bound to.

@@ -1,0 +1,32 @@
+#include "plugins/airscan/feedchannel.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/mbcs.h"
+
+namespace airscan_plug {
+
+airscan::RespAnalyChannel FeedChannelOf(const stagewise_run::FeedChannelInfo& f) {
+  airscan::RespAnalyChannel c;
+  c.show = uint16_t(f.shown);
+  c.signalType = uint16_t(f.type);
+  c.rate = f.rate;
+  c.calEU = f.calEU;
+  c.calVU = f.calVU;
+  c.offsetCal = f.offsetCal;
+  c.offsetAD = f.offsetAD;
+  c.sens = f.sensitivity;
+  std::snprintf(c.label, sizeof c.label, "%s", f.label.c_str());
+  std::snprintf(c.unit, sizeof c.unit, "%s", f.unit.c_str());
+  // The position level table, as the viewer sends it with the channel table.
+  c.levelCount = uint16_t(std::clamp(f.levels, 0, stagewise_run::kFeedLevels));
+  for (int b = 0; b < c.levelCount; ++b) {
+    c.levelCenter[b] = f.levelCentre[b];
+    c.levelWidth[b] = f.levelWidth[b];
+    plat::CopyText932(c.levelLabel[b], sizeof c.levelLabel[b], f.levelLabel[b].c_str());
+  }
+  return c;
+}
+
+}  // namespace airscan_plug
