@@ -67,6 +67,15 @@ int PositionedEvents(HRESPINFO info) {
   return n;
 }
 
+// The build's program folder (the test's own), whatever the current folder has become.
+std::string TestFolder() {
+  char exe[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, exe, sizeof exe);
+  std::string folder = exe;
+  folder.resize(folder.rfind('\\'));
+  return folder;
+}
+
 // The trend window of the plug-in ("Trend"), opened, pictured and closed again.
 void TrendPicture(HWND resp, const std::string& path) {
   PostMessageA(resp, WM_COMMAND, MAKEWPARAM(1114, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(resp, 1114)));
@@ -79,7 +88,8 @@ void TrendPicture(HWND resp, const std::string& path) {
   int graphs = 0;
   for (int k = 0; k < 16; ++k) graphs += GetDlgItem(trend, 1300 + k) != nullptr;
   EXPECT_GE(graphs, 6) << "the factory condition's traces";
-  EXPECT_TRUE(WriteWindowPicture(trend, path, false)) << path;
+  // The import's file dialog may have moved the current folder: the pictures go beside the test.
+  EXPECT_TRUE(WriteWindowPicture(trend, TestFolder() + "\\" + path, false)) << path;
   PostMessageA(resp, WM_COMMAND, MAKEWPARAM(1114, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(resp, 1114)));
   testing::PumpAsViewer(300);
 }
@@ -90,15 +100,6 @@ int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
   const int64_t yoe = y - era * 400;
   const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
   return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468;
-}
-
-// The build's program folder (the test's own), whatever the current folder has become.
-std::string TestFolder() {
-  char exe[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, exe, sizeof exe);
-  std::string folder = exe;
-  folder.resize(folder.rfind('\\'));
-  return folder;
 }
 
 // The runner of the build's program folder on the same night, hypnogram and conditions.
@@ -359,7 +360,7 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
   // 122 apnoeas and hypopnoeas and 102 arousals in 454.5 min of sleep.
   EXPECT_NEAR(std::atof(ahi.c_str()), 16.1, 0.05) << ahi;
   EXPECT_NEAR(std::atof(ari.c_str()), 13.5, 0.05) << ari;
-  EXPECT_TRUE(WriteWindowPicture(GetDlgItem(resp, 1102), "screenshots/airscan-chpanel-viewer-JP.png", false));
+  EXPECT_TRUE(WriteWindowPicture(GetDlgItem(resp, 1102), TestFolder() + "\\screenshots\\airscan-chpanel-viewer-JP.png", false));
   ViewCloseRecord(w, rec);
   testing::Pump(200);
   DestroyWindow(w);
@@ -396,7 +397,7 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
   }
   Picture(w, "screenshots/airscan-viewer-after-EG.png");
   for (const std::string& t : testing::NonAsciiTexts(resp)) ADD_FAILURE() << "Japanese text in English: " << t;
-  EXPECT_TRUE(WriteWindowPicture(GetDlgItem(resp, 1102), "screenshots/airscan-chpanel-viewer-EG.png", false));
+  EXPECT_TRUE(WriteWindowPicture(GetDlgItem(resp, 1102), TestFolder() + "\\screenshots\\airscan-chpanel-viewer-EG.png", false));
   // The trends stored with the results come back with them, in the trend window.
   TrendPicture(resp, "screenshots/airscan-trend-EG.png");
   ViewCloseRecord(w, rec);
