@@ -109,19 +109,19 @@ void DrawBio(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
     if (print) TextAt(dc, (rows ? p.L - 3 : p.L) - Extent(dc, label), y - m.h / 2, label);
     else TextAt(dc, p.L - 3 - Extent(dc, label), y - 4 - m.h / 2 + 4, label);
   };
+  // In a short graph the scale lines come closer than a line of text: a label that would run
+  // into the one above it is left out (its grid line stays).
+  int32_t labelled = INT32_MIN / 2;
+  auto scaleStep = [&](int32_t y, const std::string& label, bool rows) {
+    const bool room = std::abs(y - labelled) >= m.h;
+    scaleLine(y, room ? label : std::string(), rows);
+    if (room) labelled = y;
+  };
   if (s.mode == RESPTRACE_POSITION && rows > 0) {
-    // In a short graph the rows come closer than a line of text: a label that would run into
-    // the one above it is left out (its grid line stays).
-    int32_t labelled = INT32_MIN / 2;
-    for (int i = 0; i < rows; ++i) {
-      std::string label(s.levelLabel[i], strnlen(s.levelLabel[i], sizeof s.levelLabel[i]));
-      const int32_t y = yOf(s.levelLow[i] * ratio);
-      const bool room = std::abs(y - labelled) >= m.h;
-      scaleLine(y, room ? label : std::string(), true);
-      if (room) labelled = y;
-    }
+    for (int i = 0; i < rows; ++i)
+      scaleStep(yOf(s.levelLow[i] * ratio), std::string(s.levelLabel[i], strnlen(s.levelLabel[i], sizeof s.levelLabel[i])), true);
   } else {
-    for (int k = 1; k <= 4; ++k) scaleLine(p.B - p.height * k / 4, view::QuarterLabel(s.minScale, s.maxScale, k), false);
+    for (int k = 1; k <= 4; ++k) scaleStep(p.B - p.height * k / 4, view::QuarterLabel(s.minScale, s.maxScale, k), false);
   }
 
   const bool inhibition = Inhibition(r, slot);
