@@ -4,8 +4,10 @@
 // and in place; the states it leaves are those of the sections after the block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <tuple>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -210,3 +212,45 @@ TEST(WaveSieveCascade, BlocksContinueOneAnother) {
 }
 
 }  // namespace
+
+// The Rapid lanes over contiguous 16-bit and float samples keep their samples in registers
+// from input to output, in groups of eight: every length (groups and the steps after them),
+// in place or not, gives bit for bit the sections one after the other with the sample
+// readers' and writers' conversions, saturation included, and leaves their states.
+template <class T>
+void RapidContiguous(bool inPlace) {
+  for (int n : {32, 33, 39, 40, 41, 47, 48, 49, 55, 100, 1000, 1001, 1007}) {
+    SCOPED_TRACE(testing::Message() << n << " samples" << (inPlace ? ", in place" : ""));
+    FilterElement ours = Designed(), theirs = Designed();
+    std::vector<T> x(n);
+    // steps of nearly full scale, whose overshoot saturates the 16-bit outputs both ways
+    for (int i = 0; i < n; ++i) x[i] = T(((i / 24) % 2 ? 31000 : -31000) + (i * 7919) % 2001 - 1000);
+    std::vector<T> expected(n);
+    const PlainSecond one(theirs.rapid, 0), two(theirs.rapid, 1);
+    for (int i = 0; i < n; ++i) {
+      const double y = two(one(double(x[i])));
+      expected[i] = std::is_same_v<T, int16_t> ? T(k::ToShort(y)) : T(y);
+    }
+    std::vector<T> got = inPlace ? x : std::vector<T>(n);
+    const T* in = inPlace ? got.data() : x.data();
+    k::Rapid s(ours.rapid);
+    if constexpr (std::is_same_v<T, int16_t>)
+      k::Run(k::ReadValue<k::Contiguous<const int16_t>>{{in}}, k::WriteShort<k::Contiguous<int16_t>>{{got.data()}}, n, s);
+    else
+      k::Run(k::ReadValue<k::Contiguous<const float>>{{in}}, k::WriteFloat<k::Contiguous<float>>{{got.data()}}, n, s);
+    s.Store(ours.rapid);
+    EXPECT_EQ(got, expected);
+    if (std::is_same_v<T, int16_t> && n >= 1000) {
+      EXPECT_NE(std::count(expected.begin(), expected.end(), T(32767)), 0);
+      EXPECT_NE(std::count(expected.begin(), expected.end(), T(-32768)), 0);
+    }
+    EXPECT_TRUE(SameBits(States(ours), States(theirs)));
+  }
+}
+
+TEST(WaveSieveCascade, RapidLanesOverContiguousSamplesEqualTheirSections) {
+  for (bool inPlace : {false, true}) {
+    RapidContiguous<int16_t>(inPlace);
+    RapidContiguous<float>(inPlace);
+  }
+}

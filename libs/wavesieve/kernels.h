@@ -455,37 +455,95 @@ inline void RunSkewedStream(const T* in, T* out, int32_t count, std::tuple<S, S>
     StoreBlock(y + (behind & (kStream - 1)), out + behind, count - behind < kEight ? count - behind : kEight);
 }
 
-// The Rapid lanes take their contiguous samples a block at a time, converted to and from
-// doubles many values to an instruction; beside their five multiplies a step, the
-// conversions of the stream above made their time vary from run to run, seemingly with where
-// the process's stack lay (about one run in four came out a quarter slower). A block is read
-// whole before its first output is written.
-constexpr int32_t kBlock = 512;
+// The Rapid lanes keep their contiguous samples in registers from the caller's input to its
+// output: eight samples come in with one load, the first section's outputs reach the
+// second's lane kLag steps later paired by shuffles, and eight outputs leave with one store.
+// Through rings of doubles (two stores a step) or blocks converted between the steps, the
+// steps waited on the stores where a neighbour on the same core slowed them (a third slower
+// on some processors of a shared machine, from run to run), and the block edges, where one
+// section runs alone, cost time of their own. The recursions of a group of kLag steps take
+// only the outputs of the group before, so they need not wait for this group's output terms.
+// Each lane's arithmetic is that of RunSkewed, so the values are the same. A group reads its
+// eight samples before it writes the eight outputs of the group before, so in and out may be
+// one buffer.
+constexpr int32_t kLag = kEight;
 
-struct WriteDouble {
-  double* p;
-  void operator()(int32_t i, double y) const { p[i] = y; }
-};
+// Eight samples to doubles, two to a register, as LoadEight converts them.
+inline void LoadPairs(const int16_t* in, __m128d x[4]) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  const __m128i lo = _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16), hi = _mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16);
+  x[0] = _mm_cvtepi32_pd(lo);
+  x[1] = _mm_cvtepi32_pd(_mm_shuffle_epi32(lo, 0xEE));
+  x[2] = _mm_cvtepi32_pd(hi);
+  x[3] = _mm_cvtepi32_pd(_mm_shuffle_epi32(hi, 0xEE));
+}
 
-template <class T, class S>
-inline void RunSkewedBlocks(const T* in, T* out, int32_t count, std::tuple<S, S>& sections) {
-  alignas(32) double block[kBlock];
-  for (int32_t at = 0; at < count; at += kBlock) {
-    const int32_t n = count - at < kBlock ? count - at : kBlock;
-    for (int32_t i = 0; i < n; ++i) block[i] = double(in[at + i]);
-    // The next block's samples are fetched while this one's are filtered, so that reading
-    // and writing the caller's buffers is not a phase of its own.
-    for (int32_t i = n; i < 2 * n && at + i < count; i += int32_t(64 / sizeof(T))) {
-      __builtin_prefetch(in + at + i, 0);
-      __builtin_prefetch(out + at + i, 1);
+inline void LoadPairs(const float* in, __m128d x[4]) {
+  const __m128 a = _mm_loadu_ps(in), b = _mm_loadu_ps(in + 4);
+  x[0] = _mm_cvtps_pd(a);
+  x[1] = _mm_cvtps_pd(_mm_movehl_ps(a, a));
+  x[2] = _mm_cvtps_pd(b);
+  x[3] = _mm_cvtps_pd(_mm_movehl_ps(b, b));
+}
+
+// Eight outputs, two to a register, converted as ToShort (StoreBlock's plain path) or float()
+// converts each.
+inline void StorePairs(const __m128d y[4], int16_t* out) {
+  const __m128d hi = _mm_set1_pd(32767.0), lo = _mm_set1_pd(-32768.0);
+  auto two = [&](__m128d v) { return _mm_cvttpd_epi32(_mm_max_pd(_mm_min_pd(v, hi), lo)); };
+  const __m128i a = _mm_unpacklo_epi64(two(y[0]), two(y[1])), b = _mm_unpacklo_epi64(two(y[2]), two(y[3]));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packs_epi32(a, b));
+}
+
+inline void StorePairs(const __m128d y[4], float* out) {
+  _mm_storeu_ps(out, _mm_movelh_ps(_mm_cvtpd_ps(y[0]), _mm_cvtpd_ps(y[1])));
+  _mm_storeu_ps(out + 4, _mm_movelh_ps(_mm_cvtpd_ps(y[2]), _mm_cvtpd_ps(y[3])));
+}
+
+inline void StoreOne(double y, int16_t* out) { *out = ToShort(y); }
+inline void StoreOne(double y, float* out) { *out = float(y); }
+
+// count is at least 2 * kLag.
+template <class T>
+inline void RunLanesInRegisters(const T* in, T* out, int32_t count, std::tuple<SecondOrder, SecondOrder>& sections) {
+  constexpr int kPairs = kLag / 2;
+  SecondOrder one = std::get<0>(sections), two = std::get<1>(sections);
+  double lag[kLag];  // lag[t % kLag]: the first section's output of step t - kLag, outside the groups
+  for (int32_t t = 0; t < kLag; ++t) lag[t] = one(double(in[t]));
+  SecondOrderLanes lanes(one, two);
+  __m128d p[kPairs];  // at step t, the first section's outputs of steps t - kLag .. t - 1, two a register
+  for (int k = 0; k < kPairs; ++k) p[k] = _mm_loadu_pd(lag + 2 * k);
+  int32_t t = kLag;
+  for (; t + kLag <= count; t += kLag) {
+    __m128d x[kPairs];
+    LoadPairs(in + t, x);
+    typename SecondOrderLanes::Terms terms[kLag];
+    __m128d o[kLag];
+    auto input = [&](int j) { return j % 2 ? _mm_unpackhi_pd(x[j / 2], p[j / 2]) : _mm_unpacklo_pd(x[j / 2], p[j / 2]); };
+    // Each step's output after the next step's recursion (see SecondOrderLanes).
+    terms[0] = lanes.Advance(input(0));
+    for (int j = 1; j < kLag; ++j) {
+      terms[j] = lanes.Advance(input(j));
+      o[j - 1] = lanes.Output(terms[j - 1]);
     }
-    const ReadValue<Contiguous<const double>> read{{block}};
-    if (n >= 2 * kSkew)
-      RunSkewed(read, WriteDouble{block}, n, sections);
-    else
-      RunPipelined(read, WriteDouble{block}, n, sections);
-    StoreBlock(block, out + at, n);
+    o[kLag - 1] = lanes.Output(terms[kLag - 1]);
+    __m128d y[kPairs];
+    for (int k = 0; k < kPairs; ++k) {
+      p[k] = _mm_unpacklo_pd(o[2 * k], o[2 * k + 1]);
+      y[k] = _mm_unpackhi_pd(o[2 * k], o[2 * k + 1]);
+    }
+    StorePairs(y, out + t - kLag);
   }
+  // The last steps one at a time; t - kLag is a multiple of kLag here.
+  for (int k = 0; k < kPairs; ++k) _mm_storeu_pd(lag + 2 * k, p[k]);
+  for (; t < count; ++t) {
+    const __m128d o = lanes.Output(lanes.Advance(Lanes(double(in[t]), lag[t % kLag])));
+    lag[t % kLag] = Lane0(o);
+    StoreOne(Lane1(o), out + t - kLag);
+  }
+  lanes.Store(one, two);
+  for (t = count - kLag; t < count; ++t) StoreOne(two(lag[t % kLag]), out + t);
+  sections = std::tuple<SecondOrder, SecondOrder>(one, two);
 }
 
 template <class Read, class Write, class S>
@@ -498,7 +556,7 @@ inline void RunLanes(const ReadValue<Contiguous<const int16_t>>& read, const Wri
   if constexpr (std::is_same_v<S, FirstOrder>)
     RunSkewedStream(read.a.p, write.a.p, count, sections);
   else
-    RunSkewedBlocks(read.a.p, write.a.p, count, sections);
+    RunLanesInRegisters(read.a.p, write.a.p, count, sections);
 }
 template <class S>
 inline void RunLanes(const ReadValue<Contiguous<const float>>& read, const WriteFloat<Contiguous<float>>& write,
@@ -506,7 +564,7 @@ inline void RunLanes(const ReadValue<Contiguous<const float>>& read, const Write
   if constexpr (std::is_same_v<S, FirstOrder>)
     RunSkewedStream(read.a.p, write.a.p, count, sections);
   else
-    RunSkewedBlocks(read.a.p, write.a.p, count, sections);
+    RunLanesInRegisters(read.a.p, write.a.p, count, sections);
 }
 #endif
 
