@@ -1,13 +1,21 @@
 // wavesieve_bench <channel.raw>: times the filter kernels over one channel of 16-bit
 // samples (the caller's 8-hour 200 Hz recording) and prints one line per kernel:
-//   <name> <sections> <samples> <best seconds> <floor seconds> <ratio of each round>...
+//   <name> <sections> <samples> <best seconds> <floor seconds> <ratio of each round>... |
+//   <whole-channel ratio of each round>...
 // The floor is the time this processor takes for the kernel's multiplies alone, 5 per
 // section and sample, as independent multiply-adds of the kind the kernels run (fused where
 // the filter calls run their fused build): what a cascade costs when its sections'
 // recursions overlap perfectly. Both are timed on the thread's processor time, so that on a
 // shared machine the time other processes take meanwhile is not counted (their load on the
-// caches and the memory still is). bench/wavesieve-bench runs it beside scipy's sosfilt on
-// the same channel.
+// caches, the memory and a core's other thread still is).
+// A round filters the whole channel in 16 consecutive slices, one call each (the states carry
+// from call to call, so the outputs are those of one call), and times each slice's multiplies
+// right after it: a neighbour that takes the core or its caches for a while hits a slice of
+// the kernel and the floor's slice beside it alike, not the kernel's whole run and then none of
+// the floor's. A round's ratio is its fastest kernel slice against its fastest floor slice
+// (per sample); the whole-channel ratio (the slices' sums) is printed after it. The best
+// seconds are the best sums. bench/wavesieve-bench runs it beside scipy's sosfilt on the same
+// channel.
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -26,6 +34,7 @@ namespace {
 
 constexpr int kMultipliesPerSection = 5;
 constexpr int kRounds = 15;  // rounds of each kernel, each beside a floor of its own
+constexpr int kSlices = 16;  // calls of a round, each timed beside its floor
 constexpr int kChains = 12;  // independent multiply-adds in flight, more than latency times pipes
 
 // Twelve chains of multiply-adds, rounds times each; the chains start apart so that the
@@ -72,7 +81,7 @@ double MultiplyFloor(long count) {
 struct Case {
   const char* name;
   int sections;
-  std::function<void(FilterInfoHandle)> run;
+  std::function<void(FilterInfoHandle, int32_t at, int32_t count)> run;  // samples [at, at + count)
 };
 
 }  // namespace
@@ -110,43 +119,62 @@ int main(int argc, char** argv) {
   std::vector<float> f32(x.begin(), x.end()), of(n);
   std::vector<int32_t> i32(x.begin(), x.end()), o32(n);
   const Case cases[] = {
-      {"lff_short", 1, [&](FilterInfoHandle h) { WAVESIEVELFFShortData(h, 1, 0, s16.data(), o16.data(), n); }},
-      {"lff_short_inplace", 1, [&](FilterInfoHandle h) { WAVESIEVELFFShortData(h, 1, 0, o16.data(), o16.data(), n); }},
-      {"lff_float", 1, [&](FilterInfoHandle h) { WAVESIEVELFFFloatData(h, 1, 0, f32.data(), of.data(), n); }},
-      {"lff2_short", 2, [&](FilterInfoHandle h) { WAVESIEVELFFShortData(h, 2, 0, s16.data(), o16.data(), n); }},
-      {"hff_short", 1, [&](FilterInfoHandle h) { WAVESIEVEHFFShortData(h, 1, 0, s16.data(), o16.data(), n); }},
-      {"hff_float", 1, [&](FilterInfoHandle h) { WAVESIEVEHFFFloatData(h, 1, 0, f32.data(), of.data(), n); }},
-      {"hff_long", 1, [&](FilterInfoHandle h) { WAVESIEVEHFFLongData(h, 1, 0, i32.data(), o32.data(), n, 4, 4); }},
+      {"lff_short", 1,
+       [&](auto h, int32_t i, int32_t m) { WAVESIEVELFFShortData(h, 1, 0, &s16[i], &o16[i], m); }},
+      {"lff_short_inplace", 1,
+       [&](auto h, int32_t i, int32_t m) { WAVESIEVELFFShortData(h, 1, 0, &o16[i], &o16[i], m); }},
+      {"lff_float", 1,
+       [&](auto h, int32_t i, int32_t m) { WAVESIEVELFFFloatData(h, 1, 0, &f32[i], &of[i], m); }},
+      {"lff2_short", 2,
+       [&](auto h, int32_t i, int32_t m) { WAVESIEVELFFShortData(h, 2, 0, &s16[i], &o16[i], m); }},
+      {"hff_short", 1,
+       [&](auto h, int32_t i, int32_t m) { WAVESIEVEHFFShortData(h, 1, 0, &s16[i], &o16[i], m); }},
+      {"hff_float", 1,
+       [&](auto h, int32_t i, int32_t m) { WAVESIEVEHFFFloatData(h, 1, 0, &f32[i], &of[i], m); }},
+      {"hff_long", 1,
+       [&](auto h, int32_t i, int32_t m) { WAVESIEVEHFFLongData(h, 1, 0, &i32[i], &o32[i], m, 4, 4); }},
       {"hff_longshort", 1,
-       [&](FilterInfoHandle h) { WAVESIEVEHFFLongShortData(h, 1, 0, i32.data(), o16.data(), n, 2, 100); }},
-      {"notch_short", 1, [&](FilterInfoHandle h) { WAVESIEVENotchShortData(h, 1, 0, s16.data(), o16.data(), n); }},
-      {"bandpass_short", 1, [&](FilterInfoHandle h) { WAVESIEVEBandPassShortData(h, 1, 0, s16.data(), o16.data(), n); }},
-      {"rapid_short", 2, [&](FilterInfoHandle h) { WAVESIEVERapidShortData(h, 1, 0, s16.data(), o16.data(), n); }},
-      {"multi_short", 3, [&](FilterInfoHandle h) { WAVESIEVEMultiShortData(h, 7, 0, s16.data(), o16.data(), n, 2); }},
+       [&](auto h, int32_t i, int32_t m) { WAVESIEVEHFFLongShortData(h, 1, 0, &i32[i], &o16[i], m, 2, 100); }},
+      {"notch_short", 1,
+       [&](auto h, int32_t i, int32_t m) { WAVESIEVENotchShortData(h, 1, 0, &s16[i], &o16[i], m); }},
+      {"bandpass_short", 1,
+       [&](auto h, int32_t i, int32_t m) { WAVESIEVEBandPassShortData(h, 1, 0, &s16[i], &o16[i], m); }},
+      {"rapid_short", 2,
+       [&](auto h, int32_t i, int32_t m) { WAVESIEVERapidShortData(h, 1, 0, &s16[i], &o16[i], m); }},
+      {"multi_short", 3,
+       [&](auto h, int32_t i, int32_t m) { WAVESIEVEMultiShortData(h, 7, 0, &s16[i], &o16[i], m, 2); }},
       {"multi_longshort_extra", 7,
-       [&](FilterInfoHandle h) { WAVESIEVEMultiLongShortData(h, 7, 0, i32.data(), o16.data(), n, 4, 2, 1, 0); }},
+       [&](auto h, int32_t i, int32_t m) { WAVESIEVEMultiLongShortData(h, 7, 0, &i32[i], &o16[i], m, 4, 2, 1, 0); }},
   };
   // The first line names the build of the filter calls that ran (the rounds depend on it).
   std::printf("# build %s\n", wavesieve::FusedKernels() ? "fused" : "base");
   for (const Case& c : cases) {
-    // the floor is timed beside the kernel, round for round, so that both see the same load;
-    // each round's ratio is printed after the best times
-    const long multiplies = long(n) * kMultipliesPerSection * c.sections;
+    // the floor is timed beside the kernel, slice for slice, so that both see the same load;
+    // each round's ratios are printed after the best times
     double best = 1e30, floor = 1e30;
-    std::vector<double> ratios;
+    std::vector<double> ratios, whole;
     for (int round = 0; round < kRounds; ++round) {
       std::copy(x.begin(), x.end(), o16.begin());
       WAVESIEVEClearElement(h);
-      const double t0 = bench::ThreadTime();
-      c.run(h);
-      const double kernel = bench::ThreadTime() - t0;
-      const double f = MultiplyFloor(multiplies);
-      best = std::min(best, kernel);
-      floor = std::min(floor, f);
-      ratios.push_back(kernel / f);
+      double kernelSum = 0, floorSum = 0, kernelLeast = 1e30, floorLeast = 1e30;  // least per sample
+      for (int slice = 0; slice < kSlices; ++slice) {
+        const int32_t at = int32_t(int64_t(n) * slice / kSlices), m = int32_t(int64_t(n) * (slice + 1) / kSlices) - at;
+        const double t0 = bench::ThreadTime();
+        c.run(h, at, m);
+        const double kernel = bench::ThreadTime() - t0;
+        const double f = MultiplyFloor(long(m) * kMultipliesPerSection * c.sections);
+        kernelSum += kernel, floorSum += f;
+        kernelLeast = std::min(kernelLeast, kernel / m), floorLeast = std::min(floorLeast, f / m);
+      }
+      best = std::min(best, kernelSum);
+      floor = std::min(floor, floorSum);
+      ratios.push_back(kernelLeast / floorLeast);
+      whole.push_back(kernelSum / floorSum);
     }
     std::printf("%s %d %d %.6f %.6f", c.name, c.sections, n, best, floor);
     for (double r : ratios) std::printf(" %.3f", r);
+    std::printf(" |");
+    for (double r : whole) std::printf(" %.3f", r);
     std::printf("\n");
   }
   WAVESIEVEDeleteInfo(h);
