@@ -464,8 +464,8 @@ inline void RunSkewedStream(const T* in, T* out, int32_t count, std::tuple<S, S>
 // section runs alone, cost time of their own. The recursions of a group of kLag steps take
 // only the outputs of the group before, so they need not wait for this group's output terms.
 // Each lane's arithmetic is that of RunSkewed, so the values are the same. A group reads its
-// eight samples before it writes the eight outputs of the group before, so in and out may be
-// one buffer.
+// eight samples before it writes the outputs of the eight the group before read, so in and
+// out may be one buffer.
 constexpr int32_t kLag = kEight;
 
 // Eight samples to doubles, two to a register, as LoadEight converts them.
