@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -422,6 +423,24 @@ TEST_F(ReportTest, TheReopenedTracesAreBoundToTheRunsChannels) {
   const int unbound = TraceStrokes(w);
   BRKITSetTrendInfo(resp, RESPTREND_CHANNEL, effort, 0, chest);
   EXPECT_GT(drawn, unbound) << "the Resp Effort trace draws nothing";
+}
+
+// The by-position tables of the reopened night: the recording's position channel gives the
+// record its level table when the roles are matched, and the supine sleep is the truth's (its
+// three supine stretches hold 200 min of the night, 11.5 min of them before sleep onset).
+TEST_F(ReportTest, TheByPositionTablesAreTheNights) {
+  HENHMETAFILE emf = Page(2);
+  const EmfRecords r = RecordsOf(emf);
+  DeleteEnhMetaFile(emf);
+  EXPECT_TRUE(r.HasText("Respiratory indexes (supine) %TST")) << r.AllTexts();
+  EXPECT_TRUE(r.HasText("Respiratory indexes (other) %TST"));
+  const std::string all = r.AllTexts();
+  const size_t supine = all.find("Respiratory indexes (supine) %TST|");
+  ASSERT_NE(supine, std::string::npos);
+  const size_t time = all.find("Position Time(min)|", supine);
+  ASSERT_NE(time, std::string::npos);
+  const double minutes = std::atof(all.c_str() + time + std::strlen("Position Time(min)|"));
+  EXPECT_NEAR(minutes, 200.05 - 11.5, 3.0) << all.substr(time, 40);
 }
 
 // The EMG inhibition page of a night whose chin EMG trend the user chose, with a level: the
