@@ -1,6 +1,10 @@
 // The apply of one family of imported events into BREATHKIT.
 #include "plugins/airscan/eventapply.h"
 
+#include <map>
+#include <utility>
+#include <vector>
+
 namespace airscan_plug {
 
 namespace {
@@ -42,6 +46,37 @@ int32_t ApplyEventFamily(HRESPINFO info, const EventImport& im, int family, cons
   } else {
     BRKITCalculatePLMsGroup(info, plm.minimumCount, plm.minimumInterval, plm.maximumInterval);
     BRKITRestructSectionPLMs(info);
+  }
+  return n;
+}
+
+int32_t MeasureEventSaO2(HRESPINFO info, const SaO2Source& src) {
+  struct Kept {
+    int32_t code, start, duration, extra;
+  };
+  std::vector<Kept> kept;
+  for (int32_t i = 0, n = BRKITGetRespIndexCount(info); i < n; ++i) {
+    Kept k{};
+    k.code = BRKITGetRespIndexData(info, i, &k.start, &k.duration, &k.extra);
+    kept.push_back(k);
+  }
+  if (kept.empty()) return 0;
+  // BREATHKIT measures while it lists the code buffer's runs again (no hypopnea is dropped for
+  // a small fall here); the measures go back onto the events as they were.
+  BRKITCalculateRespIndex(info, 0, src.seconds ? src.channel : -1, src.seconds, src.hypoFall, src.nadirDelay,
+                          src.physSpan, src.digSpan, src.physMin, src.digMin, src.records);
+  std::map<std::pair<int32_t, int32_t>, int32_t> measured;
+  for (int32_t i = 0, n = BRKITGetRespIndexCount(info); i < n; ++i) {
+    int32_t start = 0, duration = 0, extra = 0;
+    BRKITGetRespIndexData(info, i, &start, &duration, &extra);
+    if (extra != 0) measured[{start, duration}] = extra;
+  }
+  BRKITSetInfo(info, RESPINFO_INDEXCOUNT, 0, int32_t(kept.size()));
+  int32_t n = 0;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    Kept k = kept[i];
+    if (const auto it = measured.find({k.start, k.duration}); it != measured.end()) k.extra = it->second, ++n;
+    BRKITSetRespIndexData(info, int32_t(i), k.code, k.start, k.duration, k.extra);
   }
   return n;
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -45,8 +46,26 @@ void DebugLine(void*, const char* text) { PaneUtilDebugText(text); }
 
 // What follows the apply of one family: the body positions of the respiratory events while
 // the run's per-second records are there, the windows showing the family, the figures.
+// The saturation at the imported respiratory events, from the run's records of the SaO2 channel
+// when this session analysed the night, else from the stored SaO2 trend.
+void ImportedEventSaO2(Plugin& p) {
+  const airscan::RespEngineState& s = p.info.engine;
+  SaO2Source src;
+  src.hypoFall = s.cond.hypoSaO2DownLevel;
+  src.nadirDelay = s.cond.hypoSaO2Delay;
+  const airscan::RespAnalyChannel* sao2 = s.ChannelOf(airscan::ROLE_SAO2);
+  if (sao2 && s.secondCursor >= 1 && !s.secondBlock.empty()) {
+    src.channel = s.roleChannel[airscan::ROLE_SAO2];
+    src.seconds = s.secondBlock.data();
+    src.records = int32_t(std::min<size_t>(size_t(s.secondCount), s.secondBlock.size()));
+    src.physSpan = sao2->calEU, src.digSpan = sao2->calVU, src.physMin = sao2->offsetCal, src.digMin = sao2->offsetAD;
+  }
+  MeasureEventSaO2(p.Resp(), src);
+}
+
 void AfterApply(Plugin& p, int family) {
   if (family == 0) {
+    ImportedEventSaO2(p);
     RespAnalyPositionsFromRecords(p);
     RefreshTargets(p, REFRESH_RESP | REFRESH_LOG);
     RespAnalyRecalcReport(p);

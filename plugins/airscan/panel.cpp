@@ -255,6 +255,8 @@ void RespAnalyRecalcReport(Plugin& p) {
     if (r.recordState > 0 || !r.engine.secondBlock.empty()) BRKITCalculateRespReportInfo(info, hyp, 0);
     BRKITCalculatePLMsReportInfo(info, hyp, r.engine.cond.legMinInterval, r.engine.cond.legMaxInterval);
     BRKITCalculateSaO2ReportInfo(info, hyp);
+    // The EMG inhibition page reads these figures: without them it prints its title alone.
+    if (r.emgTrendEnable) BRKITCalculateEMGTrendReportInfo(info, hyp);
   }
   for (int k = 0; k < 4; ++k) {
     IndexField f;

@@ -10,8 +10,11 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "breathkit.h"
+#include "libs/airscan_engine/realports.h"
+#include "libs/airscan_engine/roles.h"
 #include "plugins/airscan/feedchannel.h"
 #include "plugins/airscan/reportprint.h"
 #include "plugins/airscan/trendconds.h"
@@ -40,6 +43,10 @@ class ReportNight {
     BRKITSetInfo(resp_, RESPINFO_EPOCHTIME, 0, epochTime);
     BRKITSetInfo(resp_, RESPINFO_RECORDSECONDS, 0, epochs * epochTime);
     for (int i = 0; i < 6; ++i) BRKITSetInfo(resp_, RESPINFO_STARTTIME, i, NSLEEPCHARTGetInfo(hyp_, HYPINFO_STARTTIME, i));
+    // The recording's base rate, as the viewer answers it before the result files open: the
+    // limb-movement figures convert the score start offset by it and give nothing without it.
+    if (recording && !ReadChannelTable(recording, viewerInf)) return;
+    BRKITSetInfo(resp_, RESPINFO_SAMPLERATE, 0, plug_->engine.sampleRate);
     BRKITCreateRespBuffer(resp_, epochs);
     BRKITCreateRespIndexData(resp_, 0);
     BRKITCreateArousalIndexData(resp_, 0);
@@ -47,10 +54,8 @@ class ReportNight {
     BRKITSetStageTrendHandle(resp_, hyp_);
     BRKITSetOnsetTimeInfo(resp_, hyp_);
     if (BRKITOpenRespData(resp_, rsp, rtd) != 1) return;
-    if (rtd && !BindStoredTraces(recording, viewerInf)) return;
-    BRKITCalculateRespReportInfo(resp_, hyp_, 0);
-    BRKITCalculatePLMsReportInfo(resp_, hyp_, plug_->engine.cond.legMinInterval, plug_->engine.cond.legMaxInterval);
-    BRKITCalculateSaO2ReportInfo(resp_, hyp_);
+    if (rtd) BindStoredTraces();
+    Recalculate();
     BRKITSetInfo(resp_, RESPINFO_VIEWMINUTES, 0, 480);
     ok_ = true;
   }
@@ -116,36 +121,72 @@ class ReportNight {
     return trend_ != nullptr;
   }
   HWND trendWindow() const { return trend_; }
+  // The plug-in's record as the night left it: its channel table, roles and trend condition.
+  const RespAnalyInfo& plugin() const { return *plug_; }
+
+  // The user's EMG inhibition set-up: "EMG Trend Enable" (1120) from the menu of trace k's
+  // window (made by Lend) and a level in hundredths of a microvolt from "EMG Trend Level
+  // Setup..", with the layout's EMGTrendEnable on; the report figures follow.
+  bool ChooseEmgTrend(int trace, int32_t level) {
+    HWND w = trend_ ? GetDlgItem(trend_, kTraceWindowId + trace) : nullptr;
+    if (!w) return false;
+    BRKITSetInfo(resp_, RESPINFO_EMGTRENDENABLE, 0, 1);
+    SendMessageA(w, WM_COMMAND, 1120, 0);
+    BRKITSetInfo(resp_, RESPINFO_EMGLEVEL, 0, level);
+    Recalculate();
+    return BRKITGetInfo(resp_, RESPINFO_EMGTRENDSLOT, 0) == trace + 1;
+  }
 
  private:
-  // What the plug-in does when a result file with stored trends opens: the trend condition
-  // fetched from the slots, the conditions pushed and the traces bound to the recording's
-  // channels with their calibration (the trend file keeps none).
-  bool BindStoredTraces(const char* recording, const char* viewerInf) {
+  // The channel table and base rate the viewer hands the plug-in for the recording.
+  bool ReadChannelTable(const char* recording, const char* viewerInf) {
     RespAnalyInfo& r = *plug_;
-    if (BRKITGetTrendInfo(resp_, RESPTREND_SLOTCOUNT, 0, 0) == 0) return true;
-    RespTrendFetchCondition(r, resp_);
-    if (recording) {
-      stagewise_run::FeedOptions feed;
-      if (viewerInf) feed.baseFile = viewerInf;
-      stagewise_run::PageFeeder feeder;
-      std::string error;
-      if (!feeder.Open(recording, feed, &error)) {
-        std::fprintf(stderr, "%s: %s\n", recording, error.c_str());
-        return false;
-      }
-      const auto& table = feeder.ChannelTable();
-      r.engine.channelCount = int32_t(std::min<size_t>(table.size(), size_t(kMaxChannels)));
-      for (size_t i = 0; i < size_t(r.engine.channelCount); ++i) r.engine.channels[i] = FeedChannelOf(table[i]);
+    stagewise_run::FeedOptions feed;
+    if (viewerInf) feed.baseFile = viewerInf;
+    stagewise_run::PageFeeder feeder;
+    std::string error;
+    if (!feeder.Open(recording, feed, &error)) {
+      std::fprintf(stderr, "%s: %s\n", recording, error.c_str());
+      return false;
     }
-    RespPushRecordConditions(r, resp_, true);
+    const auto& table = feeder.ChannelTable();
+    r.engine.channelCount = int32_t(std::min<size_t>(table.size(), size_t(kMaxChannels)));
+    for (size_t i = 0; i < size_t(r.engine.channelCount); ++i) {
+      r.engine.channels[i] = FeedChannelOf(table[i]);
+      channelTable_.push_back(r.engine.channels[i]);
+    }
+    r.engine.sampleRate = feeder.SampleRate();
     return true;
+  }
+
+  // What the plug-in does when a result file with stored trends opens: the trend condition
+  // fetched from the slots, the channel roles matched (the effort trace takes the chest and
+  // abdomen roles' channels), then the traces bound to the recording's channels with their
+  // calibration (the trend file keeps none).
+  void BindStoredTraces() {
+    RespAnalyInfo& r = *plug_;
+    if (BRKITGetTrendInfo(resp_, RESPTREND_SLOTCOUNT, 0, 0) == 0) return;
+    RespTrendFetchCondition(r, resp_);
+    airscan::BreathKitRecord record(resp_);
+    airscan::ChannelTableHost host(r.engine, channelTable_);
+    const airscan::EnginePorts ports{nullptr, nullptr, &record, &host, nullptr};
+    if (!airscan::RespAutoChannelSearch(r.engine, ports)) airscan::RespEngineApplyCondition(r.engine, ports);
+    RespPushRecordConditions(r, resp_, true);
+  }
+
+  // The report figures, in the plug-in's order; the EMG inhibition only with its trend chosen.
+  void Recalculate() {
+    BRKITCalculateRespReportInfo(resp_, hyp_, 0);
+    BRKITCalculatePLMsReportInfo(resp_, hyp_, plug_->engine.cond.legMinInterval, plug_->engine.cond.legMaxInterval);
+    BRKITCalculateSaO2ReportInfo(resp_, hyp_);
+    if (BRKITGetInfo(resp_, RESPINFO_EMGTRENDENABLE, 0)) BRKITCalculateEMGTrendReportInfo(resp_, hyp_);
   }
 
   HHYPINFO hyp_ = nullptr;
   HRESPINFO resp_ = nullptr;
   HWND trend_ = nullptr;
   std::unique_ptr<RespAnalyInfo> plug_;
+  std::vector<airscan::RespAnalyChannel> channelTable_;
   bool fixedSlots_ = false;
   bool ok_ = false;
 };

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -328,6 +330,151 @@ TEST_F(ReportTest, TheOxygenationSummaryIsTheNights) {
   EXPECT_TRUE(r.HasTextPart(item(RESPITEM_SAO2MEAN))) << "the mean on the desaturation page: " << item(RESPITEM_SAO2MEAN);
 }
 
+// The runner's figures of the demo night, written beside its result file.
+std::string RunnerFigures() {
+  std::string path = AIRSCAN_DEMO_RSP;
+  path.replace(path.rfind("demo-night.RSP"), 14, "figures.json");
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+double RunnerNumber(const std::string& figures, const std::string& key) {
+  const size_t at = figures.find("\"" + key + "\": ");
+  return at == std::string::npos ? -1 : std::atof(figures.c_str() + at + key.size() + 4);
+}
+// The channel the runner gave a role ("Chest=Thorax, ...").
+std::string RunnerRole(const std::string& figures, const std::string& role) {
+  const size_t at = figures.find(role + "=");
+  if (at == std::string::npos) return "";
+  const size_t from = at + role.size() + 1;
+  return figures.substr(from, figures.find_first_of(",\"", from) - from);
+}
+
+// The strokes one trace window draws on a page of its own.
+int TraceStrokes(HWND trace) {
+  HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+  RECT r{0, 0, 1600, 200};
+  SendMessageA(trace, RVW_DRAW, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(&r));
+  HENHMETAFILE emf = CloseEnhMetaFile(dc);
+  const EmfRecords rec = ReadEmfRecords(emf);
+  DeleteEnhMetaFile(emf);
+  return rec.polylines + rec.lines;
+}
+
+int TraceOfMode(const RespAnalyInfo& r, int16_t mode) {
+  for (int k = 0; k < std::min<int>(r.trend.useTrend, kUserTraces); ++k)
+    if (r.trend.traces[k].mode == mode) return k;
+  return -1;
+}
+
+// The limb-movement figures of the reopened night are the runner's: the PLM index on the
+// trend summary's key figures and in the periodic limb movement summary's table.
+TEST_F(ReportTest, TheLimbMovementFiguresAreTheRunners) {
+  const double runner = RunnerNumber(RunnerFigures(), "plmi");
+  ASSERT_GT(runner, 5.0) << "the demo night has limb movements in series";
+  char text[256] = {};
+  RespReportCsvItem(Source(), 440, text, sizeof text);  // the key figures' "PLM index"
+  EXPECT_NEAR(std::atof(text), runner, 0.3) << text;
+  char index[BRKIT_ITEMTEXT_CAP] = {};
+  BRKITGetReportItemText(night_->resp(), hyp_, 0, RESPITEM_PLMINDEXPERTST, index);
+  EXPECT_NEAR(std::atof(index), runner, 0.3) << index;
+  HENHMETAFILE trend = Page(4);
+  EXPECT_TRUE(RecordsOf(trend).HasText(text)) << "the trend summary's PLM index: " << text;
+  DeleteEnhMetaFile(trend);
+  HENHMETAFILE plm = Page(5);
+  const EmfRecords r = RecordsOf(plm);
+  DeleteEnhMetaFile(plm);
+  char total[BRKIT_ITEMTEXT_CAP] = {};
+  BRKITGetReportItemText(night_->resp(), hyp_, 0, RESPITEM_PLMSELECTED, total);
+  EXPECT_GT(std::atoi(total), 40) << "limb movements in series: " << total;
+  EXPECT_TRUE(r.HasTextPart(index)) << "the PLM summary's index: " << index << "\n" << r.AllTexts();
+}
+
+// The night reopened with its trend file binds the effort trace to the chest and abdomen
+// channels the run used (the channel roles are matched before the traces are bound), and its
+// window draws the stored points; the HR trace keeps the ECG channel.
+TEST_F(ReportTest, TheReopenedTracesAreBoundToTheRunsChannels) {
+  const std::string figures = RunnerFigures();
+  const RespAnalyInfo& plug = night_->plugin();
+  auto channelOf = [&](const std::string& label) {
+    for (int c = 0; c < plug.engine.channelCount; ++c)
+      if (label == plug.engine.channels[size_t(c)].label) return c;
+    return -1;
+  };
+  const int chest = channelOf(RunnerRole(figures, "Chest")), abdomen = channelOf(RunnerRole(figures, "Abdomen"));
+  ASSERT_GE(chest, 0) << figures;
+  ASSERT_GE(abdomen, 0) << figures;
+  ASSERT_NE(chest, abdomen);
+  HRESPINFO resp = night_->resp();
+  const int effort = TraceOfMode(plug, TRACE_RESPCORRELATE);
+  ASSERT_GE(effort, 0) << "the factory trends hold a Resp Effort trace";
+  EXPECT_EQ(BRKITGetTrendInfo(resp, RESPTREND_CHANNEL, effort, 0), chest);
+  EXPECT_EQ(BRKITGetTrendInfo(resp, RESPTREND_CHANNEL, effort, 1), chest);
+  EXPECT_EQ(BRKITGetTrendInfo(resp, RESPTREND_CHANNEL, effort, 2), abdomen);
+  const int hr = TraceOfMode(plug, TRACE_HR);
+  ASSERT_GE(hr, 0);
+  EXPECT_EQ(BRKITGetTrendInfo(resp, RESPTREND_CHANNEL, hr, 0), channelOf(RunnerRole(figures, "ECG")));
+  // The effort trace's window draws its points; unbound, as the reopen left it, only its frame.
+  HWND w = GetDlgItem(trend_, kTraceWindowId + effort);
+  ASSERT_NE(w, nullptr);
+  const int drawn = TraceStrokes(w);
+  BRKITSetTrendInfo(resp, RESPTREND_CHANNEL, effort, 0, -1);
+  const int unbound = TraceStrokes(w);
+  BRKITSetTrendInfo(resp, RESPTREND_CHANNEL, effort, 0, chest);
+  EXPECT_GT(drawn, unbound) << "the Resp Effort trace draws nothing";
+}
+
+// The by-position tables of the reopened night: the recording's position channel gives the
+// record its level table when the roles are matched, and the supine sleep is the truth's (its
+// three supine stretches hold 200 min of the night, 11.5 min of them before sleep onset).
+TEST_F(ReportTest, TheByPositionTablesAreTheNights) {
+  HENHMETAFILE emf = Page(2);
+  const EmfRecords r = RecordsOf(emf);
+  DeleteEnhMetaFile(emf);
+  EXPECT_TRUE(r.HasText("Respiratory indexes (supine) %TST")) << r.AllTexts();
+  EXPECT_TRUE(r.HasText("Respiratory indexes (other) %TST"));
+  const std::string all = r.AllTexts();
+  const size_t supine = all.find("Respiratory indexes (supine) %TST|");
+  ASSERT_NE(supine, std::string::npos);
+  const size_t time = all.find("Position Time(min)|", supine);
+  ASSERT_NE(time, std::string::npos);
+  const double minutes = std::atof(all.c_str() + time + std::strlen("Position Time(min)|"));
+  EXPECT_NEAR(minutes, 200.05 - 11.5, 3.0) << all.substr(time, 40);
+}
+
+// The EMG inhibition page of a night whose chin EMG trend the user chose, with a level: the
+// graph of that trend and the inhibition figures by stage.
+TEST_F(ReportTest, TheEmgInhibitionPageShowsTheChosenTrend) {
+  HENHMETAFILE before = Page(8);
+  const EmfRecords none = RecordsOf(before);
+  DeleteEnhMetaFile(before);
+  const int emg = [&] {
+    const RespAnalyInfo& plug = night_->plugin();
+    for (int k = 0; k < std::min<int>(plug.trend.useTrend, kUserTraces); ++k)
+      if (plug.trend.traces[k].mode == TRACE_BIOSIGNAL && plug.trend.traces[k].selSignal == 6) return k;
+    return -1;
+  }();
+  ASSERT_GE(emg, 0) << "the factory trends hold the chin EMG";
+  ASSERT_TRUE(night_->ChooseEmgTrend(emg, 1000));
+  info_.emgTrendEnable = 1;
+  HENHMETAFILE after = Page(8);
+  const EmfRecords r = RecordsOf(after);
+  DeleteEnhMetaFile(after);
+  EXPECT_GT(r.polylines + r.lines, none.polylines + none.lines) << "the EMG trend's graph";
+  // REM atonia: the chin EMG lies lower in REM than in NREM sleep, and more of REM below 10 uV.
+  auto item = [&](int32_t it) {
+    char text[BRKIT_ITEMTEXT_CAP] = {};
+    BRKITGetReportItemText(night_->resp(), hyp_, 0, it, text);
+    return std::string(text);
+  };
+  const std::string remShare = item(RESPITEM_EMGINHIBITEDSHARE + 1), nremShare = item(RESPITEM_EMGINHIBITEDSHARE);
+  EXPECT_LT(std::atof(item(RESPITEM_EMGMEAN + 1).c_str()), std::atof(item(RESPITEM_EMGMEAN).c_str()) / 2)
+      << "REM " << item(RESPITEM_EMGMEAN + 1) << " NREM " << item(RESPITEM_EMGMEAN);
+  EXPECT_GT(std::atof(remShare.c_str()), std::atof(nremShare.c_str()) + 10.0) << remShare << " " << nremShare;
+  EXPECT_TRUE(r.HasTextPart(remShare)) << "the REM inhibition on the page: " << remShare << "\n" << r.AllTexts();
+}
+
 TEST_F(ReportTest, BlocksFollowTheirKeysAndThePageKind) {
   Ini(layout_, "PRINTCOND1", "TrendGraphPos", "0,190,1000,400");  // not a block of page 0
   Ini(layout_, "PRINTCOND1", "RespGraphPos", "520,785");          // two values: no graph
@@ -471,6 +618,12 @@ TEST_F(ReportTest, CsvOutWritesTheValuesWithoutZeroBytes) {
 // The pages as the clinic gets them: every page kind printed on the virtual printer, in
 // English and in Japanese.
 TEST_F(ReportTest, PicturesOfEveryPageKind) {
+  // The technician chose the chin EMG trend for the inhibition page, with a level of 10 uV.
+  const int emg = TraceOfMode(night_->plugin(), TRACE_BIOSIGNAL);
+  ASSERT_GE(emg, 0);
+  ASSERT_EQ(night_->plugin().trend.traces[emg].selSignal, 6) << "the first bio signal trace is the chin EMG";
+  ASSERT_TRUE(night_->ChooseEmgTrend(emg, 1000));
+  info_.emgTrendEnable = 1;
   for (bool japanese : {false, true}) {
     WriteLayout(japanese);
     Patients(japanese);

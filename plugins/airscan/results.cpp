@@ -131,8 +131,10 @@ uint16_t RespAnalyOpenResultFiles(Plugin& p, int selector, int set, const char* 
       ReadTrendCondition(r);
       TraceChannels(r);
     }
+    // The roles first: the effort trace is bound to the chest and abdomen roles' channels, and
+    // a push before the matching would leave it (and the report's effort graph) without data.
+    if (!airscan::RespAutoChannelSearch(r.engine, p.Ports())) airscan::RespEngineApplyCondition(r.engine, p.Ports());
     RespAnalyPushConditions(p, stored);
-    airscan::RespAutoChannelSearch(r.engine, p.Ports());
     RefreshChannelPanel(p);
     if (!r.pesEnabled) r.showPes = 0;
   }

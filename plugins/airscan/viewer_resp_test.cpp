@@ -67,6 +67,31 @@ int PositionedEvents(HRESPINFO info) {
   return n;
 }
 
+// Respiratory events that carry the saturation at the event (the event table's SaO2 column).
+int SaturatedEvents(HRESPINFO info) {
+  int n = 0;
+  for (int32_t i = 0, count = BRKITGetRespIndexCount(info); i < count; ++i) {
+    int32_t start = 0, duration = 0, extra = 0;
+    BRKITGetRespIndexData(info, i, &start, &duration, &extra);
+    n += (extra & 0xFFFF) != 0 && ((extra >> 16) & 0xFFFF) != 0;
+  }
+  return n;
+}
+
+// What binds each used trend slot to the recording: its channels (main, chest, abdomen) and
+// the main source's rate and calibration.
+std::vector<int32_t> TraceBindings(HRESPINFO info) {
+  std::vector<int32_t> b;
+  const int32_t used = BRKITGetTrendInfo(info, RESPTREND_SLOTCOUNT, 0, 0);
+  for (int32_t k = 0; k < used && k < 16; ++k) {
+    b.push_back(BRKITGetTrendInfo(info, RESPTREND_MODE, k, 0));
+    for (int sub = 0; sub < 3; ++sub) b.push_back(BRKITGetTrendInfo(info, RESPTREND_CHANNEL, k, sub));
+    for (int item : {RESPTREND_WAVERATE, RESPTREND_PHYSSPAN, RESPTREND_DIGSPAN, RESPTREND_PHYSMIN, RESPTREND_DIGMIN})
+      b.push_back(BRKITGetTrendInfo(info, item, k, 0));
+  }
+  return b;
+}
+
 // The build's program folder (the test's own), whatever the current folder has become.
 std::string TestFolder() {
   char exe[MAX_PATH] = {};
@@ -328,6 +353,9 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
     CopyFileA((batch + "\\NIGHT1.RTD").c_str(), "airscan-batch-NIGHT1.RTD", FALSE);
   }
   EXPECT_GT(BRKITGetRespIndexCount(info), 0);
+  // The trend traces as the fresh analysis bound them: a reopen binds them the same.
+  const std::vector<int32_t> freshBindings = TraceBindings(info);
+  ASSERT_FALSE(freshBindings.empty());
   // The run's channel table keeps the recording's position channel: the events carry their
   // body positions (the event table's "Pos." column).
   int positioned = PositionedEvents(info);
@@ -356,6 +384,8 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
   EXPECT_EQ(BRKITGetInfo(info, RESPINFO_INDEXCOUNT, 2), 85);
   positioned = PositionedEvents(info);
   EXPECT_EQ(positioned, 122) << "every imported event takes its body position";
+  // ... and the saturation at it from the run's SpO2 records (the table's Min-SaO2/Max-SaO2).
+  EXPECT_GT(SaturatedEvents(info), 110) << "imported events without their SaO2";
   ahi = FieldText(resp, kAhiField), ari = FieldText(resp, kArIField);
   // 122 apnoeas and hypopnoeas and 102 arousals in 454.5 min of sleep.
   EXPECT_NEAR(std::atof(ahi.c_str()), 16.1, 0.05) << ahi;
@@ -382,6 +412,10 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
   EXPECT_EQ(PositionedEvents(info), positioned) << "the stored body positions were read";
   EXPECT_EQ(FieldText(resp, kAhiField), ahi) << "the stored indices are shown before any run";
   EXPECT_EQ(FieldText(resp, kArIField), ari);
+  // The stored traces bound again to the recording's channels as the run bound them: the
+  // effort trace to the chest and abdomen, the HR trace to the ECG.
+  EXPECT_EQ(TraceBindings(info), freshBindings) << "the reopened night's traces are not the run's";
+  EXPECT_GT(SaturatedEvents(info), 110) << "the stored events keep their SaO2";
   {
     // The report's oxygenation figures from the stored trends, their channels bound again from
     // the recording: the oximeter's baseline in the mid 90s, as the report test's night shows.
