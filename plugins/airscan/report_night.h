@@ -12,6 +12,8 @@
 #include <string>
 
 #include "breathkit.h"
+#include "libs/airscan_engine/realports.h"
+#include "libs/airscan_engine/roles.h"
 #include "plugins/airscan/feedchannel.h"
 #include "plugins/airscan/reportprint.h"
 #include "plugins/airscan/trendconds.h"
@@ -139,6 +141,12 @@ class ReportNight {
       for (size_t i = 0; i < size_t(r.engine.channelCount); ++i) r.engine.channels[i] = FeedChannelOf(table[i]);
     }
     RespPushRecordConditions(r, resp_, true);
+    if (recording) {
+      // The open's channel search, which also hands the record its body-position names.
+      airscan::BreathKitRecord record(resp_);
+      airscan::ChannelTableHost host(r.engine, {r.engine.channels.begin(), r.engine.channels.begin() + r.engine.channelCount});
+      airscan::RespAutoChannelSearch(r.engine, airscan::EnginePorts{nullptr, nullptr, &record, &host, nullptr});
+    }
     return true;
   }
 

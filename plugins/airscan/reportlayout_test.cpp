@@ -264,6 +264,83 @@ TEST(RespReportTables, SixLinesInOneHundredTwentyUnitsGiveRowsOfTwenty) {
   EXPECT_EQ(steps.back().font, 8);
 }
 
+// The index table's figures in columns of different widths, measured at 10 units a character:
+// a column that holds its padded figures keeps them; a narrower one takes the same number of
+// trailing spaces off every figure, so the figures end on one line; left and centred cells and
+// the figures of a column without a right edge stay as written.
+TEST(RespReportTables, RightAlignedFiguresKeepOneRightEdgeDownTheirColumn) {
+  const std::string text =
+      "Respiratory indexes\r\n \t@Total\t@Obstructive\r\n"
+      "Apnea Index(%TST)\t>12.1        \t>7.1        \t>3.2        \r\n"
+      "Hypopnea Index(%TST)\t>4.0        \t>4.0        \t>0.0        \r\n";
+  const ReportTextWidth tenEach = [](const std::string& t) { return int32_t(t.size()) * 10; };
+  struct Case {
+    int32_t columnWidth;      // of the two figure columns, units
+    const char* total[2];     // the Total column's cells as drawn
+    const char* obstructive;  // the Obstructive cell of the hypopnea row
+  };
+  const Case cases[] = {
+      {200, {"12.1        ", "4.0        "}, "4.0        "},  // everything fits: as written
+      // 12 characters in 118 units: one space off each Total figure; Obstructive's 11 fit
+      {120, {"12.1       ", "4.0       "}, "4.0        "},
+      {80, {"12.1   ", "4.0   "}, "4.0    "},  // 78 units: five spaces off Total's, four off Obstructive's
+      {30, {"12.1", "4.0"}, "4.0"},                          // no padding left, the figure as it is
+  };
+  for (const Case& c : cases) {
+    const std::vector<int32_t> columns = {0, 300, 300 + c.columnWidth, 300 + 2 * c.columnWidth, 1000};
+    std::vector<ReportTableCell> cells = TokenizeReportTable(text.data(), text.size());
+    FitRightAlignedColumns(cells, columns, tenEach);
+    auto at = [&](int32_t row, int32_t column) {
+      for (const ReportTableCell& cell : cells)
+        if (cell.row == row && cell.column == column) return cell.text;
+      return std::string("?");
+    };
+    EXPECT_EQ(at(2, 1), c.total[0]) << c.columnWidth;
+    EXPECT_EQ(at(3, 1), c.total[1]) << c.columnWidth;
+    EXPECT_EQ(at(3, 2), c.obstructive) << c.columnWidth;
+    // the trailing spaces left are the same in both rows: one right edge for the figures
+    EXPECT_EQ(at(2, 1).size() - at(2, 1).find_last_not_of(' '), at(3, 1).size() - at(3, 1).find_last_not_of(' '));
+    EXPECT_EQ(at(1, 1), "Total") << "a centred heading is not touched";
+    EXPECT_EQ(at(2, 0), "Apnea Index(%TST)");
+    EXPECT_EQ(at(2, 3), "3.2        ") << "the last column has no right edge";
+  }
+  // Through the table planner with a measure: the cells it draws carry the fitted texts.
+  ReportSteps steps;
+  PlanReportTable({0, 0, 1000, 400}, {0, 300, 380, 460, 1000}, text.data(), text.size(), 4, 4, false, 0, steps,
+                  tenEach);
+  std::vector<std::string> figures;
+  for (const ReportStep& s : steps)
+    if (s.kind == ReportStep::kCell && s.align == CellAlign::Right && s.rect.left == 301) figures.push_back(s.text);
+  EXPECT_EQ(figures, (std::vector<std::string>{"12.1   ", "4.0   "}));
+}
+
+// A table whose builder gave fewer lines than its frame was made for (a heading alone) keeps
+// rows of at most the given height and a frame closed under its last row; tables with rows
+// lower than that keep their geometry.
+TEST(RespReportTables, RowsAreCappedAtTheGivenHeight) {
+  struct Case {
+    int32_t lines, cap;
+    int32_t bandBottom, frameBottom;
+  };
+  const Case cases[] = {
+      {1, 44, 243, 244},    // a heading alone: one row of 44, not a grey block of 300
+      {2, 44, 243, 288},    // two rows of 44
+      {6, 60, 249, 500},    // rows of 50 under a cap of 60: as the rectangle gives them
+      {1, 0, 499, 500},     // no cap: the whole rectangle
+  };
+  std::string text = "EMG Inhibitation Report\r\nA\t>1\r\nB\t>2\r\nC\t>3\r\nD\t>4\r\nE\t>5\r\n";
+  for (const Case& c : cases) {
+    ReportSteps steps;
+    PlanReportTable({100, 200, 900, 500}, {100, 500, 900}, text.data(), text.size(), c.lines, 4, false, 0, steps, {},
+                    c.cap);
+    ASSERT_GE(steps.size(), 3u);
+    EXPECT_EQ(steps[0].kind, ReportStep::kGreyBand);
+    EXPECT_EQ(steps[0].rect.bottom, c.bandBottom) << c.lines << "/" << c.cap;
+    EXPECT_EQ(steps[1].kind, ReportStep::kFrame);
+    EXPECT_EQ(steps[1].rect.bottom, c.frameBottom) << c.lines << "/" << c.cap;
+  }
+}
+
 TEST(RespReportSleepTables, ColumnsRowsAndTheEx2Skips) {
   std::string text;
   for (int r = 0; r < 7; ++r) text += "@a\tb\tc\td\r\n";
