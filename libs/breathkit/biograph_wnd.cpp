@@ -88,8 +88,10 @@ void DrawBio(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
   TrendBase(dc, r, p, m, rect, mode, title, 4);
   // The printed inhibition marks share the title's band: they start after the title.
   const int32_t titleEnd = rect.left + 2 + Extent(dc, title) + m.a;
-  if (print && (s.mode == RESPTRACE_SAO2 || s.mode == RESPTRACE_CPAP))
-    Text(dc, rect.left + 2, rect.top + m.topBand - m.h, s.mode == RESPTRACE_SAO2 ? "     %" : "    cm");
+  if (print && (s.mode == RESPTRACE_SAO2 || s.mode == RESPTRACE_CPAP)) {
+    const view::UnitPlace at = view::PrintedUnitPlace(rect.left, rect.top, Extent(dc, title), m.a);
+    Text(dc, at.x, at.y, s.mode == RESPTRACE_SAO2 ? "%" : "cm");
+  }
 
   if (s.channel0 < 0) return;
 

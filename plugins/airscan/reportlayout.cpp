@@ -397,11 +397,15 @@ void FitRightAlignedColumns(std::vector<ReportTableCell>& cells, const std::vect
     const int64_t room = int64_t(columns[c + 1]) - 1 - (int64_t(columns[c]) + 1);
     std::vector<ReportTableCell*> right;
     size_t most = 0;
-    for (ReportTableCell& cell : cells)
-      if (size_t(cell.column) == c && cell.align == CellAlign::Right && !cell.text.empty()) {
-        right.push_back(&cell);
-        most = std::max(most, trailing(cell.text));
-      }
+    for (ReportTableCell& cell : cells) {
+      if (size_t(cell.column) != c || cell.align != CellAlign::Right || cell.text.empty()) continue;
+      // A figure too wide for its column even without padding is drawn from the column's left
+      // whatever is cut: it does not take the padding of the others.
+      const std::string& t = cell.text;
+      if (width(t.substr(0, t.size() - trailing(t))) > room) continue;
+      right.push_back(&cell);
+      most = std::max(most, trailing(cell.text));
+    }
     auto fits = [&](size_t cut) {
       for (const ReportTableCell* cell : right) {
         const std::string& t = cell->text;
@@ -412,7 +416,9 @@ void FitRightAlignedColumns(std::vector<ReportTableCell>& cells, const std::vect
     size_t cut = 0;
     while (cut < most && !fits(cut)) ++cut;
     if (cut == 0) continue;
-    for (ReportTableCell* cell : right) cell->text.resize(cell->text.size() - std::min(cut, trailing(cell->text)));
+    for (ReportTableCell& cell : cells)
+      if (size_t(cell.column) == c && cell.align == CellAlign::Right)
+        cell.text.resize(cell.text.size() - std::min(cut, trailing(cell.text)));
   }
 }
 

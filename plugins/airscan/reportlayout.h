@@ -184,7 +184,9 @@ using ReportTextWidth = std::function<int32_t(const std::string& text)>;
 // In a column too narrow for its padded figures, every right-aligned cell of the column loses
 // the same number of trailing spaces (the fewest that let all of them fit, never more than a
 // cell has), so the figures keep one right edge down the column instead of some keeping their
-// padding and others losing it. Cells of a column without a right boundary are left alone.
+// padding and others losing it. A figure too wide for its column even unpadded does not count
+// (it is drawn from the column's left edge). Cells of a column without a right boundary are
+// left alone.
 void FitRightAlignedColumns(std::vector<ReportTableCell>& cells, const std::vector<int32_t>& columns,
                             const ReportTextWidth& width);
 

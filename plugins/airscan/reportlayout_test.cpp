@@ -284,7 +284,8 @@ TEST(RespReportTables, RightAlignedFiguresKeepOneRightEdgeDownTheirColumn) {
       // 12 characters in 118 units: one space off each Total figure; Obstructive's 11 fit
       {120, {"12.1       ", "4.0       "}, "4.0        "},
       {80, {"12.1   ", "4.0   "}, "4.0    "},  // 78 units: five spaces off Total's, four off Obstructive's
-      {30, {"12.1", "4.0"}, "4.0"},                          // no padding left, the figure as it is
+      // no figure fits even unpadded: nothing is cut (each is drawn from its column's left)
+      {30, {"12.1        ", "4.0        "}, "4.0        "},
   };
   for (const Case& c : cases) {
     const std::vector<int32_t> columns = {0, 300, 300 + c.columnWidth, 300 + 2 * c.columnWidth, 1000};
@@ -303,6 +304,20 @@ TEST(RespReportTables, RightAlignedFiguresKeepOneRightEdgeDownTheirColumn) {
     EXPECT_EQ(at(1, 1), "Total") << "a centred heading is not touched";
     EXPECT_EQ(at(2, 0), "Apnea Index(%TST)");
     EXPECT_EQ(at(2, 3), "3.2        ") << "the last column has no right edge";
+  }
+  // A range wider than its column even unpadded does not strip the padding of the figures it
+  // shares the column with; the column's common cut still reaches it.
+  {
+    const std::string mixed = "T\r\nRange\t>90.4-96.9  \r\nShare\t>100.0   \r\nShare\t>0.0   \r\n";
+    std::vector<ReportTableCell> cells = TokenizeReportTable(mixed.data(), mixed.size());
+    FitRightAlignedColumns(cells, {0, 300, 390, 1000}, tenEach);  // 88 units: 8 characters
+    ASSERT_EQ(cells.size(), 7u);
+    EXPECT_EQ(cells[2].text, "90.4-96.9  ") << "no cut: the shares fit as they are";
+    EXPECT_EQ(cells[4].text, "100.0   ");
+    FitRightAlignedColumns(cells, {0, 300, 372, 1000}, tenEach);  // 70 units: one space off each
+    EXPECT_EQ(cells[2].text, "90.4-96.9 ");
+    EXPECT_EQ(cells[4].text, "100.0  ");
+    EXPECT_EQ(cells[6].text, "0.0  ");
   }
   // Through the table planner with a measure: the cells it draws carry the fitted texts.
   ReportSteps steps;
