@@ -283,7 +283,7 @@ void DrawTable(PageDraw& d, ReportBlock b) {
       return static_cast<int32_t>(size.cx);
     };
     PlanReportTable(area, columns, t.text.data(), t.text.size(), t.lines, font, b == ReportBlock::RespReport, fixed,
-                    steps, width, 2 * static_cast<int32_t>(tm.tmHeight));
+                    steps, width, static_cast<int32_t>(tm.tmHeight) * 3 / 2);
   };
   one(info.key, info.columnKey, 0);
   if (b == ReportBlock::Cpap) one("SleepCPAPReportPos", "SleepCPAPPos", 1);
