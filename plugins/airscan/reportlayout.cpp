@@ -422,6 +422,17 @@ void FitRightAlignedColumns(std::vector<ReportTableCell>& cells, const std::vect
   }
 }
 
+int32_t LeftCellRight(const std::vector<ReportTableCell>& cells, size_t at, const std::vector<int32_t>& columns,
+                      int32_t tableRight) {
+  const ReportTableCell& c = cells[at];
+  for (size_t k = at + 1; k < cells.size() && cells[k].row == c.row; ++k) {
+    if (cells[k].text.empty()) continue;
+    const size_t next = size_t(cells[k].column);
+    return next < columns.size() ? columns[next] - 1 : tableRight;
+  }
+  return tableRight;
+}
+
 void PlanReportTable(const ReportRect& area, const std::vector<int32_t>& columns, const char* text, size_t size,
                      int32_t lines, int font, bool clipToColumn, int32_t fixedRowHeight, ReportSteps& out,
                      const ReportTextWidth& width, int32_t maxRowHeight) {
@@ -436,11 +447,12 @@ void PlanReportTable(const ReportRect& area, const std::vector<int32_t>& columns
   Frame(a, rowHeight, font, out);
   std::vector<ReportTableCell> cells = TokenizeReportTable(text, size);
   FitRightAlignedColumns(cells, columns, width);
-  for (ReportTableCell& c : cells) {
+  for (size_t i = 0; i < cells.size(); ++i) {
+    ReportTableCell& c = cells[i];
     if (size_t(c.column) + 1 >= columns.size() || c.text.empty()) continue;  // no right boundary
     const ReportRect band = ReportRowBand(a.top, a.bottom, lines, c.row, fixedRowHeight);
     ReportRect r{columns[c.column] + 1, band.top + 1, columns[c.column + 1] - 1, band.bottom};
-    if (c.align == CellAlign::Left && !clipToColumn) r.right = a.right;
+    if (c.align == CellAlign::Left) r.right = clipToColumn ? LeftCellRight(cells, i, columns, a.right) : a.right;
     out.push_back(Cell(font, r, std::move(c.text), c.align));
   }
 }

@@ -190,9 +190,15 @@ using ReportTextWidth = std::function<int32_t(const std::string& text)>;
 void FitRightAlignedColumns(std::vector<ReportTableCell>& cells, const std::vector<int32_t>& columns,
                             const ReportTextWidth& width);
 
+// The right edge of a left-aligned cell of the event table: it runs on over the empty cells
+// after it in its row, up to the column of the next cell with text (the title line and the
+// type names of the heading to the table's edge or the next heading), and stops there.
+int32_t LeftCellRight(const std::vector<ReportTableCell>& cells, size_t at, const std::vector<int32_t>& columns,
+                      int32_t tableRight);
+
 // A report table (font 4, CPAP font 8 with rowHeight fixed): grey heading band, frame, the
-// cells. clipToColumn: RespReportPos clips left cells at their column, the others widen them to
-// the table's right edge. Nothing when the key holds fewer than 4 numbers or lines <= 0. width,
+// cells. clipToColumn: RespReportPos clips left cells where the next cell of their row with
+// text begins (LeftCellRight), the others widen them to the table's right edge. Nothing when the key holds fewer than 4 numbers or lines <= 0. width,
 // when given, measures the right-aligned columns (FitRightAlignedColumns). maxRowHeight, when
 // above 0, caps the row height: a table the builder left with fewer lines than its frame was
 // made for (a heading alone) keeps rows of a text line's height instead of one grey block.

@@ -329,6 +329,40 @@ TEST(RespReportTables, RightAlignedFiguresKeepOneRightEdgeDownTheirColumn) {
   EXPECT_EQ(figures, (std::vector<std::string>{"12.1   ", "4.0   "}));
 }
 
+// The event table clips its left cells where the next cell of the row with text begins: its
+// title and heading names run on over the empty cells after them, a row label stops at its
+// figures.
+TEST(RespReportTables, EventTableLeftCellsRunOnOverEmptyCells) {
+  const std::string text =
+      "Respiratory Event\r\nClassification\t\t\tObstructive\t\t\tCentral\r\n"
+      "\tCount\tMean Dur.\r\nHypopneas(Total)\t>30\t>21.2\r\n";
+  const std::vector<int32_t> columns = {0, 150, 250, 350, 450, 550, 650, 1000};
+  const std::vector<ReportTableCell> cells = TokenizeReportTable(text.data(), text.size());
+  struct Case {
+    const char* text;
+    int32_t right;
+  };
+  const Case cases[] = {{"Respiratory Event", 1000}, {"Classification", 349}, {"Obstructive", 649},
+                        {"Central", 1000}, {"Hypopneas(Total)", 149}};
+  for (const Case& c : cases) {
+    size_t at = cells.size();
+    for (size_t i = 0; i < cells.size(); ++i)
+      if (cells[i].text == c.text) at = i;
+    ASSERT_LT(at, cells.size()) << c.text;
+    EXPECT_EQ(LeftCellRight(cells, at, columns, 1000), c.right) << c.text;
+  }
+  // As the planner draws them; the right-aligned figures keep their own column.
+  ReportSteps steps;
+  PlanReportTable({0, 0, 1000, 400}, columns, text.data(), text.size(), 4, 4, true, 0, steps);
+  std::map<std::string, int32_t> rights;
+  for (const ReportStep& s : steps)
+    if (s.kind == ReportStep::kCell) rights[s.text] = s.rect.right;
+  EXPECT_EQ(rights["Respiratory Event"], 1000);
+  EXPECT_EQ(rights["Obstructive"], 649);
+  EXPECT_EQ(rights["Hypopneas(Total)"], 149);
+  EXPECT_EQ(rights["30"], 249);
+}
+
 // A table whose builder gave fewer lines than its frame was made for (a heading alone) keeps
 // rows of at most the given height and a frame closed under its last row; tables with rows
 // lower than that keep their geometry.
