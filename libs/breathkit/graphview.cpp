@@ -313,6 +313,24 @@ int32_t ViewMinutesForDrawing(RESPINFO& r) {
   return r.viewMinutes;
 }
 
+std::vector<bool> ScaleLabelsShown(const std::vector<int32_t>& ys, const std::vector<bool>& hasLabel,
+                                   int32_t lineHeight) {
+  std::vector<bool> shown(ys.size(), false);
+  std::vector<size_t> order;
+  for (size_t i = 0; i < ys.size(); ++i)
+    if (i < hasLabel.size() && hasLabel[i]) order.push_back(i);
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return ys[a] < ys[b]; });
+  bool any = false;
+  int64_t last = 0;
+  for (size_t i : order) {
+    if (any && int64_t(ys[i]) - last < lineHeight) continue;
+    shown[i] = true;
+    any = true;
+    last = ys[i];
+  }
+  return shown;
+}
+
 std::vector<LegendPlace> PlaceLegend(int32_t left, int32_t width, int32_t titleEnd, int32_t gap,
                                      const std::vector<LegendSpec>& entries) {
   std::vector<LegendPlace> out;

@@ -180,6 +180,13 @@ std::vector<HourTick> HourTicks(int32_t viewStart, bool clockMode, int32_t start
 // RESPINFO_VIEWMINUTES of 0 is taken as 3600 and written back before drawing.
 int32_t ViewMinutesForDrawing(RESPINFO& r);
 
+// Which value labels of a graph's scale lines are drawn when the lines come closer than a line
+// of text: the topmost line with a label always (the scale's top value), then down the plot
+// each labelled line at least lineHeight below the last label kept; the others keep their
+// grid line only. ys in any order; hasLabel tells which lines have a text at all.
+std::vector<bool> ScaleLabelsShown(const std::vector<int32_t>& ys, const std::vector<bool>& hasLabel,
+                                   int32_t lineHeight);
+
 // ---- the title band --------------------------------------------------------------------------
 
 // One legend entry of a title band: its line starts at `at` per cent of the graph's width, is

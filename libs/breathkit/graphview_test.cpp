@@ -363,6 +363,27 @@ TEST(GraphMarks, SleepWindowAndNoMinutes) {
   EXPECT_EQ(r.viewMinutes, 3600);
 }
 
+// The value labels of a short graph: the top one stays, then each a text line below the last
+// one kept; lines without a text take no place.
+TEST(ScaleLabels, TheTopValueStaysAndTheOthersKeepALineApart) {
+  struct Case {
+    std::vector<int32_t> ys;  // quarter lines bottom up, or level rows in their order
+    std::vector<bool> hasLabel;
+    int32_t lineHeight;
+    std::vector<bool> shown;
+  };
+  const Case cases[] = {
+      {{140, 120, 100, 80}, {true, true, true, true}, 20, {true, true, true, true}},     // room for all
+      {{136, 127, 118, 109}, {true, true, true, true}, 19, {true, false, false, true}},  // 9 apart: top and bottom
+      {{110, 105, 100, 95}, {true, true, true, true}, 19, {false, false, false, true}},  // only the top value
+      // level rows in any order: from the top (10) down, 100 runs into 90; 20 has no text
+      {{100, 60, 90, 20, 10}, {true, true, true, false, true}, 19, {false, true, true, false, true}},
+      {{50}, {false}, 19, {false}},
+      {{}, {}, 19, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ScaleLabelsShown(c.ys, c.hasLabel, c.lineHeight), c.shown);
+}
+
 // The legend of a title band keeps its share of the width where the title leaves room; after a
 // title (and its unit) that reaches into it, each entry follows the one before it, and what no
 // longer fits in the graph is left out.
