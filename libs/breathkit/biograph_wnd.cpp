@@ -88,8 +88,10 @@ void DrawBio(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
   TrendBase(dc, r, p, m, rect, mode, title, 4);
   // The printed inhibition marks share the title's band: they start after the title.
   const int32_t titleEnd = rect.left + 2 + Extent(dc, title) + m.a;
-  if (print && (s.mode == RESPTRACE_SAO2 || s.mode == RESPTRACE_CPAP))
-    Text(dc, rect.left + 2, rect.top + m.topBand - m.h, s.mode == RESPTRACE_SAO2 ? "     %" : "    cm");
+  if (print && (s.mode == RESPTRACE_SAO2 || s.mode == RESPTRACE_CPAP)) {
+    const view::UnitPlace at = view::PrintedUnitPlace(rect.left, rect.top, Extent(dc, title), m.a);
+    Text(dc, at.x, at.y, s.mode == RESPTRACE_SAO2 ? "%" : "cm");
+  }
 
   if (s.channel0 < 0) return;
 
@@ -109,20 +111,30 @@ void DrawBio(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
     if (print) TextAt(dc, (rows ? p.L - 3 : p.L) - Extent(dc, label), y - m.h / 2, label);
     else TextAt(dc, p.L - 3 - Extent(dc, label), y - 4 - m.h / 2 + 4, label);
   };
-  // In a short graph the scale lines come closer than a line of text: a label that would run
-  // into the one above it is left out (its grid line stays).
-  int32_t labelled = INT32_MIN / 2;
-  auto scaleStep = [&](int32_t y, const std::string& label, bool rows) {
-    const bool room = std::abs(y - labelled) >= m.h;
-    scaleLine(y, room ? label : std::string(), rows);
-    if (room) labelled = y;
-  };
-  if (s.mode == RESPTRACE_POSITION && rows > 0) {
-    for (int i = 0; i < rows; ++i)
-      scaleStep(yOf(s.levelLow[i] * ratio), std::string(s.levelLabel[i], strnlen(s.levelLabel[i], sizeof s.levelLabel[i])), true);
+  // In a short graph the scale lines come closer than a line of text: the top quarter value
+  // keeps its label and a label that would run into the one above it is left out (its grid line
+  // stays); level rows keep theirs from the lowest up.
+  const bool levelRows = s.mode == RESPTRACE_POSITION && rows > 0;
+  std::vector<int32_t> ys;
+  std::vector<std::string> labels;
+  if (levelRows) {
+    for (int i = 0; i < rows; ++i) {
+      ys.push_back(yOf(s.levelLow[i] * ratio));
+      labels.emplace_back(s.levelLabel[i], strnlen(s.levelLabel[i], sizeof s.levelLabel[i]));
+    }
   } else {
-    for (int k = 1; k <= 4; ++k) scaleStep(p.B - p.height * k / 4, view::QuarterLabel(s.minScale, s.maxScale, k), false);
+    for (int k = 1; k <= 4; ++k) {
+      ys.push_back(p.B - p.height * k / 4);
+      labels.push_back(view::QuarterLabel(s.minScale, s.maxScale, k));
+    }
   }
+  std::vector<bool> hasLabel;
+  for (const std::string& l : labels) hasLabel.push_back(!l.empty());
+  std::vector<int32_t> order = ys;
+  if (levelRows)
+    for (int32_t& y : order) y = -y;
+  const std::vector<bool> shown = view::ScaleLabelsShown(order, hasLabel, m.h);
+  for (size_t i = 0; i < ys.size(); ++i) scaleLine(ys[i], shown[i] ? labels[i] : std::string(), levelRows);
 
   const bool inhibition = Inhibition(r, slot);
   const double emgLevel = r.emgLevel * 0.01;

@@ -349,16 +349,23 @@ void TextRight(HDC dc, int32_t right, int32_t centreY, const char* text) {
   Text(dc, right - size.cx, centreY - size.cy / 2, text);
 }
 
-void TitleAndUnit(HDC dc, const RECT& rect, int32_t G, const Metrics& m, const char* title, const char* unit) {
-  Text(dc, rect.left + 2, rect.top + 1, title);
-  if (!unit) return;
-  if (G - m.h >= rect.top + 1 + m.h) {
-    Text(dc, rect.left + 2, G - m.h, unit);
-    return;
-  }
+int32_t TextWidth(HDC dc, const char* text) {
   SIZE size{};
-  GetTextExtentPoint32A(dc, title, int(strlen(title)), &size);
-  Text(dc, rect.left + 2 + size.cx, rect.top + 1, unit);
+  GetTextExtentPoint32A(dc, text, int(strlen(text)), &size);
+  return size.cx;
+}
+
+int32_t TitleAndUnit(HDC dc, const RECT& rect, int32_t G, const Metrics& m, const char* title, const char* unit,
+                     bool print) {
+  Text(dc, rect.left + 2, rect.top + 1, title);
+  const int32_t end = rect.left + 2 + TextWidth(dc, title);
+  if (!unit) return end;
+  if (!print && G - m.h >= rect.top + 1 + m.h) {
+    Text(dc, rect.left + 2, G - m.h, unit);
+    return end;
+  }
+  Text(dc, end, rect.top + 1, unit);
+  return end + TextWidth(dc, unit);
 }
 
 bool UpdateLine(HRESPINFO h, int item, const char* format, char* out, size_t cap) {

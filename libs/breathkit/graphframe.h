@@ -109,8 +109,12 @@ void TextRight(HDC dc, int32_t right, int32_t centreY, const char* text);
 // time fields (year, month, day, hour, minute, second).
 bool UpdateLine(HRESPINFO h, int item, const char* format, char* out, size_t cap);
 // The title at the top left and the unit one line above the plot's top G; a unit that would
-// run into the title follows it on the title line.
-void TitleAndUnit(HDC dc, const RECT& rect, int32_t G, const Metrics& m, const char* title, const char* unit);
+// run into the title, and in print every unit (one line above G it would sit on the top scale
+// label), follows it on the title line. Answers the x where the title line's text ends.
+int32_t TitleAndUnit(HDC dc, const RECT& rect, int32_t G, const Metrics& m, const char* title, const char* unit,
+                     bool print = false);
+// The width of a text in the device context's font.
+int32_t TextWidth(HDC dc, const char* text);
 // The hour axis along the baseline: its ticks, and their numbers under it unless numbers is false.
 void DrawHourAxis(HDC dc, const RESPINFO& r, int32_t x0, int32_t width, int32_t baseline, const Metrics& m,
                   bool print, bool numbers = true);

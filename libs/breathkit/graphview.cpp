@@ -1,5 +1,6 @@
 #include "graphview.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "record.h"
@@ -310,6 +311,44 @@ std::vector<HourTick> HourTicks(int32_t viewStart, bool clockMode, int32_t start
 int32_t ViewMinutesForDrawing(RESPINFO& r) {
   if (r.viewMinutes <= 0) r.viewMinutes = 3600;
   return r.viewMinutes;
+}
+
+std::vector<bool> ScaleLabelsShown(const std::vector<int32_t>& ys, const std::vector<bool>& hasLabel,
+                                   int32_t lineHeight) {
+  std::vector<bool> shown(ys.size(), false);
+  std::vector<size_t> order;
+  for (size_t i = 0; i < ys.size(); ++i)
+    if (i < hasLabel.size() && hasLabel[i]) order.push_back(i);
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return ys[a] < ys[b]; });
+  bool any = false;
+  int64_t last = 0;
+  for (size_t i : order) {
+    if (any && int64_t(ys[i]) - last < lineHeight) continue;
+    shown[i] = true;
+    any = true;
+    last = ys[i];
+  }
+  return shown;
+}
+
+std::vector<LegendPlace> PlaceLegend(int32_t left, int32_t width, int32_t titleEnd, int32_t gap,
+                                     const std::vector<LegendSpec>& entries) {
+  std::vector<LegendPlace> out;
+  if (width <= 0) return out;
+  int64_t from = int64_t(titleEnd) + gap;
+  for (const LegendSpec& e : entries) {
+    const int64_t line = std::max<int64_t>(left + int64_t(width) * e.at / 100, from);
+    const int64_t word = line + int64_t(width) * e.wordAt / 100;
+    const int64_t end = word + e.wordWidth;
+    if (end > int64_t(left) + width) break;
+    out.push_back(LegendPlace{int32_t(line), int32_t(line + int64_t(width) * e.lineLength / 100), int32_t(word)});
+    from = end + gap;
+  }
+  return out;
+}
+
+UnitPlace PrintedUnitPlace(int32_t left, int32_t top, int32_t titleWidth, int32_t charWidth) {
+  return UnitPlace{left + 2 + titleWidth + charWidth, top + 1};
 }
 
 }  // namespace breathkit::view

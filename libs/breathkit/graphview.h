@@ -180,4 +180,38 @@ std::vector<HourTick> HourTicks(int32_t viewStart, bool clockMode, int32_t start
 // RESPINFO_VIEWMINUTES of 0 is taken as 3600 and written back before drawing.
 int32_t ViewMinutesForDrawing(RESPINFO& r);
 
+// Which value labels of a graph's scale lines are drawn when the lines come closer than a line
+// of text: the topmost line with a label always (the scale's top value), then down the plot
+// each labelled line at least lineHeight below the last label kept; the others keep their
+// grid line only. ys in any order; hasLabel tells which lines have a text at all.
+std::vector<bool> ScaleLabelsShown(const std::vector<int32_t>& ys, const std::vector<bool>& hasLabel,
+                                   int32_t lineHeight);
+
+// ---- the title band --------------------------------------------------------------------------
+
+// One legend entry of a title band: its line starts at `at` per cent of the graph's width, is
+// lineLength per cent long, and its word starts wordAt per cent after the line's start and is
+// wordWidth pixels wide.
+struct LegendSpec {
+  int32_t at, lineLength, wordAt, wordWidth;
+};
+struct LegendPlace {
+  int32_t line, lineEnd, word;
+};
+// Where the legend entries go in a graph of this left edge and width whose title line ends at
+// titleEnd: each at its share of the width, but never before the title's end or the previous
+// word's end plus gap, so that a long title (and its unit) or a narrow graph does not run the
+// words together. The entries that would then run past the right edge are left out, with every
+// entry after them.
+std::vector<LegendPlace> PlaceLegend(int32_t left, int32_t width, int32_t titleEnd, int32_t gap,
+                                     const std::vector<LegendSpec>& entries);
+
+// The printed unit of a value trend ("%", "cm") goes on the title line after the title: the
+// plot's top value label stands half a line above the plot and under the half line below the
+// title, so a unit there would sit on it. x and y of the unit's text.
+struct UnitPlace {
+  int32_t x, y;
+};
+UnitPlace PrintedUnitPlace(int32_t left, int32_t top, int32_t titleWidth, int32_t charWidth);
+
 }  // namespace breathkit::view

@@ -15,7 +15,6 @@ TimeAxis Axis(int32_t plotWidth = 600, int32_t viewMinutes = 60, int32_t offset 
   return TimeAxis{50, plotWidth, viewMinutes, offset, viewStart};
 }
 
-}  // namespace
 
 TEST(GraphMapping, SecondsAndPixelsAsATable) {
   struct Case {
@@ -363,3 +362,79 @@ TEST(GraphMarks, SleepWindowAndNoMinutes) {
   EXPECT_EQ(ViewMinutesForDrawing(r), 3600);
   EXPECT_EQ(r.viewMinutes, 3600);
 }
+
+// The value labels of a short graph: the top one stays, then each a text line below the last
+// one kept; lines without a text take no place.
+TEST(ScaleLabels, TheTopValueStaysAndTheOthersKeepALineApart) {
+  struct Case {
+    std::vector<int32_t> ys;  // quarter lines bottom up, or level rows in their order
+    std::vector<bool> hasLabel;
+    int32_t lineHeight;
+    std::vector<bool> shown;
+  };
+  const Case cases[] = {
+      {{140, 120, 100, 80}, {true, true, true, true}, 20, {true, true, true, true}},     // room for all
+      {{136, 127, 118, 109}, {true, true, true, true}, 19, {true, false, false, true}},  // 9 apart: top and bottom
+      {{110, 105, 100, 95}, {true, true, true, true}, 19, {false, false, false, true}},  // only the top value
+      // level rows in any order: from the top (10) down, 100 runs into 90; 20 has no text
+      {{100, 60, 90, 20, 10}, {true, true, true, false, true}, 19, {false, true, true, false, true}},
+      {{50}, {false}, 19, {false}},
+      {{}, {}, 19, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ScaleLabelsShown(c.ys, c.hasLabel, c.lineHeight), c.shown);
+}
+
+// The legend of a title band keeps its share of the width where the title leaves room; after a
+// title (and its unit) that reaches into it, each entry follows the one before it, and what no
+// longer fits in the graph is left out.
+TEST(TitleBand, LegendEntriesStayClearOfTheTitleAndOfEachOther) {
+  // The respiration graph's class legend: lines at 50 % and 75 %, 6 % long, words 7 % on.
+  const std::vector<LegendSpec> byClass = {{50, 6, 7, 80}, {75, 6, 7, 50}};
+  struct Case {
+    int32_t width, titleEnd;
+    std::vector<int32_t> lines, words;
+  };
+  const Case cases[] = {
+      {1000, 300, {500, 750}, {570, 820}},  // room enough: where the shares put them
+      {1000, 560, {570, 750}, {640, 820}},  // a title into the first: it moves, the second stays
+      {1000, 700, {710, 870}, {780, 940}},  // the second follows the first's word
+      {1000, 720, {730}, {800}},            // the second would run past the edge: left out
+      {1000, 990, {}, {}},                  // no room at all
+      {0, 0, {}, {}},                       // no graph
+  };
+  for (const Case& c : cases) {
+    const std::vector<LegendPlace> at = PlaceLegend(0, c.width, c.titleEnd, 10, byClass);
+    ASSERT_EQ(at.size(), c.lines.size()) << c.titleEnd;
+    for (size_t i = 0; i < at.size(); ++i) {
+      EXPECT_EQ(at[i].line, c.lines[i]) << c.titleEnd << " entry " << i;
+      EXPECT_EQ(at[i].lineEnd, c.lines[i] + c.width * 6 / 100);
+      EXPECT_EQ(at[i].word, c.words[i]);
+      EXPECT_GE(at[i].line, c.titleEnd + 10) << "clear of the title";
+      if (i > 0) {
+        EXPECT_GE(at[i].line, at[i - 1].word + byClass[i - 1].wordWidth + 10) << "clear of the word before";
+      }
+    }
+  }
+  // A narrow graph beside its table (410 of 1000 units on the landscape summary page): the
+  // words follow each other instead of their shares running them into the title.
+  const std::vector<LegendPlace> narrow = PlaceLegend(1000, 690, 1000 + 330, 10, byClass);
+  ASSERT_EQ(narrow.size(), 2u);
+  EXPECT_EQ(narrow[0].line, 1345);
+  EXPECT_GE(narrow[1].line, narrow[0].word + 80 + 10);
+  EXPECT_LE(narrow[1].word + 50, 1000 + 690);
+}
+
+// The printed unit of a value trend stands on the title line, a character after the title, for
+// any font: never on the half line where the top value label stands.
+TEST(TitleBand, PrintedUnitFollowsTheTitle) {
+  struct Case {
+    int32_t left, top, titleWidth, charWidth;
+  };
+  for (const Case& c : {Case{0, 0, 40, 10}, Case{100, 500, 44, 11}, Case{7, 30, 0, 5}}) {
+    const UnitPlace at = PrintedUnitPlace(c.left, c.top, c.titleWidth, c.charWidth);
+    EXPECT_EQ(at.y, c.top + 1) << "the title's line";
+    EXPECT_EQ(at.x, c.left + 2 + c.titleWidth + c.charWidth) << "one character after the title";
+  }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "biotexts.h"
@@ -44,7 +45,9 @@ Plot ScatterFrame(Canvas& c, const Bounds& b, const char* title, const char* uni
   const Plot p = SaO2Plot(c, b);
   c.Frame(p.left, p.top, p.right, p.bottom, kBlack);
   c.Text(b.left + 2, b.top + 1, title, kBlack, Align::Left);
-  c.Text(b.left + 1, b.top + c.LineHeight(), unit, kBlack, Align::Left);
+  const UnitPlace at =
+      ScatterUnitPlace(b, p.left, c.CharWidth(), c.LineHeight(), std::strlen(title), std::strlen(unit));
+  c.Text(at.x, at.y, unit, kBlack, Align::Left);
   Caption(c, p, caption);
   return p;
 }
@@ -219,6 +222,14 @@ void HrDevGraph(Canvas& c, const RESPINFO& r, const Bounds& b) {
     const uint32_t color = rise < cutoff ? kBlack : fall * 10 >= int64_t(r.sao2DevLowcut) * 100 ? kRed : kBlue;
     Square(c, XOf(p, x, fall * 0.01), YOf(p, y, rise * 0.01), color);
   }
+}
+
+UnitPlace ScatterUnitPlace(const Bounds& b, int32_t plotLeft, int32_t charWidth, int32_t lineHeight,
+                           size_t titleChars, size_t unitChars) {
+  // The top value label ("%2i") ends half a character left of the plot.
+  const int64_t labelStart = int64_t(plotLeft) - charWidth / 2 - 2 * int64_t(charWidth);
+  if (int64_t(b.left) + 1 + int64_t(unitChars) * charWidth <= labelStart) return {b.left + 1, b.top + lineHeight};
+  return {int32_t(b.left + 2 + int64_t(titleChars + 1) * charWidth), b.top + 1};
 }
 
 }  // namespace breathkit::paint

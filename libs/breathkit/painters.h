@@ -3,6 +3,7 @@
 // heart-rate rise scatter. They draw onto a Canvas, so that where every bar, line, square and
 // text lands is plain arithmetic; the exports put a device context behind it.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -40,6 +41,15 @@ void SaO2Histogram(Canvas& c, const RESPINFO& r, const Bounds& b);
 // kind 1 adds the regression line.
 void SaO2DevGraph(Canvas& c, const RESPINFO& r, int kind, const Bounds& b);
 void HrDevGraph(Canvas& c, const RESPINFO& r, const Bounds& b);
+
+// Where a scatter graph's unit ("(%)", "(bpm)") goes: under the title at the left edge, unless
+// it would run there into the top value label of the y axis (two characters, ending half a
+// character left of the plot); then on the title line, a character after the title.
+struct UnitPlace {
+  int32_t x, y;
+};
+UnitPlace ScatterUnitPlace(const Bounds& b, int32_t plotLeft, int32_t charWidth, int32_t lineHeight,
+                           size_t titleChars, size_t unitChars);
 
 // A line in value units clipped to [0, xMax] x [0, yMax]: false when it does not cross it.
 bool ClipLine(double slope, double intercept, double xMax, double yMax, double* x0, double* y0, double* x1,

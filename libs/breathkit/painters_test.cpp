@@ -226,3 +226,41 @@ TEST(HrDevPainter, ArrhythmiaAboveSixteenPercent) {
   EXPECT_TRUE(none.Of('L', kGrid).empty());
   EXPECT_NE(none.TextOf("HR Destribution"), nullptr);
 }
+
+namespace {
+
+// A scatter graph's unit stays under its title while it ends before the y axis' top label, and
+// otherwise follows the title on its line: "(%)" of the desaturation scatter below, "(bpm)" of
+// the heart-rate scatter (five characters against four and a half) beside the title.
+TEST(ScatterUnits, TheUnitKeepsClearOfTheTopValueLabel) {
+  struct Case {
+    int32_t plotLeft, charWidth;
+    size_t unitChars;
+    int32_t x, y;
+  };
+  const Case cases[] = {
+      {42, 6, 3, 1, 12},                  // "(%)": 1 + 18 <= 42 - 3 - 12
+      {42, 6, 5, 2 + 16 * 6, 1},          // "(bpm)": 1 + 30 > 27, after the 15-character title
+      {70, 10, 4, 1, 12},                 // a wider label column: four characters fit
+      {70, 10, 5, 2 + 16 * 10, 1},        // 1 + 50 > 45
+  };
+  for (const Case& c : cases) {
+    const UnitPlace at = ScatterUnitPlace(Bounds{0, 0, 400, 300}, c.plotLeft, c.charWidth, 12, 15, c.unitChars);
+    EXPECT_EQ(at.x, c.x) << c.unitChars << "/" << c.charWidth;
+    EXPECT_EQ(at.y, c.y) << c.unitChars << "/" << c.charWidth;
+  }
+  // Through the painters.
+  PaintNight n;
+  Recorder sao2, hr;
+  SaO2DevGraph(sao2, n.r, 0, kRect);
+  HrDevGraph(hr, n.r, kRect);
+  const Call* percent = sao2.TextOf("(%)");
+  const Call* bpm = hr.TextOf("(bpm)");
+  ASSERT_NE(percent, nullptr);
+  ASSERT_NE(bpm, nullptr);
+  EXPECT_EQ(percent->b, 12) << "under the title";
+  EXPECT_EQ(bpm->b, 1) << "on the title's line";
+  EXPECT_GT(bpm->a, 2 + 15 * 6) << "after \"HR Destribution\"";
+}
+
+}  // namespace

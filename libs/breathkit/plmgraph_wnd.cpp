@@ -3,6 +3,7 @@
 // series and grey when it does not.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "graphframe.h"
 #include "platform/winskel/winskel.h"
@@ -52,7 +53,8 @@ void DrawPlm(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
     Line(dc, g.x0 - 1, g.Baseline(row), rect.right, g.Baseline(row), kBlack);
   }
 
-  if (g.bands.title) TitleAndUnit(dc, rect, g.G, m, "PLMs Trend", print ? "  (sec)" : "   (sec)");
+  const int32_t titleEnd =
+      g.bands.title ? TitleAndUnit(dc, rect, g.G, m, "PLMs Trend", print ? "  (sec)" : "   (sec)", print) : rect.left;
   for (int row = 0; row < 3; ++row) {
     const int32_t middle = (g.Top(row) + g.Baseline(row)) / 2;
     Text(dc, rect.left + 1, middle - m.h / 2, kRowLabels[row]);
@@ -65,11 +67,15 @@ void DrawPlm(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
   };
   static const Entry kLegend[] = {{2, "PLMs", 25}, {3, "PLMs-arousal", 40}, {4, "PLMs-awaking", 60}, {5, "PLMs-resp", 80}};
   const int32_t w = rect.right - rect.left;
-  for (const Entry& e : kLegend) {
-    if (!g.bands.title) break;
-    const int32_t x = rect.left + w * e.at / 100;
-    Line(dc, x, rect.top + 1 + m.h / 2, x + w * 2 / 100, rect.top + 1 + m.h / 2, SlotColour(r, slot, e.color), 2);
-    Text(dc, x + w * 3 / 100, rect.top + 1, e.word);
+  if (g.bands.title) {
+    std::vector<view::LegendSpec> specs;
+    for (const Entry& e : kLegend) specs.push_back({e.at, 2, 3, TextWidth(dc, e.word)});
+    const std::vector<view::LegendPlace> at = view::PlaceLegend(rect.left, w, titleEnd, m.a, specs);
+    for (size_t i = 0; i < at.size(); ++i) {
+      const int32_t y = rect.top + 1 + m.h / 2;
+      Line(dc, at[i].line, y, at[i].lineEnd, y, SlotColour(r, slot, kLegend[i].color), 2);
+      Text(dc, at[i].word, rect.top + 1, kLegend[i].word);
+    }
   }
 
   DrawHourAxis(dc, r, g.x0, g.width, g.Baseline(2), m, print, g.bands.hours);

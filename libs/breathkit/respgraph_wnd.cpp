@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "graphframe.h"
 #include "platform/winskel/winskel.h"
@@ -66,7 +67,7 @@ const RespTrendSlot* SlotRecord(const RESPINFO& r, int slot) {
   return slot >= 0 && slot < RESPTREND_SLOTS ? &r.slots[slot] : nullptr;
 }
 
-void Legend(HDC dc, const RESPINFO& r, int slot, const Metrics& m, const RECT& rect) {
+void Legend(HDC dc, const RESPINFO& r, int slot, const Metrics& m, const RECT& rect, int32_t titleEnd) {
   struct Entry {
     int color;
     const char* word;
@@ -86,10 +87,12 @@ void Legend(HDC dc, const RESPINFO& r, int slot, const Metrics& m, const RECT& r
   }
   const int32_t w = rect.right - rect.left;
   const int32_t y = rect.top + 1 + m.h / 2;
-  for (size_t i = 0; i < n; ++i) {
-    const int32_t x = rect.left + w * list[i].at / 100;
-    Line(dc, x, y, x + w * lineLength / 100, y, SlotColour(r, slot, list[i].color), 2);
-    Text(dc, x + w * wordAt / 100, rect.top + 1, list[i].word);
+  std::vector<view::LegendSpec> specs;
+  for (size_t i = 0; i < n; ++i) specs.push_back({list[i].at, lineLength, wordAt, TextWidth(dc, list[i].word)});
+  const std::vector<view::LegendPlace> at = view::PlaceLegend(rect.left, w, titleEnd, m.a, specs);
+  for (size_t i = 0; i < at.size(); ++i) {
+    Line(dc, at[i].line, y, at[i].lineEnd, y, SlotColour(r, slot, list[i].color), 2);
+    Text(dc, at[i].word, rect.top + 1, list[i].word);
   }
 }
 
@@ -137,9 +140,10 @@ void DrawResp(RESPINFO& r, int slot, uint16_t layout, const Metrics& m, HDC dc, 
   SelectObject(dc, oldBrush);
 
   // 4. and 5. Title, unit and legend.
-  TitleAndUnit(dc, rect, g.G, m, print && layout == 1 ? "Respiration Trend" : "Respiratory disorder Trend",
-               layout == 0 ? " (sec)" : nullptr);
-  Legend(dc, r, slot, m, rect);
+  const int32_t titleEnd = TitleAndUnit(dc, rect, g.G, m,
+                                        print && layout == 1 ? "Respiration Trend" : "Respiratory disorder Trend",
+                                        layout == 0 ? " (sec)" : nullptr, print);
+  Legend(dc, r, slot, m, rect, titleEnd);
 
   // 6. Hours.
   DrawHourAxis(dc, r, g.x0, g.width, g.B, m, print);

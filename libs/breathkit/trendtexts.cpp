@@ -30,6 +30,14 @@ void HrValues(SummaryTable& t, const float* share, float mean, float sd) {
   t.Sep().End();
 }
 
+}  // namespace
+
+bool HrListsStageLine(const RespHRTrendFigures& f, int32_t stage) {
+  return !(stage == HYPSTAGE_REM && f.points[HYPSTAGE_REM] == f.remPoints);
+}
+
+namespace {
+
 void HrTable(const RESPINFO& r, SummaryTable& t, const HypnogramPort& hyp, int32_t scoreMode) {
   const RespHRTrendFigures& f = r.report.hr;
   const int64_t all = f.points[0];
@@ -51,7 +59,7 @@ void HrTable(const RESPINFO& r, SummaryTable& t, const HypnogramPort& hyp, int32
     char label[256] = {};
     hyp.Text(HYPTEXT_STAGELABEL, s - 1, label);
     label[sizeof label - 1] = '\0';
-    if (label[0] == '\0') continue;
+    if (label[0] == '\0' || !HrListsStageLine(f, s)) continue;
     const float share = ShareOf(f.points[s], all);
     t.Cell(label);
     HrValues(t, &share, f.means[s], f.sds[s]);

@@ -159,6 +159,34 @@ TEST(HeartRateTable, LinesAndCells) {
   EXPECT_EQ(Line(layout.text, 5), "Non-REM\t>75.0    \t>58.0    \t>1.00    \t");
 }
 
+// The REM stage has a line of its own only when the REM group holds more than the REM stage (a
+// Stage 1-REM under R&K); otherwise its line would be the REM line again.
+TEST(HeartRateTable, TheRemStageLineIsLeftOutWhereItRepeatsTheRemLine) {
+  struct Case {
+    int32_t remPoints, remStagePoints, stage;
+    bool listed;
+  };
+  const Case cases[] = {
+      {250, 250, HYPSTAGE_REM, false}, {0, 0, HYPSTAGE_REM, false},   {250, 200, HYPSTAGE_REM, true},
+      {250, 250, HYPSTAGE_S1, true},   {250, 250, HYPSTAGE_S1REM, true}, {250, 250, HYPSTAGE_ALPHADELTA, true},
+  };
+  for (const Case& c : cases) {
+    RespHRTrendFigures f{};
+    f.remPoints = c.remPoints;
+    f.points[HYPSTAGE_REM] = c.remStagePoints;
+    EXPECT_EQ(breathkit::HrListsStageLine(f, c.stage), c.listed) << c.remPoints << " " << c.remStagePoints << " " << c.stage;
+  }
+  // The whole table: REM once, then Stage 1.
+  HrNight n;
+  n.fields().report.hr.points[HYPSTAGE_REM] = n.fields().report.hr.remPoints;
+  StageLabels labels;
+  const Built b = Hr(n, labels, 0, 0, 2);
+  EXPECT_EQ(b.lines, 14);
+  EXPECT_EQ(Count(b.text, "\nREM\t"), 1) << b.text;
+  EXPECT_EQ(Line(b.text, 6), "REM\t25.0\t66.0\t3.00\t");
+  EXPECT_EQ(Line(b.text, 7), "Stage 1\t10.0\t53.0\t0.50\t");
+}
+
 TEST(HeartRateTable, StageLinesFollowTheLabelsAndTheStandard) {
   HrNight n;
   StageLabels labels;
@@ -187,7 +215,8 @@ TEST(HeartRateTable, DashesAndNoPoints) {
   EXPECT_EQ(Line(b.text, 3), "Awaking,,0.0,0.00,");
   EXPECT_EQ(Line(b.text, 4), "Total,,>---     ,>---      ,");
   EXPECT_EQ(Line(b.text, 5), "Non-REM,0.0,>---     ,>---      ,");
-  EXPECT_EQ(Line(b.text, 7), "REM,0.0,>---     ,>---      ,");
+  EXPECT_EQ(Line(b.text, 6), "REM,0.0,>---     ,>---      ,");
+  EXPECT_EQ(Line(b.text, 7), "Stage 1,0.0,>---     ,>---      ,") << "no second REM line without points";
   EXPECT_EQ(Count(b.text, "nan"), 0);
   EXPECT_EQ(Count(b.text, "inf"), 0);
 }

@@ -99,9 +99,11 @@ PageGeometry GeometryFor(const PrinterSetup& setup, int32_t width, int32_t heigh
 }
 
 FontSpec JobFont(const PageGeometry& page, int n) {
-  // Sizes of a portrait A4 page at 150 units per inch, scaled by the page's shorter side.
+  // Sizes of a portrait A4 page at 150 units per inch, scaled by the page's shorter side. The
+  // graph font (5) is the small one: a graph's title and time axis take some three of its lines,
+  // and a trend page stacks ten graphs.
   static const FontSpec kBase[kJobFonts] = {{44, 700}, {26, 400}, {22, 400}, {20, 400}, {22, 400},
-                                            {20, 400}, {18, 400}, {16, 400}, {20, 400}};
+                                            {16, 400}, {18, 400}, {16, 400}, {20, 400}};
   if (n < 0 || n >= kJobFonts) return FontSpec{0, 0};
   const int64_t shortSide = std::max<int64_t>(1, std::min(page.width, page.height));
   const int64_t h = kBase[n].height * shortSide / 1240;

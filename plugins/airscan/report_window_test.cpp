@@ -270,7 +270,8 @@ TEST_F(ReportTest, EveryPageKindRendersItsBlocks) {
            "Sleep Disruption Event (%TST)", "Cheyne-Stokes Respiration Event", "ID: PSG-2026-0142",
            "Name: Taro Yamada", "Height:  170.0cm", "Weight:  65.0Kg", "BMI:   22.49"}, 1},
       {1, {"Sleep Report Summary"}, 1},
-      {2, {"Respiration(Position) Summary", "Respiratory indexes (total) %TST"}, 2},
+      {2, {"Respiration(Position) Summary", "Respiratory indexes (total) %TST", "Respiratory indexes (supine) %TST",
+           "Respiratory indexes (other) %TST"}, 2},
       {3, {"Desaturation Summary", "Oxygenation Summary"}, 2},
       {4, {"Trend Summary", "Key figures", "Apnea+Hypopnea index"}, 3},
       {5, {"Periodic limb Movement Summary", "Leg Movement"}, 1},
@@ -631,7 +632,7 @@ TEST_F(ReportTest, PicturesOfEveryPageKind) {
     Ini(layout_, "FREEFORM1-1", "PrgNamePos", "0,0");
     Ini(layout_, "FREEFORM1-1", "RespIndextReportPos", "0,190,480,450");
     for (int i = 1; i <= 6; ++i) {
-      const int xs[6] = {0, 380, 535, 690, 845, 1000};
+      const int xs[6] = {0, 430, 565, 725, 865, 1000};
       char x[16];
       std::snprintf(x, sizeof x, "%d,0", xs[i - 1] * 480 / 1000);
       Ini(layout_, "FREEFORM1-1", ("RespIndexPos" + std::to_string(i)).c_str(), x);

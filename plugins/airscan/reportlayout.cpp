@@ -386,16 +386,73 @@ std::vector<int32_t> ReportColumns(const ReportKeyReader& position, const char* 
   return columns;
 }
 
-void PlanReportTable(const ReportRect& a, const std::vector<int32_t>& columns, const char* text, size_t size,
-                     int32_t lines, int font, bool clipToColumn, int32_t fixedRowHeight, ReportSteps& out) {
+void FitRightAlignedColumns(std::vector<ReportTableCell>& cells, const std::vector<int32_t>& columns,
+                            const ReportTextWidth& width) {
+  if (!width) return;
+  auto trailing = [](const std::string& t) {
+    const size_t last = t.find_last_not_of(' ');
+    return last == std::string::npos ? size_t(0) : t.size() - last - 1;
+  };
+  for (size_t c = 0; c + 1 < columns.size(); ++c) {
+    const int64_t room = int64_t(columns[c + 1]) - 1 - (int64_t(columns[c]) + 1);
+    std::vector<ReportTableCell*> right;
+    size_t most = 0;
+    for (ReportTableCell& cell : cells) {
+      if (size_t(cell.column) != c || cell.align != CellAlign::Right || cell.text.empty()) continue;
+      // A figure too wide for its column even without padding is drawn from the column's left
+      // whatever is cut: it does not take the padding of the others.
+      const std::string& t = cell.text;
+      if (width(t.substr(0, t.size() - trailing(t))) > room) continue;
+      right.push_back(&cell);
+      most = std::max(most, trailing(cell.text));
+    }
+    auto fits = [&](size_t cut) {
+      for (const ReportTableCell* cell : right) {
+        const std::string& t = cell->text;
+        if (width(t.substr(0, t.size() - std::min(cut, trailing(t)))) > room) return false;
+      }
+      return true;
+    };
+    size_t cut = 0;
+    while (cut < most && !fits(cut)) ++cut;
+    if (cut == 0) continue;
+    for (ReportTableCell& cell : cells)
+      if (size_t(cell.column) == c && cell.align == CellAlign::Right)
+        cell.text.resize(cell.text.size() - std::min(cut, trailing(cell.text)));
+  }
+}
+
+int32_t LeftCellRight(const std::vector<ReportTableCell>& cells, size_t at, const std::vector<int32_t>& columns,
+                      int32_t tableRight) {
+  const ReportTableCell& c = cells[at];
+  for (size_t k = at + 1; k < cells.size() && cells[k].row == c.row; ++k) {
+    if (cells[k].text.empty()) continue;
+    const size_t next = size_t(cells[k].column);
+    return next < columns.size() ? columns[next] - 1 : tableRight;
+  }
+  return tableRight;
+}
+
+void PlanReportTable(const ReportRect& area, const std::vector<int32_t>& columns, const char* text, size_t size,
+                     int32_t lines, int font, bool clipToColumn, int32_t fixedRowHeight, ReportSteps& out,
+                     const ReportTextWidth& width, int32_t maxRowHeight) {
   if (lines <= 0) return;
-  const int32_t rowHeight = fixedRowHeight > 0 ? fixedRowHeight : int32_t((int64_t(a.bottom) - a.top) / lines);
+  ReportRect a = area;
+  int32_t rowHeight = fixedRowHeight > 0 ? fixedRowHeight : int32_t((int64_t(a.bottom) - a.top) / lines);
+  if (fixedRowHeight <= 0 && maxRowHeight > 0 && rowHeight > maxRowHeight) {
+    // Rows of a line's height from the top, and the frame closed under the last of them.
+    rowHeight = fixedRowHeight = maxRowHeight;
+    a.bottom = int32_t(std::min<int64_t>(a.bottom, int64_t(a.top) + int64_t(lines) * rowHeight));
+  }
   Frame(a, rowHeight, font, out);
-  for (ReportTableCell& c : TokenizeReportTable(text, size)) {
+  std::vector<ReportTableCell> cells = TokenizeReportTable(text, size);
+  FitRightAlignedColumns(cells, columns, width);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    ReportTableCell& c = cells[i];
     if (size_t(c.column) + 1 >= columns.size() || c.text.empty()) continue;  // no right boundary
     const ReportRect band = ReportRowBand(a.top, a.bottom, lines, c.row, fixedRowHeight);
     ReportRect r{columns[c.column] + 1, band.top + 1, columns[c.column + 1] - 1, band.bottom};
-    if (c.align == CellAlign::Left && !clipToColumn) r.right = a.right;
+    if (c.align == CellAlign::Left) r.right = clipToColumn ? LeftCellRight(cells, i, columns, a.right) : a.right;
     out.push_back(Cell(font, r, std::move(c.text), c.align));
   }
 }

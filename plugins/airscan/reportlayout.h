@@ -177,11 +177,34 @@ ReportRect ReportRowBand(int32_t top, int32_t bottom, int32_t rows, int32_t r, i
 // Column x positions of stem%i, %i = 1 to max, up to the first key with fewer than 2 numbers.
 std::vector<int32_t> ReportColumns(const ReportKeyReader& position, const char* stem, int max);
 
+// The width of a text in the table's font (device units).
+using ReportTextWidth = std::function<int32_t(const std::string& text)>;
+
+// Right-aligned figures carry trailing spaces that set them in from their column's right edge.
+// In a column too narrow for its padded figures, every right-aligned cell of the column loses
+// the same number of trailing spaces (the fewest that let all of them fit, never more than a
+// cell has), so the figures keep one right edge down the column instead of some keeping their
+// padding and others losing it. A figure too wide for its column even unpadded does not count
+// (it is drawn from the column's left edge). Cells of a column without a right boundary are
+// left alone.
+void FitRightAlignedColumns(std::vector<ReportTableCell>& cells, const std::vector<int32_t>& columns,
+                            const ReportTextWidth& width);
+
+// The right edge of a left-aligned cell of the event table: it runs on over the empty cells
+// after it in its row, up to the column of the next cell with text (the title line and the
+// type names of the heading to the table's edge or the next heading), and stops there.
+int32_t LeftCellRight(const std::vector<ReportTableCell>& cells, size_t at, const std::vector<int32_t>& columns,
+                      int32_t tableRight);
+
 // A report table (font 4, CPAP font 8 with rowHeight fixed): grey heading band, frame, the
-// cells. clipToColumn: RespReportPos clips left cells at their column, the others widen them to
-// the table's right edge. Nothing when the key holds fewer than 4 numbers or lines <= 0.
+// cells. clipToColumn: RespReportPos clips left cells where the next cell of their row with
+// text begins (LeftCellRight), the others widen them to the table's right edge. Nothing when the key holds fewer than 4 numbers or lines <= 0. width,
+// when given, measures the right-aligned columns (FitRightAlignedColumns). maxRowHeight, when
+// above 0, caps the row height: a table the builder left with fewer lines than its frame was
+// made for (a heading alone) keeps rows of a text line's height instead of one grey block.
 void PlanReportTable(const ReportRect& area, const std::vector<int32_t>& columns, const char* text, size_t size,
-                     int32_t lines, int font, bool clipToColumn, int32_t fixedRowHeight, ReportSteps& out);
+                     int32_t lines, int font, bool clipToColumn, int32_t fixedRowHeight, ReportSteps& out,
+                     const ReportTextWidth& width = {}, int32_t maxRowHeight = 0);
 
 // A sleep table (font 2): cells at their column x with no alignment, row r at
 // T + r x h / divisor; heading band and frame (topics: the three edges only). ex2: the

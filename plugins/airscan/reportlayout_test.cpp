@@ -264,6 +264,132 @@ TEST(RespReportTables, SixLinesInOneHundredTwentyUnitsGiveRowsOfTwenty) {
   EXPECT_EQ(steps.back().font, 8);
 }
 
+// The index table's figures in columns of different widths, measured at 10 units a character:
+// a column that holds its padded figures keeps them; a narrower one takes the same number of
+// trailing spaces off every figure, so the figures end on one line; left and centred cells and
+// the figures of a column without a right edge stay as written.
+TEST(RespReportTables, RightAlignedFiguresKeepOneRightEdgeDownTheirColumn) {
+  const std::string text =
+      "Respiratory indexes\r\n \t@Total\t@Obstructive\r\n"
+      "Apnea Index(%TST)\t>12.1        \t>7.1        \t>3.2        \r\n"
+      "Hypopnea Index(%TST)\t>4.0        \t>4.0        \t>0.0        \r\n";
+  const ReportTextWidth tenEach = [](const std::string& t) { return int32_t(t.size()) * 10; };
+  struct Case {
+    int32_t columnWidth;      // of the two figure columns, units
+    const char* total[2];     // the Total column's cells as drawn
+    const char* obstructive;  // the Obstructive cell of the hypopnea row
+  };
+  const Case cases[] = {
+      {200, {"12.1        ", "4.0        "}, "4.0        "},  // everything fits: as written
+      // 12 characters in 118 units: one space off each Total figure; Obstructive's 11 fit
+      {120, {"12.1       ", "4.0       "}, "4.0        "},
+      {80, {"12.1   ", "4.0   "}, "4.0    "},  // 78 units: five spaces off Total's, four off Obstructive's
+      // no figure fits even unpadded: nothing is cut (each is drawn from its column's left)
+      {30, {"12.1        ", "4.0        "}, "4.0        "},
+  };
+  for (const Case& c : cases) {
+    const std::vector<int32_t> columns = {0, 300, 300 + c.columnWidth, 300 + 2 * c.columnWidth, 1000};
+    std::vector<ReportTableCell> cells = TokenizeReportTable(text.data(), text.size());
+    FitRightAlignedColumns(cells, columns, tenEach);
+    auto at = [&](int32_t row, int32_t column) {
+      for (const ReportTableCell& cell : cells)
+        if (cell.row == row && cell.column == column) return cell.text;
+      return std::string("?");
+    };
+    EXPECT_EQ(at(2, 1), c.total[0]) << c.columnWidth;
+    EXPECT_EQ(at(3, 1), c.total[1]) << c.columnWidth;
+    EXPECT_EQ(at(3, 2), c.obstructive) << c.columnWidth;
+    // the trailing spaces left are the same in both rows: one right edge for the figures
+    EXPECT_EQ(at(2, 1).size() - at(2, 1).find_last_not_of(' '), at(3, 1).size() - at(3, 1).find_last_not_of(' '));
+    EXPECT_EQ(at(1, 1), "Total") << "a centred heading is not touched";
+    EXPECT_EQ(at(2, 0), "Apnea Index(%TST)");
+    EXPECT_EQ(at(2, 3), "3.2        ") << "the last column has no right edge";
+  }
+  // A range wider than its column even unpadded does not strip the padding of the figures it
+  // shares the column with; the column's common cut still reaches it.
+  {
+    const std::string mixed = "T\r\nRange\t>90.4-96.9  \r\nShare\t>100.0   \r\nShare\t>0.0   \r\n";
+    std::vector<ReportTableCell> cells = TokenizeReportTable(mixed.data(), mixed.size());
+    FitRightAlignedColumns(cells, {0, 300, 390, 1000}, tenEach);  // 88 units: 8 characters
+    ASSERT_EQ(cells.size(), 7u);
+    EXPECT_EQ(cells[2].text, "90.4-96.9  ") << "no cut: the shares fit as they are";
+    EXPECT_EQ(cells[4].text, "100.0   ");
+    FitRightAlignedColumns(cells, {0, 300, 372, 1000}, tenEach);  // 70 units: one space off each
+    EXPECT_EQ(cells[2].text, "90.4-96.9 ");
+    EXPECT_EQ(cells[4].text, "100.0  ");
+    EXPECT_EQ(cells[6].text, "0.0  ");
+  }
+  // Through the table planner with a measure: the cells it draws carry the fitted texts.
+  ReportSteps steps;
+  PlanReportTable({0, 0, 1000, 400}, {0, 300, 380, 460, 1000}, text.data(), text.size(), 4, 4, false, 0, steps,
+                  tenEach);
+  std::vector<std::string> figures;
+  for (const ReportStep& s : steps)
+    if (s.kind == ReportStep::kCell && s.align == CellAlign::Right && s.rect.left == 301) figures.push_back(s.text);
+  EXPECT_EQ(figures, (std::vector<std::string>{"12.1   ", "4.0   "}));
+}
+
+// The event table clips its left cells where the next cell of the row with text begins: its
+// title and heading names run on over the empty cells after them, a row label stops at its
+// figures.
+TEST(RespReportTables, EventTableLeftCellsRunOnOverEmptyCells) {
+  const std::string text =
+      "Respiratory Event\r\nClassification\t\t\tObstructive\t\t\tCentral\r\n"
+      "\tCount\tMean Dur.\r\nHypopneas(Total)\t>30\t>21.2\r\n";
+  const std::vector<int32_t> columns = {0, 150, 250, 350, 450, 550, 650, 1000};
+  const std::vector<ReportTableCell> cells = TokenizeReportTable(text.data(), text.size());
+  struct Case {
+    const char* text;
+    int32_t right;
+  };
+  const Case cases[] = {{"Respiratory Event", 1000}, {"Classification", 349}, {"Obstructive", 649},
+                        {"Central", 1000}, {"Hypopneas(Total)", 149}};
+  for (const Case& c : cases) {
+    size_t at = cells.size();
+    for (size_t i = 0; i < cells.size(); ++i)
+      if (cells[i].text == c.text) at = i;
+    ASSERT_LT(at, cells.size()) << c.text;
+    EXPECT_EQ(LeftCellRight(cells, at, columns, 1000), c.right) << c.text;
+  }
+  // As the planner draws them; the right-aligned figures keep their own column.
+  ReportSteps steps;
+  PlanReportTable({0, 0, 1000, 400}, columns, text.data(), text.size(), 4, 4, true, 0, steps);
+  std::map<std::string, int32_t> rights;
+  for (const ReportStep& s : steps)
+    if (s.kind == ReportStep::kCell) rights[s.text] = s.rect.right;
+  EXPECT_EQ(rights["Respiratory Event"], 1000);
+  EXPECT_EQ(rights["Obstructive"], 649);
+  EXPECT_EQ(rights["Hypopneas(Total)"], 149);
+  EXPECT_EQ(rights["30"], 249);
+}
+
+// A table whose builder gave fewer lines than its frame was made for (a heading alone) keeps
+// rows of at most the given height and a frame closed under its last row; tables with rows
+// lower than that keep their geometry.
+TEST(RespReportTables, RowsAreCappedAtTheGivenHeight) {
+  struct Case {
+    int32_t lines, cap;
+    int32_t bandBottom, frameBottom;
+  };
+  const Case cases[] = {
+      {1, 44, 243, 244},    // a heading alone: one row of 44, not a grey block of 300
+      {2, 44, 243, 288},    // two rows of 44
+      {6, 60, 249, 500},    // rows of 50 under a cap of 60: as the rectangle gives them
+      {1, 0, 499, 500},     // no cap: the whole rectangle
+  };
+  std::string text = "EMG Inhibitation Report\r\nA\t>1\r\nB\t>2\r\nC\t>3\r\nD\t>4\r\nE\t>5\r\n";
+  for (const Case& c : cases) {
+    ReportSteps steps;
+    PlanReportTable({100, 200, 900, 500}, {100, 500, 900}, text.data(), text.size(), c.lines, 4, false, 0, steps, {},
+                    c.cap);
+    ASSERT_GE(steps.size(), 3u);
+    EXPECT_EQ(steps[0].kind, ReportStep::kGreyBand);
+    EXPECT_EQ(steps[0].rect.bottom, c.bandBottom) << c.lines << "/" << c.cap;
+    EXPECT_EQ(steps[1].kind, ReportStep::kFrame);
+    EXPECT_EQ(steps[1].rect.bottom, c.frameBottom) << c.lines << "/" << c.cap;
+  }
+}
+
 TEST(RespReportSleepTables, ColumnsRowsAndTheEx2Skips) {
   std::string text;
   for (int r = 0; r < 7; ++r) text += "@a\tb\tc\td\r\n";

@@ -270,8 +270,20 @@ void DrawTable(PageDraw& d, ReportBlock b) {
     const bool cpap = b == ReportBlock::Cpap;
     const int32_t fixed = cpap ? Value(d.s, d.job, INKJOB_ROWHEIGHT, 8) : 0;
     if (cpap && fixed <= 0) return;
-    PlanReportTable(area, columns, t.text.data(), t.text.size(), t.lines, cpap ? 8 : 4, b == ReportBlock::RespReport,
-                    fixed, steps);
+    // The figures are measured in the table's own font.
+    const int font = cpap ? 8 : 4;
+    ink::DcState keep(d.dc);
+    ink::SelectJobFont(InkOf(d.s), d.job, d.dc, font);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(d.dc, &tm);
+    HDC dc = d.dc;
+    const ReportTextWidth width = [dc](const std::string& text) {
+      SIZE size{};
+      GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
+      return static_cast<int32_t>(size.cx);
+    };
+    PlanReportTable(area, columns, t.text.data(), t.text.size(), t.lines, font, b == ReportBlock::RespReport, fixed,
+                    steps, width, static_cast<int32_t>(tm.tmHeight) * 3 / 2);
   };
   one(info.key, info.columnKey, 0);
   if (b == ReportBlock::Cpap) one("SleepCPAPReportPos", "SleepCPAPPos", 1);
