@@ -295,6 +295,17 @@ TEST_F(SetupWindows, ModelessWindowsTakeTabEnterAndEscape) {
   EXPECT_EQ(ModelessDialogOf(pos), pos);
   EXPECT_EQ(ModelessDialogOf(w_), nullptr) << "the main window is no dialog";
   EXPECT_EQ(ModelessDialogOf(GetDlgItem(w_, 1011)), nullptr);
+  // A panel inside a dialog: the dialog's own when it takes the panel's controls into its Tab
+  // order, else the panel is the dialog of its controls.
+  for (const bool controlParent : {true, false}) {
+    HWND inner = CreateWindowExA(controlParent ? WS_EX_CONTROLPARENT : 0, "#32770", "", WS_CHILD | WS_VISIBLE, 0, 0,
+                                 50, 50, pos, nullptr, nullptr, nullptr);
+    ASSERT_NE(inner, nullptr);
+    HWND button = CreateWindowExA(0, "BUTTON", "x", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 20, 20, inner, nullptr,
+                                  nullptr, nullptr);
+    EXPECT_EQ(ModelessDialogOf(button), controlParent ? pos : inner) << controlParent;
+    DestroyWindow(inner);
+  }
   // Tab and Shift+Tab walk the controls of the window that has the focus.
   struct Step {
     HWND dlg;
