@@ -132,11 +132,42 @@ int RunViewer(HINSTANCE instance, const char* commandLine) {
   return static_cast<int>(m.wParam);
 }
 
+namespace {
+
+bool IsDialogWindow(HWND w) {
+  char name[8] = {};
+  return GetClassNameA(w, name, sizeof name) == 6 && std::strcmp(name, "#32770") == 0;
+}
+
+bool IsChildWindow(HWND w) { return (GetWindowLongA(w, GWL_STYLE) & WS_CHILD) != 0; }
+
+}  // namespace
+
+HWND ModelessDialogOf(HWND w) {
+  // Up through the child windows to the nearest dialog; a top-level window that is not one
+  // (the main window, a plug-in's own frame) ends the walk.
+  HWND d = w;
+  while (d && !IsDialogWindow(d)) d = IsChildWindow(d) ? GetParent(d) : nullptr;
+  if (!d) return nullptr;
+  // A panel that its dialog takes into its own Tab order is the dialog's.
+  while (IsChildWindow(d) && (GetWindowLongA(d, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)) {
+    HWND up = GetParent(d);
+    if (!up || !IsDialogWindow(up)) break;
+    d = up;
+  }
+  return d;
+}
+
 bool ViewerPreTranslate(MSG* m) {
   Viewer& v = TheViewer();
   if (v.currentPanel && IsDialogMessageA(v.currentPanel, m)) return true;
   if (SetupWindowMessage(m)) return true;
-  return v.accelerators && v.mainWindow && TranslateAcceleratorA(v.mainWindow, v.accelerators, m);
+  if (v.accelerators && v.mainWindow && TranslateAcceleratorA(v.mainWindow, v.accelerators, m)) return true;
+  // The keys of any other modeless dialog, the viewer's or a plug-in's, a window of its own or a
+  // panel in a plug-in window: Tab, the arrows, Enter and Esc as in a dialog.
+  if (m->message < WM_KEYFIRST || m->message > WM_KEYLAST) return false;
+  HWND d = ModelessDialogOf(m->hwnd);
+  return d && IsWindowEnabled(d) && IsDialogMessageA(d, m);
 }
 
 }  // namespace somnara

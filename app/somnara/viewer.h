@@ -114,9 +114,14 @@ ATOM PlateRegisterClass(HINSTANCE instance);
 void StartLibraries();
 HWND PlateCreateWindow(HINSTANCE instance, int show);
 // One message of the viewer's loop before its dispatch: the current modeless panel, the setup
-// windows and the main window's accelerators (keypad, function and page keys) take theirs.
+// windows and the main window's accelerators (keypad, function and page keys) take theirs,
+// then the modeless dialog of a key message (ModelessDialogOf) takes it as a dialog message.
 // True when the message was handled there.
 bool ViewerPreTranslate(MSG* m);
+// The modeless dialog that a window belongs to: the nearest dialog at or above it through its
+// parents (a panel of a dialog that takes the panel's controls into its own Tab order: that
+// dialog); nullptr when the window is in no dialog (the main window, a plug-in window).
+HWND ModelessDialogOf(HWND w);
 
 LRESULT CALLBACK PlateWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 

@@ -452,5 +452,86 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
   testing::Pump(100);
 }
 
+// A key as the user presses it: posted to the window with the focus and taken through the
+// viewer's own loop, with Shift held or not.
+void PressKey(WPARAM key, bool shift = false) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = shift ? 0x80 : 0;
+  SetKeyboardState(keys);
+  HWND to = GetFocus();
+  PostMessageA(to, WM_KEYDOWN, key, 1);
+  PostMessageA(to, WM_KEYUP, key, 0xC0000001);
+  testing::PumpAsViewer(150);
+  keys[VK_SHIFT] = 0;
+  SetKeyboardState(keys);
+}
+
+// The focus is on the control or inside it (the edit of a drop-down combo box).
+bool FocusOn(HWND control) {
+  HWND f = GetFocus();
+  return f && (f == control || GetParent(f) == control);
+}
+
+TEST_F(Respiration, TabMovesThroughTheChannelPanelAndTheDebugWindow) {
+  if (GetFileAttributesA(DemoNight().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no demo night";
+  const std::string night = folder_.Path() + "\NIGHT1.DAT";
+  ASSERT_TRUE(CopyFileA(DemoNight().c_str(), night.c_str(), FALSE));
+  HWND w = Open(0);
+  ASSERT_NE(w, nullptr);
+  PlateRecord* rec = Rec(w);
+  ASSERT_EQ(ViewOpenRecord(w, rec, night.c_str()), 1);
+  testing::PumpAsViewer(1000);
+  HWND resp = FindClass(w, "NVIEWRESPANALY");
+  ASSERT_NE(resp, nullptr);
+  HWND tab = GetDlgItem(w, OPT_B_TAB_ID + kSlot - 1);
+  SendMessageA(w, WM_COMMAND, MAKEWPARAM(OPT_B_TAB_ID + kSlot - 1, BN_CLICKED), reinterpret_cast<LPARAM>(tab));
+  testing::PumpAsViewer(300);
+  HWND panel = GetDlgItem(resp, 1102);
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(IsWindowVisible(panel));
+  EXPECT_EQ(ModelessDialogOf(GetDlgItem(panel, 2301)), panel) << "the panel in the plug-in window is the dialog";
+  EXPECT_EQ(ModelessDialogOf(resp), nullptr) << "the plug-in window is no dialog";
+  // The channel panel in the plug-in's slot: Input Panel, LOG Select, then the channel lists.
+  struct Step {
+    int from;
+    bool shift;
+    int to;
+  };
+  for (const Step& s : {Step{1522, false, 1521}, Step{1521, false, 2301}, Step{2301, false, 2302},
+                        Step{2302, true, 2301}, Step{2304, false, 2305}}) {
+    SetActiveWindow(w);
+    SetFocus(GetDlgItem(panel, s.from));
+    ASSERT_TRUE(FocusOn(GetDlgItem(panel, s.from))) << s.from;
+    PressKey(VK_TAB, s.shift);
+    EXPECT_TRUE(FocusOn(GetDlgItem(panel, s.to))) << s.from << (s.shift ? " Shift+Tab" : " Tab");
+  }
+  // The viewer's page keys still page with the focus in the panel.
+  const int32_t at = RECORDHUBGetInfo(rec->hub, RHINFO_POSITION, 0);
+  SetFocus(GetDlgItem(panel, 2301));
+  PressKey(VK_NEXT);
+  EXPECT_EQ(RECORDHUBGetInfo(rec->hub, RHINFO_POSITION, 0), at + 30) << "Page Down pages the recording";
+  // The debug window (Shift + "Analysis"): Close, the list kinds, the fields; Enter is Close.
+  airscan_plug::PressShiftAnalysis(resp);
+  testing::PumpAsViewer(200);
+  HWND d = FindWindowA(nullptr, "Debug Window");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(ModelessDialogOf(GetDlgItem(d, 1546)), d);
+  for (const Step& s : {Step{IDOK, false, 1543}, Step{1543, false, 1547}, Step{1547, false, 1548},
+                        Step{1548, true, 1547}, Step{1550, false, 1546}, Step{1543, true, IDOK}}) {
+    SetActiveWindow(d);
+    SetFocus(GetDlgItem(d, s.from));
+    ASSERT_TRUE(FocusOn(GetDlgItem(d, s.from))) << s.from;
+    PressKey(VK_TAB, s.shift);
+    EXPECT_TRUE(FocusOn(GetDlgItem(d, s.to))) << s.from << (s.shift ? " Shift+Tab" : " Tab");
+  }
+  SetFocus(GetDlgItem(d, 1547));
+  PressKey(VK_RETURN);
+  EXPECT_FALSE(IsWindow(d)) << "Enter is the debug window's Close";
+  ViewCloseRecord(w, rec);
+  DestroyWindow(w);
+  testing::Pump(200);
+}
+
 }  // namespace
 }  // namespace somnara

@@ -268,6 +268,91 @@ TEST_F(SetupWindows, PositionBandsEditedAndHandedOn) {
   EXPECT_EQ(rec_->view.positionChannel, -1);
 }
 
+// ---- keys in the modeless windows -----------------------------------------------------------
+
+// A key as the user presses it: posted to the window with the focus and taken through the
+// viewer's own loop, with Shift held or not.
+void PressKey(WPARAM key, bool shift = false) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = shift ? 0x80 : 0;
+  SetKeyboardState(keys);
+  HWND to = GetFocus();
+  PostMessageA(to, WM_KEYDOWN, key, 1);
+  PostMessageA(to, WM_KEYUP, key, 0xC0000001);
+  testing::PumpAsViewer(100);
+  keys[VK_SHIFT] = 0;
+  SetKeyboardState(keys);
+}
+
+TEST_F(SetupWindows, ModelessWindowsTakeTabEnterAndEscape) {
+  OPEN_OR_SKIP(0);
+  Command(w_, 4314);
+  Command(w_, 4328);
+  HWND cal = rec_->calSetup, pos = rec_->posSetup;
+  ASSERT_TRUE(cal && pos);
+  EXPECT_EQ(ModelessDialogOf(GetDlgItem(cal, IDC_CAL_PP)), cal);
+  EXPECT_EQ(ModelessDialogOf(pos), pos);
+  EXPECT_EQ(ModelessDialogOf(w_), nullptr) << "the main window is no dialog";
+  EXPECT_EQ(ModelessDialogOf(GetDlgItem(w_, 1011)), nullptr);
+  // A panel inside a dialog: the dialog's own when it takes the panel's controls into its Tab
+  // order, else the panel is the dialog of its controls.
+  for (const bool controlParent : {true, false}) {
+    HWND inner = CreateWindowExA(controlParent ? WS_EX_CONTROLPARENT : 0, "#32770", "", WS_CHILD | WS_VISIBLE, 0, 0,
+                                 50, 50, pos, nullptr, nullptr, nullptr);
+    ASSERT_NE(inner, nullptr);
+    HWND button = CreateWindowExA(0, "BUTTON", "x", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 20, 20, inner, nullptr,
+                                  nullptr, nullptr);
+    EXPECT_EQ(ModelessDialogOf(button), controlParent ? pos : inner) << controlParent;
+    DestroyWindow(inner);
+  }
+  // Tab and Shift+Tab walk the controls of the window that has the focus.
+  struct Step {
+    HWND dlg;
+    int from;
+    bool shift;
+    int to;
+  };
+  for (const Step& s : {Step{cal, IDC_CAL_PERIOD, false, IDC_SETUP_HELP}, Step{cal, IDC_SETUP_HELP, false, IDOK},
+                        Step{cal, IDOK, true, IDC_SETUP_HELP}, Step{pos, 1420, false, 1430},
+                        Step{pos, 1430, false, 1440}, Step{pos, 1430, true, 1420}}) {
+    SetActiveWindow(s.dlg);
+    SetFocus(GetDlgItem(s.dlg, s.from));
+    ASSERT_EQ(GetFocus(), GetDlgItem(s.dlg, s.from)) << s.from;
+    PressKey(VK_TAB, s.shift);
+    EXPECT_EQ(GetFocus(), GetDlgItem(s.dlg, s.to)) << s.from << (s.shift ? " Shift+Tab" : " Tab");
+  }
+  // The viewer's page keys still page, one page as from the main window, with the focus in a
+  // setup window.
+  SetActiveWindow(w_);
+  SetFocus(w_);
+  const int32_t first = RECORDHUBGetInfo(rec_->hub, RHINFO_POSITION, 0);
+  PressKey(VK_NEXT);
+  const int32_t at = RECORDHUBGetInfo(rec_->hub, RHINFO_POSITION, 0), page = at - first;
+  EXPECT_GT(page, 0);
+  SetActiveWindow(cal);
+  SetFocus(GetDlgItem(cal, IDC_SETUP_HELP));
+  PressKey(VK_NEXT);
+  EXPECT_EQ(RECORDHUBGetInfo(rec_->hub, RHINFO_POSITION, 0), at + page) << "Page Down pages the recording";
+  EXPECT_EQ(GetFocus(), GetDlgItem(cal, IDC_SETUP_HELP));
+  // Esc is the position window's Cancel; Enter is the calibration window's Close.
+  SetActiveWindow(pos);
+  SetFocus(GetDlgItem(pos, 1420));
+  PressKey(VK_ESCAPE);
+  EXPECT_FALSE(IsWindow(pos)) << "Esc closes the position window";
+  EXPECT_EQ(rec_->posSetup, nullptr);
+  SetActiveWindow(cal);
+  SetFocus(GetDlgItem(cal, IDC_CAL_PERIOD));
+  PressKey(VK_RETURN);
+  EXPECT_FALSE(IsWindow(cal)) << "Enter closes the calibration window";
+  EXPECT_EQ(rec_->calSetup, nullptr);
+  // With the focus in the main window, Tab reaches the main window as before.
+  SetActiveWindow(w_);
+  SetFocus(w_);
+  PressKey(VK_TAB);
+  EXPECT_EQ(GetFocus(), w_);
+}
+
 // ---- pictures ------------------------------------------------------------------------------
 
 TEST_F(SetupWindows, Pictures) {

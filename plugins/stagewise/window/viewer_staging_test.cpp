@@ -632,6 +632,69 @@ TEST_F(Staging, TheChannelPanelScrollsItsControlsIntoTheViewersSlot) {
   }
 }
 
+// A key as the user presses it: posted to the window with the focus and taken through the
+// viewer's own loop, with Shift held or not.
+void PressKey(WPARAM key, bool shift = false) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = shift ? 0x80 : 0;
+  SetKeyboardState(keys);
+  HWND to = GetFocus();
+  PostMessageA(to, WM_KEYDOWN, key, 1);
+  PostMessageA(to, WM_KEYUP, key, 0xC0000001);
+  testing::PumpAsViewer(150);
+  keys[VK_SHIFT] = 0;
+  SetKeyboardState(keys);
+}
+
+// The channel panel in the viewer's slot as the user walks it with Tab and Shift+Tab: from the
+// help button through the channel lists to the buttons below, the one reached kept in view;
+// the viewer's Page Down pages as from the main window.
+TEST_F(Staging, TabMovesThroughTheChannelPanelInTheViewersSlot) {
+  if (!DemoNightThere()) GTEST_SKIP() << "no demo night";
+  const std::string night = NightCopy();
+  ASSERT_FALSE(night.empty());
+  const Viewer v = OpenNight(0, night);
+  ASSERT_NE(v.info, nullptr);
+  HWND tab = GetDlgItem(v.w, OPT_B_TAB_ID);
+  SendMessageA(v.w, WM_COMMAND, MAKEWPARAM(OPT_B_TAB_ID, BN_CLICKED), reinterpret_cast<LPARAM>(tab));
+  ShowWindow(v.w, SW_RESTORE);
+  SetWindowPos(v.w, nullptr, 0, 0, 1280, 800, SWP_NOZORDER | SWP_NOACTIVATE);
+  testing::PumpAsViewer(500);
+  HWND panel = GetDlgItem(v.stager, stagewise::kChannelPanelId);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(ModelessDialogOf(GetDlgItem(panel, 2301)), panel);
+  struct Step {
+    int from;
+    bool shift;
+    int to;
+  };
+  for (const Step& s : {Step{stagewise::IDC_PANEL_HELP, false, 2301}, Step{2301, false, 2302}, Step{2302, false, 2303},
+                        Step{2303, true, 2302}, Step{2301, true, stagewise::IDC_PANEL_HELP},
+                        Step{2306, false, stagewise::IDC_PANEL_DETECTION}}) {
+    SetActiveWindow(v.w);
+    SetFocus(GetDlgItem(panel, s.from));
+    ASSERT_EQ(GetFocus(), GetDlgItem(panel, s.from)) << s.from;
+    PressKey(VK_TAB, s.shift);
+    EXPECT_EQ(GetFocus(), GetDlgItem(panel, s.to)) << s.from << (s.shift ? " Shift+Tab" : " Tab");
+  }
+  RECT client;
+  GetClientRect(panel, &client);
+  const RECT r = InPanel(panel, GetDlgItem(panel, stagewise::IDC_PANEL_DETECTION));
+  EXPECT_GE(r.top, 0);
+  EXPECT_LE(r.bottom, client.bottom) << "the button that Tab reached is in view";
+  SetFocus(v.w);
+  const int32_t first = RECORDHUBGetInfo(v.rec->hub, RHINFO_POSITION, 0);
+  PressKey(VK_NEXT);
+  const int32_t at = RECORDHUBGetInfo(v.rec->hub, RHINFO_POSITION, 0), page = at - first;
+  EXPECT_GT(page, 0);
+  SetFocus(GetDlgItem(panel, 2302));
+  PressKey(VK_NEXT);
+  EXPECT_EQ(RECORDHUBGetInfo(v.rec->hub, RHINFO_POSITION, 0), at + page) << "Page Down with the focus in the panel";
+  EXPECT_EQ(GetFocus(), GetDlgItem(panel, 2302));
+  CloseNight(v);
+}
+
 // The plug-in window's Report button as the user clicks it in the viewer, with the report's
 // full computation (OrgReport 2) on the demo night before it is scored: a plain click warns
 // that the scored night is short of six hours and prints nothing; Shift puts the page on the
