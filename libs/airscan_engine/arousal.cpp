@@ -104,9 +104,14 @@ void Spectral(RespEngineState& s, int64_t from, int64_t to) {
     r.arousalBases[THETA_SHARE] = theta;
   }
   // 2. Smoothed shares.
+  // The shares exist in the analysed range only: a window that reaches over its ends repeats
+  // the range's first or last share rather than taking the zeros outside it.
   const int32_t m = k.arousalEEGMAveCount;
-  const std::vector<double> as = Smooth(n, m, [&](size_t i) { return double(rec[i].arousalBases[ALPHA_SHARE]); });
-  const std::vector<double> ts = Smooth(n, m, [&](size_t i) { return double(rec[i].arousalBases[THETA_SHARE]); });
+  auto inRange = [&](size_t i) {
+    return from < to ? size_t(std::clamp<int64_t>(int64_t(i), from, to - 1)) : i;
+  };
+  const std::vector<double> as = Smooth(n, m, [&](size_t i) { return double(rec[inRange(i)].arousalBases[ALPHA_SHARE]); });
+  const std::vector<double> ts = Smooth(n, m, [&](size_t i) { return double(rec[inRange(i)].arousalBases[THETA_SHARE]); });
   for (size_t i = 0; i < n; ++i) {
     rec[i].arousalBases[ALPHA_SMOOTH] = float(as[i]);
     rec[i].arousalBases[THETA_SMOOTH] = float(ts[i]);
@@ -131,6 +136,11 @@ void Spectral(RespEngineState& s, int64_t from, int64_t to) {
     return b;
   };
   auto total = [&](size_t i) { return double(Avg(rec[i].fftTotal[0], rec[i].fftTotal[1])); };
+  // The holds exist in the analysed range only (0 before it): the edge and frequency bases of its
+  // first N seconds are the holds themselves, as at the recording's start, rather than means
+  // over the zeros before sleep onset, which would put the edge base below 0 Hz and set the
+  // edge bits on every second after the onset.
+  const size_t holdsFrom = size_t(std::max<int64_t>(from, 0)) + size_t(N);
   for (size_t i = 0; i < n; ++i) {
     RespSecondRecord& r = rec[i];
     if (i < size_t(N)) {
@@ -138,9 +148,14 @@ void Spectral(RespEngineState& s, int64_t from, int64_t to) {
       r.arousalBases[FREQ_BASE] = r.arousalBases[FREQ_HOLD];
       r.arousalBases[TOTAL_BASE] = float(total(i));
     } else {
-      const double b = weighted(i, [&](size_t j) { return double(rec[j].arousalBases[EDGE_HOLD]); });
-      r.arousalBases[EDGE_BASE] = float(b + (b - 20.0) * 0.3);
-      r.arousalBases[FREQ_BASE] = float(weighted(i, [&](size_t j) { return double(rec[j].arousalBases[FREQ_HOLD]); }) + 1.0);
+      if (i < holdsFrom) {
+        r.arousalBases[EDGE_BASE] = r.arousalBases[EDGE_HOLD];
+        r.arousalBases[FREQ_BASE] = r.arousalBases[FREQ_HOLD];
+      } else {
+        const double b = weighted(i, [&](size_t j) { return double(rec[j].arousalBases[EDGE_HOLD]); });
+        r.arousalBases[EDGE_BASE] = float(b + (b - 20.0) * 0.3);
+        r.arousalBases[FREQ_BASE] = float(weighted(i, [&](size_t j) { return double(rec[j].arousalBases[FREQ_HOLD]); }) + 1.0);
+      }
       r.arousalBases[TOTAL_BASE] = float(weighted(i, total));
     }
   }
@@ -186,11 +201,12 @@ void Spectral(RespEngineState& s, int64_t from, int64_t to) {
   }
   // 10-11. Long baselines of the alpha and theta shares, the slow-wave base.
   {
-    double alphaSum = 0.0, thetaSum = 0.0, swsSum = 0.0;
+    double alphaSum = 0.0, thetaSum = 0.0, swsSum = 0.0, partAlpha = 0.0, partTheta = 0.0;
     for (size_t i = 0; i < n; ++i) {
       RespSecondRecord& r = rec[i];
       alphaSum += double(r.arousalBases[ALPHA_SMOOTH]);
       thetaSum += double(r.arousalBases[THETA_SMOOTH]);
+      if (int64_t(i) >= from) partAlpha += double(r.arousalBases[ALPHA_SMOOTH]), partTheta += double(r.arousalBases[THETA_SMOOTH]);
       swsSum += double(r.fftSws[0]) + double(r.fftSws[1]);
       if (i >= size_t(N)) {
         const RespSecondRecord& old = rec[i - size_t(N)];
@@ -199,15 +215,20 @@ void Spectral(RespEngineState& s, int64_t from, int64_t to) {
         swsSum -= double(old.fftSws[0]) + double(old.fftSws[1]);
       }
       if (i < size_t(N)) continue;
+      // The shares too exist in the range only: its first N seconds take the mean of the range's
+      // seconds so far, not one diluted by the zeros before it.
+      const double count = i < holdsFrom && int64_t(i) >= from ? double(int64_t(i) - from + 1) : double(N);
+      const double alphaPart = i < holdsFrom && int64_t(i) >= from ? partAlpha : alphaSum;
+      const double thetaPart = i < holdsFrom && int64_t(i) >= from ? partTheta : thetaSum;
       if (int64_t(i) < int64_t(n) - N / 4) {
-        const double ma = alphaSum / double(N);
+        const double ma = alphaPart / count;
         double base = ma + (ma - 40.0) * 0.12;
         if (r.stage == HYPSTAGE_WAKE) base += 3.0;
         if (r.stage == HYPSTAGE_MT) base += 10.0;
         r.arousalBases[ALPHA_BASE] = float(base);
       }
       r.arousalBases[SWS_BASE] = float(swsSum / double(N));
-      const double mt = thetaSum / double(N);
+      const double mt = thetaPart / count;
       r.arousalBases[THETA_BASE] = float(mt - (mt - 40.0) * 0.1);
     }
   }

@@ -301,6 +301,35 @@ TEST(AirscanArousal, REMSecondsAreHeldToREMsOwnLoudness) {
   EXPECT_EQ(n.s.secondBlock[850].arousalWord & 0x0010, 0x0010) << "REM louder than its mean";
 }
 
+// Five minutes awake, then N2 from epoch 10 (second 300) on, at a steady edge of 20 Hz and a
+// theta share of 50 %, louder over 270-359 so that the loudness gate lets the bits through: the
+// seconds after sleep onset are judged against the range's own holds and shares, not against
+// means over the zeros before it (an edge base below 0 Hz would set 0x0040 on each of them).
+TEST(AirscanArousal, TheSecondsAfterSleepOnsetHaveTheirOwnBaselines) {
+  Night n(1200);
+  n.hypno.stages.assign(40, HYPSTAGE_S2);
+  for (size_t e = 0; e < 10; ++e) n.hypno.stages[e] = HYPSTAGE_WAKE;
+  n.hypno.onset = 10, n.hypno.offset = 40;
+  for (size_t i = 0; i < n.s.secondBlock.size(); ++i) {
+    RespSecondRecord& r = n.s.secondBlock[i];
+    const float total = i >= 270 && i < 360 ? 60.0f : 40.0f;
+    for (int k = 0; k < 2; ++k) {
+      r.fftTotal[k] = total, r.fftAlpha[k] = total / 4, r.fftTheta[k] = total / 2;
+      r.fftEdge[k] = 20.0f, r.fftFreq[k] = 10.0f;
+    }
+  }
+  RespDetectArousals(n.s, n.resp, &n.hypno, 20);
+  for (size_t i : {300u, 301u, 310u, 324u, 325u, 340u}) {
+    const RespSecondRecord& r = n.s.secondBlock[i];
+    EXPECT_NEAR(+r.arousalBases[EDGE_BASE], 20.0, 0.2) << i;
+    EXPECT_EQ(r.arousalWord & 0x0040, 0) << i;
+    EXPECT_NEAR(+r.arousalBases[THETA_BASE], 49.0, 0.1) << i;
+    EXPECT_NEAR(+r.arousalBases[ALPHA_BASE], 23.2, 0.1) << i;
+  }
+  EXPECT_EQ(n.s.secondBlock[340].arousalWord & 0x0100, 0) << "theta at its base: not below it";
+  EXPECT_EQ(n.resp.Calls("SetArousalContData"), std::vector<std::string>{});
+}
+
 TEST(AirscanArousal, TheHeartRateRiseDecides) {
   struct Case {
     int32_t ahead;
@@ -330,7 +359,8 @@ TEST(AirscanArousal, WithoutAnEMGCalibrationNoRiseIsMarked) {
 // SaO2 in whole per cent (one A/D unit each): a list of (value, seconds) steps, each value
 // reached by a straight line from the previous one. The nadir's second is the last one at the
 // lowest value (the second 90 % of 97 -> 90 -> 96 here).
-std::vector<std::string> Desaturations(std::vector<std::pair<int32_t, int32_t>> steps, int32_t calEU = 100) {
+std::vector<std::string> Desaturations(std::vector<std::pair<int32_t, int32_t>> steps, int32_t calEU = 100,
+                                       int32_t calVU = 100) {
   std::vector<int32_t> v = {steps[0].first};
   for (auto [value, seconds] : steps) {
     const int32_t from = v.back();
@@ -339,6 +369,7 @@ std::vector<std::string> Desaturations(std::vector<std::pair<int32_t, int32_t>> 
   Night n(int32_t(v.size()));
   for (size_t i = 0; i < v.size(); ++i) n.s.secondBlock[i].sao2Low = v[i];
   n.s.channels[ROLE_SAO2].calEU = calEU;
+  n.s.channels[ROLE_SAO2].calVU = calVU;
   RespSaO2FeedEx(n.s, n.resp, ROLE_SAO2);
   return n.resp.Calls("SetSaO2DataEx");
 }
@@ -358,6 +389,35 @@ TEST(AirscanDesaturation, TheNadirAndItsRecoveryMakeOneDesaturation) {
   };
   for (const Case& c : cases) EXPECT_EQ(Desaturations(c.steps), c.expected) << c.name;
   EXPECT_EQ(Desaturations(cases[0].steps, 0), std::vector<std::string>{}) << "no calibration: no search";
+}
+
+// An oximeter of 0.1 % steps (ten A/D units a per cent): after a 5.6 % dip recovered in 10 s the
+// baseline creeps up by a tenth of a per cent now and then, as the night's SaO2 drifts. The dip
+// is one desaturation whose recovery second is where the recovery reached its top (its high value
+// the highest within a minute of it), whether the next fall comes within a minute or four minutes
+// later, after the creep.
+TEST(AirscanDesaturation, TheBaselineDriftAfterARecoveryDoesNotLoseTheDip) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int32_t, int32_t>> steps;
+    std::vector<std::string> expected;
+  };
+  const std::vector<std::pair<int32_t, int32_t>> dip = {{968, 30}, {912, 13}, {968, 10}};
+  auto with = [&](std::vector<std::pair<int32_t, int32_t>> rest) {
+    std::vector<std::pair<int32_t, int32_t>> v = dip;
+    v.insert(v.end(), rest.begin(), rest.end());
+    return v;
+  };
+  const Case cases[] = {
+      {"flat, the next fall 30 s on", with({{968, 30}, {940, 3}, {940, 20}}), {"SetSaO2DataEx 53 43 9680 9120"}},
+      {"a creep of 0.1 % after 40 s and 0.2 % after 200 s",
+       with({{968, 40}, {969, 1}, {969, 160}, {970, 1}, {970, 40}, {940, 3}, {940, 20}}),
+       {"SetSaO2DataEx 53 43 9690 9120"}},
+      {"a steady rise of 0.5 % over four minutes", with({{973, 240}, {940, 3}, {940, 20}}),
+       {"SetSaO2DataEx 53 43 9690 9120"}},
+      {"a slow recovery of 90 s is still none", {{968, 30}, {912, 13}, {966, 90}, {940, 3}, {940, 20}}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Desaturations(c.steps, 100, 1000), c.expected) << c.name;
 }
 
 // Leg slices with the left level 10: quiet, and movements (pp 200, mean 50) at the given
