@@ -244,13 +244,16 @@ TEST(AirscanClassification, EffortDecidesObstructiveCentralOrMixed) {
   }
 }
 
-// Arousal words of a candidate, a quiet night around it and one stage for every second.
+// Arousal words of a candidate, a quiet night around it and one stage for every second; the
+// EEG frequency stands `rise` hertz above its base over the candidate's seconds 100-102.
 struct ArousalNight : Night {
-  ArousalNight(uint16_t word, uint16_t stage) : Night(300) {
+  ArousalNight(uint16_t word, uint16_t stage, float rise = 2.0f) : Night(300) {
     for (size_t i = 0; i < s.secondBlock.size(); ++i) {
       RespSecondRecord& r = s.secondBlock[i];
       r.stage = stage;
       r.arousalWord = i >= 100 && i <= 102 ? word : 0;
+      r.arousalBases[FREQ_BASE] = 10.0f;
+      r.arousalBases[FREQ_HOLD] = i >= 100 && i <= 102 ? 10.0f + rise : 10.0f;
     }
   }
   std::vector<std::string> Run() {
@@ -274,6 +277,22 @@ TEST(AirscanArousal, ACandidateIsWrittenByItsActiveSeconds) {
   wake.resp.calls.clear();
   wake.s.cond.aCorrectArousalSw = 0;
   EXPECT_EQ(wake.Run(), written) << "the same without the switch";
+}
+
+// The candidate of seconds 100-102 is closed at 104 (d = 4): it is written when the frequency's
+// rise above its base over seconds 100-103 averages at least 0.5 Hz (three seconds at 0.67 Hz
+// make 0.5), not for the small ups and downs of a steady stage.
+TEST(AirscanArousal, ACandidateNeedsItsFrequencyToRise) {
+  const std::vector<std::string> written = {"SetArousalContData 20 2000 2059 256"};
+  struct Case {
+    float rise;
+    bool written;
+  };
+  for (const Case c : {Case{2.0f, true}, Case{0.7f, true}, Case{0.6f, false}, Case{0.1f, false}, Case{-1.0f, false}}) {
+    ArousalNight n(0x0178, HYPSTAGE_S2, c.rise);
+    EXPECT_EQ(n.Run(), c.written ? written : std::vector<std::string>{}) << c.rise;
+    EXPECT_EQ(int32_t(n.s.secondBlock[104].arousalScore), 2) << "closed either way: " << c.rise;
+  }
 }
 
 // Ten minutes of N2 at an FFT total of 40, then ten of REM at 20 (24 over 800-859): the loudness
