@@ -104,9 +104,14 @@ void Spectral(RespEngineState& s, int64_t from, int64_t to) {
     r.arousalBases[THETA_SHARE] = theta;
   }
   // 2. Smoothed shares.
+  // The shares exist in the analysed range only: a window that reaches over its ends repeats
+  // the range's first or last share rather than taking the zeros outside it.
   const int32_t m = k.arousalEEGMAveCount;
-  const std::vector<double> as = Smooth(n, m, [&](size_t i) { return double(rec[i].arousalBases[ALPHA_SHARE]); });
-  const std::vector<double> ts = Smooth(n, m, [&](size_t i) { return double(rec[i].arousalBases[THETA_SHARE]); });
+  auto inRange = [&](size_t i) {
+    return from < to ? size_t(std::clamp<int64_t>(int64_t(i), from, to - 1)) : i;
+  };
+  const std::vector<double> as = Smooth(n, m, [&](size_t i) { return double(rec[inRange(i)].arousalBases[ALPHA_SHARE]); });
+  const std::vector<double> ts = Smooth(n, m, [&](size_t i) { return double(rec[inRange(i)].arousalBases[THETA_SHARE]); });
   for (size_t i = 0; i < n; ++i) {
     rec[i].arousalBases[ALPHA_SMOOTH] = float(as[i]);
     rec[i].arousalBases[THETA_SMOOTH] = float(ts[i]);
@@ -131,6 +136,11 @@ void Spectral(RespEngineState& s, int64_t from, int64_t to) {
     return b;
   };
   auto total = [&](size_t i) { return double(Avg(rec[i].fftTotal[0], rec[i].fftTotal[1])); };
+  // The holds exist in the analysed range only (0 before it): the edge and frequency bases of its
+  // first N seconds are the holds themselves, as at the recording's start, rather than means
+  // over the zeros before sleep onset, which would put the edge base below 0 Hz and set the
+  // edge bits on every second after the onset.
+  const size_t holdsFrom = size_t(std::max<int64_t>(from, 0)) + size_t(N);
   for (size_t i = 0; i < n; ++i) {
     RespSecondRecord& r = rec[i];
     if (i < size_t(N)) {
@@ -138,9 +148,14 @@ void Spectral(RespEngineState& s, int64_t from, int64_t to) {
       r.arousalBases[FREQ_BASE] = r.arousalBases[FREQ_HOLD];
       r.arousalBases[TOTAL_BASE] = float(total(i));
     } else {
-      const double b = weighted(i, [&](size_t j) { return double(rec[j].arousalBases[EDGE_HOLD]); });
-      r.arousalBases[EDGE_BASE] = float(b + (b - 20.0) * 0.3);
-      r.arousalBases[FREQ_BASE] = float(weighted(i, [&](size_t j) { return double(rec[j].arousalBases[FREQ_HOLD]); }) + 1.0);
+      if (i < holdsFrom) {
+        r.arousalBases[EDGE_BASE] = r.arousalBases[EDGE_HOLD];
+        r.arousalBases[FREQ_BASE] = r.arousalBases[FREQ_HOLD];
+      } else {
+        const double b = weighted(i, [&](size_t j) { return double(rec[j].arousalBases[EDGE_HOLD]); });
+        r.arousalBases[EDGE_BASE] = float(b + (b - 20.0) * 0.3);
+        r.arousalBases[FREQ_BASE] = float(weighted(i, [&](size_t j) { return double(rec[j].arousalBases[FREQ_HOLD]); }) + 1.0);
+      }
       r.arousalBases[TOTAL_BASE] = float(weighted(i, total));
     }
   }
@@ -186,11 +201,12 @@ void Spectral(RespEngineState& s, int64_t from, int64_t to) {
   }
   // 10-11. Long baselines of the alpha and theta shares, the slow-wave base.
   {
-    double alphaSum = 0.0, thetaSum = 0.0, swsSum = 0.0;
+    double alphaSum = 0.0, thetaSum = 0.0, swsSum = 0.0, partAlpha = 0.0, partTheta = 0.0;
     for (size_t i = 0; i < n; ++i) {
       RespSecondRecord& r = rec[i];
       alphaSum += double(r.arousalBases[ALPHA_SMOOTH]);
       thetaSum += double(r.arousalBases[THETA_SMOOTH]);
+      if (int64_t(i) >= from) partAlpha += double(r.arousalBases[ALPHA_SMOOTH]), partTheta += double(r.arousalBases[THETA_SMOOTH]);
       swsSum += double(r.fftSws[0]) + double(r.fftSws[1]);
       if (i >= size_t(N)) {
         const RespSecondRecord& old = rec[i - size_t(N)];
@@ -199,15 +215,20 @@ void Spectral(RespEngineState& s, int64_t from, int64_t to) {
         swsSum -= double(old.fftSws[0]) + double(old.fftSws[1]);
       }
       if (i < size_t(N)) continue;
+      // The shares too exist in the range only: its first N seconds take the mean of the range's
+      // seconds so far, not one diluted by the zeros before it.
+      const double count = i < holdsFrom && int64_t(i) >= from ? double(int64_t(i) - from + 1) : double(N);
+      const double alphaPart = i < holdsFrom && int64_t(i) >= from ? partAlpha : alphaSum;
+      const double thetaPart = i < holdsFrom && int64_t(i) >= from ? partTheta : thetaSum;
       if (int64_t(i) < int64_t(n) - N / 4) {
-        const double ma = alphaSum / double(N);
+        const double ma = alphaPart / count;
         double base = ma + (ma - 40.0) * 0.12;
         if (r.stage == HYPSTAGE_WAKE) base += 3.0;
         if (r.stage == HYPSTAGE_MT) base += 10.0;
         r.arousalBases[ALPHA_BASE] = float(base);
       }
       r.arousalBases[SWS_BASE] = float(swsSum / double(N));
-      const double mt = thetaSum / double(N);
+      const double mt = thetaPart / count;
       r.arousalBases[THETA_BASE] = float(mt - (mt - 40.0) * 0.1);
     }
   }
@@ -270,6 +291,7 @@ int32_t ArousalScorePass(RespEngineState& s, RespPort& resp, int64_t lastSecond)
   int32_t hrBase = 0, hrMax = 0;
   bool open = false, pending = false;
   int64_t start = 0;
+  double freqRise = 0.0;  // the sum of FreqHold - FreqBase over the open candidate's seconds
   for (int64_t sec = 0; sec < int64_t(rec.size()) && sec <= lastSecond; ++sec) {
     RespSecondRecord& r = rec[size_t(sec)];
     int32_t cls = 0;
@@ -281,11 +303,13 @@ int32_t ArousalScorePass(RespEngineState& s, RespPort& resp, int64_t lastSecond)
     // recent mean, SecondFlags 0x08) as well as at or above its baseline: the baseline alone is
     // reached by every other second of steady REM, and an arousal in REM needs the EMG to rise.
     const bool counts = cls < 2 || ((word & 0x0008) && (r.secondFlags & 0x08));
+    const double rise = double(r.arousalBases[FREQ_HOLD]) - double(r.arousalBases[FREQ_BASE]);
     if (!open) {
       if (score >= 12 && ((word & 0x0101) == 0x0101 || (word & 0x0170) == 0x0170)) {
         open = true, start = sec, pending = false;
         nonRem = counts ? 1 : 0;
         hrBase = r.hrBefore, hrMax = r.hrAhead;
+        freqRise = rise;
       }
       score = (word & 0x0001) ? std::max(score - 1, 0) : score + 1;
     } else if (cls == 1 && k.aCorrectArousalSw) {
@@ -312,6 +336,7 @@ int32_t ArousalScorePass(RespEngineState& s, RespPort& resp, int64_t lastSecond)
               write = r.hrRise >= k.arousalHRLevel;
             }
           }
+          if (freqRise < kArousalFreqRise * double(d)) write = false;
           // Held inside the recording: the candidate's seconds from its start to sec - 2.
           const int64_t to = std::min((sec - 1) * 20 - 1, (last + 1) * 20 - 1);
           if (write && start * 20 <= to) {
@@ -321,6 +346,7 @@ int32_t ArousalScorePass(RespEngineState& s, RespPort& resp, int64_t lastSecond)
         }
       }
       if (!closed) {
+        freqRise += rise;
         if (counts) ++nonRem;
         hrMax = std::max(hrMax, int32_t(r.hrAhead));
       }

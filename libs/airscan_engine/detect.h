@@ -25,6 +25,11 @@ int32_t RespClassifyEvents(RespEngineState& s, RespPort& resp, int32_t flowRate,
 // The spectral arousal bits are kept only where the FFT total of the seconds before is louder
 // than this share of the analysed range's mean.
 constexpr double kArousalLoudShare = 1.03;
+// A candidate is written only when its EEG frequency stood on average at least this many hertz
+// above its base (FreqHold - FreqBase, the base already 1 Hz above the recent mean) over its
+// seconds: the shift into faster rhythms that makes an arousal, rather than the ordinary
+// second-to-second spectral variation of N2 that the frequency-and-edge pattern also meets.
+constexpr double kArousalFreqRise = 0.5;
 // EEG arousals at pointsPerSecond code points per second. Returns 0.
 int32_t RespDetectArousals(RespEngineState& s, RespPort& resp, HypnoPort* hypno, int32_t pointsPerSecond);
 // The final pass of the arousal detection alone, over records whose ArousalWord and Stage are

@@ -43,12 +43,27 @@ int32_t RespSaO2FeedEx(RespEngineState& s, RespPort& resp, int32_t channel) {
   const int64_t maxFall = (95 - int64_t(k.sao2LimitLevel)) * vu * 10 / eu;
   const int64_t drop = int64_t(k.desaturationLevel) * vu / eu;
   const int64_t half = drop / 2;
+  // The recovery's second is the first one that came within a tenth of the drop of its top, so
+  // the baseline's slow drift after a recovery does not carry the recovery on for minutes; and
+  // a top that has stood as long as a desaturation may last ends the recovery there, without
+  // waiting for the next fall.
+  const int64_t settle = drop / 10;
+  const int64_t seconds = std::min<int64_t>(s.secondCursor, int64_t(s.secondBlock.size()));
+  auto at = [&](int64_t sec) { return 10 * int64_t(s.secondBlock[size_t(sec)].sao2Low); };
   int64_t lowV = T(110), lowS = 0, highV = 0, highS = 0;
   bool high = false;
   int32_t handed = 0;
-  const int64_t seconds = std::min<int64_t>(s.secondCursor, int64_t(s.secondBlock.size()));
+  auto judge = [&](int64_t sec, int64_t w) {
+    const int64_t length = highS - lowS + 1;
+    const int64_t fall = highV - lowV;
+    if (k.desaturationMinT <= length && length <= k.desaturationMaxT && drop <= fall && fall < maxFall) {
+      resp.SetSaO2DataEx(int32_t(highS), int32_t(lowS), P(highV), P(lowV));
+      ++handed;
+    }
+    lowV = w, lowS = sec + 1, high = false;
+  };
   for (int64_t sec = 0; sec < seconds; ++sec) {
-    const int64_t w = 10 * int64_t(s.secondBlock[size_t(sec)].sao2Low);
+    const int64_t w = at(sec);
     if (!high) {
       if (w < low) continue;
       if (w <= lowV) {
@@ -59,15 +74,13 @@ int32_t RespSaO2FeedEx(RespEngineState& s, RespPort& resp, int32_t channel) {
     } else if (w < low) {
       lowV = highV, lowS = highS, high = false;
     } else if (w > highV) {
-      highV = w, highS = sec;
+      highV = w;
+      while (highS < sec && at(highS) < highV - settle) ++highS;
+      highS = std::min(highS, sec);
     } else if (w < highV - half) {
-      const int64_t length = highS - lowS + 1;
-      const int64_t fall = highV - lowV;
-      if (k.desaturationMinT <= length && length <= k.desaturationMaxT && drop <= fall && fall < maxFall) {
-        resp.SetSaO2DataEx(int32_t(highS), int32_t(lowS), P(highV), P(lowV));
-        ++handed;
-      }
-      lowV = w, lowS = sec + 1, high = false;
+      judge(sec, w);
+    } else if (sec - highS >= int64_t(k.desaturationMaxT) && sec - highS >= 1) {
+      judge(sec, w);
     }
   }
   return handed;

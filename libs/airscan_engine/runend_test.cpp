@@ -244,13 +244,16 @@ TEST(AirscanClassification, EffortDecidesObstructiveCentralOrMixed) {
   }
 }
 
-// Arousal words of a candidate, a quiet night around it and one stage for every second.
+// Arousal words of a candidate, a quiet night around it and one stage for every second; the
+// EEG frequency stands `rise` hertz above its base over the candidate's seconds 100-102.
 struct ArousalNight : Night {
-  ArousalNight(uint16_t word, uint16_t stage) : Night(300) {
+  ArousalNight(uint16_t word, uint16_t stage, float rise = 2.0f) : Night(300) {
     for (size_t i = 0; i < s.secondBlock.size(); ++i) {
       RespSecondRecord& r = s.secondBlock[i];
       r.stage = stage;
       r.arousalWord = i >= 100 && i <= 102 ? word : 0;
+      r.arousalBases[FREQ_BASE] = 10.0f;
+      r.arousalBases[FREQ_HOLD] = i >= 100 && i <= 102 ? 10.0f + rise : 10.0f;
     }
   }
   std::vector<std::string> Run() {
@@ -276,6 +279,22 @@ TEST(AirscanArousal, ACandidateIsWrittenByItsActiveSeconds) {
   EXPECT_EQ(wake.Run(), written) << "the same without the switch";
 }
 
+// The candidate of seconds 100-102 is closed at 104 (d = 4): it is written when the frequency's
+// rise above its base over seconds 100-103 averages at least 0.5 Hz (three seconds at 0.67 Hz
+// make 0.5), not for the small ups and downs of a steady stage.
+TEST(AirscanArousal, ACandidateNeedsItsFrequencyToRise) {
+  const std::vector<std::string> written = {"SetArousalContData 20 2000 2059 256"};
+  struct Case {
+    float rise;
+    bool written;
+  };
+  for (const Case c : {Case{2.0f, true}, Case{0.7f, true}, Case{0.6f, false}, Case{0.1f, false}, Case{-1.0f, false}}) {
+    ArousalNight n(0x0178, HYPSTAGE_S2, c.rise);
+    EXPECT_EQ(n.Run(), c.written ? written : std::vector<std::string>{}) << c.rise;
+    EXPECT_EQ(int32_t(n.s.secondBlock[104].arousalScore), 2) << "closed either way: " << c.rise;
+  }
+}
+
 // Ten minutes of N2 at an FFT total of 40, then ten of REM at 20 (24 over 800-859): the loudness
 // gate holds each REM second to 1.03 x REM's own mean (20.4), each N2 second to 1.03 x the
 // range's (about 30, which no REM second reaches). A frequency step at 250 (N2), 650 (REM at
@@ -299,6 +318,35 @@ TEST(AirscanArousal, REMSecondsAreHeldToREMsOwnLoudness) {
   EXPECT_EQ(n.s.secondBlock[250].arousalWord & 0x0010, 0x0010) << "N2";
   EXPECT_EQ(n.s.secondBlock[650].arousalWord & 0x0010, 0) << "REM at its usual loudness";
   EXPECT_EQ(n.s.secondBlock[850].arousalWord & 0x0010, 0x0010) << "REM louder than its mean";
+}
+
+// Five minutes awake, then N2 from epoch 10 (second 300) on, at a steady edge of 20 Hz and a
+// theta share of 50 %, louder over 270-359 so that the loudness gate lets the bits through: the
+// seconds after sleep onset are judged against the range's own holds and shares, not against
+// means over the zeros before it (an edge base below 0 Hz would set 0x0040 on each of them).
+TEST(AirscanArousal, TheSecondsAfterSleepOnsetHaveTheirOwnBaselines) {
+  Night n(1200);
+  n.hypno.stages.assign(40, HYPSTAGE_S2);
+  for (size_t e = 0; e < 10; ++e) n.hypno.stages[e] = HYPSTAGE_WAKE;
+  n.hypno.onset = 10, n.hypno.offset = 40;
+  for (size_t i = 0; i < n.s.secondBlock.size(); ++i) {
+    RespSecondRecord& r = n.s.secondBlock[i];
+    const float total = i >= 270 && i < 360 ? 60.0f : 40.0f;
+    for (int k = 0; k < 2; ++k) {
+      r.fftTotal[k] = total, r.fftAlpha[k] = total / 4, r.fftTheta[k] = total / 2;
+      r.fftEdge[k] = 20.0f, r.fftFreq[k] = 10.0f;
+    }
+  }
+  RespDetectArousals(n.s, n.resp, &n.hypno, 20);
+  for (size_t i : {300u, 301u, 310u, 324u, 325u, 340u}) {
+    const RespSecondRecord& r = n.s.secondBlock[i];
+    EXPECT_NEAR(+r.arousalBases[EDGE_BASE], 20.0, 0.2) << i;
+    EXPECT_EQ(r.arousalWord & 0x0040, 0) << i;
+    EXPECT_NEAR(+r.arousalBases[THETA_BASE], 49.0, 0.1) << i;
+    EXPECT_NEAR(+r.arousalBases[ALPHA_BASE], 23.2, 0.1) << i;
+  }
+  EXPECT_EQ(n.s.secondBlock[340].arousalWord & 0x0100, 0) << "theta at its base: not below it";
+  EXPECT_EQ(n.resp.Calls("SetArousalContData"), std::vector<std::string>{});
 }
 
 TEST(AirscanArousal, TheHeartRateRiseDecides) {
@@ -330,7 +378,8 @@ TEST(AirscanArousal, WithoutAnEMGCalibrationNoRiseIsMarked) {
 // SaO2 in whole per cent (one A/D unit each): a list of (value, seconds) steps, each value
 // reached by a straight line from the previous one. The nadir's second is the last one at the
 // lowest value (the second 90 % of 97 -> 90 -> 96 here).
-std::vector<std::string> Desaturations(std::vector<std::pair<int32_t, int32_t>> steps, int32_t calEU = 100) {
+std::vector<std::string> Desaturations(std::vector<std::pair<int32_t, int32_t>> steps, int32_t calEU = 100,
+                                       int32_t calVU = 100) {
   std::vector<int32_t> v = {steps[0].first};
   for (auto [value, seconds] : steps) {
     const int32_t from = v.back();
@@ -339,6 +388,7 @@ std::vector<std::string> Desaturations(std::vector<std::pair<int32_t, int32_t>> 
   Night n(int32_t(v.size()));
   for (size_t i = 0; i < v.size(); ++i) n.s.secondBlock[i].sao2Low = v[i];
   n.s.channels[ROLE_SAO2].calEU = calEU;
+  n.s.channels[ROLE_SAO2].calVU = calVU;
   RespSaO2FeedEx(n.s, n.resp, ROLE_SAO2);
   return n.resp.Calls("SetSaO2DataEx");
 }
@@ -358,6 +408,35 @@ TEST(AirscanDesaturation, TheNadirAndItsRecoveryMakeOneDesaturation) {
   };
   for (const Case& c : cases) EXPECT_EQ(Desaturations(c.steps), c.expected) << c.name;
   EXPECT_EQ(Desaturations(cases[0].steps, 0), std::vector<std::string>{}) << "no calibration: no search";
+}
+
+// An oximeter of 0.1 % steps (ten A/D units a per cent): after a 5.6 % dip recovered in 10 s the
+// baseline creeps up by a tenth of a per cent now and then, as the night's SaO2 drifts. The dip
+// is one desaturation whose recovery second is where the recovery reached its top (its high value
+// the highest within a minute of it), whether the next fall comes within a minute or four minutes
+// later, after the creep.
+TEST(AirscanDesaturation, TheBaselineDriftAfterARecoveryDoesNotLoseTheDip) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int32_t, int32_t>> steps;
+    std::vector<std::string> expected;
+  };
+  const std::vector<std::pair<int32_t, int32_t>> dip = {{968, 30}, {912, 13}, {968, 10}};
+  auto with = [&](std::vector<std::pair<int32_t, int32_t>> rest) {
+    std::vector<std::pair<int32_t, int32_t>> v = dip;
+    v.insert(v.end(), rest.begin(), rest.end());
+    return v;
+  };
+  const Case cases[] = {
+      {"flat, the next fall 30 s on", with({{968, 30}, {940, 3}, {940, 20}}), {"SetSaO2DataEx 53 43 9680 9120"}},
+      {"a creep of 0.1 % after 40 s and 0.2 % after 200 s",
+       with({{968, 40}, {969, 1}, {969, 160}, {970, 1}, {970, 40}, {940, 3}, {940, 20}}),
+       {"SetSaO2DataEx 53 43 9690 9120"}},
+      {"a steady rise of 0.5 % over four minutes", with({{973, 240}, {940, 3}, {940, 20}}),
+       {"SetSaO2DataEx 53 43 9690 9120"}},
+      {"a slow recovery of 90 s is still none", {{968, 30}, {912, 13}, {966, 90}, {940, 3}, {940, 20}}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Desaturations(c.steps, 100, 1000), c.expected) << c.name;
 }
 
 // Leg slices with the left level 10: quiet, and movements (pp 200, mean 50) at the given
