@@ -6,6 +6,7 @@
 
 #include "paneutil.h"
 #include "platform/inifile.h"
+#include "platform/plugsupport/layoutkeys.h"
 #include "platform/plugsupport/sleeptables.h"
 #include "platform/seams.h"
 #include "platform/winskel/dialogskel.h"
@@ -83,9 +84,7 @@ TableText TableTextOf(const ReportSource& source, bool topics) {
 }
 
 std::string IniText(const char* section, const char* key, const char* path) {
-  char buf[128] = {};
-  plat::IniGetString(section, key, "", buf, sizeof buf, path);
-  return buf;
+  return plugsupport::LayoutText<128>(section, key, path);
 }
 
 }  // namespace

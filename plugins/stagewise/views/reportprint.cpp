@@ -8,6 +8,7 @@
 
 #include "paneutil.h"
 #include "platform/inifile.h"
+#include "platform/plugsupport/layoutkeys.h"
 #include "platform/plugsupport/sleeptables.h"
 #include "platform/seams.h"
 #include "platform/winskel/dialogskel.h"
@@ -56,14 +57,9 @@ PageKeyReader KeyReader(const char* layout, const char* section, const RECT& pag
 }
 
 std::string IniText(const char* section, const char* key, const char* path) {
-  char buf[kReportTitleSize] = {};
-  plat::IniGetString(section, key, "", buf, sizeof buf, path);
-  return buf;
+  return plugsupport::LayoutText<kReportTitleSize>(section, key, path);
 }
-
-int IniInt(const char* section, const char* key, const char* path) {
-  return static_cast<int32_t>(plat::IniGetInt(section, key, 0, path));
-}
+int IniInt(const char* section, const char* key, const char* path) { return plugsupport::LayoutNumber(section, key, path); }
 
 // What a block selected into the context is given back, and the pens it made are deleted.
 class DcKeeper {
