@@ -684,39 +684,15 @@ LRESULT OnDestroy(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 
 const PlugMessageRow kRows[] = {
     {WM_DESTROY, WM_DESTROY, OnDestroy},
-    {WM_SIZE, WM_SIZE, OnSize},
-    {WM_PAINT, WM_PAINT, plugsupport::PlugPaintNothing},
     {WM_ENABLE, WM_ENABLE, OnEnable},
     {WM_SETFONT, WM_SETFONT, OnSetFont},
-    {WM_COMMAND, WM_COMMAND, OnCommand},
-    {WM_TIMER, WM_TIMER, OnTimer},
     {WM_HSCROLL, WM_HSCROLL, OnHScroll},
-    {OPTM_SETPATH, OPTM_SETPATH, OnSetPath},
-    {OPTM_REQUEST, OPTM_REQUEST, OnRequest},
-    {OPTM_SETHANDLE, OPTM_SETHANDLE, OnSetHandle},
-    {OPTM_GETHANDLE, OPTM_GETHANDLE, OnGetHandle},
-    {OPTM_OPENRECORD, OPTM_OPENRECORD, OnOpenRecord},
-    {OPTM_CLOSERECORD, OPTM_CLOSERECORD, OnCloseRecord},
-    {OPTM_SAVERESULT, OPTM_SAVERESULT, OnSaveResult},
-    {OPTM_SETVALUE, OPTM_SETVALUE, OnSetValue},
-    {OPTM_GETVALUE, OPTM_GETVALUE, OnGetValue},
-    {OPTM_SETTEXT, OPTM_SETTEXT, OnSetText},
-    {OPTM_GETTEXT, OPTM_GETTEXT, OnGetText},
-    {OPTM_REFRESH, OPTM_REFRESH, OnRefresh},
-    {OPTM_SETPOSITION, OPTM_SETPOSITION, OnSetPosition},
-    {OPTM_GETPOSITION, OPTM_GETPOSITION, OnGetPosition},
-    {OPTM_RUNENDED, OPTM_RUNENDED, OnRunEnded},
-    {OPTM_SETMONITOR, OPTM_SETMONITOR, OnSetMonitor},
     {OPTM_FILLRESPPANEL, OPTM_FILLRESPPANEL, OnFillResp},
     {OPTM_TAKERESPPANEL, OPTM_TAKERESPPANEL, OnTakeResp},
     {OPTM_FILLPLMPANEL, OPTM_FILLPLMPANEL, OnFillPlm},
     {OPTM_TAKEPLMPANEL, OPTM_TAKEPLMPANEL, OnTakePlm},
     {OPTM_FILLPESPANEL, OPTM_FILLPESPANEL, OnFillPes},
     {OPTM_TAKEPESPANEL, OPTM_TAKEPESPANEL, OnTakePes},
-    {OPTM_PAGEDONE, OPTM_PAGEDONE, OnPageDone},
-    {OPTM_PAGEMARKS, OPTM_PAGEMARKS, OnNull},
-    {OPTM_PAGEWAVE, OPTM_PAGEWAVE, OnPageWave},
-    {OPTM_GETSTATUSTEXT, OPTM_GETSTATUSTEXT, OnStatusText},
     {OPTM_DISPLAYTOGGLE, OPTM_DISPLAYTOGGLE, OnDisplayToggle},
     {OPTM_DELRESPAREA, OPTM_DELRESPAREA, OnDelResp},
     {OPTM_DELAROUSALAREA, OPTM_DELAROUSALAREA, OnDelArousal},
@@ -745,7 +721,16 @@ void FreeRecord(void* v) {
   delete r;
 }
 
-const PlugClass kAnaly{kRows, std::size(kRows), PlugRecordSpec{sizeof(AirscanRecord), MakeRecord, FreeRecord}, Attached};
+const PlugClass kAnaly{.rows = kRows, .rowCount = std::size(kRows),
+                       .record = PlugRecordSpec{sizeof(AirscanRecord), MakeRecord, FreeRecord}, .onAttach = Attached,
+                       .protocol = {.size = OnSize, .paint = plugsupport::PlugPaintNothing, .command = OnCommand,
+                                    .timer = OnTimer, .setPath = OnSetPath, .request = OnRequest,
+                                    .setHandle = OnSetHandle, .getHandle = OnGetHandle, .openRecord = OnOpenRecord,
+                                    .closeRecord = OnCloseRecord, .saveResult = OnSaveResult, .setValue = OnSetValue,
+                                    .getValue = OnGetValue, .setText = OnSetText, .getText = OnGetText,
+                                    .refresh = OnRefresh, .setPosition = OnSetPosition, .getPosition = OnGetPosition,
+                                    .runEnded = OnRunEnded, .setMonitor = OnSetMonitor, .pageDone = OnPageDone,
+                                    .pageMarks = OnNull, .pageWave = OnPageWave, .statusText = OnStatusText}};
 
 LRESULT OnDestroy(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   if (Held h(w); h) SaveSettingsAndFree(*h.p);

@@ -4,19 +4,13 @@
 #include <cstdio>
 
 #include "platform/mbcs.h"
+#include "plugins/airscan/tables.h"
 
 namespace airscan_plug {
 
 airscan::RespAnalyChannel FeedChannelOf(const stagewise_run::FeedChannelInfo& f) {
   airscan::RespAnalyChannel c;
-  c.show = uint16_t(f.shown);
-  c.signalType = uint16_t(f.type);
-  c.rate = f.rate;
-  c.calEU = f.calEU;
-  c.calVU = f.calVU;
-  c.offsetCal = f.offsetCal;
-  c.offsetAD = f.offsetAD;
-  c.sens = f.sensitivity;
+  plugsupport::CopyChannelValues<RespChannelFields, stagewise_run::FeedChannelFields>(c, f);
   std::snprintf(c.label, sizeof c.label, "%s", f.label.c_str());
   std::snprintf(c.unit, sizeof c.unit, "%s", f.unit.c_str());
   // The position level table, as the viewer sends it with the channel table.

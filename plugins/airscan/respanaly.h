@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "libs/airscan_engine/records.h"
+#include "platform/plugsupport/recordhold.h"
 
 namespace airscan_plug {
 
@@ -129,22 +130,14 @@ struct RespAnalyInfo {
 };
 
 // Holds the record for one message; false without a record (the handler then does nothing).
-class RespAnalyLock {
+class RespAnalyLock : public plugsupport::RecordHold<RespAnalyInfo> {
  public:
-  explicit RespAnalyLock(RespAnalyInfo* r) : r_(r) {
-    if (r_) ++r_->lockCount;
+  explicit RespAnalyLock(RespAnalyInfo* r) : RecordHold(r) {
+    if (held_) ++held_->lockCount;
   }
   ~RespAnalyLock() {
-    if (r_) --r_->lockCount;
+    if (held_) --held_->lockCount;
   }
-  RespAnalyLock(const RespAnalyLock&) = delete;
-  RespAnalyLock& operator=(const RespAnalyLock&) = delete;
-  explicit operator bool() const { return r_ != nullptr; }
-  RespAnalyInfo* operator->() const { return r_; }
-  RespAnalyInfo& operator*() const { return *r_; }
-
- private:
-  RespAnalyInfo* r_;
 };
 
 }  // namespace airscan_plug

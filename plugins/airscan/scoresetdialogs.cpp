@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/movable.h"
+#include "platform/winskel/dialogskel.h"
 #include "plugins/airscan/scoresets.h"
 #include "resources/airscan/scoresets_res.h"
 
@@ -25,20 +26,16 @@ void Choose(HWND d, Select& s, int set) {
   EnableWindow(GetDlgItem(d, IDOK), ScoreSetSelectable(s.exists, set));
 }
 
-INT_PTR CALLBACK SelectProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* s = reinterpret_cast<Select*>(GetWindowLongPtrA(d, DWLP_USER));
-  switch (msg) {
-    case WM_INITDIALOG:
-      SetWindowLongPtrA(d, DWLP_USER, lp);
-      s = reinterpret_cast<Select*>(lp);
-      for (int i = 0; i < kScoreSets; ++i) SetDlgItemTextA(d, IDC_SCORESTATUS_FIRST + i, ScoreSetStatus(s->exists[i]));
-      Choose(d, *s, s->chosen);
-      return TRUE;
-    case WM_CLOSE: EndDialog(d, 2); return TRUE;
-    case WM_COMMAND: {
-      const int id = LOWORD(wp);
-      if (s && id >= IDC_SCORESET_FIRST && id < IDC_SCORESET_FIRST + kScoreSets) {
-        Choose(d, *s, id - IDC_SCORESET_FIRST);
+// The close box is Cancel (2), the dialog skeleton's default.
+const winskel::DialogClass<Select> kSelect{
+    .init =
+        [](HWND d, Select& s) {
+          for (int i = 0; i < kScoreSets; ++i) SetDlgItemTextA(d, IDC_SCORESTATUS_FIRST + i, ScoreSetStatus(s.exists[i]));
+          Choose(d, s, s.chosen);
+        },
+    .command = [](HWND d, Select& s, int id, int) -> INT_PTR {
+      if (id >= IDC_SCORESET_FIRST && id < IDC_SCORESET_FIRST + kScoreSets) {
+        Choose(d, s, id - IDC_SCORESET_FIRST);
         return TRUE;
       }
       if (id == IDOK || id == IDC_SCORENEW || id == IDCANCEL) {
@@ -46,34 +43,28 @@ INT_PTR CALLBACK SelectProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
         return TRUE;
       }
       return FALSE;
-    }
-    default: return FALSE;
-  }
-}
+    }};
+INT_PTR CALLBACK SelectProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) { return winskel::DialogDispatch(kSelect, d, msg, wp, lp); }
 
 const int kCarry[3] = {IDC_CARRYRESP, IDC_CARRYAROUSAL, IDC_CARRYPLM};
 
-INT_PTR CALLBACK NewProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_INITDIALOG: {
-      SetWindowLongPtrA(d, DWLP_USER, lp);
-      const auto* carry = reinterpret_cast<const uint16_t*>(lp);
-      for (int f = 0; f < 3; ++f) CheckDlgButton(d, kCarry[f], carry[f] ? BST_CHECKED : BST_UNCHECKED);
-      return TRUE;
-    }
-    case WM_CLOSE: EndDialog(d, 2); return TRUE;
-    case WM_COMMAND:
-      if (LOWORD(wp) == IDOK) {
-        auto* carry = reinterpret_cast<uint16_t*>(GetWindowLongPtrA(d, DWLP_USER));
-        for (int f = 0; f < 3; ++f) carry[f] = IsDlgButtonChecked(d, kCarry[f]) == BST_CHECKED;
+// The state is the caller's three carry-over flags; OK writes them back, Cancel and the close
+// box (2) drop them.
+struct Carry {
+  uint16_t flag[3];
+};
+const winskel::DialogClass<Carry> kNew{
+    .init = [](HWND d, Carry& c) { for (int f = 0; f < 3; ++f) winskel::BoxSet(d, kCarry[f], c.flag[f] != 0); },
+    .command = [](HWND d, Carry& c, int id, int) -> INT_PTR {
+      if (id == IDOK) {
+        for (int f = 0; f < 3; ++f) c.flag[f] = winskel::BoxChecked(d, kCarry[f]);
         EndDialog(d, 1);
         return TRUE;
       }
-      if (LOWORD(wp) == IDCANCEL) return EndDialog(d, 2), TRUE;
+      if (id == IDCANCEL) return EndDialog(d, 2), TRUE;
       return FALSE;
-    default: return FALSE;
-  }
-}
+    }};
+INT_PTR CALLBACK NewProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) { return winskel::DialogDispatch(kNew, d, msg, wp, lp); }
 
 }  // namespace
 
@@ -85,10 +76,10 @@ int RunSelectScoreDialog(HWND owner, HINSTANCE module, const int32_t exists[kSco
 }
 
 int RunNewScoreDialog(HWND owner, HINSTANCE module, uint16_t carry[3]) {
-  uint16_t boxes[3] = {carry[0], carry[1], carry[2]};
-  const INT_PTR r = DialogBoxParamA(module, "NEWSCORESETUP", owner, NewProc, reinterpret_cast<LPARAM>(boxes));
+  Carry boxes{{carry[0], carry[1], carry[2]}};
+  const INT_PTR r = DialogBoxParamA(module, "NEWSCORESETUP", owner, NewProc, reinterpret_cast<LPARAM>(&boxes));
   if (r != 1) return 2;
-  for (int f = 0; f < 3; ++f) carry[f] = boxes[f];
+  for (int f = 0; f < 3; ++f) carry[f] = boxes.flag[f];
   return 1;
 }
 
@@ -154,50 +145,46 @@ void CopyTable(HWND d, const CompareSession& s) {
   CloseClipboard();
 }
 
-INT_PTR CALLBACK CompareProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* s = reinterpret_cast<CompareSession*>(GetWindowLongPtrA(d, DWLP_USER));
-  switch (msg) {
-    case WM_INITDIALOG: {
-      SetWindowLongPtrA(d, DWLP_USER, lp);
-      s = reinterpret_cast<CompareSession*>(lp);
-      for (const SetItem& item : CompareSetItems(s->exists))
-        for (int id : {kSet1, kSet2}) {
-          const int at = static_cast<int>(SendDlgItemMessageA(d, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.text.c_str())));
-          SendDlgItemMessageA(d, id, CB_SETITEMDATA, at, item.index);
-        }
-      for (const char* f : {"Resp", "Arousal", "PLM"})
-        SendDlgItemMessageA(d, kFamily, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f));
-      SendDlgItemMessageA(d, kFamily, CB_SETCURSEL, s->family, 0);
-      SendDlgItemMessageA(d, kReport, LB_SETHORIZONTALEXTENT, 1600, 0);
-      Refresh(d, *s);
-      return TRUE;
+void CompareInit(HWND d, CompareSession& s) {
+  for (const SetItem& item : CompareSetItems(s.exists))
+    for (int id : {kSet1, kSet2}) {
+      const int at = static_cast<int>(SendDlgItemMessageA(d, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.text.c_str())));
+      SendDlgItemMessageA(d, id, CB_SETITEMDATA, at, item.index);
     }
-    case WM_CLOSE: EndDialog(d, 1); return TRUE;
-    case WM_COMMAND: {
-      if (!s) return FALSE;
-      const int id = LOWORD(wp);
-      if (HIWORD(wp) == CBN_SELCHANGE) {
-        const LRESULT sel = SendDlgItemMessageA(d, id, CB_GETCURSEL, 0, 0);
-        if (sel < 0) return TRUE;
-        const int value = static_cast<int>(SendDlgItemMessageA(d, id, CB_GETITEMDATA, sel, 0));
-        if (id == kSet1) s->set1 = value;
-        else if (id == kSet2) s->set2 = value;
-        else if (id == kFamily) s->family = static_cast<int>(sel);
-        else if (id == kOverlap && s->overlap[s->family]) *s->overlap[s->family] = value;
-        Refresh(d, *s);
-        return TRUE;
-      }
-      if (id == kCopy) return CopyTable(d, *s), TRUE;
-      if (id == kHelp) {
-        if (s->help) s->help(s->context);
-        return TRUE;
-      }
-      if (id == IDOK || id == IDCANCEL) return EndDialog(d, 1), TRUE;
-      return FALSE;
-    }
-    default: return FALSE;
-  }
+  for (const char* f : {"Resp", "Arousal", "PLM"}) winskel::ComboAdd(d, kFamily, f);
+  winskel::ComboSelect(d, kFamily, s.family);
+  SendDlgItemMessageA(d, kReport, LB_SETHORIZONTALEXTENT, 1600, 0);
+  Refresh(d, s);
 }
+
+INT_PTR CompareCommand(HWND d, CompareSession& s, int id, int code) {
+  if (code == CBN_SELCHANGE) {
+    const LRESULT sel = SendDlgItemMessageA(d, id, CB_GETCURSEL, 0, 0);
+    if (sel < 0) return TRUE;
+    const int value = static_cast<int>(SendDlgItemMessageA(d, id, CB_GETITEMDATA, sel, 0));
+    if (id == kSet1) s.set1 = value;
+    else if (id == kSet2) s.set2 = value;
+    else if (id == kFamily) s.family = static_cast<int>(sel);
+    else if (id == kOverlap && s.overlap[s.family]) *s.overlap[s.family] = value;
+    Refresh(d, s);
+    return TRUE;
+  }
+  if (id == kCopy) return CopyTable(d, s), TRUE;
+  if (id == kHelp) {
+    if (s.help) s.help(s.context);
+    return TRUE;
+  }
+  if (id == IDOK || id == IDCANCEL) return EndDialog(d, 1), TRUE;
+  return FALSE;
+}
+
+// Every way out ends the dialog with 1, the close box too.
+const winskel::DialogClass<CompareSession> kCompare{
+    .init = CompareInit, .command = CompareCommand, .close = [](HWND d, CompareSession&) -> INT_PTR {
+      EndDialog(d, 1);
+      return TRUE;
+    }};
+INT_PTR CALLBACK CompareProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) { return winskel::DialogDispatch(kCompare, d, msg, wp, lp); }
 
 }  // namespace
 

@@ -53,14 +53,6 @@ SetEffect SetValueItem(RespAnalyInfo& r, int item, int index, int32_t v) {
       r.epochOffset = v;
       r.epochOffsetPoints = int32_t(int64_t(s.sampleRate) * v);
       return SetEffect::EpochOffsetToHypno;
-    case OPTI_CHSHOW: if (c) c->show = uint16_t(v); return SetEffect::None;
-    case OPTI_CHCALEU: if (c) c->calEU = v; return SetEffect::None;
-    case OPTI_CHCALVU: if (c) c->calVU = v; return SetEffect::None;
-    case OPTI_CHSENS: if (c) c->sens = v; return SetEffect::None;
-    case OPTI_CHOFFSETCAL: if (c) c->offsetCal = v; return SetEffect::None;
-    case OPTI_CHOFFSETAD: if (c) c->offsetAD = v; return SetEffect::None;
-    case OPTI_CHTYPE: if (c) c->signalType = uint16_t(v); return SetEffect::None;
-    case OPTI_CHRATE: if (c) c->rate = v; return SetEffect::None;
     case OPTI_CHLEVELS:
       if (c) {
         c->levelCount = uint16_t(v);
@@ -84,7 +76,9 @@ SetEffect SetValueItem(RespAnalyInfo& r, int item, int index, int32_t v) {
       else if (index == kHypnoRangeEnd) return SetEffect::EventRecheck;
       return SetEffect::None;
     case OPTI_SCOREINDEX: return SetEffect::ScoreIndex;
-    default: break;
+    default:
+      if (plugsupport::SetChannelValue<RespChannelFields>(c, item, v)) return SetEffect::None;
+      break;
   }
   if (item >= OPTI_LEVELCENTER && item < OPTI_LEVELCENTER + 8 && c) c->levelCenter[item - OPTI_LEVELCENTER] = v;
   if (item >= OPTI_LEVELWIDTH && item < OPTI_LEVELWIDTH + 8 && c) c->levelWidth[item - OPTI_LEVELWIDTH] = v;
@@ -102,17 +96,9 @@ int32_t GetValueItem(const RespAnalyInfo& r, int item, int index) {
     case OPTI_EPOCHTIME: return r.epochTime;
     case OPTI_PAGETIME: return r.pageTime;
     case OPTI_EPOCHOFFSET: return s.sampleRate > 0 ? r.epochOffsetPoints / s.sampleRate : 0;
-    case OPTI_CHSHOW: return c ? c->show : 0;
-    case OPTI_CHCALEU: return c ? c->calEU : 0;
-    case OPTI_CHCALVU: return c ? c->calVU : 0;
-    case OPTI_CHSENS: return c ? c->sens : 0;
-    case OPTI_CHOFFSETCAL: return c ? c->offsetCal : 0;
-    case OPTI_CHOFFSETAD: return c ? c->offsetAD : 0;
-    case OPTI_CHTYPE: return c ? c->signalType : 0;
-    case OPTI_CHRATE: return c ? c->rate : 0;
     case OPTI_VIEWSPAN: return r.graphViewTime * 60;
     case OPTI_VIEWSTART: return r.graphViewStart;
-    default: return 0;
+    default: return plugsupport::ChannelValue<RespChannelFields>(c, item);
   }
 }
 

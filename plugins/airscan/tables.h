@@ -6,9 +6,17 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/plugsupport/chanvalues.h"
 #include "plugins/airscan/respanaly.h"
 
 namespace airscan_plug {
+
+// Where the channel values stand in the engine's channel record.
+using RespChannelFields = plugsupport::ChannelFields<
+    &airscan::RespAnalyChannel::show, &airscan::RespAnalyChannel::signalType,
+    plugsupport::ScaleFields<&airscan::RespAnalyChannel::rate, &airscan::RespAnalyChannel::calEU,
+                             &airscan::RespAnalyChannel::calVU, &airscan::RespAnalyChannel::offsetCal,
+                             &airscan::RespAnalyChannel::offsetAD, &airscan::RespAnalyChannel::sens>>;
 
 // ---- value items ----------------------------------------------------------------------------
 

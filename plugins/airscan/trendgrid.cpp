@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/mbcs.h"
+#include "platform/plugsupport/divtime.h"
 
 namespace airscan_plug {
 
@@ -39,18 +40,10 @@ const char* ColumnClasses(int mode) {
   }
 }
 
+// A spectrum trace offers no time under 1 s.
 std::string ListD(int32_t divTime, bool dsa) {
-  switch (divTime) {
-    case 200: return dsa ? " --- " : " 0.2 s";
-    case 500: return dsa ? " --- " : " 0.5 s";
-    case 1000: return " 1.0 s";
-    case 2000: return " 2.0 s";
-    case 4000: return " 4.0 s";
-    case 5000: return " 5.0 s";
-    case 10000: return "10.0 s";
-    case 20000: return "20.0 s";
-    default: return " --- ";
-  }
+  if (dsa && (divTime == 200 || divTime == 500)) return " --- ";
+  return plugsupport::DivTimeLabel(divTime);
 }
 
 std::string Printf(const char* format, double v) {

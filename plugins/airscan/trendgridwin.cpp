@@ -14,6 +14,7 @@
 #include "paneutil.h"
 #include "platform/plugsupport/plugsupport.h"
 #include "platform/winskel/dialogskel.h"
+#include "platform/winskel/guardedproc.h"
 #include "platform/winskel/winskel.h"
 #include "plugins/airscan/resphelp.h"
 #include "plugins/airscan/trendconds.h"
@@ -338,10 +339,6 @@ LRESULT Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(w, msg, wp, lp);
 }
 
-LRESULT CALLBACK GridWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  return winskel::Guarded([&] { return Proc(w, msg, wp, lp); });
-}
-
 // ---- GRAPHSETUP -----------------------------------------------------------------------------
 
 struct SetupState {
@@ -503,7 +500,7 @@ void RegisterTrendGrid(HINSTANCE module) {
   winskel::RegisterWindowClass(module,
                                winskel::ClassSpec{kGraphTableClassName, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 24,
                                                   IDC_ARROW, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))},
-                               GridWndProc);
+                               winskel::GuardedProc<Proc>);
 }
 
 void UnregisterTrendGrid(HINSTANCE module) { UnregisterClassA(kGraphTableClassName, module); }

@@ -20,7 +20,6 @@ namespace loupe {
 namespace {
 
 constexpr char kClass[] = "NVIEWZOOMSCALEBAND";
-constexpr int kLongFont = winskel::kFirstOwnPlace;
 constexpr int kEditId = 1100, kMenuFirst = 1401;
 constexpr const char* kTitles[9] = {"Band", "Mode", "Label", "Level(div)", "Min Freq.", "Max Freq. ", "Min Amp.", "Max Amp", "Auto"};
 

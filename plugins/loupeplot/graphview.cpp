@@ -21,7 +21,6 @@ namespace {
 using plat::fmt::Format;
 constexpr auto kTies = plat::fmt::Ties::AwayFromZero;
 constexpr char kClass[] = "NVIEWZOOMSCALEGRAPHCLASS";
-constexpr int kLongFont = winskel::kFirstOwnPlace, kWordId = winskel::kFirstOwnPlace + 8;
 constexpr COLORREF kBack = RGB(255, 242, 233), kAxis = RGB(0, 0, 255);
 constexpr COLORREF kBandColours[kBands] = {RGB(0, 0, 0),   RGB(255, 0, 255), RGB(0, 0, 255),
                                            RGB(0, 255, 0), RGB(255, 0, 0),   RGB(0, 255, 255)};
@@ -169,12 +168,6 @@ void Draw(HWND w, const GraphView& g, HDC dc, RECT rc, bool print) {
   if (oldFont) SelectObject(dc, oldFont);
 }
 
-void Paint(HWND w, HDC dc) {
-  GraphView* g = State(w);
-  if (!g) return;
-  Draw(w, *g, dc, InnerRect(w), false);
-  PaintFrame(w, dc);
-}
 
 std::string TextData(const GraphView& g) {
   const char sep = g.separator == 0 ? ',' : g.separator == 1 ? ' ' : '\t';
@@ -315,29 +308,19 @@ LRESULT OnMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return 0;
 }
 
-LRESULT OnSetFont(HWND w, UINT, WPARAM wp, LPARAM) {
-  const FontMeasure m = KeepFont(w, kLongFont, wp);
-  if (GraphView* g = State(w)) g->lineHeight = m.height + 4, g->charWidth = m.averageWidth;
-  return 0;
-}
-
 LRESULT OnRButton(HWND w, UINT, WPARAM, LPARAM lp) {
   if (GraphView* g = State(w)) PopUp(w, *g, static_cast<int16_t>(LOWORD(lp)), static_cast<int16_t>(HIWORD(lp)));
   return 0;
 }
-LRESULT OnSize(HWND w, UINT, WPARAM, LPARAM) {
-  InvalidateRect(w, nullptr, FALSE);
-  return 0;
-}
 
 const winskel::Row kRows[] = {
-    {WM_SETFONT, WM_SETFONT, OnSetFont},     {WM_SIZE, WM_SIZE, OnSize},
+    {WM_SETFONT, WM_SETFONT, ViewOnSetFont<GraphView, kLongFont>}, {WM_SIZE, WM_SIZE, winskel::RedrawAndZero},
     {WM_COMMAND, WM_COMMAND, OnCommand},     {WM_RBUTTONDOWN, WM_RBUTTONDOWN, OnRButton},
     {WM_KILLFOCUS, WM_KILLFOCUS, winskel::Ignore}, {ZGR_ATTACH, ZGR_PRINTDRAW, OnMessage},
 };
 const winskel::WindowClass kGraph = winskel::WithRows(
     kRows, {.state = winskel::OwnedState<GraphView>(), .fontPlace = kLongFont, .redrawOnEnable = true,
-            .dlgCode = DLGC_WANTALLKEYS, .paint = Paint, .throughBitmap = true});
+            .dlgCode = DLGC_WANTALLKEYS, .paint = PaintView<GraphView, Draw>, .throughBitmap = true});
 
 LRESULT CALLBACK GraphProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kGraph, w, msg, wp, lp); }
 

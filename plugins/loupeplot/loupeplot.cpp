@@ -236,14 +236,6 @@ LRESULT OnSetValue(HWND w, UINT, WPARAM wp, LPARAM lp) {
     case OPTI_PRIVATEMASK: r->privateMask = static_cast<uint16_t>(v); break;
     case OPTI_PAGETIME: r->pageTime = v; break;
     case OPTI_EPOCHOFFSET: r->epochOffset = static_cast<int32_t>(int64_t(v) * r->baseRate); break;
-    case OPTI_CHSHOW: if (c) c->shown = static_cast<uint16_t>(v); break;
-    case OPTI_CHCALEU: if (c) c->calEU = v; break;
-    case OPTI_CHCALVU: if (c) c->calVU = v; break;
-    case OPTI_CHSENS: if (c) c->sensitivity = v; break;
-    case OPTI_CHOFFSETCAL: if (c) c->offsetCal = v; break;
-    case OPTI_CHOFFSETAD: if (c) c->offsetAD = v; break;
-    case OPTI_CHTYPE: if (c) c->signalType = static_cast<uint16_t>(v); break;
-    case OPTI_CHRATE: if (c) c->rate = v; break;
     case OPTI_AREACHANNEL:
       if (!r->recordingState) break;
       r->areaChannel = v;
@@ -258,7 +250,7 @@ LRESULT OnSetValue(HWND w, UINT, WPARAM wp, LPARAM lp) {
       break;
     case OPTI_MAG1: r->mag1 = v; break;
     case OPTI_MAG2: r->mag2 = v; break;
-    default: break;
+    default: plugsupport::SetChannelValue<ZoomChannelFields>(c, item, v); break;
   }
   return 0;
 }
@@ -275,15 +267,7 @@ LRESULT OnGetValue(HWND w, UINT, WPARAM wp, LPARAM) {
     case OPTI_STARTCLOCK: return index < 8 ? r->startClock[index] : 0;
     case OPTI_PAGETIME: return r->pageTime;
     case OPTI_EPOCHOFFSET: return r->baseRate ? r->epochOffset / r->baseRate : 0;
-    case OPTI_CHSHOW: return c ? c->shown : 0;
-    case OPTI_CHCALEU: return c ? c->calEU : 0;
-    case OPTI_CHCALVU: return c ? c->calVU : 0;
-    case OPTI_CHSENS: return c ? c->sensitivity : 0;
-    case OPTI_CHOFFSETCAL: return c ? c->offsetCal : 0;
-    case OPTI_CHOFFSETAD: return c ? c->offsetAD : 0;
-    case OPTI_CHTYPE: return c ? c->signalType : 0;
-    case OPTI_CHRATE: return c ? c->rate : 0;
-    default: return 0;
+    default: return plugsupport::ChannelValue<ZoomChannelFields>(c, item);
   }
 }
 
@@ -424,20 +408,13 @@ void SaveOnDestroy(HWND w) {
   if (ZoomPlayInfo* r = Info(w)) SaveSettings(w, *r);
 }
 
-const PlugMessageRow kRows[] = {
-    {WM_SIZE, WM_SIZE, OnSize},
-    {WM_TIMER, WM_TIMER, OnTimer},
-    {WM_COMMAND, WM_COMMAND, OnCommand},
-    {OPTM_PAGEWAVE, OPTM_PAGEWAVE, OnPageWave},
-    {OPTM_PAGEDONE, OPTM_PAGEDONE, OnPageDone},
-};
-
-const PlugClass kPlay{.rows = kRows, .rowCount = std::size(kRows), .record = RecordSpecOf<ZoomPlayInfo>(),
+const PlugClass kPlay{.rows = nullptr, .rowCount = 0, .record = RecordSpecOf<ZoomPlayInfo>(),
                       .onAttach = PlugPostAttached, .onDestroy = SaveOnDestroy,
-                      .protocol = {.setPath = OnSetPath, .request = OnRequest, .openRecord = OnOpen,
-                                   .closeRecord = OnClose, .setValue = OnSetValue, .getValue = OnGetValue,
-                                   .setText = OnSetText, .getText = OnGetText, .refresh = OnRefresh,
-                                   .statusText = OnStatusText}};
+                      .protocol = {.size = OnSize, .command = OnCommand, .timer = OnTimer, .setPath = OnSetPath,
+                                   .request = OnRequest, .openRecord = OnOpen, .closeRecord = OnClose,
+                                   .setValue = OnSetValue, .getValue = OnGetValue, .setText = OnSetText,
+                                   .getText = OnGetText, .refresh = OnRefresh, .pageDone = OnPageDone,
+                                   .pageWave = OnPageWave, .statusText = OnStatusText}};
 
 LRESULT CALLBACK ZoomPlayWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return PlugDispatch(kPlay, w, msg, wp, lp); }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/plugsupport/chanvalues.h"
 #include "plugins/loupeplot/zoomcore.h"
 #include "plugins/plugbase/plugskeleton.h"
 
@@ -65,6 +66,10 @@ struct ZoomChannel {
   char label[64];
   char unit[32];
 };
+using ZoomChannelFields = plugsupport::ChannelFields<
+    &ZoomChannel::shown, &ZoomChannel::signalType,
+    plugsupport::ScaleFields<&ZoomChannel::rate, &ZoomChannel::calEU, &ZoomChannel::calVU, &ZoomChannel::offsetCal,
+                             &ZoomChannel::offsetAD, &ZoomChannel::sensitivity>>;
 
 // The band table's and the result table's state inside the record.
 struct BandTableState {

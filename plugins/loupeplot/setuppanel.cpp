@@ -20,7 +20,6 @@ namespace loupe {
 namespace {
 
 constexpr char kClass[] = "NVIEWZOOMRESULT";
-constexpr int kLongFont = winskel::kFirstOwnPlace, kWordId = winskel::kFirstOwnPlace + 8;
 
 // ---- the result table -----------------------------------------------------------------------------
 

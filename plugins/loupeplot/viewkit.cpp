@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/plugsupport/clientinset.h"
 #include "platform/winskel/winskel.h"
 #include "widgetry.h"
 
@@ -13,13 +14,7 @@ int FrameWidth(HWND w) {
   return style & 3 ? std::max(1, int((style >> 8) & 15)) : 0;
 }
 
-RECT InnerRect(HWND w) {
-  RECT rc;
-  GetClientRect(w, &rc);
-  const int frame = FrameWidth(w);
-  InflateRect(&rc, -frame, -frame);
-  return rc;
-}
+RECT InnerRect(HWND w) { return plugsupport::ClientInset(w, FrameWidth(w)); }
 
 void PaintFrame(HWND w, HDC dc) {
   const LONG style = GetWindowLongA(w, GWL_STYLE);

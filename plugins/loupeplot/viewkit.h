@@ -5,7 +5,12 @@
 
 #include <string>
 
+#include "platform/winskel/winskel.h"
+
 namespace loupe {
+
+// The places of the child classes after the window skeleton's: the font, then the control id.
+constexpr int kLongFont = winskel::kFirstOwnPlace, kWordId = winskel::kFirstOwnPlace + 8;
 
 // The frame width of style bits 8-11 (at least 1) when bits 0-1 ask for a frame, else 0.
 int FrameWidth(HWND w);
@@ -20,6 +25,24 @@ struct FontMeasure {
 FontMeasure MeasureFont(HWND w, HFONT font);
 // Keeps the font of a WM_SETFONT in the window's long at place and measures it.
 FontMeasure KeepFont(HWND w, int place, WPARAM font);
+// WM_SETFONT of a view whose state V (the window skeleton's) keeps a line height (text + 4)
+// and a character width; the font goes to the long at place.
+template <class V, int place>
+LRESULT ViewOnSetFont(HWND w, UINT, WPARAM wp, LPARAM) {
+  const FontMeasure m = KeepFont(w, place, wp);
+  if (V* v = winskel::StateOf<V>(w)) v->lineHeight = m.height + 4, v->charWidth = m.averageWidth;
+  return 0;
+}
+
+// The paint of a view whose state V (the window skeleton's) is drawn by draw(w, v, dc, rect,
+// print): its picture inside the frame, then the frame.
+template <class V, void (*draw)(HWND, const V&, HDC, RECT, bool)>
+void PaintView(HWND w, HDC dc) {
+  const V* v = winskel::StateOf<V>(w);
+  if (!v) return;
+  draw(w, *v, dc, InnerRect(w), false);
+  PaintFrame(w, dc);
+}
 
 // Starts a view's drawing: selects font (when there is one), draws text without a background
 // and, on the screen (not for a print), fills rc with back. Returns what the font replaced.

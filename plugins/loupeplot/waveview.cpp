@@ -23,7 +23,6 @@ namespace {
 using plat::fmt::Format;
 constexpr auto kTies = plat::fmt::Ties::AwayFromZero;
 constexpr char kClass[] = "NVIEWZOOMSCALEWAVECLASS";
-constexpr int kLongFont = winskel::kFirstOwnPlace, kWordId = winskel::kFirstOwnPlace + 8;
 
 constexpr COLORREF kBack = RGB(255, 242, 233), kGrid = RGB(255, 255, 0), kMarks = RGB(255, 0, 0),
                    kText = RGB(0, 0, 255);
@@ -173,12 +172,6 @@ void Draw(HWND w, const WaveView& v, HDC dc, RECT rc, bool print) {
   if (oldFont) SelectObject(dc, oldFont);
 }
 
-void Paint(HWND w, HDC dc) {
-  WaveView* v = State(w);
-  if (!v) return;
-  Draw(w, *v, dc, InnerRect(w), false);
-  PaintFrame(w, dc);
-}
 
 void KeepCursors(WaveView& v) {
   const int32_t n = static_cast<int32_t>(v.d.segment.size());
@@ -383,25 +376,14 @@ LRESULT OnMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return 0;
 }
 
-LRESULT OnSetFont(HWND w, UINT, WPARAM wp, LPARAM) {
-  const FontMeasure m = KeepFont(w, kLongFont, wp);
-  if (WaveView* v = State(w)) v->lineHeight = m.height + 4, v->charWidth = m.averageWidth;
-  return 0;
-}
-
-LRESULT OnSize(HWND w, UINT, WPARAM, LPARAM) {
-  InvalidateRect(w, nullptr, FALSE);
-  return 0;
-}
-
 const winskel::Row kRows[] = {
-    {WM_SETFONT, WM_SETFONT, OnSetFont},
-    {WM_SIZE, WM_SIZE, OnSize},
+    {WM_SETFONT, WM_SETFONT, ViewOnSetFont<WaveView, kLongFont>},
+    {WM_SIZE, WM_SIZE, winskel::RedrawAndZero},
     {ZWV_ATTACH, ZWV_PRINTDRAW, OnMessage},
 };
 const winskel::WindowClass kWave = winskel::WithRows(
     kRows, {.state = winskel::OwnedState<WaveView>(), .fontPlace = kLongFont, .redrawOnEnable = true,
-            .dlgCode = DLGC_WANTALLKEYS, .paint = Paint, .throughBitmap = true, .onMouse = OnMouse,
+            .dlgCode = DLGC_WANTALLKEYS, .paint = PaintView<WaveView, Draw>, .throughBitmap = true, .onMouse = OnMouse,
             .onCommand = OnCommand, .onKillFocus = winskel::Ignore});
 
 LRESULT CALLBACK WaveProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kWave, w, msg, wp, lp); }

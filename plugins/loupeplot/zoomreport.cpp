@@ -304,62 +304,58 @@ void SizePreview(HWND d, bool portrait) {
   SetWindowPos(d, nullptr, (sw - nw) / 2, (sh - nh) / 2, nw, nh, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-INT_PTR CALLBACK PreviewProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    Preview* pv = reinterpret_cast<Preview*>(GetWindowLongPtrA(d, DWLP_USER));
-    switch (msg) {
-      case WM_INITDIALOG: {
-        pv = reinterpret_cast<Preview*>(lp);
-        SetWindowLongPtrA(d, DWLP_USER, lp);
-        HWND notice = PaneUtilModelessDialog(d, Module(), IDD_WAITNOTICE);
-        SendDlgItemMessageA(d, IDC_PAGELIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Component Report"));
-        SendDlgItemMessageA(d, IDC_PAGELIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Page Wave Report"));
-        SendDlgItemMessageA(d, IDC_PAGELIST, LB_SETCURSEL, pv->r->reportKind, 0);
-        if (HBITMAP bmp = INKPRESSGetPreviewBitmap(pv->job)) {
-          HDC screen = GetDC(nullptr);
-          HDC mem = CreateCompatibleDC(screen);
-          HGDIOBJ old = SelectObject(mem, bmp);
-          Compose(mem, pv->job, *pv->r);
-          SelectObject(mem, old);
-          DeleteDC(mem);
-          ReleaseDC(nullptr, screen);
-        }
-        if (notice) DestroyWindow(notice);
-        SizePreview(d, JobValue(pv->job, INKJOB_ORIENTATION) == 1);
-        return TRUE;
-      }
-      case WM_PAINT:
-      case WM_PRINTCLIENT: {
-        PAINTSTRUCT ps{};
-        HDC dc = msg == WM_PAINT ? BeginPaint(d, &ps) : reinterpret_cast<HDC>(wp);
-        if (dc && pv) DrawPreviewPage(d, dc, *pv);
-        if (msg == WM_PAINT) EndPaint(d, &ps);
-        return TRUE;
-      }
-      case WM_COMMAND:
-        if (!pv) return FALSE;
-        switch (LOWORD(wp)) {
-          case IDOK: EndDialog(d, 1); return TRUE;
-          case IDCANCEL: EndDialog(d, 2); return TRUE;
-          case IDC_PAGELIST:
-            if (HIWORD(wp) != LBN_SELCHANGE) return FALSE;
-            pv->r->reportKind = static_cast<uint16_t>(std::clamp<LRESULT>(SendDlgItemMessageA(d, IDC_PAGELIST, LB_GETCURSEL, 0, 0), 0, 1));
-            PostMessageA(pv->r->base.own, WM_COMMAND, kIdReport, 0);
-            EndDialog(d, 2);
-            return TRUE;
-          case IDC_PRINTSETUP:
-            INKPRESSSetupPrinter(d);
-            PostMessageA(pv->r->base.own, WM_COMMAND, kIdReport, 0);
-            EndDialog(d, 2);
-            return TRUE;
-          case IDC_PREVIEWHELP: ZoomPlayShowHelp(*pv->r, 0); return TRUE;
-        }
-        return FALSE;
-      case WM_CLOSE: EndDialog(d, 2); return TRUE;
-    }
-  } catch (...) {
+void PreviewInit(HWND d, Preview& pv) {
+  HWND notice = PaneUtilModelessDialog(d, Module(), IDD_WAITNOTICE);
+  SendDlgItemMessageA(d, IDC_PAGELIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Component Report"));
+  SendDlgItemMessageA(d, IDC_PAGELIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Page Wave Report"));
+  SendDlgItemMessageA(d, IDC_PAGELIST, LB_SETCURSEL, pv.r->reportKind, 0);
+  if (HBITMAP bmp = INKPRESSGetPreviewBitmap(pv.job)) {
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    Compose(mem, pv.job, *pv.r);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+  }
+  if (notice) DestroyWindow(notice);
+  SizePreview(d, JobValue(pv.job, INKJOB_ORIENTATION) == 1);
+}
+
+INT_PTR PreviewCommand(HWND d, Preview& pv, int id, int code) {
+  switch (id) {
+    case IDOK: EndDialog(d, 1); return TRUE;
+    case IDCANCEL: EndDialog(d, 2); return TRUE;
+    case IDC_PAGELIST:
+      if (code != LBN_SELCHANGE) return FALSE;
+      pv.r->reportKind = static_cast<uint16_t>(std::clamp<LRESULT>(SendDlgItemMessageA(d, IDC_PAGELIST, LB_GETCURSEL, 0, 0), 0, 1));
+      PostMessageA(pv.r->base.own, WM_COMMAND, kIdReport, 0);
+      EndDialog(d, 2);
+      return TRUE;
+    case IDC_PRINTSETUP:
+      INKPRESSSetupPrinter(d);
+      PostMessageA(pv.r->base.own, WM_COMMAND, kIdReport, 0);
+      EndDialog(d, 2);
+      return TRUE;
+    case IDC_PREVIEWHELP: ZoomPlayShowHelp(*pv.r, 0); return TRUE;
   }
   return FALSE;
+}
+
+INT_PTR PreviewMessage(HWND d, Preview& pv, UINT msg, WPARAM wp, LPARAM) {
+  if (msg != WM_PAINT && msg != WM_PRINTCLIENT) return FALSE;
+  winskel::PaintOrPrint(d, msg, wp, [&](HDC dc) {
+    if (dc) DrawPreviewPage(d, dc, pv);
+  });
+  return TRUE;
+}
+
+// The close box is Cancel (2).
+const winskel::DialogClass<Preview> kPreviewDialog{
+    .init = PreviewInit, .command = PreviewCommand, .message = PreviewMessage};
+
+INT_PTR CALLBACK PreviewProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
+  return winskel::DialogDispatch(kPreviewDialog, d, msg, wp, lp);
 }
 
 }  // namespace

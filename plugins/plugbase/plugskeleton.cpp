@@ -142,11 +142,20 @@ PlugHandler ProtocolHook(const PlugProtocol& p, UINT msg) {
     PlugHandler PlugProtocol::*hook;
   };
   static constexpr Place kPlaces[] = {
-      {OPTM_SETPATH, &PlugProtocol::setPath},     {OPTM_REQUEST, &PlugProtocol::request},
+      {WM_SIZE, &PlugProtocol::size},              {WM_PAINT, &PlugProtocol::paint},
+      {WM_COMMAND, &PlugProtocol::command},        {WM_TIMER, &PlugProtocol::timer},
+      {OPTM_SETPATH, &PlugProtocol::setPath},      {OPTM_REQUEST, &PlugProtocol::request},
+      {OPTM_SETHANDLE, &PlugProtocol::setHandle},  {OPTM_GETHANDLE, &PlugProtocol::getHandle},
       {OPTM_OPENRECORD, &PlugProtocol::openRecord}, {OPTM_CLOSERECORD, &PlugProtocol::closeRecord},
-      {OPTM_SETVALUE, &PlugProtocol::setValue},   {OPTM_GETVALUE, &PlugProtocol::getValue},
-      {OPTM_SETTEXT, &PlugProtocol::setText},     {OPTM_GETTEXT, &PlugProtocol::getText},
-      {OPTM_REFRESH, &PlugProtocol::refresh},     {OPTM_GETSTATUSTEXT, &PlugProtocol::statusText},
+      {OPTM_SAVERESULT, &PlugProtocol::saveResult}, {OPTM_RELOADINFO, &PlugProtocol::reloadInfo},
+      {OPTM_SETVALUE, &PlugProtocol::setValue},    {OPTM_GETVALUE, &PlugProtocol::getValue},
+      {OPTM_SETTEXT, &PlugProtocol::setText},      {OPTM_GETTEXT, &PlugProtocol::getText},
+      {OPTM_REFRESH, &PlugProtocol::refresh},      {OPTM_SETPOSITION, &PlugProtocol::setPosition},
+      {OPTM_GETPOSITION, &PlugProtocol::getPosition}, {OPTM_GETEPOCHLABEL, &PlugProtocol::epochLabel},
+      {OPTM_KEYCOMMAND, &PlugProtocol::keyCommand}, {OPTM_RUNENDED, &PlugProtocol::runEnded},
+      {OPTM_SETMONITOR, &PlugProtocol::setMonitor}, {OPTM_PAGEDONE, &PlugProtocol::pageDone},
+      {OPTM_PAGEMARKS, &PlugProtocol::pageMarks},  {OPTM_PAGEWAVE, &PlugProtocol::pageWave},
+      {OPTM_GETEVENTREQ, &PlugProtocol::eventRequest}, {OPTM_GETSTATUSTEXT, &PlugProtocol::statusText},
   };
   for (const Place& place : kPlaces)
     if (place.msg == msg) return p.*place.hook;

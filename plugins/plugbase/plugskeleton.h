@@ -80,19 +80,37 @@ LRESULT PlugDefault(HWND w, UINT msg, WPARAM wp, LPARAM lp);  // DefWindowProc
 // makes the record from spec, OPTM_ATTACH stores host and id and then calls onAttach (the bare
 // skeleton posts requests 100 and 150; a real plug-in posts OPTN_ATTACHED).
 //
-// The protocol messages that most plug-ins answer are hooks in place of rows (protocol): a hook
-// given answers its message after the plug-in's own rows and before the base's; onDestroy runs
-// at WM_DESTROY before the record is freed.
+// The messages a plug-in answers are hooks in place of rows (protocol): a hook given answers
+// its message after the plug-in's own rows and before the base's; onDestroy runs at WM_DESTROY
+// before the record is freed. Own rows stay for what no other plug-in answers.
 struct PlugProtocol {
+  PlugHandler size = nullptr;         // WM_SIZE
+  PlugHandler paint = nullptr;        // WM_PAINT
+  PlugHandler command = nullptr;      // WM_COMMAND
+  PlugHandler timer = nullptr;        // WM_TIMER
   PlugHandler setPath = nullptr;      // OPTM_SETPATH
   PlugHandler request = nullptr;      // OPTM_REQUEST
+  PlugHandler setHandle = nullptr;    // OPTM_SETHANDLE
+  PlugHandler getHandle = nullptr;    // OPTM_GETHANDLE
   PlugHandler openRecord = nullptr;   // OPTM_OPENRECORD
   PlugHandler closeRecord = nullptr;  // OPTM_CLOSERECORD
+  PlugHandler saveResult = nullptr;   // OPTM_SAVERESULT
+  PlugHandler reloadInfo = nullptr;   // OPTM_RELOADINFO
   PlugHandler setValue = nullptr;     // OPTM_SETVALUE
   PlugHandler getValue = nullptr;     // OPTM_GETVALUE
   PlugHandler setText = nullptr;      // OPTM_SETTEXT
   PlugHandler getText = nullptr;      // OPTM_GETTEXT
   PlugHandler refresh = nullptr;      // OPTM_REFRESH
+  PlugHandler setPosition = nullptr;  // OPTM_SETPOSITION
+  PlugHandler getPosition = nullptr;  // OPTM_GETPOSITION
+  PlugHandler epochLabel = nullptr;   // OPTM_GETEPOCHLABEL
+  PlugHandler keyCommand = nullptr;   // OPTM_KEYCOMMAND
+  PlugHandler runEnded = nullptr;     // OPTM_RUNENDED
+  PlugHandler setMonitor = nullptr;   // OPTM_SETMONITOR
+  PlugHandler pageDone = nullptr;     // OPTM_PAGEDONE
+  PlugHandler pageMarks = nullptr;    // OPTM_PAGEMARKS
+  PlugHandler pageWave = nullptr;     // OPTM_PAGEWAVE
+  PlugHandler eventRequest = nullptr; // OPTM_GETEVENTREQ
   PlugHandler statusText = nullptr;   // OPTM_GETSTATUSTEXT
 };
 struct PlugClass {

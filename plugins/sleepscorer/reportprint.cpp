@@ -6,8 +6,11 @@
 
 #include "paneutil.h"
 #include "platform/inifile.h"
+#include "platform/plugsupport/layoutkeys.h"
+#include "platform/plugsupport/sleeptables.h"
 #include "platform/seams.h"
 #include "platform/winskel/dialogskel.h"
+#include "platform/winskel/previewpage.h"
 #include "platform/winskel/winskel.h"
 
 namespace sleepscorer {
@@ -74,29 +77,14 @@ void Play(HDC dc, ReportJob job, const ReportSource& source, const RECT& page, i
   }
 }
 
-// A table text of SLEEPCHART written into a zeroed movable block: its bytes and line count.
-struct TableText {
-  std::string text;
-  int32_t lines = 0;
-};
+// A table text of SLEEPCHART: its bytes and line count.
+using TableText = plugsupport::SleepTableText;
 TableText TableTextOf(const ReportSource& source, bool topics) {
-  TableText t;
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kTextBlockSize);
-  if (!block) return t;
-  t.lines = topics ? NSLEEPCHARTCreateSleepTopicText(source.record, source.reportTextMode, block, HYPSEP_TAB)
-                   : NSLEEPCHARTCreateSleepReportText(source.record, source.reportTextMode, block, HYPSEP_TAB);
-  if (const char* p = static_cast<const char*>(GlobalLock(block))) {
-    t.text.assign(p, strnlen(p, kTextBlockSize));
-    GlobalUnlock(block);
-  }
-  GlobalFree(block);
-  return t;
+  return plugsupport::SleepTableTextOf(source.record, source.reportTextMode, topics, kTextBlockSize);
 }
 
 std::string IniText(const char* section, const char* key, const char* path) {
-  char buf[128] = {};
-  plat::IniGetString(section, key, "", buf, sizeof buf, path);
-  return buf;
+  return plugsupport::LayoutText<128>(section, key, path);
 }
 
 }  // namespace
@@ -256,17 +244,8 @@ INT_PTR PreviewMessage(HWND dlg, Preview& p, UINT msg, WPARAM wp, LPARAM lp) {
       PlaceFrame(dlg, LOWORD(lp) - 6, HIWORD(lp) - BelowPrintButton(dlg) - 12);
       InvalidateRect(dlg, nullptr, TRUE);
       return TRUE;
-    case WM_DRAWITEM:
-      if (wp != kPreviewFrame) return FALSE;
-      winskel::PaintPreviewPage(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp), p.memory, p.pageWidth, p.pageHeight);
-      return TRUE;
-    case WM_DESTROY:
-      if (p.memory) {
-        if (p.old) SelectObject(p.memory, p.old);
-        DeleteDC(p.memory);
-        p.memory = nullptr;
-      }
-      return FALSE;
+    case WM_DRAWITEM: return winskel::DrawPreviewFrame(wp, lp, kPreviewFrame, p.memory, p.pageWidth, p.pageHeight);
+    case WM_DESTROY: return winskel::FreePreviewPage(p.memory, p.old);
     default: return FALSE;
   }
 }

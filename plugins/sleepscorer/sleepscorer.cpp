@@ -538,26 +538,16 @@ void FreeOnDestroy(HWND w) {
   if (HypnoLogInfo* r = Info(w)) Free(w, r);
 }
 
-const PlugMessageRow kRows[] = {
-    {WM_PAINT, WM_PAINT, OnPaint},
-    {WM_SIZE, WM_SIZE, OnSize},
-    {WM_TIMER, WM_TIMER, OnTimer},
-    {WM_COMMAND, WM_COMMAND, OnCommand},
-    {OPTM_SETHANDLE, OPTM_SETHANDLE, PlugAnswerZero},
-    {OPTM_GETHANDLE, OPTM_GETHANDLE, OnGetHandle},
-    {OPTM_SAVERESULT, OPTM_SAVERESULT, OnSaveResult},
-    {OPTM_RELOADINFO, OPTM_RELOADINFO, OnReloadInfo},
-    {OPTM_SETPOSITION, OPTM_SETPOSITION, OnSetPosition},
-    {OPTM_GETPOSITION, OPTM_GETPOSITION, OnGetPosition},
-    {OPTM_GETEPOCHLABEL, OPTM_GETEPOCHLABEL, OnEpochLabel},
-    {OPTM_KEYCOMMAND, OPTM_KEYCOMMAND, OnKeyCommand},
-};
-
-const PlugClass kScorer{.rows = kRows, .rowCount = std::size(kRows), .record = RecordSpecOf<HypnoLogInfo>(),
+const PlugClass kScorer{.rows = nullptr, .rowCount = 0, .record = RecordSpecOf<HypnoLogInfo>(),
                         .onAttach = PlugPostAttached, .onDestroy = FreeOnDestroy,
-                        .protocol = {.setPath = OnSetPath, .request = OnRequest, .openRecord = OnOpenRecord,
-                                     .closeRecord = OnCloseRecord, .setValue = OnSetValue, .getValue = OnGetValue,
+                        .protocol = {.size = OnSize, .paint = OnPaint, .command = OnCommand, .timer = OnTimer,
+                                     .setPath = OnSetPath, .request = OnRequest, .setHandle = PlugAnswerZero,
+                                     .getHandle = OnGetHandle, .openRecord = OnOpenRecord,
+                                     .closeRecord = OnCloseRecord, .saveResult = OnSaveResult,
+                                     .reloadInfo = OnReloadInfo, .setValue = OnSetValue, .getValue = OnGetValue,
                                      .setText = OnSetText, .getText = OnGetText, .refresh = OnRefresh,
+                                     .setPosition = OnSetPosition, .getPosition = OnGetPosition,
+                                     .epochLabel = OnEpochLabel, .keyCommand = OnKeyCommand,
                                      .statusText = OnStatusText}};
 
 LRESULT CALLBACK ScorerWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return PlugDispatch(kScorer, w, msg, wp, lp); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/plugsupport/chanvalues.h"
 #include "recordhub.h"
 
 namespace stagewise_run {
@@ -56,6 +57,10 @@ struct FeedChannelInfo {
   int32_t levelCentre[kFeedLevels] = {}, levelWidth[kFeedLevels] = {};
   std::string levelLabel[kFeedLevels];
 };
+using FeedChannelFields = plugsupport::ChannelFields<
+    &FeedChannelInfo::shown, &FeedChannelInfo::type,
+    plugsupport::ScaleFields<&FeedChannelInfo::rate, &FeedChannelInfo::calEU, &FeedChannelInfo::calVU,
+                             &FeedChannelInfo::offsetCal, &FeedChannelInfo::offsetAD, &FeedChannelInfo::sensitivity>>;
 
 struct FeedPage {
   int32_t index = 0;        // 0 for the first page

@@ -179,14 +179,7 @@ bool NightStager::Stage(const RecordingShape& shape, const PageSource& pages, St
   for (int32_t i = 0; i < channels; ++i) {
     const FeedChannelInfo& c = shape.channels[size_t(i)];
     AUTOSTAGECHANNEL& ch = info.channel[i];
-    ch.Shown = int16_t(c.shown);
-    ch.SignalType = int16_t(c.type);
-    ch.Rate = c.rate;
-    ch.CalEU = c.calEU;
-    ch.CalVU = c.calVU;
-    ch.OffsetCal = c.offsetCal;
-    ch.OffsetAD = c.offsetAD;
-    ch.Sensitivity = c.sensitivity;
+    plugsupport::CopyChannelValues<StageChannelFields, FeedChannelFields>(ch, c);
     Copy(ch.Label, c.label, sizeof ch.Label);
     Copy(ch.Unit, c.unit, sizeof ch.Unit);
   }

@@ -46,26 +46,28 @@ struct Stats {
 
 template <typename Select, typename Values>
 Stats Measure(const AUTOSTAGEINFO& info, int32_t from, int32_t to, Select select, Values values) {
+  // The four values of every selected epoch in [from, to), in order.
+  const auto each = [&](auto&& take) {
+    for (int32_t i = from; i < to; ++i) {
+      const AUTOSTAGEEPOCH& e = info.epochResults[static_cast<size_t>(i)];
+      if (!select(e)) continue;
+      double v[4];
+      values(e, v);
+      take(v);
+    }
+  };
   Stats s;
   double sum[4] = {0, 0, 0, 0};
-  for (int32_t i = from; i < to; ++i) {
-    const AUTOSTAGEEPOCH& e = info.epochResults[static_cast<size_t>(i)];
-    if (!select(e)) continue;
-    double v[4];
-    values(e, v);
+  each([&](const double* v) {
     for (int k = 0; k < 4; ++k) sum[k] += v[k];
     ++s.n;
-  }
+  });
   if (s.n == 0) return s;
   for (int k = 0; k < 4; ++k) s.mean[k] = sum[k] / s.n;
   double dev[4] = {0, 0, 0, 0};
-  for (int32_t i = from; i < to; ++i) {
-    const AUTOSTAGEEPOCH& e = info.epochResults[static_cast<size_t>(i)];
-    if (!select(e)) continue;
-    double v[4];
-    values(e, v);
+  each([&](const double* v) {
     for (int k = 0; k < 4; ++k) dev[k] += (v[k] - s.mean[k]) * (v[k] - s.mean[k]);
-  }
+  });
   for (int k = 0; k < 4; ++k) s.sd[k] = std::sqrt(dev[k] / s.n);
   return s;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/plugsupport/chanvalues.h"
 #include "plugins/stagewise/engine/condrecords.h"
 #include "plugins/stagewise/engine/services.h"
 
@@ -84,5 +85,14 @@ struct AUTOSTAGESLOT {
   float MeanAmp;     // physical units
   float PeakToPeak;  // physical units
 };
+
+// Where the channel values stand in a channel and the scale in a slot.
+using StageChannelFields = plugsupport::ChannelFields<
+    &AUTOSTAGECHANNEL::Shown, &AUTOSTAGECHANNEL::SignalType,
+    plugsupport::ScaleFields<&AUTOSTAGECHANNEL::Rate, &AUTOSTAGECHANNEL::CalEU, &AUTOSTAGECHANNEL::CalVU,
+                             &AUTOSTAGECHANNEL::OffsetCal, &AUTOSTAGECHANNEL::OffsetAD, &AUTOSTAGECHANNEL::Sensitivity>>;
+using StageSlotScale = plugsupport::ScaleFields<&AUTOSTAGESLOT::Rate, &AUTOSTAGESLOT::CalEU, &AUTOSTAGESLOT::CalVU,
+                                                &AUTOSTAGESLOT::OffsetCal, &AUTOSTAGESLOT::OffsetAD,
+                                                &AUTOSTAGESLOT::Sensitivity>;
 
 }  // namespace stagewise

@@ -187,12 +187,7 @@ void BuildAnalysisSlots(AUTOSTAGEINFO& info, const AnalysisLibraries& libs) {
     if (s.ChannelIndex < 0) continue;
     const AUTOSTAGECHANNEL& ch = info.channel[s.ChannelIndex];
     s.Filter = libs.filters->Create(kSlotFilterElements);
-    s.Rate = ch.Rate;
-    s.Sensitivity = ch.Sensitivity;
-    s.CalEU = ch.CalEU;
-    s.CalVU = ch.CalVU;
-    s.OffsetCal = ch.OffsetCal;
-    s.OffsetAD = ch.OffsetAD;
+    plugsupport::CopyChannelScale<StageSlotScale, StageChannelFields>(s, ch);
     if (i > SLOT_ALPHA2) continue;
     ChooseFFT(s.Rate, info.FFTPoint, &s.FFTPoints, &s.FFTOrder, &s.FFTStep);
     if (s.FFTOrder > 0) {

@@ -16,15 +16,15 @@ std::unique_ptr<AUTOSTAGEINFO> AllocAutoStageInfo(HWND window) {
   return info;
 }
 
-StageInfoLock::StageInfoLock(AUTOSTAGEINFO* info) : info_(info && !info->closing_ ? info : nullptr) {
-  if (info_) ++info_->locks_;
+StageInfoLock::StageInfoLock(AUTOSTAGEINFO* info) : RecordHold(info && !info->closing_ ? info : nullptr) {
+  if (held_) ++held_->locks_;
 }
 
 StageInfoLock::~StageInfoLock() {
-  if (!info_) return;
+  if (!held_) return;
   // The window was destroyed while this message was being handled: the record was written
   // back then, and goes with the last lock.
-  if (--info_->locks_ == 0 && info_->closing_) delete info_;
+  if (--held_->locks_ == 0 && held_->closing_) delete held_;
 }
 
 int32_t EpochClockTime(const AUTOSTAGEINFO& info, int32_t seconds, int16_t* hour, int16_t* minute,

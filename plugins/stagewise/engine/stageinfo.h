@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/plugsupport/recordhold.h"
 #include "plugins/stagewise/engine/condrecords.h"
 #include "plugins/stagewise/engine/epochrecord.h"
 #include "plugins/stagewise/engine/reportrecord.h"
@@ -194,18 +195,10 @@ std::unique_ptr<AUTOSTAGEINFO> AllocAutoStageInfo(HWND window);
 // Holds the record while one message is handled. Locks nest: the plug-in window and a child
 // may both hold it while a sent message runs. A null record, or one that has been written back
 // at the window's destruction, gives a lock that is false, and the handler does nothing.
-class StageInfoLock {
+class StageInfoLock : public plugsupport::RecordHold<AUTOSTAGEINFO> {
  public:
   explicit StageInfoLock(AUTOSTAGEINFO* info);
   ~StageInfoLock();
-  StageInfoLock(const StageInfoLock&) = delete;
-  StageInfoLock& operator=(const StageInfoLock&) = delete;
-  explicit operator bool() const { return info_ != nullptr; }
-  AUTOSTAGEINFO* operator->() const { return info_; }
-  AUTOSTAGEINFO& operator*() const { return *info_; }
-
- private:
-  AUTOSTAGEINFO* info_;
 };
 
 // The clock time of a moment t seconds after the recording start, from the record's start

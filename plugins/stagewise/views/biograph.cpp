@@ -9,6 +9,7 @@
 #include <new>
 
 #include "paneutil.h"
+#include "platform/winskel/guardedproc.h"
 #include "platform/winskel/winskel.h"
 #include "plugins/stagewise/views/trendview.h"
 #include "plugins/stagewise/views/viewmsgs.h"
@@ -384,17 +385,10 @@ LRESULT Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(w, msg, wp, lp);
 }
 
-LRESULT CALLBACK BioGraphWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  return winskel::Guarded([&] { return Proc(w, msg, wp, lp); });
-}
-
 }  // namespace
 
 void RegisterBioGraph(HINSTANCE module) {
-  winskel::RegisterWindowClass(module,
-                               winskel::ClassSpec{kBioGraphClass, 0x400B, kViewExtra, IDC_ARROW,
-                                                  static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH))},
-                               BioGraphWndProc);
+  RegisterView(module, kBioGraphClass, 0x400B, kViewExtra, LTGRAY_BRUSH, winskel::GuardedProc<Proc>);
 }
 
 void UnregisterBioGraph(HINSTANCE module) { UnregisterClassA(kBioGraphClass, module); }

@@ -12,6 +12,7 @@
 #include "paneutil.h"
 #include "platform/textfmt.h"
 #include "platform/winskel/dialogskel.h"
+#include "platform/winskel/guardedproc.h"
 #include "platform/winskel/winskel.h"
 #include "plugins/stagewise/views/graphtable.h"
 #include "plugins/stagewise/views/viewmsgs.h"
@@ -52,13 +53,7 @@ const char* SignalName(int32_t code) {
   return out;
 }
 
-RECT Inner(HWND w) {
-  RECT rc;
-  GetClientRect(w, &rc);
-  const int b = BorderWidth(w);
-  InflateRect(&rc, -b, -b);
-  return rc;
-}
+RECT Inner(HWND w) { return plugsupport::ClientInset(w, BorderWidth(w)); }
 
 // The cell of a table row (record row from 1) and column, on screen.
 RECT CellRect(HWND w, const TableWin& t, int32_t row, int32_t column) {
@@ -345,10 +340,6 @@ LRESULT Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(w, msg, wp, lp);
 }
 
-LRESULT CALLBACK GraphTableWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  return winskel::Guarded([&] { return Proc(w, msg, wp, lp); });
-}
-
 // ---- the dialog ---------------------------------------------------------------------------
 
 struct SetupState {
@@ -413,7 +404,7 @@ void RegisterGraphTable(HINSTANCE module) {
   winskel::RegisterWindowClass(module,
                                winskel::ClassSpec{kGraphTableClass, 0xAB, kViewExtra, IDC_ARROW,
                                                   reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1))},
-                               GraphTableWndProc);
+                               winskel::GuardedProc<Proc>);
 }
 
 void UnregisterGraphTable(HINSTANCE module) { UnregisterClassA(kGraphTableClass, module); }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/mbcs.h"
+#include "platform/plugsupport/divtime.h"
 #include "platform/textfmt.h"
 
 namespace stagewise {
@@ -27,19 +28,7 @@ const char* AnalysisText(int16_t type) {
   return type >= 0 && type <= 10 ? k[type] : "---";
 }
 
-const char* DivTimeText(int32_t ms) {
-  switch (ms) {
-    case 200: return " 0.2 s";
-    case 500: return " 0.5 s";
-    case 1000: return " 1.0 s";
-    case 2000: return " 2.0 s";
-    case 4000: return " 4.0 s";
-    case 5000: return " 5.0 s";
-    case 10000: return "10.0 s";
-    case 20000: return "20.0 s";
-  }
-  return " --- ";
-}
+const char* DivTimeText(int32_t ms) { return plugsupport::DivTimeLabel(ms); }
 
 void SetLabel(char (&to)[kLabelSize], const char* text) {
   std::memset(to, 0, sizeof to);

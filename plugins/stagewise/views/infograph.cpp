@@ -235,15 +235,7 @@ AxisMarks EmgYAxis(const InfoPlot& p, const INFOGRAPHSTATE& s) {
 
 AxisMarks FftYAxis(const InfoPlot& p, const INFOGRAPHSTATE& s) {
   AxisMarks m;
-  if (s.DisplayKind == 0) {
-    const int32_t n = s.YDiv;
-    for (int32_t j = 1; j <= n; ++j) {
-      const int32_t y = p.B - j * p.H / n;
-      m.grid.push_back(y);
-      m.labels.push_back({y, Int(s.YMin + (int64_t{s.YMax} - s.YMin) * j / n)});
-    }
-    return m;
-  }
+  if (s.DisplayKind == 0) return EmgYAxis(p, s);  // the same linear scale
   const double base = s.DisplayKind == 1 ? 0.0 : 0.2;
   for (int32_t j = 0; j <= 4; ++j) {
     const int32_t y = p.B - j * p.H / 4;

@@ -566,10 +566,7 @@ constexpr WNDPROC kProcs[kInfoGraphKinds] = {GraphWndProc<INFO_PAGE>, GraphWndPr
 
 void RegisterInfoGraphs(HINSTANCE module) {
   for (int k = 0; k < kInfoGraphKinds; ++k)
-    winskel::RegisterWindowClass(module,
-                                 winskel::ClassSpec{kClasses[k].name, 0xAB, kViewExtra, IDC_ARROW,
-                                                    static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))},
-                                 kProcs[k]);
+    RegisterView(module, kClasses[k].name, 0xAB, kViewExtra, WHITE_BRUSH, kProcs[k]);
 }
 
 void UnregisterInfoGraphs(HINSTANCE module) {

@@ -10,6 +10,7 @@
 
 #include "paneutil.h"
 #include "platform/textfmt.h"
+#include "platform/winskel/guardedproc.h"
 #include "platform/winskel/winskel.h"
 #include "plugins/stagewise/views/slowwave.h"
 #include "plugins/stagewise/views/viewmsgs.h"
@@ -71,13 +72,7 @@ void Recompute(AUTOSTAGEINFO& info, MeasResults& m) {
   JudgeSlowWaves(m.waves, info.meas, m.calEU, m.calVU, m.n, &m.percent);
 }
 
-RECT DrawingRect(HWND w) {
-  RECT rc;
-  GetClientRect(w, &rc);
-  const int b = BorderWidth(w);
-  InflateRect(&rc, -b, -b);
-  return rc;
-}
+RECT DrawingRect(HWND w) { return plugsupport::ClientInset(w, BorderWidth(w)); }
 
 void DrawPicture(HWND w, HDC dc, const AUTOSTAGEINFO& info, const MeasResults& m) {
   const RECT r = DrawingRect(w);
@@ -305,10 +300,6 @@ LRESULT Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(w, msg, wp, lp);
 }
 
-LRESULT CALLBACK MeasWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  return winskel::Guarded([&] { return Proc(w, msg, wp, lp); });
-}
-
 // Over the lower WndHeight percent of the monitor window (where the viewer gave one).
 void Place(HWND w, const AUTOSTAGEINFO& info) {
   if (!info.monitorWindow) return;
@@ -321,10 +312,7 @@ void Place(HWND w, const AUTOSTAGEINFO& info) {
 }  // namespace
 
 void RegisterMeasWnd(HINSTANCE module) {
-  winskel::RegisterWindowClass(module,
-                               winskel::ClassSpec{kMeasWndClass, 0xAB, kMeasExtra, IDC_ARROW,
-                                                  static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))},
-                               MeasWndProc);
+  RegisterView(module, kMeasWndClass, 0xAB, kMeasExtra, WHITE_BRUSH, winskel::GuardedProc<Proc>);
 }
 
 void UnregisterMeasWnd(HINSTANCE module) { UnregisterClassA(kMeasWndClass, module); }

@@ -8,8 +8,11 @@
 
 #include "paneutil.h"
 #include "platform/inifile.h"
+#include "platform/plugsupport/layoutkeys.h"
+#include "platform/plugsupport/sleeptables.h"
 #include "platform/seams.h"
 #include "platform/winskel/dialogskel.h"
+#include "platform/winskel/previewpage.h"
 #include "platform/winskel/winskel.h"
 #include "plugins/stagewise/engine/realbanks.h"
 #include "plugins/stagewise/views/reportitems.h"
@@ -54,14 +57,9 @@ PageKeyReader KeyReader(const char* layout, const char* section, const RECT& pag
 }
 
 std::string IniText(const char* section, const char* key, const char* path) {
-  char buf[kReportTitleSize] = {};
-  plat::IniGetString(section, key, "", buf, sizeof buf, path);
-  return buf;
+  return plugsupport::LayoutText<kReportTitleSize>(section, key, path);
 }
-
-int IniInt(const char* section, const char* key, const char* path) {
-  return static_cast<int32_t>(plat::IniGetInt(section, key, 0, path));
-}
+int IniInt(const char* section, const char* key, const char* path) { return plugsupport::LayoutNumber(section, key, path); }
 
 // What a block selected into the context is given back, and the pens it made are deleted.
 class DcKeeper {
@@ -169,22 +167,9 @@ PageHeaderInputs HeaderInputs(AUTOSTAGEINFO& info, const PageKeyReader& keys, co
   return in;
 }
 
-struct TableText {
-  std::string text;
-  int32_t lines = 0;
-};
+using TableText = plugsupport::SleepTableText;
 TableText TableTextOf(AUTOSTAGEINFO& info, bool topics) {
-  TableText t;
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kTextBlockSize);
-  if (!block) return t;
-  t.lines = topics ? NSLEEPCHARTCreateSleepTopicText(info.hypnogram, info.reportLanguage, block, HYPSEP_TAB)
-                   : NSLEEPCHARTCreateSleepReportText(info.hypnogram, info.reportLanguage, block, HYPSEP_TAB);
-  if (const char* p = static_cast<const char*>(GlobalLock(block))) {
-    t.text.assign(p, strnlen(p, kTextBlockSize));
-    GlobalUnlock(block);
-  }
-  GlobalFree(block);
-  return t;
+  return plugsupport::SleepTableTextOf(info.hypnogram, info.reportLanguage, topics, kTextBlockSize);
 }
 
 // One grid's keys: prefix "Base" or "Stage", index -1 for the single grids of form 15.
@@ -503,35 +488,28 @@ void OnCommand(HWND dlg, Preview& p, int id, int code) {
   }
 }
 
-INT_PTR CALLBACK PreviewProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* p = reinterpret_cast<Preview*>(GetWindowLongPtrA(dlg, DWLP_USER));
+INT_PTR PreviewCommand(HWND dlg, Preview& p, int id, int code) {
+  OnCommand(dlg, p, id, code);
+  return TRUE;
+}
+
+INT_PTR PreviewMessage(HWND dlg, Preview& p, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
-    case WM_INITDIALOG:
-      SetWindowLongPtrA(dlg, DWLP_USER, lp);
-      p = reinterpret_cast<Preview*>(lp);
-      OnInit(dlg, *p);
-      return TRUE;
-    case WM_COMMAND:
-      if (p) OnCommand(dlg, *p, LOWORD(wp), HIWORD(wp));
-      return TRUE;
-    case WM_CLOSE: EndDialog(dlg, 2); return TRUE;
     case WM_SIZE:
       OnSize(dlg, LOWORD(lp), HIWORD(lp));
       return TRUE;
     case WM_DRAWITEM:
-      if (!p || wp != kPreviewFrame) return FALSE;
-      winskel::PaintPreviewPage(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp), p->old ? p->memory : nullptr, p->pageWidth,
-                                p->pageHeight);
-      return TRUE;
-    case WM_DESTROY:
-      if (p && p->memory) {
-        if (p->old) SelectObject(p->memory, p->old);
-        DeleteDC(p->memory);
-        p->memory = nullptr;
-      }
-      return FALSE;
+      return winskel::DrawPreviewFrame(wp, lp, kPreviewFrame, p.old ? p.memory : nullptr, p.pageWidth, p.pageHeight);
+    case WM_DESTROY: return winskel::FreePreviewPage(p.memory, p.old);
     default: return FALSE;
   }
+}
+
+// The preview runs on its caller's page picture; the close box is Cancel (2).
+const winskel::DialogClass<Preview> kPreviewDialog{.init = OnInit, .command = PreviewCommand, .message = PreviewMessage};
+
+INT_PTR CALLBACK PreviewProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+  return winskel::DialogDispatch(kPreviewDialog, dlg, msg, wp, lp);
 }
 
 }  // namespace

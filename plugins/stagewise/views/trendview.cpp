@@ -232,43 +232,22 @@ bool TrendEpochValue(const AUTOSTAGEEPOCH& e, int16_t kind, int16_t type, int32_
     *v = e.SlotFFT[series][1 + band];
     return true;
   };
+  // A wave train (alpha, delta, spindle, theta): its band, then count, time, amplitude and frequency.
+  const auto train = [&](int band, double count, double time, double amp, double freq) {
+    switch (type) {
+      case 5: return fft(band);
+      case 6: return *v = count, true;
+      case 7: return *v = time, true;
+      case 8: return *v = amp, true;
+      case 9: return *v = freq, true;
+    }
+    return false;
+  };
   switch (kind) {
-    case TREND_ALPHA:
-      switch (type) {
-        case 5: return fft(2);
-        case 6: return *v = e.AlphaCount, true;
-        case 7: return *v = e.AlphaTime, true;
-        case 8: return *v = e.AlphaAmp, true;
-        case 9: return *v = e.AlphaFreq, true;
-      }
-      return false;
-    case TREND_DELTA:
-      switch (type) {
-        case 5: return fft(0);
-        case 6: return *v = e.DeltaCount, true;
-        case 7: return *v = e.DeltaTime, true;
-        case 8: return *v = e.DeltaAmp, true;
-        case 9: return *v = e.DeltaFreq, true;
-      }
-      return false;
-    case TREND_SPINDLE:
-      switch (type) {
-        case 5: return fft(3);
-        case 6: return *v = e.SpindleCount, true;
-        case 7: return *v = e.SpindleTime, true;
-        case 8: return *v = e.SpindleAmp, true;
-        case 9: return *v = e.SpindleFreq, true;
-      }
-      return false;
-    case TREND_THETA:
-      switch (type) {
-        case 5: return fft(1);
-        case 6: return *v = e.ThetaCount, true;
-        case 7: return *v = e.ThetaTime, true;
-        case 8: return *v = e.ThetaAmp, true;
-        case 9: return *v = e.ThetaFreq, true;
-      }
-      return false;
+    case TREND_ALPHA: return train(2, e.AlphaCount, e.AlphaTime, e.AlphaAmp, e.AlphaFreq);
+    case TREND_DELTA: return train(0, e.DeltaCount, e.DeltaTime, e.DeltaAmp, e.DeltaFreq);
+    case TREND_SPINDLE: return train(3, e.SpindleCount, e.SpindleTime, e.SpindleAmp, e.SpindleFreq);
+    case TREND_THETA: return train(1, e.ThetaCount, e.ThetaTime, e.ThetaAmp, e.ThetaFreq);
     case TREND_EMG:
       if (type == 8) return *v = e.EMGAmp, true;
       return false;

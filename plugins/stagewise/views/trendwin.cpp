@@ -11,6 +11,7 @@
 
 #include "paneutil.h"
 #include "plugin.h"
+#include "platform/winskel/guardedproc.h"
 #include "platform/winskel/winskel.h"
 #include "plugins/stagewise/views/reportprint.h"
 #include "plugins/stagewise/views/trendview.h"
@@ -346,10 +347,6 @@ LRESULT Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(w, msg, wp, lp);
 }
 
-LRESULT CALLBACK TrendWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  return winskel::Guarded([&] { return Proc(w, msg, wp, lp); });
-}
-
 }  // namespace
 
 void RegisterBioGraph(HINSTANCE module);
@@ -360,7 +357,7 @@ void RegisterTrendWindows(HINSTANCE module) {
                                winskel::ClassSpec{kTrendWndClass, 0x400B, kViewExtra, IDC_ARROW,
                                                   static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)), nullptr,
                                                   MAKEINTRESOURCEA(IDR_TRENDMENU_EG)},
-                               TrendWndProc);
+                               winskel::GuardedProc<Proc>);
   RegisterBioGraph(module);
 }
 

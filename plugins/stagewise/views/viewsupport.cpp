@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/winskel/winskel.h"
 #include "widgetry.h"
 
 namespace stagewise::views {
@@ -24,21 +25,9 @@ void NotifyOwner(HWND w, int code, bool post) {
   else SendMessageA(owner, WM_COMMAND, wp, reinterpret_cast<LPARAM>(w));
 }
 
-int BorderWidth(HWND w) {
-  const LONG style = GetWindowLongA(w, GWL_STYLE);
-  return (style & 3) ? static_cast<int>((style >> 8) & 15) : 0;
-}
-
-void PaintBorder(HWND w, HDC dc) {
-  const LONG style = GetWindowLongA(w, GWL_STYLE);
-  if (style & 3) DrawCustomRectBorder(w, dc, style & 2, (style >> 8) & 15);
-}
-
-void PaintWindowBorder(HWND w) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(w, &ps);
-  if (dc) PaintBorder(w, dc);
-  EndPaint(w, &ps);
+void RegisterView(HINSTANCE module, const char* name, UINT style, int extra, int stockBrush, WNDPROC proc) {
+  winskel::RegisterWindowClass(
+      module, winskel::ClassSpec{name, style, extra, IDC_ARROW, static_cast<HBRUSH>(GetStockObject(stockBrush))}, proc);
 }
 
 void EmptyPopup(HWND w, LPARAM lp) {

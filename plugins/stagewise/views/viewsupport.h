@@ -6,6 +6,9 @@
 
 #include <string>
 
+#include "platform/plugsupport/clientinset.h"
+#include "platform/plugsupport/graphtable.h"
+
 namespace stagewise::views {
 
 // Window places (64-bit): long 0 the state, long 8 the owner, long 16 the font, long 24 the id.
@@ -20,10 +23,12 @@ HFONT FontOfView(HWND w);
 void NotifyOwner(HWND w, int code, bool post);
 
 // The border of a style with bit 0 or 1 set (kind = bit 1, width = bits 8-11), over the client.
-void PaintBorder(HWND w, HDC dc);
-int BorderWidth(HWND w);
+inline void PaintBorder(HWND w, HDC dc) { plugsupport::DrawStyleBorder(w, dc); }
+inline int BorderWidth(HWND w) { return plugsupport::StyleBorderWidth(w); }
 // BeginPaint, the border, EndPaint.
-void PaintWindowBorder(HWND w);
+using plugsupport::PaintWindowBorder;
+// A view class of the plug-in: the arrow cursor and a stock brush as its background.
+void RegisterView(HINSTANCE module, const char* name, UINT style, int extra, int stockBrush, WNDPROC proc);
 // An empty popup tracked and destroyed: nothing is shown.
 void EmptyPopup(HWND w, LPARAM lp);
 

@@ -112,14 +112,6 @@ uint32_t AutoStageSetItem(AUTOSTAGEINFO& info, int32_t item, int32_t index, int3
     case OPTI_CURPOSITION: info.currentPosition = v; break;
     case OPTI_CURCLOCK: if (index >= 0 && index < 3) info.currentClock[index] = v; break;
     case OPTI_DIGITALFILTER: info.digitalFilterSw = static_cast<int16_t>(v); break;
-    case OPTI_CHSHOW: if (ch) ch->Shown = static_cast<int16_t>(v); break;
-    case OPTI_CHCALEU: if (ch) ch->CalEU = v; break;
-    case OPTI_CHCALVU: if (ch) ch->CalVU = v; break;
-    case OPTI_CHSENS: if (ch) ch->Sensitivity = v; break;
-    case OPTI_CHOFFSETCAL: if (ch) ch->OffsetCal = v; break;
-    case OPTI_CHOFFSETAD: if (ch) ch->OffsetAD = v; break;
-    case OPTI_CHTYPE: if (ch) ch->SignalType = static_cast<int16_t>(v); break;
-    case OPTI_CHRATE: if (ch) ch->Rate = v; break;
     case OPTI_CHTABLEEND: return kEffectButtons;
     case OPTI_VIEWSPAN: info.trendViewTime = v / 60; return kEffectTrendRefresh;
     case OPTI_VIEWSTART: info.trendViewStart = v; return kEffectTrendRefresh;
@@ -142,6 +134,7 @@ uint32_t AutoStageSetItem(AUTOSTAGEINFO& info, int32_t item, int32_t index, int3
     case OPTI_CUTSTART: info.cutStart = v; break;
     case OPTI_CUTEND: info.cutEnd = v; break;
     case OPTI_CUTDONE: return kEffectCutDone;
+    default: plugsupport::SetChannelValue<StageChannelFields>(ch, item, v); break;
   }
   return kEffectNone;
 }

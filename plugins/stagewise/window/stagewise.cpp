@@ -812,32 +812,7 @@ LRESULT OnDestroy(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 const PlugMessageRow kRows[] = {
     {WM_CREATE, WM_CREATE, OnCreate},
     {WM_DESTROY, WM_DESTROY, OnDestroy},
-    {WM_SIZE, WM_SIZE, OnSize},
     {WM_SETFONT, WM_SETFONT, OnSetFont},
-    {WM_PAINT, WM_PAINT, PlugPaintNothing},
-    {WM_COMMAND, WM_COMMAND, OnCommand},
-    {WM_TIMER, WM_TIMER, OnTimer},
-    {OPTM_SETPATH, OPTM_SETPATH, OnSetPath},
-    {OPTM_REQUEST, OPTM_REQUEST, OnRequest},
-    {OPTM_SETHANDLE, OPTM_SETHANDLE, OnSetHandle},
-    {OPTM_GETHANDLE, OPTM_GETHANDLE, WndNullHandler},
-    {OPTM_OPENRECORD, OPTM_OPENRECORD, OnOpenRecord},
-    {OPTM_CLOSERECORD, OPTM_CLOSERECORD, OnCloseRecord},
-    {OPTM_SAVERESULT, OPTM_SAVERESULT, OnSaveResult},
-    {OPTM_SETVALUE, OPTM_SETVALUE, OnSetValue},
-    {OPTM_GETVALUE, OPTM_GETVALUE, OnGetValue},
-    {OPTM_SETTEXT, OPTM_SETTEXT, OnSetText},
-    {OPTM_GETTEXT, OPTM_GETTEXT, OnGetText},
-    {OPTM_REFRESH, OPTM_REFRESH, OnRefresh},
-    {OPTM_SETPOSITION, OPTM_SETPOSITION, OnSetPosition},
-    {OPTM_GETPOSITION, OPTM_GETPOSITION, OnGetPosition},
-    {OPTM_RUNENDED, OPTM_RUNENDED, OnRunEnded},
-    {OPTM_SETMONITOR, OPTM_SETMONITOR, OnSetMonitor},
-    {OPTM_PAGEDONE, OPTM_PAGEDONE, OnPageDone},
-    {OPTM_PAGEMARKS, OPTM_PAGEMARKS, WndNullHandler},
-    {OPTM_PAGEWAVE, OPTM_PAGEWAVE, OnPageWave},
-    {OPTM_GETEVENTREQ, OPTM_GETEVENTREQ, OnGetEventReq},
-    {OPTM_GETSTATUSTEXT, OPTM_GETSTATUSTEXT, OnGetStatusText},
 };
 
 void Attached(HWND w) {
@@ -848,7 +823,18 @@ void Attached(HWND w) {
   Post(w, OPTN_ATTACHED);
 }
 
-const PlugClass kStager{kRows, std::size(kRows), RecordSpecOf<StagerRecord>(), Attached};
+const PlugClass kStager{.rows = kRows, .rowCount = std::size(kRows), .record = RecordSpecOf<StagerRecord>(),
+                        .onAttach = Attached,
+                        .protocol = {.size = OnSize, .paint = PlugPaintNothing, .command = OnCommand,
+                                     .timer = OnTimer, .setPath = OnSetPath, .request = OnRequest,
+                                     .setHandle = OnSetHandle, .getHandle = WndNullHandler,
+                                     .openRecord = OnOpenRecord, .closeRecord = OnCloseRecord,
+                                     .saveResult = OnSaveResult, .setValue = OnSetValue, .getValue = OnGetValue,
+                                     .setText = OnSetText, .getText = OnGetText, .refresh = OnRefresh,
+                                     .setPosition = OnSetPosition, .getPosition = OnGetPosition,
+                                     .runEnded = OnRunEnded, .setMonitor = OnSetMonitor, .pageDone = OnPageDone,
+                                     .pageMarks = WndNullHandler, .pageWave = OnPageWave,
+                                     .eventRequest = OnGetEventReq, .statusText = OnGetStatusText}};
 
 // The skeleton keeps the font and its line height; the record takes the height for the layout.
 LRESULT OnSetFont(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
