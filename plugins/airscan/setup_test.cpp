@@ -131,6 +131,14 @@ bool AllSeen() {
 class Setup : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Each case starts in the program's folder: a file dialog of an earlier case may have
+    // moved the current folder, and the pictures are written relative to it.
+    char exe[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, exe, sizeof exe);
+    if (char* slash = std::strrchr(exe, '\\')) {
+      *slash = 0;
+      SetCurrentDirectoryA(exe);
+    }
     ASSERT_NE(LoadLibraryA("AIRSCAN.dll"), nullptr);
     WNDCLASSA wc{};
     wc.lpfnWndProc = HostProc;
