@@ -264,21 +264,9 @@ const GraphKind kBioGraph{BottomMargin, true, DrawBio, PrintMetrics, nullptr, Po
 
 // ---- what only the window does: the clipboard and the dialogs ------------------------------------
 
-void PutOnClipboard(HWND w, UINT format, HANDLE data, void (*drop)(HANDLE)) {
-  if (!data) return;
-  if (!OpenClipboard(w)) {
-    drop(data);
-    return;
-  }
-  EmptyClipboard();
-  if (!SetClipboardData(format, data)) drop(data);
-  CloseClipboard();
-}
-
 void CopyText(HWND w, const std::string& text, int64_t records) {
   // The library's movable blocks are the system's movable memory: the clipboard takes them.
-  HRESPBLOCK block = view::TextBlock(text, records);
-  PutOnClipboard(w, CF_TEXT, block, [](HANDLE h) { plat::MovableFree(h); });
+  winskel::PutOnClipboard(w, CF_TEXT, view::TextBlock(text, records));
 }
 
 HFONT FontOf(HWND w) { return reinterpret_cast<HFONT>(GetWindowLongPtrA(w, RESPWND_LONGFONT)); }
@@ -291,8 +279,7 @@ void CopyPicture(HWND w, F drawOn) {
   if (!emf) return;
   if (FontOf(w)) SelectObject(emf, FontOf(w));
   drawOn(emf);
-  HENHMETAFILE picture = CloseEnhMetaFile(emf);
-  PutOnClipboard(w, CF_ENHMETAFILE, picture, [](HANDLE h) { DeleteEnhMetaFile(static_cast<HENHMETAFILE>(h)); });
+  winskel::PutOnClipboard(w, CF_ENHMETAFILE, CloseEnhMetaFile(emf));
 }
 
 uint32_t StageOfEpoch(void* hyp, int32_t e) { return static_cast<const HypnogramPort*>(hyp)->StageInfo(e); }

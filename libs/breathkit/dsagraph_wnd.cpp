@@ -128,14 +128,7 @@ bool Before(HWND w, UINT msg, WPARAM wp, LPARAM, LRESULT* result) {
   const int slot = GetWindowWord(w, RESPWND_WORDSLOT);
   if (!r || !DsaSlot(slot)) return true;
   HRESPBLOCK block = view::TextBlock(view::DsaDataText(*r, r->slots[slot]), int64_t(r->slots[slot].pointsInUse) * 2);
-  if (!block) return true;
-  if (!OpenClipboard(w)) {
-    plat::MovableFree(block);
-    return true;
-  }
-  EmptyClipboard();
-  if (!SetClipboardData(CF_TEXT, block)) plat::MovableFree(block);
-  CloseClipboard();
+  winskel::PutOnClipboard(w, CF_TEXT, block);
   return true;
 }
 

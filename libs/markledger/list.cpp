@@ -2,20 +2,17 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <unordered_set>
 
 #include "ledger.h"
 #include "platform/file.h"
 #include "platform/mbcs.h"
+#include "platform/livehandles.h"
 
 namespace markledger {
 
 namespace {
 
-std::unordered_set<List*>& LiveLists() {
-  static std::unordered_set<List*> live;
-  return live;
-}
+std::unordered_set<List*>& LiveLists() { return plat::LiveHandles<List>(); }
 
 HMARKLEDGER Handle(List* l) { return reinterpret_cast<HMARKLEDGER>(l); }
 
@@ -99,10 +96,7 @@ HMARKLEDGER WINAPI MARKLEDGERCreateInfo(int32_t capacity) {
 }
 
 HMARKLEDGER WINAPI MARKLEDGERDeleteInfo(HMARKLEDGER list) {
-  if (List* l = Lock(list)) {
-    markledger::LiveLists().erase(l);
-    delete l;
-  }
+  if (List* l = Lock(list)) plat::FreeLive(l);
   return nullptr;
 }
 
