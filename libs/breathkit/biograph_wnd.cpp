@@ -77,10 +77,7 @@ struct TrendPoints {
 void DrawBio(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RECT& rect, DrawMode mode) {
   const bool print = mode == DrawMode::Print;
   const TrendPlot p = TrendLayout(m, rect, 0);
-  if (!BioSlot(slot) || p.width <= 0 || p.height <= 0) {
-    if (mode == DrawMode::Screen) Fill(dc, rect.left, rect.top, rect.right, rect.bottom, kWhite);
-    return;
-  }
+  if (!BioSlot(slot) || p.width <= 0 || p.height <= 0) return ClearGround(dc, rect, mode);
   RespTrendSlot& s = r.slots[slot];
   const COLORREF grid = print ? kPrintGrid : kGrid;
   std::string title(s.label, strnlen(s.label, sizeof s.label));

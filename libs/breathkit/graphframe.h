@@ -113,6 +113,10 @@ COLORREF SlotColour(const RESPINFO& r, int slot, int index);
 HMENU ChoiceMenu(const view::Choices& choices, int32_t current);
 // A solid rectangle / a 1-pixel line / a text in black, transparent.
 void Fill(HDC dc, int32_t l, int32_t t, int32_t r, int32_t b, COLORREF c);
+// The graph's ground before it is drawn: white on screen; a copy or a print keeps its own.
+inline void ClearGround(HDC dc, const RECT& rect, DrawMode mode) {
+  if (mode == DrawMode::Screen) Fill(dc, rect.left, rect.top, rect.right, rect.bottom, kWhite);
+}
 void Line(HDC dc, int32_t x0, int32_t y0, int32_t x1, int32_t y1, COLORREF c, int width = 1);
 void Text(HDC dc, int32_t x, int32_t y, const char* text);
 void TextRight(HDC dc, int32_t right, int32_t centreY, const char* text);

@@ -213,14 +213,8 @@ uint16_t WINAPI BRKITGetVersion(void) { return BRKIT_VERSION; }
 
 HRESPINFO WINAPI BRKITCreateInfo(HWND, const char* settingsPath) {
   if (settingsPath && strnlen(settingsPath, kPathField) >= kPathField) return nullptr;
-  auto* r = new (std::nothrow) RESPINFO{};
+  auto* r = plat::NewLive<RESPINFO>();
   if (!r) return nullptr;
-  try {
-    LiveRecords().insert(r);
-  } catch (...) {
-    delete r;
-    return nullptr;
-  }
   r->sizeStamp = BRKIT_SIZESTAMP;
   r->self = Handle(r);
   r->epochTime = 20;

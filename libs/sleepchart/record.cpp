@@ -175,14 +175,8 @@ uint16_t WINAPI NSLEEPCHARTGetVersion(void) { return 100; }
 
 HHYPINFO WINAPI NSLEEPCHARTCreateInfo(HWND, const char* settingsPath) {
   if (settingsPath && strnlen(settingsPath, kPathField) > plat::kMaxPath) return nullptr;
-  auto* r = new (std::nothrow) HypInfo{};
+  auto* r = plat::NewLive<HypInfo>();
   if (!r) return nullptr;
-  try {
-    LiveRecords().insert(r);
-  } catch (...) {
-    delete r;
-    return nullptr;
-  }
   SetDefaults(*r);
   if (settingsPath) {
     std::strcpy(r->settingsPath, settingsPath);
