@@ -30,10 +30,11 @@ void* FixedBlockAlloc(size_t size);
 // nullptr is ignored.
 void FixedBlockFree(void* block);
 
-// A block locked for one scope.
+// A block locked for one scope: from the start, or from Lock once its checks have passed.
 template <class T>
 class MovableLockGuard {
  public:
+  MovableLockGuard() = default;
   explicit MovableLockGuard(MovableHandle h) : h_(h), p_(static_cast<T*>(MovableLock(h))) {}
   ~MovableLockGuard() {
     if (p_) MovableUnlock(h_);
@@ -42,10 +43,16 @@ class MovableLockGuard {
   MovableLockGuard& operator=(const MovableLockGuard&) = delete;
   T* get() const { return p_; }
   explicit operator bool() const { return p_ != nullptr; }
+  // Locks h in an empty guard; answers the bytes.
+  T* Lock(MovableHandle h) {
+    h_ = h;
+    p_ = static_cast<T*>(MovableLock(h));
+    return p_;
+  }
 
  private:
-  MovableHandle h_;
-  T* p_;
+  MovableHandle h_ = nullptr;
+  T* p_ = nullptr;
 };
 
 }  // namespace plat

@@ -111,18 +111,7 @@ void Calibration::start() {
   allocPages();
 }
 
-void Calibration::allocPages() {
-  for (int32_t role = 0; role < ROLE_COUNT; ++role) {
-    s_.calPage[role].clear();
-    const RespAnalyChannel* c = s_.ChannelOf(role);
-    if (!c || s_.pageTime <= 0 || s_.pageTime > kMaxPageTime) continue;
-    try {
-      s_.calPage[role].assign(size_t(c->rate) * size_t(s_.pageTime) + kSparePageSamples, 0);
-    } catch (const std::bad_alloc&) {
-      s_.calPage[role].clear();
-    }
-  }
-}
+void Calibration::allocPages() { s_.SizeRolePages(s_.calPage, kSparePageSamples, false); }
 
 void Calibration::freePages() {
   for (auto& page : s_.calPage) std::vector<int16_t>().swap(page);

@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "breathkit.h"
@@ -263,6 +264,22 @@ struct RespEngineState {
   int32_t RateOf(int32_t role) const {
     const RespAnalyChannel* c = ChannelOf(role);
     return c ? c->rate : 0;
+  }
+  // One page buffer a role, zeroed, of the page time's samples and spare more, each emptied
+  // first (release: its memory given back). A role without a channel, a page time out of range
+  // or memory that cannot be had leaves its buffer empty.
+  void SizeRolePages(std::vector<int16_t> (&pages)[ROLE_COUNT], size_t spare, bool release) const {
+    for (int32_t role = 0; role < ROLE_COUNT; ++role) {
+      if (release) std::vector<int16_t>().swap(pages[role]);
+      else pages[role].clear();
+      const RespAnalyChannel* c = ChannelOf(role);
+      if (!c || pageTime <= 0 || pageTime > kMaxPageTime) continue;
+      try {
+        pages[role].assign(size_t(c->rate) * size_t(pageTime) + spare, 0);
+      } catch (const std::bad_alloc&) {
+        pages[role].clear();
+      }
+    }
   }
 };
 

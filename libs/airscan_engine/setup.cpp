@@ -146,18 +146,7 @@ void Engine::setup() {
   }
 }
 
-void Engine::rolePages() {
-  for (int32_t role = 0; role < ROLE_COUNT; ++role) {
-    std::vector<int16_t>().swap(s_.rolePage[role]);
-    const RespAnalyChannel* c = s_.ChannelOf(role);
-    if (!c || s_.pageTime <= 0 || s_.pageTime > kMaxPageTime) continue;
-    try {
-      s_.rolePage[role].assign(size_t(c->rate) * size_t(s_.pageTime) + kSparePageSamples, 0);
-    } catch (const std::bad_alloc&) {
-      s_.rolePage[role].clear();
-    }
-  }
-}
+void Engine::rolePages() { s_.SizeRolePages(s_.rolePage, kSparePageSamples, true); }
 
 void Engine::release() {
   for (auto& page : s_.rolePage) std::vector<int16_t>().swap(page);

@@ -2,20 +2,18 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <unordered_set>
 
 #include "dbase.h"
 #include "platform/file.h"
 #include "platform/mbcs.h"
+#include "platform/rows.h"
+#include "platform/livehandles.h"
 
 namespace archivist {
 
 namespace {
 
-std::unordered_set<DBaseInfo*>& LiveInstances() {
-  static std::unordered_set<DBaseInfo*> live;
-  return live;
-}
+std::unordered_set<DBaseInfo*>& LiveInstances() { return plat::LiveHandles<DBaseInfo>(); }
 
 PostCall g_post = nullptr;
 
@@ -45,11 +43,7 @@ const InfoItem kInfoItems[] = {
 };
 #undef DB_FIELD
 
-const InfoItem* FindInfoItem(int16_t item) {
-  for (const auto& row : kInfoItems)
-    if (row.item == item) return &row;
-  return nullptr;
-}
+const InfoItem* FindInfoItem(int16_t item) { return plat::FindRow(kInfoItems, &InfoItem::item, item); }
 
 // The text field of an item and index, or nullptr when the item or index does not exist.
 char* TextField(DBaseInfo& info, int16_t item, int16_t index) {
@@ -108,8 +102,7 @@ HDBASEINFO WINAPI ARCHIVISTDeleteInfo(HDBASEINFO h) {
     DBaseInfo* info = Live(h);
     if (!info) return nullptr;
     archivist::ForgetWindowOwner(*info);
-    archivist::LiveInstances().erase(info);
-    delete info;
+    plat::FreeLive(info);
     return nullptr;
   });
 }

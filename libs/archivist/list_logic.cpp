@@ -5,6 +5,7 @@
 
 #include "platform/mbcs.h"
 #include "scan.h"
+#include "platform/rows.h"
 
 namespace archivist {
 
@@ -32,11 +33,7 @@ const ColumnRow kColumnRows[] = {
     {kColInspecter, {"Inspecter", "検査者"}, {20, 16}, false},
 };
 
-const ColumnRow* FindColumn(int32_t number) {
-  for (const ColumnRow& r : kColumnRows)
-    if (r.number == number) return &r;
-  return nullptr;
-}
+const ColumnRow* FindColumn(int32_t number) { return plat::FindRow(kColumnRows, &ColumnRow::number, number); }
 
 }  // namespace
 

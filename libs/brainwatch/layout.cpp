@@ -81,20 +81,13 @@ void LayoutStrips(MonitorState& s, const Rect& client, uint32_t style, int32_t s
   // The client rectangle ends before its right and bottom; the trace rectangle holds its last pixels.
   s.traceRect = {client.left + inset, client.top + inset, client.right - 1 - inset, client.bottom - 1 - inset};
   const int32_t u = TraceHeight(s) - 2 * s.traceMargin;
-  const int used = UsedChannels(s);
-  int n = 0;
-  for (int c = 0; c < used; ++c) n += s.channels[c].shown ? 1 : 0;
-  int k = 0;
-  for (int i = 0; i < used; ++i) {
-    MonitorChannel& c = s.channels[i];
-    if (!c.shown) continue;
-    c.centreY = int32_t(int64_t(u) * (2 * k + 1) / (2 * n)) + s.traceRect.top + s.traceMargin;
-    ++k;
+  StackShownChannels(s, u, [&](MonitorChannel& c, int32_t centre) {
+    c.centreY = centre + s.traceRect.top + s.traceMargin;
     c.scale = ChannelScale(s, c, screenHeight);
     if (s.scaleMode == 0) c.unitsPerCount = c.calVU != 0 ? float(Wide(c.calEU) / c.calVU) : 0.0f;
     else c.unitsPerCount = c.calVU >= 1 ? float(Wide(c.calEU) / c.calVU) : float(c.calEU * 0.0024390244L);
     c.levelShift = LevelShift(c);
-  }
+  });
 }
 
 int32_t SampleX(const MonitorState& s, int64_t i) {

@@ -24,11 +24,6 @@ MenuEntry Item(int id, const char* text, bool checked = false) {
   e.checked = checked;
   return e;
 }
-MenuEntry Separator() {
-  MenuEntry e;
-  e.separator = true;
-  return e;
-}
 MenuEntry Submenu(std::string text) {
   MenuEntry e;
   e.text = std::move(text);

@@ -17,6 +17,12 @@ struct MenuEntry {
   std::vector<MenuEntry> sub;  // non-empty for a submenu
 };
 
+inline MenuEntry Separator() {
+  MenuEntry e;
+  e.separator = true;
+  return e;
+}
+
 // The scale-size menu offered inside the calibration scale.
 std::vector<MenuEntry> BuildScaleMenu();
 // The main popup for the channel in menuChannel (the caller has done the hit test).

@@ -23,11 +23,6 @@ MenuEntry Item(int id, std::string text, bool grayed = false) {
   e.grayed = grayed;
   return e;
 }
-MenuEntry Separator() {
-  MenuEntry e;
-  e.separator = true;
-  return e;
-}
 
 // Zeroes the maximal run of non-zero codes through element i, both ways.
 bool ClearRun(std::vector<uint16_t>& e, int32_t i) {

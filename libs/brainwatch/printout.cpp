@@ -57,19 +57,11 @@ void RestoreGeometry(MonitorState& s, const ScreenGeometry& g) {
 int LayoutPrintout(MonitorState& s, int32_t w, int32_t h, bool printScale) {
   s.savedTraceRect = s.traceRect;
   s.traceRect = {0, 0, w, h};
-  const int used = UsedChannels(s);
-  int d = 0;
-  for (int i = 0; i < used; ++i) d += s.channels[i].shown ? 1 : 0;
-  int k = 0;
-  for (int i = 0; i < used; ++i) {
-    MonitorChannel& c = s.channels[i];
-    if (!c.shown) continue;
-    c.centreY = int32_t(int64_t(h) * (2 * k + 1) / (2 * d));
-    ++k;
+  return StackShownChannels(s, h, [&](MonitorChannel& c, int32_t centre) {
+    c.centreY = centre;
     if (printScale) c.scale = PrintScale(s, c, h);
     c.levelShift = LevelShift(c);
-  }
-  return d;
+  });
 }
 
 bool PrintedCalBar(MonitorState& s, int32_t screenHeight, PrintedBar& bar) {

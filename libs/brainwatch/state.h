@@ -170,6 +170,23 @@ void InitState(MonitorState& s);
 // Channel strips in use, never more than the records that exist.
 inline int UsedChannels(const MonitorState& s) { return s.channelCount < kChannels ? s.channelCount : kChannels; }
 
+// The shown channels stacked evenly over a height: place(channel, centre) for each, in order,
+// its centre (2k + 1) / 2n of the height for the k-th of n. Answers n.
+template <class F>
+int StackShownChannels(MonitorState& s, int32_t height, F place) {
+  const int used = UsedChannels(s);
+  int n = 0;
+  for (int i = 0; i < used; ++i) n += s.channels[i].shown ? 1 : 0;
+  int k = 0;
+  for (int i = 0; i < used; ++i) {
+    MonitorChannel& c = s.channels[i];
+    if (!c.shown) continue;
+    place(c, int32_t(int64_t(height) * (2 * k + 1) / (2 * n)));
+    ++k;
+  }
+  return n;
+}
+
 // Copies a text of at most cap - 1 bytes, always terminated; answers the length kept.
 int CopyText(char* out, int cap, const char* text);
 

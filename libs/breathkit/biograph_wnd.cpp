@@ -77,10 +77,7 @@ struct TrendPoints {
 void DrawBio(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RECT& rect, DrawMode mode) {
   const bool print = mode == DrawMode::Print;
   const TrendPlot p = TrendLayout(m, rect, 0);
-  if (!BioSlot(slot) || p.width <= 0 || p.height <= 0) {
-    if (mode == DrawMode::Screen) Fill(dc, rect.left, rect.top, rect.right, rect.bottom, kWhite);
-    return;
-  }
+  if (!BioSlot(slot) || p.width <= 0 || p.height <= 0) return ClearGround(dc, rect, mode);
   RespTrendSlot& s = r.slots[slot];
   const COLORREF grid = print ? kPrintGrid : kGrid;
   std::string title(s.label, strnlen(s.label, sizeof s.label));
@@ -276,21 +273,9 @@ const GraphKind kBioGraph{BottomMargin, true, DrawBio, PrintMetrics, nullptr, Po
 
 // ---- what only the window does: the clipboard and the dialogs ------------------------------------
 
-void PutOnClipboard(HWND w, UINT format, HANDLE data, void (*drop)(HANDLE)) {
-  if (!data) return;
-  if (!OpenClipboard(w)) {
-    drop(data);
-    return;
-  }
-  EmptyClipboard();
-  if (!SetClipboardData(format, data)) drop(data);
-  CloseClipboard();
-}
-
 void CopyText(HWND w, const std::string& text, int64_t records) {
   // The library's movable blocks are the system's movable memory: the clipboard takes them.
-  HRESPBLOCK block = view::TextBlock(text, records);
-  PutOnClipboard(w, CF_TEXT, block, [](HANDLE h) { plat::MovableFree(h); });
+  winskel::PutOnClipboard(w, CF_TEXT, view::TextBlock(text, records));
 }
 
 HFONT FontOf(HWND w) { return reinterpret_cast<HFONT>(GetWindowLongPtrA(w, RESPWND_LONGFONT)); }
@@ -303,8 +288,7 @@ void CopyPicture(HWND w, F drawOn) {
   if (!emf) return;
   if (FontOf(w)) SelectObject(emf, FontOf(w));
   drawOn(emf);
-  HENHMETAFILE picture = CloseEnhMetaFile(emf);
-  PutOnClipboard(w, CF_ENHMETAFILE, picture, [](HANDLE h) { DeleteEnhMetaFile(static_cast<HENHMETAFILE>(h)); });
+  winskel::PutOnClipboard(w, CF_ENHMETAFILE, CloseEnhMetaFile(emf));
 }
 
 uint32_t StageOfEpoch(void* hyp, int32_t e) { return static_cast<const HypnogramPort*>(hyp)->StageInfo(e); }

@@ -159,19 +159,23 @@ bool SharedCommand(RESPINFO& r, RespTrendSlot& s, uint32_t id, BioEffect& e) {
   return false;
 }
 
+// A scale entry of a menu (first + index): the field takes the entry's value, the graph redraws.
+template <class T>
+bool ScaleEntry(uint32_t id, uint32_t first, int entries, T& field, int32_t (*value)(int), BioEffect& e) {
+  if (id < first || id >= first + uint32_t(entries)) return false;
+  field = value(int(id - first));
+  e = {true, true, 0, 0, false};
+  return true;
+}
+
 }  // namespace
 
 BioEffect BioGraphCommand(RESPINFO& r, int slot, uint32_t id, bool shift) {
   BioEffect e;
   if (!SlotOk(slot)) return e;
   RespTrendSlot& s = r.slots[slot];
-  if (SharedCommand(r, s, id, e)) {
-  } else if (id >= 3001 && id < 3001 + kScaleEntries) {
-    s.minScale = MinScaleEntry(int(id - 3001));
-    e = {true, true, 0, 0, false};
-  } else if (id >= 3201 && id < 3201 + kScaleEntries) {
-    s.maxScale = MaxScaleEntry(int(id - 3201));
-    e = {true, true, 0, 0, false};
+  if (SharedCommand(r, s, id, e) || ScaleEntry(id, 3001, kScaleEntries, s.minScale, MinScaleEntry, e) ||
+      ScaleEntry(id, 3201, kScaleEntries, s.maxScale, MaxScaleEntry, e)) {
   } else if (id == 1120) {
     r.emgTrendSlot = slot + 1;
     e = {true, false, -1, RVWN_SETTING, false};
@@ -190,14 +194,8 @@ BioEffect DsaGraphCommand(RESPINFO& r, int slot, uint32_t id) {
   BioEffect e;
   if (!SlotOk(slot)) return e;
   RespTrendSlot& s = r.slots[slot];
-  if (SharedCommand(r, s, id, e)) {
-  } else if (id >= 3200 && id < 3200 + kPowerEntries) {
-    s.maxScale = PowerEntry(int(id - 3200));
-    e = {true, true, 0, 0, false};
-  } else if (id >= 3400 && id < 3400 + kFreqEntries) {
-    r.fftScaleFreq = FreqEntry(int(id - 3400));
-    e = {true, true, 0, 0, false};
-  }
+  if (!SharedCommand(r, s, id, e) && !ScaleEntry(id, 3200, kPowerEntries, s.maxScale, PowerEntry, e))
+    ScaleEntry(id, 3400, kFreqEntries, r.fftScaleFreq, FreqEntry, e);
   if (e.modified) r.modified = 1;
   return e;
 }

@@ -21,14 +21,8 @@ class Codes {
     if (!r_ || (f == kPes && !r_->pesEnable)) return;
     pps_ = PointsPerSecond(*r_);
     if (!pps_ || r_->bufferPoints <= 0) return;
-    handle_ = r_->codeBuffers[f];
-    p_ = static_cast<uint16_t*>(plat::MovableLock(handle_));
+    p_ = lock_.Lock(r_->codeBuffers[f]);
   }
-  ~Codes() {
-    if (p_) plat::MovableUnlock(handle_);
-  }
-  Codes(const Codes&) = delete;
-  Codes& operator=(const Codes&) = delete;
 
   explicit operator bool() const { return p_ != nullptr; }
   RESPINFO& record() const { return *r_; }
@@ -53,7 +47,7 @@ class Codes {
  private:
   RESPINFO* r_;
   int32_t pps_ = 0;
-  HRESPBLOCK handle_ = nullptr;
+  plat::MovableLockGuard<uint16_t> lock_;
   uint16_t* p_ = nullptr;
 };
 

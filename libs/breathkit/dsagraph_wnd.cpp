@@ -22,10 +22,7 @@ bool DsaSlot(int slot) { return slot >= 0 && slot < RESPTREND_DATASLOTS; }
 void DrawDsa(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RECT& rect, DrawMode mode) {
   const bool print = mode == DrawMode::Print;
   const TrendPlot plot = TrendLayout(m, rect, 0);
-  if (!DsaSlot(slot) || plot.width <= 0 || plot.height <= 0) {
-    if (mode == DrawMode::Screen) Fill(dc, rect.left, rect.top, rect.right, rect.bottom, kWhite);
-    return;
-  }
+  if (!DsaSlot(slot) || plot.width <= 0 || plot.height <= 0) return ClearGround(dc, rect, mode);
   const int32_t L = plot.L, right = plot.right, width = plot.width, height = plot.height, B = plot.B;
   const RespTrendSlot& s = r.slots[slot];
   TrendBase(dc, r, plot, m, rect, mode, std::string(s.label, strnlen(s.label, sizeof s.label)), 4);
@@ -128,14 +125,7 @@ bool Before(HWND w, UINT msg, WPARAM wp, LPARAM, LRESULT* result) {
   const int slot = GetWindowWord(w, RESPWND_WORDSLOT);
   if (!r || !DsaSlot(slot)) return true;
   HRESPBLOCK block = view::TextBlock(view::DsaDataText(*r, r->slots[slot]), int64_t(r->slots[slot].pointsInUse) * 2);
-  if (!block) return true;
-  if (!OpenClipboard(w)) {
-    plat::MovableFree(block);
-    return true;
-  }
-  EmptyClipboard();
-  if (!SetClipboardData(CF_TEXT, block)) plat::MovableFree(block);
-  CloseClipboard();
+  winskel::PutOnClipboard(w, CF_TEXT, block);
   return true;
 }
 

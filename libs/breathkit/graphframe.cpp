@@ -81,33 +81,18 @@ void BuildPicture(const GraphKind& kind, HWND w, RespGraphState& s, RESPINFO& r)
   RECT client;
   GetClientRect(w, &client);
   if (client.right <= 0 || client.bottom <= 0) return;
-  HDC screen = GetDC(nullptr);
-  HBITMAP picture = CreateCompatibleBitmap(screen, client.right, client.bottom);
-  HDC memory = CreateCompatibleDC(screen);
-  ReleaseDC(nullptr, screen);
-  if (!picture || !memory) {
-    if (picture) DeleteObject(picture);
-    if (memory) DeleteDC(memory);
-    return;
-  }
-  HGDIOBJ oldPicture = SelectObject(memory, picture);
-  HGDIOBJ oldFont = FontOf(w) ? SelectObject(memory, FontOf(w)) : nullptr;
-  kind.draw(r, SlotOf(w), KindOf(w), ScreenMetrics(s), memory, s.graphRect, DrawMode::Screen);
-  if (oldFont) SelectObject(memory, oldFont);
-  SelectObject(memory, oldPicture);
-  DeleteDC(memory);
-  s.cacheBitmap = picture;
+  HBITMAP picture = winskel::DrawKeptPicture(nullptr, client.right, client.bottom, [&](HDC memory) {
+    HGDIOBJ oldFont = FontOf(w) ? SelectObject(memory, FontOf(w)) : nullptr;
+    kind.draw(r, SlotOf(w), KindOf(w), ScreenMetrics(s), memory, s.graphRect, DrawMode::Screen);
+    if (oldFont) SelectObject(memory, oldFont);
+  });
+  if (picture) s.cacheBitmap = picture;
 }
 
 // Copies a part of the cached picture back onto dc.
 void Restore(HDC dc, const RespGraphState& s, int32_t l, int32_t t, int32_t r, int32_t b) {
   if (!s.cacheBitmap || r <= l || b <= t) return;
-  HDC memory = CreateCompatibleDC(dc);
-  if (!memory) return;
-  HGDIOBJ old = SelectObject(memory, s.cacheBitmap);
-  BitBlt(dc, l, t, r - l, b - t, memory, l, t, SRCCOPY);
-  SelectObject(memory, old);
-  DeleteDC(memory);
+  winskel::CopyFromKeptPicture(dc, s.cacheBitmap, l, t, r - l, b - t);
 }
 
 // The cursor line, the selection band and the class's line over the picture, drawn on dc.
@@ -165,15 +150,7 @@ void ImageCopy(const GraphKind& kind, HWND w, RespGraphState& s, RESPINFO& r) {
   if (!emf) return;
   if (FontOf(w)) SelectObject(emf, FontOf(w));
   kind.draw(r, SlotOf(w), KindOf(w), ScreenMetrics(s), emf, s.graphRect, DrawMode::Copy);
-  HENHMETAFILE picture = CloseEnhMetaFile(emf);
-  if (!picture) return;
-  if (!OpenClipboard(w)) {
-    DeleteEnhMetaFile(picture);
-    return;
-  }
-  EmptyClipboard();
-  if (!SetClipboardData(CF_ENHMETAFILE, picture)) DeleteEnhMetaFile(picture);
-  CloseClipboard();
+  winskel::PutOnClipboard(w, CF_ENHMETAFILE, CloseEnhMetaFile(emf));
 }
 
 void Refresh(const GraphKind& kind, HWND w, RespGraphState& s, uint32_t level) {
@@ -329,12 +306,7 @@ void Fill(HDC dc, int32_t l, int32_t t, int32_t r, int32_t b, COLORREF c) {
 }
 
 void Line(HDC dc, int32_t x0, int32_t y0, int32_t x1, int32_t y1, COLORREF c, int width) {
-  HPEN pen = CreatePen(PS_SOLID, width, c);
-  HGDIOBJ old = SelectObject(dc, pen);
-  MoveToEx(dc, x0, y0, nullptr);
-  LineTo(dc, x1, y1);
-  SelectObject(dc, old);
-  DeleteObject(pen);
+  winskel::PenLine(dc, width, c, x0, y0, x1, y1);
 }
 
 void Text(HDC dc, int32_t x, int32_t y, const char* text) {

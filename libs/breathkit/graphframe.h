@@ -69,17 +69,28 @@ struct GraphKind {
 LRESULT GraphFrame(const GraphKind& kind, HWND w, UINT msg, WPARAM wp, LPARAM lp);
 
 // The window procedure of a graph class: the skeleton with the state, the font place, the
-// redraw on enable and all keys wanted, the frame behind it.
-template <const GraphKind& K>
-LRESULT CALLBACK GraphProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+// redraw on enable and all keys wanted, the frame behind it. A class whose window answers some
+// messages itself gives Before (true: answered, *result set); the others go to the frame.
+inline bool FrameAnswersAll(HWND, UINT, WPARAM, LPARAM, LRESULT*) { return false; }
+template <const GraphKind& K, bool (*Before)(HWND, UINT, WPARAM, LPARAM, LRESULT*)>
+LRESULT CALLBACK GraphProcWith(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   static constexpr winskel::WindowClass kClass{
       .state = winskel::OwnedState<RespGraphState>(),
       .fontPlace = RESPWND_LONGFONT,
       .redrawOnEnable = true,
       .dlgCode = DLGC_WANTALLKEYS,
-      .fallback = [](HWND w, UINT msg, WPARAM wp, LPARAM lp) { return GraphFrame(K, w, msg, wp, lp); },
+      .fallback =
+          [](HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+            LRESULT result = 0;
+            if (Before(w, msg, wp, lp, &result)) return result;
+            return GraphFrame(K, w, msg, wp, lp);
+          },
   };
   return winskel::Dispatch(kClass, w, msg, wp, lp);
+}
+template <const GraphKind& K>
+LRESULT CALLBACK GraphProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  return GraphProcWith<K, FrameAnswersAll>(w, msg, wp, lp);
 }
 
 // RVW_SETOWNER of every class: the owner in long 8, the control id in word 14.
@@ -102,6 +113,10 @@ COLORREF SlotColour(const RESPINFO& r, int slot, int index);
 HMENU ChoiceMenu(const view::Choices& choices, int32_t current);
 // A solid rectangle / a 1-pixel line / a text in black, transparent.
 void Fill(HDC dc, int32_t l, int32_t t, int32_t r, int32_t b, COLORREF c);
+// The graph's ground before it is drawn: white on screen; a copy or a print keeps its own.
+inline void ClearGround(HDC dc, const RECT& rect, DrawMode mode) {
+  if (mode == DrawMode::Screen) Fill(dc, rect.left, rect.top, rect.right, rect.bottom, kWhite);
+}
 void Line(HDC dc, int32_t x0, int32_t y0, int32_t x1, int32_t y1, COLORREF c, int width = 1);
 void Text(HDC dc, int32_t x, int32_t y, const char* text);
 void TextRight(HDC dc, int32_t right, int32_t centreY, const char* text);

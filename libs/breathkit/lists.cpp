@@ -13,10 +13,9 @@ namespace breathkit {
 CodeLock::CodeLock(RESPINFO& r, CodeFamily f) {
   if (f == kPesCodes && !r.pesEnable) return;
   if (r.bufferPoints <= 0) return;
-  h_ = r.codeBuffers[f];
-  p_ = static_cast<uint16_t*>(plat::MovableLock(h_));
+  p_ = lock_.Lock(r.codeBuffers[f]);
   if (!p_) return;
-  inUse_ = int32_t(std::min<int64_t>(r.bufferPoints, int64_t(plat::MovableSize(h_) / 2)));
+  inUse_ = int32_t(std::min<int64_t>(r.bufferPoints, int64_t(plat::MovableSize(r.codeBuffers[f]) / 2)));
 }
 
 void CodeLock::Fill(int64_t from, int64_t to, uint16_t code) const {

@@ -16,7 +16,7 @@ namespace breathkit {
 template <class Rec>
 class ListLock {
  public:
-  explicit ListLock(HRESPBLOCK h) : h_(h), head_(static_cast<RespIndexListHead*>(plat::MovableLock(h))) {
+  explicit ListLock(HRESPBLOCK h) : lock_(h), head_(lock_.get()) {
     if (!head_) return;
     const size_t bytes = plat::MovableSize(h);
     const int64_t room = bytes > sizeof(RespIndexListHead) ? int64_t((bytes - sizeof(RespIndexListHead)) / sizeof(Rec)) : 0;
@@ -24,11 +24,6 @@ class ListLock {
     if (head_->count < 0) head_->count = 0;
     if (head_->count > capacity_) head_->count = capacity_;
   }
-  ~ListLock() {
-    if (head_) plat::MovableUnlock(h_);
-  }
-  ListLock(const ListLock&) = delete;
-  ListLock& operator=(const ListLock&) = delete;
   explicit operator bool() const { return head_ != nullptr; }
   RespIndexListHead& head() const { return *head_; }
   Rec* records() const { return reinterpret_cast<Rec*>(head_ + 1); }
@@ -38,7 +33,7 @@ class ListLock {
   bool Valid(int32_t i) const { return i >= 0 && i < head_->count; }
 
  private:
-  HRESPBLOCK h_;
+  plat::MovableLockGuard<RespIndexListHead> lock_;
   RespIndexListHead* head_;
   int32_t capacity_ = 0;
 };
@@ -55,11 +50,6 @@ enum CodeFamily { kRespCodes = 0, kArousalCodes = 1, kPlmCodes = 2, kPesCodes = 
 class CodeLock {
  public:
   CodeLock(RESPINFO& r, CodeFamily f);
-  ~CodeLock() {
-    if (p_) plat::MovableUnlock(h_);
-  }
-  CodeLock(const CodeLock&) = delete;
-  CodeLock& operator=(const CodeLock&) = delete;
   explicit operator bool() const { return p_ != nullptr; }
   uint16_t* points() const { return p_; }
   int32_t inUse() const { return inUse_; }
@@ -68,7 +58,7 @@ class CodeLock {
   void Fill(int64_t from, int64_t to, uint16_t code) const;
 
  private:
-  HRESPBLOCK h_ = nullptr;
+  plat::MovableLockGuard<uint16_t> lock_;
   uint16_t* p_ = nullptr;
   int32_t inUse_ = 0;
 };

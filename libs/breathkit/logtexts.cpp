@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "lists.h"
+#include "platform/celltext.h"
 #include "platform/movable.h"
 #include "reportwork.h"
 #include "summarytext.h"
@@ -78,28 +79,10 @@ const char* RespEventText(int32_t code) {
 
 // ---- rows ----
 
-class Log {
+// A row's last cell is Put and End.
+class Log : public plat::CellText<Log> {
  public:
-  Log(HRESPINFO h, char sep) : h_(h), sep_(sep) {}
-  // A cell and its separator; a row's last cell is Put and End.
-  Log& Cell(const char* text) { return Put(text).Sep(); }
-  Log& Cell(const std::string& text) { return Cell(text.c_str()); }
-  Log& Put(const char* text) {
-    out_ += text;
-    return *this;
-  }
-  Log& Put(const std::string& text) {
-    out_ += text;
-    return *this;
-  }
-  Log& Sep() {
-    out_ += sep_;
-    return *this;
-  }
-  Log& End() {
-    out_ += "\r\n";
-    return *this;
-  }
+  Log(HRESPINFO h, char sep) : CellText(sep), h_(h) {}
   // The header row: the names, one separator between them.
   void Header(std::initializer_list<const char*> names, bool stage, const char* after) {
     bool first = true;
@@ -142,12 +125,9 @@ class Log {
     return Number(d[2], 3) + "." + char('0' + d[3] / 100 % 10);
   }
   void Reserve(size_t bytes) { out_.reserve(out_.size() + bytes); }
-  std::string& text() { return out_; }
 
  private:
   HRESPINFO h_;
-  char sep_;
-  std::string out_;
 };
 
 // The stage of each second from 0, from the hypnogram's scored epochs; none without any.

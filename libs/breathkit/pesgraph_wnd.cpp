@@ -27,10 +27,7 @@ void DrawPes(RESPINFO& r, int slot, uint16_t kind, const Metrics& m, HDC dc, con
   const bool print = mode == DrawMode::Print;
   // The plot starts below the title line and the unit line.
   const TrendPlot p = TrendLayout(m, rect, print ? 0 : m.h);
-  if (!SlotOk(slot) || p.width <= 0 || p.height <= 0) {
-    if (mode == DrawMode::Screen) Fill(dc, rect.left, rect.top, rect.right, rect.bottom, kWhite);
-    return;
-  }
+  if (!SlotOk(slot) || p.width <= 0 || p.height <= 0) return ClearGround(dc, rect, mode);
   const int32_t L = p.L, right = p.right, width = p.width, height = p.height, B = p.B;
   const RespTrendSlot& s = r.slots[slot];
   TrendBase(dc, r, p, m, rect, mode, view::PesTitle(kind), m.h / 3);

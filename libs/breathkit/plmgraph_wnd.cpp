@@ -37,7 +37,7 @@ Rows Layout(const Metrics& m, const RECT& rect) {
 void DrawPlm(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RECT& rect, DrawMode mode) {
   const bool print = mode == DrawMode::Print;
   const Rows g = Layout(m, rect);
-  if (mode == DrawMode::Screen) Fill(dc, rect.left, rect.top, rect.right, rect.bottom, kWhite);
+  ClearGround(dc, rect, mode);
   if (g.width <= 0 || g.R <= 0 || slot < 0 || slot >= RESPTREND_SLOTS) return;
   const RespTrendSlot& s = r.slots[slot];
 

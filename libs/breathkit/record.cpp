@@ -3,7 +3,6 @@
 
 #include <cstring>
 #include <new>
-#include <unordered_set>
 
 #include "fftport.h"
 #include "platform/mbcs.h"
@@ -11,14 +10,13 @@
 #include "platform/seams.h"
 #include "sigstore.h"
 #include "trendwork.h"
+#include "platform/rows.h"
+#include "platform/livehandles.h"
 
 namespace breathkit {
 namespace {
 
-std::unordered_set<RESPINFO*>& LiveRecords() {
-  static std::unordered_set<RESPINFO*> live;
-  return live;
-}
+std::unordered_set<RESPINFO*>& LiveRecords() { return plat::LiveHandles<RESPINFO>(); }
 
 // ---- the item table --------------------------------------------------------------------------
 
@@ -101,11 +99,7 @@ const ItemRow kItems[] = {
 };
 #undef FIELD
 
-const ItemRow* FindItem(int16_t item) {
-  for (const ItemRow& row : kItems)
-    if (row.item == item) return &row;
-  return nullptr;
-}
+const ItemRow* FindItem(int16_t item) { return plat::FindRow(kItems, &ItemRow::item, item); }
 
 // The event list of a family (RESPINFO_INDEXCOUNT's index), or nullptr.
 HRESPBLOCK ListOfFamily(const RESPINFO& r, int16_t family) {
@@ -172,11 +166,7 @@ const TextRow kTexts[] = {
     {RESPTEXT_POSNAME, 5, 32, false, [](RESPINFO& r, int i) { return r.posName[i]; }},
 };
 
-const TextRow* FindText(int16_t item) {
-  for (const TextRow& row : kTexts)
-    if (row.item == item) return &row;
-  return nullptr;
-}
+const TextRow* FindText(int16_t item) { return plat::FindRow(kTexts, &TextRow::item, item); }
 
 }  // namespace
 
@@ -223,14 +213,8 @@ uint16_t WINAPI BRKITGetVersion(void) { return BRKIT_VERSION; }
 
 HRESPINFO WINAPI BRKITCreateInfo(HWND, const char* settingsPath) {
   if (settingsPath && strnlen(settingsPath, kPathField) >= kPathField) return nullptr;
-  auto* r = new (std::nothrow) RESPINFO{};
+  auto* r = plat::NewLive<RESPINFO>();
   if (!r) return nullptr;
-  try {
-    LiveRecords().insert(r);
-  } catch (...) {
-    delete r;
-    return nullptr;
-  }
   r->sizeStamp = BRKIT_SIZESTAMP;
   r->self = Handle(r);
   r->epochTime = 20;
@@ -252,8 +236,7 @@ HRESPINFO WINAPI BRKITDeleteInfo(HRESPINFO h) {
   ForgetDetector(*r);
   FreeBlocks(r->codeBuffers);
   FreeBlocks(r->lists);
-  LiveRecords().erase(r);
-  delete r;
+  plat::FreeLive(r);
   return nullptr;
 }
 

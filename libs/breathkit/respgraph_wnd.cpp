@@ -109,7 +109,7 @@ void Mark(HDC dc, const Rows& g, int32_t x, int32_t top, int32_t bottom, COLORRE
 void DrawResp(RESPINFO& r, int slot, uint16_t layout, const Metrics& m, HDC dc, const RECT& rect, DrawMode mode) {
   const bool print = mode == DrawMode::Print;
   const Rows g = Layout(r, m, rect, print);
-  if (mode == DrawMode::Screen) Fill(dc, rect.left, rect.top, rect.right, rect.bottom, kWhite);
+  ClearGround(dc, rect, mode);
   if (layout > 1 || g.width <= 0 || g.H <= 0) return;
   const RespTrendSlot* s = SlotRecord(r, slot);
   const int32_t minScale = s ? s->minScale : 0, maxScale = s ? s->maxScale : 0;

@@ -235,14 +235,7 @@ void TextCopy(HWND w, RespLogState& s) {
     case RESPFAMILY_PLMS: text = BRKITCreatePLMsLogText(s.info, RESPSEP_TAB); break;
     case RESPFAMILY_PES: text = BRKITCreatePesLogText(s.info, RESPSEP_TAB); break;
   }
-  if (!text) return;
-  if (!OpenClipboard(w)) {
-    GlobalFree(text);
-    return;
-  }
-  EmptyClipboard();
-  if (!SetClipboardData(CF_TEXT, text)) GlobalFree(text);  // the clipboard owns it once taken
-  CloseClipboard();
+  winskel::PutOnClipboard(w, CF_TEXT, text);
 }
 
 bool Held(int key) { return (plat::KeyState(key) & 0x8000) != 0; }

@@ -21,23 +21,18 @@ static_assert(sizeof(ResponseRecord) == 48, "ResponseRecord layout");
 
 class WorkBlock {
  public:
-  explicit WorkBlock(HRESPBLOCK h) : h_(h), p_(static_cast<int32_t*>(plat::MovableLock(h))) {
+  explicit WorkBlock(HRESPBLOCK h) : lock_(h), p_(lock_.get()) {
     if (!p_) return;
     const size_t bytes = plat::MovableSize(h);
     capacity_ = bytes > 48 ? int64_t((bytes - 48) / sizeof(ResponseRecord)) : 0;
   }
-  ~WorkBlock() {
-    if (p_) plat::MovableUnlock(h_);
-  }
-  WorkBlock(const WorkBlock&) = delete;
-  WorkBlock& operator=(const WorkBlock&) = delete;
   explicit operator bool() const { return p_ != nullptr && capacity_ > 0; }
   int32_t* head() const { return p_; }
   ResponseRecord* records() const { return reinterpret_cast<ResponseRecord*>(p_ + 12); }
   int64_t capacity() const { return capacity_; }
 
  private:
-  HRESPBLOCK h_;
+  plat::MovableLockGuard<int32_t> lock_;
   int32_t* p_;
   int64_t capacity_ = 0;
 };

@@ -7,6 +7,7 @@
 
 #include "biotexts.h"
 #include "paneutil.h"
+#include "platform/winskel/dialogskel.h"
 #include "record.h"
 #include "respwindows.h"
 #include "settingdlg.h"
@@ -29,76 +30,68 @@ std::string EditText(HWND dlg, int id) {
 
 void Show(HWND dlg, int id, const std::string& t) { SetDlgItemTextA(dlg, id, t.c_str()); }
 
-INT_PTR CALLBACK EmgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* w = reinterpret_cast<Working*>(GetWindowLongPtrA(dlg, DWLP_USER));
-  switch (msg) {
-    case WM_INITDIALOG:
-      SetWindowLongPtrA(dlg, DWLP_USER, lp);
-      w = reinterpret_cast<Working*>(lp);
-      Show(dlg, 4500, view::EmgLevelText(w->a));
-      PaneUtilPlaceDialog(dlg);
-      return TRUE;
-    case WM_COMMAND:
-      if (!w) return FALSE;
-      if (LOWORD(wp) == 4500 && HIWORD(wp) == EN_KILLFOCUS) {
-        view::ReadEmgLevel(EditText(dlg, 4500).c_str(), &w->a);
-        Show(dlg, 4500, view::EmgLevelText(w->a));
-        return TRUE;
-      }
-      if (LOWORD(wp) == IDOK) {
-        if (RESPINFO* r = Lock(w->info)) r->emgLevel = w->a;
-        EndDialog(dlg, IDOK);
-        return TRUE;
-      }
-      if (LOWORD(wp) == IDCANCEL) {
-        EndDialog(dlg, IDCANCEL);
-        return TRUE;
-      }
-      return FALSE;
-    case WM_CLOSE: EndDialog(dlg, IDCANCEL); return TRUE;
-  }
-  return FALSE;
+// OK and Cancel of both dialogs: OK stores the working values when store takes them.
+INT_PTR EndOnButton(HWND dlg, Working& w, int id, bool (*store)(Working& w)) {
+  if (id != IDOK && id != IDCANCEL) return FALSE;
+  if (id == IDCANCEL || store(w)) EndDialog(dlg, id);
+  return TRUE;
 }
 
-INT_PTR CALLBACK ScaleProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* w = reinterpret_cast<Working*>(GetWindowLongPtrA(dlg, DWLP_USER));
-  switch (msg) {
-    case WM_INITDIALOG:
-      SetWindowLongPtrA(dlg, DWLP_USER, lp);
-      w = reinterpret_cast<Working*>(lp);
-      Show(dlg, 4001, fmt::Format("%i", {w->a}));
-      Show(dlg, 4002, fmt::Format("%i", {w->b}));
-      PaneUtilPlaceDialog(dlg);
-      return TRUE;
-    case WM_COMMAND: {
-      if (!w) return FALSE;
-      const int id = LOWORD(wp);
-      if ((id == 4001 || id == 4002) && HIWORD(wp) == EN_KILLFOCUS) {
-        int32_t& v = id == 4001 ? w->a : w->b;
-        view::ReadScaleValue(EditText(dlg, id).c_str(), &v);
-        Show(dlg, id, fmt::Format("%i", {v}));
-        return TRUE;
-      }
-      if (id == IDOK) {
-        int32_t lo, hi;
-        if (!view::OrderScale(w->a, w->b, &lo, &hi)) {
-          MessageBeep(MB_OK);
-          return TRUE;
-        }
-        if (RESPINFO* r = Lock(w->info); r && w->slot >= 0 && w->slot < RESPTREND_SLOTS)
-          r->slots[w->slot].minScale = lo, r->slots[w->slot].maxScale = hi;
-        EndDialog(dlg, IDOK);
-        return TRUE;
-      }
-      if (id == IDCANCEL) {
-        EndDialog(dlg, IDCANCEL);
-        return TRUE;
-      }
-      return FALSE;
-    }
-    case WM_CLOSE: EndDialog(dlg, IDCANCEL); return TRUE;
+void EmgInit(HWND dlg, Working& w) {
+  Show(dlg, 4500, view::EmgLevelText(w.a));
+  PaneUtilPlaceDialog(dlg);
+}
+
+bool EmgStore(Working& w) {
+  if (RESPINFO* r = Lock(w.info)) r->emgLevel = w.a;
+  return true;
+}
+
+INT_PTR EmgCommand(HWND dlg, Working& w, int id, int code) {
+  if (id == 4500 && code == EN_KILLFOCUS) {
+    view::ReadEmgLevel(EditText(dlg, 4500).c_str(), &w.a);
+    Show(dlg, 4500, view::EmgLevelText(w.a));
+    return TRUE;
   }
-  return FALSE;
+  return EndOnButton(dlg, w, id, EmgStore);
+}
+
+void ScaleInit(HWND dlg, Working& w) {
+  Show(dlg, 4001, fmt::Format("%i", {w.a}));
+  Show(dlg, 4002, fmt::Format("%i", {w.b}));
+  PaneUtilPlaceDialog(dlg);
+}
+
+// A scale whose ends cannot be put in order is not taken: a beep, and the dialog stays.
+bool ScaleStore(Working& w) {
+  int32_t lo, hi;
+  if (!view::OrderScale(w.a, w.b, &lo, &hi)) {
+    MessageBeep(MB_OK);
+    return false;
+  }
+  if (RESPINFO* r = Lock(w.info); r && w.slot >= 0 && w.slot < RESPTREND_SLOTS)
+    r->slots[w.slot].minScale = lo, r->slots[w.slot].maxScale = hi;
+  return true;
+}
+
+INT_PTR ScaleCommand(HWND dlg, Working& w, int id, int code) {
+  if ((id == 4001 || id == 4002) && code == EN_KILLFOCUS) {
+    int32_t& v = id == 4001 ? w.a : w.b;
+    view::ReadScaleValue(EditText(dlg, id).c_str(), &v);
+    Show(dlg, id, fmt::Format("%i", {v}));
+    return TRUE;
+  }
+  return EndOnButton(dlg, w, id, ScaleStore);
+}
+
+constexpr winskel::DialogClass<Working> kEmgDialog{.init = EmgInit, .command = EmgCommand};
+constexpr winskel::DialogClass<Working> kScaleDialog{.init = ScaleInit, .command = ScaleCommand};
+
+INT_PTR CALLBACK EmgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+  return winskel::DialogDispatch(kEmgDialog, dlg, msg, wp, lp);
+}
+INT_PTR CALLBACK ScaleProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+  return winskel::DialogDispatch(kScaleDialog, dlg, msg, wp, lp);
 }
 
 }  // namespace

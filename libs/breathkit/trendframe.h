@@ -26,23 +26,4 @@ int32_t TextExtent(HDC dc, const std::string& t);
 void AppendColourMenu(HMENU menu);
 void AppendCopyEntries(HMENU menu);
 
-// A graph class whose window answers some messages itself (before returns true and sets
-// *result) and leaves the others to the frame.
-template <const GraphKind& K, bool (*Before)(HWND, UINT, WPARAM, LPARAM, LRESULT*)>
-LRESULT CALLBACK GraphProcWith(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  static constexpr winskel::WindowClass kClass{
-      .state = winskel::OwnedState<RespGraphState>(),
-      .fontPlace = RESPWND_LONGFONT,
-      .redrawOnEnable = true,
-      .dlgCode = DLGC_WANTALLKEYS,
-      .fallback =
-          [](HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-            LRESULT result = 0;
-            if (Before(w, msg, wp, lp, &result)) return result;
-            return GraphFrame(K, w, msg, wp, lp);
-          },
-  };
-  return winskel::Dispatch(kClass, w, msg, wp, lp);
-}
-
 }  // namespace breathkit::win

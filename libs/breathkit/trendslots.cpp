@@ -5,6 +5,7 @@
 #include "fftport.h"
 #include "platform/movable.h"
 #include "record.h"
+#include "platform/rows.h"
 
 namespace breathkit {
 namespace {
@@ -76,11 +77,7 @@ const TrendRow kTrendItems[] = {
 #undef SOURCE
 #undef ROW
 
-const TrendRow* FindTrendItem(int16_t item) {
-  for (const TrendRow& row : kTrendItems)
-    if (row.item == item) return &row;
-  return nullptr;
-}
+const TrendRow* FindTrendItem(int16_t item) { return plat::FindRow(kTrendItems, &TrendRow::item, item); }
 
 struct TrendText {
   int16_t item;
@@ -96,11 +93,7 @@ const TrendText kTrendTexts[] = {
     {RESPTRENDTEXT_LEVELLABEL, true, 32, [](RespTrendSlot& s, int row) { return s.levelLabel[row]; }},
 };
 
-const TrendText* FindTrendText(int16_t item) {
-  for (const TrendText& t : kTrendTexts)
-    if (t.item == item) return &t;
-  return nullptr;
-}
+const TrendText* FindTrendText(int16_t item) { return plat::FindRow(kTrendTexts, &TrendText::item, item); }
 
 // The slot of a call, nullptr for a slot outside 0-18.
 RespTrendSlot* SlotOf(RESPINFO& r, int32_t slot) {

@@ -3,20 +3,17 @@
 #include <limits>
 #include <memory>
 #include <new>
-#include <unordered_set>
 
 #include "libs/exchanger/recordfile.h"
 #include "platform/debugsink.h"
 #include "platform/errorring.h"
+#include "platform/livehandles.h"
 
 namespace exchanger {
 
 namespace {
 
-std::unordered_set<RecordFile*>& LiveHandles() {
-  static std::unordered_set<RecordFile*> handles;
-  return handles;
-}
+std::unordered_set<RecordFile*>& LiveHandles() { return plat::LiveHandles<RecordFile>(); }
 
 plat::ErrorRing g_ring;
 

@@ -22,15 +22,7 @@ HGLOBAL TextBlock(const std::string& text) {
 }
 
 void CopyToClipboard(HWND w, const List& l, bool milliseconds) {
-  HGLOBAL block = TextBlock(BuildEventLogText(l, milliseconds, 2));
-  if (!block) return;
-  if (!OpenClipboard(w)) {
-    GlobalFree(block);
-    return;
-  }
-  EmptyClipboard();
-  if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
-  CloseClipboard();
+  winskel::PutOnClipboard(w, CF_TEXT, TextBlock(BuildEventLogText(l, milliseconds, 2)));
 }
 
 LRESULT EventLogMessage(HWND w, List* l, UINT msg, WPARAM wp, LPARAM lp) {

@@ -86,6 +86,9 @@ List* Lock(HMARKLEDGER handle);
 
 // Copies text into an item's text field, cut at a whole character.
 void StoreItemText(Item& item, const char* text);
+// Fields 1-6 (type, code, value, time, aux3, aux4), numbered alike in the event calls
+// (MLITEM_*) and the analysis log's (ANFIELD_*): false for any other field.
+bool SetSharedField(Item& it, int field, int32_t value);
 // Bits 24-31 of an acquisition-setting value: its kind.
 inline int OptionKind(int32_t value) { return int(uint32_t(value) >> 24); }
 constexpr int kKindPhotic = 11;

@@ -2,20 +2,17 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <unordered_set>
 
 #include "ledger.h"
 #include "platform/file.h"
 #include "platform/mbcs.h"
+#include "platform/livehandles.h"
 
 namespace markledger {
 
 namespace {
 
-std::unordered_set<List*>& LiveLists() {
-  static std::unordered_set<List*> live;
-  return live;
-}
+std::unordered_set<List*>& LiveLists() { return plat::LiveHandles<List>(); }
 
 HMARKLEDGER Handle(List* l) { return reinterpret_cast<HMARKLEDGER>(l); }
 
@@ -64,6 +61,23 @@ List* Lock(HMARKLEDGER handle) {
   return l;
 }
 
+static_assert(MLITEM_TYPE == ANFIELD_TYPE && MLITEM_CODE == ANFIELD_CODE && MLITEM_VALUE == ANFIELD_VALUE &&
+                  MLITEM_TIME == ANFIELD_TIME && MLITEM_AUX3 == ANFIELD_AUX3 && MLITEM_AUX4 == ANFIELD_AUX4,
+              "the shared fields");
+
+bool SetSharedField(Item& it, int field, int32_t value) {
+  switch (field) {
+    case MLITEM_TYPE: it.type = int16_t(value); break;
+    case MLITEM_CODE: it.code = int16_t(value); break;
+    case MLITEM_VALUE: it.value = value; break;
+    case MLITEM_TIME: it.time = value; break;
+    case MLITEM_AUX3: it.aux3 = int16_t(value); break;
+    case MLITEM_AUX4: it.aux4 = int16_t(value); break;
+    default: return false;
+  }
+  return true;
+}
+
 void StoreItemText(Item& item, const char* text) {
   std::memset(item.text, 0, sizeof item.text);
   if (text) plat::CopyText932(item.text, sizeof item.text, text);
@@ -99,10 +113,7 @@ HMARKLEDGER WINAPI MARKLEDGERCreateInfo(int32_t capacity) {
 }
 
 HMARKLEDGER WINAPI MARKLEDGERDeleteInfo(HMARKLEDGER list) {
-  if (List* l = Lock(list)) {
-    markledger::LiveLists().erase(l);
-    delete l;
-  }
+  if (List* l = Lock(list)) plat::FreeLive(l);
   return nullptr;
 }
 
@@ -217,17 +228,9 @@ int32_t WINAPI MARKLEDGERSetEventItem(HMARKLEDGER list, int32_t index, int16_t f
   List* l = Lock(list);
   if (!l || !l->ValidIndex(index)) return -1;
   Item& it = l->items[size_t(index)];
-  switch (field) {
-    case MLITEM_TYPE: it.type = int16_t(value); break;
-    case MLITEM_CODE: it.code = int16_t(value); break;
-    case MLITEM_VALUE: it.value = value; break;
-    case MLITEM_TIME: it.time = value; break;
-    case MLITEM_AUX3: it.aux3 = int16_t(value); break;
-    case MLITEM_AUX4: it.aux4 = int16_t(value); break;
-    case MLITEM_AUX1: it.aux1 = int16_t(value); break;
-    case MLITEM_AUX2: it.aux2 = int16_t(value); break;
-    default: return -1;
-  }
+  if (field == MLITEM_AUX1) it.aux1 = int16_t(value);
+  else if (field == MLITEM_AUX2) it.aux2 = int16_t(value);
+  else if (!markledger::SetSharedField(it, field, value)) return -1;
   l->modified = 1;
   return index;
 }

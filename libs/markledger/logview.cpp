@@ -331,13 +331,8 @@ void SetAnalysisField(List& l, int field, int32_t row, int32_t value) {
   int32_t index = l.analysisLog.ItemOfRow(row + 1);
   if (row < 0 || index < 0) return;
   Item& it = l.items[size_t(index)];
+  if (SetSharedField(it, field, value)) return;
   switch (field) {
-    case ANFIELD_TYPE: it.type = int16_t(value); break;
-    case ANFIELD_CODE: it.code = int16_t(value); break;
-    case ANFIELD_VALUE: it.value = value; break;
-    case ANFIELD_TIME: it.time = value; break;
-    case ANFIELD_AUX3: it.aux3 = int16_t(value); break;
-    case ANFIELD_AUX4: it.aux4 = int16_t(value); break;
     case ANFIELD_SWITCH: it.analysisSwitch = int16_t(value); break;
     case ANFIELD_AREA: it.analysisArea = value; break;
     case ANFIELD_COUNT: it.analysisCount = value; break;

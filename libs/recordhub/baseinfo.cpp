@@ -44,6 +44,16 @@ struct Writer {
   }
 };
 
+// The section of a numbered part: "Signal0", "BPF3".
+class SectionName {
+ public:
+  SectionName(const char* stem, int n) { std::snprintf(text_, sizeof text_, "%s%u", stem, static_cast<unsigned>(n)); }
+  operator const char*() const { return text_; }
+
+ private:
+  char text_[16];
+};
+
 }  // namespace
 
 void LoadBaseInfoProfile(Info& info, const char* path) {
@@ -63,8 +73,7 @@ void LoadBaseInfoProfile(Info& info, const char* path) {
   info.useBpf = static_cast<uint16_t>(ReadInt(kSection, "UseBPF", 8, path));
 
   for (int t = 0; t < kTypes; ++t) {
-    char section[16];
-    std::snprintf(section, sizeof section, "Signal%u", static_cast<unsigned>(t));
+    const SectionName section("Signal", t);
     TypeDefault& d = info.typeDefaults[t];
     ReadTextIfAny(section, "Label", d.label, sizeof d.label, path);
     if (std::strcmp(d.label, "Pluse") == 0) CopyField(d.label, sizeof d.label, "Pulse");
@@ -77,8 +86,7 @@ void LoadBaseInfoProfile(Info& info, const char* path) {
   CopyField(info.typeDefaults[16].label, sizeof info.typeDefaults[16].label, "Analysis");
 
   for (int p = 0; p < kBpfPresets; ++p) {
-    char section[16];
-    std::snprintf(section, sizeof section, "BPF%u", static_cast<unsigned>(p));
+    const SectionName section("BPF", p);
     BpfPreset& b = info.bpf[p];
     ReadTextIfAny(section, "Name", b.name, sizeof b.name, path);
     b.bpFreq = ReadInt(section, "BPFreq", 1000, path);
@@ -100,8 +108,7 @@ bool SaveBaseInfoProfile(const Info& info, const char* path) {
   w.Text(kSection, "Hospital", info.hospital);
   w.Text(kSection, "Depart", info.department);
   for (int t = 0; t < kTypes; ++t) {
-    char section[16];
-    std::snprintf(section, sizeof section, "Signal%u", static_cast<unsigned>(t));
+    const SectionName section("Signal", t);
     const TypeDefault& d = info.typeDefaults[t];
     w.Text(section, "Label", d.label);
     w.Signed(section, "LFF", d.lowCut / 10);
@@ -112,8 +119,7 @@ bool SaveBaseInfoProfile(const Info& info, const char* path) {
   }
   w.Unsigned(kSection, "UseBPF", info.useBpf);
   for (int p = 0; p < kBpfPresets; ++p) {
-    char section[16];
-    std::snprintf(section, sizeof section, "BPF%u", static_cast<unsigned>(p));
+    const SectionName section("BPF", p);
     const BpfPreset& b = info.bpf[p];
     w.Text(section, "Name", b.name);
     w.Signed(section, "BPFreq", b.bpFreq);

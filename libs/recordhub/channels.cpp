@@ -7,6 +7,7 @@
 #include "hub.h"
 #include "paging.h"
 #include "platform/mbcs.h"
+#include "platform/rows.h"
 
 namespace recordhub {
 namespace {
@@ -74,11 +75,7 @@ const ChItemRow kChItems[] = {
     {49, Width::k16, false, RowField<&CalRow::extra>, nullptr, false},
 };
 
-const ChItemRow* FindChItem(uint16_t item) {
-  for (const ChItemRow& r : kChItems)
-    if (r.item == item) return &r;
-  return nullptr;
-}
+const ChItemRow* FindChItem(uint16_t item) { return plat::FindRow(kChItems, &ChItemRow::item, item); }
 
 Info* ChannelOf(HRECORDHUB h, int32_t channel) {
   Info* info = Lookup(h);

@@ -1,21 +1,18 @@
 // Create and delete, the live-handle table, the notification target and the version export.
 #include <cstring>
 #include <new>
-#include <unordered_set>
 
 #include "baseinfo.h"
 #include "binding.h"
 #include "hub.h"
 #include "notify.h"
 #include "seams.h"
+#include "platform/livehandles.h"
 
 namespace recordhub {
 namespace {
 
-std::unordered_set<Info*>& Live() {
-  static std::unordered_set<Info*> live;
-  return live;
-}
+std::unordered_set<Info*>& Live() { return plat::LiveHandles<Info>(); }
 
 uint16_t NoCreatorDialog(uint16_t current) { return current; }
 

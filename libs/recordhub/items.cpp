@@ -3,6 +3,7 @@
 
 #include "baseinfo.h"
 #include "hub.h"
+#include "platform/rows.h"
 
 namespace recordhub {
 namespace {
@@ -106,11 +107,7 @@ const ItemRow kItems[] = {
     {RHINFO_SECTION, Width::k16, false, 0, Field<&Info::openSection>, nullptr, 0},
 };
 
-const ItemRow* FindItem(uint16_t item) {
-  for (const ItemRow& row : kItems)
-    if (row.item == item) return &row;
-  return nullptr;
-}
+const ItemRow* FindItem(uint16_t item) { return plat::FindRow(kItems, &ItemRow::item, item); }
 
 struct TextRow {
   uint16_t item;
@@ -125,11 +122,7 @@ const TextRow kTexts[] = {
     {RHTEXT_DEPARTMENT, [](Info& i) { return i.department; }, 128},
 };
 
-const TextRow* FindText(uint16_t item) {
-  for (const TextRow& row : kTexts)
-    if (row.item == item) return &row;
-  return nullptr;
-}
+const TextRow* FindText(uint16_t item) { return plat::FindRow(kTexts, &TextRow::item, item); }
 
 }  // namespace
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <unordered_set>
 
 #include "biofile.h"
 #include "platform/mbcs.h"
+#include "platform/livehandles.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -16,10 +16,7 @@ namespace sigstore {
 
 namespace {
 
-std::unordered_set<BioFile*>& LiveHandles() {
-  static std::unordered_set<BioFile*> live;
-  return live;
-}
+std::unordered_set<BioFile*>& LiveHandles() { return plat::LiveHandles<BioFile>(); }
 
 enum class Kind { Normal, Element };
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/seams.h"
+#include "platform/rows.h"
 
 namespace sleepchart {
 namespace {
@@ -236,11 +237,7 @@ const HypRange kRanges[kRangeCount] = {
     {1227, " 84hour", 302400}, {1228, " 96hour", 345600},
 };
 
-const HypRange* FindRange(uint16_t id) {
-  for (const HypRange& range : kRanges)
-    if (range.id == id) return &range;
-  return nullptr;
-}
+const HypRange* FindRange(uint16_t id) { return plat::FindRow(kRanges, &HypRange::id, id); }
 
 uint16_t CheckedRange(const HypInfo& r) {
   const int64_t seconds = int64_t(r.viewEpochs) * r.epochSeconds;

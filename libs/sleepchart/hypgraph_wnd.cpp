@@ -132,44 +132,21 @@ void BuildImage(HWND w, HypInfo& r, HypView& v) {
   Layout(w, v);
   RECT cr;
   GetClientRect(w, &cr);
-  HDC screen = GetDC(w);
-  HBITMAP image = CreateCompatibleBitmap(screen, cr.right + 1, cr.bottom + 1);
-  HDC mem = CreateCompatibleDC(screen);
-  ReleaseDC(w, screen);
-  if (!image || !mem) {
-    if (image) DeleteObject(image);
-    if (mem) DeleteDC(mem);
-    return;
-  }
-  HGDIOBJ old = SelectObject(mem, image);
-  PaintHypnogram(w, mem, r, v, true);
-  SelectObject(mem, old);
-  DeleteDC(mem);
+  HBITMAP image = winskel::DrawKeptPicture(w, cr.right + 1, cr.bottom + 1, [&](HDC mem) { PaintHypnogram(w, mem, r, v, true); });
+  if (!image) return;
   v.image = image;
   ++v.rebuilds;
 }
 
 // Copies [x, x + width) x the layout's height from the image.
 void CopyFromImage(HDC dc, const HypView& v, int x, int width) {
-  HDC mem = CreateCompatibleDC(dc);
-  if (!mem) return;
-  HGDIOBJ old = SelectObject(mem, static_cast<HBITMAP>(v.image));
-  BitBlt(dc, x, v.top, width, v.bottom - v.top + 1, mem, x, v.top, SRCCOPY);
-  SelectObject(mem, old);
-  DeleteDC(mem);
+  winskel::CopyFromKeptPicture(dc, static_cast<HBITMAP>(v.image), x, v.top, width, v.bottom - v.top + 1);
 }
 
 void DrawCursorOn(HDC dc, HypInfo& r, HypView& v, bool restore) {
   if (restore && v.image) CopyFromImage(dc, v, v.cursorX, 1);
   const int x = CursorX(r, v.margin, GraphWidth(v));
-  if (x >= v.left + v.margin) {
-    HPEN blue = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
-    HGDIOBJ old = SelectObject(dc, blue);
-    MoveToEx(dc, x, GraphTop(v) + 1, nullptr);
-    LineTo(dc, x, GraphBottom(v) - 2);
-    SelectObject(dc, old);
-    DeleteObject(blue);
-  }
+  if (x >= v.left + v.margin) winskel::PenLine(dc, 1, RGB(0, 0, 255), x, GraphTop(v) + 1, x, GraphBottom(v) - 2);
   v.cursorX = x;
 }
 
@@ -231,12 +208,10 @@ void Command(HWND w, HypInfo& r, HypView& v, uint16_t id) {
     ReleaseDC(w, dc);
     if (!meta) return;
     PaintHypnogram(w, meta, r, v, false);
-    HENHMETAFILE picture = CloseEnhMetaFile(meta);
-    if (picture && !PutOnClipboard(w, CF_ENHMETAFILE, picture)) DeleteEnhMetaFile(picture);
+    winskel::PutOnClipboard(w, CF_ENHMETAFILE, CloseEnhMetaFile(meta));
   } else if (id == kCopyScoreCommand) {
     int32_t length = 0;
-    HANDLE text = NSLEEPCHARTCreateScoreTextImage(Handle(&r), r.dividChar, &length);
-    if (text && !PutOnClipboard(w, CF_TEXT, text)) GlobalFree(text);
+    winskel::PutOnClipboard(w, CF_TEXT, NSLEEPCHARTCreateScoreTextImage(Handle(&r), r.dividChar, &length));
   }
 }
 

@@ -48,14 +48,6 @@ void DrawFrame(HWND w, HDC dc) {
   if (style & 3) DrawCustomRectBorder(w, dc, style & 2 ? 2 : 0, int((style >> 8) & 15));
 }
 
-bool PutOnClipboard(HWND w, UINT format, HANDLE data) {
-  if (!data || !OpenClipboard(w)) return false;
-  EmptyClipboard();
-  const bool taken = SetClipboardData(format, data) != nullptr;
-  CloseClipboard();
-  return taken;
-}
-
 void TrackMenuAtCursor(HWND w, HMENU menu, UINT button) {
   POINT p;
   GetCursorPos(&p);

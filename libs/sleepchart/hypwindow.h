@@ -62,8 +62,6 @@ void NotifyOwner(HWND w, int code);
 int FrameWidth(HWND w);
 void DrawFrame(HWND w, HDC dc);
 
-// Empties the clipboard and hands it the data; false (data not taken) when it cannot be opened.
-bool PutOnClipboard(HWND w, UINT format, HANDLE data);
 // A popup menu tracked at the mouse position; the command chosen is posted as WM_COMMAND.
 void TrackMenuAtCursor(HWND w, HMENU menu, UINT button);
 

@@ -3,19 +3,17 @@
 
 #include <cstring>
 #include <new>
-#include <unordered_set>
 
 #include "platform/file.h"
 #include "platform/mbcs.h"
 #include "shell.h"
+#include "platform/rows.h"
+#include "platform/livehandles.h"
 
 namespace sleepchart {
 namespace {
 
-std::unordered_set<HypInfo*>& LiveRecords() {
-  static std::unordered_set<HypInfo*> live;
-  return live;
-}
+std::unordered_set<HypInfo*>& LiveRecords() { return plat::LiveHandles<HypInfo>(); }
 
 // Default colours, as red, green, blue.
 constexpr uint8_t kColors[kStages][3] = {{255, 242, 233}, {255, 0, 0},     {0, 255, 0},
@@ -71,11 +69,7 @@ const ItemRow kItems[] = {
 };
 #undef FIELD
 
-const ItemRow* FindItem(int32_t item) {
-  for (const ItemRow& row : kItems)
-    if (row.item == int16_t(item)) return &row;
-  return nullptr;
-}
+const ItemRow* FindItem(int32_t item) { return plat::FindRow(kItems, &ItemRow::item, int16_t(item)); }
 
 // ---- the text table --------------------------------------------------------------------------
 
@@ -103,11 +97,7 @@ const TextRow kTexts[] = {
     {HYPTEXT_SCORESTANDARD, TextKind::ScoreStandard, 1, 0, nullptr},
 };
 
-const TextRow* FindText(int32_t type) {
-  for (const TextRow& row : kTexts)
-    if (row.type == int16_t(type)) return &row;
-  return nullptr;
-}
+const TextRow* FindText(int32_t type) { return plat::FindRow(kTexts, &TextRow::type, int16_t(type)); }
 
 int32_t CopyOut(char* out, const char* text) {
   size_t n = std::strlen(text);
@@ -185,14 +175,8 @@ uint16_t WINAPI NSLEEPCHARTGetVersion(void) { return 100; }
 
 HHYPINFO WINAPI NSLEEPCHARTCreateInfo(HWND, const char* settingsPath) {
   if (settingsPath && strnlen(settingsPath, kPathField) > plat::kMaxPath) return nullptr;
-  auto* r = new (std::nothrow) HypInfo{};
+  auto* r = plat::NewLive<HypInfo>();
   if (!r) return nullptr;
-  try {
-    LiveRecords().insert(r);
-  } catch (...) {
-    delete r;
-    return nullptr;
-  }
   SetDefaults(*r);
   if (settingsPath) {
     std::strcpy(r->settingsPath, settingsPath);
@@ -207,8 +191,7 @@ HHYPINFO WINAPI NSLEEPCHARTDeleteInfo(HHYPINFO h) {
   CloseHeldFile(*r);
   FreeStageBuffer(*r);
   ReleaseGdi(*r);
-  LiveRecords().erase(r);
-  delete r;
+  plat::FreeLive(r);
   return nullptr;
 }
 

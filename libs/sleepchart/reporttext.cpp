@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/celltext.h"
 #include "record.h"
 #include "shell.h"
 
@@ -180,32 +181,12 @@ class Report {
 };
 
 // Lines of cells: each cell is written as given, separators where the layout puts them.
-class Lines {
+class Lines : public plat::CellText<Lines> {
  public:
-  explicit Lines(char sep) : sep_(sep) {}
-  Lines& Put(const std::string& s) {
-    out_ += s;
-    return *this;
-  }
-  Lines& Sep() {
-    out_ += sep_;
-    return *this;
-  }
-  // A cell and the separator after it.
-  Lines& Cell(const std::string& s) { return Put(s).Sep(); }
+  explicit Lines(char sep) : CellText(sep) {}
   // label, separator, value.
   Lines& Pair(const char* label, const std::string& value) { return Put(label).Sep().Put(value); }
-  Lines& End() {
-    out_ += "\r\n";
-    ++lines_;
-    return *this;
-  }
   ReportText Take() { return ReportText{std::move(out_), lines_}; }
-
- private:
-  char sep_;
-  std::string out_;
-  int32_t lines_ = 0;
 };
 
 struct Layout {

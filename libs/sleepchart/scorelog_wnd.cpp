@@ -269,8 +269,7 @@ void Command(HWND w, ScoreLogState& s, HypInfo& r, uint16_t id) {
   const HHYPINFO h = s.record;
   if (id == kAgreement) {
     int32_t length = 0;
-    HANDLE text = NSLEEPCHARTCreateScoreErrorTextImage(h, HYPSEP_TAB, &length);
-    if (text && !PutOnClipboard(w, CF_TEXT, text)) GlobalFree(text);
+    winskel::PutOnClipboard(w, CF_TEXT, NSLEEPCHARTCreateScoreErrorTextImage(h, HYPSEP_TAB, &length));
     return;
   }
   if (s.selFirst <= 0) return;

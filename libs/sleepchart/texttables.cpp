@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/celltext.h"
 #include "record.h"
 #include "shell.h"
 
@@ -11,27 +12,13 @@ namespace sleepchart {
 namespace {
 
 constexpr int kCodes = 10;  // stage codes 0-9; 0 = not scored
-constexpr const char* kCrLf = "\r\n";
 
 // Stage codes outside 0-9 count as not scored, so that they never index a matrix.
 int Code(int16_t stage) { return stage >= 0 && stage < kCodes ? stage : 0; }
 
-class Text {
+class Text : public plat::CellText<Text> {
  public:
-  explicit Text(char separator) : sep_(separator) {}
-  Text& Cell(const char* s) {
-    out_ += s;
-    out_ += sep_;
-    return *this;
-  }
-  Text& Raw(const char* s) {
-    out_ += s;
-    return *this;
-  }
-  Text& Sep() {
-    out_ += sep_;
-    return *this;
-  }
+  explicit Text(char separator) : CellText(separator) {}
   Text& Format(const char* format, ...) __attribute__((format(printf, 2, 3))) {
     char buf[64];
     va_list args;
@@ -40,7 +27,6 @@ class Text {
     va_end(args);
     return Cell(buf);
   }
-  Text& Line() { return Raw(kCrLf); }
 
   // The text and its two closing NULs, as a new image; the out length counts the NULs.
   HHYPTEXT Image(int32_t* length) {
@@ -50,10 +36,6 @@ class Text {
     if (block && length) *length = int32_t(out_.size());
     return block;
   }
-
- private:
-  char sep_;
-  std::string out_;
 };
 
 char ListSeparator(int32_t type) {
@@ -112,7 +94,7 @@ HHYPTEXT WINAPI NSLEEPCHARTCreateScoreTextImage(HHYPINFO h, int32_t separator, i
   Text t(ListSeparator(separator));
   t.Cell("Epoch").Cell("Time").Cell("Score");
   for (int j = 0; j < topics; ++j) t.Cell(r->topicLabel[j]);
-  t.Line();
+  t.End();
   const int32_t epochs = r->epochCount < r->slots ? r->epochCount : r->slots;
   const int64_t seconds = EpochSeconds(*r);
   for (int32_t e = 0; e < epochs; ++e) {
@@ -124,7 +106,7 @@ HHYPTEXT WINAPI NSLEEPCHARTCreateScoreTextImage(HHYPINFO h, int32_t separator, i
       score[0] = r->stages[s.stage - 1].scoreLabel[0];
     t.Cell(score);
     for (int j = 0; j < topics; ++j) t.Cell(s.topics >> j & 1 ? "1" : "0");
-    t.Line();
+    t.End();
   }
   return t.Image(length);
 }
@@ -146,13 +128,13 @@ HHYPTEXT WINAPI NSLEEPCHARTCreateScoreErrorTextImage(HHYPINFO h, int32_t separat
     ++n[b];
   }
   Text t(ListSeparator(separator));
-  t.Raw("スコア一致率テーブル").Line();
-  t.Cell("一致率").Format("%3.1f", r->agreement.agreement * 0.01).Line().Line();
+  t.Put("スコア一致率テーブル").End();
+  t.Cell("一致率").Format("%3.1f", r->agreement.agreement * 0.01).End().End();
   t.Cell("スコア一致率");
   for (int s : pl.stage)
     if (s) t.Cell(Label(*r, s));
-  if (pl.sws) t.Raw("SWS");
-  t.Line();
+  if (pl.sws) t.Put("SWS");
+  t.End();
   t.Cell("正答率(一致数/本スコア数)");
   for (int b : pl.stage) {
     if (!b) continue;
@@ -164,11 +146,11 @@ HHYPTEXT WINAPI NSLEEPCHARTCreateScoreErrorTextImage(HHYPINFO h, int32_t separat
     if (sum <= 0) t.Cell("---");
     else t.Format("%2.2f", 100.0 * (mx.m[pl.p][pl.p] + mx.m[pl.q][pl.q]) / sum);
   }
-  t.Line().Line();
+  t.End().End();
   t.Cell("Score Count");
   for (int s : pl.stage)
     if (s) t.Cell(Label(*r, s));
-  t.Line();
+  t.End();
   for (int k = 0; k < kStages; ++k) {
     const int a = pl.stage[k];
     if (a && PlaceHasRow(*r, k)) {
@@ -176,7 +158,7 @@ HHYPTEXT WINAPI NSLEEPCHARTCreateScoreErrorTextImage(HHYPINFO h, int32_t separat
       for (int j = 0; j < kStages; ++j)
         if (pl.stage[j] && PlaceHasRow(*r, j)) t.Format("%i", mx.m[a][pl.stage[j]]);
     }
-    t.Line();
+    t.End();
   }
   return t.Image(length);
 }
@@ -222,15 +204,15 @@ HHYPTEXT WINAPI NSLEEPCHARTCreateScoreCmpareTextImage(HHYPINFO firstHandle, HHYP
     t.Cell(cell);
     return compare ? t.Sep() : t;
   };
-  t.Raw("スコア一致率テーブル").Line();
-  first("一致率(TOTAL)").Format("%3.2f", agreement * 0.01).Line();
-  if (pl.sws) first("一致率(SWS)").Format("%3.2f", sws * 0.01).Line();
-  t.Line();
+  t.Put("スコア一致率テーブル").End();
+  first("一致率(TOTAL)").Format("%3.2f", agreement * 0.01).End();
+  if (pl.sws) first("一致率(SWS)").Format("%3.2f", sws * 0.01).End();
+  t.End();
   first("スコア");
   for (int b : pl.stage)
     if (present(b)) t.Cell(Label(*r1, b));
-  if (pl.sws) t.Raw("SWS");
-  t.Line();
+  if (pl.sws) t.Put("SWS");
+  t.End();
   first("一致率");
   for (int b : pl.stage)
     if (present(b)) t.Format("%2.2f", 200.0 * mx.m[b][b] / (u[b] + w[b]));
@@ -239,12 +221,12 @@ HHYPTEXT WINAPI NSLEEPCHARTCreateScoreCmpareTextImage(HHYPINFO firstHandle, HHYP
     if (sum <= 0) t.Cell("---");
     else t.Format("%2.2f", 200.0 * (mx.m[pl.p][pl.p] + mx.m[pl.q][pl.q]) / sum);
   }
-  t.Line().Line();
+  t.End().End();
   first("Score ");
   for (int b : pl.stage)
     if (present(b)) t.Cell(Label(*r1, b));
   if (pl.sws) t.Cell("SWS");
-  t.Raw("TOTAL").Line();
+  t.Put("TOTAL").End();
   auto column = [&](int j) { return present(pl.stage[j]) && PlaceHasRow(*r1, j); };
   for (int k = 0; k < kStages; ++k) {
     const int a = pl.stage[k];
@@ -253,19 +235,19 @@ HHYPTEXT WINAPI NSLEEPCHARTCreateScoreCmpareTextImage(HHYPINFO firstHandle, HHYP
     for (int j = 0; j < kStages; ++j)
       if (column(j)) t.Format("%i", mx.m[a][pl.stage[j]]);
     if (pl.sws) t.Format("%i", mx.at(a, pl.q) + mx.at(a, pl.p));
-    t.Format("%i", u[a]).Line();
+    t.Format("%i", u[a]).End();
   }
   if (pl.sws) {
     first("SWS");
     for (int j = 0; j < kStages; ++j)
       if (column(j)) t.Format("%i", mx.at(pl.q, pl.stage[j]) + mx.at(pl.p, pl.stage[j]));
-    t.Format("%i", mx.at(pl.q, pl.q) + mx.at(pl.p, pl.p)).Format("%i", uu(pl.q) + uu(pl.p)).Line();
+    t.Format("%i", mx.at(pl.q, pl.q) + mx.at(pl.p, pl.p)).Format("%i", uu(pl.q) + uu(pl.p)).End();
   }
   first("TOTAL");
   for (int j = 0; j < kStages; ++j)
     if (column(j)) t.Format("%i", w[pl.stage[j]]);
   if (pl.sws) t.Format("%i", ww(pl.q) + ww(pl.p));
-  t.Format("%i", total).Line();
+  t.Format("%i", total).End();
   return t.Image(length);
 }
 

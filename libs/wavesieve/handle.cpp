@@ -1,19 +1,17 @@
 // FilterInfoHandle: creation with the default settings, the WSI_ items, design and clear.
 #include <algorithm>
 #include <new>
-#include <unordered_set>
 
 #include "design.h"
 #include "element.h"
+#include "platform/rows.h"
+#include "platform/livehandles.h"
 
 namespace wavesieve {
 
 namespace {
 
-std::unordered_set<FilterInfo*>& LiveHandles() {
-  static std::unordered_set<FilterInfo*> live;
-  return live;
-}
+std::unordered_set<FilterInfo*>& LiveHandles() { return plat::LiveHandles<FilterInfo>(); }
 
 FilterInfoHandle ToHandle(FilterInfo* info) { return reinterpret_cast<FilterInfoHandle>(info); }
 
@@ -63,11 +61,7 @@ const Item kItems[] = {
 #undef WS_I32
 #undef WS_U16
 
-const Item* FindItem(uint16_t code) {
-  for (const Item& item : kItems)
-    if (item.code == code) return &item;
-  return nullptr;
-}
+const Item* FindItem(uint16_t code) { return plat::FindRow(kItems, &Item::code, code); }
 
 // The element a per-channel item addresses, or NULL when the item is answered without
 // touching one (channel not allocated, extra-notch item while the switch is 0).
@@ -124,10 +118,7 @@ FilterInfoHandle WINAPI WAVESIEVECreateInfo(int32_t count) {
 }
 
 FilterInfoHandle WINAPI WAVESIEVEDeleteInfo(FilterInfoHandle handle) {
-  if (FilterInfo* info = Lock(handle)) {
-    LiveHandles().erase(info);
-    delete info;
-  }
+  if (FilterInfo* info = Lock(handle)) plat::FreeLive(info);
   return nullptr;
 }
 

@@ -1,12 +1,12 @@
 // Control group tables: a caller-filled table of child controls that the library creates,
 // anchors to the parent's edges and shows or hides as one group.
 #include <new>
-#include <set>
 #include <vector>
 
 #include "libs/widgetry/frame.h"
 #include "libs/widgetry/group_layout.h"
 #include "widgetry.h"
+#include "platform/livehandles.h"
 
 struct CustomGroupTable {
   HINSTANCE instance = nullptr;
@@ -20,10 +20,7 @@ struct CustomGroupTable {
 
 namespace {
 
-std::set<CustomGroupTable*>& Live() {
-  static std::set<CustomGroupTable*> live;
-  return live;
-}
+std::unordered_set<CustomGroupTable*>& Live() { return plat::LiveHandles<CustomGroupTable>(); }
 
 CustomGroupTable* Find(HCUSTOMGROUP h) { return h && Live().count(h) ? h : nullptr; }
 
@@ -57,10 +54,7 @@ HCUSTOMGROUP WINAPI CreateCustomGroupTable(int32_t count, HINSTANCE instance, HW
 }
 
 void WINAPI DeleteCustomGroupTable(HCUSTOMGROUP table) {
-  if (CustomGroupTable* t = Find(table)) {
-    Live().erase(t);
-    delete t;
-  }
+  if (CustomGroupTable* t = Find(table)) plat::FreeLive(t);
 }
 
 CustomGroupItem* WINAPI LockCustomGroupTable(HCUSTOMGROUP table) {

@@ -13,12 +13,7 @@ void FillSolid(HDC dc, const Rect& r, uint32_t colour) {
 }
 
 void ThickLine(HDC dc, int width, uint32_t colour, int x1, int y1, int x2, int y2) {
-  HPEN pen = CreatePen(PS_SOLID, width, colour);
-  HGDIOBJ old = SelectObject(dc, pen);
-  MoveToEx(dc, x1, y1, nullptr);
-  LineTo(dc, x2, y2);
-  SelectObject(dc, old);
-  DeleteObject(pen);
+  winskel::PenLine(dc, width, colour, x1, y1, x2, y2);
 }
 
 SIZE MeasureCheck(HDC dc) {

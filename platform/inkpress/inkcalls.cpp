@@ -54,17 +54,7 @@ void PrintPageError(const char* what, HWND printWindow) {
   if (printWindow) PostMessageA(printWindow, WM_CLOSE, 0, 0);
 }
 
-bool MetafileToClipboard(HWND owner, HENHMETAFILE emf) {
-  if (!emf) return false;
-  if (OpenClipboard(owner)) {
-    EmptyClipboard();
-    const bool taken = SetClipboardData(CF_ENHMETAFILE, emf) != nullptr;
-    CloseClipboard();
-    if (taken) return true;
-  }
-  DeleteEnhMetaFile(emf);
-  return false;
-}
+bool MetafileToClipboard(HWND owner, HENHMETAFILE emf) { return winskel::PutOnClipboard(owner, CF_ENHMETAFILE, emf); }
 
 void ShapePreviewDialog(HWND dlg, bool portrait, void (*placeArea)(HWND dlg, int width, int height)) {
   const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);

@@ -5,18 +5,15 @@
 #include <cmath>
 #include <limits>
 #include <new>
-#include <unordered_set>
 
 #include "platform/spectraplot/spectrum.h"
+#include "platform/livehandles.h"
 
 namespace spectraplot {
 
 namespace {
 
-std::unordered_set<Spectrum*>& LiveObjects() {
-  static std::unordered_set<Spectrum*> live;
-  return live;
-}
+std::unordered_set<Spectrum*>& LiveObjects() { return plat::LiveHandles<Spectrum>(); }
 
 Spectrum* Lock(SpectraPlotHandle handle) {
   if (!handle) return nullptr;

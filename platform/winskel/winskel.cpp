@@ -234,4 +234,37 @@ HDC CreatePageMetafile(HDC reference, int pageWidth, int pageHeight) {
   return CreateEnhMetaFileA(reference, nullptr, frame.right > 0 && frame.bottom > 0 ? &frame : nullptr, nullptr);
 }
 
+void PenLine(HDC dc, int width, COLORREF colour, int x0, int y0, int x1, int y1) {
+  HPEN pen = CreatePen(PS_SOLID, width, colour);
+  HGDIOBJ old = SelectObject(dc, pen);
+  MoveToEx(dc, x0, y0, nullptr);
+  LineTo(dc, x1, y1);
+  SelectObject(dc, old);
+  DeleteObject(pen);
+}
+
+void CopyFromKeptPicture(HDC dc, HBITMAP picture, int x, int y, int width, int height) {
+  HDC memory = CreateCompatibleDC(dc);
+  if (!memory) return;
+  HGDIOBJ old = SelectObject(memory, picture);
+  BitBlt(dc, x, y, width, height, memory, x, y, SRCCOPY);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+}
+
+bool PutOnClipboard(HWND owner, UINT format, HANDLE data) {
+  if (!data) return false;
+  bool taken = false;
+  if (OpenClipboard(owner)) {
+    EmptyClipboard();
+    taken = SetClipboardData(format, data) != nullptr;
+    CloseClipboard();
+  }
+  if (!taken) {
+    if (format == CF_ENHMETAFILE) DeleteEnhMetaFile(static_cast<HENHMETAFILE>(data));
+    else GlobalFree(data);
+  }
+  return taken;
+}
+
 }  // namespace winskel

@@ -207,6 +207,45 @@ LRESULT NotifyCommand(HWND to, HWND from, int id, int code, Delivery how);
 // (Delivery::Post): their parent learns of a selection after the click has been handled.
 LRESULT NotifyParent(HWND control, int code, Delivery how = Delivery::Send);
 
+// ---- drawing ----------------------------------------------------------------------------------
+
+// One solid line from (x0, y0) to before (x1, y1), width pixels wide, with a pen of its own.
+void PenLine(HDC dc, int width, COLORREF colour, int x0, int y0, int x1, int y1);
+
+// ---- a kept picture -----------------------------------------------------------------------------
+// The windows that keep their picture between paints (the trend graphs, the hypnogram) draw it
+// once into a bitmap and copy parts of it back over a cursor or a band.
+
+// A bitmap of width by height compatible with the screen of `on` (null: the desktop), drawn by
+// draw(memory DC); null when it cannot be made. The caller owns it (DeleteObject).
+template <class Draw>
+HBITMAP DrawKeptPicture(HWND on, int width, int height, Draw draw) {
+  HDC screen = GetDC(on);
+  HBITMAP picture = CreateCompatibleBitmap(screen, width, height);
+  HDC memory = CreateCompatibleDC(screen);
+  ReleaseDC(on, screen);
+  if (!picture || !memory) {
+    if (picture) DeleteObject(picture);
+    if (memory) DeleteDC(memory);
+    return nullptr;
+  }
+  HGDIOBJ old = SelectObject(memory, picture);
+  draw(memory);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  return picture;
+}
+// Copies the part (x, y, width, height) of a kept picture onto dc at the same place.
+void CopyFromKeptPicture(HDC dc, HBITMAP picture, int x, int y, int width, int height);
+
+// ---- the clipboard --------------------------------------------------------------------------
+
+// Puts data (a metafile for CF_ENHMETAFILE, a movable memory block for any other format) on the
+// clipboard in place of what it held. Once the clipboard has taken it, it is the clipboard's;
+// when the clipboard cannot be opened or refuses it, it is freed here. Answers whether it was
+// taken; a null data answers false.
+bool PutOnClipboard(HWND owner, UINT format, HANDLE data);
+
 // ---- the print preview of a report page ---------------------------------------------------
 // The reports' preview dialogs (the stager's and the scorer's) size and paint alike.
 

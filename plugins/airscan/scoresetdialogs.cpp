@@ -8,6 +8,7 @@
 
 #include "platform/movable.h"
 #include "platform/winskel/dialogskel.h"
+#include "platform/winskel/winskel.h"
 #include "plugins/airscan/scoresets.h"
 #include "resources/airscan/scoresets_res.h"
 
@@ -133,16 +134,7 @@ void Refresh(HWND d, CompareSession& s) {
 
 void CopyTable(HWND d, const CompareSession& s) {
   int32_t length = 0;
-  HRESPBLOCK block = BuildReport(s, &length);
-  if (!block) return;
-  if (!OpenClipboard(d)) {
-    plat::MovableFree(block);
-    return;
-  }
-  EmptyClipboard();
-  // The clipboard owns the block from here; a refused one is still ours.
-  if (!SetClipboardData(CF_TEXT, static_cast<HANDLE>(block))) plat::MovableFree(block);
-  CloseClipboard();
+  winskel::PutOnClipboard(d, CF_TEXT, BuildReport(s, &length));
 }
 
 void CompareInit(HWND d, CompareSession& s) {

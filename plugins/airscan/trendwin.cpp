@@ -284,14 +284,7 @@ void CopyReportText(HWND w, const RespAnalyInfo& r) {
     std::memcpy(out, text.data(), text.size());
     GlobalUnlock(block);
   }
-  if (!OpenClipboard(w)) {
-    GlobalFree(block);
-    return;
-  }
-  EmptyClipboard();
-  // On success the clipboard owns the block.
-  if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
-  CloseClipboard();
+  winskel::PutOnClipboard(w, CF_TEXT, block);
 }
 
 void SaveSaO2File(HWND w, RespAnalyInfo& r) {

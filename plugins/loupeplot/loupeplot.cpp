@@ -13,6 +13,7 @@
 
 #include "paneutil.h"
 #include "platform/file.h"
+#include "platform/winskel/winskel.h"
 #include "plugins/loupeplot/loupeplot.h"
 #include "widgetry.h"
 
@@ -347,15 +348,7 @@ LRESULT OnTimer(HWND w, UINT, WPARAM wp, LPARAM) {
 bool ShiftDown() { return GetKeyState(VK_SHIFT) < 0; }
 
 void ReportToClipboard(HWND w, ZoomPlayInfo& r) {
-  HENHMETAFILE emf = ZoomReportMetafile(w, r);
-  if (!emf) return;
-  if (!OpenClipboard(w)) {
-    DeleteEnhMetaFile(emf);
-    return;
-  }
-  EmptyClipboard();
-  if (!SetClipboardData(CF_ENHMETAFILE, emf)) DeleteEnhMetaFile(emf);
-  CloseClipboard();
+  winskel::PutOnClipboard(w, CF_ENHMETAFILE, ZoomReportMetafile(w, r));
 }
 
 LRESULT OnCommand(HWND w, UINT, WPARAM wp, LPARAM lp) {

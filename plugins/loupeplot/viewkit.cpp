@@ -57,16 +57,7 @@ int TrackMenuAt(HWND w, HMENU menu, int x, int y, UINT flags) {
   return id;
 }
 
-void ToClipboard(HWND w, UINT format, HANDLE data) {
-  if (!data) return;
-  const bool open = OpenClipboard(w);
-  if (open) EmptyClipboard();
-  if (!open || !SetClipboardData(format, data)) {
-    if (format == CF_ENHMETAFILE) DeleteEnhMetaFile(static_cast<HENHMETAFILE>(data));
-    else GlobalFree(data);
-  }
-  if (open) CloseClipboard();
-}
+void ToClipboard(HWND w, UINT format, HANDLE data) { winskel::PutOnClipboard(w, format, data); }
 
 HGLOBAL GlobalText(const std::string& text) {
   HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);

@@ -14,6 +14,7 @@
 #include "paneutil.h"
 #include "platform/textfmt.h"
 #include "platform/winskel/dialogskel.h"
+#include "platform/winskel/winskel.h"
 #include "plugins/loupeplot/loupeplot.h"
 #include "resources/loupeplot/loupeplot_res.h"
 
@@ -378,14 +379,8 @@ int ZoomReportPreview(HWND w, ZoomPlayInfo& r) {
   if (end != 1) return 0;
   if (GetKeyState(VK_SHIFT) >= 0) {
     ZoomReportPrint(w, r);
-  } else if (HENHMETAFILE emf = ZoomReportMetafile(w, r)) {
-    if (OpenClipboard(w)) {
-      EmptyClipboard();
-      if (!SetClipboardData(CF_ENHMETAFILE, emf)) DeleteEnhMetaFile(emf);
-      CloseClipboard();
-    } else {
-      DeleteEnhMetaFile(emf);
-    }
+  } else {
+    winskel::PutOnClipboard(w, CF_ENHMETAFILE, ZoomReportMetafile(w, r));
   }
   return 1;
 }

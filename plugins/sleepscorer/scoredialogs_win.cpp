@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "paneutil.h"
+#include "platform/winskel/winskel.h"
 #include "resources/sleepscorer/scoredialogs_res.h"
 #include "sleepchart.h"
 
@@ -235,17 +236,7 @@ std::vector<std::string> AgreementLines(HHYPINFO first, HHYPINFO second, int32_t
 
 bool CopyAgreementTable(HWND owner, HHYPINFO first, HHYPINFO second) {
   int32_t length = 0;
-  HHYPTEXT text = NSLEEPCHARTCreateScoreCmpareTextImage(first, second, 2, &length);
-  if (!text) return false;
-  if (!OpenClipboard(owner)) {
-    GlobalFree(text);
-    return false;
-  }
-  EmptyClipboard();
-  const bool taken = SetClipboardData(CF_TEXT, text) != nullptr;  // the clipboard owns it now
-  CloseClipboard();
-  if (!taken) GlobalFree(text);
-  return taken;
+  return winskel::PutOnClipboard(owner, CF_TEXT, NSLEEPCHARTCreateScoreCmpareTextImage(first, second, 2, &length));
 }
 
 namespace {

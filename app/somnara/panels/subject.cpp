@@ -9,6 +9,7 @@
 #include "platform/mbcs.h"
 #include "recordhub.h"
 #include "resources/somnara/subject_res.h"
+#include "platform/rows.h"
 
 namespace somnara {
 
@@ -55,11 +56,7 @@ const SubjectField* SubjectFields(size_t* count) {
   return kFields;
 }
 
-const SubjectField* FindSubjectField(int control) {
-  for (const SubjectField& f : kFields)
-    if (f.control == control) return &f;
-  return nullptr;
-}
+const SubjectField* FindSubjectField(int control) { return plat::FindRow(kFields, &SubjectField::control, control); }
 
 char* SubjectText(Subject& s, const SubjectField& f) {
   if (f.text) return s.*f.text;

@@ -478,16 +478,7 @@ int32_t CopyPageImage(HWND w, PlateRecord* rec) {
   if (rec->printJob) {
     if (HDC meta = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr)) {
       DrawPageImage(w, meta, rec->printJob, rec, JobPageRect(rec->printJob), JobValue(rec->printJob, INKJOB_COLORKIND));
-      HENHMETAFILE emf = CloseEnhMetaFile(meta);
-      if (emf && OpenClipboard(w)) {
-        EmptyClipboard();
-        if (SetClipboardData(CF_ENHMETAFILE, emf)) {
-          result = 1;
-          emf = nullptr;  // the clipboard owns it now
-        }
-        CloseClipboard();
-      }
-      if (emf) DeleteEnhMetaFile(emf);
+      if (winskel::PutOnClipboard(w, CF_ENHMETAFILE, CloseEnhMetaFile(meta))) result = 1;
     }
     INKPRESSFreeJob(rec->printJob);
   }

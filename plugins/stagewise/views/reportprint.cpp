@@ -303,16 +303,7 @@ HENHMETAFILE ReportToMetafile(HWND window, AUTOSTAGEINFO& info) {
 }
 
 bool ReportToClipboard(HWND window, AUTOSTAGEINFO& info) {
-  HENHMETAFILE emf = ReportToMetafile(window, info);
-  if (!emf) return false;
-  if (OpenClipboard(window)) {
-    EmptyClipboard();
-    const bool taken = SetClipboardData(CF_ENHMETAFILE, emf) != nullptr;
-    CloseClipboard();
-    if (taken) return true;
-  }
-  DeleteEnhMetaFile(emf);
-  return false;
+  return winskel::PutOnClipboard(window, CF_ENHMETAFILE, ReportToMetafile(window, info));
 }
 
 namespace {
