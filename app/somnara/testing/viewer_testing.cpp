@@ -1,6 +1,7 @@
 #include "app/somnara/testing/viewer_testing.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/somnara/viewer.h"
 
@@ -73,8 +74,10 @@ ProgramFolder::ProgramFolder(const std::string& name, bool withProgram) {
   CreateDirectoryA((path_ + "\\COND").c_str(), nullptr);
   CreateDirectoryA((path_ + "\\COND\\DEFAULT").c_str(), nullptr);
   CreateDirectoryA((path_ + "\\HELP").c_str(), nullptr);
-  char here[MAX_PATH];
-  GetCurrentDirectoryA(sizeof here, here);
+  // The test's own program folder, whatever folder an earlier case's file dialog left current.
+  char here[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, here, sizeof here);
+  if (char* slash = std::strrchr(here, '\\')) *slash = 0;
   CopyMatching(std::string(here) + "\\COND\\DEFAULT", "*", path_ + "\\COND\\DEFAULT");
   if (withProgram) {
     CopyMatching(here, "*.dll", path_);

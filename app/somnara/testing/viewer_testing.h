@@ -19,7 +19,7 @@ inline std::string DemoNight() {
 #endif
 
 // A fresh folder under the temporary folder with SOMNARA.exe, every DLL of the build and
-// COND\DEFAULT copied from the build's program folder (the current folder); removed at the end.
+// COND\DEFAULT copied from the build's program folder (the test program's own); removed at the end.
 class ProgramFolder {
  public:
   explicit ProgramFolder(const std::string& name, bool withProgram);
