@@ -179,14 +179,15 @@ TEST(ScoreGraph, RangeTextsAndScores) {
 
 InfoTextInput TextsOf(InfoGraphKind kind) {
   InfoTextInput t{};
+  t.width = nullptr;
   switch (kind) {
     case INFO_PAGE:
-      t = {"Freq-Amp Graph", "EEG Mean=34.9", {"Fit CurveR=-0.862", "         A=1.674"}, "Frequency(Hz)", 0, {}};
+      t = {"Freq-Amp Graph", "EEG Mean=34.9", {"Fit CurveR=-0.862", "         A=1.674"}, "Frequency(Hz)", 0, {}, nullptr};
       break;
-    case INFO_REMS: t = {"REMs Graph", "Mean=12.1", {}, "Duration(ms)", 0, {}}; break;
-    case INFO_EMG: t = {"EMG Graph", "Mean 8.7", {}, "Time(sec)", 30, {}}; break;
+    case INFO_REMS: t = {"REMs Graph", "Mean=12.1", {}, "Duration(ms)", 0, {}, nullptr}; break;
+    case INFO_EMG: t = {"EMG Graph", "Mean 8.7", {}, "Time(sec)", 30, {}, nullptr}; break;
     default:
-      t = {"Relative Band Parameter", "Edge=14.2Hz", {}, "Band Parameter", 0, {"Delta", "Theta", "Alpha", "Spindle", "Beta"}};
+      t = {"Relative Band Parameter", "Edge=14.2Hz", {}, "Band Parameter", 0, {"Delta", "Theta", "Alpha", "Spindle", "Beta"}, nullptr};
       break;
   }
   return t;
@@ -202,17 +203,21 @@ std::vector<const InfoTextBox*> Shown(const InfoGraphLayout& l) {
 }
 
 TEST(InfoGraphLayoutTable, NoTwoTextsOverlapAndThePlotKeepsItsHeight) {
-  struct Font { int32_t cw, ch; };
+  struct Font { int32_t cw, ch, drawn; };  // drawn: pixels a character takes, 0 = cw
   int cases = 0;
   for (InfoGraphKind kind : {INFO_PAGE, INFO_REMS, INFO_EMG, INFO_FFT})
-    for (Font f : {Font{6, 12}, Font{7, 13}, Font{8, 16}})
+    // The viewer's pane font draws wider than its average character width.
+    for (Font f : {Font{6, 12, 0}, Font{7, 13, 0}, Font{8, 16, 0}, Font{6, 12, 8}})
       // The viewer's plug-in slot (about 60 pixels a graph), lower and narrower ones, a tall window.
       for (int32_t height : {8, 20, 30, 40, 52, 60, 64, 72, 100, 150, 232})
         for (int32_t width : {120, 160, 296, 330, 440}) {
           INFOGRAPHSTATE s = InitialInfoGraphState(kind);
           SetInfoMargins(s, kind, f.cw, f.ch);
           const InfoRect g = InfoGraphRect(width + 4, height + 4, 0x50800202);
-          const InfoGraphLayout l = LayOutInfoGraph(kind, g, s, TextsOf(kind));
+          InfoTextInput in = TextsOf(kind);
+          if (f.drawn) in.width = [&](const std::string& t) { return static_cast<int32_t>(t.size()) * f.drawn; };
+          const InfoGraphLayout l = LayOutInfoGraph(kind, g, s, in);
+          EXPECT_LE(l.value.shown ? l.value.x + l.value.w : 0, g.right);
           const std::string at = "kind " + std::to_string(kind) + " font " + std::to_string(f.ch) + " " +
                                  std::to_string(width) + " x " + std::to_string(height);
           EXPECT_GE(l.plot.H, 1) << at;
@@ -221,18 +226,18 @@ TEST(InfoGraphLayoutTable, NoTwoTextsOverlapAndThePlotKeepsItsHeight) {
           EXPECT_LE(l.plot.B, std::max(g.bottom - 1, l.plot.T)) << at;
           const std::vector<const InfoTextBox*> v = Shown(l);
           for (size_t i = 0; i < v.size(); ++i) {
-            const InfoRect a = InfoTextRect(*v[i], f.cw, f.ch);
+            const InfoRect a = InfoTextRect(*v[i], f.ch);
             EXPECT_GE(a.top, g.top) << at << " " << v[i]->text;
             EXPECT_LE(a.bottom, g.bottom) << at << " " << v[i]->text;
             for (size_t j = i + 1; j < v.size(); ++j) {
-              const InfoRect b = InfoTextRect(*v[j], f.cw, f.ch);
+              const InfoRect b = InfoTextRect(*v[j], f.ch);
               const bool meet = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
               EXPECT_FALSE(meet) << at << ": \"" << v[i]->text << "\" runs into \"" << v[j]->text << "\"";
             }
           }
           ++cases;
         }
-  EXPECT_EQ(cases, 4 * 3 * 11 * 5);
+  EXPECT_EQ(cases, 4 * 4 * 11 * 5);
 }
 
 TEST(InfoGraphLayoutTable, TallWindowKeepsEveryTextAndTheMargins) {

@@ -410,7 +410,13 @@ Canvas CanvasOf(HWND w, HDC dc, const GraphWin& g) {
   const InfoRect r = InfoGraphRect(rc.right, rc.bottom, static_cast<uint32_t>(GetWindowLongA(w, GWL_STYLE)));
   Canvas c{dc, g.s, g.s.Info, r, InfoPlotOf(r, g.s), std::max<int>(g.s.CharWidth, 1), std::max<int>(g.s.CharHeight, 1), {}};
   if (g.s.Info && g.kind != INFO_SCORE) {
-    c.lay = LayOutInfoGraph(g.kind, r, g.s, TextsOf(g.kind, g.s, *g.s.Info));
+    InfoTextInput t = TextsOf(g.kind, g.s, *g.s.Info);
+    t.width = [dc](const std::string& text) {
+      SIZE z{};
+      GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &z);
+      return static_cast<int32_t>(z.cx);
+    };
+    c.lay = LayOutInfoGraph(g.kind, r, g.s, t);
     c.p = c.lay.plot;
   }
   return c;
