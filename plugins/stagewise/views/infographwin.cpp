@@ -411,9 +411,11 @@ Canvas CanvasOf(HWND w, HDC dc, const GraphWin& g) {
   Canvas c{dc, g.s, g.s.Info, r, InfoPlotOf(r, g.s), std::max<int>(g.s.CharWidth, 1), std::max<int>(g.s.CharHeight, 1), {}};
   if (g.s.Info && g.kind != INFO_SCORE) {
     InfoTextInput t = TextsOf(g.kind, g.s, *g.s.Info);
-    t.width = [dc](const std::string& text) {
+    // A metafile's context measures nothing: the average character width stands in.
+    t.width = [dc, cw = c.cw](const std::string& text) {
       SIZE z{};
-      GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &z);
+      if (!GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &z) || z.cx <= 0)
+        return static_cast<int32_t>(text.size()) * cw;
       return static_cast<int32_t>(z.cx);
     };
     c.lay = LayOutInfoGraph(g.kind, r, g.s, t);
