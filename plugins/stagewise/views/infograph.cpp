@@ -1,5 +1,6 @@
 #include "plugins/stagewise/views/infograph.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
@@ -371,6 +372,128 @@ std::vector<AxisLabel> ThinLabels(const std::vector<AxisLabel>& labels, int32_t 
     if (!near) kept.push_back(l);
   }
   return kept;
+}
+
+InfoRect InfoTextRect(const InfoTextBox& t, int32_t ch) { return InfoRect{t.x, t.y, t.x + t.w, t.y + ch}; }
+
+namespace {
+
+bool Meet(const InfoRect& a, const InfoRect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The texts placed so far; a new one is kept only when it lies within the graph (the y labels
+// may reach into the border, as wide as the left margin) and meets none of them.
+struct Placed {
+  int32_t cw, ch;
+  InfoRect g;
+  const InfoTextInput& in;
+  std::vector<InfoRect> rects;
+  bool put(InfoTextBox& t) {
+    t.shown = false;
+    if (t.text.empty()) return false;
+    t.w = in.width ? in.width(t.text) : static_cast<int32_t>(t.text.size()) * cw;
+    const InfoRect r = InfoTextRect(t, ch);
+    if (r.top < g.top || r.bottom > g.bottom || r.left < g.left - 2 || r.right > g.right) return false;
+    for (const InfoRect& o : rects)
+      if (Meet(r, o)) return false;
+    rects.push_back(r);
+    return t.shown = true;
+  }
+};
+
+int32_t Len(const std::string& t) { return static_cast<int32_t>(t.size()); }
+
+int32_t WidestGap(const AxisMarks& m, int32_t cw) {  // the widest label and a character
+  size_t n = 0;
+  for (const AxisLabel& l : m.labels) n = std::max(n, l.text.size());
+  return static_cast<int32_t>(n + 1) * cw;
+}
+
+}  // namespace
+
+InfoGraphLayout LayOutInfoGraph(InfoGraphKind kind, const InfoRect& g, const INFOGRAPHSTATE& s, const InfoTextInput& in) {
+  InfoGraphLayout o{};
+  const int32_t cw = std::max<int32_t>(s.CharWidth, 1), ch = std::max<int32_t>(s.CharHeight, 1);
+  const int32_t gh = g.bottom - g.top;
+  // The x labels hang this far below the plot.
+  const int32_t drop = kind == INFO_PAGE || kind == INFO_REMS ? 2 : 1;
+  bool top = true, axisTitle = true, xLabels = true;
+  int32_t mt = s.MarginTop, mb = s.MarginBottom;
+  const auto fits = [&] { return mt + mb + ch <= gh; };  // at least a line of plot
+  if (!fits()) axisTitle = false, mb = std::min(mb, drop + ch);
+  if (!fits()) xLabels = false, mb = std::min(mb, 1);
+  if (!fits()) top = false, mt = std::min(mt, 1);
+  INFOGRAPHSTATE m = s;
+  m.MarginTop = mt, m.MarginBottom = mb;
+  InfoPlot& p = o.plot;
+  p = InfoPlotOf(g, m);
+  if (p.B < p.T) p.B = p.T, p.H = 1;
+  if (p.R < p.L) p.R = p.L, p.W = 1;
+
+  // The axes and their labels as each graph has them, thinned as the font asks.
+  std::vector<AxisLabel> xs, ys;
+  switch (kind) {
+    case INFO_PAGE:
+      o.x = PageInfoXAxis(p, s), o.y = PageInfoYAxis(p, s);
+      break;
+    case INFO_REMS:
+      o.x = RemsXAxis(p, s), o.y = RemsYAxis(p, s);
+      break;
+    case INFO_EMG:
+      o.x = EmgXAxis(p, in.pageSeconds), o.y = EmgYAxis(p, s);
+      break;
+    case INFO_FFT:
+      for (size_t b = 0; b < in.bands.size(); ++b)
+        o.x.labels.push_back({p.L + static_cast<int32_t>(2 * b + 1) * p.W / 10, in.bands[b]});
+      o.y = FftYAxis(p, s);
+      break;
+    default: return o;
+  }
+  xs = kind == INFO_FFT ? o.x.labels : ThinLabels(o.x.labels, WidestGap(o.x, cw));
+  ys = ThinLabels(o.y.labels, ch);
+
+  Placed placed{cw, ch, g, in, {}};
+  // The top row: the epoch's value first, the title where it leaves room.
+  o.value = {false, 0, g.top, in.value, 0};
+  if (kind == INFO_PAGE) o.value.x = (p.L + p.R) / 2 + g.left;
+  else if (kind == INFO_REMS) o.value.x = (p.L + p.R) / 2, o.value.y = g.top + 1;
+  else if (kind == INFO_EMG) o.value.x = (g.left + g.right) / 2, o.value.y = g.top + 1;
+  else o.value.x = g.right - Len(in.value) * cw - 4;
+  {  // a value that would run off the right edge moves left to end there
+    const int32_t w = in.width ? in.width(in.value) : Len(in.value) * cw;
+    o.value.x = std::min(o.value.x, g.right - w);
+  }
+  o.title = {false, g.left + cw / 2, g.top, in.title, 0};
+  if (top) placed.put(o.value), placed.put(o.title);
+  // The bottom rows: the axis title on the last line, the x labels right above it.
+  o.axisTitle = {false, (p.L + p.R) / 2 - Len(in.axisTitle) * cw / 2, g.bottom - ch, in.axisTitle, 0};
+  if (axisTitle) placed.put(o.axisTitle);
+  int32_t xy = p.B + drop;
+  if (axisTitle && xy + ch > o.axisTitle.y) xy = o.axisTitle.y - ch;
+  if (xLabels)
+    for (const AxisLabel& l : xs) {
+      InfoTextBox t{false, l.at - Len(l.text) * cw / 2, xy, l.text, 0};
+      if (placed.put(t)) o.xLabels.push_back(t);
+    }
+  // The y labels centred on their lines, moved by at most half a line off the rows above and
+  // below them.
+  const int32_t lo = o.title.shown ? o.title.y + ch : g.top;
+  const int32_t hi = (xLabels ? xy : axisTitle ? o.axisTitle.y : g.bottom) - ch;
+  for (const AxisLabel& l : ys) {
+    InfoTextBox t{false, p.L - Len(l.text) * cw - 1, l.at - ch / 2, l.text, 0};
+    if (t.y < lo && lo - t.y <= (ch + 1) / 2) t.y = lo;
+    if (t.y > hi && t.y - hi <= (ch + 1) / 2) t.y = hi;
+    if (placed.put(t)) o.yLabels.push_back(t);
+  }
+  // The fit-curve lines inside the plot, the second only below the first.
+  if (kind == INFO_PAGE)
+    for (int k = 0; k < 2; ++k) {
+      InfoTextBox& t = o.fit[k];
+      t = {false, (p.L + p.R) / 2 + g.left, p.T + 1 + k * ch, in.fit[k], 0};
+      if ((k == 0 || o.fit[0].shown) && t.y + ch <= p.B) placed.put(t);
+    }
+  return o;
 }
 
 }  // namespace stagewise

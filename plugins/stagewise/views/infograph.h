@@ -5,6 +5,7 @@
 // The windows (infographwin.cpp) draw with these.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,36 @@ AxisMarks FftYAxis(const InfoPlot& p, const INFOGRAPHSTATE& s);
 // The labels that keep at least gap pixels from every one kept before them, the first always:
 // a graph laid out smaller than its font never prints one label over another.
 std::vector<AxisLabel> ThinLabels(const std::vector<AxisLabel>& labels, int32_t gap);
+
+// Where the texts of one graph go: the title, the epoch's value, the two fit-curve lines
+// (PageInfo), the axis title, the x and y labels, and the plot between them. A text occupies
+// its drawn width by one character height from its top-left corner, and stays within the graph. On a graph too low
+// for every row the axis title goes first, then the x labels, then the top row; a text that would
+// run into one already placed is left out (the value before the title on the top row, the y
+// labels and the fit lines after everything else), so no two texts ever overlap and the plot
+// keeps at least one pixel of height.
+struct InfoTextBox {
+  bool shown;
+  int32_t x, y;
+  std::string text;
+  int32_t w;  // its width in pixels as the font draws it
+};
+struct InfoTextInput {
+  std::string title, value, fit[2], axisTitle;
+  int32_t pageSeconds;           // EMG: the x axis
+  std::vector<std::string> bands;  // FFT: the band labels
+  // The width a text takes in the window's font; length x character width when not given.
+  std::function<int32_t(const std::string&)> width;
+};
+struct InfoGraphLayout {
+  InfoPlot plot;
+  InfoTextBox title, value, fit[2], axisTitle;
+  std::vector<InfoTextBox> xLabels, yLabels;
+  AxisMarks x, y;  // grid lines and every label as the axis has them
+};
+InfoGraphLayout LayOutInfoGraph(InfoGraphKind kind, const InfoRect& g, const INFOGRAPHSTATE& s, const InfoTextInput& in);
+// The rectangle a placed text takes (right and bottom exclusive).
+InfoRect InfoTextRect(const InfoTextBox& t, int32_t charHeight);
 
 // The data colour index of each shown component (0-15) in order, 4 + k; -1 where a component
 // is not shown. Indices from 12 on have no colour entry and draw black.

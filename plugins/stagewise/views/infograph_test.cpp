@@ -175,5 +175,131 @@ TEST(ScoreGraph, RangeTextsAndScores) {
   EXPECT_EQ(ScoreText(0), "--");
 }
 
+// ---- where the texts go -------------------------------------------------------------------------
+
+InfoTextInput TextsOf(InfoGraphKind kind) {
+  InfoTextInput t{};
+  t.width = nullptr;
+  switch (kind) {
+    case INFO_PAGE:
+      t = {"Freq-Amp Graph", "EEG Mean=34.9", {"Fit CurveR=-0.862", "         A=1.674"}, "Frequency(Hz)", 0, {}, nullptr};
+      break;
+    case INFO_REMS: t = {"REMs Graph", "Mean=12.1", {}, "Duration(ms)", 0, {}, nullptr}; break;
+    case INFO_EMG: t = {"EMG Graph", "Mean 8.7", {}, "Time(sec)", 30, {}, nullptr}; break;
+    default:
+      t = {"Relative Band Parameter", "Edge=14.2Hz", {}, "Band Parameter", 0, {"Delta", "Theta", "Alpha", "Spindle", "Beta"}, nullptr};
+      break;
+  }
+  return t;
+}
+
+std::vector<const InfoTextBox*> Shown(const InfoGraphLayout& l) {
+  std::vector<const InfoTextBox*> v;
+  for (const InfoTextBox* t : {&l.title, &l.value, &l.fit[0], &l.fit[1], &l.axisTitle})
+    if (t->shown) v.push_back(t);
+  for (const auto* list : {&l.xLabels, &l.yLabels})
+    for (const InfoTextBox& t : *list) v.push_back(&t);
+  return v;
+}
+
+TEST(InfoGraphLayoutTable, NoTwoTextsOverlapAndThePlotKeepsItsHeight) {
+  struct Font { int32_t cw, ch, drawn; };  // drawn: pixels a character takes, 0 = cw
+  int cases = 0;
+  for (InfoGraphKind kind : {INFO_PAGE, INFO_REMS, INFO_EMG, INFO_FFT})
+    // The viewer's pane font draws wider than its average character width.
+    for (Font f : {Font{6, 12, 0}, Font{7, 13, 0}, Font{8, 16, 0}, Font{6, 12, 8}})
+      // The viewer's plug-in slot (about 60 pixels a graph), lower and narrower ones, a tall window.
+      for (int32_t height : {8, 20, 30, 40, 52, 60, 64, 72, 100, 150, 232})
+        for (int32_t width : {120, 160, 296, 330, 440}) {
+          INFOGRAPHSTATE s = InitialInfoGraphState(kind);
+          SetInfoMargins(s, kind, f.cw, f.ch);
+          const InfoRect g = InfoGraphRect(width + 4, height + 4, 0x50800202);
+          InfoTextInput in = TextsOf(kind);
+          if (f.drawn) in.width = [&](const std::string& t) { return static_cast<int32_t>(t.size()) * f.drawn; };
+          const InfoGraphLayout l = LayOutInfoGraph(kind, g, s, in);
+          EXPECT_LE(l.value.shown ? l.value.x + l.value.w : 0, g.right);
+          const std::string at = "kind " + std::to_string(kind) + " font " + std::to_string(f.ch) + " " +
+                                 std::to_string(width) + " x " + std::to_string(height);
+          EXPECT_GE(l.plot.H, 1) << at;
+          EXPECT_GE(l.plot.W, 1) << at;
+          EXPECT_GE(l.plot.T, g.top) << at;
+          EXPECT_LE(l.plot.B, std::max(g.bottom - 1, l.plot.T)) << at;
+          const std::vector<const InfoTextBox*> v = Shown(l);
+          for (size_t i = 0; i < v.size(); ++i) {
+            const InfoRect a = InfoTextRect(*v[i], f.ch);
+            EXPECT_GE(a.top, g.top) << at << " " << v[i]->text;
+            EXPECT_LE(a.bottom, g.bottom) << at << " " << v[i]->text;
+            for (size_t j = i + 1; j < v.size(); ++j) {
+              const InfoRect b = InfoTextRect(*v[j], f.ch);
+              const bool meet = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+              EXPECT_FALSE(meet) << at << ": \"" << v[i]->text << "\" runs into \"" << v[j]->text << "\"";
+            }
+          }
+          ++cases;
+        }
+  EXPECT_EQ(cases, 4 * 4 * 11 * 5);
+}
+
+TEST(InfoGraphLayoutTable, TallWindowKeepsEveryTextAndTheMargins) {
+  struct Case { InfoGraphKind kind; size_t x, y; };
+  for (Case c : {Case{INFO_PAGE, 5, 3}, Case{INFO_REMS, 5, 9}, Case{INFO_EMG, 7, 5}, Case{INFO_FFT, 5, 5}}) {
+    INFOGRAPHSTATE s = InitialInfoGraphState(c.kind);
+    SetInfoMargins(s, c.kind, 6, 12);
+    const InfoRect g = InfoGraphRect(300, 236, 0x50800202);
+    const InfoGraphLayout l = LayOutInfoGraph(c.kind, g, s, TextsOf(c.kind));
+    const InfoPlot p = InfoPlotOf(g, s);
+    EXPECT_EQ(l.plot.T, p.T) << c.kind;
+    EXPECT_EQ(l.plot.B, p.B) << c.kind;
+    EXPECT_EQ(l.plot.L, p.L) << c.kind;
+    EXPECT_EQ(l.plot.R, p.R) << c.kind;
+    EXPECT_TRUE(l.title.shown && l.value.shown && l.axisTitle.shown) << c.kind;
+    EXPECT_EQ(l.title.x, g.left + 3);
+    EXPECT_EQ(l.title.y, g.top);
+    EXPECT_EQ(l.axisTitle.y, g.bottom - 12);
+    EXPECT_EQ(l.xLabels.size(), c.x) << c.kind;
+    EXPECT_EQ(l.yLabels.size(), c.y) << c.kind;
+    for (const InfoTextBox& t : l.xLabels) EXPECT_EQ(t.y + 12, l.axisTitle.y) << c.kind << " " << t.text;
+    if (c.kind == INFO_PAGE) {
+      EXPECT_TRUE(l.fit[0].shown && l.fit[1].shown);
+      EXPECT_EQ(l.fit[0].y, p.T + 1);
+      EXPECT_EQ(l.fit[1].y, p.T + 13);
+      EXPECT_EQ(l.value.x, (p.L + p.R) / 2 + g.left);
+    }
+  }
+}
+
+TEST(InfoGraphLayoutTable, LowAndNarrowGraphsLeaveOutTheLesserTexts) {
+  // The viewer's slot: 64 pixels inside the frame. The page graph keeps its rows and its plot;
+  // the second fit line no longer fits inside the plot and is left out, the first stays.
+  INFOGRAPHSTATE s = InitialInfoGraphState(INFO_PAGE);
+  SetInfoMargins(s, INFO_PAGE, 6, 12);
+  InfoRect g = InfoGraphRect(334, 68, 0x50800202);
+  InfoGraphLayout l = LayOutInfoGraph(INFO_PAGE, g, s, TextsOf(INFO_PAGE));
+  EXPECT_EQ(l.plot.H, InfoPlotOf(g, s).H);
+  EXPECT_TRUE(l.title.shown && l.value.shown && l.axisTitle.shown);
+  EXPECT_TRUE(l.fit[0].shown);
+  EXPECT_FALSE(l.fit[1].shown);
+  EXPECT_EQ(l.xLabels.size(), 5u);
+  // Narrow: the title would run into the epoch's mean, which stays.
+  g = InfoGraphRect(164, 68, 0x50800202);
+  l = LayOutInfoGraph(INFO_PAGE, g, s, TextsOf(INFO_PAGE));
+  EXPECT_FALSE(l.title.shown);
+  EXPECT_TRUE(l.value.shown);
+  // Lower than its rows: the axis title goes first, then the x labels, then the top row.
+  g = InfoGraphRect(334, 48, 0x50800202);
+  l = LayOutInfoGraph(INFO_PAGE, g, s, TextsOf(INFO_PAGE));
+  EXPECT_FALSE(l.axisTitle.shown);
+  EXPECT_FALSE(l.xLabels.empty());
+  EXPECT_TRUE(l.value.shown);
+  g = InfoGraphRect(334, 36, 0x50800202);
+  l = LayOutInfoGraph(INFO_PAGE, g, s, TextsOf(INFO_PAGE));
+  EXPECT_TRUE(l.xLabels.empty());
+  EXPECT_TRUE(l.value.shown);
+  g = InfoGraphRect(334, 16, 0x50800202);
+  l = LayOutInfoGraph(INFO_PAGE, g, s, TextsOf(INFO_PAGE));
+  EXPECT_FALSE(l.value.shown || l.title.shown);
+  EXPECT_GE(l.plot.H, 1);
+}
+
 }  // namespace
 }  // namespace stagewise

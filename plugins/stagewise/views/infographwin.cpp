@@ -43,15 +43,15 @@ struct Canvas {
   InfoRect g;
   InfoPlot p;
   int cw, ch;
+  InfoGraphLayout lay;  // where the texts go (not for the score graph)
   void text(int x, int y, const std::string& t) const { Text(dc, x, y, t); }
-  int len(const std::string& t) const { return static_cast<int>(t.size()); }
-  void centredX(int x, int y, const std::string& t) const { text(x - len(t) * cw / 2, y, t); }
-  int xGap(const AxisMarks& m) const {  // the widest label and a character
-    size_t n = 0;
-    for (const AxisLabel& l : m.labels) n = std::max(n, l.text.size());
-    return static_cast<int>(n + 1) * cw;
+  void text(const InfoTextBox& t) const {
+    if (t.shown) text(t.x, t.y, t.text);
   }
-  void rightY(int y, const std::string& t) const { text(p.L - len(t) * cw - 1, y - ch / 2, t); }
+  void labels() const {
+    for (const InfoTextBox& t : lay.xLabels) text(t);
+    for (const InfoTextBox& t : lay.yLabels) text(t);
+  }
   void frame(bool middle) const {
     Fill(dc, p.L, p.T, p.R + 1, p.B + 1, s.Colour[0]);
     HPEN pen = CreatePen(PS_SOLID, 1, s.Colour[1]);
@@ -110,9 +110,9 @@ void PageBackground(const Canvas& c) {
   const INFOGRAPHSTATE& s = c.s;
   const AUTOSTAGEINFO& info = *c.info;
   c.frame(false);
-  c.text(c.g.left + c.cw / 2, c.g.top, "Freq-Amp Graph");
-  c.centredX((c.p.L + c.p.R) / 2, c.g.bottom - c.ch, "Frequency(Hz)");
-  c.text((c.p.L + c.p.R) / 2 + c.g.left, c.g.top, F("EEG Mean=%3.1f", info.epoch.EEGLevel));
+  c.text(c.lay.title);
+  c.text(c.lay.axisTitle);
+  c.text(c.lay.value);
   for (int comp = 0; comp < 16; ++comp) {
     if (!s.ShowComp[comp]) continue;
     const AUTOSTAGECOMPCOND& k = info.cond[comp];
@@ -122,13 +122,10 @@ void PageBackground(const Canvas& c) {
     if (y1 <= c.p.T) y1 = c.p.T + 1;
     c.rankWindow(x1, y1, x2, y2);
   }
-  const AxisMarks x = PageInfoXAxis(c.p, s), y = PageInfoYAxis(c.p, s);
-  c.grid(x, true), c.grid(y, false);
-  for (const AxisLabel& l : ThinLabels(x.labels, c.xGap(x))) c.centredX(l.at, c.p.B + 2, l.text);
-  for (const AxisLabel& l : ThinLabels(y.labels, c.ch)) c.rightY(l.at, l.text);
-  const int tx = (c.p.L + c.p.R) / 2 + c.g.left;
-  c.text(tx, c.p.T + 1, F("Fit CurveR=%2.3f", info.epoch.SpectrumTriple[0]));
-  c.text(tx, c.p.T + 1 + c.ch, F("         A=%2.3f", info.epoch.SpectrumTriple[1]));
+  c.grid(c.lay.x, true), c.grid(c.lay.y, false);
+  c.labels();
+  c.text(c.lay.fit[0]);
+  c.text(c.lay.fit[1]);
 }
 
 void PageData(const Canvas& c) {
@@ -169,12 +166,10 @@ void RemsBackground(const Canvas& c) {
   }
   SetBkMode(c.dc, TRANSPARENT);
   SetTextColor(c.dc, s.Colour[1]);
-  c.text(c.g.left + c.cw / 2, c.g.top, "REMs Graph");
-  c.centredX((c.p.L + c.p.R) / 2, c.g.bottom - c.ch, "Duration(ms)");
-  const AxisMarks x = RemsXAxis(c.p, s), y = RemsYAxis(c.p, s);
-  c.grid(x, true), c.grid(y, false);
-  for (const AxisLabel& l : ThinLabels(x.labels, c.xGap(x))) c.centredX(l.at, c.p.B + 2, l.text);
-  for (const AxisLabel& l : ThinLabels(y.labels, c.ch)) c.rightY(l.at, l.text);
+  c.text(c.lay.title);
+  c.text(c.lay.axisTitle);
+  c.grid(c.lay.x, true), c.grid(c.lay.y, false);
+  c.labels();
 }
 
 void RemsData(const Canvas& c) {
@@ -206,19 +201,17 @@ void RemsData(const Canvas& c) {
     DeleteObject(pen);
   }
   SetTextColor(c.dc, s.Colour[1]);
-  c.text((c.p.L + c.p.R) / 2, c.g.top + 1, F("Mean=%3.1f", c.info->epoch.EOGEMGAmp));
+  c.text(c.lay.value);
 }
 
 // ---- EMG ----------------------------------------------------------------------------------------
 
 void EmgBackground(const Canvas& c) {
   c.frame(false);
-  c.text(c.g.left + c.cw / 2, c.g.top, "EMG Graph");
-  c.centredX((c.p.L + c.p.R) / 2, c.g.bottom - c.ch, "Time(sec)");
-  const AxisMarks x = EmgXAxis(c.p, c.info->pageTime), y = EmgYAxis(c.p, c.s);
-  c.grid(x, true), c.grid(y, false);
-  for (const AxisLabel& l : ThinLabels(x.labels, c.xGap(x))) c.centredX(l.at, c.p.B + 1, l.text);
-  for (const AxisLabel& l : ThinLabels(y.labels, c.ch)) c.rightY(l.at, l.text);
+  c.text(c.lay.title);
+  c.text(c.lay.axisTitle);
+  c.grid(c.lay.x, true), c.grid(c.lay.y, false);
+  c.labels();
 }
 
 void EmgSeries(const Canvas& c, int comp, int slot, bool bars) {
@@ -265,7 +258,7 @@ void EmgData(const Canvas& c) {
     DeleteObject(pen);
   }
   SetTextColor(c.dc, s.Colour[1]);
-  c.text((c.g.left + c.g.right) / 2, c.g.top + 1, F("Mean %2.1f", info.epoch.EMGAmp));
+  c.text(c.lay.value);
 }
 
 // ---- FFT ----------------------------------------------------------------------------------------
@@ -273,15 +266,10 @@ void EmgData(const Canvas& c) {
 int BandLeft(const InfoPlot& p, int b) { return p.L + b * p.W / 5; }
 
 void FftBackground(const Canvas& c) {
-  const INFOGRAPHSTATE& s = c.s;
-  const AUTOSTAGEINFO& info = *c.info;
   c.frame(false);
-  c.text(c.g.left + c.cw / 2, c.g.top, FftTitle(s.DisplayKind));
-  if (info.epoch.EdgeFreq > 0) {
-    const std::string e = F("Edge=%2.1fHz", info.epoch.EdgeFreq);
-    c.text(c.g.right - c.len(e) * c.cw - 4, c.g.top, e);
-  }
-  c.centredX((c.p.L + c.p.R) / 2, c.g.bottom - c.ch, s.DisplayKind == 2 ? "Band Parameter" : "Frequency Band");
+  c.text(c.lay.title);
+  c.text(c.lay.value);
+  c.text(c.lay.axisTitle);
   AxisMarks bands;
   for (int b = 0; b < 5; ++b) bands.grid.push_back(BandLeft(c.p, b) + 1), bands.grid.push_back(BandLeft(c.p, b + 1) - 1);
   HPEN pen = CreatePen(PS_SOLID, 1, kGrid);
@@ -289,12 +277,8 @@ void FftBackground(const Canvas& c) {
   for (int32_t x : bands.grid) Line(c.dc, x, c.p.T + 1, x, c.p.B);
   SelectObject(c.dc, old);
   DeleteObject(pen);
-  for (int b = 0; b < 5; ++b)
-    c.centredX(c.p.L + (2 * b + 1) * c.p.W / 10, c.p.B + 1,
-               std::string(info.band[b].Label, strnlen(info.band[b].Label, kLabelSize - 1)));
-  const AxisMarks y = FftYAxis(c.p, s);
-  c.grid(y, false);
-  for (const AxisLabel& l : ThinLabels(y.labels, c.ch)) c.rightY(l.at, l.text);
+  c.grid(c.lay.y, false);
+  c.labels();
 }
 
 void FftData(const Canvas& c) {
@@ -392,11 +376,52 @@ const GraphClass kClasses[kInfoGraphKinds] = {
     {INFO_SCORE, kScoreGraphClass, nullptr, ScoreData},
 };
 
+// The texts of the graph with the epoch's values (on the locked record).
+InfoTextInput TextsOf(InfoGraphKind kind, const INFOGRAPHSTATE& s, const AUTOSTAGEINFO& info) {
+  InfoTextInput t{};
+  switch (kind) {
+    case INFO_PAGE:
+      t.title = "Freq-Amp Graph", t.axisTitle = "Frequency(Hz)";
+      t.value = F("EEG Mean=%3.1f", info.epoch.EEGLevel);
+      t.fit[0] = F("Fit CurveR=%2.3f", info.epoch.SpectrumTriple[0]);
+      t.fit[1] = F("         A=%2.3f", info.epoch.SpectrumTriple[1]);
+      break;
+    case INFO_REMS:
+      t.title = "REMs Graph", t.axisTitle = "Duration(ms)", t.value = F("Mean=%3.1f", info.epoch.EOGEMGAmp);
+      break;
+    case INFO_EMG:
+      t.title = "EMG Graph", t.axisTitle = "Time(sec)", t.value = F("Mean %2.1f", info.epoch.EMGAmp);
+      t.pageSeconds = info.pageTime;
+      break;
+    case INFO_FFT:
+      t.title = FftTitle(s.DisplayKind);
+      if (info.epoch.EdgeFreq > 0) t.value = F("Edge=%2.1fHz", info.epoch.EdgeFreq);
+      t.axisTitle = s.DisplayKind == 2 ? "Band Parameter" : "Frequency Band";
+      for (int b = 0; b < 5; ++b) t.bands.emplace_back(info.band[b].Label, strnlen(info.band[b].Label, kLabelSize - 1));
+      break;
+    default: break;
+  }
+  return t;
+}
+
 Canvas CanvasOf(HWND w, HDC dc, const GraphWin& g) {
   RECT rc;
   GetClientRect(w, &rc);
   const InfoRect r = InfoGraphRect(rc.right, rc.bottom, static_cast<uint32_t>(GetWindowLongA(w, GWL_STYLE)));
-  return Canvas{dc, g.s, g.s.Info, r, InfoPlotOf(r, g.s), std::max<int>(g.s.CharWidth, 1), std::max<int>(g.s.CharHeight, 1)};
+  Canvas c{dc, g.s, g.s.Info, r, InfoPlotOf(r, g.s), std::max<int>(g.s.CharWidth, 1), std::max<int>(g.s.CharHeight, 1), {}};
+  if (g.s.Info && g.kind != INFO_SCORE) {
+    InfoTextInput t = TextsOf(g.kind, g.s, *g.s.Info);
+    // A metafile's context measures nothing: the average character width stands in.
+    t.width = [dc, cw = c.cw](const std::string& text) {
+      SIZE z{};
+      if (!GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &z) || z.cx <= 0)
+        return static_cast<int32_t>(text.size()) * cw;
+      return static_cast<int32_t>(z.cx);
+    };
+    c.lay = LayOutInfoGraph(g.kind, r, g.s, t);
+    c.p = c.lay.plot;
+  }
+  return c;
 }
 
 void DrawBackground(HWND w, HDC dc, const GraphWin& g) {
