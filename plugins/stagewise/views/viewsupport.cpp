@@ -13,6 +13,15 @@ LRESULT ChildOnSetOwner(HWND w, WPARAM wp, LPARAM lp) {
   return 0;
 }
 
+LRESULT ViewOnSetOwner(HWND w, UINT, WPARAM wp, LPARAM lp) { return ChildOnSetOwner(w, wp, lp); }
+
+LRESULT UnheldAnswer(HWND w, UINT msg, WPARAM wp, LPARAM lp, std::initializer_list<UINT> quiet) {
+  if (msg >= WM_USER) return 0;
+  for (UINT q : quiet)
+    if (q == msg) return 0;
+  return DefWindowProcA(w, msg, wp, lp);
+}
+
 HWND OwnerOfView(HWND w) { return reinterpret_cast<HWND>(GetWindowLongPtrA(w, kPlaceOwner)); }
 int IdOfView(HWND w) { return static_cast<int>(GetWindowLongPtrA(w, kPlaceId)); }
 HFONT FontOfView(HWND w) { return reinterpret_cast<HFONT>(GetWindowLongPtrA(w, kPlaceFont)); }
