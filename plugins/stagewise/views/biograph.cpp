@@ -207,11 +207,16 @@ void Metrics(HWND w, BioWin& b) {
   b.LM = b.cw * 8 + 2, b.TM = b.lh * 3 / 2, b.BM = b.lh + 1;
 }
 
-void MoveCursorTo(HWND w, BioWin& b, int32_t t) {
-  b.info->trendPosition = t;
+// The cursor drawn again where the record puts it, the column under the old one restored.
+void RedrawCursor(HWND w, BioWin& b) {
   HDC dc = GetDC(w);
   DrawCursor(w, dc, b, true);
   ReleaseDC(w, dc);
+}
+
+void MoveCursorTo(HWND w, BioWin& b, int32_t t) {
+  b.info->trendPosition = t;
+  RedrawCursor(w, b);
 }
 
 HENHMETAFILE MakeTrendMetafile(HWND w, BioWin& b) {
@@ -333,12 +338,7 @@ LRESULT OnPress(HWND w, BioWin& b, WPARAM, LPARAM lp) {
   const RECT r = GraphRect(w);
   const int x = static_cast<short>(LOWORD(lp)), y = static_cast<short>(HIWORD(lp));
   b.drag = HitTrendCursor(Axes(w, b), r.top, r.bottom, b.TM, b.BM, b.column, x, y) ? 1 : 0;
-  if (b.drag) {
-    HDC dc = GetDC(w);
-    DrawCursor(w, dc, b, true);
-    ReleaseDC(w, dc);
-    SetCapture(w);
-  }
+  if (b.drag) RedrawCursor(w, b), SetCapture(w);
   return 0;
 }
 
@@ -372,13 +372,7 @@ LRESULT OnRefresh(HWND w, BioWin& b, WPARAM wp, LPARAM) {
   return 0;
 }
 
-LRESULT OnSetCursor(HWND w, BioWin& b, WPARAM, LPARAM lp) {
-  b.info->trendPosition = static_cast<int32_t>(lp);
-  HDC dc = GetDC(w);
-  DrawCursor(w, dc, b, true);
-  ReleaseDC(w, dc);
-  return 0;
-}
+LRESULT OnSetCursor(HWND w, BioWin& b, WPARAM, LPARAM lp) { return MoveCursorTo(w, b, static_cast<int32_t>(lp)), 0; }
 
 LRESULT OnGetCursor(HWND, BioWin& b, WPARAM, LPARAM) { return b.info->trendPosition; }
 
@@ -388,18 +382,12 @@ LRESULT OnDraw(HWND w, BioWin& b, WPARAM wp, LPARAM lp) {
 }
 
 const winskel::Row kRows[] = {
-    {WM_ERASEBKGND, WM_ERASEBKGND, winskel::AnswerTrue},
-    {TGM_SETOWNER, TGM_SETOWNER, ViewOnSetOwner},
-    {TGM_SETINFO, TGM_SETINFO, OnSetInfo},
-    {WM_HSCROLL, WM_HSCROLL, Held<OnScroll>},
-    {WM_LBUTTONDOWN, WM_LBUTTONDOWN, Held<OnPress>},
-    {WM_MOUSEMOVE, WM_MOUSEMOVE, Held<OnMove>},
-    {WM_LBUTTONUP, WM_LBUTTONUP, Held<OnRelease>},
-    {WM_RBUTTONDOWN, WM_RBUTTONDOWN, Held<OnPopup>},
-    {WM_COMMAND, WM_COMMAND, Held<OnCommand>},
-    {TGM_REFRESH, TGM_REFRESH, Held<OnRefresh>},
-    {TGM_SETCURSOR, TGM_SETCURSOR, Held<OnSetCursor>},
-    {TGM_GETCURSOR, TGM_GETCURSOR, Held<OnGetCursor>},
+    {WM_ERASEBKGND, WM_ERASEBKGND, winskel::AnswerTrue}, {TGM_SETOWNER, TGM_SETOWNER, ViewOnSetOwner},
+    {TGM_SETINFO, TGM_SETINFO, OnSetInfo}, {WM_HSCROLL, WM_HSCROLL, Held<OnScroll>},
+    {WM_LBUTTONDOWN, WM_LBUTTONDOWN, Held<OnPress>}, {WM_MOUSEMOVE, WM_MOUSEMOVE, Held<OnMove>},
+    {WM_LBUTTONUP, WM_LBUTTONUP, Held<OnRelease>}, {WM_RBUTTONDOWN, WM_RBUTTONDOWN, Held<OnPopup>},
+    {WM_COMMAND, WM_COMMAND, Held<OnCommand>}, {TGM_REFRESH, TGM_REFRESH, Held<OnRefresh>},
+    {TGM_SETCURSOR, TGM_SETCURSOR, Held<OnSetCursor>}, {TGM_GETCURSOR, TGM_GETCURSOR, Held<OnGetCursor>},
     {TGM_DRAW, TGM_DRAW, Held<OnDraw>},
 };
 const winskel::WindowClass kBioGraph = winskel::WithRows(

@@ -300,14 +300,10 @@ LRESULT OnGetMetafile(HWND w, AUTOSTAGEINFO& info, MeasResults& m, WPARAM wp, LP
 }
 
 const winskel::Row kRows[] = {
-    {WM_MOUSEMOVE, WM_MOUSEMOVE, winskel::Ignore},
-    {MWM_RESERVED, MWM_RESERVED, winskel::Ignore},
-    {MWM_SETOWNER, MWM_SETOWNER, ViewOnSetOwner},
-    {MWM_SETINFO, MWM_SETINFO, OnSetInfo},
-    {WM_SIZE, WM_SIZE, Held<OnSize>},
-    {WM_RBUTTONDOWN, WM_RBUTTONDOWN, Held<OnPopup>},
-    {WM_COMMAND, WM_COMMAND, Held<OnCommand>},
-    {MWM_REFRESH, MWM_REFRESH, Held<OnRefresh>},
+    {WM_MOUSEMOVE, WM_MOUSEMOVE, winskel::Ignore}, {MWM_RESERVED, MWM_RESERVED, winskel::Ignore},
+    {MWM_SETOWNER, MWM_SETOWNER, ViewOnSetOwner}, {MWM_SETINFO, MWM_SETINFO, OnSetInfo},
+    {WM_SIZE, WM_SIZE, Held<OnSize>}, {WM_RBUTTONDOWN, WM_RBUTTONDOWN, Held<OnPopup>},
+    {WM_COMMAND, WM_COMMAND, Held<OnCommand>}, {MWM_REFRESH, MWM_REFRESH, Held<OnRefresh>},
     {MWM_GETMETAFILE, MWM_GETMETAFILE, Held<OnGetMetafile>},
 };
 const winskel::WindowClass kMeasWnd = winskel::WithRows(

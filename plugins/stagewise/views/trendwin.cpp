@@ -349,16 +349,11 @@ LRESULT OnSetCursor(HWND, AUTOSTAGEINFO& info, WPARAM, LPARAM lp) {
 LRESULT OnGetCursor(HWND, AUTOSTAGEINFO& info, WPARAM, LPARAM) { return info.trendPosition; }
 
 const winskel::Row kRows[] = {
-    {WM_PAINT, WM_PAINT, OnPaint},
-    {WM_INITMENUPOPUP, WM_INITMENUPOPUP, winskel::Ignore},
-    {TGM_SETOWNER, TGM_SETOWNER, ViewOnSetOwner},
-    {TGM_SETINFO, TGM_SETINFO, OnSetInfo},
-    {WM_COMMAND, WM_COMMAND, Held<OnCommand>},
-    {WM_HSCROLL, WM_HSCROLL, Held<OnScroll>},
-    {WM_RBUTTONDOWN, WM_RBUTTONDOWN, Held<OnPopup>},
-    {TGM_REFRESH, TGM_REFRESH, Held<OnRefresh>},
-    {TGM_SETCURSOR, TGM_SETCURSOR, Held<OnSetCursor>},
-    {TGM_GETCURSOR, TGM_GETCURSOR, Held<OnGetCursor>},
+    {WM_PAINT, WM_PAINT, OnPaint}, {WM_INITMENUPOPUP, WM_INITMENUPOPUP, winskel::Ignore},
+    {TGM_SETOWNER, TGM_SETOWNER, ViewOnSetOwner}, {TGM_SETINFO, TGM_SETINFO, OnSetInfo},
+    {WM_COMMAND, WM_COMMAND, Held<OnCommand>}, {WM_HSCROLL, WM_HSCROLL, Held<OnScroll>},
+    {WM_RBUTTONDOWN, WM_RBUTTONDOWN, Held<OnPopup>}, {TGM_REFRESH, TGM_REFRESH, Held<OnRefresh>},
+    {TGM_SETCURSOR, TGM_SETCURSOR, Held<OnSetCursor>}, {TGM_GETCURSOR, TGM_GETCURSOR, Held<OnGetCursor>},
 };
 // The record behind the window is borrowed: nothing of it is freed with the window.
 const winskel::WindowClass kTrendWnd = winskel::WithRows(

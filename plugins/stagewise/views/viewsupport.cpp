@@ -88,17 +88,7 @@ int TextWidth(HDC dc, const std::string& t) {
   return s.cx;
 }
 
-bool ClipboardPicture(HWND w, HENHMETAFILE mf) {
-  if (!mf) return false;
-  if (!OpenClipboard(w)) {
-    DeleteEnhMetaFile(mf);
-    return false;
-  }
-  EmptyClipboard();
-  if (!SetClipboardData(CF_ENHMETAFILE, mf)) DeleteEnhMetaFile(mf);
-  CloseClipboard();
-  return true;
-}
+bool ClipboardPicture(HWND w, HENHMETAFILE mf) { return winskel::PutOnClipboard(w, CF_ENHMETAFILE, mf); }
 
 bool ClipboardText(HWND w, const std::string& text) {
   HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, text.size() + 1);
@@ -107,14 +97,7 @@ bool ClipboardText(HWND w, const std::string& text) {
     std::memcpy(p, text.data(), text.size());
     GlobalUnlock(g);
   }
-  if (!OpenClipboard(w)) {
-    GlobalFree(g);
-    return false;
-  }
-  EmptyClipboard();
-  if (!SetClipboardData(CF_TEXT, g)) GlobalFree(g);
-  CloseClipboard();
-  return true;
+  return winskel::PutOnClipboard(w, CF_TEXT, g);
 }
 
 }  // namespace stagewise::views

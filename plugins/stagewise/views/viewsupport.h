@@ -67,7 +67,8 @@ LRESULT RecordMetafile(HWND w, int kind, Draw draw) {
   draw(mf);
   return reinterpret_cast<LRESULT>(CloseEnhMetaFile(mf));
 }
-// Puts an enhanced metafile or a text on the clipboard (owner w); false when it is busy.
+// Puts an enhanced metafile or a text on the clipboard (owner w); false when it is busy or
+// refuses it (the picture or the text is freed then).
 bool ClipboardPicture(HWND w, HENHMETAFILE mf);
 bool ClipboardText(HWND w, const std::string& text);
 

@@ -388,15 +388,20 @@ LRESULT OnPopup(HWND w, CompoGraphState& s, WPARAM, LPARAM) {
   return 0;
 }
 
+// The rank lines drawn again over the window, the picture under the old ones restored.
+void RedrawRankLines(HWND w, CompoGraphState& s) {
+  HDC dc = GetDC(w);
+  DrawRankLines(dc, w, s, true);
+  ReleaseDC(w, dc);
+}
+
 LRESULT OnPress(HWND w, CompoGraphState& s, WPARAM, LPARAM lp) {
   if (!s.info) return 0;
   const int code = RankHitTest(s.drawn, s.type, s.rankLines, Area(w, s), static_cast<short>(LOWORD(lp)),
                                static_cast<short>(HIWORD(lp)));
   if (!code) return 0;
   s.drag = code;
-  HDC dc = GetDC(w);
-  DrawRankLines(dc, w, s, true);
-  ReleaseDC(w, dc);
+  RedrawRankLines(w, s);
   SetCapture(w);
   return 0;
 }
@@ -406,9 +411,7 @@ LRESULT OnMove(HWND w, CompoGraphState& s, WPARAM, LPARAM lp) {
   if (!RankDragTo(s.info->cond[s.component], s.type, s.drag, Area(w, s), AxisOf(s), static_cast<short>(LOWORD(lp)),
                   static_cast<short>(HIWORD(lp))))
     return 0;
-  HDC dc = GetDC(w);
-  DrawRankLines(dc, w, s, true);
-  ReleaseDC(w, dc);
+  RedrawRankLines(w, s);
   return 0;
 }
 
@@ -443,18 +446,12 @@ LRESULT OnUpdate(HWND w, CompoGraphState& s, WPARAM wp, LPARAM) {
 LRESULT OnGetMetafile(HWND w, CompoGraphState& s, WPARAM wp, LPARAM) { return Metafile(w, s, LOWORD(wp)); }
 
 const winskel::Row kRows[] = {
-    {WM_SIZE, WM_SIZE, WithState<OnSize>},
-    {WM_SETFONT, WM_SETFONT, WithState<OnSetFont>},
-    {WM_GETFONT, WM_GETFONT, WithState<OnGetFont>},
-    {WM_ERASEBKGND, WM_ERASEBKGND, winskel::AnswerTrue},
-    {WM_COMMAND, WM_COMMAND, winskel::Ignore},
-    {SGM_RESERVED, SGM_RESERVED, winskel::Ignore},
-    {WM_RBUTTONDOWN, WM_RBUTTONDOWN, WithState<OnPopup>},
-    {SGM_SETOWNER, SGM_SETOWNER, WithState<OnSetOwner>},
-    {SGM_SETINFO, SGM_SETINFO, WithState<OnSetInfo>},
-    {SGM_SETITEM, SGM_SETITEM, WithState<OnSetItem>},
-    {SGM_GETITEM, SGM_GETITEM, WithState<OnGetItem>},
-    {SGM_UPDATE, SGM_UPDATE, WithState<OnUpdate>},
+    {WM_SIZE, WM_SIZE, WithState<OnSize>}, {WM_SETFONT, WM_SETFONT, WithState<OnSetFont>},
+    {WM_GETFONT, WM_GETFONT, WithState<OnGetFont>}, {WM_ERASEBKGND, WM_ERASEBKGND, winskel::AnswerTrue},
+    {WM_COMMAND, WM_COMMAND, winskel::Ignore}, {SGM_RESERVED, SGM_RESERVED, winskel::Ignore},
+    {WM_RBUTTONDOWN, WM_RBUTTONDOWN, WithState<OnPopup>}, {SGM_SETOWNER, SGM_SETOWNER, WithState<OnSetOwner>},
+    {SGM_SETINFO, SGM_SETINFO, WithState<OnSetInfo>}, {SGM_SETITEM, SGM_SETITEM, WithState<OnSetItem>},
+    {SGM_GETITEM, SGM_GETITEM, WithState<OnGetItem>}, {SGM_UPDATE, SGM_UPDATE, WithState<OnUpdate>},
     {SGM_GETMETAFILE, SGM_GETMETAFILE, WithState<OnGetMetafile>},
 };
 const winskel::WindowClass kCompoGraph = winskel::WithRows(
