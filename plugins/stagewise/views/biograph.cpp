@@ -6,10 +6,8 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <new>
 
 #include "paneutil.h"
-#include "platform/winskel/guardedproc.h"
 #include "platform/winskel/winskel.h"
 #include "plugins/stagewise/views/trendview.h"
 #include "plugins/stagewise/views/viewmsgs.h"
@@ -30,6 +28,7 @@ struct BioWin {
   DWORD pressTime;
   int16_t drag;
   int32_t column;
+  ~BioWin() { DropPicture(image); }
 };
 
 BioWin* Win(HWND w) { return winskel::StateOf<BioWin>(w); }
@@ -208,11 +207,16 @@ void Metrics(HWND w, BioWin& b) {
   b.LM = b.cw * 8 + 2, b.TM = b.lh * 3 / 2, b.BM = b.lh + 1;
 }
 
-void MoveCursorTo(HWND w, BioWin& b, int32_t t) {
-  b.info->trendPosition = t;
+// The cursor drawn again where the record puts it, the column under the old one restored.
+void RedrawCursor(HWND w, BioWin& b) {
   HDC dc = GetDC(w);
   DrawCursor(w, dc, b, true);
   ReleaseDC(w, dc);
+}
+
+void MoveCursorTo(HWND w, BioWin& b, int32_t t) {
+  b.info->trendPosition = t;
+  RedrawCursor(w, b);
 }
 
 HENHMETAFILE MakeTrendMetafile(HWND w, BioWin& b) {
@@ -292,103 +296,113 @@ void DrawPrint(HWND w, BioWin& b, HDC dc, const RECT* r) {
   (void)w;
 }
 
-LRESULT Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_CREATE) {
-    auto* b = new (std::nothrow) BioWin{};
-    winskel::BindState(w, b);
-    SetWindowLongPtrA(w, kPlaceFont, PaneUtilSharedFont(PANEFONT_HANDLE, 9));
-    SetWindowLongPtrA(w, kPlaceOwner, 0);
-    return 0;
-  }
+// The messages below need the night record held; without it the graph's own messages answer 0
+// and the others the default procedure.
+using HeldBody = LRESULT (*)(HWND w, BioWin& b, WPARAM wp, LPARAM lp);
+template <HeldBody Body>
+LRESULT Held(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   BioWin* b = Win(w);
-  if (msg == WM_DESTROY) {
-    if (b) DropPicture(b->image), winskel::BindState(w, nullptr), delete b;
-    return 0;
-  }
-  switch (msg) {
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-      winskel::PaintOrPrint(w, msg, wp, [w](HDC dc) { Paint(w, dc); });
-      return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_SETFONT: SetWindowLongPtrA(w, kPlaceFont, static_cast<LONG_PTR>(wp)); return 0;
-    case WM_GETFONT: return GetWindowLongPtrA(w, kPlaceFont);
-    case WM_ENABLE: InvalidateRect(w, nullptr, FALSE); return 0;
-    case WM_KILLFOCUS: return 0;
-    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
-    case TGM_SETOWNER: return ChildOnSetOwner(w, wp, lp);
-  }
   if (!b) return DefWindowProcA(w, msg, wp, lp);
-  switch (msg) {
-    case WM_SIZE:
-      Metrics(w, *b);
-      Refresh(w, *b);
-      return 0;
-    case TGM_SETINFO:
-      b->info = reinterpret_cast<AUTOSTAGEINFO*>(lp);
-      b->index = static_cast<int32_t>(wp);
-      Metrics(w, *b);
-      return 1;
-  }
   StageInfoLock lock(b->info);
-  if (!lock) return msg == TGM_GETCURSOR ? 0 : (msg >= WM_USER ? 0 : DefWindowProcA(w, msg, wp, lp));
-  switch (msg) {
-    case WM_HSCROLL:  // the graph has no scroll bar of its own: only a tracked box would move
-      if (LOWORD(wp) == SB_THUMBTRACK) SetScrollPos(w, SB_HORZ, HIWORD(wp), TRUE);
-      return 0;
-    case WM_LBUTTONDOWN: {
-      b->pressTime = GetTickCount();
-      const RECT r = GraphRect(w);
-      const int x = static_cast<short>(LOWORD(lp)), y = static_cast<short>(HIWORD(lp));
-      b->drag = HitTrendCursor(Axes(w, *b), r.top, r.bottom, b->TM, b->BM, b->column, x, y) ? 1 : 0;
-      if (b->drag) {
-        HDC dc = GetDC(w);
-        DrawCursor(w, dc, *b, true);
-        ReleaseDC(w, dc);
-        SetCapture(w);
-      }
-      return 0;
-    }
-    case WM_MOUSEMOVE:
-      if (b->drag == 1) {
-        const int32_t t = TrendXToTime(Axes(w, *b), *b->info, static_cast<short>(LOWORD(lp)));
-        if (t >= 0) MoveCursorTo(w, *b, t);
-      }
-      return 0;
-    case WM_LBUTTONUP:
-      if (b->drag == 0) {
-        if (GetTickCount() - b->pressTime >= 180) {
-          const int32_t t = TrendXToTime(Axes(w, *b), *b->info, static_cast<short>(LOWORD(lp)));
-          if (t >= 0) MoveCursorTo(w, *b, t), NotifyOwner(w, TGN_CURSORSET, true);
-        }
-      } else {
-        ReleaseCapture();
-        NotifyOwner(w, TGN_CURSORSET, true);
-      }
-      b->drag = 0;
-      return 0;
-    case WM_RBUTTONDOWN: Popup(w, *b, lp); return 0;
-    case WM_COMMAND: Command(w, *b, LOWORD(wp)); return 0;
-    case TGM_REFRESH:
-      if (wp <= 1) Refresh(w, *b);
-      return 0;
-    case TGM_SETCURSOR: {
-      b->info->trendPosition = static_cast<int32_t>(lp);
-      HDC dc = GetDC(w);
-      DrawCursor(w, dc, *b, true);
-      ReleaseDC(w, dc);
-      return 0;
-    }
-    case TGM_GETCURSOR: return b->info->trendPosition;
-    case TGM_DRAW: DrawPrint(w, *b, reinterpret_cast<HDC>(wp), reinterpret_cast<const RECT*>(lp)); return 0;
+  if (!lock) return UnheldAnswer(w, msg, wp, lp);
+  return Body(w, *b, wp, lp);
+}
+
+LRESULT OnCreate(HWND w, UINT, WPARAM, LPARAM) {
+  SetWindowLongPtrA(w, kPlaceFont, PaneUtilSharedFont(PANEFONT_HANDLE, 9));
+  SetWindowLongPtrA(w, kPlaceOwner, 0);
+  return 0;
+}
+
+void OnSize(HWND w, int, int) {
+  if (BioWin* b = Win(w)) Metrics(w, *b), Refresh(w, *b);
+}
+
+LRESULT OnSetInfo(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  BioWin* b = Win(w);
+  if (!b) return DefWindowProcA(w, msg, wp, lp);
+  b->info = reinterpret_cast<AUTOSTAGEINFO*>(lp);
+  b->index = static_cast<int32_t>(wp);
+  Metrics(w, *b);
+  return 1;
+}
+
+// The graph has no scroll bar of its own: only a tracked box would move.
+LRESULT OnScroll(HWND w, BioWin&, WPARAM wp, LPARAM) {
+  if (LOWORD(wp) == SB_THUMBTRACK) SetScrollPos(w, SB_HORZ, HIWORD(wp), TRUE);
+  return 0;
+}
+
+LRESULT OnPress(HWND w, BioWin& b, WPARAM, LPARAM lp) {
+  b.pressTime = GetTickCount();
+  const RECT r = GraphRect(w);
+  const int x = static_cast<short>(LOWORD(lp)), y = static_cast<short>(HIWORD(lp));
+  b.drag = HitTrendCursor(Axes(w, b), r.top, r.bottom, b.TM, b.BM, b.column, x, y) ? 1 : 0;
+  if (b.drag) RedrawCursor(w, b), SetCapture(w);
+  return 0;
+}
+
+LRESULT OnMove(HWND w, BioWin& b, WPARAM, LPARAM lp) {
+  if (b.drag == 1) {
+    const int32_t t = TrendXToTime(Axes(w, b), *b.info, static_cast<short>(LOWORD(lp)));
+    if (t >= 0) MoveCursorTo(w, b, t);
   }
-  return DefWindowProcA(w, msg, wp, lp);
+  return 0;
+}
+
+LRESULT OnRelease(HWND w, BioWin& b, WPARAM, LPARAM lp) {
+  if (b.drag == 0) {
+    if (GetTickCount() - b.pressTime >= 180) {
+      const int32_t t = TrendXToTime(Axes(w, b), *b.info, static_cast<short>(LOWORD(lp)));
+      if (t >= 0) MoveCursorTo(w, b, t), NotifyOwner(w, TGN_CURSORSET, true);
+    }
+  } else {
+    ReleaseCapture();
+    NotifyOwner(w, TGN_CURSORSET, true);
+  }
+  b.drag = 0;
+  return 0;
+}
+
+LRESULT OnPopup(HWND w, BioWin& b, WPARAM, LPARAM lp) { return Popup(w, b, lp), 0; }
+LRESULT OnCommand(HWND w, BioWin& b, WPARAM wp, LPARAM) { return Command(w, b, LOWORD(wp)), 0; }
+
+LRESULT OnRefresh(HWND w, BioWin& b, WPARAM wp, LPARAM) {
+  if (wp <= 1) Refresh(w, b);
+  return 0;
+}
+
+LRESULT OnSetCursor(HWND w, BioWin& b, WPARAM, LPARAM lp) { return MoveCursorTo(w, b, static_cast<int32_t>(lp)), 0; }
+
+LRESULT OnGetCursor(HWND, BioWin& b, WPARAM, LPARAM) { return b.info->trendPosition; }
+
+LRESULT OnDraw(HWND w, BioWin& b, WPARAM wp, LPARAM lp) {
+  DrawPrint(w, b, reinterpret_cast<HDC>(wp), reinterpret_cast<const RECT*>(lp));
+  return 0;
+}
+
+const winskel::Row kRows[] = {
+    {WM_ERASEBKGND, WM_ERASEBKGND, winskel::AnswerTrue}, {TGM_SETOWNER, TGM_SETOWNER, ViewOnSetOwner},
+    {TGM_SETINFO, TGM_SETINFO, OnSetInfo}, {WM_HSCROLL, WM_HSCROLL, Held<OnScroll>},
+    {WM_LBUTTONDOWN, WM_LBUTTONDOWN, Held<OnPress>}, {WM_MOUSEMOVE, WM_MOUSEMOVE, Held<OnMove>},
+    {WM_LBUTTONUP, WM_LBUTTONUP, Held<OnRelease>}, {WM_RBUTTONDOWN, WM_RBUTTONDOWN, Held<OnPopup>},
+    {WM_COMMAND, WM_COMMAND, Held<OnCommand>}, {TGM_REFRESH, TGM_REFRESH, Held<OnRefresh>},
+    {TGM_SETCURSOR, TGM_SETCURSOR, Held<OnSetCursor>}, {TGM_GETCURSOR, TGM_GETCURSOR, Held<OnGetCursor>},
+    {TGM_DRAW, TGM_DRAW, Held<OnDraw>},
+};
+const winskel::WindowClass kBioGraph = winskel::WithRows(
+    kRows, {.state = winskel::OwnedState<BioWin>(), .fontPlace = kPlaceFont, .redrawOnEnable = true,
+            .dlgCode = DLGC_WANTALLKEYS, .paint = Paint, .onSize = OnSize, .onCreate = OnCreate,
+            .onKillFocus = winskel::Ignore});
+
+LRESULT CALLBACK BioGraphProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  return winskel::Dispatch(kBioGraph, w, msg, wp, lp);
 }
 
 }  // namespace
 
 void RegisterBioGraph(HINSTANCE module) {
-  RegisterView(module, kBioGraphClass, 0x400B, kViewExtra, LTGRAY_BRUSH, winskel::GuardedProc<Proc>);
+  RegisterView(module, kBioGraphClass, 0x400B, kViewExtra, LTGRAY_BRUSH, BioGraphProc);
 }
 
 void UnregisterBioGraph(HINSTANCE module) { UnregisterClassA(kBioGraphClass, module); }

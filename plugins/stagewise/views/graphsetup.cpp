@@ -12,7 +12,6 @@
 #include "paneutil.h"
 #include "platform/textfmt.h"
 #include "platform/winskel/dialogskel.h"
-#include "platform/winskel/guardedproc.h"
 #include "platform/winskel/winskel.h"
 #include "plugins/stagewise/views/graphtable.h"
 #include "plugins/stagewise/views/viewmsgs.h"
@@ -247,98 +246,111 @@ void Scroll(HWND w, TableWin& t, WPARAM wp) {
   }
 }
 
-LRESULT Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_CREATE) {
-    winskel::BindState(w, new (std::nothrow) TableWin{});
-    SetWindowLongPtrA(w, kPlaceOwner, reinterpret_cast<LONG_PTR>(GetParent(w)));
-    DefWindowProcA(w, msg, wp, lp);
-    return 0;
-  }
-  TableWin* t = Win(w);
-  switch (msg) {
-    case WM_DESTROY:
-      if (t) winskel::BindState(w, nullptr), delete t;
-      return DefWindowProcA(w, msg, wp, lp);
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-      winskel::PaintOrPrint(w, msg, wp, [w](HDC dc) { Paint(w, dc); });
-      return 0;
-    case WM_ENABLE: InvalidateRect(w, nullptr, FALSE); return 0;
-    case WM_SETFONT: SetWindowLongPtrA(w, kPlaceFont, static_cast<LONG_PTR>(wp)); return 0;
-    case WM_GETFONT: return GetWindowLongPtrA(w, kPlaceFont);
-    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
-    case WM_KEYDOWN:
-    case WM_EXITMENULOOP: return 0;
-    case GTM_SETOWNER: return ChildOnSetOwner(w, wp, lp);
-  }
-  if (!t) return DefWindowProcA(w, msg, wp, lp);
-  if (msg == GTM_SETINFO) {
-    t->info = reinterpret_cast<AUTOSTAGEINFO*>(lp);
-    if (!t->edit)
-      t->edit = CreateWindowExA(0, "EDIT", "", 0x40800080, 0, 0, 10, 10, w,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTitleEditId)), StageViewsModule(), nullptr);
-    return 0;
-  }
-  StageInfoLock lock(t->info);
-  if (!lock) return msg >= WM_USER || msg == WM_COMMAND ? 0 : DefWindowProcA(w, msg, wp, lp);
-  const int x = static_cast<short>(LOWORD(lp)), y = static_cast<short>(HIWORD(lp));
-  int32_t row = 0, column = 0;
-  switch (msg) {
-    case WM_SIZE: {
-      Measure(w, *t);
-      RECT rc;
-      GetClientRect(w, &rc);
-      if (t->rowH > 0 && GraphTableRowLimit(*t->info) <= (rc.bottom - 2 * BorderWidth(w)) / t->rowH) t->top = 0;
-      Refresh(w, *t, 0);
-      return 0;
-    }
-    case GTM_REFRESH: Refresh(w, *t, wp); return 0;
-    case WM_VSCROLL: Scroll(w, *t, wp); return 0;
-    case WM_LBUTTONDOWN:
-      SetFocus(w);
-      if (Hit(w, *t, x, y, &row, &column)) {
-        t->drag = 1;
-        SetCapture(w);
-        Select(w, *t, column, row, row);
-      } else {
-        Select(w, *t, 0, 0, 0);
-      }
-      return 0;
-    case WM_MOUSEMOVE:
-      if (t->drag && Hit(w, *t, x, y, &row, &column)) Select(w, *t, column, t->first, row);
-      return 0;
-    case WM_LBUTTONUP: {
-      ReleaseCapture();
-      const int32_t anchor = t->first;
-      if (t->drag && Hit(w, *t, x, y, &row, &column)) Select(w, *t, column, std::min(anchor, row), std::max(anchor, row));
-      t->drag = 0;
-      return 0;
-    }
-    case WM_LBUTTONDBLCLK:
-      if (Hit(w, *t, x, y, &row, &column) && column == GT_TITLE) {
-        Select(w, *t, column, row, row);
-        StartEdit(w, *t);
-      }
-      return 0;
-    case WM_RBUTTONUP:
-      if (Hit(w, *t, x, y, &row, &column) && (column != t->column || row < t->first || row > t->last))
-        Select(w, *t, column, row, row);
-      if (t->editable && t->column >= 1 && t->first >= 1) Menu(w, *t);
-      else MessageBeep(0xFFFFFFFF);
-      return 0;
-    case WM_COMMAND: {
-      const int id = LOWORD(wp);
-      if (id == kTitleEditId) {
-        if (HIWORD(wp) == 10) EndEdit(w, *t, true);
-        else if (HIWORD(wp) == 11 || HIWORD(wp) == 12) EndEdit(w, *t, false);
-      } else if (GraphTableApply(*t->info, t->column, t->first, t->last, id)) {
-        InvalidateRect(w, nullptr, FALSE);
-      }
-      return 0;
-    }
-  }
-  return DefWindowProcA(w, msg, wp, lp);
+LRESULT OnCreate(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  SetWindowLongPtrA(w, kPlaceOwner, reinterpret_cast<LONG_PTR>(GetParent(w)));
+  DefWindowProcA(w, msg, wp, lp);
+  return 0;
 }
+
+LRESULT OnSetInfo(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  TableWin* t = Win(w);
+  if (!t) return DefWindowProcA(w, msg, wp, lp);
+  t->info = reinterpret_cast<AUTOSTAGEINFO*>(lp);
+  if (!t->edit)
+    t->edit = CreateWindowExA(0, "EDIT", "", 0x40800080, 0, 0, 10, 10, w,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTitleEditId)), StageViewsModule(), nullptr);
+  return 0;
+}
+
+// The messages below need the record held; without it the table's own messages and WM_COMMAND
+// answer 0, the others the default procedure. x and y: the pointer position in lParam.
+using HeldBody = LRESULT (*)(HWND w, TableWin& t, WPARAM wp, int x, int y);
+template <HeldBody Body>
+LRESULT Held(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  TableWin* t = Win(w);
+  if (!t) return DefWindowProcA(w, msg, wp, lp);
+  StageInfoLock lock(t->info);
+  if (!lock) return UnheldAnswer(w, msg, wp, lp, {WM_COMMAND});
+  return Body(w, *t, wp, static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp)));
+}
+
+LRESULT OnSize(HWND w, TableWin& t, WPARAM, int, int) {
+  Measure(w, t);
+  RECT rc;
+  GetClientRect(w, &rc);
+  if (t.rowH > 0 && GraphTableRowLimit(*t.info) <= (rc.bottom - 2 * BorderWidth(w)) / t.rowH) t.top = 0;
+  Refresh(w, t, 0);
+  return 0;
+}
+LRESULT OnRefresh(HWND w, TableWin& t, WPARAM wp, int, int) { return Refresh(w, t, wp), 0; }
+LRESULT OnScroll(HWND w, TableWin& t, WPARAM wp, int, int) { return Scroll(w, t, wp), 0; }
+
+LRESULT OnPress(HWND w, TableWin& t, WPARAM, int x, int y) {
+  SetFocus(w);
+  int32_t row = 0, column = 0;
+  if (Hit(w, t, x, y, &row, &column)) {
+    t.drag = 1;
+    SetCapture(w);
+    Select(w, t, column, row, row);
+  } else {
+    Select(w, t, 0, 0, 0);
+  }
+  return 0;
+}
+LRESULT OnMove(HWND w, TableWin& t, WPARAM, int x, int y) {
+  int32_t row = 0, column = 0;
+  if (t.drag && Hit(w, t, x, y, &row, &column)) Select(w, t, column, t.first, row);
+  return 0;
+}
+LRESULT OnRelease(HWND w, TableWin& t, WPARAM, int x, int y) {
+  ReleaseCapture();
+  int32_t row = 0, column = 0;
+  const int32_t anchor = t.first;
+  if (t.drag && Hit(w, t, x, y, &row, &column)) Select(w, t, column, std::min(anchor, row), std::max(anchor, row));
+  t.drag = 0;
+  return 0;
+}
+LRESULT OnDoubleClick(HWND w, TableWin& t, WPARAM, int x, int y) {
+  int32_t row = 0, column = 0;
+  if (Hit(w, t, x, y, &row, &column) && column == GT_TITLE) {
+    Select(w, t, column, row, row);
+    StartEdit(w, t);
+  }
+  return 0;
+}
+LRESULT OnMenu(HWND w, TableWin& t, WPARAM, int x, int y) {
+  int32_t row = 0, column = 0;
+  if (Hit(w, t, x, y, &row, &column) && (column != t.column || row < t.first || row > t.last))
+    Select(w, t, column, row, row);
+  if (t.editable && t.column >= 1 && t.first >= 1) Menu(w, t);
+  else MessageBeep(0xFFFFFFFF);
+  return 0;
+}
+LRESULT OnCommand(HWND w, TableWin& t, WPARAM wp, int, int) {
+  const int id = LOWORD(wp);
+  if (id == kTitleEditId) {
+    if (HIWORD(wp) == 10) EndEdit(w, t, true);
+    else if (HIWORD(wp) == 11 || HIWORD(wp) == 12) EndEdit(w, t, false);
+  } else if (GraphTableApply(*t.info, t.column, t.first, t.last, id)) {
+    InvalidateRect(w, nullptr, FALSE);
+  }
+  return 0;
+}
+
+const winskel::Row kRows[] = {
+    {WM_KEYDOWN, WM_KEYDOWN, winskel::Ignore}, {WM_EXITMENULOOP, WM_EXITMENULOOP, winskel::Ignore},
+    {GTM_SETOWNER, GTM_SETOWNER, ViewOnSetOwner}, {GTM_SETINFO, GTM_SETINFO, OnSetInfo},
+    {WM_SIZE, WM_SIZE, Held<OnSize>}, {GTM_REFRESH, GTM_REFRESH, Held<OnRefresh>},
+    {WM_VSCROLL, WM_VSCROLL, Held<OnScroll>}, {WM_LBUTTONDOWN, WM_LBUTTONDOWN, Held<OnPress>},
+    {WM_MOUSEMOVE, WM_MOUSEMOVE, Held<OnMove>}, {WM_LBUTTONUP, WM_LBUTTONUP, Held<OnRelease>},
+    {WM_LBUTTONDBLCLK, WM_LBUTTONDBLCLK, Held<OnDoubleClick>}, {WM_RBUTTONUP, WM_RBUTTONUP, Held<OnMenu>},
+    {WM_COMMAND, WM_COMMAND, Held<OnCommand>},
+};
+const winskel::WindowClass kTable = winskel::WithRows(
+    kRows, {.state = winskel::OwnedState<TableWin>(), .fontPlace = kPlaceFont, .redrawOnEnable = true,
+            .dlgCode = DLGC_WANTALLKEYS, .paint = Paint, .onCreate = OnCreate});
+
+LRESULT CALLBACK TableProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kTable, w, msg, wp, lp); }
 
 // ---- the dialog ---------------------------------------------------------------------------
 
@@ -404,7 +416,7 @@ void RegisterGraphTable(HINSTANCE module) {
   winskel::RegisterWindowClass(module,
                                winskel::ClassSpec{kGraphTableClass, 0xAB, kViewExtra, IDC_ARROW,
                                                   reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1))},
-                               winskel::GuardedProc<Proc>);
+                               TableProc);
 }
 
 void UnregisterGraphTable(HINSTANCE module) { UnregisterClassA(kGraphTableClass, module); }

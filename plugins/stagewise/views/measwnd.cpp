@@ -6,11 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 #include "paneutil.h"
 #include "platform/textfmt.h"
-#include "platform/winskel/guardedproc.h"
 #include "platform/winskel/winskel.h"
 #include "plugins/stagewise/views/slowwave.h"
 #include "plugins/stagewise/views/viewmsgs.h"
@@ -37,6 +35,7 @@ struct MeasResults {
   float percent = 0;
   HBITMAP picture = nullptr;
   int32_t rate = 0, sensitivity = 0, calEU = 0, calVU = 0;
+  ~MeasResults() { DropPicture(picture); }
 };
 
 AUTOSTAGEINFO* InfoOf(HWND w) { return winskel::StateOf<AUTOSTAGEINFO>(w); }
@@ -256,49 +255,63 @@ void Command(HWND w, AUTOSTAGEINFO& info, MeasResults& m, int id) {
   }
 }
 
-LRESULT Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_CREATE:
-      winskel::BindState(w, nullptr);
-      winskel::BindState(w, new (std::nothrow) MeasResults{}, kPlaceMeas);
-      SetWindowLongPtrA(w, kPlaceFont, PaneUtilSharedFont(PANEFONT_HANDLE, 0));
-      SetWindowLongPtrA(w, kPlaceOwner, 0);
-      return 0;
-    case WM_DESTROY: {
-      MeasResults* m = ResultsOf(w);
-      if (m) DropPicture(m->picture), delete m, winskel::BindState(w, nullptr, kPlaceMeas);
-      StageInfoLock lock(InfoOf(w));
-      if (lock && lock->measWindow == w) lock->measWindow = nullptr;
-      return 0;
-    }
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-      winskel::PaintOrPrint(w, msg, wp, [w](HDC dc) { Paint(w, dc); });
-      return 0;
-    case WM_SETFONT: SetWindowLongPtrA(w, kPlaceFont, static_cast<LONG_PTR>(wp)); return 0;
-    case WM_GETFONT: return GetWindowLongPtrA(w, kPlaceFont);
-    case WM_ENABLE: InvalidateRect(w, nullptr, FALSE); return 0;
-    case WM_KILLFOCUS:
-    case WM_MOUSEMOVE:
-    case MWM_RESERVED: return 0;
-    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
-    case WM_LBUTTONDOWN: SetFocus(w); return 0;
-    case WM_LBUTTONUP: ReleaseCapture(); return 0;
-    case MWM_SETOWNER: return ChildOnSetOwner(w, wp, lp);
-    case MWM_SETINFO: winskel::BindState(w, reinterpret_cast<AUTOSTAGEINFO*>(lp)); return 1;
-  }
+LRESULT OnCreate(HWND w, UINT, WPARAM, LPARAM) {
+  winskel::BindState(w, nullptr);
+  SetWindowLongPtrA(w, kPlaceFont, PaneUtilSharedFont(PANEFONT_HANDLE, 0));
+  SetWindowLongPtrA(w, kPlaceOwner, 0);
+  return 0;
+}
+
+// The record forgets the window; the results go with the window (the skeleton frees them).
+LRESULT OnDestroy(HWND w, UINT, WPARAM, LPARAM) {
+  StageInfoLock lock(InfoOf(w));
+  if (lock && lock->measWindow == w) lock->measWindow = nullptr;
+  return 0;
+}
+
+LRESULT OnPress(HWND w, UINT, WPARAM, LPARAM) { return SetFocus(w), 0; }
+LRESULT OnRelease(HWND, UINT, WPARAM, LPARAM) { return ReleaseCapture(), 0; }
+LRESULT OnSetInfo(HWND w, UINT, WPARAM, LPARAM lp) {
+  winskel::BindState(w, reinterpret_cast<AUTOSTAGEINFO*>(lp));
+  return 1;
+}
+
+// The messages below need the record held and the results made; without them the window's own
+// messages, WM_COMMAND and WM_SIZE answer 0, the others the default procedure.
+using HeldBody = LRESULT (*)(HWND w, AUTOSTAGEINFO& info, MeasResults& m, WPARAM wp, LPARAM lp);
+template <HeldBody Body>
+LRESULT Held(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   MeasResults* m = ResultsOf(w);
   StageInfoLock lock(InfoOf(w));
-  if (!lock || !m) return msg >= WM_USER || msg == WM_COMMAND || msg == WM_SIZE ? 0 : DefWindowProcA(w, msg, wp, lp);
-  switch (msg) {
-    case WM_SIZE: Refresh(w, *lock, *m, 0); return 0;
-    case WM_RBUTTONDOWN: Popup(w, *lock, lp); return 0;
-    case WM_COMMAND: Command(w, *lock, *m, LOWORD(wp)); return 0;
-    case MWM_REFRESH: Refresh(w, *lock, *m, wp); return 0;
-    case MWM_GETMETAFILE: return Metafile(w, *lock, *m, wp);
-  }
-  return DefWindowProcA(w, msg, wp, lp);
+  if (!lock || !m) return UnheldAnswer(w, msg, wp, lp, {WM_COMMAND, WM_SIZE});
+  return Body(w, *lock, *m, wp, lp);
 }
+
+LRESULT OnSize(HWND w, AUTOSTAGEINFO& info, MeasResults& m, WPARAM, LPARAM) { return Refresh(w, info, m, 0), 0; }
+LRESULT OnPopup(HWND w, AUTOSTAGEINFO& info, MeasResults&, WPARAM, LPARAM lp) { return Popup(w, info, lp), 0; }
+LRESULT OnCommand(HWND w, AUTOSTAGEINFO& info, MeasResults& m, WPARAM wp, LPARAM) {
+  return Command(w, info, m, LOWORD(wp)), 0;
+}
+LRESULT OnRefresh(HWND w, AUTOSTAGEINFO& info, MeasResults& m, WPARAM wp, LPARAM) {
+  return Refresh(w, info, m, wp), 0;
+}
+LRESULT OnGetMetafile(HWND w, AUTOSTAGEINFO& info, MeasResults& m, WPARAM wp, LPARAM) {
+  return Metafile(w, info, m, wp);
+}
+
+const winskel::Row kRows[] = {
+    {WM_MOUSEMOVE, WM_MOUSEMOVE, winskel::Ignore}, {MWM_RESERVED, MWM_RESERVED, winskel::Ignore},
+    {MWM_SETOWNER, MWM_SETOWNER, ViewOnSetOwner}, {MWM_SETINFO, MWM_SETINFO, OnSetInfo},
+    {WM_SIZE, WM_SIZE, Held<OnSize>}, {WM_RBUTTONDOWN, WM_RBUTTONDOWN, Held<OnPopup>},
+    {WM_COMMAND, WM_COMMAND, Held<OnCommand>}, {MWM_REFRESH, MWM_REFRESH, Held<OnRefresh>},
+    {MWM_GETMETAFILE, MWM_GETMETAFILE, Held<OnGetMetafile>},
+};
+const winskel::WindowClass kMeasWnd = winskel::WithRows(
+    kRows, {.statePlace = kPlaceMeas, .state = winskel::OwnedState<MeasResults>(), .fontPlace = kPlaceFont,
+            .redrawOnEnable = true, .dlgCode = DLGC_WANTALLKEYS, .paint = Paint, .onCreate = OnCreate,
+            .onDestroy = OnDestroy, .onPress = OnPress, .onRelease = OnRelease, .onKillFocus = winskel::Ignore});
+
+LRESULT CALLBACK MeasWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kMeasWnd, w, msg, wp, lp); }
 
 // Over the lower WndHeight percent of the monitor window (where the viewer gave one).
 void Place(HWND w, const AUTOSTAGEINFO& info) {
@@ -312,7 +325,7 @@ void Place(HWND w, const AUTOSTAGEINFO& info) {
 }  // namespace
 
 void RegisterMeasWnd(HINSTANCE module) {
-  RegisterView(module, kMeasWndClass, 0xAB, kMeasExtra, WHITE_BRUSH, winskel::GuardedProc<Proc>);
+  RegisterView(module, kMeasWndClass, 0xAB, kMeasExtra, WHITE_BRUSH, MeasWndProc);
 }
 
 void UnregisterMeasWnd(HINSTANCE module) { UnregisterClassA(kMeasWndClass, module); }

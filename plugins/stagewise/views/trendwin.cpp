@@ -11,7 +11,6 @@
 
 #include "paneutil.h"
 #include "plugin.h"
-#include "platform/winskel/guardedproc.h"
 #include "platform/winskel/winskel.h"
 #include "plugins/stagewise/views/reportprint.h"
 #include "plugins/stagewise/views/trendview.h"
@@ -289,63 +288,79 @@ void Destroy(HWND w) {
   for (AUTOSTAGETREND& t : info->trend) t.Window = nullptr;  // the children go with the window
 }
 
-LRESULT Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_CREATE:
-      winskel::BindState(w, nullptr);
-      SetWindowLongPtrA(w, kPlaceOwner, 0);
-      SetWindowLongPtrA(w, kPlaceFont, PaneUtilSharedFont(PANEFONT_HANDLE, 0));
-      CreateWindowExA(0, "SCROLLBAR", "", 0x50000000 | SBS_HORZ, 2, 12, 20, 20, w,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTrendScrollId)), StageViewsModule(), nullptr);
-      return 0;
-    case WM_PAINT: PaintWindowBorder(w); return 0;
-    case WM_DESTROY: Destroy(w); return 0;
-    case WM_SETFONT: SetWindowLongPtrA(w, kPlaceFont, static_cast<LONG_PTR>(wp)); return 0;
-    case WM_GETFONT: return GetWindowLongPtrA(w, kPlaceFont);
-    case WM_ENABLE: InvalidateRect(w, nullptr, FALSE); return 0;
-    case WM_KILLFOCUS:
-    case WM_INITMENUPOPUP: return 0;
-    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
-    case TGM_SETOWNER: return ChildOnSetOwner(w, wp, lp);
-  }
-  AUTOSTAGEINFO* info = InfoOf(w);
-  if (msg == TGM_SETINFO) {
-    winskel::BindState(w, reinterpret_cast<AUTOSTAGEINFO*>(lp));
-    StageInfoLock lock(reinterpret_cast<AUTOSTAGEINFO*>(lp));
-    if (lock && lock->language == 1) {
-      if (HMENU jp = LoadMenuA(StageViewsModule(), MAKEINTRESOURCEA(IDR_TRENDMENU_JP))) {
-        HMENU old = GetMenu(w);
-        SetMenu(w, jp);
-        if (old) DestroyMenu(old);
-      }
-    }
-    if (lock) CreateTrendGraphs(w, *lock);
-    return 1;
-  }
-  if (msg == WM_SIZE) {
-    Layout(w, info, LOWORD(lp), HIWORD(lp));
-    SendMessageA(w, TGM_REFRESH, 0, 0);
-    return 0;
-  }
-  StageInfoLock lock(info);
-  if (!lock) return msg >= WM_USER || msg == WM_COMMAND || msg == WM_HSCROLL ? 0 : DefWindowProcA(w, msg, wp, lp);
-  switch (msg) {
-    case WM_COMMAND: Command(w, *lock, wp, lp); return 0;
-    case WM_HSCROLL:
-      if (reinterpret_cast<HWND>(lp) == Bar(w)) Scroll(w, *lock, wp);
-      return 0;
-    case WM_RBUTTONDOWN: EmptyPopup(w, lp); return 0;
-    case TGM_REFRESH:
-      if (wp <= 1) RefreshAll(w, *lock);
-      return 0;
-    case TGM_SETCURSOR:
-      lock->trendPosition = static_cast<int32_t>(lp);
-      ShareCursor(*lock);
-      return 0;
-    case TGM_GETCURSOR: return lock->trendPosition;
-  }
-  return DefWindowProcA(w, msg, wp, lp);
+LRESULT OnCreate(HWND w, UINT, WPARAM, LPARAM) {
+  winskel::BindState(w, nullptr);
+  SetWindowLongPtrA(w, kPlaceOwner, 0);
+  SetWindowLongPtrA(w, kPlaceFont, PaneUtilSharedFont(PANEFONT_HANDLE, 0));
+  CreateWindowExA(0, "SCROLLBAR", "", 0x50000000 | SBS_HORZ, 2, 12, 20, 20, w,
+                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTrendScrollId)), StageViewsModule(), nullptr);
+  return 0;
 }
+
+LRESULT OnDestroy(HWND w, UINT, WPARAM, LPARAM) { return Destroy(w), 0; }
+
+// The screen shows the border alone; the graphs are children.
+LRESULT OnPaint(HWND w, UINT, WPARAM, LPARAM) { return PaintWindowBorder(w), 0; }
+
+LRESULT OnSetInfo(HWND w, UINT, WPARAM, LPARAM lp) {
+  winskel::BindState(w, reinterpret_cast<AUTOSTAGEINFO*>(lp));
+  StageInfoLock lock(reinterpret_cast<AUTOSTAGEINFO*>(lp));
+  if (lock && lock->language == 1) {
+    if (HMENU jp = LoadMenuA(StageViewsModule(), MAKEINTRESOURCEA(IDR_TRENDMENU_JP))) {
+      HMENU old = GetMenu(w);
+      SetMenu(w, jp);
+      if (old) DestroyMenu(old);
+    }
+  }
+  if (lock) CreateTrendGraphs(w, *lock);
+  return 1;
+}
+
+void OnSize(HWND w, int cx, int cy) {
+  Layout(w, InfoOf(w), cx, cy);
+  SendMessageA(w, TGM_REFRESH, 0, 0);
+}
+
+// The messages below need the record held; without it the window's own messages, WM_COMMAND
+// and WM_HSCROLL answer 0, the others the default procedure.
+using HeldBody = LRESULT (*)(HWND w, AUTOSTAGEINFO& info, WPARAM wp, LPARAM lp);
+template <HeldBody Body>
+LRESULT Held(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  StageInfoLock lock(InfoOf(w));
+  if (!lock) return UnheldAnswer(w, msg, wp, lp, {WM_COMMAND, WM_HSCROLL});
+  return Body(w, *lock, wp, lp);
+}
+
+LRESULT OnCommand(HWND w, AUTOSTAGEINFO& info, WPARAM wp, LPARAM lp) { return Command(w, info, wp, lp), 0; }
+LRESULT OnScroll(HWND w, AUTOSTAGEINFO& info, WPARAM wp, LPARAM lp) {
+  if (reinterpret_cast<HWND>(lp) == Bar(w)) Scroll(w, info, wp);
+  return 0;
+}
+LRESULT OnPopup(HWND w, AUTOSTAGEINFO&, WPARAM, LPARAM lp) { return EmptyPopup(w, lp), 0; }
+LRESULT OnRefresh(HWND w, AUTOSTAGEINFO& info, WPARAM wp, LPARAM) {
+  if (wp <= 1) RefreshAll(w, info);
+  return 0;
+}
+LRESULT OnSetCursor(HWND, AUTOSTAGEINFO& info, WPARAM, LPARAM lp) {
+  info.trendPosition = static_cast<int32_t>(lp);
+  ShareCursor(info);
+  return 0;
+}
+LRESULT OnGetCursor(HWND, AUTOSTAGEINFO& info, WPARAM, LPARAM) { return info.trendPosition; }
+
+const winskel::Row kRows[] = {
+    {WM_PAINT, WM_PAINT, OnPaint}, {WM_INITMENUPOPUP, WM_INITMENUPOPUP, winskel::Ignore},
+    {TGM_SETOWNER, TGM_SETOWNER, ViewOnSetOwner}, {TGM_SETINFO, TGM_SETINFO, OnSetInfo},
+    {WM_COMMAND, WM_COMMAND, Held<OnCommand>}, {WM_HSCROLL, WM_HSCROLL, Held<OnScroll>},
+    {WM_RBUTTONDOWN, WM_RBUTTONDOWN, Held<OnPopup>}, {TGM_REFRESH, TGM_REFRESH, Held<OnRefresh>},
+    {TGM_SETCURSOR, TGM_SETCURSOR, Held<OnSetCursor>}, {TGM_GETCURSOR, TGM_GETCURSOR, Held<OnGetCursor>},
+};
+// The record behind the window is borrowed: nothing of it is freed with the window.
+const winskel::WindowClass kTrendWnd = winskel::WithRows(
+    kRows, {.fontPlace = kPlaceFont, .redrawOnEnable = true, .dlgCode = DLGC_WANTALLKEYS, .onSize = OnSize,
+            .onCreate = OnCreate, .onDestroy = OnDestroy, .onKillFocus = winskel::Ignore});
+
+LRESULT CALLBACK TrendWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kTrendWnd, w, msg, wp, lp); }
 
 }  // namespace
 
@@ -357,7 +372,7 @@ void RegisterTrendWindows(HINSTANCE module) {
                                winskel::ClassSpec{kTrendWndClass, 0x400B, kViewExtra, IDC_ARROW,
                                                   static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)), nullptr,
                                                   MAKEINTRESOURCEA(IDR_TRENDMENU_EG)},
-                               winskel::GuardedProc<Proc>);
+                               TrendWndProc);
   RegisterBioGraph(module);
 }
 

@@ -13,6 +13,15 @@ LRESULT ChildOnSetOwner(HWND w, WPARAM wp, LPARAM lp) {
   return 0;
 }
 
+LRESULT ViewOnSetOwner(HWND w, UINT, WPARAM wp, LPARAM lp) { return ChildOnSetOwner(w, wp, lp); }
+
+LRESULT UnheldAnswer(HWND w, UINT msg, WPARAM wp, LPARAM lp, std::initializer_list<UINT> quiet) {
+  if (msg >= WM_USER) return 0;
+  for (UINT q : quiet)
+    if (q == msg) return 0;
+  return DefWindowProcA(w, msg, wp, lp);
+}
+
 HWND OwnerOfView(HWND w) { return reinterpret_cast<HWND>(GetWindowLongPtrA(w, kPlaceOwner)); }
 int IdOfView(HWND w) { return static_cast<int>(GetWindowLongPtrA(w, kPlaceId)); }
 HFONT FontOfView(HWND w) { return reinterpret_cast<HFONT>(GetWindowLongPtrA(w, kPlaceFont)); }
@@ -79,17 +88,7 @@ int TextWidth(HDC dc, const std::string& t) {
   return s.cx;
 }
 
-bool ClipboardPicture(HWND w, HENHMETAFILE mf) {
-  if (!mf) return false;
-  if (!OpenClipboard(w)) {
-    DeleteEnhMetaFile(mf);
-    return false;
-  }
-  EmptyClipboard();
-  if (!SetClipboardData(CF_ENHMETAFILE, mf)) DeleteEnhMetaFile(mf);
-  CloseClipboard();
-  return true;
-}
+bool ClipboardPicture(HWND w, HENHMETAFILE mf) { return winskel::PutOnClipboard(w, CF_ENHMETAFILE, mf); }
 
 bool ClipboardText(HWND w, const std::string& text) {
   HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, text.size() + 1);
@@ -98,14 +97,7 @@ bool ClipboardText(HWND w, const std::string& text) {
     std::memcpy(p, text.data(), text.size());
     GlobalUnlock(g);
   }
-  if (!OpenClipboard(w)) {
-    GlobalFree(g);
-    return false;
-  }
-  EmptyClipboard();
-  if (!SetClipboardData(CF_TEXT, g)) GlobalFree(g);
-  CloseClipboard();
-  return true;
+  return winskel::PutOnClipboard(w, CF_TEXT, g);
 }
 
 }  // namespace stagewise::views

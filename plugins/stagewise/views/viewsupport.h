@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "platform/plugsupport/clientinset.h"
@@ -16,6 +17,12 @@ constexpr int kPlaceState = 0, kPlaceOwner = 8, kPlaceFont = 16, kPlaceId = 24, 
 
 // owner = wParam, control id = LOWORD(lParam).
 LRESULT ChildOnSetOwner(HWND w, WPARAM wp, LPARAM lp);
+// The same as a row of the window skeleton (the SETOWNER message of a view class).
+LRESULT ViewOnSetOwner(HWND w, UINT msg, WPARAM wp, LPARAM lp);
+// What a view answers to a message whose handler needs the night record held when it cannot
+// be held: 0 for the class's own messages (WM_USER on) and for the quiet ones, the default
+// procedure's answer for the others.
+LRESULT UnheldAnswer(HWND w, UINT msg, WPARAM wp, LPARAM lp, std::initializer_list<UINT> quiet = {});
 HWND OwnerOfView(HWND w);
 int IdOfView(HWND w);
 HFONT FontOfView(HWND w);
@@ -60,7 +67,8 @@ LRESULT RecordMetafile(HWND w, int kind, Draw draw) {
   draw(mf);
   return reinterpret_cast<LRESULT>(CloseEnhMetaFile(mf));
 }
-// Puts an enhanced metafile or a text on the clipboard (owner w); false when it is busy.
+// Puts an enhanced metafile or a text on the clipboard (owner w); false when it is busy or
+// refuses it (the picture or the text is freed then).
 bool ClipboardPicture(HWND w, HENHMETAFILE mf);
 bool ClipboardText(HWND w, const std::string& text);
 

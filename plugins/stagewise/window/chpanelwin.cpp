@@ -208,16 +208,55 @@ void DataCopy(HWND d, const AUTOSTAGEINFO& info) {
   else if (info.hostItem145 & 1) plugbase::NotifyHostSendW12(s, kDataCopyShift);
 }
 
-INT_PTR CALLBACK ChannelPanelDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_INITDIALOG:
-      if (HWND notice = GetDlgItem(d, IDC_PANEL_READONLY)) {
-        SendMessageA(notice, WM_SETFONT, static_cast<WPARAM>(PaneUtilSharedFont(PANEFONT_HANDLE, 13)), 0);
-        SendMessageA(notice, CST_SETTEXTCOLOR, 0, RGB(255, 0, 0));
+void InitPanel(HWND d, winskel::NoState&) {
+  if (HWND notice = GetDlgItem(d, IDC_PANEL_READONLY)) {
+    SendMessageA(notice, WM_SETFONT, static_cast<WPARAM>(PaneUtilSharedFont(PANEFONT_HANDLE, 13)), 0);
+    SendMessageA(notice, CST_SETTEXTCOLOR, 0, RGB(255, 0, 0));
+  }
+  CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, 0, 0, d,
+                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPanelScrollBarId)), nullptr, nullptr);
+}
+
+// The focus notifications name the control by its id (the panel's controls have ids of their own).
+INT_PTR PanelCommand(HWND d, winskel::NoState&, int id, int code) {
+  StageInfoLock info = HoldRecord(Stager(d));
+  if (!info) return FALSE;
+  if (code == BN_SETFOCUS || (code == CBN_SETFOCUS && PanelListSlot(id) >= 0)) {
+    ShowFocused(d, GetDlgItem(d, id));
+    return TRUE;
+  }
+  const int32_t slot = PanelListSlot(id);
+  if (slot >= 0) {
+    if (code != CBN_SELCHANGE) return FALSE;
+    char text[kLabelSize] = {};
+    const LRESULT n = SendDlgItemMessageA(d, id, CB_GETCURSEL, 0, 0);
+    if (n < 0 || SendDlgItemMessageA(d, id, CB_GETLBTEXTLEN, n, 0) >= kLabelSize) return TRUE;
+    SendDlgItemMessageA(d, id, CB_GETLBTEXT, n, reinterpret_cast<LPARAM>(text));
+    if (PanelChooseChannel(*info, slot, text)) NotifyParent(d, kPanelChannelsChanged);
+    return TRUE;
+  }
+  if (code != BN_CLICKED) return FALSE;
+  switch (id) {
+    case IDC_PANEL_HELP: ShowStageHelp(Stager(d), d, *info, 0); return TRUE;
+    case IDC_PANEL_DETECTION: PostMessageA(Stager(d), WM_COMMAND, kDetectionSetupCommand, 0); return TRUE;
+    case IDC_PANEL_TREND: GraphSetupDialog(Stager(d), &*info); return TRUE;
+    case IDC_PANEL_COPY: DataCopy(d, *info); return TRUE;
+    case IDC_PANEL_EVENTS: SetStageEvents(d, *info); return TRUE;
+    case IDC_PANEL_EXPORT: ExportEpochParams(d, *info); return TRUE;
+    case IDC_PANEL_IMPORT:
+      // The imported pre-stages become the stages through Determinate.
+      if (StageScoreImportRun(g_panelModule, Stager(d), *info) > 0) {
+        AutoStageUpdateButtons(Stager(d));
+        plugbase::NotifyHostPostW12(Stager(d), OPTN_INFOCHANGED);
+        PostMessageA(Stager(d), WM_COMMAND, kDeterminateId, 0);
       }
-      CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, 0, 0, d,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPanelScrollBarId)), nullptr, nullptr);
       return TRUE;
+  }
+  return FALSE;
+}
+
+INT_PTR PanelMessage(HWND d, winskel::NoState&, UINT msg, WPARAM wp, LPARAM) {
+  switch (msg) {
     case WM_SIZE: UpdateScroll(d); return TRUE;
     case WM_VSCROLL:
       ScrollTo(d, PanelScrollAfter(ScrollState(d), LOWORD(wp), static_cast<int16_t>(HIWORD(wp)), ScrollLine(d)));
@@ -230,45 +269,18 @@ INT_PTR CALLBACK ChannelPanelDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
       if (info) Refresh(d, *info);
       return TRUE;
     }
-    case WM_COMMAND: {
-      StageInfoLock info = HoldRecord(Stager(d));
-      if (!info) return FALSE;
-      const int id = LOWORD(wp), code = HIWORD(wp);
-      if (code == BN_SETFOCUS || (code == CBN_SETFOCUS && PanelListSlot(id) >= 0)) {
-        ShowFocused(d, reinterpret_cast<HWND>(lp));
-        return TRUE;
-      }
-      const int32_t slot = PanelListSlot(id);
-      if (slot >= 0) {
-        if (code != CBN_SELCHANGE) return FALSE;
-        char text[kLabelSize] = {};
-        const LRESULT n = SendDlgItemMessageA(d, id, CB_GETCURSEL, 0, 0);
-        if (n < 0 || SendDlgItemMessageA(d, id, CB_GETLBTEXTLEN, n, 0) >= kLabelSize) return TRUE;
-        SendDlgItemMessageA(d, id, CB_GETLBTEXT, n, reinterpret_cast<LPARAM>(text));
-        if (PanelChooseChannel(*info, slot, text)) NotifyParent(d, kPanelChannelsChanged);
-        return TRUE;
-      }
-      if (code != BN_CLICKED) return FALSE;
-      switch (id) {
-        case IDC_PANEL_HELP: ShowStageHelp(Stager(d), d, *info, 0); return TRUE;
-        case IDC_PANEL_DETECTION: PostMessageA(Stager(d), WM_COMMAND, kDetectionSetupCommand, 0); return TRUE;
-        case IDC_PANEL_TREND: GraphSetupDialog(Stager(d), &*info); return TRUE;
-        case IDC_PANEL_COPY: DataCopy(d, *info); return TRUE;
-        case IDC_PANEL_EVENTS: SetStageEvents(d, *info); return TRUE;
-        case IDC_PANEL_EXPORT: ExportEpochParams(d, *info); return TRUE;
-        case IDC_PANEL_IMPORT:
-          // The imported pre-stages become the stages through Determinate.
-          if (StageScoreImportRun(g_panelModule, Stager(d), *info) > 0) {
-            AutoStageUpdateButtons(Stager(d));
-            plugbase::NotifyHostPostW12(Stager(d), OPTN_INFOCHANGED);
-            PostMessageA(Stager(d), WM_COMMAND, kDeterminateId, 0);
-          }
-          return TRUE;
-      }
-      return FALSE;
-    }
   }
   return FALSE;
+}
+
+// The panel is its window's child: the window destroys it, WM_CLOSE goes on to the dialog manager.
+const winskel::DialogClass<winskel::NoState> kPanel{.init = InitPanel,
+                                                    .command = PanelCommand,
+                                                    .close = winskel::LeaveCloseToDialogManager<winskel::NoState>,
+                                                    .message = PanelMessage};
+
+INT_PTR CALLBACK ChannelPanelDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
+  return winskel::DialogDispatch(kPanel, d, msg, wp, lp);
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <new>
 #include <string>
 
 #include "platform/textfmt.h"
+#include "platform/winskel/winskel.h"
 #include "plugins/stagewise/engine/stageinfo.h"
 #include "plugins/stagewise/window/compograph.h"
 #include "plugins/stagewise/window/graphmsgs.h"
@@ -35,7 +35,7 @@ struct CompoGraphState {
   HFONT font;
 };
 
-CompoGraphState* State(HWND w) { return reinterpret_cast<CompoGraphState*>(GetWindowLongPtrA(w, 0)); }
+CompoGraphState* State(HWND w) { return winskel::StateOf<CompoGraphState>(w); }
 
 void Metrics(HWND w, CompoGraphState& s) {
   HDC dc = GetDC(w);
@@ -349,115 +349,129 @@ void PopupMenu(HWND w) {
   DestroyMenu(menu);
 }
 
-LRESULT CALLBACK CompoGraphWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+// Every message of the graph needs its state; a window without one (refused at its creation)
+// leaves them to the default procedure.
+using Body = LRESULT (*)(HWND w, CompoGraphState& s, WPARAM wp, LPARAM lp);
+template <Body B>
+LRESULT WithState(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   CompoGraphState* s = State(w);
-  if (msg == WM_CREATE) {
-    s = new (std::nothrow) CompoGraphState{};
-    if (!s) return -1;
-    for (int t = 0; t < 5; ++t) s->xmax[t] = 30, s->ymax[t] = 100;
-    s->owner = w;
-    s->id = GetDlgCtrlID(w);
-    SetWindowLongPtrA(w, 0, reinterpret_cast<LONG_PTR>(s));
-    Metrics(w, *s);
+  return s ? B(w, *s, wp, lp) : DefWindowProcA(w, msg, wp, lp);
+}
+
+LRESULT OnCreate(HWND w, CompoGraphState& s, WPARAM, LPARAM) {
+  for (int t = 0; t < 5; ++t) s.xmax[t] = 30, s.ymax[t] = 100;
+  s.owner = w;
+  s.id = GetDlgCtrlID(w);
+  Metrics(w, s);
+  return 0;
+}
+
+// The pictures go with the window; the skeleton frees the state after WM_NCDESTROY.
+LRESULT OnDestroy(HWND, CompoGraphState& s, WPARAM, LPARAM) { return Drop(s.back), Drop(s.data), 0; }
+
+LRESULT OnSize(HWND w, CompoGraphState&, WPARAM, LPARAM) { return SendMessageA(w, SGM_UPDATE, 0, 0); }
+
+// The font is kept in the state: the metrics follow it.
+LRESULT OnSetFont(HWND w, CompoGraphState& s, WPARAM wp, LPARAM) {
+  s.font = reinterpret_cast<HFONT>(wp);
+  Metrics(w, s);
+  return 0;
+}
+LRESULT OnGetFont(HWND, CompoGraphState& s, WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(s.font); }
+
+void PaintGraph(HWND w, HDC dc) {
+  if (CompoGraphState* s = State(w)) Paint(w, *s, dc);
+}
+
+LRESULT OnPopup(HWND w, CompoGraphState& s, WPARAM, LPARAM) {
+  if (s.popup) PopupMenu(w);
+  return 0;
+}
+
+// The rank lines drawn again over the window, the picture under the old ones restored.
+void RedrawRankLines(HWND w, CompoGraphState& s) {
+  HDC dc = GetDC(w);
+  DrawRankLines(dc, w, s, true);
+  ReleaseDC(w, dc);
+}
+
+LRESULT OnPress(HWND w, CompoGraphState& s, WPARAM, LPARAM lp) {
+  if (!s.info) return 0;
+  const int code = RankHitTest(s.drawn, s.type, s.rankLines, Area(w, s), static_cast<short>(LOWORD(lp)),
+                               static_cast<short>(HIWORD(lp)));
+  if (!code) return 0;
+  s.drag = code;
+  RedrawRankLines(w, s);
+  SetCapture(w);
+  return 0;
+}
+
+LRESULT OnMove(HWND w, CompoGraphState& s, WPARAM, LPARAM lp) {
+  if (!s.info || !s.drag || s.component < 0 || s.component >= kComponentPlaces) return 0;
+  if (!RankDragTo(s.info->cond[s.component], s.type, s.drag, Area(w, s), AxisOf(s), static_cast<short>(LOWORD(lp)),
+                  static_cast<short>(HIWORD(lp))))
     return 0;
-  }
-  if (!s) return DefWindowProcA(w, msg, wp, lp);
-  switch (msg) {
-    case WM_DESTROY:
-      Drop(s->back), Drop(s->data);
-      SetWindowLongPtrA(w, 0, 0);
-      delete s;
-      return 0;
-    case WM_SIZE:
-      return SendMessageA(w, SGM_UPDATE, 0, 0);
-    case WM_SETFONT:
-      s->font = reinterpret_cast<HFONT>(wp);
-      Metrics(w, *s);
-      return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(s->font);
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(w, &ps);
-      Paint(w, *s, dc);
-      EndPaint(w, &ps);
-      return 0;
-    }
-    case WM_PRINTCLIENT:
-      Paint(w, *s, reinterpret_cast<HDC>(wp));
-      return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_ENABLE: InvalidateRect(w, nullptr, FALSE); return 0;
-    case WM_KILLFOCUS:
-    case WM_COMMAND:
-    case SGM_RESERVED: return 0;
-    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
-    case WM_RBUTTONDOWN:
-      if (s->popup) PopupMenu(w);
-      return 0;
-    case WM_LBUTTONDOWN: {
-      if (!s->info) return 0;
-      const int code = RankHitTest(s->drawn, s->type, s->rankLines, Area(w, *s), static_cast<short>(LOWORD(lp)),
-                                   static_cast<short>(HIWORD(lp)));
-      if (!code) return 0;
-      s->drag = code;
-      HDC dc = GetDC(w);
-      DrawRankLines(dc, w, *s, true);
-      ReleaseDC(w, dc);
-      SetCapture(w);
-      return 0;
-    }
-    case WM_MOUSEMOVE: {
-      if (!s->info || !s->drag || s->component < 0 || s->component >= kComponentPlaces) return 0;
-      if (!RankDragTo(s->info->cond[s->component], s->type, s->drag, Area(w, *s), AxisOf(*s),
-                      static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))))
-        return 0;
-      HDC dc = GetDC(w);
-      DrawRankLines(dc, w, *s, true);
-      ReleaseDC(w, dc);
-      return 0;
-    }
-    case WM_LBUTTONUP: {
-      if (!s->drag) return 0;
-      ReleaseCapture();
-      const uint16_t note = s->info && s->component >= 0 && s->component < kComponentPlaces
-                                ? RankRelease(s->info->cond[s->component], s->drag)
-                                : 0;
-      s->drag = 0;
-      InvalidateRect(w, nullptr, FALSE);
-      if (note) PostMessageA(s->owner, WM_COMMAND, MAKEWPARAM(s->id, note), reinterpret_cast<LPARAM>(w));
-      return 0;
-    }
-    case SGM_SETOWNER:
-      s->owner = reinterpret_cast<HWND>(wp);
-      s->id = LOWORD(lp);
-      return 0;
-    case SGM_SETINFO:
-      s->info = reinterpret_cast<AUTOSTAGEINFO*>(lp);
-      return 0;
-    case SGM_SETITEM: return Item(*s, wp, lp, true);
-    case SGM_GETITEM: return Item(*s, wp, lp, false);
-    case SGM_UPDATE:
-      if (wp == 0) Metrics(w, *s), Drop(s->back);
-      if (wp <= 2) Drop(s->data);
-      InvalidateRect(w, nullptr, FALSE);
-      return 0;
-    case SGM_GETMETAFILE: return Metafile(w, *s, LOWORD(wp));
-  }
-  return DefWindowProcA(w, msg, wp, lp);
+  RedrawRankLines(w, s);
+  return 0;
+}
+
+LRESULT OnRelease(HWND w, CompoGraphState& s, WPARAM, LPARAM) {
+  if (!s.drag) return 0;
+  ReleaseCapture();
+  const uint16_t note =
+      s.info && s.component >= 0 && s.component < kComponentPlaces ? RankRelease(s.info->cond[s.component], s.drag) : 0;
+  s.drag = 0;
+  InvalidateRect(w, nullptr, FALSE);
+  if (note) PostMessageA(s.owner, WM_COMMAND, MAKEWPARAM(s.id, note), reinterpret_cast<LPARAM>(w));
+  return 0;
+}
+
+LRESULT OnSetOwner(HWND, CompoGraphState& s, WPARAM wp, LPARAM lp) {
+  s.owner = reinterpret_cast<HWND>(wp);
+  s.id = LOWORD(lp);
+  return 0;
+}
+LRESULT OnSetInfo(HWND, CompoGraphState& s, WPARAM, LPARAM lp) {
+  s.info = reinterpret_cast<AUTOSTAGEINFO*>(lp);
+  return 0;
+}
+LRESULT OnSetItem(HWND, CompoGraphState& s, WPARAM wp, LPARAM lp) { return Item(s, wp, lp, true); }
+LRESULT OnGetItem(HWND, CompoGraphState& s, WPARAM wp, LPARAM lp) { return Item(s, wp, lp, false); }
+LRESULT OnUpdate(HWND w, CompoGraphState& s, WPARAM wp, LPARAM) {
+  if (wp == 0) Metrics(w, s), Drop(s.back);
+  if (wp <= 2) Drop(s.data);
+  InvalidateRect(w, nullptr, FALSE);
+  return 0;
+}
+LRESULT OnGetMetafile(HWND w, CompoGraphState& s, WPARAM wp, LPARAM) { return Metafile(w, s, LOWORD(wp)); }
+
+const winskel::Row kRows[] = {
+    {WM_SIZE, WM_SIZE, WithState<OnSize>}, {WM_SETFONT, WM_SETFONT, WithState<OnSetFont>},
+    {WM_GETFONT, WM_GETFONT, WithState<OnGetFont>}, {WM_ERASEBKGND, WM_ERASEBKGND, winskel::AnswerTrue},
+    {WM_COMMAND, WM_COMMAND, winskel::Ignore}, {SGM_RESERVED, SGM_RESERVED, winskel::Ignore},
+    {WM_RBUTTONDOWN, WM_RBUTTONDOWN, WithState<OnPopup>}, {SGM_SETOWNER, SGM_SETOWNER, WithState<OnSetOwner>},
+    {SGM_SETINFO, SGM_SETINFO, WithState<OnSetInfo>}, {SGM_SETITEM, SGM_SETITEM, WithState<OnSetItem>},
+    {SGM_GETITEM, SGM_GETITEM, WithState<OnGetItem>}, {SGM_UPDATE, SGM_UPDATE, WithState<OnUpdate>},
+    {SGM_GETMETAFILE, SGM_GETMETAFILE, WithState<OnGetMetafile>},
+};
+const winskel::WindowClass kCompoGraph = winskel::WithRows(
+    kRows, {.state = winskel::OwnedState<CompoGraphState>(), .redrawOnEnable = true, .dlgCode = DLGC_WANTALLKEYS,
+            .paint = PaintGraph, .onCreate = WithState<OnCreate>, .onDestroy = WithState<OnDestroy>,
+            .onPress = WithState<OnPress>, .onMove = WithState<OnMove>, .onRelease = WithState<OnRelease>,
+            .onKillFocus = winskel::Ignore});
+
+LRESULT CALLBACK CompoGraphWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  return winskel::Dispatch(kCompoGraph, w, msg, wp, lp);
 }
 
 }  // namespace
 
 void CompoGraphRegister(HINSTANCE module) {
-  WNDCLASSA wc{};
-  wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_GLOBALCLASS;
-  wc.lpfnWndProc = CompoGraphWndProc;
-  wc.cbWndExtra = sizeof(LONG_PTR);
-  wc.hInstance = module;
-  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  wc.lpszClassName = kCompoGraphClass;
-  RegisterClassA(&wc);
+  winskel::RegisterWindowClass(
+      module,
+      winskel::ClassSpec{kCompoGraphClass, CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_GLOBALCLASS, sizeof(LONG_PTR),
+                         IDC_ARROW, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))},
+      CompoGraphWndProc);
 }
 
 void CompoGraphUnregister(HINSTANCE module) { UnregisterClassA(kCompoGraphClass, module); }

@@ -219,17 +219,25 @@ INT_PTR Notify(HWND d, int page, const NMHDR& n) {
   return FALSE;
 }
 
-INT_PTR CALLBACK PageProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    switch (msg) {
-      case WM_INITDIALOG: Init(d, static_cast<int>(reinterpret_cast<PROPSHEETPAGEA*>(lp)->lParam)); return TRUE;
-      case WM_COMMAND: return PageOf(d) >= 0 ? Command(d, PageOf(d), LOWORD(wp), HIWORD(wp)) : FALSE;
-      case WM_NOTIFY: return PageOf(d) >= 0 ? Notify(d, PageOf(d), *reinterpret_cast<NMHDR*>(lp)) : FALSE;
-    }
-  } catch (...) {
-  }
-  return FALSE;
+// The page number lives in DWLP_USER (page + 1, 0 before the page is made): at WM_INITDIALOG
+// the skeleton has bound the page description there, whose lParam names the page.
+void InitPage(HWND d, winskel::NoState&) {
+  const auto* page = winskel::DialogState<PROPSHEETPAGEA>(d);
+  Init(d, static_cast<int>(page->lParam));
 }
+INT_PTR PageCommand(HWND d, winskel::NoState&, int id, int code) {
+  return PageOf(d) >= 0 ? Command(d, PageOf(d), id, code) : FALSE;
+}
+INT_PTR PageMessage(HWND d, winskel::NoState&, UINT msg, WPARAM, LPARAM lp) {
+  if (msg != WM_NOTIFY || PageOf(d) < 0) return FALSE;
+  return Notify(d, PageOf(d), *reinterpret_cast<NMHDR*>(lp));
+}
+const winskel::DialogClass<winskel::NoState> kPage{.init = InitPage,
+                                                   .command = PageCommand,
+                                                   .close = winskel::LeaveCloseToDialogManager<winskel::NoState>,
+                                                   .message = PageMessage};
+
+INT_PTR CALLBACK PageProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) { return winskel::DialogDispatch(kPage, d, msg, wp, lp); }
 
 // The sheet's own buttons speak the system's language; an English sheet says so itself.
 int CALLBACK SheetCallback(HWND sheet, UINT msg, LPARAM) {
