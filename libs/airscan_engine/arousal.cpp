@@ -217,9 +217,10 @@ void Spectral(RespEngineState& s, int64_t from, int64_t to) {
       if (i < size_t(N)) continue;
       // The shares too exist in the range only: its first N seconds take the mean of the range's
       // seconds so far, not one diluted by the zeros before it.
-      const double count = i < holdsFrom && int64_t(i) >= from ? double(int64_t(i) - from + 1) : double(N);
-      const double alphaPart = i < holdsFrom && int64_t(i) >= from ? partAlpha : alphaSum;
-      const double thetaPart = i < holdsFrom && int64_t(i) >= from ? partTheta : thetaSum;
+      const bool rangeStart = i < holdsFrom && int64_t(i) >= from;
+      const double count = rangeStart ? double(int64_t(i) - from + 1) : double(N);
+      const double alphaPart = rangeStart ? partAlpha : alphaSum;
+      const double thetaPart = rangeStart ? partTheta : thetaSum;
       if (int64_t(i) < int64_t(n) - N / 4) {
         const double ma = alphaPart / count;
         double base = ma + (ma - 40.0) * 0.12;
