@@ -292,7 +292,9 @@ int32_t ArousalScorePass(RespEngineState& s, RespPort& resp, int64_t lastSecond)
   int32_t hrBase = 0, hrMax = 0;
   bool open = false, pending = false;
   int64_t start = 0;
-  double freqRise = 0.0;  // the sum of FreqHold - FreqBase over the open candidate's seconds
+  // The sums over the open candidate's seconds of FreqHold - FreqBase and AlphaShareSmooth -
+  // AlphaShareBase.
+  double freqRise = 0.0, alphaRise = 0.0;
   for (int64_t sec = 0; sec < int64_t(rec.size()) && sec <= lastSecond; ++sec) {
     RespSecondRecord& r = rec[size_t(sec)];
     int32_t cls = 0;
@@ -305,12 +307,13 @@ int32_t ArousalScorePass(RespEngineState& s, RespPort& resp, int64_t lastSecond)
     // reached by every other second of steady REM, and an arousal in REM needs the EMG to rise.
     const bool counts = cls < 2 || ((word & 0x0008) && (r.secondFlags & 0x08));
     const double rise = double(r.arousalBases[FREQ_HOLD]) - double(r.arousalBases[FREQ_BASE]);
+    const double alpha = double(r.arousalBases[ALPHA_SMOOTH]) - double(r.arousalBases[ALPHA_BASE]);
     if (!open) {
       if (score >= 12 && ((word & 0x0101) == 0x0101 || (word & 0x0170) == 0x0170)) {
         open = true, start = sec, pending = false;
         nonRem = counts ? 1 : 0;
         hrBase = r.hrBefore, hrMax = r.hrAhead;
-        freqRise = rise;
+        freqRise = rise, alphaRise = alpha;
       }
       score = (word & 0x0001) ? std::max(score - 1, 0) : score + 1;
     } else if (cls == 1 && k.aCorrectArousalSw) {
@@ -337,7 +340,7 @@ int32_t ArousalScorePass(RespEngineState& s, RespPort& resp, int64_t lastSecond)
               write = r.hrRise >= k.arousalHRLevel;
             }
           }
-          if (freqRise < kArousalFreqRise * double(d)) write = false;
+          if (freqRise < kArousalFreqRise * double(d) && alphaRise < kArousalAlphaRise * double(d)) write = false;
           // Held inside the recording: the candidate's seconds from its start to sec - 2.
           const int64_t to = std::min((sec - 1) * 20 - 1, (last + 1) * 20 - 1);
           if (write && start * 20 <= to) {
@@ -347,7 +350,7 @@ int32_t ArousalScorePass(RespEngineState& s, RespPort& resp, int64_t lastSecond)
         }
       }
       if (!closed) {
-        freqRise += rise;
+        freqRise += rise, alphaRise += alpha;
         if (counts) ++nonRem;
         hrMax = std::max(hrMax, int32_t(r.hrAhead));
       }

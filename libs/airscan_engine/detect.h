@@ -25,11 +25,16 @@ int32_t RespClassifyEvents(RespEngineState& s, RespPort& resp, int32_t flowRate,
 // The spectral arousal bits are kept only where the FFT total of the seconds before is louder
 // than this share of the analysed range's mean.
 constexpr double kArousalLoudShare = 1.03;
-// A candidate is written only when its EEG frequency stood on average at least this many hertz
-// above its base (FreqHold - FreqBase, the base already 1 Hz above the recent mean) over its
-// seconds: the shift into faster rhythms that makes an arousal, rather than the ordinary
-// second-to-second spectral variation of N2 that the frequency-and-edge pattern also meets.
+// A candidate is written only when its EEG shifted, on average over its seconds, into faster
+// rhythms or into alpha: the characteristic frequency at least kArousalFreqRise hertz above
+// FreqBase (the base already 1 Hz above the recent mean), or the alpha share at least
+// kArousalAlphaRise points above AlphaShareBase. That is the shift that makes an arousal, rather
+// than the ordinary second-to-second spectral variation of N2 that the frequency-and-edge
+// pattern also meets. The frequency alone misses the alpha burst out of N2: its 8-11 Hz waves
+// move the characteristic frequency of a theta background by a hertz or less, which the base's
+// own 1 Hz swallows, while the alpha share stands 30-50 points above its base.
 constexpr double kArousalFreqRise = 0.5;
+constexpr double kArousalAlphaRise = 15.0;
 // EEG arousals at pointsPerSecond code points per second. Returns 0.
 int32_t RespDetectArousals(RespEngineState& s, RespPort& resp, HypnoPort* hypno, int32_t pointsPerSecond);
 // The final pass of the arousal detection alone, over records whose ArousalWord and Stage are

@@ -245,15 +245,21 @@ TEST(AirscanClassification, EffortDecidesObstructiveCentralOrMixed) {
 }
 
 // Arousal words of a candidate, a quiet night around it and one stage for every second; the
-// EEG frequency stands `rise` hertz above its base over the candidate's seconds 100-102.
+// EEG frequency stands `rise` hertz above its base over the candidate's seconds 100-102, the
+// alpha share `alpha` points above its base and the edge frequency `edge` hertz above its own.
 struct ArousalNight : Night {
-  ArousalNight(uint16_t word, uint16_t stage, float rise = 2.0f) : Night(300) {
+  ArousalNight(uint16_t word, uint16_t stage, float rise = 2.0f, float alpha = 0.0f, float edge = 0.0f) : Night(300) {
     for (size_t i = 0; i < s.secondBlock.size(); ++i) {
       RespSecondRecord& r = s.secondBlock[i];
+      const bool in = i >= 100 && i <= 102;
       r.stage = stage;
-      r.arousalWord = i >= 100 && i <= 102 ? word : 0;
+      r.arousalWord = in ? word : 0;
       r.arousalBases[FREQ_BASE] = 10.0f;
-      r.arousalBases[FREQ_HOLD] = i >= 100 && i <= 102 ? 10.0f + rise : 10.0f;
+      r.arousalBases[FREQ_HOLD] = in ? 10.0f + rise : 10.0f;
+      r.arousalBases[ALPHA_BASE] = 30.0f;
+      r.arousalBases[ALPHA_SMOOTH] = in ? 30.0f + alpha : 25.0f;
+      r.arousalBases[EDGE_BASE] = 14.0f;
+      r.arousalBases[EDGE_HOLD] = in ? 14.0f + edge : 14.0f;
     }
   }
   std::vector<std::string> Run() {
@@ -292,6 +298,25 @@ TEST(AirscanArousal, ACandidateNeedsItsFrequencyToRise) {
     ArousalNight n(0x0178, HYPSTAGE_S2, c.rise);
     EXPECT_EQ(n.Run(), c.written ? written : std::vector<std::string>{}) << c.rise;
     EXPECT_EQ(int32_t(n.s.secondBlock[104].arousalScore), 2) << "closed either way: " << c.rise;
+  }
+}
+
+// An alpha burst out of N2 moves the characteristic frequency of its theta background little.
+// Seconds 100-103 (d = 4) with the frequency 0.1 Hz above its base: written when the alpha share
+// averages at least 15 points above its base over them (three seconds at 22 and the pending
+// second 103 at 5 below make 15.25), not for less, nor for an edge far above its own alone (the
+// passage out of slow-wave sleep into N2 does that).
+TEST(AirscanArousal, AnAlphaBurstIsWrittenWithoutAFrequencyRise) {
+  const std::vector<std::string> written = {"SetArousalContData 20 2000 2059 256"};
+  struct Case {
+    float alpha, edge;
+    bool written;
+  };
+  for (const Case c : {Case{22.0f, 0.0f, true}, Case{40.0f, 0.0f, true}, Case{19.0f, 0.0f, false},
+                       Case{0.0f, 9.0f, false}, Case{-5.0f, 0.0f, false}}) {
+    ArousalNight n(0x0178, HYPSTAGE_S2, 0.1f, c.alpha, c.edge);
+    EXPECT_EQ(n.Run(), c.written ? written : std::vector<std::string>{}) << c.alpha << " " << c.edge;
+    EXPECT_EQ(int32_t(n.s.secondBlock[104].arousalScore), 2) << "closed either way";
   }
 }
 
