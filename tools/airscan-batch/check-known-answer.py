@@ -29,8 +29,8 @@ arousals, planned = round(r["arousal_index"] * r["tst_hours"]), round(t["arousal
 print(f"arousals in sleep: {arousals} (expected {planned} +- 2)")
 if abs(arousals - planned) > 2:
     failures.append("arousals in sleep")
-print(f"arousals: onsets within 3 s: {e['arousal']['matched']} of {e['arousal']['truth']} (expected {e['arousal']['truth'] - 2} or more)")
-if e["arousal"]["matched"] < e["arousal"]["truth"] - 2:
+print(f"arousals: onsets within 3 s: {e['arousal']['onset_matched']} of {e['arousal']['truth']} (expected {e['arousal']['truth'] - 2} or more)")
+if e["arousal"]["onset_matched"] < e["arousal"]["truth"] - 2:
     failures.append("arousal onsets")
 if failures:
     print("known-answer night: NOT MET: " + ", ".join(failures))

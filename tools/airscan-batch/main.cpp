@@ -139,8 +139,10 @@ int main(int argc, char** argv) {
     const std::vector<KindScore> scores = Score(truth, r.events);
     for (size_t i = 0; i < scores.size(); ++i) {
       const KindScore& k = scores[i];
-      std::printf("    \"%s\": {\"truth\": %d, \"found\": %d, \"matched\": %d, \"sensitivity\": %s, \"precision\": %s}%s\n",
-                  k.kind.c_str(), k.truth, k.found, k.matched, Num(k.sensitivity, 3).c_str(),
+      // Arousals pair by their shared seconds; how many of them began within 3 s is told beside.
+      const std::string onsets = k.kind == "arousal" ? ", \"onset_matched\": " + std::to_string(k.onsetMatched) : "";
+      std::printf("    \"%s\": {\"truth\": %d, \"found\": %d, \"matched\": %d%s, \"sensitivity\": %s, \"precision\": %s}%s\n",
+                  k.kind.c_str(), k.truth, k.found, k.matched, onsets.c_str(), Num(k.sensitivity, 3).c_str(),
                   Num(k.precision, 3).c_str(), i + 1 < scores.size() ? "," : "");
     }
     std::printf("  }");

@@ -1,5 +1,6 @@
 #include "truth.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,11 +29,35 @@ std::vector<std::string> Split(const std::string& line) {
   return cells;
 }
 
+bool OnsetMatches(const Found& truth, const Found& found) { return std::fabs(found.start - truth.start) <= kOnsetTolerance; }
+
+// An arousal pairs with a found one that begins within 3 s before it or while it lasts: the
+// detection sees an arousal's EEG shift only once the seconds before it have grown loud enough,
+// so it may find it a few seconds into it, and that is the same arousal to the technician (and
+// to the index), not a miss and a false one.
 bool Matches(const Found& truth, const Found& found) {
+  if (truth.kind == "arousal")
+    return found.start >= truth.start - kOnsetTolerance && found.start < truth.start + std::max(truth.duration, kOnsetTolerance);
   if (truth.kind == "desaturation" && truth.nadir >= 0) return std::fabs(found.start - truth.nadir) <= kOnsetTolerance;
   if (truth.kind == "desaturation")
     return found.start >= truth.start - kOnsetTolerance && found.start <= truth.start + truth.duration + kOnsetTolerance;
-  return std::fabs(found.start - truth.start) <= kOnsetTolerance;
+  return OnsetMatches(truth, found);
+}
+
+// One to one: each truth event takes the nearest free event that matches it.
+template <class Rule>
+int MatchOneToOne(const std::vector<const Found*>& t, const std::vector<const Found*>& f, Rule matches) {
+  int matched = 0;
+  std::vector<bool> used(f.size(), false);
+  for (const Found* e : t) {
+    int best = -1;
+    for (size_t j = 0; j < f.size(); ++j) {
+      if (used[j] || !matches(*e, *f[j])) continue;
+      if (best < 0 || std::fabs(f[j]->start - e->start) < std::fabs(f[size_t(best)]->start - e->start)) best = int(j);
+    }
+    if (best >= 0) used[size_t(best)] = true, ++matched;
+  }
+  return matched;
 }
 
 }  // namespace
@@ -107,16 +132,8 @@ std::vector<KindScore> Score(const std::vector<Found>& truth, const std::vector<
     for (const Found& e : found)
       if (e.kind == kind) f.push_back(&e);
     k.truth = int(t.size()), k.found = int(f.size());
-    // One to one: each truth event takes the nearest free event that matches it.
-    std::vector<bool> used(f.size(), false);
-    for (const Found* e : t) {
-      int best = -1;
-      for (size_t j = 0; j < f.size(); ++j) {
-        if (used[j] || !Matches(*e, *f[j])) continue;
-        if (best < 0 || std::fabs(f[j]->start - e->start) < std::fabs(f[size_t(best)]->start - e->start)) best = int(j);
-      }
-      if (best >= 0) used[size_t(best)] = true, ++k.matched;
-    }
+    k.matched = MatchOneToOne(t, f, Matches);
+    k.onsetMatched = k.kind == "arousal" ? MatchOneToOne(t, f, OnsetMatches) : k.matched;
     k.sensitivity = k.truth ? double(k.matched) / k.truth : 0;
     k.precision = k.found ? double(k.matched) / k.found : 0;
     out.push_back(k);

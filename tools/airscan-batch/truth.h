@@ -1,7 +1,8 @@
 // The truth of a night (the demo night generator's events.csv: kind,start,duration,detail) and
 // the scoring of the runner's events against it: per kind the events matched one to one (onset
 // within 3 s; a desaturation by its nadir, within 3 s of the truth's nadir where the truth
-// gives it, else within its fall and rise and 3 s either side),
+// gives it, else within its fall and rise and 3 s either side; an arousal by a found one that
+// begins within 3 s before it or while it lasts),
 // sensitivity, precision, and each index beside the truth's over the same sleep.
 #pragma once
 #include <string>
@@ -19,6 +20,7 @@ void MarkSleep(std::vector<Found>& events, const std::vector<int32_t>& stages, i
 struct KindScore {
   std::string kind;
   int truth = 0, found = 0, matched = 0;
+  int onsetMatched = 0;  // matched one to one with onsets within 3 s (arousals; others: matched)
   double sensitivity = 0, precision = 0;  // 0 with nothing to divide by
 };
 std::vector<KindScore> Score(const std::vector<Found>& truth, const std::vector<Found>& found);
