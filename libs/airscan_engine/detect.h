@@ -31,8 +31,9 @@ constexpr double kArousalLoudShare = 1.03;
 // kArousalAlphaRise points above AlphaShareBase. That is the shift that makes an arousal, rather
 // than the ordinary second-to-second spectral variation of N2 that the frequency-and-edge
 // pattern also meets. The frequency alone misses the alpha burst out of N2: its 8-11 Hz waves
-// move the characteristic frequency of a theta background by a hertz or less, which the base's
-// own 1 Hz swallows, while the alpha share stands 30-50 points above its base.
+// lift the characteristic frequency of a theta background from about 7.5 Hz to 9-11 Hz, which
+// the base (1 Hz over the recent mean) takes most of, so that over the burst it averages under
+// half a hertz above the base, while the alpha share stands 30-50 points above its own.
 constexpr double kArousalFreqRise = 0.5;
 constexpr double kArousalAlphaRise = 15.0;
 // EEG arousals at pointsPerSecond code points per second. Returns 0.
