@@ -12,7 +12,8 @@
 // NAME.seconds.csv (the arousal detection's word, score and values of every second), and prints one
 // JSON object: AHI, obstructive, central and mixed apnoeas and hypopnoeas, ODI3, ODI4, T90, the
 // arousal index and the PLMI over the hypnogram's sleep. With a truth, each kind's matches
-// (onset within 3 s), sensitivity and precision, and each index beside the truth's. Bad input:
+// (onset within 3 s; an arousal also found while it lasts, with its onsets within 3 s beside),
+// sensitivity and precision, and each index beside the truth's. Bad input:
 // one line on stderr and exit code 1 (2 for a usage error).
 #include <cmath>
 #include <cstdio>
@@ -139,7 +140,7 @@ int main(int argc, char** argv) {
     const std::vector<KindScore> scores = Score(truth, r.events);
     for (size_t i = 0; i < scores.size(); ++i) {
       const KindScore& k = scores[i];
-      // Arousals pair by their shared seconds; how many of them began within 3 s is told beside.
+      // Arousals pair also when found late; how many of them began within 3 s is told beside.
       const std::string onsets = k.kind == "arousal" ? ", \"onset_matched\": " + std::to_string(k.onsetMatched) : "";
       std::printf("    \"%s\": {\"truth\": %d, \"found\": %d, \"matched\": %d%s, \"sensitivity\": %s, \"precision\": %s}%s\n",
                   k.kind.c_str(), k.truth, k.found, k.matched, onsets.c_str(), Num(k.sensitivity, 3).c_str(),

@@ -1,6 +1,5 @@
 #include "truth.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,13 +30,13 @@ std::vector<std::string> Split(const std::string& line) {
 
 bool OnsetMatches(const Found& truth, const Found& found) { return std::fabs(found.start - truth.start) <= kOnsetTolerance; }
 
-// An arousal pairs with a found one that begins within 3 s before it or while it lasts: the
+// An arousal pairs with a found one that begins within 3 s of its onset or while it lasts: the
 // detection sees an arousal's EEG shift only once the seconds before it have grown loud enough,
 // so it may find it a few seconds into it, and that is the same arousal to the technician (and
 // to the index), not a miss and a false one.
 bool Matches(const Found& truth, const Found& found) {
   if (truth.kind == "arousal")
-    return found.start >= truth.start - kOnsetTolerance && found.start < truth.start + std::max(truth.duration, kOnsetTolerance);
+    return OnsetMatches(truth, found) || (found.start >= truth.start && found.start < truth.start + truth.duration);
   if (truth.kind == "desaturation" && truth.nadir >= 0) return std::fabs(found.start - truth.nadir) <= kOnsetTolerance;
   if (truth.kind == "desaturation")
     return found.start >= truth.start - kOnsetTolerance && found.start <= truth.start + truth.duration + kOnsetTolerance;

@@ -1,8 +1,8 @@
 // The truth of a night (the demo night generator's events.csv: kind,start,duration,detail) and
 // the scoring of the runner's events against it: per kind the events matched one to one (onset
 // within 3 s; a desaturation by its nadir, within 3 s of the truth's nadir where the truth
-// gives it, else within its fall and rise and 3 s either side; an arousal by a found one that
-// begins within 3 s before it or while it lasts),
+// gives it, else within its fall and rise and 3 s either side; an arousal also by a found one
+// that begins while it lasts),
 // sensitivity, precision, and each index beside the truth's over the same sleep.
 #pragma once
 #include <string>

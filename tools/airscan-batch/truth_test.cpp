@@ -19,7 +19,7 @@ KindScore ScoreOf(const char* kind, const std::vector<Found>& truth, const std::
   return {};
 }
 
-// A true arousal of 100-108 s: a found one that begins within 3 s before it or while it lasts is
+// A true arousal of 100-108 s: a found one that begins within 3 s of its onset or while it lasts is
 // the same arousal, found late perhaps (told apart by onsetMatched); one that begins 4 s before
 // or once it is over is another.
 TEST(AirscanBatchTruth, AnArousalFoundLateIsTheSameArousal) {
@@ -44,8 +44,9 @@ TEST(AirscanBatchTruth, EachTrueEventTakesOneFoundEvent) {
   EXPECT_EQ(two.matched, 1);
   EXPECT_EQ(two.onsetMatched, 1);
   EXPECT_DOUBLE_EQ(two.precision, 0.5);
-  // A short true arousal still takes a found one 3 s into it.
-  EXPECT_EQ(ScoreOf("arousal", {Event("arousal", 100, 2)}, {Event("arousal", 102.9, 4)}).matched, 1);
+  // A short true arousal still takes a found one 3 s after its onset, as every kind does.
+  EXPECT_EQ(ScoreOf("arousal", {Event("arousal", 100, 2)}, {Event("arousal", 103, 4)}).matched, 1);
+  EXPECT_EQ(ScoreOf("arousal", {Event("arousal", 100, 2)}, {Event("arousal", 103.1, 4)}).matched, 0);
   // The other kinds keep their onset window: a hypopnoea found 4.5 s late is a miss.
   const KindScore h = ScoreOf("hypopnea", {Event("hypopnea", 100, 20)}, {Event("hypopnea", 104.5, 16)});
   EXPECT_EQ(h.matched, 0);
