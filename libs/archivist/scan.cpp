@@ -134,15 +134,21 @@ void StartFrom(DBaseEntry& e, Info info) {
   for (int i = 0; i < 6; ++i) e.start[i] = static_cast<int16_t>(info(static_cast<int16_t>(10 + i)));
 }
 
-// What the native library's wave info of section 0 gives a native or VELM entry.
+// What every reader's wave info of section 0 gives an entry: channels, frames, rate, start.
 template <typename Info>
-void NativeWave(DBaseEntry& e, Info wave, int16_t channelItem) {
+void EntryWave(DBaseEntry& e, Info wave, int16_t channelItem) {
   e.channels = wave(channelItem);
-  e.frameSeconds = wave(3);
-  e.frameMilliseconds = wave(3) * 1000;
   e.totalFrames = wave(4);
   e.samplingRate = wave(21);
   StartFrom(e, wave);
+}
+
+// What the native library's wave info of section 0 gives a native or VELM entry.
+template <typename Info>
+void NativeWave(DBaseEntry& e, Info wave, int16_t channelItem) {
+  EntryWave(e, wave, channelItem);
+  e.frameSeconds = wave(3);
+  e.frameMilliseconds = wave(3) * 1000;
 }
 
 }  // namespace
@@ -203,11 +209,8 @@ int ReadEdfFileEntry(DBaseEntry& e, const char* path, const char* found, const c
   e.format = kFormatEdf;
   e.sections = 1;
   auto wave = [&](int16_t item) { return EdfGetWaveInfo(f, 0, item, 0); };
-  e.channels = wave(2);
+  EntryWave(e, wave, 2);
   e.frameSeconds = wave(3);
-  e.totalFrames = wave(4);
-  e.samplingRate = wave(21);
-  StartFrom(e, wave);
   e.frameMilliseconds = EdfGetWaveInfo(f, 0, 3, 1);
   if (e.frameMilliseconds < 10) e.frameMilliseconds = e.frameSeconds * 1000;
   ApplySideFile(e, path, true);
@@ -225,10 +228,7 @@ int ReadEegFileEntry(DBaseEntry& e, const char* path, const char* found, const c
   e.frameSeconds = 1;
   e.frameMilliseconds = 1000;
   auto wave = [&](int16_t item) { return KappaGetWaveInfo(f, 0, item, 0); };
-  e.channels = wave(2);
-  e.totalFrames = wave(4);
-  e.samplingRate = wave(21);
-  StartFrom(e, wave);
+  EntryWave(e, wave, 2);
   ReadTexts(e, kEegTexts, std::size(kEegTexts),
             [&](int16_t item, char* out) { KappaGetWaveText(f, 0, item, 0, out); });
   ApplySideFile(e, path, false);
