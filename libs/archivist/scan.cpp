@@ -134,15 +134,21 @@ void StartFrom(DBaseEntry& e, Info info) {
   for (int i = 0; i < 6; ++i) e.start[i] = static_cast<int16_t>(info(static_cast<int16_t>(10 + i)));
 }
 
-// What the native library's wave info of section 0 gives a native or VELM entry.
+// What every reader's wave info of section 0 gives an entry: channels, frames, rate, start.
 template <typename Info>
-void NativeWave(DBaseEntry& e, Info wave, int16_t channelItem) {
+void EntryWave(DBaseEntry& e, Info wave, int16_t channelItem) {
   e.channels = wave(channelItem);
-  e.frameSeconds = wave(3);
-  e.frameMilliseconds = wave(3) * 1000;
   e.totalFrames = wave(4);
   e.samplingRate = wave(21);
   StartFrom(e, wave);
+}
+
+// What the native library's wave info of section 0 gives a native or VELM entry.
+template <typename Info>
+void NativeWave(DBaseEntry& e, Info wave, int16_t channelItem) {
+  EntryWave(e, wave, channelItem);
+  e.frameSeconds = wave(3);
+  e.frameMilliseconds = wave(3) * 1000;
 }
 
 }  // namespace
@@ -196,45 +202,58 @@ int ReadHdrFileEntry(DBaseEntry& e, const char* path, const char* found, const c
   return ok;
 }
 
-int ReadEdfFileEntry(DBaseEntry& e, const char* path, const char* found, const char* ext) {
-  RecordFile f = EdfOpenFile(path, 1, 30);
+namespace {
+
+// A reader of one-section recordings (EDF and REC, EEG): its calls, how it opens a file, the
+// kind and format of its entries, and whether its side file gives height and weight.
+struct SectionReader {
+  RecordFile (*open)(const char* path, int32_t mode, int32_t frames);
+  RecordFile (*close)(RecordFile file);
+  int32_t (*waveInfo)(RecordFile file, int16_t section, int16_t item, int16_t index);
+  int32_t openMode;
+  uint16_t kind, format;
+  bool measures;
+};
+
+// The entry of one such file: what the reader's wave info gives, then the reader's own items
+// (own), then the side file.
+template <typename Own>
+int ReadSectionEntry(DBaseEntry& e, const char* path, const char* found, const char* ext, const SectionReader& r,
+                     Own own) {
+  RecordFile f = r.open(path, r.openMode, 30);
   if (!f) return 0;
-  e.kind = kKindChannel;
-  e.format = kFormatEdf;
+  e.kind = r.kind;
+  e.format = r.format;
   e.sections = 1;
-  auto wave = [&](int16_t item) { return EdfGetWaveInfo(f, 0, item, 0); };
-  e.channels = wave(2);
-  e.frameSeconds = wave(3);
-  e.totalFrames = wave(4);
-  e.samplingRate = wave(21);
-  StartFrom(e, wave);
-  e.frameMilliseconds = EdfGetWaveInfo(f, 0, 3, 1);
-  if (e.frameMilliseconds < 10) e.frameMilliseconds = e.frameSeconds * 1000;
-  ApplySideFile(e, path, true);
+  auto wave = [&](int16_t item) { return r.waveInfo(f, 0, item, 0); };
+  EntryWave(e, wave, 2);
+  own(f, wave);
+  ApplySideFile(e, path, r.measures);
   int ok = Finish(e, found, ext) ? 1 : 0;
-  EdfCloseFile(f);
+  r.close(f);
   return ok;
 }
 
+}  // namespace
+
+int ReadEdfFileEntry(DBaseEntry& e, const char* path, const char* found, const char* ext) {
+  static constexpr SectionReader kEdf{EdfOpenFile, EdfCloseFile, EdfGetWaveInfo, 1, kKindChannel, kFormatEdf, true};
+  return ReadSectionEntry(e, path, found, ext, kEdf, [&](RecordFile f, auto wave) {
+    e.frameSeconds = wave(3);
+    e.frameMilliseconds = EdfGetWaveInfo(f, 0, 3, 1);
+    if (e.frameMilliseconds < 10) e.frameMilliseconds = e.frameSeconds * 1000;
+  });
+}
+
 int ReadEegFileEntry(DBaseEntry& e, const char* path, const char* found, const char* ext) {
-  RecordFile f = KappaOpenFile(path, 65537, 30);
-  if (!f) return 0;
-  e.kind = kKindElement;
-  e.format = kFormatEeg;
-  e.sections = 1;
-  e.frameSeconds = 1;
-  e.frameMilliseconds = 1000;
-  auto wave = [&](int16_t item) { return KappaGetWaveInfo(f, 0, item, 0); };
-  e.channels = wave(2);
-  e.totalFrames = wave(4);
-  e.samplingRate = wave(21);
-  StartFrom(e, wave);
-  ReadTexts(e, kEegTexts, std::size(kEegTexts),
-            [&](int16_t item, char* out) { KappaGetWaveText(f, 0, item, 0, out); });
-  ApplySideFile(e, path, false);
-  int ok = Finish(e, found, ext) ? 1 : 0;
-  KappaCloseFile(f);
-  return ok;
+  static constexpr SectionReader kEeg{KappaOpenFile, KappaCloseFile, KappaGetWaveInfo, 65537, kKindElement, kFormatEeg,
+                                      false};
+  return ReadSectionEntry(e, path, found, ext, kEeg, [&](RecordFile f, auto) {
+    e.frameSeconds = 1;
+    e.frameMilliseconds = 1000;
+    ReadTexts(e, kEegTexts, std::size(kEegTexts),
+              [&](int16_t item, char* out) { KappaGetWaveText(f, 0, item, 0, out); });
+  });
 }
 
 namespace {

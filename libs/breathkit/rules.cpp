@@ -198,6 +198,18 @@ using namespace breathkit;
 
 namespace {
 
+// Walks one event list of the record in its point clock. A record without a usable clock or
+// list is left as it is; the rules answer 0 either way.
+template <class Walk>
+int32_t OverEventList(RESPINFO& r, int slot, Walk walk) {
+  const PointClock clock(r);
+  if (!clock) return 0;
+  EventList list(r.lists[slot]);
+  if (!list) return 0;
+  walk(clock, list.records(), list.count());
+  return 0;
+}
+
 int32_t ArousalDuration(RESPINFO& r, int32_t minimumSeconds, int32_t gapSeconds) {
   CodeLock codes(r, kArousalCodes);
   const PointClock clock(r);
@@ -232,48 +244,43 @@ int32_t ArousalDuration(RESPINFO& r, int32_t minimumSeconds, int32_t gapSeconds)
 }
 
 int32_t ArousalPattern(RESPINFO& r, int32_t keep, int32_t fromSecond, int32_t toSecond) {
-  const PointClock clock(r);
-  if (!clock) return 0;
-  EventList arousals(r.lists[RESPLIST_AROUSAL]);
-  if (!arousals) return 0;
-  RespIndexRecord* a = arousals.records();
-  const int32_t n = arousals.count();
-  if ((keep & 0xFFFF) == 0)
-    for (int32_t i = 0; i < n; ++i) a[i].code &= ~0xFF;
-  const int64_t from = clock.Seconds(fromSecond), to = clock.Seconds(toSecond);
-  auto inWindow = [&](int32_t i) { return a[i].start >= from && a[i].start < to; };
-  std::vector<int64_t> starts(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i) starts[size_t(i)] = a[i].start;
-  // Respiratory: an arousal from 5 s before to 4 s after an apnea's or hypopnea's end, or
-  // inside a Cheyne-Stokes event. The later respiration entry wins.
-  std::vector<int32_t> assoc;
-  const std::vector<Interval> resp = StartSorted<Interval>(
-      r.lists[RESPLIST_RESP], [&](const RespIndexRecord& x, int32_t, std::vector<Interval>& out) {
-        const int32_t cls = x.code & RESPCODE_CLASSMASK;
-        const int64_t end = int64_t(x.start) + x.duration;
-        if (cls == RESPCLASS_APNEA || cls == RESPCLASS_HYPOPNEA) {
-          out.push_back({end - clock.Seconds(5), end + clock.Seconds(4), int32_t(assoc.size())});
-          assoc.push_back(AROUSALASSOC_RESP);
-        } else if (cls == RESPCLASS_CSTOKES) {
-          out.push_back({x.start, end, int32_t(assoc.size())});
-          assoc.push_back(AROUSALASSOC_CSR);
-        }
-      });
-  const std::vector<int32_t> byResp = LatestCovering(resp, starts);
-  for (int32_t i = 0; i < n; ++i)
-    if (inWindow(i) && (a[i].code & 0xFF) == 0 && byResp[size_t(i)] >= 0)
-      SetLowNibble(a[i].code, assoc[size_t(byResp[size_t(i)])]);
-  // Leg movement: from 2 s before a PLM's start to 3 s after its end.
-  const std::vector<Interval> plm = StartSorted<Interval>(
-      r.lists[RESPLIST_PLMS], [&](const RespIndexRecord& x, int32_t j, std::vector<Interval>& out) {
-        out.push_back({x.start - clock.Seconds(2), int64_t(x.start) + x.duration + clock.Seconds(3), j});
-      });
-  const std::vector<int32_t> byPlm = LatestCovering(plm, starts);
-  for (int32_t i = 0; i < n; ++i) {
-    if (!inWindow(i) || (a[i].code & 0xFF) != 0) continue;
-    SetLowNibble(a[i].code, byPlm[size_t(i)] >= 0 ? AROUSALASSOC_PLM : AROUSALASSOC_INDEPENDENT);
-  }
-  return 0;
+  return OverEventList(r, RESPLIST_AROUSAL, [&](const PointClock& clock, RespIndexRecord* a, const int32_t n) {
+    if ((keep & 0xFFFF) == 0)
+      for (int32_t i = 0; i < n; ++i) a[i].code &= ~0xFF;
+    const int64_t from = clock.Seconds(fromSecond), to = clock.Seconds(toSecond);
+    auto inWindow = [&](int32_t i) { return a[i].start >= from && a[i].start < to; };
+    std::vector<int64_t> starts(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) starts[size_t(i)] = a[i].start;
+    // Respiratory: an arousal from 5 s before to 4 s after an apnea's or hypopnea's end, or
+    // inside a Cheyne-Stokes event. The later respiration entry wins.
+    std::vector<int32_t> assoc;
+    const std::vector<Interval> resp = StartSorted<Interval>(
+        r.lists[RESPLIST_RESP], [&](const RespIndexRecord& x, int32_t, std::vector<Interval>& out) {
+          const int32_t cls = x.code & RESPCODE_CLASSMASK;
+          const int64_t end = int64_t(x.start) + x.duration;
+          if (cls == RESPCLASS_APNEA || cls == RESPCLASS_HYPOPNEA) {
+            out.push_back({end - clock.Seconds(5), end + clock.Seconds(4), int32_t(assoc.size())});
+            assoc.push_back(AROUSALASSOC_RESP);
+          } else if (cls == RESPCLASS_CSTOKES) {
+            out.push_back({x.start, end, int32_t(assoc.size())});
+            assoc.push_back(AROUSALASSOC_CSR);
+          }
+        });
+    const std::vector<int32_t> byResp = LatestCovering(resp, starts);
+    for (int32_t i = 0; i < n; ++i)
+      if (inWindow(i) && (a[i].code & 0xFF) == 0 && byResp[size_t(i)] >= 0)
+        SetLowNibble(a[i].code, assoc[size_t(byResp[size_t(i)])]);
+    // Leg movement: from 2 s before a PLM's start to 3 s after its end.
+    const std::vector<Interval> plm = StartSorted<Interval>(
+        r.lists[RESPLIST_PLMS], [&](const RespIndexRecord& x, int32_t j, std::vector<Interval>& out) {
+          out.push_back({x.start - clock.Seconds(2), int64_t(x.start) + x.duration + clock.Seconds(3), j});
+        });
+    const std::vector<int32_t> byPlm = LatestCovering(plm, starts);
+    for (int32_t i = 0; i < n; ++i) {
+      if (!inWindow(i) || (a[i].code & 0xFF) != 0) continue;
+      SetLowNibble(a[i].code, byPlm[size_t(i)] >= 0 ? AROUSALASSOC_PLM : AROUSALASSOC_INDEPENDENT);
+    }
+  });
 }
 
 int32_t PlmDuration(RESPINFO& r, int32_t minimumMs, int32_t maximumMs, int32_t gapMs) {
@@ -313,35 +320,30 @@ int32_t PlmDuration(RESPINFO& r, int32_t minimumMs, int32_t maximumMs, int32_t g
 }
 
 int32_t PlmSeries(RESPINFO& r, int32_t minimumCount, int32_t minimumInterval, int32_t maximumInterval) {
-  const PointClock clock(r);
-  if (!clock) return 0;
-  EventList plms(r.lists[RESPLIST_PLMS]);
-  if (!plms) return 0;
-  RespIndexRecord* e = plms.records();
-  const int32_t n = plms.count();
-  // Intervals in tenths of a second; one beyond the 16-bit field (6,553.5 s) reads as the
-  // largest, never as a short one.
-  for (int32_t i = 0; i < n; ++i) {
-    int64_t tenths = 0;
-    if (i + 1 < n) tenths = std::clamp<int64_t>((int64_t(e[i + 1].start) - e[i].start) * clock.divTime / 100, 0, 0xFFFF);
-    e[i].extra = int32_t(uint32_t(tenths) << 16);
-  }
-  const int64_t lo = int64_t(minimumInterval) * 10, hi = int64_t(maximumInterval) * 10;
-  int32_t series = 0, s = -1;
-  for (int32_t i = 0; i < n; ++i) {
-    const int64_t iv = uint32_t(e[i].extra) >> 16;
-    if (iv >= lo && iv <= hi) {
-      if (s < 0) s = i;
-      continue;
+  return OverEventList(r, RESPLIST_PLMS, [&](const PointClock& clock, RespIndexRecord* e, const int32_t n) {
+    // Intervals in tenths of a second; one beyond the 16-bit field (6,553.5 s) reads as the
+    // largest, never as a short one.
+    for (int32_t i = 0; i < n; ++i) {
+      int64_t tenths = 0;
+      if (i + 1 < n) tenths = std::clamp<int64_t>((int64_t(e[i + 1].start) - e[i].start) * clock.divTime / 100, 0, 0xFFFF);
+      e[i].extra = int32_t(uint32_t(tenths) << 16);
     }
-    if (s >= 0 && i - s >= int64_t(minimumCount) - 1) {
-      ++series;
-      for (int32_t k = s; k < i; ++k) e[k].extra = int32_t((uint32_t(e[k].extra) & 0xFFFF0000u) | uint16_t(series));
-      e[i].extra = uint16_t(series);
+    const int64_t lo = int64_t(minimumInterval) * 10, hi = int64_t(maximumInterval) * 10;
+    int32_t series = 0, s = -1;
+    for (int32_t i = 0; i < n; ++i) {
+      const int64_t iv = uint32_t(e[i].extra) >> 16;
+      if (iv >= lo && iv <= hi) {
+        if (s < 0) s = i;
+        continue;
+      }
+      if (s >= 0 && i - s >= int64_t(minimumCount) - 1) {
+        ++series;
+        for (int32_t k = s; k < i; ++k) e[k].extra = int32_t((uint32_t(e[k].extra) & 0xFFFF0000u) | uint16_t(series));
+        e[i].extra = uint16_t(series);
+      }
+      s = -1;
     }
-    s = -1;
-  }
-  return 0;
+  });
 }
 
 }  // namespace

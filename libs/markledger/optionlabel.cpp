@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ledger.h"
+#include "platform/ctext.h"
 
 namespace markledger {
 
@@ -25,16 +26,7 @@ const char* Lookup(const Named (&table)[N], int value) {
   return Lookup(table, N, value);
 }
 
-std::string Format(const char* fmt, double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, fmt, v);
-  return buf;
-}
-std::string Format(const char* fmt, int v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, fmt, v);
-  return buf;
-}
+using plat::CText;
 
 const Named kSignalNames[] = {{0, "( OFF )"},   {1, "( EVENT )"},     {2, "( MARK1 )"}, {3, "( MARK2 )"},
                               {4, "( EEG )"},   {5, "( EOG )"},       {6, "( EMG )"},   {7, "( ECG )"},
@@ -59,12 +51,12 @@ const Named kInputNames[] = {
 std::string OrEmpty(const char* s) { return s ? s : ""; }
 
 std::string InputName(int v) {
-  if (v >= 100 && v <= 355) return Format("( %3i )", v - 100);
+  if (v >= 100 && v <= 355) return CText("( %3i )", v - 100);
   return OrEmpty(Lookup(kInputNames, v));
 }
 
 // "( OFF )" for 0, else the value in its unit.
-std::string OffOr(int v, const char* fmt, double scale) { return v == 0 ? "( OFF )" : Format(fmt, v * scale); }
+std::string OffOr(int v, const char* fmt, double scale) { return v == 0 ? "( OFF )" : CText(fmt, v * scale); }
 
 std::string AmplifierItem(int item, int v) {
   switch (item) {
@@ -72,12 +64,12 @@ std::string AmplifierItem(int item, int v) {
     case 2: return "Device " + OrEmpty(Lookup(kDeviceNames, v));
     case 3: return "G1 " + InputName(v);
     case 4: return "G2 " + InputName(v);
-    case 5: return v % 10 == 0 ? Format("Sens ( %4iuV )", v / 10) : Format("Sens ( %4.1fuV )", v * 0.1);
+    case 5: return v % 10 == 0 ? CText("Sens ( %4iuV )", v / 10) : CText("Sens ( %4.1fuV )", v * 0.1);
     case 6: return "TC " + OffOr(v, "( %2.2fsec )", 0.001);
     case 7: return "LFF " + OffOr(v, "( %2.2fHz )", 0.01);
-    case 8: return "HFF " + (v == 0 ? std::string("( OFF )") : Format("( %3iHz )", v));
-    case 9: return Format("CAL ( %4iuV )", v);
-    case 10: return "Color " + (v == 0 ? std::string("( OFF )") : Format("( Color%i )", v));
+    case 8: return "HFF " + (v == 0 ? std::string("( OFF )") : CText("( %3iHz )", v));
+    case 9: return CText("CAL ( %4iuV )", v);
+    case 10: return "Color " + (v == 0 ? std::string("( OFF )") : CText("( Color%i )", v));
     case 11: return "Notch " + std::string(v == 0 ? "( OFF )" : v == 1 ? "( ON )" : "");
   }
   return "";
@@ -88,7 +80,7 @@ std::string AmplifierItem(int item, int v) {
 std::string OptionEventLabel(int32_t code, int first, int last) {
   int kind = OptionKind(code), item = int((uint32_t(code) >> 16) & 0xFF), v = int(code & 0xFFFF);
   switch (kind) {
-    case 1: return v == 0 ? "Monatge (Free)" : Format("Monatge ( %i )", v);
+    case 1: return v == 0 ? "Monatge (Free)" : CText("Monatge ( %i )", v);
     case 2: {
       static const char* const kRefs[] = {"( STD )", "( L+R )", "( AV )", "( SD )", "( >A1 )", "( >A2 )"};
       return std::string("Reference ") + (v <= 5 ? kRefs[v] : "( Others )");
@@ -101,15 +93,15 @@ std::string OptionEventLabel(int32_t code, int first, int last) {
     }
     case 11:
       if (item == 0) return "PS STOP";
-      if (item == 1) return "PS START " + (v == 0 ? std::string("( Single )") : Format("( %2.1fHz )", v * 0.1));
+      if (item == 1) return "PS START " + (v == 0 ? std::string("( Single )") : CText("( %2.1fHz )", v * 0.1));
       return "";
     case 12:
       switch (item) {
         case 0: return "HV STOP";
         case 1: return "HV START ";
         case 2: return "After HV START ";
-        case 3: return "HV " + Format("( %isec )", v);
-        case 4: return "After HV " + Format("( %isec )", v);
+        case 3: return "HV " + CText("( %isec )", v);
+        case 4: return "After HV " + CText("( %isec )", v);
       }
       return "";
   }

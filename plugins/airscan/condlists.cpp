@@ -1,6 +1,6 @@
 #include "plugins/airscan/condlists.h"
 
-#include <cstdio>
+#include "platform/ctext.h"
 
 namespace airscan_plug {
 
@@ -8,23 +8,12 @@ namespace {
 
 using W = CondWorkingCopy;
 
-std::string Format(const char* f, double v) {
-  char b[32];
-  std::snprintf(b, sizeof b, f, v);
-  return b;
-}
-std::string FormatInt(const char* f, int v) {
-  char b[32];
-  std::snprintf(b, sizeof b, f, v);
-  return b;
-}
-
 void Range(std::vector<CondItem>& out, int from, int to, int step, const char* f = "%2i") {
-  for (int v = from; v <= to; v += step) out.push_back({FormatInt(f, v), v});
+  for (int v = from; v <= to; v += step) out.push_back({plat::CText(f, v), v});
 }
 // Values stored in units of 1/scale, shown as decimals.
 void Scaled(std::vector<CondItem>& out, int from, int to, int step, double scale, const char* f) {
-  for (int v = from; v <= to; v += step) out.push_back({Format(f, v / scale), v});
+  for (int v = from; v <= to; v += step) out.push_back({plat::CText(f, v / scale), v});
 }
 
 const std::vector<CondList> kLists = {
