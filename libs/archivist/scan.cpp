@@ -148,10 +148,16 @@ template <typename Info>
 void NativeWave(DBaseEntry& e, Info wave, int16_t channelItem) {
   EntryWave(e, wave, channelItem);
   e.frameSeconds = wave(3);
-  e.frameMilliseconds = wave(3) * 1000;
+  e.frameMilliseconds = FrameMilliseconds(wave(3));
 }
 
 }  // namespace
+
+int32_t FrameMilliseconds(int64_t seconds) {
+  constexpr int64_t kTop = INT32_MAX, kBottom = INT32_MIN;
+  const int64_t ms = seconds * 1000;
+  return static_cast<int32_t>(ms > kTop ? kTop : (ms < kBottom ? kBottom : ms));
+}
 
 uint32_t SortKey(const int16_t s[6]) {
   uint32_t days = static_cast<uint32_t>(s[0]) * 377u + static_cast<uint32_t>(s[1]) * 31u + static_cast<uint32_t>(s[2]);
@@ -241,7 +247,7 @@ int ReadEdfFileEntry(DBaseEntry& e, const char* path, const char* found, const c
   return ReadSectionEntry(e, path, found, ext, kEdf, [&](RecordFile f, auto wave) {
     e.frameSeconds = wave(3);
     e.frameMilliseconds = EdfGetWaveInfo(f, 0, 3, 1);
-    if (e.frameMilliseconds < 10) e.frameMilliseconds = e.frameSeconds * 1000;
+    if (e.frameMilliseconds < 10) e.frameMilliseconds = FrameMilliseconds(e.frameSeconds);
   });
 }
 

@@ -10,6 +10,10 @@ namespace archivist {
 // (a start before 1900 wraps to a very large key).
 uint32_t SortKey(const int16_t start[6]);
 
+// A frame length in seconds as milliseconds, held to the 32-bit range (a damaged header's
+// length must not overflow).
+int32_t FrameMilliseconds(int64_t seconds);
+
 // Rebuilds the entry and order blocks from folder (ending in its separator) and answers
 // DBI_LISTCOUNT; clears the selection and DBI_AUTOSCAN.
 int32_t ScanDataFolder(DBaseInfo& info, const char* folder);

@@ -185,6 +185,15 @@ TEST(SortKey, CountsMinutesOnTheListCalendar) {
   for (const Case& c : cases) EXPECT_EQ(archivist::SortKey(c.start), c.key) << c.start[0] << "-" << c.start[1];
 }
 
+TEST(FrameMilliseconds, HoldsADamagedLengthToTheRange) {
+  const struct {
+    int64_t seconds;
+    int32_t ms;
+  } cases[] = {{0, 0}, {1, 1000}, {30, 30000}, {-2, -2000}, {2147483, 2147483000},
+               {2147484, INT32_MAX}, {INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN}};
+  for (const auto& c : cases) EXPECT_EQ(archivist::FrameMilliseconds(c.seconds), c.ms) << c.seconds;
+}
+
 TEST(SortListEntries, KeysOfZeroAreNeverPlaced) {
   DBaseInfo info{};
   info.entries.assign(4, DBaseEntry{});
