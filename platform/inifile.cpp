@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/guarded.h"
 #include "platform/mbcs.h"
 #include "platform/seams.h"
 
@@ -559,11 +560,7 @@ uint32_t IniGetString(const char* section, const char* key, const char* def, cha
 
 uint32_t IniGetInt(const char* section, const char* key, int32_t def, const char* path) {
   if (PathRefused(path) || !section || !key) return static_cast<uint32_t>(def);
-  try {
-    return GetIntNative(section, key, def, path);
-  } catch (...) {
-    return static_cast<uint32_t>(def);
-  }
+  return plat::Guarded(static_cast<uint32_t>(def), [&] { return GetIntNative(section, key, def, path); });
 }
 
 bool IniWriteString(const char* section, const char* key, const char* value, const char* path) {

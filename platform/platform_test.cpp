@@ -11,6 +11,7 @@
 #include "platform/failingsteps.h"
 #include "platform/file.h"
 #include "platform/library.h"
+#include "platform/livehandles.h"
 #include "platform/mbcs.h"
 #include "platform/movable.h"
 #include "platform/seams.h"
@@ -211,6 +212,42 @@ TEST(Seams, TestsInjectTimeKeysAndDebugSink) {
 }
 
 }  // namespace
+
+namespace {
+struct LiveThing {
+  int value = 7;
+};
+}  // namespace
+
+TEST(LiveHandles, MakeLiveKeepsOnlyWhatWasMadeReady) {
+  struct Case {
+    const char* name;
+    int outcome;  // 0 ready, 1 refused, 2 throws
+  };
+  for (const Case& c : {Case{"ready", 0}, Case{"refused", 1}, Case{"throws", 2}}) {
+    SCOPED_TRACE(c.name);
+    LiveThing* seen = nullptr;
+    LiveThing* made = plat::MakeLive<LiveThing>([&](LiveThing& t) {
+      seen = &t;
+      EXPECT_EQ(t.value, 7);  // value-initialised
+      EXPECT_TRUE(plat::LiveHandles<LiveThing>().count(&t));  // live while it is made ready
+      t.value = 9;
+      if (c.outcome == 2) throw std::bad_alloc();
+      return c.outcome == 0;
+    });
+    ASSERT_NE(seen, nullptr);
+    if (c.outcome == 0) {
+      ASSERT_EQ(made, seen);
+      EXPECT_EQ(made->value, 9);
+      EXPECT_TRUE(plat::LiveHandles<LiveThing>().count(made));
+      EXPECT_EQ(plat::FreeIfLive(made), nullptr);  // the delete call's answer
+    } else {
+      EXPECT_EQ(made, nullptr);
+      EXPECT_EQ(plat::FreeIfLive<LiveThing>(nullptr), nullptr);  // a handle the lookup refused
+    }
+    EXPECT_TRUE(plat::LiveHandles<LiveThing>().empty());
+  }
+}
 
 TEST(Movable, ZeroedSizedLockableAndGoneOnceFreed) {
   plat::MovableHandle h = plat::MovableAlloc(12856);

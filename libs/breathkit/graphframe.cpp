@@ -128,7 +128,9 @@ void RedrawCursor(const GraphKind& kind, HWND w, RespGraphState& s, RESPINFO& r)
   ReleaseDC(w, dc);
 }
 
-void Paint(const GraphKind& kind, HWND w, HDC dc) {
+}  // namespace
+
+void PaintGraph(const GraphKind& kind, HWND w, HDC dc) {
   RespGraphState* s = StateOf(w);
   if (RESPINFO* r = InfoOf(s)) {
     if (!s->cacheBitmap) BuildPicture(kind, w, *s, *r);
@@ -140,6 +142,8 @@ void Paint(const GraphKind& kind, HWND w, HDC dc) {
   }
   plugsupport::DrawStyleBorder(w, dc);
 }
+
+namespace {
 
 void ImageCopy(const GraphKind& kind, HWND w, RespGraphState& s, RESPINFO& r) {
   view::ViewMinutesForDrawing(r);
@@ -230,8 +234,6 @@ LRESULT GraphFrame(const GraphKind& kind, HWND w, UINT msg, WPARAM wp, LPARAM lp
       Refresh(kind, w, *s, 0);
       return 0;
     case WM_KILLFOCUS: return 0;
-    case WM_PAINT:
-    case WM_PRINTCLIENT: winskel::PaintOrPrint(w, msg, wp, [&](HDC dc) { Paint(kind, w, dc); }); return 0;
     case WM_COMMAND: return Command(kind, w, wp);
     case WM_HSCROLL: plugsupport::BioGraphOnHScroll(w, reinterpret_cast<HWND>(lp), LOWORD(wp), HIWORD(wp)); return 0;
     case WM_LBUTTONDOWN:

@@ -67,10 +67,14 @@ struct GraphKind {
 };
 
 LRESULT GraphFrame(const GraphKind& kind, HWND w, UINT msg, WPARAM wp, LPARAM lp);
+// The painter of WM_PAINT and WM_PRINTCLIENT: the cached picture (made first when there is
+// none), the cursor and the band over it, the style's border.
+void PaintGraph(const GraphKind& kind, HWND w, HDC dc);
 
 // The window procedure of a graph class: the skeleton with the state, the font place, the
-// redraw on enable and all keys wanted, the frame behind it. A class whose window answers some
-// messages itself gives Before (true: answered, *result set); the others go to the frame.
+// redraw on enable, all keys wanted and the painter, the frame behind it. A class whose window
+// answers some messages itself gives Before (true: answered, *result set); the others go to the
+// frame.
 inline bool FrameAnswersAll(HWND, UINT, WPARAM, LPARAM, LRESULT*) { return false; }
 template <const GraphKind& K, bool (*Before)(HWND, UINT, WPARAM, LPARAM, LRESULT*)>
 LRESULT CALLBACK GraphProcWith(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
@@ -79,6 +83,7 @@ LRESULT CALLBACK GraphProcWith(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       .fontPlace = RESPWND_LONGFONT,
       .redrawOnEnable = true,
       .dlgCode = DLGC_WANTALLKEYS,
+      .paint = [](HWND w, HDC dc) { PaintGraph(K, w, dc); },
       .fallback =
           [](HWND w, UINT msg, WPARAM wp, LPARAM lp) {
             LRESULT result = 0;

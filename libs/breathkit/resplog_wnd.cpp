@@ -282,8 +282,6 @@ LRESULT LogMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE:
       if (s) TakeMetrics(w, *s);
       return 0;
-    case WM_PAINT:
-    case WM_PRINTCLIENT: winskel::PaintOrPrint(w, msg, wp, [&](HDC dc) { Paint(w, dc); }); return 0;
     case WM_KEYDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_EXITMENULOOP: return 0;
@@ -350,6 +348,7 @@ LRESULT CALLBACK RespLogProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       .fontPlace = RESPWND_LONGFONT,
       .redrawOnEnable = true,
       .dlgCode = DLGC_WANTALLKEYS,
+      .paint = Paint,
       .fallback = LogMessage,
   };
   return winskel::Dispatch(kClass, w, msg, wp, lp);

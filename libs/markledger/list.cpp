@@ -99,23 +99,16 @@ extern "C" {
 
 HMARKLEDGER WINAPI MARKLEDGERCreateInfo(int32_t capacity) {
   if (capacity < 0 || capacity > markledger::kMaxItems) return nullptr;
-  try {
-    auto* l = new List();
-    l->capacity = capacity;
-    l->items.assign(size_t(capacity) + 1, Item{});
-    l->eventLog.rowItems.assign(size_t(capacity) + markledger::kRowSpare, 0);
-    l->analysisLog.rowItems.assign(size_t(capacity) + markledger::kRowSpare, 0);
-    markledger::LiveLists().insert(l);
-    return markledger::Handle(l);
-  } catch (...) {
-    return nullptr;
-  }
+  return markledger::Handle(plat::MakeLive<List>([&](List& l) {
+    l.capacity = capacity;
+    l.items.assign(size_t(capacity) + 1, Item{});
+    l.eventLog.rowItems.assign(size_t(capacity) + markledger::kRowSpare, 0);
+    l.analysisLog.rowItems.assign(size_t(capacity) + markledger::kRowSpare, 0);
+    return true;
+  }));
 }
 
-HMARKLEDGER WINAPI MARKLEDGERDeleteInfo(HMARKLEDGER list) {
-  if (List* l = Lock(list)) plat::FreeLive(l);
-  return nullptr;
-}
+HMARKLEDGER WINAPI MARKLEDGERDeleteInfo(HMARKLEDGER list) { return plat::FreeIfLive(Lock(list)); }
 
 int32_t WINAPI MARKLEDGERSetInfo(HMARKLEDGER list, int16_t item, uint16_t index, int32_t value) {
   List* l = Lock(list);

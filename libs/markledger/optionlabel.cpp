@@ -5,6 +5,7 @@
 
 #include "ledger.h"
 #include "platform/ctext.h"
+#include "platform/guarded.h"
 
 namespace markledger {
 
@@ -114,10 +115,9 @@ extern "C" int32_t WINAPI MARKLEDGERGetOptionEventLabel(int32_t code, int16_t fi
                                                         char* buffer) {
   if (!buffer) return -1;
   buffer[0] = 0;
-  try {
+  return plat::Guarded<int32_t>(-1, [&]() -> int32_t {
     std::string label = markledger::OptionEventLabel(code, firstChannel, lastChannel);
     std::memcpy(buffer, label.c_str(), label.size() + 1);
-  } catch (...) {
-  }
-  return -1;
+    return -1;
+  });
 }

@@ -15,6 +15,7 @@
 #include "paging.h"
 #include "seams.h"
 #include "sidefile.h"
+#include "platform/guarded.h"
 
 namespace recordhub {
 namespace {
@@ -219,7 +220,7 @@ int16_t WINAPI RECORDHUBUpdateEventTableInfo(HRECORDHUB h, int32_t section) {
   if (!info || info->readerKind != kNativeReader || info->openMode != kReadWrite || section < 0 ||
       section >= info->sectionCount || info->eventTypes.empty())
     return 0;
-  try {
+  return plat::Guarded<int16_t>(0, [&]() -> int16_t {
     const NativeFileApi& n = Native();
     for (size_t j = 0; j < info->eventTypes.size(); ++j) {
       char label[kLabelSize + 1] = {};
@@ -229,9 +230,7 @@ int16_t WINAPI RECORDHUBUpdateEventTableInfo(HRECORDHUB h, int32_t section) {
     int16_t result = static_cast<int16_t>(n.updateEventInfo(info->file, section));
     RelabelManualEvents(*info, 0, nullptr);
     return result;
-  } catch (...) {
-    return 0;
-  }
+  });
 }
 
 int32_t WINAPI RECORDHUBFindManualEventID(HRECORDHUB h, int32_t time, int32_t tolerance) {
@@ -243,7 +242,7 @@ int32_t WINAPI RECORDHUBFindManualEventID(HRECORDHUB h, int32_t time, int32_t to
 int32_t WINAPI RECORDHUBAddManualEvent(HRECORDHUB h, int32_t code, int32_t time) {
   Info* info = Lookup(h);
   if (!info || !ManualEventsEnabled(*info)) return 0;
-  try {
+  return plat::Guarded<int32_t>(0, [&]() -> int32_t {
     int32_t frame, sample;
     if (!EventChannelPosition(*info, time, &frame, &sample)) return 0;
     uint16_t chosen = static_cast<uint16_t>(code);
@@ -259,15 +258,14 @@ int32_t WINAPI RECORDHUBAddManualEvent(HRECORDHUB h, int32_t code, int32_t time)
     WriteManualEventCodes(*info, i);
     SaveList(*info);
     PostNotification(*info, RHN_EVENT_ADDED);
-  } catch (...) {
-  }
-  return 0;
+    return 0;
+  });
 }
 
 int32_t WINAPI RECORDHUBChangeManualEvent(HRECORDHUB h, int32_t code, int32_t index) {
   Info* info = Lookup(h);
   if (!info || !ManualEventsEnabled(*info)) return 0;
-  try {
+  return plat::Guarded<int32_t>(0, [&]() -> int32_t {
     const EventListApi& e = Events();
     if (index < 0 || index >= e.count(info->eventList)) return 0;
     uint16_t chosen = static_cast<uint16_t>(code);
@@ -283,15 +281,14 @@ int32_t WINAPI RECORDHUBChangeManualEvent(HRECORDHUB h, int32_t code, int32_t in
       SaveList(*info);
       PostNotification(*info, RHN_EVENT_CHANGED);
     }
-  } catch (...) {
-  }
-  return 0;
+    return 0;
+  });
 }
 
 int32_t WINAPI RECORDHUBDeleteManualEvent(HRECORDHUB h, int32_t index) {
   Info* info = Lookup(h);
   if (!info || !ManualEventsEnabled(*info)) return 0;
-  try {
+  return plat::Guarded<int32_t>(0, [&]() -> int32_t {
     const EventListApi& e = Events();
     if (index < 0 || index >= e.count(info->eventList)) return 0;
     if (Dialogs().confirmDelete(*info, info->language != 0 ? 531 : 532) != 1) return 0;
@@ -302,9 +299,8 @@ int32_t WINAPI RECORDHUBDeleteManualEvent(HRECORDHUB h, int32_t index) {
       SaveList(*info);
       PostNotification(*info, RHN_EVENT_DELETED);
     }
-  } catch (...) {
-  }
-  return 0;
+    return 0;
+  });
 }
 
 int32_t WINAPI RECORDHUBMakeEventLogFile(HRECORDHUB h) {
@@ -312,16 +308,14 @@ int32_t WINAPI RECORDHUBMakeEventLogFile(HRECORDHUB h) {
   if (!info || !IsOpen(*info) || info->readerKind != kNativeReader || info->eventChannelFlag == 0 ||
       info->eventChannelIndex == -1 || !info->eventList)
     return 0;
-  try {
+  return plat::Guarded<int32_t>(0, [&]() -> int32_t {
     EventLogRebuild r;
     r.info = info;
     r.h = h;
     int32_t result = Dialogs().runRebuild(r);
     RECORDHUBPageControl(h, 2);
     return result;
-  } catch (...) {
-    return 0;
-  }
+  });
 }
 
 }  // extern "C"

@@ -8,6 +8,7 @@
 #include "notify.h"
 #include "seams.h"
 #include "platform/livehandles.h"
+#include "platform/guarded.h"
 
 namespace recordhub {
 namespace {
@@ -63,7 +64,7 @@ using namespace recordhub;
 extern "C" {
 
 HRECORDHUB WINAPI RECORDHUBCreateInfo(const char* baseFile) {
-  try {
+  return plat::Guarded<HRECORDHUB>(nullptr, [&]() -> HRECORDHUB {
     auto* info = new (std::nothrow) Info{};
     if (!info) return nullptr;
     info->sizeWord = static_cast<uint32_t>(sizeof(Info));
@@ -81,9 +82,7 @@ HRECORDHUB WINAPI RECORDHUBCreateInfo(const char* baseFile) {
       LoadBaseInfoProfile(*info, info->baseFile);
     }
     return Register(info);
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 HRECORDHUB WINAPI RECORDHUBDeleteInfo(HRECORDHUB h) {

@@ -14,6 +14,7 @@
 #include "platform/seams.h"
 #include "seams.h"
 #include "sidefile.h"
+#include "platform/guarded.h"
 
 namespace recordhub {
 namespace {
@@ -475,11 +476,9 @@ int32_t WINAPI RECORDHUBOpenPSGFile(HRECORDHUB h, const char* path) {
 int32_t WINAPI RECORDHUBClosePSGFile(HRECORDHUB h) {
   Info* info = Lookup(h);
   if (!info) return 0;
-  try {
+  return plat::Guarded<int32_t>(0, [&]() -> int32_t {
     return CloseRecording(*info);
-  } catch (...) {
-    return 0;
-  }
+  });
 }
 
 void* WINAPI RECORDHUBGetFileHandle(HRECORDHUB h) {
@@ -491,14 +490,12 @@ void* WINAPI RECORDHUBGetFileHandle(HRECORDHUB h) {
 int32_t WINAPI RECORDHUBReadRecordInformation(HRECORDHUB h, int32_t section) {
   Info* info = Lookup(h);
   if (!info || info->openMode == kClosed || section < 0 || section >= info->sectionCount) return 0;
-  try {
+  return plat::Guarded<int32_t>(0, [&]() -> int32_t {
     info->eventChannelIndex = -1;
     if (info->readerKind == kNativeReader) return ReadNativeRecord(*info, section);
     if (info->readerKind == kEdfReader) return ReadEdfRecord(*info, section);
     return 0;
-  } catch (...) {
-    return 0;
-  }
+  });
 }
 
 int32_t WINAPI RECORDHUBUpdateTotalFrame(HRECORDHUB h, int32_t section) {

@@ -17,6 +17,7 @@
 #include "paging.h"
 #include "platform/movable.h"
 #include "seams.h"
+#include "platform/guarded.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -387,24 +388,20 @@ void* WINAPI RECORDHUBGetWaveBufHandle(HRECORDHUB h, int32_t channel, int32_t ki
 int32_t WINAPI RECORDHUBPageControl(HRECORDHUB h, int32_t code) {
   Info* info = Lookup(h);
   if (!info || !IsOpen(*info)) return 0;
-  try {
+  return plat::Guarded<int32_t>(0, [&]() -> int32_t {
     return PageControl(*info, code);
-  } catch (...) {
-    return 0;
-  }
+  });
 }
 
 int32_t WINAPI RECORDHUBJumpTimeControl(HRECORDHUB h, int32_t seconds) {
   Info* info = Lookup(h);
   if (!info || !IsOpen(*info) || seconds < 0 || seconds >= info->totalSeconds) return 0;
-  try {
+  return plat::Guarded<int32_t>(0, [&]() -> int32_t {
     ResetFilterStates(*info);
     info->position = seconds;
     ReadPage(*info, true);  // zero states carry only to the recording start
     return 1;
-  } catch (...) {
-    return 0;
-  }
+  });
 }
 
 int32_t WINAPI RECORDHUBJumpEpochControl(HRECORDHUB h, int32_t epoch) {

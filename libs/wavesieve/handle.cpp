@@ -100,27 +100,16 @@ int16_t WINAPI WAVESIEVEGetVersion(void) { return WAVESIEVE_VERSION; }
 FilterInfoHandle WINAPI WAVESIEVECreateInfo(int32_t count) {
   const uint16_t n = Low16(count);
   if (n > kMaxElements) return nullptr;
-  try {
-    auto* info = new (std::nothrow) FilterInfo();
-    if (!info) return nullptr;
-    info->element.reset(new (std::nothrow) FilterElement[n + 1u]());
-    if (!info->element) {
-      delete info;
-      return nullptr;
-    }
-    info->size = uint32_t(sizeof(uint32_t) + 3 * sizeof(uint16_t) + (n + 1u) * sizeof(FilterElement));
-    info->elements = n;
-    LiveHandles().insert(info);
-    return ToHandle(info);
-  } catch (...) {
-    return nullptr;
-  }
+  return ToHandle(plat::MakeLive<FilterInfo>([&](FilterInfo& info) {
+    info.element.reset(new (std::nothrow) FilterElement[n + 1u]());
+    if (!info.element) return false;
+    info.size = uint32_t(sizeof(uint32_t) + 3 * sizeof(uint16_t) + (n + 1u) * sizeof(FilterElement));
+    info.elements = n;
+    return true;
+  }));
 }
 
-FilterInfoHandle WINAPI WAVESIEVEDeleteInfo(FilterInfoHandle handle) {
-  if (FilterInfo* info = Lock(handle)) plat::FreeLive(info);
-  return nullptr;
-}
+FilterInfoHandle WINAPI WAVESIEVEDeleteInfo(FilterInfoHandle handle) { return plat::FreeIfLive(Lock(handle)); }
 
 int32_t WINAPI WAVESIEVESetInfo(FilterInfoHandle handle, int32_t item, int32_t channel, int32_t value) {
   FilterInfo* info = Lock(handle);

@@ -39,18 +39,14 @@ extern "C" {
 HCUSTOMGROUP WINAPI CreateCustomGroupTable(int32_t count, HINSTANCE instance, HWND parent, const RECT* offset) {
   uint16_t n = static_cast<uint16_t>(count);
   if (n == 0 || !widgetry::AllocationAllowed()) return nullptr;
-  try {
-    auto* t = new CustomGroupTable;
-    t->instance = instance;
-    t->parent = parent;
-    t->count = n;
-    t->items.assign(static_cast<size_t>(n) + 1, CustomGroupItem{});
-    if (offset) t->offset = *offset;
-    Live().insert(t);
-    return t;
-  } catch (...) {
-    return nullptr;
-  }
+  return plat::MakeLive<CustomGroupTable>([&](CustomGroupTable& t) {
+    t.instance = instance;
+    t.parent = parent;
+    t.count = n;
+    t.items.assign(static_cast<size_t>(n) + 1, CustomGroupItem{});
+    if (offset) t.offset = *offset;
+    return true;
+  });
 }
 
 void WINAPI DeleteCustomGroupTable(HCUSTOMGROUP table) {

@@ -5,6 +5,7 @@
 
 #include "libs/widgetry/frame.h"
 #include "widgetry.h"
+#include "platform/guarded.h"
 
 namespace widgetry {
 
@@ -54,7 +55,7 @@ LRESULT CALLBACK SetupTipWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return 
 using namespace widgetry;
 
 extern "C" HWND WINAPI ShowCustomTipControl(HWND parent, const char* text, int32_t x, int32_t y) {
-  try {
+  return plat::Guarded<HWND>(nullptr, [&]() -> HWND {
     if (!text) text = "";
     if (!g_tip || !IsWindow(g_tip)) {
       g_tip = CreateWindowExA(WS_EX_TOPMOST, WIDGETRY_SETUPTIP, text, WS_CHILD | WS_VISIBLE, x, y, 100, 20, parent,
@@ -71,9 +72,7 @@ extern "C" HWND WINAPI ShowCustomTipControl(HWND parent, const char* text, int32
     MoveWindow(g_tip, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
     ShowWindow(g_tip, SW_SHOW);
     return g_tip;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 extern "C" int32_t WINAPI HideCustomTipControl(void) {

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "platform/spectraplot/spectrum.h"
+#include "platform/guarded.h"
 #include "platform/livehandles.h"
 
 namespace spectraplot {
@@ -46,14 +47,12 @@ using spectraplot::Spectrum;
 extern "C" {
 
 SpectraPlotHandle WINAPI SpectraPlotCreate(int32_t order) {
-  try {
+  return plat::Guarded<SpectraPlotHandle>(nullptr, [&]() -> SpectraPlotHandle {
     std::unique_ptr<Spectrum> s = Spectrum::Create(order);
     if (!s) return nullptr;
     spectraplot::LiveObjects().insert(s.get());
     return reinterpret_cast<SpectraPlotHandle>(s.release());
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 SpectraPlotHandle WINAPI SpectraPlotDelete(SpectraPlotHandle object) {

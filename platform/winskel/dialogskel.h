@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "platform/guarded.h"
+
 namespace winskel {
 
 // ---- state --------------------------------------------------------------------------------------
@@ -58,7 +60,17 @@ struct DialogClass {
   // The state that the init parameter carries, when it is not the parameter itself (a property
   // sheet page gets its page description, with the state in its lParam).
   S* (*fromInit)(LPARAM lp) = nullptr;
+  // For a state the dialog owns (its creator made it and handed it over as the init parameter):
+  // frees it at WM_NCDESTROY, after the message row has seen that, unbound first so that a late
+  // message finds none. nullptr: the state is its caller's.
+  void (*free)(S* s) = nullptr;
 };
+
+// The free of a dialog that owns its state: DialogClass<S>{..., .free = DeleteDialogState<S>}.
+template <class S>
+void DeleteDialogState(S* s) {
+  delete s;
+}
 
 // A close row for a panel that its window destroys: WM_CLOSE goes on to the dialog manager.
 template <class S>
@@ -69,6 +81,19 @@ INT_PTR LeaveCloseToDialogManager(HWND, S&) {
 // What a dialog procedure answers when an exception reached the guard: FALSE, the message is
 // left to the dialog manager. Nothing else leaves a dialog procedure.
 constexpr INT_PTR kDialogExceptionAnswer = FALSE;
+
+template <class F>
+INT_PTR DialogGuarded(F&& body) {
+  return plat::Guarded<INT_PTR>(kDialogExceptionAnswer, static_cast<F&&>(body));
+}
+
+// The dialog procedure of a dialog that keeps its own message switch: the switch run under the
+// same guard.
+using PlainDialogProc = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+template <PlainDialogProc Proc>
+INT_PTR CALLBACK GuardedDialogProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
+  return DialogGuarded([&] { return Proc(d, msg, wp, lp); });
+}
 
 template <class S>
 S* FindDialogState(const DialogClass<S>& cls, HWND d) {
@@ -83,8 +108,8 @@ S* FindDialogState(const DialogClass<S>& cls, HWND d) {
 }
 
 template <class S>
-INT_PTR DialogDispatch(const DialogClass<S>& cls, HWND d, UINT msg, WPARAM wp, LPARAM lp) {
-  try {
+INT_PTR DialogStep(const DialogClass<S>& cls, HWND d, UINT msg, WPARAM wp, LPARAM lp) {
+  return DialogGuarded([&]() -> INT_PTR {
     if (msg == WM_INITDIALOG) {
       if constexpr (std::is_same_v<S, NoState>) BindDialogState(d, reinterpret_cast<void*>(lp));
       else BindDialogState(d, cls.fromInit ? cls.fromInit(lp) : reinterpret_cast<S*>(lp));
@@ -105,9 +130,20 @@ INT_PTR DialogDispatch(const DialogClass<S>& cls, HWND d, UINT msg, WPARAM wp, L
       default:
         return cls.message ? cls.message(d, *s, msg, wp, lp) : FALSE;
     }
-  } catch (...) {
-    return kDialogExceptionAnswer;
+  });
+}
+
+template <class S>
+INT_PTR DialogDispatch(const DialogClass<S>& cls, HWND d, UINT msg, WPARAM wp, LPARAM lp) {
+  const INT_PTR answer = DialogStep(cls, d, msg, wp, lp);
+  if constexpr (!std::is_same_v<S, NoState>) {
+    if (msg == WM_NCDESTROY && cls.free) {
+      S* s = DialogState<S>(d);
+      BindDialogState(d, nullptr);
+      if (s) cls.free(s);
+    }
   }
+  return answer;
 }
 
 // ---- the modal run ------------------------------------------------------------------------------

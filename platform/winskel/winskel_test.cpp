@@ -474,6 +474,64 @@ TEST(DialogSkeleton, AStatelessDialogRunsItsRows) {
   EXPECT_FALSE(IsWindow(d));
 }
 
+// A dialog that owns its state: its creator makes it, the skeleton frees it at WM_NCDESTROY once
+// the message row has seen that.
+struct Owned {
+  std::vector<UINT>* seen;
+};
+std::vector<UINT> g_ownedSeen;
+int g_ownedFreed = 0;
+const winskel::DialogClass<Owned> kOwning{
+    .message = [](HWND, Owned& o, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+      if (msg == WM_NCDESTROY || msg == WM_DESTROY) o.seen->push_back(msg);
+      return FALSE;
+    },
+    .free =
+        [](Owned* o) {
+          o->seen->push_back(0);  // freed after the rows
+          ++g_ownedFreed;
+          winskel::DeleteDialogState(o);
+        },
+};
+INT_PTR CALLBACK OwningProc(HWND d, UINT m, WPARAM wp, LPARAM lp) { return winskel::DialogDispatch(kOwning, d, m, wp, lp); }
+
+TEST(DialogSkeleton, AnOwnedStateIsFreedAtNcDestroyAfterItsRows) {
+  g_ownedSeen.clear();
+  g_ownedFreed = 0;
+  std::vector<WORD> t = Template();
+  auto* o = new Owned{&g_ownedSeen};
+  HWND d = CreateDialogIndirectParamA(nullptr, reinterpret_cast<const DLGTEMPLATE*>(t.data()), nullptr, OwningProc,
+                                      reinterpret_cast<LPARAM>(o));
+  ASSERT_TRUE(d);
+  EXPECT_EQ(winskel::DialogState<Owned>(d), o);
+  SendMessageA(d, WM_APP, 0, 0);
+  EXPECT_EQ(g_ownedFreed, 0);
+  DestroyWindow(d);
+  EXPECT_EQ(g_ownedFreed, 1);
+  EXPECT_EQ(g_ownedSeen, (std::vector<UINT>{WM_DESTROY, WM_NCDESTROY, 0}));
+}
+
+// A dialog with its own message switch under the dialog guard.
+INT_PTR OwnSwitch(HWND, UINT msg, WPARAM, LPARAM) {
+  if (msg == kThrow) throw std::runtime_error("x");
+  return msg == WM_INITDIALOG || msg == WM_APP ? TRUE : FALSE;
+}
+
+TEST(DialogSkeleton, AnOwnSwitchRunsUnderTheGuard) {
+  std::vector<WORD> t = Template();
+  HWND d = CreateDialogIndirectParamA(nullptr, reinterpret_cast<const DLGTEMPLATE*>(t.data()), nullptr,
+                                      winskel::GuardedDialogProc<OwnSwitch>, 0);
+  ASSERT_TRUE(d);
+  // A dialog procedure's answer reaches SendMessage through DWLP_MSGRESULT; what is checked
+  // here is that the exception stays inside and the dialog lives on.
+  SendMessageA(d, WM_APP, 0, 0);
+  SendMessageA(d, kThrow, 0, 0);
+  EXPECT_TRUE(IsWindow(d));
+  EXPECT_EQ(winskel::GuardedDialogProc<OwnSwitch>(d, kThrow, 0, 0), winskel::kDialogExceptionAnswer);
+  EXPECT_EQ(winskel::GuardedDialogProc<OwnSwitch>(d, WM_APP, 0, 0), TRUE);
+  DestroyWindow(d);
+}
+
 TEST(DialogSkeleton, ScriptedAnswersShowNoDialog) {
   EXPECT_EQ(winskel::ScriptDialogAnswer(-1), 0);
   EXPECT_EQ(winskel::ScriptDialogAnswer(IDOK), 1);

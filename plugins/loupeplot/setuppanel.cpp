@@ -197,56 +197,53 @@ void RefreshPanel(HWND d, ZoomPlayInfo& r) {
   InvalidateRect(GetDlgItem(d, IDC_RESULTTABLE), nullptr, FALSE);
 }
 
-INT_PTR CALLBACK PanelProc(HWND d, UINT msg, WPARAM wp, LPARAM) {
-  try {
-    if (msg == WM_INITDIALOG) {
-      ZoomPlayInfo* r = PanelRecord(d);
-      HWND label = GetDlgItem(d, IDC_MAINLABEL);
-      SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(SharedFont(12)), 0);
-      SendMessageA(label, CST_SETTEXTCOLOR, 0, RGB(255, 0, 0));
-      for (int id : {IDC_MAINFREQ, IDC_MAINAMP}) SendDlgItemMessageA(d, id, WM_SETFONT, reinterpret_cast<WPARAM>(SharedFont(0)), 0);
-      HWND table = GetDlgItem(d, IDC_RESULTTABLE);
-      SendMessageA(table, ZRT_SETRECORD, reinterpret_cast<WPARAM>(r), 0);
-      SendMessageA(table, ZRT_ATTACH, reinterpret_cast<WPARAM>(d), IDC_RESULTTABLE);
-      RECT rc;
-      GetClientRect(table, &rc);
-      SendMessageA(table, WM_SIZE, 0, MAKELPARAM(rc.right, rc.bottom));
-      if (r) RefreshPanel(d, *r);
-      return TRUE;
-    }
+// The panel keeps its own message switch, under the dialog guard.
+INT_PTR PanelMessage(HWND d, UINT msg, WPARAM wp, LPARAM) {
+  if (msg == WM_INITDIALOG) {
     ZoomPlayInfo* r = PanelRecord(d);
-    if (!r) return FALSE;
-    if (msg == ZSP_REFRESH) {
-      RefreshPanel(d, *r);
+    HWND label = GetDlgItem(d, IDC_MAINLABEL);
+    SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(SharedFont(12)), 0);
+    SendMessageA(label, CST_SETTEXTCOLOR, 0, RGB(255, 0, 0));
+    for (int id : {IDC_MAINFREQ, IDC_MAINAMP}) SendDlgItemMessageA(d, id, WM_SETFONT, reinterpret_cast<WPARAM>(SharedFont(0)), 0);
+    HWND table = GetDlgItem(d, IDC_RESULTTABLE);
+    SendMessageA(table, ZRT_SETRECORD, reinterpret_cast<WPARAM>(r), 0);
+    SendMessageA(table, ZRT_ATTACH, reinterpret_cast<WPARAM>(d), IDC_RESULTTABLE);
+    RECT rc;
+    GetClientRect(table, &rc);
+    SendMessageA(table, WM_SIZE, 0, MAKELPARAM(rc.right, rc.bottom));
+    if (r) RefreshPanel(d, *r);
+    return TRUE;
+  }
+  ZoomPlayInfo* r = PanelRecord(d);
+  if (!r) return FALSE;
+  if (msg == ZSP_REFRESH) {
+    RefreshPanel(d, *r);
+    return TRUE;
+  }
+  if (msg != WM_COMMAND) return FALSE;
+  HWND plugin = GetParent(d);
+  switch (LOWORD(wp)) {
+    case IDC_SHOWMEASURE:
+      r->set.showMeasure = winskel::BoxChecked(d, IDC_SHOWMEASURE) ? 1 : 0;
+      ZoomPlayPushSettings(plugin, *r);
+      SendDlgItemMessageA(plugin, kIdWave, ZWV_REDRAW, 0, 0);
+      return TRUE;
+    case IDC_AUTOGRAPHHIDE: {
+      r->set.autoGraphHide = winskel::BoxChecked(d, IDC_AUTOGRAPHHIDE) ? 1 : 0;
+      RECT rc;
+      GetClientRect(plugin, &rc);
+      ZoomPlayLayout(plugin, *r, rc.right, rc.bottom);
+      InvalidateRect(plugin, nullptr, TRUE);
       return TRUE;
     }
-    if (msg != WM_COMMAND) return FALSE;
-    HWND plugin = GetParent(d);
-    switch (LOWORD(wp)) {
-      case IDC_SHOWMEASURE:
-        r->set.showMeasure = winskel::BoxChecked(d, IDC_SHOWMEASURE) ? 1 : 0;
-        ZoomPlayPushSettings(plugin, *r);
-        SendDlgItemMessageA(plugin, kIdWave, ZWV_REDRAW, 0, 0);
-        return TRUE;
-      case IDC_AUTOGRAPHHIDE: {
-        r->set.autoGraphHide = winskel::BoxChecked(d, IDC_AUTOGRAPHHIDE) ? 1 : 0;
-        RECT rc;
-        GetClientRect(plugin, &rc);
-        ZoomPlayLayout(plugin, *r, rc.right, rc.bottom);
-        InvalidateRect(plugin, nullptr, TRUE);
-        return TRUE;
-      }
-      case IDC_FREQSETUP:
-        if (FreqSetupDialog(plugin, r) == 1) winskel::NotifyParent(d, ZSN_BANDSCHANGED, winskel::Delivery::Post);
-        return TRUE;
-      case IDC_PANELHELP: ZoomPlayShowHelp(*r, 0); return TRUE;
-      case IDC_RESULTTABLE:
-        if (HIWORD(wp) == ZRN_BANDCLICKED) ZoomPlayShowResults(plugin, *r, false);
-        return TRUE;
-      default: return FALSE;
-    }
-  } catch (...) {
-    return FALSE;
+    case IDC_FREQSETUP:
+      if (FreqSetupDialog(plugin, r) == 1) winskel::NotifyParent(d, ZSN_BANDSCHANGED, winskel::Delivery::Post);
+      return TRUE;
+    case IDC_PANELHELP: ZoomPlayShowHelp(*r, 0); return TRUE;
+    case IDC_RESULTTABLE:
+      if (HIWORD(wp) == ZRN_BANDCLICKED) ZoomPlayShowResults(plugin, *r, false);
+      return TRUE;
+    default: return FALSE;
   }
 }
 
@@ -258,7 +255,7 @@ void RegisterResultTable(HINSTANCE inst) {
 
 HWND CreateSetupPanel(HWND plugin) {
   const bool large = GetSystemMetrics(SM_CXSCREEN) >= 1024 && GetSystemMetrics(SM_CYSCREEN) >= 768;
-  HWND d = CreateDialogParamA(Module(), large ? "SETUPDLG1" : "SETUPDLG2", plugin, PanelProc, 0);
+  HWND d = CreateDialogParamA(Module(), large ? "SETUPDLG1" : "SETUPDLG2", plugin, winskel::GuardedDialogProc<PanelMessage>, 0);
   if (d) ShowWindow(d, SW_SHOW);
   return d;
 }

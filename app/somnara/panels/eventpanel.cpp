@@ -275,15 +275,9 @@ void Start(HWND d, PanelState* p) {
   UpdateButtons(d, rec);
 }
 
-// The panel owns its state: taken at init, freed at WM_NCDESTROY. The main window destroys the
-// panel; the close box is the dialog manager's.
 INT_PTR PanelMessage(HWND d, PanelState& p, UINT msg, WPARAM wp, LPARAM lp) {
   PlateRecord* rec = p.rec;
   switch (msg) {
-    case WM_NCDESTROY:
-      winskel::BindDialogState(d, nullptr);
-      delete &p;
-      return FALSE;
     case WM_SIZE: Place(d); return TRUE;
     case WM_VSCROLL:
       if (reinterpret_cast<HWND>(lp) == GetDlgItem(d, IDC_EVENTLOG_VOLUMEBAR))
@@ -309,6 +303,8 @@ INT_PTR PanelMessage(HWND d, PanelState& p, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
+// The panel owns its state: taken at init, freed by the skeleton at WM_NCDESTROY. The main
+// window destroys the panel; the close box is the dialog manager's.
 const winskel::DialogClass<PanelState> kEventLogPanel{
     .init = [](HWND d, PanelState& p) { Start(d, &p); },
     .command = [](HWND d, PanelState& p, int id, int code) -> INT_PTR {
@@ -317,6 +313,7 @@ const winskel::DialogClass<PanelState> kEventLogPanel{
     },
     .close = winskel::LeaveCloseToDialogManager<PanelState>,
     .message = PanelMessage,
+    .free = winskel::DeleteDialogState<PanelState>,
 };
 
 INT_PTR CALLBACK EventLogDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
