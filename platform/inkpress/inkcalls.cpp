@@ -45,13 +45,65 @@ DcState::~DcState() {
   SetTextColor(dc_, colour_);
 }
 
-void PrintAlert(HWND owner, const char* text) { MessageBoxA(owner, text, "Alart Message...", MB_OK | MB_ICONEXCLAMATION); }
+void PrintAlert(HWND owner, const char* text) { MessageBoxA(owner, text, kPrintAlertCaption, MB_OK | MB_ICONEXCLAMATION); }
 
 void PrintPageError(const char* what, HWND printWindow) {
   char text[64];
   std::snprintf(text, sizeof text, "%s Error = %i", what, static_cast<int>(GetLastError()));
   PrintAlert(GetFocus(), text);
   if (printWindow) PostMessageA(printWindow, WM_CLOSE, 0, 0);
+}
+
+void PrintRulesPageError(const PrintRules& rules, const char* what) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%s Error = %i", what, static_cast<int>(GetLastError()));
+  MessageBoxA(GetFocus(), text, rules.caption, rules.boxStyle);
+}
+
+bool OpenPrint(const InkCalls& ink, HWND owner, const PrintRules& rules, PrintStart& out, const PrintJobTaker& takeJob) {
+  out = PrintStart{};
+  out.dc = ink.printerDC ? ink.printerDC(owner) : nullptr;
+  if (!out.dc) {
+    MessageBoxA(owner, rules.noPrinterDC, rules.caption, rules.boxStyle);
+    return false;
+  }
+  out.window = ink.printWindow ? ink.printWindow(owner, out.dc, rules.printWindowKind) : nullptr;
+  if (!out.window) {
+    MessageBoxA(owner, rules.noPrintWindow, rules.caption, rules.boxStyle);
+    return false;
+  }
+  out.job = takeJob ? takeJob(out.window, out.dc)
+                    : reinterpret_cast<HINKJOB>(SendMessageA(out.window, INKM_GETJOB, 0, 0));
+  if (!out.job && rules.closeWhenCancelled) PostMessageA(out.window, WM_CLOSE, 0, 0);
+  return out.job != nullptr;
+}
+
+int32_t PrintOnePage(const InkCalls& ink, HWND owner, const PrintRules& rules,
+                     const std::function<void(HDC dc, HINKJOB job)>& draw, const PrintJobTaker& takeJob) {
+  PrintStart print;
+  if (!OpenPrint(ink, owner, rules, print, takeJob)) return 0;
+  const int started = StartPage(print.dc);
+  if (started < 0 || (started == 0 && rules.zeroStartFails)) {
+    PrintRulesPageError(rules, "StartPage");
+    PostMessageA(print.window, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  draw(print.dc, print.job);
+  int32_t answer = 1;
+  if (EndJobPage(ink, print.dc) < 0) {
+    PrintRulesPageError(rules, "EndPage");
+    answer = rules.pageRefusedAnswer;
+  }
+  PostMessageA(print.window, WM_CLOSE, 0, 0);
+  return answer;
+}
+
+HENHMETAFILE JobMetafile(const InkCalls& ink, HINKJOB job, HDC meta, const std::function<void(HDC meta)>& draw) {
+  if (!meta) return nullptr;
+  if (ink.setDrawDC) ink.setDrawDC(job, meta);
+  draw(meta);
+  if (ink.setDrawDC) ink.setDrawDC(job, nullptr);
+  return CloseEnhMetaFile(meta);
 }
 
 bool MetafileToClipboard(HWND owner, HENHMETAFILE emf) { return winskel::PutOnClipboard(owner, CF_ENHMETAFILE, emf); }

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "inkpress.h"
 
@@ -57,11 +58,56 @@ class DcState {
   COLORREF colour_;
 };
 
-// A print error in a box titled "Alart Message..." owned by owner.
+// The title of the report printers' error boxes.
+inline constexpr char kPrintAlertCaption[] = "Alart Message...";
+
+// A print error in a box titled kPrintAlertCaption owned by owner.
 void PrintAlert(HWND owner, const char* text);
 // "<what> Error = <last error>" over the window with the focus, then WM_CLOSE posted to the
 // print window.
 void PrintPageError(const char* what, HWND printWindow);
+// How one report printer tells the failures of a print and what it answers for them. Each
+// printer keeps its own box title and style and its own texts.
+struct PrintRules {
+  const char* caption;        // the title of its error boxes
+  UINT boxStyle;              // their MessageBox style
+  const char* noPrinterDC;    // the box when no printer DC could be had
+  const char* noPrintWindow;  // the box when the print window did not open
+  int32_t printWindowKind;    // the kind of print window it opens
+  bool closeWhenCancelled;    // a print without a job (the user cancelled) ends its print window
+  bool zeroStartFails;        // StartPage's 0 is a failure too (otherwise only an answer below 0)
+  int32_t pageRefusedAnswer;  // the answer when the page's end fails, after its error box
+};
+
+// A print once opened: the printer DC, the print window over it and the job it runs.
+struct PrintStart {
+  HDC dc = nullptr;
+  HWND window = nullptr;
+  HINKJOB job = nullptr;
+};
+
+// A job for an open print window and printer DC (null: none, the print is cancelled).
+using PrintJobTaker = std::function<HINKJOB(HWND printWindow, HDC dc)>;
+
+// The box "<what> Error = <last error>" over the window with the focus, in the rules' title
+// and style.
+void PrintRulesPageError(const PrintRules& rules, const char* what);
+// Opens a print for owner: the printer DC, the print window of the rules' kind over it, then
+// the job takeJob gives (without one: the job the print window holds, INKM_GETJOB). A missing
+// DC or window is told in the rules' box; a missing job ends the print window when the rules
+// say so. True when all three are there.
+bool OpenPrint(const InkCalls& ink, HWND owner, const PrintRules& rules, PrintStart& out,
+               const PrintJobTaker& takeJob = nullptr);
+// One page printed: the print opened, the page started (a failure boxed, the print window
+// ended, 0), draw(dc, job), the page ended (a failure boxed: the rules' answer), the print
+// window ended. 1 for a page printed.
+int32_t PrintOnePage(const InkCalls& ink, HWND owner, const PrintRules& rules,
+                     const std::function<void(HDC dc, HINKJOB job)>& draw, const PrintJobTaker& takeJob = nullptr);
+
+// A page drawn into the metafile context meta (null: nothing made): while draw(meta) runs the
+// job draws its own texts (the free section) there too. The closed picture, or null.
+HENHMETAFILE JobMetafile(const InkCalls& ink, HINKJOB job, HDC meta, const std::function<void(HDC meta)>& draw);
+
 // The picture put on the clipboard as CF_ENHMETAFILE; one the clipboard did not take is
 // deleted. True when the clipboard holds it.
 bool MetafileToClipboard(HWND owner, HENHMETAFILE emf);

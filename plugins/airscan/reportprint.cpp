@@ -10,6 +10,7 @@
 #include "platform/mbcs.h"
 #include "platform/seams.h"
 #include "platform/winskel/dialogskel.h"
+#include "platform/winskel/previewpage.h"
 #include "platform/winskel/winskel.h"
 #include "plugin.h"
 
@@ -391,59 +392,37 @@ int32_t RespReportCsvExport(const ReportSource& s, int32_t type, const char* pat
 
 namespace {
 
-// The printer, its print dialogue and the print's job (steps 1 to 3 of both prints); false
-// after the error box says what is missing.
-struct OpenPrint {
-  HDC dc = nullptr;
-  HWND progress = nullptr;
-  HINKJOB job = nullptr;
-};
-bool OpenPrintJob(HWND dialog, const ReportSource& s, OpenPrint& o) {
-  const ink::InkCalls& ink = InkOf(s);
-  o.dc = ink.printerDC ? ink.printerDC(dialog) : nullptr;
-  if (!o.dc) {
-    ink::PrintAlert(dialog, "PrintError(No hPrintDC Craeted))");
-    return false;
-  }
-  o.progress = ink.printWindow ? ink.printWindow(dialog, o.dc, kPrintKind) : nullptr;
-  if (!o.progress) {
-    ink::PrintAlert(dialog, "PrintError (No Print Dialogue)");
-    return false;
-  }
-  o.job = ink.printJob ? ink.printJob(dialog, o.dc, kPrintKind, Layout(s)) : nullptr;
-  if (!o.job) PostMessageA(o.progress, WM_CLOSE, 0, 0);  // the print window does not outlive its print
-  return o.job != nullptr;
+// Both prints: a page the printer did not take is a failed print (the user is told, the caller
+// sees 0); a cancelled print ends its print window, which does not outlive its print.
+const ink::PrintRules kRespPrint{ink::kPrintAlertCaption, MB_OK | MB_ICONEXCLAMATION, "PrintError(No hPrintDC Craeted))",
+                                 "PrintError (No Print Dialogue)", kPrintKind, true, false, 0};
+
+// The print's job comes from the library, on the report's layout.
+ink::PrintJobTaker RespPrintJob(HWND dialog, const ReportSource& s) {
+  return [dialog, &s](HWND, HDC dc) {
+    const ink::InkCalls& ink = InkOf(s);
+    return ink.printJob ? ink.printJob(dialog, dc, kPrintKind, Layout(s)) : nullptr;
+  };
 }
 
 }  // namespace
 
 int32_t RespReportPrint(HWND dialog, const ReportSource& s) {
   const ink::InkCalls& ink = InkOf(s);
-  OpenPrint o;
-  if (!OpenPrintJob(dialog, s, o)) return 0;
-  HDC dc = o.dc;
-  HWND progress = o.progress;
-  HINKJOB job = o.job;
-  if (StartPage(dc) < 0) {
-    ink::PrintPageError("StartPage", progress);
-    return 0;
-  }
-  RespReportDrawPage(dc, job, s, RespReportPageArea(ink, job), s.info->sleepReportPage, false);
-  if (ink::EndJobPage(ink, dc) < 0) {
-    // A page the printer did not take is a failed print: the user is told, the caller sees 0.
-    ink::PrintPageError("EndPage", progress);
-    return 0;
-  }
-  PostMessageA(progress, WM_CLOSE, 0, 0);
-  return 1;
+  return ink::PrintOnePage(
+      ink, dialog, kRespPrint,
+      [&](HDC dc, HINKJOB job) {
+        RespReportDrawPage(dc, job, s, RespReportPageArea(ink, job), s.info->sleepReportPage, false);
+      },
+      RespPrintJob(dialog, s));
 }
 
 int32_t RespReportPrintAll(HWND dialog, const ReportSource& s) {
   const ink::InkCalls& ink = InkOf(s);
-  OpenPrint o;
-  if (!OpenPrintJob(dialog, s, o)) return 0;
+  ink::PrintStart o;
+  if (!ink::OpenPrint(ink, dialog, kRespPrint, o, RespPrintJob(dialog, s))) return 0;
   HDC dc = o.dc;
-  HWND progress = o.progress;
+  HWND progress = o.window;
   HINKJOB job = o.job;
   const uint16_t before = s.info->sleepReportPage;
   const RECT page = RespReportPageArea(ink, job);
@@ -472,14 +451,10 @@ HENHMETAFILE RespReportMetafile(HWND dialog, const ReportSource& s) {
   if (!dc || !ink.metafileJob) return nullptr;
   HINKJOB job = ink.metafileJob(dialog, dc, 0, Layout(s), 0, 0);
   if (!job) return nullptr;
-  HENHMETAFILE emf = nullptr;
-  if (HDC meta = CreateEnhMetaFileA(dc, nullptr, nullptr, nullptr)) {
-    // The page decorations go where the blocks go: into the metafile.
-    if (ink.setDrawDC) ink.setDrawDC(job, meta);
+  // The page decorations go where the blocks go: into the metafile.
+  HENHMETAFILE emf = ink::JobMetafile(ink, job, CreateEnhMetaFileA(dc, nullptr, nullptr, nullptr), [&](HDC meta) {
     RespReportDrawPage(meta, job, s, RespReportPageArea(ink, job), s.info->sleepReportPage, false);
-    if (ink.setDrawDC) ink.setDrawDC(job, nullptr);
-    emf = CloseEnhMetaFile(meta);
-  }
+  });
   if (ink.freeJob) ink.freeJob(job);
   return emf;
 }
@@ -589,25 +564,11 @@ INT_PTR PreviewCommand(HWND dlg, Preview& p, int id, int code) {
   }
 }
 
+// The page area lies below the close button.
+const winskel::PreviewFrameLayout kPreviewFrameLayout{kPreviewArea, CloseButtonHeight, PlaceArea};
+
 INT_PTR PreviewMessage(HWND dlg, Preview& p, UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_SIZE:
-      PlaceArea(dlg, LOWORD(lp) - 6, HIWORD(lp) - CloseButtonHeight(dlg) - 12);
-      InvalidateRect(dlg, nullptr, TRUE);
-      return TRUE;
-    case WM_DRAWITEM:
-      if (wp != kPreviewArea) return FALSE;
-      winskel::PaintPreviewPage(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp), p.memory, p.width, p.height);
-      return TRUE;
-    case WM_DESTROY:
-      if (p.memory) {
-        if (p.old) SelectObject(p.memory, p.old);
-        DeleteDC(p.memory);
-        p.memory = nullptr;
-      }
-      return FALSE;
-    default: return FALSE;
-  }
+  return winskel::PreviewPageMessage(dlg, msg, wp, lp, kPreviewFrameLayout, p.memory, p.old, p.width, p.height);
 }
 
 const winskel::DialogClass<Preview> kPreviewDialog{

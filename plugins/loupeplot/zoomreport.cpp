@@ -12,6 +12,8 @@
 #include "inkpress.h"
 #include "pageinker.h"
 #include "paneutil.h"
+#include "platform/inkpress/inkcalls.h"
+#include "platform/plugsupport/headerrows.h"
 #include "platform/textfmt.h"
 #include "platform/winskel/dialogskel.h"
 #include "platform/winskel/winskel.h"
@@ -66,26 +68,18 @@ void Header(const Page& p, const ZoomPlayInfo& r) {
     Print(p.dc, at.left, at.top, text);
   }
   SelectObject(p.dc, JobFont(p.job, 1));
-  struct Item { const char* pos; const char* label; int id; bool masked; };
-  const Item items[] = {{"IDPos", "IDItem", 11, false},          {"Name1Pos", "Name1Item", 13, true},
-                        {"Name2Pos", "Name2Item", 14, true},     {"SexPos", "SexItem", 21, false},
-                        {"AgePos", "AgeItem", 23, false},        {"BirthPos", "BirthItem", 22, false},
-                        {"AttachPos", "AttachItem", 104, false}, {"ReqDoctorPos", "ReqDoctorItem", 105, true},
-                        {"TechnicianPos", "TechnicianItem", 106, true}, {"ReadDoctorPos", "ReadDoctorItem", 107, true},
-                        {"Comment1Pos", "Comment1Item", 301, false}, {"Comment2Pos", "Comment2Item", 302, false},
-                        {"Comment3Pos", "Comment3Item", 303, false}, {"Comment4Pos", "Comment4Item", 304, false},
-                        {"Comment5Pos", "Comment5Item", 305, false}};
   char label[128];
-  if (ReadKey(p, sec, "DatePos", at) >= 2 && GetPrivateProfileStringA(sec, "DateItem", "", label, sizeof label, p.layout) > 2) {
-    const std::string date = plat::fmt::Format(plat::fmt::Ties::AwayFromZero, "%04i/%02i/%02i",
-                                               {r.startClock[0], r.startClock[1], r.startClock[2]});
-    Print(p.dc, at.left, at.top, std::string(label) + " " + date);
-  }
-  for (const Item& it : items) {
-    if (ReadKey(p, sec, it.pos, at) < 2) continue;
-    if (GetPrivateProfileStringA(sec, it.label, "", label, sizeof label, p.layout) <= 2) continue;
-    std::string value = PatientText(r, it.id);
-    if (it.masked && r.privateMask) value.assign(value.size(), '*');
+  for (const plugsupport::PageHeaderRow& it : plugsupport::kPageHeaderRows) {
+    if (ReadKey(p, sec, it.posKey, at) < 2) continue;
+    if (GetPrivateProfileStringA(sec, it.labelKey, "", label, sizeof label, p.layout) <= 2) continue;
+    std::string value;
+    if (it.textId == 0) {
+      value = plat::fmt::Format(plat::fmt::Ties::AwayFromZero, "%04i/%02i/%02i",
+                                {r.startClock[0], r.startClock[1], r.startClock[2]});
+    } else {
+      value = PatientText(r, it.textId);
+      if (it.masked && r.privateMask) value.assign(value.size(), '*');
+    }
     Print(p.dc, at.left, at.top, std::string(label) + " " + value);
   }
   SelectObject(p.dc, old);
@@ -385,33 +379,13 @@ int ZoomReportPreview(HWND w, ZoomPlayInfo& r) {
   return 1;
 }
 
+// The zoom page's print: plain boxes; a cancelled print leaves its print window alone, a page
+// StartPage answers 0 for is not printed, one the printer did not take still counts.
+const ink::PrintRules kZoomPrint{kAlart, MB_OK, "PrintError(No hPrintDC Craeted))", "PrintError (No Print Dialogue)",
+                                 1050, false, true, 1};
+
 int ZoomReportPrint(HWND w, ZoomPlayInfo& r) {
-  HDC dc = INKPRESSGetPrinterDC(w);
-  if (!dc) {
-    MessageBoxA(w, "PrintError(No hPrintDC Craeted))", kAlart, MB_OK);
-    return 0;
-  }
-  HWND printWindow = INKPRESSOpenPrintWindow(w, dc, 1050);
-  if (!printWindow) {
-    MessageBoxA(w, "PrintError (No Print Dialogue)", kAlart, MB_OK);
-    return 0;
-  }
-  auto job = reinterpret_cast<HINKJOB>(SendMessageA(printWindow, INKM_GETJOB, 0, 0));
-  if (!job) return 0;
-  char text[64];
-  if (StartPage(dc) <= 0) {
-    std::snprintf(text, sizeof text, "StartPage Error = %i", int(GetLastError()));
-    MessageBoxA(GetFocus(), text, kAlart, MB_OK);
-    PostMessageA(printWindow, WM_CLOSE, 0, 0);
-    return 0;
-  }
-  Compose(dc, job, r);
-  if (INKPRESSEndPage(dc) < 0) {
-    std::snprintf(text, sizeof text, "EndPage Error = %i", int(GetLastError()));
-    MessageBoxA(GetFocus(), text, kAlart, MB_OK);
-  }
-  PostMessageA(printWindow, WM_CLOSE, 0, 0);
-  return 1;
+  return ink::PrintOnePage(ink::InstalledInkCalls(), w, kZoomPrint, [&](HDC dc, HINKJOB job) { Compose(dc, job, r); });
 }
 
 HENHMETAFILE ZoomReportMetafile(HWND w, ZoomPlayInfo& r) {
@@ -425,13 +399,9 @@ HENHMETAFILE ZoomReportMetafile(HWND w, ZoomPlayInfo& r) {
   r.metaArea = RECT{JobValue(job, INKJOB_MARGINLEFT), JobValue(job, INKJOB_MARGINTOP),
                     JobValue(job, INKJOB_PAGEWIDTH) - JobValue(job, INKJOB_MARGINRIGHT),
                     JobValue(job, INKJOB_PAGEHEIGHT) - JobValue(job, INKJOB_MARGINBOTTOM)};
-  HENHMETAFILE emf = nullptr;
-  if (HDC meta = CreateEnhMetaFileA(r.printerDC, nullptr, nullptr, nullptr)) {
-    INKPRESSSetDrawDC(job, meta);
-    Compose(meta, job, r);
-    INKPRESSSetDrawDC(job, nullptr);
-    emf = CloseEnhMetaFile(meta);
-  }
+  HENHMETAFILE emf =
+      ink::JobMetafile(ink::InstalledInkCalls(), job, CreateEnhMetaFileA(r.printerDC, nullptr, nullptr, nullptr),
+                       [&](HDC meta) { Compose(meta, job, r); });
   INKPRESSFreeJob(job);
   r.printJob = nullptr;
   r.printerDC = nullptr;

@@ -5,6 +5,8 @@
 
 #include "platform/mbcs.h"
 #include "platform/inkpress/inklayout.h"
+#include "platform/plugsupport/headerrows.h"
+#include "platform/plugsupport/tablecells.h"
 
 namespace sleepscorer {
 
@@ -38,26 +40,6 @@ constexpr size_t kMaxColumns = 10;
 
 }  // namespace
 
-const ReportHeaderItem kReportHeaderItems[] = {
-    {"DatePos", "DateItem", 0, false},
-    {"IDPos", "IDItem", 11, false},
-    {"Name1Pos", "Name1Item", 13, true},
-    {"Name2Pos", "Name2Item", 14, true},
-    {"SexPos", "SexItem", 21, false},
-    {"AgePos", "AgeItem", 23, false},
-    {"BirthPos", "BirthItem", 22, false},
-    {"AttachPos", "AttachItem", 104, false},
-    {"ReqDoctorPos", "ReqDoctorItem", 105, true},
-    {"TechnicianPos", "TechnicianItem", 106, true},
-    {"ReadDoctorPos", "ReadDoctorItem", 107, true},
-    {"Comment1Pos", "Comment1Item", 301, false},
-    {"Comment2Pos", "Comment2Item", 302, false},
-    {"Comment3Pos", "Comment3Item", 303, false},
-    {"Comment4Pos", "Comment4Item", 304, false},
-    {"Comment5Pos", "Comment5Item", 305, false},
-};
-const size_t kReportHeaderItemCount = std::size(kReportHeaderItems);
-
 const char* ReportPageSection(int32_t orientation) { return orientation == 1 ? "PRINTCOND0" : "PRINTCOND1"; }
 const char* ReportFreeSection(int32_t orientation) { return orientation == 1 ? "PRINTFREE0" : "PRINTFREE1"; }
 
@@ -77,7 +59,7 @@ void PlanReportHeader(const ReportHeaderInputs& in, ReportSteps& out) {
   ReportRect at;
   if (Place(in.position, "PrgNamePos", 2, at) && !in.title.empty())
     out.push_back(Text(kTitleFont, at.left, at.top, in.title));
-  for (const ReportHeaderItem& item : kReportHeaderItems) {
+  for (const plugsupport::PageHeaderRow& item : plugsupport::kPageHeaderRows) {
     if (!Place(in.position, item.posKey, 2, at)) continue;
     const std::string label = in.label ? in.label(item.labelKey) : std::string();
     if (Characters(label) <= 2) continue;
@@ -115,30 +97,12 @@ void WalkReportTable(const char* text, size_t size, const ReportRect& area, int3
                      const std::vector<int32_t>& columns, ReportSteps& out) {
   if (!text || rowDivisor <= 0) return;
   const int64_t height = int64_t(area.bottom) - area.top;
-  size_t column = 0;
-  int64_t row = 0;
-  std::string cell;
-  auto endCell = [&] {
+  plugsupport::WalkTableCells(text, size, kLongestCell, [&](size_t column, int64_t row, const std::string& cell) {
     // A row with more cells than the layout has columns keeps its first cells only: the rest
     // would have no place of their own and would overprint the last column.
     if (column < columns.size() && !cell.empty())
       out.push_back(Text(kTableFont, columns[column], int32_t(area.top + height * row / rowDivisor), cell));
-    ++column;
-    cell.clear();
-  };
-  for (size_t i = 0; i < size && text[i]; ++i) {
-    const char c = text[i];
-    if (c == '\t' || c == '\r') {
-      endCell();
-    } else if (c == '\n') {
-      ++row;
-      column = 0;
-      cell.clear();
-    } else {
-      cell.push_back(c);
-      if (cell.size() >= kLongestCell) return;
-    }
-  }
+  });
 }
 
 namespace {

@@ -40,16 +40,7 @@ struct ReportStep {
 };
 using ReportSteps = std::vector<ReportStep>;
 
-// The header's position/label pairs in their printed order; textId 0 is the recording date.
-struct ReportHeaderItem {
-  const char* posKey;
-  const char* labelKey;
-  int32_t textId;
-  bool masked;
-};
-extern const ReportHeaderItem kReportHeaderItems[];
-extern const size_t kReportHeaderItemCount;
-
+// The header of the page: its lines are plugsupport::kPageHeaderRows.
 struct ReportHeaderInputs {
   ReportKeyReader position;
   std::function<std::string(const char* key)> label;  // a label of the page section

@@ -238,16 +238,11 @@ INT_PTR PreviewCommand(HWND dlg, Preview& p, int id, int) {
   }
 }
 
+// The page frame lies below the print button.
+const winskel::PreviewFrameLayout kPreviewFrameLayout{kPreviewFrame, BelowPrintButton, PlaceFrame};
+
 INT_PTR PreviewMessage(HWND dlg, Preview& p, UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_SIZE:
-      PlaceFrame(dlg, LOWORD(lp) - 6, HIWORD(lp) - BelowPrintButton(dlg) - 12);
-      InvalidateRect(dlg, nullptr, TRUE);
-      return TRUE;
-    case WM_DRAWITEM: return winskel::DrawPreviewFrame(wp, lp, kPreviewFrame, p.memory, p.pageWidth, p.pageHeight);
-    case WM_DESTROY: return winskel::FreePreviewPage(p.memory, p.old);
-    default: return FALSE;
-  }
+  return winskel::PreviewPageMessage(dlg, msg, wp, lp, kPreviewFrameLayout, p.memory, p.old, p.pageWidth, p.pageHeight);
 }
 
 // The preview runs on its caller's page picture, freed when the dialog goes; the close box is
@@ -284,35 +279,13 @@ int32_t HypnoLogPreviewReport(const ReportSource& source) {
   return end == 1 ? HypnoLogPrintReport(source) : 0;
 }
 
+// The log's print: a page the printer did not take is a failed print.
+const ink::PrintRules kHypnoLogPrint{ink::kPrintAlertCaption, MB_OK | MB_ICONEXCLAMATION, "PrintError(No hPrintDC Craeted))",
+                                     "PrintError (No Print Dialogue)", INKPRINT_WINDOW, true, false, 0};
+
 int32_t HypnoLogPrintReport(const ReportSource& source) {
-  const ReportInk& ink = InkOf(source);
-  HDC dc = ink.printerDC ? ink.printerDC(source.window) : nullptr;
-  if (!dc) {
-    ink::PrintAlert(source.window, "PrintError(No hPrintDC Craeted))");
-    return 0;
-  }
-  HWND progress = ink.printWindow ? ink.printWindow(source.window, dc, INKPRINT_WINDOW) : nullptr;
-  if (!progress) {
-    ink::PrintAlert(source.window, "PrintError (No Print Dialogue)");
-    return 0;
-  }
-  ReportJob job = reinterpret_cast<ReportJob>(SendMessageA(progress, INKM_GETJOB, 0, 0));
-  if (!job) {
-    // Cancelled: the progress window is told to end the print it opened.
-    PostMessageA(progress, WM_CLOSE, 0, 0);
-    return 0;
-  }
-  if (StartPage(dc) < 0) {
-    ink::PrintPageError("StartPage", progress);
-    return 0;
-  }
-  DrawReportPage(dc, job, source);
-  if (ink::EndJobPage(ink, dc) < 0) {
-    ink::PrintPageError("EndPage", progress);
-    return 0;
-  }
-  PostMessageA(progress, WM_CLOSE, 0, 0);
-  return 1;
+  return ink::PrintOnePage(InkOf(source), source.window, kHypnoLogPrint,
+                           [&](HDC dc, ReportJob job) { DrawReportPage(dc, job, source); });
 }
 
 HENHMETAFILE HypnoLogReportMetafile(const ReportSource& source) {
@@ -321,14 +294,9 @@ HENHMETAFILE HypnoLogReportMetafile(const ReportSource& source) {
   if (!dc || !ink.metafileJob) return nullptr;
   ReportJob job = ink.metafileJob(source.window, dc, 0, source.hypnoLogIni, 0, 0);
   if (!job) return nullptr;
-  HENHMETAFILE emf = nullptr;
-  if (HDC meta = CreateEnhMetaFileA(dc, nullptr, nullptr, nullptr)) {
-    // The free texts go where the blocks go: into the metafile, not onto the printer's page.
-    if (ink.setDrawDC) ink.setDrawDC(job, meta);
-    DrawReportPage(meta, job, source);
-    if (ink.setDrawDC) ink.setDrawDC(job, nullptr);
-    emf = CloseEnhMetaFile(meta);
-  }
+  // The free texts go where the blocks go: into the metafile, not onto the printer's page.
+  HENHMETAFILE emf = ink::JobMetafile(ink, job, CreateEnhMetaFileA(dc, nullptr, nullptr, nullptr),
+                                      [&](HDC meta) { DrawReportPage(meta, job, source); });
   if (ink.freeJob) ink.freeJob(job);
   return emf;
 }

@@ -9,6 +9,7 @@
 #include "app/somnara/printing/printpage.h"
 #include "app/somnara/viewer.h"
 #include "pageinker.h"
+#include "platform/inkpress/inkcalls.h"
 #include "platform/inkpress/inklayout.h"
 #include "platform/winskel/dialogskel.h"
 #include "platform/winskel/winskel.h"
@@ -43,14 +44,6 @@ bool Portrait(HINKJOB job) { return JobValue(job, INKJOB_ORIENTATION) == 1; }
 int32_t HubInfo(PlateRecord* rec, int32_t item, int32_t index = 0) { return RECORDHUBGetInfo(rec->hub, item, index); }
 
 void Text(HDC dc, int x, int y, const std::string& s) { TextOutA(dc, x, y, s.c_str(), static_cast<int>(s.size())); }
-
-void Alert(HWND owner, const char* text) { MessageBoxA(owner, text, kAlert, MB_OK | MB_ICONEXCLAMATION); }
-
-void AlertError(const char* format) {
-  char text[96];
-  std::snprintf(text, sizeof text, format, static_cast<int>(GetLastError()));
-  Alert(GetFocus(), text);
-}
 
 // What one drawing of the wave area needs of the recording and the page.
 struct WaveJob {
@@ -424,31 +417,14 @@ int32_t DrawPageImage(HWND w, HDC dc, HINKJOB job, PlateRecord* rec, const RECT&
   return 1;
 }
 
+// The wave page's print: a page the printer did not take is told, the print still counts.
+const ink::PrintRules kWavePrint{kAlert, MB_OK | MB_ICONEXCLAMATION, "PrintError(No hPrintDC Craeted))",
+                                 "PrintError (No Print Dialogue)", INKPRINT_WINDOW, true, false, 1};
+
 int32_t PrintPageWave(HWND w, PlateRecord* rec) {
-  HDC dc = INKPRESSGetPrinterDC(w);
-  if (!dc) {
-    Alert(w, "PrintError(No hPrintDC Craeted))");
-    return 0;
-  }
-  HWND printWindow = INKPRESSOpenPrintWindow(w, dc, INKPRINT_WINDOW);
-  if (!printWindow) {
-    Alert(w, "PrintError (No Print Dialogue)");
-    return 0;
-  }
-  auto job = reinterpret_cast<HINKJOB>(SendMessageA(printWindow, INKM_GETJOB, 0, 0));
-  if (!job) {
-    PostMessageA(printWindow, WM_CLOSE, 0, 0);
-    return 0;
-  }
-  if (StartPage(dc) < 0) {
-    AlertError("StartPage Error = %i");
-    PostMessageA(printWindow, WM_CLOSE, 0, 0);
-    return 0;
-  }
-  DrawPage(w, dc, job, rec, JobValue(job, INKJOB_COLORKIND));
-  if (INKPRESSEndPage(dc) < 0) AlertError("EndPage Error = %i");
-  PostMessageA(printWindow, WM_CLOSE, 0, 0);
-  return 1;
+  return ink::PrintOnePage(ink::InstalledInkCalls(), w, kWavePrint, [&](HDC dc, HINKJOB job) {
+    DrawPage(w, dc, job, rec, JobValue(job, INKJOB_COLORKIND));
+  });
 }
 
 int32_t PreviewPageWave(HWND w, PlateRecord* rec) {

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/plugsupport/headerrows.h"
+#include "platform/plugsupport/tablecells.h"
+
 namespace stagewise {
 
 namespace {
@@ -20,18 +23,6 @@ std::string Labelled(const std::string& label, const std::string& value) { retur
 
 }  // namespace
 
-const PageHeaderItem kPageHeaderItems[] = {
-    {"DatePos", "DateItem", 0, false},          {"IDPos", "IDItem", 11, false},
-    {"Name1Pos", "Name1Item", 13, true},        {"Name2Pos", "Name2Item", 14, true},
-    {"SexPos", "SexItem", 21, false},           {"AgePos", "AgeItem", 23, false},
-    {"BirthPos", "BirthItem", 22, false},       {"AttachPos", "AttachItem", 104, false},
-    {"ReqDoctorPos", "ReqDoctorItem", 105, true}, {"TechnicianPos", "TechnicianItem", 106, true},
-    {"ReadDoctorPos", "ReadDoctorItem", 107, true}, {"Comment1Pos", "Comment1Item", 301, false},
-    {"Comment2Pos", "Comment2Item", 302, false}, {"Comment3Pos", "Comment3Item", 303, false},
-    {"Comment4Pos", "Comment4Item", 304, false}, {"Comment5Pos", "Comment5Item", 305, false},
-};
-const size_t kPageHeaderItemCount = sizeof kPageHeaderItems / sizeof kPageHeaderItems[0];
-
 std::string MaskedPageText(const std::string& text) { return std::string(text.size(), '*'); }
 
 namespace {
@@ -45,7 +36,7 @@ void Title(const PageHeaderInputs& in, PageSteps& out) {
 
 void PlanPageHeader(const PageHeaderInputs& in, PageSteps& out) {
   Title(in, out);
-  for (const PageHeaderItem& item : kPageHeaderItems) {
+  for (const plugsupport::PageHeaderRow& item : plugsupport::kPageHeaderRows) {
     PageRect r{};
     if (in.position(item.posKey, r) < 2) continue;
     const std::string label = in.label(item.labelKey);
@@ -80,28 +71,13 @@ void WalkPageTable(const char* text, size_t size, const PageRect& area, int32_t 
                    const std::vector<int32_t>& columns, PageSteps& out) {
   if (!text || rowDivisor <= 0 || columns.empty()) return;
   const int64_t height = int64_t(area.bottom) - area.top;
-  size_t column = 0;
-  int64_t line = 0;
-  std::string cell;
-  for (size_t i = 0; i < size && text[i]; ++i) {
-    const char c = text[i];
-    if (c == '\t' || c == '\r') {
-      // A row with more cells than the layout has columns prints its extra cells in the last
-      // column rather than losing them.
-      const int32_t x = columns[column < columns.size() ? column : columns.size() - 1];
-      const int32_t y = static_cast<int32_t>(area.top + height * line / rowDivisor);
-      if (!cell.empty()) out.push_back(Step(PageStep::kText, 2, PageRect{x, y, x, y}, cell));
-      ++column;
-      cell.clear();
-    } else if (c == '\n') {
-      ++line;
-      column = 0;
-      cell.clear();
-    } else {
-      cell.push_back(c);
-      if (cell.size() >= 255) return;
-    }
-  }
+  plugsupport::WalkTableCells(text, size, 255, [&](size_t column, int64_t line, const std::string& cell) {
+    // A row with more cells than the layout has columns prints its extra cells in the last
+    // column rather than losing them.
+    const int32_t x = columns[column < columns.size() ? column : columns.size() - 1];
+    const int32_t y = static_cast<int32_t>(area.top + height * line / rowDivisor);
+    if (!cell.empty()) out.push_back(Step(PageStep::kText, 2, PageRect{x, y, x, y}, cell));
+  });
 }
 
 void PlanSleepTable(const PageKeyReader& position, const std::string& text, int32_t lines, PageSteps& out) {

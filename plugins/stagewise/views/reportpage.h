@@ -47,16 +47,7 @@ constexpr uint32_t kReportCream = 0xE9F2FF;  // RGB(255, 242, 233) as a COLORREF
 
 // ---- the page header ----------------------------------------------------------------------
 
-// The header's position/label pairs in their printed order; textId 0 is the recording date.
-struct PageHeaderItem {
-  const char* posKey;
-  const char* labelKey;
-  int32_t textId;
-  bool masked;
-};
-extern const PageHeaderItem kPageHeaderItems[];
-extern const size_t kPageHeaderItemCount;
-
+// The header of the page: its lines are plugsupport::kPageHeaderRows.
 struct PageHeaderInputs {
   PageKeyReader position;
   std::function<std::string(const char* key)> label;  // a text of the form's section

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "paneutil.h"
+#include "platform/inkpress/inkcalls.h"
 #include "platform/inifile.h"
 #include "platform/plugsupport/layoutkeys.h"
 #include "platform/plugsupport/sleeptables.h"
@@ -288,14 +289,11 @@ HENHMETAFILE ReportToMetafile(HWND window, AUTOSTAGEINFO& info) {
   HENHMETAFILE emf = nullptr;
   if (job) {
     g_report.pageRect = JobPage(job);
-    if (HDC meta = winskel::CreatePageMetafile(printer, static_cast<int>(Item(job, INKJOB_PAGEWIDTH)),
-                                               static_cast<int>(Item(job, INKJOB_PAGEHEIGHT)))) {
-      // The free section goes where the blocks go: into the metafile.
-      INKPRESSSetDrawDC(job, meta);
-      DrawStageReportPage(meta, job, info);
-      INKPRESSSetDrawDC(job, nullptr);
-      emf = CloseEnhMetaFile(meta);
-    }
+    // The free section goes where the blocks go: into the metafile.
+    emf = ink::JobMetafile(ink::InstalledInkCalls(), job,
+                           winskel::CreatePageMetafile(printer, static_cast<int>(Item(job, INKJOB_PAGEWIDTH)),
+                                                       static_cast<int>(Item(job, INKJOB_PAGEHEIGHT))),
+                           [&](HDC meta) { DrawStageReportPage(meta, job, info); });
     INKPRESSFreeJob(job);
   }
   g_report.info = before;
@@ -308,41 +306,15 @@ bool ReportToClipboard(HWND window, AUTOSTAGEINFO& info) {
 
 namespace {
 
-void Alert(HWND owner, const char* text) { MessageBoxA(owner, text, kAlertCaption, MB_OK | MB_ICONEXCLAMATION); }
-
-void AlertPageError(const char* what) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%s Error = %i", what, static_cast<int>(GetLastError()));
-  Alert(GetFocus(), text);
-}
+// The report's print: a page the printer did not take is told, the print still counts.
+const ink::PrintRules kReportPrint{kAlertCaption, MB_OK | MB_ICONEXCLAMATION, "PrintError(No hPrintDC Created))",
+                                  "PrintError (No Print Dialogue)", INKPRINT_WINDOW, true, false, 1};
 
 }  // namespace
 
 int32_t PrintReportPage(HWND window, AUTOSTAGEINFO& info) {
-  HDC dc = INKPRESSGetPrinterDC(window);
-  if (!dc) {
-    Alert(window, "PrintError(No hPrintDC Created))");
-    return 0;
-  }
-  HWND progress = INKPRESSOpenPrintWindow(window, dc, INKPRINT_WINDOW);
-  if (!progress) {
-    Alert(window, "PrintError (No Print Dialogue)");
-    return 0;
-  }
-  HINKJOB job = reinterpret_cast<HINKJOB>(SendMessageA(progress, INKM_GETJOB, 0, 0));
-  if (!job) {
-    PostMessageA(progress, WM_CLOSE, 0, 0);
-    return 0;
-  }
-  if (StartPage(dc) < 0) {
-    AlertPageError("StartPage");
-    PostMessageA(progress, WM_CLOSE, 0, 0);
-    return 0;
-  }
-  DrawStageReportPage(dc, job, info);
-  if (INKPRESSEndPage(dc) < 0) AlertPageError("EndPage");
-  PostMessageA(progress, WM_CLOSE, 0, 0);
-  return 1;
+  return ink::PrintOnePage(ink::InstalledInkCalls(), window, kReportPrint,
+                           [&](HDC dc, HINKJOB job) { DrawStageReportPage(dc, job, info); });
 }
 
 // ---- the preview ----------------------------------------------------------------------------
