@@ -83,7 +83,7 @@ int32_t PrintOnePage(const InkCalls& ink, HWND owner, const PrintRules& rules,
   PrintStart print;
   if (!OpenPrint(ink, owner, rules, print, takeJob)) return 0;
   const int started = StartPage(print.dc);
-  if (started < 0 || (started == 0 && rules.zeroStartFails)) {
+  if (started <= 0) {  // 0 is a page not started too
     PrintRulesPageError(rules, "StartPage");
     PostMessageA(print.window, WM_CLOSE, 0, 0);
     return 0;

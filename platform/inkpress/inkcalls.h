@@ -75,7 +75,6 @@ struct PrintRules {
   const char* noPrintWindow;  // the box when the print window did not open
   int32_t printWindowKind;    // the kind of print window it opens
   bool closeWhenCancelled;    // a print without a job (the user cancelled) ends its print window
-  bool zeroStartFails;        // StartPage's 0 is a failure too (otherwise only an answer below 0)
   int32_t pageRefusedAnswer;  // the answer when the page's end fails, after its error box
 };
 

@@ -83,11 +83,11 @@ void Pump() {
 
 // Three printers' rules as they differ: titles, styles, texts, window kinds, answers.
 const ink::PrintRules kFailedPageFails{"Alart Message...", MB_OK | MB_ICONEXCLAMATION, "PrintError(No hPrintDC Craeted))",
-                                       "PrintError (No Print Dialogue)", 900, true, false, 0};
+                                       "PrintError (No Print Dialogue)", 900, true, 0};
 const ink::PrintRules kFailedPageCounts{"Alert Message...", MB_OK | MB_ICONEXCLAMATION, "PrintError(No hPrintDC Created))",
-                                        "PrintError (No Print Dialogue)", 1800, true, false, 1};
+                                        "PrintError (No Print Dialogue)", 1800, true, 1};
 const ink::PrintRules kCancelLeavesWindow{"Alart Message...", MB_OK, "PrintError(No hPrintDC Craeted))",
-                                          "PrintError (No Print Dialogue)", 1050, false, true, 1};
+                                          "PrintError (No Print Dialogue)", 1050, false, 1};
 
 enum class Printer { Ready, NoDC, NoWindow, Cancelled, DeadDC, PageRefused };
 

@@ -395,7 +395,7 @@ namespace {
 // Both prints: a page the printer did not take is a failed print (the user is told, the caller
 // sees 0); a cancelled print ends its print window, which does not outlive its print.
 const ink::PrintRules kRespPrint{ink::kPrintAlertCaption, MB_OK | MB_ICONEXCLAMATION, "PrintError(No hPrintDC Craeted))",
-                                 "PrintError (No Print Dialogue)", kPrintKind, true, false, 0};
+                                 "PrintError (No Print Dialogue)", kPrintKind, true, 0};
 
 // The print's job comes from the library, on the report's layout.
 ink::PrintJobTaker RespPrintJob(HWND dialog, const ReportSource& s) {
@@ -429,7 +429,7 @@ int32_t RespReportPrintAll(HWND dialog, const ReportSource& s) {
   bool allTaken = true;
   for (int32_t kind : PrintAllPages()) {
     s.info->sleepReportPage = uint16_t(kind);
-    if (StartPage(dc) < 0) {
+    if (StartPage(dc) <= 0) {
       s.info->sleepReportPage = before;
       ink::PrintPageError("StartPage", progress);
       return 0;

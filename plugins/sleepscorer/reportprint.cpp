@@ -281,7 +281,7 @@ int32_t HypnoLogPreviewReport(const ReportSource& source) {
 
 // The log's print: a page the printer did not take is a failed print.
 const ink::PrintRules kHypnoLogPrint{ink::kPrintAlertCaption, MB_OK | MB_ICONEXCLAMATION, "PrintError(No hPrintDC Craeted))",
-                                     "PrintError (No Print Dialogue)", INKPRINT_WINDOW, true, false, 0};
+                                     "PrintError (No Print Dialogue)", INKPRINT_WINDOW, true, 0};
 
 int32_t HypnoLogPrintReport(const ReportSource& source) {
   return ink::PrintOnePage(InkOf(source), source.window, kHypnoLogPrint,

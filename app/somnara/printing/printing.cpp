@@ -419,7 +419,7 @@ int32_t DrawPageImage(HWND w, HDC dc, HINKJOB job, PlateRecord* rec, const RECT&
 
 // The wave page's print: a page the printer did not take is told, the print still counts.
 const ink::PrintRules kWavePrint{kAlert, MB_OK | MB_ICONEXCLAMATION, "PrintError(No hPrintDC Craeted))",
-                                 "PrintError (No Print Dialogue)", INKPRINT_WINDOW, true, false, 1};
+                                 "PrintError (No Print Dialogue)", INKPRINT_WINDOW, true, 1};
 
 int32_t PrintPageWave(HWND w, PlateRecord* rec) {
   return ink::PrintOnePage(ink::InstalledInkCalls(), w, kWavePrint, [&](HDC dc, HINKJOB job) {

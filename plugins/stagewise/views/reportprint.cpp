@@ -308,7 +308,7 @@ namespace {
 
 // The report's print: a page the printer did not take is told, the print still counts.
 const ink::PrintRules kReportPrint{kAlertCaption, MB_OK | MB_ICONEXCLAMATION, "PrintError(No hPrintDC Created))",
-                                  "PrintError (No Print Dialogue)", INKPRINT_WINDOW, true, false, 1};
+                                  "PrintError (No Print Dialogue)", INKPRINT_WINDOW, true, 1};
 
 }  // namespace
 
