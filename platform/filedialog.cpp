@@ -44,4 +44,17 @@ void ProposeRememberedFile(FileDialogRecord& r, HWND owner, const char* title, c
   r.ofn.Flags = flags;
 }
 
+OPENFILENAMEA PlainSaveRequest(HWND owner, const char* filter, char* file, DWORD fileSize, const char* defaultExtension,
+                               DWORD flags) {
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = filter;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = fileSize;
+  ofn.lpstrDefExt = defaultExtension;
+  ofn.Flags = flags;
+  return ofn;
+}
+
 }  // namespace plat

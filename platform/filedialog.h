@@ -48,5 +48,12 @@ void InitOpenFileNameDefaults(FileDialogRecord& record, HWND window, int ignored
 void ProposeRememberedFile(FileDialogRecord& record, HWND owner, const char* title, const char* filter,
                            const char* remembered, size_t rememberedSize);
 
+// A save dialog that needs no module record: the whole structure (its full size) with the owner,
+// the filter (parts ended by NULs, the list by two), the proposed file in file (fileSize bytes;
+// the chosen path comes back there), the default extension and the flags; every other field
+// cleared. The caller passes it to GetSaveFileNameA.
+OPENFILENAMEA PlainSaveRequest(HWND owner, const char* filter, char* file, DWORD fileSize, const char* defaultExtension,
+                               DWORD flags);
+
 }  // namespace plat
 #endif

@@ -127,4 +127,24 @@ TEST(FileDialog, TheDialogsAcceptTheRecordSize) {
   EXPECT_NE(CommDlgExtendedError(), static_cast<DWORD>(CDERR_STRUCTSIZE));
 }
 
+// A plain save request carries exactly what its caller gave and nothing else.
+TEST(FileDialog, APlainSaveRequestCarriesOnlyItsArguments) {
+  char file[MAX_PATH] = "SleepReport.csv";
+  HWND owner = reinterpret_cast<HWND>(static_cast<INT_PTR>(0x1234));
+  static const char kFilter[] = "CSV (*.csv)\0*.csv\0";
+  OPENFILENAMEA o = plat::PlainSaveRequest(owner, kFilter, file, sizeof file, "csv", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY);
+  EXPECT_EQ(o.lStructSize, sizeof(OPENFILENAMEA));
+  EXPECT_EQ(o.hwndOwner, owner);
+  EXPECT_EQ(o.lpstrFilter, kFilter);
+  EXPECT_EQ(o.lpstrFile, file);
+  EXPECT_EQ(o.nMaxFile, static_cast<DWORD>(MAX_PATH));
+  EXPECT_STREQ(o.lpstrDefExt, "csv");
+  EXPECT_EQ(o.Flags, static_cast<DWORD>(OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY));
+  // Everything else is cleared: the rest compared with a cleared structure so filled.
+  OPENFILENAMEA rest{};
+  rest.lStructSize = o.lStructSize, rest.hwndOwner = o.hwndOwner, rest.lpstrFilter = o.lpstrFilter;
+  rest.lpstrFile = o.lpstrFile, rest.nMaxFile = o.nMaxFile, rest.lpstrDefExt = o.lpstrDefExt, rest.Flags = o.Flags;
+  EXPECT_EQ(std::memcmp(&o, &rest, sizeof o), 0);
+}
+
 }  // namespace

@@ -17,4 +17,11 @@ int32_t EndInplaceEdit(HWND editor, char* buffer, WNDPROC ownProc) {
   return -1;
 }
 
+HWND MakeInplaceEdit(HWND table, HWND* edit, DWORD style, int id, HINSTANCE module) {
+  if (!*edit)
+    *edit = CreateWindowExA(0, "EDIT", "", style, 0, 0, 10, 10, table, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                            module, nullptr);
+  return *edit;
+}
+
 }  // namespace plugsupport

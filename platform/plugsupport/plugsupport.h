@@ -45,4 +45,9 @@ constexpr int kInplaceTextSize = 128;
 // whose low 16 bits are all ones. The caller clears its class's editing flag.
 int32_t EndInplaceEdit(HWND editor, char* buffer, WNDPROC ownProc);
 
+// The table's in-place EDIT, made on the first call: a child of the table, 10 by 10 at its
+// corner, of the given style and control id, in *edit. A later call leaves the one made.
+// Answers *edit (null when it could not be made).
+HWND MakeInplaceEdit(HWND table, HWND* edit, DWORD style, int id, HINSTANCE module);
+
 }  // namespace plugsupport

@@ -1,9 +1,11 @@
 // The shared routines on real windows: the notifications carry the id of their own word and
 // reach the owner of long 8, posted or sent; the idle handlers answer 0 and draw nothing.
 #include "platform/plugsupport/plugsupport.h"
+#include "platform/plugsupport/signalnames.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include <vector>
@@ -105,6 +107,64 @@ TEST_F(Support, EndInplaceEditTakesTheTextOfAVisibleEditOnly) {
   EXPECT_EQ(plugsupport::EndInplaceEdit(edit, buffer, own) & 0xFFFF, 0xFFFF);
   EXPECT_STREQ(buffer, "kept") << "a hidden EDIT leaves the buffer";
   DestroyWindow(edit);
+}
+
+TEST_F(Support, TheInplaceEditIsMadeOnceHiddenAtTheCorner) {
+  HWND edit = nullptr;
+  const DWORD style = WS_CHILD | ES_AUTOHSCROLL;  // (an EDIT takes WS_BORDER for its own frame)
+  HWND made = plugsupport::MakeInplaceEdit(sender_, &edit, style, 1850, GetModuleHandleA(nullptr));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made, edit);
+  char cls[16] = {};
+  GetClassNameA(edit, cls, sizeof cls);
+  EXPECT_STREQ(cls, "Edit");
+  EXPECT_EQ(GetParent(edit), sender_);
+  EXPECT_EQ(GetDlgCtrlID(edit), 1850);
+  EXPECT_FALSE(IsWindowVisible(edit));
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(edit, GWL_STYLE)) & style, style);
+  RECT r{};
+  GetWindowRect(edit, &r);
+  MapWindowPoints(nullptr, sender_, reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right - r.left, 10);
+  EXPECT_EQ(r.bottom - r.top, 10);
+  // A second call keeps the EDIT that is there.
+  EXPECT_EQ(plugsupport::MakeInplaceEdit(sender_, &edit, style, 1851, GetModuleHandleA(nullptr)), made);
+  EXPECT_EQ(GetDlgCtrlID(edit), 1850);
+  DestroyWindow(edit);
+}
+
+// A stand-in for the signal store: names for 0 ("EEG"), 5 ("EMG") and 20 ("SpO2"), an empty
+// name for 7 and a refusal for every other code; it counts its calls.
+int g_lookups = 0;
+int32_t WINAPI FakeNames(int32_t code, char* out) {
+  ++g_lookups;
+  const char* name = code == 0 ? "EEG" : code == 5 ? "EMG" : code == 20 ? "SpO2" : code == 7 ? "" : nullptr;
+  if (!name) return 0;
+  std::strcpy(out, name);
+  return static_cast<int32_t>(std::strlen(name));
+}
+
+TEST(SignalNames, KnownCodesNamedOthersNull) {
+  struct Case {
+    int32_t code;
+    const char* want;  // nullptr: no name
+    int lookups;       // calls of the store
+  } cases[] = {{0, "EEG", 1}, {5, "EMG", 1}, {20, "SpO2", 1}, {7, nullptr, 1},
+               {3, nullptr, 1}, {-1, nullptr, 0}, {21, nullptr, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    g_lookups = 0;
+    const char* got = plugsupport::CachedSignalTypeName(c.code, FakeNames);
+    if (c.want) EXPECT_STREQ(got, c.want);
+    else EXPECT_EQ(got, nullptr);
+    EXPECT_EQ(g_lookups, c.lookups);
+  }
+  // Each code keeps its own text: a later lookup of another code leaves it in place.
+  const char* eeg = plugsupport::CachedSignalTypeName(0, FakeNames);
+  plugsupport::CachedSignalTypeName(5, FakeNames);
+  EXPECT_STREQ(eeg, "EEG");
 }
 
 }  // namespace

@@ -78,6 +78,15 @@ INT_PTR LeaveCloseToDialogManager(HWND, S&) {
   return FALSE;
 }
 
+// Cancel, or a close row, for a dialog whose changes reach its record at once: Restore puts back
+// what the dialog found, and the dialog ends with IDCANCEL (2), answering TRUE.
+template <class S, void (*Restore)(S&)>
+INT_PTR RestoreAndCancel(HWND d, S& s) {
+  Restore(s);
+  EndDialog(d, IDCANCEL);
+  return TRUE;
+}
+
 // What a dialog procedure answers when an exception reached the guard: FALSE, the message is
 // left to the dialog manager. Nothing else leaves a dialog procedure.
 constexpr INT_PTR kDialogExceptionAnswer = FALSE;

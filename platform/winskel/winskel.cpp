@@ -39,6 +39,7 @@ LRESULT Fallback(const WindowClass& cls, HWND w, UINT msg, WPARAM wp, LPARAM lp)
 LRESULT SetFont(const WindowClass& cls, HWND w, WPARAM wp, LPARAM lp) {
   if (!wp && (cls.fontRule & kFontKeepOnNull)) return 0;
   SetWindowLongPtrA(w, cls.fontPlace, static_cast<LONG_PTR>(wp));
+  if (cls.onFont) cls.onFont(w, reinterpret_cast<HFONT>(wp));
   if ((cls.fontRule & kFontRedraw) || ((cls.fontRule & kFontRedrawOnFlag) && lp))
     InvalidateRect(w, nullptr, TRUE);
   return 0;
@@ -79,7 +80,9 @@ LRESULT DispatchCommon(const WindowClass& cls, HWND w, UINT msg, WPARAM wp, LPAR
       if (cls.fontPlace != kNoPlace && !(cls.fontRule & kFontNotAnswered)) return GetWindowLongPtrA(w, cls.fontPlace);
       break;
     case WM_ENABLE:
-      if (cls.redrawOnEnable) return RedrawAndZero(w, msg, wp, lp);
+      if (!cls.redrawOnEnable) break;
+      InvalidateRect(w, nullptr, cls.eraseOnEnable ? TRUE : FALSE);
+      return 0;
       break;
     case WM_GETDLGCODE:
       if (cls.dlgCode) return cls.dlgCode;

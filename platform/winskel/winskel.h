@@ -110,7 +110,11 @@ struct WindowClass {
   StateSpec state{};
   int fontPlace = kNoPlace;         // WM_SETFONT stores here, WM_GETFONT answers it
   unsigned fontRule = kFontStore;
+  // After WM_SETFONT has stored a font (a null one too, unless kFontKeepOnNull kept the old):
+  // what the class takes from it, such as its text measures.
+  void (*onFont)(HWND w, HFONT font) = nullptr;
   bool redrawOnEnable = false;      // WM_ENABLE: InvalidateRect(w, nullptr, FALSE), answers 0
+  bool eraseOnEnable = false;       // ... with the background erased too (InvalidateRect(..., TRUE))
   LRESULT dlgCode = 0;              // nonzero: the answer to WM_GETDLGCODE
   // WM_PAINT and WM_PRINTCLIENT (into the caller's device context) draw the same picture;
   // throughBitmap draws into a memory picture of the client area first and copies it whole.
@@ -190,6 +194,14 @@ LRESULT AnswerTrue(HWND w, UINT msg, WPARAM wp, LPARAM lp);   // 1
 LRESULT Default(HWND w, UINT msg, WPARAM wp, LPARAM lp);      // DefWindowProcA
 LRESULT DefaultThenZero(HWND w, UINT msg, WPARAM wp, LPARAM lp);  // DefWindowProcA, then 0
 LRESULT RedrawAndZero(HWND w, UINT msg, WPARAM wp, LPARAM lp);    // InvalidateRect(FALSE), 0
+
+// A row whose body needs the state the window keeps in Place: without one, Absent answers (the
+// default procedure unless the class says otherwise).
+template <class T, LRESULT (*Body)(HWND w, T& s, WPARAM wp, LPARAM lp), Handler Absent = Default, int Place = kLongState>
+LRESULT WithState(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  T* s = StateOf<T>(w, Place);
+  return s ? Body(w, *s, wp, lp) : Absent(w, msg, wp, lp);
+}
 
 // ---- list and table windows -------------------------------------------------------------------
 

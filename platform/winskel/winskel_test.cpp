@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "platform/winskel/dialogskel.h"
@@ -44,7 +45,14 @@ void Paint(HWND w, HDC dc) {
   SetPixel(dc, 1, 1, RGB(255, 0, 0));
 }
 
+// A row that needs the state: counted in it, or answered 66 by a window without one.
+constexpr UINT kStated = WM_APP + 20;
+LRESULT CountStated(HWND, Probe& p, WPARAM wp, LPARAM) { return p.ownRows += static_cast<int>(wp), 44; }
+LRESULT NoState(HWND, UINT, WPARAM, LPARAM) { return 66; }
+constexpr winskel::Handler kStatedRow = winskel::WithState<Probe, CountStated, NoState>;
+
 const winskel::Row kRows[] = {
+    {kStated, kStated, kStatedRow},
     {kOwnFirst, kOwnLast, OwnRange},
     {kThrow, kThrow, Throws},
     {WM_NCDESTROY, WM_NCDESTROY, OnNcDestroy},
@@ -69,8 +77,8 @@ const winskel::WindowClass kClass{
 LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kClass, w, m, wp, lp); }
 
 // The same class with its own WM_ENABLE row and through a memory picture.
-const winskel::Row kOverRows[] = {{WM_ENABLE, WM_ENABLE, OwnEnable}};
-const winskel::WindowClass kBuffered{.rows = kOverRows, .rowCount = 1, .statePlace = winskel::kNoPlace,
+const winskel::Row kOverRows[] = {{WM_ENABLE, WM_ENABLE, OwnEnable}, {kStated, kStated, kStatedRow}};
+const winskel::WindowClass kBuffered{.rows = kOverRows, .rowCount = 2, .statePlace = winskel::kNoPlace,
                                      .redrawOnEnable = true, .paint = Paint, .throughBitmap = true};
 LRESULT CALLBACK BufferedProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kBuffered, w, m, wp, lp); }
 
@@ -82,6 +90,24 @@ const winskel::WindowClass kQuiet{.statePlace = winskel::kNoPlace,
                                   .paint = PaintDot,
                                   .printFillsBackground = true};
 LRESULT CALLBACK QuietProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kQuiet, w, m, wp, lp); }
+
+// Two classes that redraw on WM_ENABLE, one erasing its background first, and a font hook: each
+// counts its erase messages and the fonts it was told of.
+int g_erased = 0;
+std::vector<HFONT> g_fontsTold;
+LRESULT CountErase(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  ++g_erased;
+  return DefWindowProcA(w, msg, wp, lp);
+}
+const winskel::Row kEraseRows[] = {{WM_ERASEBKGND, WM_ERASEBKGND, CountErase}};
+const winskel::WindowClass kEnableErase = winskel::WithRows(
+    kEraseRows, {.statePlace = winskel::kNoPlace, .fontPlace = winskel::kFirstOwnPlace,
+                 .onFont = [](HWND, HFONT f) { g_fontsTold.push_back(f); }, .redrawOnEnable = true,
+                 .eraseOnEnable = true, .paint = PaintDot});
+const winskel::WindowClass kEnableKeep =
+    winskel::WithRows(kEraseRows, {.statePlace = winskel::kNoPlace, .redrawOnEnable = true, .paint = PaintDot});
+LRESULT CALLBACK EnableEraseProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kEnableErase, w, m, wp, lp); }
+LRESULT CALLBACK EnableKeepProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kEnableKeep, w, m, wp, lp); }
 
 // A class whose state cannot be made: the window is refused.
 const winskel::WindowClass kRefused{.state = {[](HWND, const CREATESTRUCTA*) -> void* { return nullptr; }, nullptr}};
@@ -114,6 +140,12 @@ class Skeleton : public ::testing::Test {
     winskel::ClassSpec quiet = spec;
     quiet.name = "SkelQuiet";
     ASSERT_NE(winskel::RegisterWindowClass(me, quiet, QuietProc), 0);
+    const std::pair<const char*, WNDPROC> enabling[] = {{"SkelEnableErase", EnableEraseProc}, {"SkelEnableKeep", EnableKeepProc}};
+    for (auto [name, proc] : enabling) {
+      winskel::ClassSpec c = spec;
+      c.name = name;
+      ASSERT_NE(winskel::RegisterWindowClass(me, c, proc), 0);
+    }
     winskel::ClassSpec parent = spec;
     parent.name = "SkelParent";
     ASSERT_NE(winskel::RegisterWindowClass(me, parent, ParentProc), 0);
@@ -158,6 +190,14 @@ TEST_F(Skeleton, ClassRowsComeFirstThenCommonThenDefault) {
   EXPECT_EQ(SendMessageA(b, WM_GETDLGCODE, 0, 0), DefWindowProcA(b, WM_GETDLGCODE, 0, 0));
 }
 
+TEST_F(Skeleton, AStatedRowRunsOnlyWithItsState) {
+  HWND w = Child("SkelTest");
+  EXPECT_EQ(SendMessageA(w, kStated, 5, 0), 44);
+  EXPECT_EQ(winskel::StateOf<Probe>(w)->ownRows, 5);
+  HWND b = Child("SkelBuffered");  // keeps no state
+  EXPECT_EQ(SendMessageA(b, kStated, 5, 0), 66);
+}
+
 TEST_F(Skeleton, FontIsStoredAndAnswered) {
   HWND w = Child("SkelTest");
   HFONT f = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
@@ -174,6 +214,35 @@ TEST_F(Skeleton, AFontKeptButNotAnswered) {
   SendMessageA(w, WM_SETFONT, reinterpret_cast<WPARAM>(f), 0);
   EXPECT_EQ(reinterpret_cast<HFONT>(GetWindowLongPtrA(w, winskel::kFirstOwnPlace)), f);
   EXPECT_EQ(SendMessageA(w, WM_GETFONT, 0, 0), 0);
+}
+
+TEST_F(Skeleton, TheFontHookHearsEveryStoredFont) {
+  HWND w = Child("SkelEnableErase");
+  HFONT f = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  g_fontsTold.clear();
+  EXPECT_EQ(SendMessageA(w, WM_SETFONT, reinterpret_cast<WPARAM>(f), 0), 0);
+  EXPECT_EQ(SendMessageA(w, WM_SETFONT, 0, 0), 0);  // a null font is stored and told too
+  EXPECT_EQ(g_fontsTold, (std::vector<HFONT>{f, nullptr}));
+  EXPECT_EQ(GetWindowLongPtrA(w, winskel::kFirstOwnPlace), 0);
+}
+
+TEST_F(Skeleton, AnEnableRedrawsWithOrWithoutErasing) {
+  // Each window is drawn once, then enabled: only the erasing class gets WM_ERASEBKGND again.
+  ShowWindow(parent_, SW_SHOWNOACTIVATE);
+  const std::pair<const char*, int> cases[] = {{"SkelEnableErase", 1}, {"SkelEnableKeep", 0}};
+  for (auto [name, erases] : cases) {
+    SCOPED_TRACE(name);
+    HWND w = Child(name);
+    UpdateWindow(w);
+    ValidateRect(w, nullptr);
+    g_erased = 0;
+    EXPECT_EQ(SendMessageA(w, WM_ENABLE, TRUE, 0), 0);
+    RECT dirty{};
+    EXPECT_TRUE(GetUpdateRect(w, &dirty, FALSE));
+    UpdateWindow(w);
+    EXPECT_EQ(g_erased, erases);
+    DestroyWindow(w);
+  }
 }
 
 TEST_F(Skeleton, SizeAndScrollHooks) {
@@ -401,6 +470,41 @@ TEST(DialogSkeleton, CancelDropsTheChanges) {
   EXPECT_EQ(s.pick, 1);
   EXPECT_EQ(s.ended, IDCANCEL);
   DestroyWindow(d);
+}
+
+// A dialog whose changes reach its settings at once: Cancel and WM_CLOSE put back what it found.
+void PutBack(Settings& s) {
+  s.closes++;
+  s.on = true, s.pick = 1;
+}
+const winskel::DialogClass<Settings> kRestoring{
+    .command = [](HWND d, Settings& s, int id, int) -> INT_PTR {
+      if (id == IDCANCEL) return winskel::RestoreAndCancel<Settings, PutBack>(d, s);
+      s.on = false, s.pick = id;  // any other button changes the settings at once
+      return TRUE;
+    },
+    .close = winskel::RestoreAndCancel<Settings, PutBack>,
+};
+INT_PTR CALLBACK RestoringProc(HWND d, UINT m, WPARAM wp, LPARAM lp) { return winskel::DialogDispatch(kRestoring, d, m, wp, lp); }
+
+TEST(DialogSkeleton, CancelAndCloseRestoreWhatTheDialogFound) {
+  for (UINT how : {UINT(WM_COMMAND), UINT(WM_CLOSE)}) {
+    SCOPED_TRACE(how);
+    Settings s;
+    std::vector<WORD> t = Template();
+    HWND d = CreateDialogIndirectParamA(nullptr, reinterpret_cast<const DLGTEMPLATE*>(t.data()), nullptr, RestoringProc,
+                                        reinterpret_cast<LPARAM>(&s));
+    ASSERT_TRUE(d);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(kBox, BN_CLICKED), 0);
+    EXPECT_FALSE(s.on);
+    EXPECT_EQ(s.pick, kBox);
+    const WPARAM wp = how == WM_COMMAND ? MAKEWPARAM(IDCANCEL, BN_CLICKED) : 0;
+    EXPECT_EQ(RestoringProc(d, how, wp, 0), TRUE);  // the procedure's own answer: handled
+    EXPECT_EQ(s.closes, 1);
+    EXPECT_TRUE(s.on);
+    EXPECT_EQ(s.pick, 1);
+    DestroyWindow(d);
+  }
 }
 
 TEST(DialogSkeleton, OtherMessagesAndTheGuard) {

@@ -3,18 +3,16 @@
 #include "plugins/airscan/trendgridwin.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "breathkit.h"
 #include "paneutil.h"
 #include "platform/plugsupport/plugsupport.h"
+#include "platform/plugsupport/signalnames.h"
 #include "platform/winskel/dialogskel.h"
-#include "platform/winskel/guardedproc.h"
 #include "platform/winskel/winskel.h"
 #include "plugins/airscan/resphelp.h"
 #include "plugins/airscan/trendconds.h"
@@ -45,14 +43,7 @@ struct GridWin {
 
 GridWin* Win(HWND w) { return winskel::StateOf<GridWin>(w); }
 
-const char* SignalName(int32_t code) {
-  static std::array<std::array<char, 64>, 21> names{};
-  if (code < 0 || code > 20) return nullptr;
-  char* out = names[size_t(code)].data();
-  out[0] = 0;
-  if (PSGFILEGetSignalTypeName(code, out) <= 0 || !out[0]) return nullptr;
-  return out;
-}
+const char* SignalName(int32_t code) { return plugsupport::CachedSignalTypeName(code, PSGFILEGetSignalTypeName); }
 
 HGDIOBJ FontOf(HWND w) {
   HGDIOBJ f = reinterpret_cast<HGDIOBJ>(GetWindowLongPtrA(w, kPlaceFont));
@@ -153,28 +144,43 @@ void Notify(HWND w, const GridWin& t, int code) {
 
 void EndEdit(HWND w, GridWin& t, bool store);
 
-LRESULT CALLBACK EditFilter(HWND e, UINT msg, WPARAM wp, LPARAM lp) {
+// The EDIT's own procedure while the grid filters it (kept in the grid's state).
+WNDPROC EditOwnProc(HWND e) {
+  GridWin* t = Win(GetParent(e));
+  return t && t->editProc ? t->editProc : DefWindowProcA;
+}
+LRESULT EditOwn(HWND e, UINT msg, WPARAM wp, LPARAM lp) { return CallWindowProcA(EditOwnProc(e), e, msg, wp, lp); }
+
+// Losing the focus ends the edit without storing; the EDIT then sees the message through the
+// procedure it had while filtered.
+LRESULT EditOnKillFocus(HWND e, UINT msg, WPARAM wp, LPARAM lp) {
   HWND grid = GetParent(e);
   GridWin* t = Win(grid);
-  WNDPROC own = t && t->editProc ? t->editProc : DefWindowProcA;
-  switch (msg) {
-    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
-    case WM_KILLFOCUS:
-      if (t) EndEdit(grid, *t, false);
-      return CallWindowProcA(own, e, msg, wp, lp);
-    case WM_KEYDOWN:
-      if (wp == VK_RETURN || wp == VK_TAB) {
-        if (t) EndEdit(grid, *t, wp == VK_RETURN);
-        return 0;
-      }
-      if (wp == VK_UP || wp == VK_DOWN) return 0;
-      break;
-    case WM_CHAR:
-      if (wp == '\r' || wp == '\t') return 0;
-      break;
-  }
+  const WNDPROC own = EditOwnProc(e);
+  if (t) EndEdit(grid, *t, false);
   return CallWindowProcA(own, e, msg, wp, lp);
 }
+// Return stores, Tab leaves; the arrow keys up and down do nothing in the cell.
+LRESULT EditOnKey(HWND e, UINT msg, WPARAM wp, LPARAM lp) {
+  if (wp == VK_RETURN || wp == VK_TAB) {
+    HWND grid = GetParent(e);
+    if (GridWin* t = Win(grid)) EndEdit(grid, *t, wp == VK_RETURN);
+    return 0;
+  }
+  if (wp == VK_UP || wp == VK_DOWN) return 0;
+  return EditOwn(e, msg, wp, lp);
+}
+LRESULT EditOnChar(HWND e, UINT msg, WPARAM wp, LPARAM lp) {
+  if (wp == '\r' || wp == '\t') return 0;
+  return EditOwn(e, msg, wp, lp);
+}
+
+const winskel::Row kEditRows[] = {{WM_KEYDOWN, WM_KEYDOWN, EditOnKey}, {WM_CHAR, WM_CHAR, EditOnChar}};
+// The EDIT's window longs are its own: the filter keeps no state there.
+const winskel::WindowClass kEditFilter = winskel::WithRows(
+    kEditRows, {.statePlace = winskel::kNoPlace, .dlgCode = DLGC_WANTALLKEYS, .onKillFocus = EditOnKillFocus,
+                .fallback = EditOwn});
+LRESULT CALLBACK EditFilter(HWND e, UINT msg, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kEditFilter, e, msg, wp, lp); }
 
 void StartEdit(HWND w, GridWin& t, int row, int column) {
   if (!t.edit || row < 1 || row > t.r->trend.useTrend) return;
@@ -262,82 +268,98 @@ void Scroll(HWND w, GridWin& t, WPARAM wp) {
   InvalidateRect(w, nullptr, FALSE);
 }
 
-LRESULT Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_CREATE) {
-    winskel::BindState(w, new (std::nothrow) GridWin{});
-    winskel::BindOwner(w, GetParent(w));
-    return 0;
-  }
-  GridWin* t = Win(w);
-  switch (msg) {
-    case WM_DESTROY:
-      if (t) winskel::BindState(w, nullptr), delete t;
-      return 0;
-    case WM_PAINT:
-    case WM_PRINTCLIENT: winskel::PaintOrPrint(w, msg, wp, [w](HDC dc) { Paint(w, dc); }); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_ENABLE: InvalidateRect(w, nullptr, FALSE); return 0;
-    case WM_SETFONT: SetWindowLongPtrA(w, kPlaceFont, LONG_PTR(wp)); return 0;
-    case WM_GETFONT: return GetWindowLongPtrA(w, kPlaceFont);
-    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
-    case WM_KEYDOWN:
-    case WM_EXITMENULOOP: return 0;
-  }
-  if (!t) return DefWindowProcA(w, msg, wp, lp);
-  if (msg == GTM_SETOWNER) {
-    winskel::BindOwner(w, reinterpret_cast<HWND>(wp));
-    t->id = int(lp);
-    return 0;
-  }
-  if (msg == GTM_SETINSTANCE) {
-    t->r = reinterpret_cast<RespAnalyInfo*>(lp);
-    if (!t->edit)
-      t->edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, 0, 0, 10, 10, w,
-                                reinterpret_cast<HMENU>(INT_PTR(kGridEditId)), g_module, nullptr);
-    return 0;
-  }
-  if (!t->r) return msg >= WM_USER || msg == WM_COMMAND ? 0 : DefWindowProcA(w, msg, wp, lp);
-  const int x = short(LOWORD(lp)), y = short(HIWORD(lp));
-  int row = 0, column = 0;
-  switch (msg) {
-    case WM_SIZE:
-    case GTM_REFRESH: Refresh(w, *t); return 0;
-    case WM_VSCROLL: Scroll(w, *t, wp); return 0;
-    case WM_LBUTTONDOWN:
-      SetFocus(w);
-      if (Hit(w, *t, x, y, &row, &column) && row >= 1) {
-        t->drag = true, t->anchor = row;
-        SetCapture(w);
-        t->column = column, t->first = t->last = row;
-      } else {
-        t->column = -1, t->first = t->last = 0;
-      }
-      InvalidateRect(w, nullptr, FALSE);
-      return 0;
-    case WM_MOUSEMOVE:
-      if (t->drag && Hit(w, *t, x, y, &row, &column) && row >= 1) {
-        t->first = std::min(t->anchor, row), t->last = std::max(t->anchor, row);
-        InvalidateRect(w, nullptr, FALSE);
-      }
-      return 0;
-    case WM_LBUTTONUP:
-      if (t->drag) ReleaseCapture();
-      t->drag = false;
-      return 0;
-    case WM_LBUTTONDBLCLK:
-      if (Hit(w, *t, x, y, &row, &column)) StartEdit(w, *t, row, column);
-      return 0;
-    case WM_RBUTTONUP:
-      if (!Hit(w, *t, x, y, &row, &column)) return 0;
-      if (column != t->column || row < t->first || row > t->last || row == 0)
-        t->column = column, t->first = t->last = row;
-      InvalidateRect(w, nullptr, FALSE);
-      if (t->column >= 0 && t->first >= 1) Popup(w, *t);
-      return 0;
-    case WM_COMMAND: Command(w, *t, LOWORD(wp)); return 0;
-  }
-  return DefWindowProcA(w, msg, wp, lp);
+LRESULT OnCreate(HWND w, UINT, WPARAM, LPARAM) {
+  winskel::BindOwner(w, GetParent(w));
+  return 0;
 }
+
+LRESULT OnSetOwner(HWND w, GridWin& t, WPARAM wp, LPARAM lp) {
+  winskel::BindOwner(w, reinterpret_cast<HWND>(wp));
+  t.id = int(lp);
+  return 0;
+}
+
+LRESULT OnSetInstance(HWND w, GridWin& t, WPARAM, LPARAM lp) {
+  t.r = reinterpret_cast<RespAnalyInfo*>(lp);
+  plugsupport::MakeInplaceEdit(w, &t.edit, WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, kGridEditId, g_module);
+  return 0;
+}
+
+// The messages below need the instance record; without it the grid's own messages and
+// WM_COMMAND answer 0, the others the default procedure. x and y: the pointer in lParam.
+using WithRecordBody = LRESULT (*)(HWND w, GridWin& t, WPARAM wp, int x, int y);
+template <WithRecordBody Body>
+LRESULT WithRecord(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  GridWin* t = Win(w);
+  if (!t) return DefWindowProcA(w, msg, wp, lp);
+  if (!t->r) return msg >= WM_USER || msg == WM_COMMAND ? 0 : DefWindowProcA(w, msg, wp, lp);
+  return Body(w, *t, wp, short(LOWORD(lp)), short(HIWORD(lp)));
+}
+
+LRESULT OnRefresh(HWND w, GridWin& t, WPARAM, int, int) { return Refresh(w, t), 0; }
+LRESULT OnScroll(HWND w, GridWin& t, WPARAM wp, int, int) { return Scroll(w, t, wp), 0; }
+LRESULT OnPress(HWND w, GridWin& t, WPARAM, int x, int y) {
+  SetFocus(w);
+  int row = 0, column = 0;
+  if (Hit(w, t, x, y, &row, &column) && row >= 1) {
+    t.drag = true, t.anchor = row;
+    SetCapture(w);
+    t.column = column, t.first = t.last = row;
+  } else {
+    t.column = -1, t.first = t.last = 0;
+  }
+  InvalidateRect(w, nullptr, FALSE);
+  return 0;
+}
+LRESULT OnMove(HWND w, GridWin& t, WPARAM, int x, int y) {
+  int row = 0, column = 0;
+  if (t.drag && Hit(w, t, x, y, &row, &column) && row >= 1) {
+    t.first = std::min(t.anchor, row), t.last = std::max(t.anchor, row);
+    InvalidateRect(w, nullptr, FALSE);
+  }
+  return 0;
+}
+LRESULT OnRelease(HWND, GridWin& t, WPARAM, int, int) {
+  if (t.drag) ReleaseCapture();
+  t.drag = false;
+  return 0;
+}
+LRESULT OnDoubleClick(HWND w, GridWin& t, WPARAM, int x, int y) {
+  int row = 0, column = 0;
+  if (Hit(w, t, x, y, &row, &column)) StartEdit(w, t, row, column);
+  return 0;
+}
+LRESULT OnMenu(HWND w, GridWin& t, WPARAM, int x, int y) {
+  int row = 0, column = 0;
+  if (!Hit(w, t, x, y, &row, &column)) return 0;
+  if (column != t.column || row < t.first || row > t.last || row == 0) t.column = column, t.first = t.last = row;
+  InvalidateRect(w, nullptr, FALSE);
+  if (t.column >= 0 && t.first >= 1) Popup(w, t);
+  return 0;
+}
+LRESULT OnCommand(HWND w, GridWin& t, WPARAM wp, int, int) { return Command(w, t, LOWORD(wp)), 0; }
+
+const winskel::Row kRows[] = {
+    {WM_ERASEBKGND, WM_ERASEBKGND, winskel::AnswerTrue},
+    {WM_KEYDOWN, WM_KEYDOWN, winskel::Ignore},
+    {WM_EXITMENULOOP, WM_EXITMENULOOP, winskel::Ignore},
+    {GTM_SETOWNER, GTM_SETOWNER, winskel::WithState<GridWin, OnSetOwner>},
+    {GTM_SETINSTANCE, GTM_SETINSTANCE, winskel::WithState<GridWin, OnSetInstance>},
+    {WM_SIZE, WM_SIZE, WithRecord<OnRefresh>},
+    {GTM_REFRESH, GTM_REFRESH, WithRecord<OnRefresh>},
+    {WM_VSCROLL, WM_VSCROLL, WithRecord<OnScroll>},
+    {WM_LBUTTONDOWN, WM_LBUTTONDOWN, WithRecord<OnPress>},
+    {WM_MOUSEMOVE, WM_MOUSEMOVE, WithRecord<OnMove>},
+    {WM_LBUTTONUP, WM_LBUTTONUP, WithRecord<OnRelease>},
+    {WM_LBUTTONDBLCLK, WM_LBUTTONDBLCLK, WithRecord<OnDoubleClick>},
+    {WM_RBUTTONUP, WM_RBUTTONUP, WithRecord<OnMenu>},
+    {WM_COMMAND, WM_COMMAND, WithRecord<OnCommand>},
+};
+const winskel::WindowClass kGrid = winskel::WithRows(
+    kRows, {.state = winskel::OwnedState<GridWin>(), .fontPlace = kPlaceFont, .redrawOnEnable = true,
+            .dlgCode = DLGC_WANTALLKEYS, .paint = Paint, .onCreate = OnCreate, .onDestroy = winskel::Ignore});
+
+LRESULT CALLBACK GridProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kGrid, w, msg, wp, lp); }
 
 // ---- GRAPHSETUP -----------------------------------------------------------------------------
 
@@ -423,18 +445,13 @@ INT_PTR Command(HWND d, SetupState& s, int id, int code) {
       EndDialog(d, 1);
       return TRUE;
     }
-    case IDCANCEL: Restore(s), EndDialog(d, 2); return TRUE;
+    case IDCANCEL: return winskel::RestoreAndCancel<SetupState, Restore>(d, s);
   }
   return FALSE;
 }
 
-INT_PTR Close(HWND d, SetupState& s) {
-  Restore(s);
-  EndDialog(d, 2);
-  return TRUE;
-}
-
-const winskel::DialogClass<SetupState> kSetup{.init = Init, .command = Command, .close = Close};
+const winskel::DialogClass<SetupState> kSetup{.init = Init, .command = Command,
+                                              .close = winskel::RestoreAndCancel<SetupState, Restore>};
 INT_PTR CALLBACK SetupProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) { return winskel::DialogDispatch(kSetup, d, msg, wp, lp); }
 
 // ---- TRENDLOADSETUP / TRENDSAVESETUP --------------------------------------------------------
@@ -500,7 +517,7 @@ void RegisterTrendGrid(HINSTANCE module) {
   winskel::RegisterWindowClass(module,
                                winskel::ClassSpec{kGraphTableClassName, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, 24,
                                                   IDC_ARROW, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))},
-                               winskel::GuardedProc<Proc>);
+                               GridProc);
 }
 
 void UnregisterTrendGrid(HINSTANCE module) { UnregisterClassA(kGraphTableClassName, module); }

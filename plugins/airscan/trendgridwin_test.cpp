@@ -147,9 +147,13 @@ TEST_F(GraphSetupTest, OkKeepsTheEditsMadeThroughTheControls) {
       SendMessageA(grid, WM_LBUTTONDBLCLK, MK_LBUTTON, CellPoint(grid, 5, GC_MIN));
       HWND edit = GetDlgItem(grid, kGridEditId);
       EXPECT_TRUE(IsWindowVisible(edit));
+      // While the cell is edited the grid's filter takes every key, Return and Tab too.
+      EXPECT_EQ(SendMessageA(edit, WM_GETDLGCODE, 0, 0), DLGC_WANTALLKEYS);
       SetWindowTextA(edit, "50");
       SendMessageA(edit, WM_KEYDOWN, VK_RETURN, 0);
       EXPECT_FALSE(IsWindowVisible(edit));
+      // The EDIT has its own procedure back: its own answer, not the filter's.
+      EXPECT_NE(SendMessageA(edit, WM_GETDLGCODE, 0, 0), DLGC_WANTALLKEYS);
       // Insert Trace at row 2 from the number column: eight traces, the combo follows.
       Click(grid, 2, GC_NO);
       SendMessageA(grid, WM_COMMAND, kInsertTraceCommand, 0);

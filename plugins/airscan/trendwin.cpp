@@ -13,6 +13,7 @@
 #include "breathkit.h"
 #include "inkpress.h"
 #include "paneutil.h"
+#include "platform/filedialog.h"
 #include "platform/mbcs.h"
 #include "platform/plugsupport/plugsupport.h"
 #include "platform/winskel/winskel.h"
@@ -292,14 +293,8 @@ void SaveSaO2File(HWND w, RespAnalyInfo& r) {
   if (!p) return;
   char file[MAX_PATH] = {};
   plat::CopyText932(file, sizeof file, r.sao2Name);
-  OPENFILENAMEA ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = w;
-  ofn.lpstrFilter = "CSV File(*.CSV)\0*.csv\0All Files(*.*)\0*.*\0";
-  ofn.lpstrFile = file;
-  ofn.nMaxFile = sizeof file;
-  ofn.lpstrDefExt = "CSV";
-  ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_SHAREAWARE;
+  OPENFILENAMEA ofn = plat::PlainSaveRequest(w, "CSV File(*.CSV)\0*.csv\0All Files(*.*)\0*.*\0", file, sizeof file, "CSV",
+                                             OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_SHAREAWARE);
   if (!GetSaveFileNameA(&ofn)) return;
   RespReportSaveSaO2Text(*p, w, file);
 }
@@ -377,79 +372,100 @@ void SavePlacement(HWND w, const RespAnalyInfo& r) {
   }
 }
 
-LRESULT Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  switch (msg) {
-    case WM_CREATE:
-      SetWindowLongPtrA(w, plugsupport::kLongRecord, 0);
-      SetWindowLongPtrA(w, plugsupport::kLongOwner, 0);
-      SetWindowLongPtrA(w, kPlaceFont, LONG_PTR(PaneUtilSharedFont(PANEFONT_HANDLE, 0)));
-      CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 0, 10, 10, w,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTrendScrollId)), g_module, nullptr);
-      return 0;
-    case WM_DESTROY: {
-      plugsupport::NotifyHostSend(w, 10);
-      if (RespAnalyInfo* r = InfoOf(w)) {
-        SavePlacement(w, *r);
-        for (RespTrendTrace& t : r->trend.traces) t.window = 0;
-        if (r->trendWindow == w) r->trendWindow = nullptr;
-      }
-      SetWindowLongPtrA(w, plugsupport::kLongRecord, 0);
-      return 0;
-    }
-    case WM_SETFONT: SetWindowLongPtrA(w, kPlaceFont, LONG_PTR(wp)); return 0;
-    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
-    case WM_KILLFOCUS: return 0;
-    case WM_ENABLE: InvalidateRect(w, nullptr, TRUE); return 0;
-    case RVW_SETOWNER:
-      SetWindowLongPtrA(w, plugsupport::kLongOwner, LONG_PTR(wp));
-      SetWindowWord(w, plugsupport::kWordId14, WORD(lp));
-      return 0;
-    case RVW_SETINFO: {
-      auto* r = reinterpret_cast<RespAnalyInfo*>(lp);
-      SetWindowLongPtrA(w, plugsupport::kLongRecord, LONG_PTR(r));
-      if (!r) return 1;
-      if (r->language == 0) EnglishMenu(w);
-      BuildTraces(w, *r);
-      PaneUtilRestoreWindowPos(w, kPlacement, r->respLogIniPath, 1);
-      Layout(w, *r);
-      Refresh(w, *r);
-      return 1;
-    }
-    default: break;
-  }
-  RespAnalyInfo* r = InfoOf(w);
-  if (!r) return msg >= WM_USER ? 0 : DefWindowProcA(w, msg, wp, lp);
-  switch (msg) {
-    case WM_SIZE:
-      Layout(w, *r);
-      Refresh(w, *r);
-      return 0;
-    case WM_COMMAND: {
-      const int id = LOWORD(wp);
-      if (id >= kTrendFirstTraceId && id < kTrendFirstTraceId + kUserTraces && lp)
-        FromTrace(w, *r, id - kTrendFirstTraceId, HIWORD(wp));
-      else if (!lp)
-        MenuCommand(w, *r, id);
-      return 0;
-    }
-    case WM_HSCROLL:
-      if (reinterpret_cast<HWND>(lp) == GetDlgItem(w, kTrendScrollId)) Scroll(w, *r, wp);
-      return 0;
-    case WM_INITMENUPOPUP:
-      if (!HIWORD(lp)) MenuEnabling(reinterpret_cast<HMENU>(wp), *r);
-      return 0;
-    case RVW_REFRESH:
-      if (wp == 0 || wp == 1) Refresh(w, *r);
-      return 0;
-    case RVW_SETCURSOR: SetCursor(w, *r, static_cast<int32_t>(lp)); return 0;
-    case RVW_GETCURSOR: return r->currentPoint;
-    default: return DefWindowProcA(w, msg, wp, lp);
-  }
+LRESULT OnCreate(HWND w, UINT, WPARAM, LPARAM) {
+  SetWindowLongPtrA(w, plugsupport::kLongRecord, 0);
+  SetWindowLongPtrA(w, plugsupport::kLongOwner, 0);
+  SetWindowLongPtrA(w, kPlaceFont, LONG_PTR(PaneUtilSharedFont(PANEFONT_HANDLE, 0)));
+  CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 0, 10, 10, w,
+                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTrendScrollId)), g_module, nullptr);
+  return 0;
 }
 
-LRESULT CALLBACK TrendProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  return winskel::Guarded([&] { return Proc(w, msg, wp, lp); });
+LRESULT OnDestroy(HWND w, UINT, WPARAM, LPARAM) {
+  plugsupport::NotifyHostSend(w, 10);
+  if (RespAnalyInfo* r = InfoOf(w)) {
+    SavePlacement(w, *r);
+    for (RespTrendTrace& t : r->trend.traces) t.window = 0;
+    if (r->trendWindow == w) r->trendWindow = nullptr;
+  }
+  SetWindowLongPtrA(w, plugsupport::kLongRecord, 0);
+  return 0;
 }
+
+LRESULT OnSetOwner(HWND w, UINT, WPARAM wp, LPARAM lp) {
+  SetWindowLongPtrA(w, plugsupport::kLongOwner, LONG_PTR(wp));
+  SetWindowWord(w, plugsupport::kWordId14, WORD(lp));
+  return 0;
+}
+
+LRESULT OnSetInfo(HWND w, UINT, WPARAM, LPARAM lp) {
+  auto* r = reinterpret_cast<RespAnalyInfo*>(lp);
+  SetWindowLongPtrA(w, plugsupport::kLongRecord, LONG_PTR(r));
+  if (!r) return 1;
+  if (r->language == 0) EnglishMenu(w);
+  BuildTraces(w, *r);
+  PaneUtilRestoreWindowPos(w, kPlacement, r->respLogIniPath, 1);
+  Layout(w, *r);
+  Refresh(w, *r);
+  return 1;
+}
+
+// Without the instance record the window's own messages answer 0, the others the default
+// procedure.
+LRESULT Unrecorded(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  return !InfoOf(w) && msg >= WM_USER ? 0 : DefWindowProcA(w, msg, wp, lp);
+}
+using WithRecordBody = LRESULT (*)(HWND w, RespAnalyInfo& r, WPARAM wp, LPARAM lp);
+template <WithRecordBody Body>
+constexpr winskel::Handler WithRecord = winskel::WithState<RespAnalyInfo, Body, Unrecorded, plugsupport::kLongRecord>;
+
+LRESULT OnSize(HWND w, RespAnalyInfo& r, WPARAM, LPARAM) {
+  Layout(w, r);
+  Refresh(w, r);
+  return 0;
+}
+LRESULT OnCommand(HWND w, RespAnalyInfo& r, WPARAM wp, LPARAM lp) {
+  const int id = LOWORD(wp);
+  if (id >= kTrendFirstTraceId && id < kTrendFirstTraceId + kUserTraces && lp)
+    FromTrace(w, r, id - kTrendFirstTraceId, HIWORD(wp));
+  else if (!lp)
+    MenuCommand(w, r, id);
+  return 0;
+}
+LRESULT OnHScroll(HWND w, RespAnalyInfo& r, WPARAM wp, LPARAM lp) {
+  if (reinterpret_cast<HWND>(lp) == GetDlgItem(w, kTrendScrollId)) Scroll(w, r, wp);
+  return 0;
+}
+LRESULT OnInitMenuPopup(HWND, RespAnalyInfo& r, WPARAM wp, LPARAM lp) {
+  if (!HIWORD(lp)) MenuEnabling(reinterpret_cast<HMENU>(wp), r);
+  return 0;
+}
+LRESULT OnRefresh(HWND w, RespAnalyInfo& r, WPARAM wp, LPARAM) {
+  if (wp == 0 || wp == 1) Refresh(w, r);
+  return 0;
+}
+LRESULT OnSetCursor(HWND w, RespAnalyInfo& r, WPARAM, LPARAM lp) { return SetCursor(w, r, static_cast<int32_t>(lp)), 0; }
+LRESULT OnGetCursor(HWND, RespAnalyInfo& r, WPARAM, LPARAM) { return r.currentPoint; }
+
+const winskel::Row kRows[] = {
+    {RVW_SETOWNER, RVW_SETOWNER, OnSetOwner},
+    {RVW_SETINFO, RVW_SETINFO, OnSetInfo},
+    {WM_SIZE, WM_SIZE, WithRecord<OnSize>},
+    {WM_COMMAND, WM_COMMAND, WithRecord<OnCommand>},
+    {WM_HSCROLL, WM_HSCROLL, WithRecord<OnHScroll>},
+    {WM_INITMENUPOPUP, WM_INITMENUPOPUP, WithRecord<OnInitMenuPopup>},
+    {RVW_REFRESH, RVW_REFRESH, WithRecord<OnRefresh>},
+    {RVW_SETCURSOR, RVW_SETCURSOR, WithRecord<OnSetCursor>},
+    {RVW_GETCURSOR, RVW_GETCURSOR, WithRecord<OnGetCursor>},
+};
+// The record is the plug-in's, lent: the window keeps no state of its own. WM_GETFONT is left
+// to the default procedure.
+const winskel::WindowClass kTrend = winskel::WithRows(
+    kRows, {.statePlace = winskel::kNoPlace, .fontPlace = kPlaceFont, .fontRule = winskel::kFontNotAnswered,
+            .redrawOnEnable = true, .eraseOnEnable = true, .dlgCode = DLGC_WANTALLKEYS, .onCreate = OnCreate,
+            .onDestroy = OnDestroy, .onKillFocus = winskel::Ignore, .fallback = Unrecorded});
+
+LRESULT CALLBACK TrendProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kTrend, w, msg, wp, lp); }
 
 }  // namespace
 

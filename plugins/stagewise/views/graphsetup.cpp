@@ -5,11 +5,11 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <array>
 #include <memory>
-#include <new>
 
 #include "paneutil.h"
+#include "platform/plugsupport/plugsupport.h"
+#include "platform/plugsupport/signalnames.h"
 #include "platform/textfmt.h"
 #include "platform/winskel/dialogskel.h"
 #include "platform/winskel/winskel.h"
@@ -43,14 +43,7 @@ bool g_editing = false;
 
 TableWin* Win(HWND w) { return winskel::StateOf<TableWin>(w); }
 
-const char* SignalName(int32_t code) {
-  static std::array<std::array<char, 64>, 21> names{};
-  if (code < 0 || code > 20) return nullptr;
-  char* out = names[size_t(code)].data();
-  out[0] = 0;
-  if (PSGFILEGetSignalTypeName(code, out) <= 0 || !out[0]) return nullptr;
-  return out;
-}
+const char* SignalName(int32_t code) { return plugsupport::CachedSignalTypeName(code, PSGFILEGetSignalTypeName); }
 
 RECT Inner(HWND w) { return plugsupport::ClientInset(w, BorderWidth(w)); }
 
@@ -153,38 +146,49 @@ void Refresh(HWND w, TableWin& t, WPARAM kind) {
   InvalidateRect(w, nullptr, TRUE);
 }
 
-LRESULT CALLBACK EditFilter(HWND e, UINT msg, WPARAM wp, LPARAM lp) {
-  HWND table = GetParent(e);
-  TableWin* t = Win(table);
-  WNDPROC own = t ? t->editProc : DefWindowProcA;
-  switch (msg) {
-    case WM_KILLFOCUS:
-      g_editing = false;
-      PostMessageA(table, WM_COMMAND, MAKEWPARAM(kTitleEditId, 12), reinterpret_cast<LPARAM>(e));
-      break;
-    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
-    case WM_KEYDOWN:
-      if (wp == VK_TAB || wp == VK_RETURN) {
-        g_editing = false;
-        PostMessageA(table, WM_COMMAND, MAKEWPARAM(kTitleEditId, wp == VK_TAB ? 11 : 10), reinterpret_cast<LPARAM>(e));
-        return 0;
-      }
-      if ((wp == VK_LEFT || wp == VK_RIGHT) && !g_editing) return PostMessageA(table, msg, wp, lp), 0;
-      if (wp == VK_UP || wp == VK_DOWN) return 0;
-      break;
-    case WM_CHAR:
-      if (!g_editing || wp == VK_RETURN || wp == VK_TAB) return 0;
-      if (IsDBCSLeadByte(static_cast<BYTE>(wp))) {
-        MSG next;
-        if (PeekMessageA(&next, e, WM_CHAR, WM_CHAR, PM_REMOVE)) {
-          CallWindowProcA(own, e, msg, wp, lp);
-          return CallWindowProcA(own, e, next.message, next.wParam, next.lParam);
-        }
-      }
-      break;
+// The title EDIT while the table filters it: the end of an edit is posted to the table as
+// WM_COMMAND(kTitleEditId, 10 stored / 11 Tab / 12 focus lost).
+WNDPROC EditOwnProc(HWND e) {
+  TableWin* t = Win(GetParent(e));
+  return t ? t->editProc : DefWindowProcA;
+}
+LRESULT EditOwn(HWND e, UINT msg, WPARAM wp, LPARAM lp) { return CallWindowProcA(EditOwnProc(e), e, msg, wp, lp); }
+void PostEditEnd(HWND e, int how) {
+  g_editing = false;
+  PostMessageA(GetParent(e), WM_COMMAND, MAKEWPARAM(kTitleEditId, how), reinterpret_cast<LPARAM>(e));
+}
+
+LRESULT EditOnKillFocus(HWND e, UINT msg, WPARAM wp, LPARAM lp) {
+  PostEditEnd(e, 12);
+  return EditOwn(e, msg, wp, lp);
+}
+LRESULT EditOnKey(HWND e, UINT msg, WPARAM wp, LPARAM lp) {
+  if (wp == VK_TAB || wp == VK_RETURN) return PostEditEnd(e, wp == VK_TAB ? 11 : 10), 0;
+  // Before the first character the left and right arrows move in the table.
+  if ((wp == VK_LEFT || wp == VK_RIGHT) && !g_editing) return PostMessageA(GetParent(e), msg, wp, lp), 0;
+  if (wp == VK_UP || wp == VK_DOWN) return 0;
+  return EditOwn(e, msg, wp, lp);
+}
+// A double-byte character goes to the EDIT with its trail byte.
+LRESULT EditOnChar(HWND e, UINT msg, WPARAM wp, LPARAM lp) {
+  if (!g_editing || wp == VK_RETURN || wp == VK_TAB) return 0;
+  const WNDPROC own = EditOwnProc(e);
+  if (IsDBCSLeadByte(static_cast<BYTE>(wp))) {
+    MSG next;
+    if (PeekMessageA(&next, e, WM_CHAR, WM_CHAR, PM_REMOVE)) {
+      CallWindowProcA(own, e, msg, wp, lp);
+      return CallWindowProcA(own, e, next.message, next.wParam, next.lParam);
+    }
   }
   return CallWindowProcA(own, e, msg, wp, lp);
 }
+
+const winskel::Row kEditRows[] = {{WM_KEYDOWN, WM_KEYDOWN, EditOnKey}, {WM_CHAR, WM_CHAR, EditOnChar}};
+// The EDIT's window longs are its own: the filter keeps no state there.
+const winskel::WindowClass kEditFilter = winskel::WithRows(
+    kEditRows, {.statePlace = winskel::kNoPlace, .dlgCode = DLGC_WANTALLKEYS, .onKillFocus = EditOnKillFocus,
+                .fallback = EditOwn});
+LRESULT CALLBACK EditFilter(HWND e, UINT msg, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kEditFilter, e, msg, wp, lp); }
 
 void StartEdit(HWND w, TableWin& t) {
   if (!t.edit || t.column != GT_TITLE || t.last < 1) return;
@@ -252,13 +256,9 @@ LRESULT OnCreate(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return 0;
 }
 
-LRESULT OnSetInfo(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  TableWin* t = Win(w);
-  if (!t) return DefWindowProcA(w, msg, wp, lp);
-  t->info = reinterpret_cast<AUTOSTAGEINFO*>(lp);
-  if (!t->edit)
-    t->edit = CreateWindowExA(0, "EDIT", "", 0x40800080, 0, 0, 10, 10, w,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTitleEditId)), StageViewsModule(), nullptr);
+LRESULT OnSetInfo(HWND w, TableWin& t, WPARAM, LPARAM lp) {
+  t.info = reinterpret_cast<AUTOSTAGEINFO*>(lp);
+  plugsupport::MakeInplaceEdit(w, &t.edit, 0x40800080, kTitleEditId, StageViewsModule());
   return 0;
 }
 
@@ -339,7 +339,7 @@ LRESULT OnCommand(HWND w, TableWin& t, WPARAM wp, int, int) {
 
 const winskel::Row kRows[] = {
     {WM_KEYDOWN, WM_KEYDOWN, winskel::Ignore}, {WM_EXITMENULOOP, WM_EXITMENULOOP, winskel::Ignore},
-    {GTM_SETOWNER, GTM_SETOWNER, ViewOnSetOwner}, {GTM_SETINFO, GTM_SETINFO, OnSetInfo},
+    {GTM_SETOWNER, GTM_SETOWNER, ViewOnSetOwner}, {GTM_SETINFO, GTM_SETINFO, winskel::WithState<TableWin, OnSetInfo>},
     {WM_SIZE, WM_SIZE, Held<OnSize>}, {GTM_REFRESH, GTM_REFRESH, Held<OnRefresh>},
     {WM_VSCROLL, WM_VSCROLL, Held<OnScroll>}, {WM_LBUTTONDOWN, WM_LBUTTONDOWN, Held<OnPress>},
     {WM_MOUSEMOVE, WM_MOUSEMOVE, Held<OnMove>}, {WM_LBUTTONUP, WM_LBUTTONUP, Held<OnRelease>},
@@ -392,21 +392,13 @@ INT_PTR Command(HWND d, SetupState& s, int id, int code) {
       return TRUE;
     case IDC_GRAPHSETUP_HELP: WinHelpA(d, s.info->helpFile, HELP_CONTEXT, 10008); return TRUE;
     case IDOK: EndDialog(d, 1); return TRUE;
-    case IDCANCEL:
-      Restore(s);
-      EndDialog(d, 2);
-      return TRUE;
+    case IDCANCEL: return winskel::RestoreAndCancel<SetupState, Restore>(d, s);
   }
   return FALSE;
 }
 
-INT_PTR Close(HWND d, SetupState& s) {
-  Restore(s);
-  EndDialog(d, 2);
-  return TRUE;
-}
-
-const winskel::DialogClass<SetupState> kSetup{.init = Init, .command = Command, .close = Close};
+const winskel::DialogClass<SetupState> kSetup{.init = Init, .command = Command,
+                                              .close = winskel::RestoreAndCancel<SetupState, Restore>};
 
 INT_PTR CALLBACK SetupProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) { return winskel::DialogDispatch(kSetup, d, msg, wp, lp); }
 

@@ -512,76 +512,90 @@ void FftPopup(HWND w, GraphWin& g, LPARAM lp) {
   DestroyMenu(m);
 }
 
-template <InfoGraphKind K>
-LRESULT GraphProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_CREATE) {
-    auto* g = new (std::nothrow) GraphWin{InitialInfoGraphState(K), K, nullptr, nullptr};
-    winskel::BindState(w, g);
-    SetWindowLongPtrA(w, kPlaceFont, SendMessageA(w, WM_GETFONT, 0, 0));
-    SetWindowLongPtrA(w, kPlaceOwner, reinterpret_cast<LONG_PTR>(w));
-    SetWindowLongPtrA(w, kPlaceId, GetDlgCtrlID(w));
-    return 0;
-  }
-  GraphWin* g = Win(w);
-  switch (msg) {
-    case WM_DESTROY:
-      if (g) {
-        DropPicture(g->base), DropPicture(g->composite);
-        winskel::BindState(w, nullptr);
-        delete g;
-      }
-      return 0;
-    case WM_SETFONT: {
-      SetWindowLongPtrA(w, kPlaceFont, static_cast<LONG_PTR>(wp));
-      TEXTMETRICA tm{};
-      if (g && winskel::FontMetrics(w, reinterpret_cast<HGDIOBJ>(wp), &tm))
-        g->s.CharWidth = tm.tmAveCharWidth, g->s.CharHeight = tm.tmHeight;
-      return 0;
-    }
-    case WM_GETFONT: return GetWindowLongPtrA(w, kPlaceFont);
-    case WM_SIZE:
-      if (g) Update(w, *g, 0);
-      return 0;
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-      winskel::PaintOrPrint(w, msg, wp, [w](HDC dc) { Paint(w, dc); });
-      return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_ENABLE: InvalidateRect(w, nullptr, FALSE); return 0;
-    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
-    case WM_KILLFOCUS:
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case SGM_RESERVED: return 0;
-    case WM_RBUTTONDOWN:
-      if (g && K == INFO_FFT) FftPopup(w, *g, lp);
-      return 0;
-    case WM_COMMAND:
-      if (g && K == INFO_FFT && LOWORD(wp) >= 1000 && LOWORD(wp) <= 1002) {
-        g->s.DisplayKind = static_cast<int16_t>(LOWORD(wp) - 1000);
-        Update(w, *g, 0);
-      }
-      return 0;
-    case SGM_SETOWNER: return ChildOnSetOwner(w, wp, lp);
-    case SGM_SETINFO:
-      if (g) g->s.Info = reinterpret_cast<AUTOSTAGEINFO*>(lp);
-      return 0;
-    case SGM_SETITEM:
-      if (g) SetInfoItem(g->s, K, LOWORD(wp), HIWORD(wp), static_cast<int32_t>(lp));
-      return 0;
-    case SGM_GETITEM: return g ? GetInfoItem(g->s, K, LOWORD(wp), HIWORD(wp)) : 0;
-    case SGM_UPDATE:
-      if (g) Update(w, *g, wp);
-      return 0;
-    case SGM_GETMETAFILE: return g ? Metafile(w, *g, wp) : 0;
-  }
-  return DefWindowProcA(w, msg, wp, lp);
+// The pieces every graph kind shares; the kind itself is the class's template argument.
+void* MakeGraph(InfoGraphKind kind) { return new (std::nothrow) GraphWin{InitialInfoGraphState(kind), kind, nullptr, nullptr}; }
+void FreeGraph(void* state) {
+  auto* g = static_cast<GraphWin*>(state);
+  DropPicture(g->base), DropPicture(g->composite);
+  delete g;
 }
+
+LRESULT OnCreate(HWND w, UINT, WPARAM, LPARAM) {
+  SetWindowLongPtrA(w, kPlaceFont, SendMessageA(w, WM_GETFONT, 0, 0));
+  SetWindowLongPtrA(w, kPlaceOwner, reinterpret_cast<LONG_PTR>(w));
+  SetWindowLongPtrA(w, kPlaceId, GetDlgCtrlID(w));
+  return 0;
+}
+
+// The font's measures set the margins of the next picture.
+void OnFont(HWND w, HFONT font) {
+  TEXTMETRICA tm{};
+  GraphWin* g = Win(w);
+  if (g && winskel::FontMetrics(w, font, &tm)) g->s.CharWidth = tm.tmAveCharWidth, g->s.CharHeight = tm.tmHeight;
+}
+
+void OnSize(HWND w, int, int) {
+  if (GraphWin* g = Win(w)) Update(w, *g, 0);
+}
+
+// The right-button menu and its commands: the spectrum graph's display kind.
+LRESULT OnPopup(HWND w, UINT, WPARAM, LPARAM lp) {
+  GraphWin* g = Win(w);
+  if (g && g->kind == INFO_FFT) FftPopup(w, *g, lp);
+  return 0;
+}
+LRESULT OnCommand(HWND w, UINT, WPARAM wp, LPARAM) {
+  GraphWin* g = Win(w);
+  if (g && g->kind == INFO_FFT && LOWORD(wp) >= 1000 && LOWORD(wp) <= 1002) {
+    g->s.DisplayKind = static_cast<int16_t>(LOWORD(wp) - 1000);
+    Update(w, *g, 0);
+  }
+  return 0;
+}
+
+LRESULT OnSetOwner(HWND w, UINT, WPARAM wp, LPARAM lp) { return ChildOnSetOwner(w, wp, lp); }
+LRESULT OnSetInfo(HWND w, UINT, WPARAM, LPARAM lp) {
+  if (GraphWin* g = Win(w)) g->s.Info = reinterpret_cast<AUTOSTAGEINFO*>(lp);
+  return 0;
+}
+LRESULT OnSetItem(HWND w, UINT, WPARAM wp, LPARAM lp) {
+  if (GraphWin* g = Win(w)) SetInfoItem(g->s, g->kind, LOWORD(wp), HIWORD(wp), static_cast<int32_t>(lp));
+  return 0;
+}
+LRESULT OnGetItem(HWND w, UINT, WPARAM wp, LPARAM) {
+  GraphWin* g = Win(w);
+  return g ? GetInfoItem(g->s, g->kind, LOWORD(wp), HIWORD(wp)) : 0;
+}
+LRESULT OnUpdate(HWND w, UINT, WPARAM wp, LPARAM) {
+  if (GraphWin* g = Win(w)) Update(w, *g, wp);
+  return 0;
+}
+LRESULT OnGetMetafile(HWND w, UINT, WPARAM wp, LPARAM) {
+  GraphWin* g = Win(w);
+  return g ? Metafile(w, *g, wp) : 0;
+}
+
+const winskel::Row kRows[] = {
+    {WM_ERASEBKGND, WM_ERASEBKGND, winskel::AnswerTrue},
+    {SGM_RESERVED, SGM_RESERVED, winskel::Ignore},
+    {WM_RBUTTONDOWN, WM_RBUTTONDOWN, OnPopup},
+    {SGM_SETOWNER, SGM_SETOWNER, OnSetOwner},
+    {SGM_SETINFO, SGM_SETINFO, OnSetInfo},
+    {SGM_SETITEM, SGM_SETITEM, OnSetItem},
+    {SGM_GETITEM, SGM_GETITEM, OnGetItem},
+    {SGM_UPDATE, SGM_UPDATE, OnUpdate},
+    {SGM_GETMETAFILE, SGM_GETMETAFILE, OnGetMetafile},
+};
+template <InfoGraphKind K>
+constexpr winskel::WindowClass kGraph = winskel::WithRows(
+    kRows, {.state = {[](HWND, const CREATESTRUCTA*) { return MakeGraph(K); }, FreeGraph}, .fontPlace = kPlaceFont,
+            .onFont = OnFont, .redrawOnEnable = true, .dlgCode = DLGC_WANTALLKEYS, .paint = Paint, .onSize = OnSize,
+            .onCreate = OnCreate, .onDestroy = winskel::Ignore, .onPress = winskel::Ignore, .onMove = winskel::Ignore,
+            .onRelease = winskel::Ignore, .onCommand = OnCommand, .onKillFocus = winskel::Ignore});
 
 template <InfoGraphKind K>
 LRESULT CALLBACK GraphWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  return winskel::Guarded([&] { return GraphProc<K>(w, msg, wp, lp); });
+  return winskel::Dispatch(kGraph<K>, w, msg, wp, lp);
 }
 
 constexpr WNDPROC kProcs[kInfoGraphKinds] = {GraphWndProc<INFO_PAGE>, GraphWndProc<INFO_REMS>, GraphWndProc<INFO_EMG>,

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "paneutil.h"
+#include "platform/filedialog.h"
 #include "platform/inkpress/inkcalls.h"
 #include "platform/inifile.h"
 #include "platform/plugsupport/layoutkeys.h"
@@ -433,14 +434,8 @@ void OnCommand(HWND dlg, Preview& p, int id, int code) {
     case kPreviewCsv: {
       if (!info.hypnogram) break;
       char path[MAX_PATH] = "SleepReport.csv";
-      OPENFILENAMEA ofn{};
-      ofn.lStructSize = sizeof ofn;
-      ofn.hwndOwner = dlg;
-      ofn.lpstrFilter = "CSV (*.csv)\0*.csv\0";
-      ofn.lpstrFile = path;
-      ofn.nMaxFile = sizeof path;
-      ofn.lpstrDefExt = "csv";
-      ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
+      OPENFILENAMEA ofn =
+          plat::PlainSaveRequest(dlg, "CSV (*.csv)\0*.csv\0", path, sizeof path, "csv", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY);
       if (GetSaveFileNameA(&ofn)) {
         SleepChartHypno chart(info.hypnogram);
         SaveReportText(info, chart, path);

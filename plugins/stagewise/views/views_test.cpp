@@ -450,6 +450,10 @@ struct SetupDrive {
   std::string picture;
   int16_t countSeen = 0;
   bool done = false;
+  // The cancelled pass types a title in place: what the EDIT answered and what was stored.
+  bool editShown = false;
+  LRESULT editCode = 0;
+  std::string labelSeen{};
 } g_setup;
 
 HWND FindDialog() {
@@ -468,7 +472,7 @@ HWND FindDialog() {
 }
 
 // Clicks the middle of a table cell (record row, column) as the user would.
-void ClickCell(HWND table, int row, int column) {
+LPARAM CellAt(HWND table, int row, int column) {
   RECT rc;
   GetClientRect(table, &rc);
   const int unit = int(PaneUtilSharedFont(PANEFONT_WIDTH, 0)) + 1;
@@ -481,7 +485,11 @@ void ClickCell(HWND table, int row, int column) {
   const int rowH = tm.tmHeight + 8, b = 1;
   const CellSpan span = GraphTableColumnSpan(column, tm.tmAveCharWidth + 1, rc.right - 2 * b);
   (void)unit;
-  const LPARAM at = MAKELPARAM(b + (span.left + span.right) / 2, b + row * rowH + rowH / 2);
+  return MAKELPARAM(b + (span.left + span.right) / 2, b + row * rowH + rowH / 2);
+}
+
+void ClickCell(HWND table, int row, int column) {
+  const LPARAM at = CellAt(table, row, column);
   SendMessageA(table, WM_LBUTTONDOWN, MK_LBUTTON, at);
   SendMessageA(table, WM_LBUTTONUP, 0, at);
 }
@@ -498,6 +506,20 @@ void CALLBACK DriveSetup(HWND, UINT, UINT_PTR id, DWORD) {
   g_setup.countSeen = g_setup.info->UseTrend;
   ClickCell(table, 8, GT_TYPE);
   SendMessageA(table, WM_COMMAND, kChoiceBase + TREND_THETA, 0);  // the menu's " Theta "
+  if (!g_setup.ok) {
+    // The Theta trend's title typed in place: the EDIT takes every key while it is open, and
+    // Return stores the text at once.
+    SendMessageA(table, WM_LBUTTONDBLCLK, MK_LBUTTON, CellAt(table, 8, GT_TITLE));
+    HWND edit = GetDlgItem(table, kTitleEditId);
+    g_setup.editShown = IsWindowVisible(edit);
+    g_setup.editCode = SendMessageA(edit, WM_GETDLGCODE, 0, 0);
+    SetWindowTextA(edit, "Theta Band");
+    SendMessageA(edit, WM_KEYDOWN, VK_RETURN, 0);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);  // the posted end of the edit
+    const char* label = g_setup.info->trend[7].Label;
+    g_setup.labelSeen.assign(label, strnlen(label, sizeof g_setup.info->trend[7].Label));
+  }
   if (!g_setup.picture.empty()) CaptureWindowTree(d, g_setup.picture);
   SendMessageA(d, WM_COMMAND, g_setup.ok ? IDOK : IDCANCEL, 0);
 }
@@ -518,14 +540,19 @@ TEST_F(GraphSetup, OkKeepsTheEditsAndCancelRestoresThem) {
     EXPECT_EQ(info_->trend[7].Mode, TREND_THETA);
     EXPECT_STREQ(info_->trend[7].Label, "Theta Trend");
     EXPECT_EQ(info_->trend[7].DivTime, 30000);
-    // Cancel: the count and the records as they were.
+    // Cancel: the count and the records as they were, the title typed in place too.
     info_->UseTrend = 7;
     info_->trend[7].Mode = TREND_NONE;
+    const std::string labelBefore = info_->trend[7].Label;
     g_setup = SetupDrive{info_.get(), false, ""};
     SetTimer(nullptr, 0, 50, DriveSetup);
     EXPECT_EQ(GraphSetupDialog(parent_, info_.get()), 2);
+    EXPECT_TRUE(g_setup.editShown);
+    EXPECT_EQ(g_setup.editCode, DLGC_WANTALLKEYS);
+    EXPECT_EQ(g_setup.labelSeen, "Theta Band");
     EXPECT_EQ(info_->UseTrend, 7);
     EXPECT_EQ(info_->trend[7].Mode, TREND_NONE);
+    EXPECT_EQ(std::string(info_->trend[7].Label), labelBefore);
   }
 }
 

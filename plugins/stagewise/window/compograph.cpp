@@ -353,10 +353,7 @@ void PopupMenu(HWND w) {
 // leaves them to the default procedure.
 using Body = LRESULT (*)(HWND w, CompoGraphState& s, WPARAM wp, LPARAM lp);
 template <Body B>
-LRESULT WithState(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  CompoGraphState* s = State(w);
-  return s ? B(w, *s, wp, lp) : DefWindowProcA(w, msg, wp, lp);
-}
+constexpr winskel::Handler WithState = winskel::WithState<CompoGraphState, B>;
 
 LRESULT OnCreate(HWND w, CompoGraphState& s, WPARAM, LPARAM) {
   for (int t = 0; t < 5; ++t) s.xmax[t] = 30, s.ymax[t] = 100;

@@ -629,10 +629,15 @@ void ToldHypnoChanged(HWND w, bool refresh) {
   Post(w, OPTN_INFOCHANGED);
 }
 
+// No pre-score waits any more: the record's flag and the hypnogram's mark both cleared.
+void EndPreScore(AUTOSTAGEINFO& info, HHYPINFO h) {
+  info.preScore = 0;
+  NSLEEPCHARTSetInfo(h, HYPINFO_TEMPSCORE, 0, 0);
+}
+
 void ClearPreScore(AUTOSTAGEINFO& info) {
   NSLEEPCHARTClearStageData(Hyp(info), 2);
-  info.preScore = 0;
-  NSLEEPCHARTSetInfo(Hyp(info), HYPINFO_TEMPSCORE, 0, 0);
+  EndPreScore(info, Hyp(info));
 }
 
 void Determinate(HWND w, AUTOSTAGEINFO& info) {
@@ -653,8 +658,7 @@ void Determinate(HWND w, AUTOSTAGEINFO& info) {
           NSLEEPCHARTSetInfo(h, HYPINFO_USERDATA, i, info.slot[i].ChannelIndex >= 0 ? info.slot[i].ChannelIndex + 1 : 0);
         NSLEEPCHARTSetInfo(h, HYPINFO_USERINFO, 0, info.AutoChSearchSw);
       }
-      info.preScore = 0;
-      NSLEEPCHARTSetInfo(h, HYPINFO_TEMPSCORE, 0, 0);
+      EndPreScore(info, h);
       // The file is opened again only over a good save: after a failed one the accepted stages
       // stay in memory, and the user is told.
       if (NSLEEPCHARTSaveHypnoData(h, info.hypPath) == 1) NSLEEPCHARTOpenHypnoData(h, info.hypPath);
@@ -695,8 +699,7 @@ void Report(HWND w, AUTOSTAGEINFO& info, int id) {
       case IDOK:
         // Accepted as Determinate accepts: the flag, the hypnogram's mark and the other plug-ins.
         NSLEEPCHARTDeterminatePreStage(h);
-        info.preScore = 0;
-        NSLEEPCHARTSetInfo(h, HYPINFO_TEMPSCORE, 0, 0);
+        EndPreScore(info, h);
         Post(w, OPTN_HYPNOCHANGED);
         Post(w, OPTN_INFOCHANGED);
         break;
