@@ -4,23 +4,19 @@
 
 namespace plat {
 
-// Whether the processor runs AVX2 (and fused multiply-add) instructions; never off x86-64.
-inline bool ProcessorHasAvx2() {
+// The newer instructions the processor runs; none off x86-64.
+struct ProcessorFeatures {
+  bool avx2, fma;
+};
+inline ProcessorFeatures ProcessorRuns() {
 #if defined(__x86_64__) || defined(_M_X64)
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
+  return {__builtin_cpu_supports("avx2") != 0, __builtin_cpu_supports("fma") != 0};
 #else
-  return false;
+  return {false, false};
 #endif
 }
-inline bool ProcessorHasFma() {
-#if defined(__x86_64__) || defined(_M_X64)
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("fma");
-#else
-  return false;
-#endif
-}
+inline bool ProcessorHasAvx2() { return ProcessorRuns().avx2; }
 
 // On from the start where Runs() says the processor runs the newer build; a test may turn it
 // off (to hold the newer build to the other) and on again, but never on where it cannot run.

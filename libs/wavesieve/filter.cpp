@@ -6,7 +6,10 @@ namespace wavesieve {
 
 namespace {
 
-bool ProcessorRunsFused() { return plat::ProcessorHasAvx2() && plat::ProcessorHasFma(); }
+bool ProcessorRunsFused() {
+  const plat::ProcessorFeatures runs = plat::ProcessorRuns();
+  return runs.avx2 && runs.fma;
+}
 
 using Fused = plat::ProcessorChoice<struct FusedBuild, ProcessorRunsFused>;
 
