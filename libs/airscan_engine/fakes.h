@@ -13,34 +13,21 @@
 
 #include "libs/airscan_engine/ports.h"
 #include "libs/wavesieve/bank_fake.h"
+#include "platform/spectraplot/objectcalls_fake.h"
 #include "libs/airscan_engine/records.h"
 
 namespace airscan_test {
 
 using PassFilters = wavesieve_test::SpyFilterBank;
 
-class LoggedSpectra : public airscan::SpectrumPort {
+// Objects 0x1000 + order, bin width 1 Hz unless set.
+class LoggedSpectra : public spectraplot_test::LoggedObjectCalls<airscan::SpectrumPort> {
  public:
-  std::vector<std::string> calls;
+  LoggedSpectra() : LoggedObjectCalls(0x1000, 1.0f) {}
   std::vector<std::vector<int16_t>> taken;  // every block given
-  float binWidth = 1.0f;
   float power = 4.0f;  // per bin
-  int created = 0, deleted = 0;
 
-  airscan::SpectrumHandle Create(int32_t order) override {
-    calls.push_back("create " + std::to_string(order));
-    ++created;
-    return reinterpret_cast<airscan::SpectrumHandle>(static_cast<intptr_t>(0x1000 + order));
-  }
-  void Delete(airscan::SpectrumHandle) override {
-    calls.push_back("delete");
-    ++deleted;
-  }
-  void SetWindow(airscan::SpectrumHandle, int32_t w) override { calls.push_back("window " + std::to_string(w)); }
-  void SetMode(airscan::SpectrumHandle, int32_t m) override { calls.push_back("mode " + std::to_string(m)); }
-  void SetRate(airscan::SpectrumHandle, int32_t r) override { calls.push_back("rate " + std::to_string(r)); }
   void Take(airscan::SpectrumHandle, const int16_t* x, int32_t n) override { taken.emplace_back(x, x + n); }
-  float BinWidth(airscan::SpectrumHandle) override { return binWidth; }
   float BandPower(airscan::SpectrumHandle, int32_t lo, int32_t hi) override {
     return hi >= lo ? power * float(hi - lo + 1) : 0.0f;
   }

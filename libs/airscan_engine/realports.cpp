@@ -7,27 +7,19 @@
 
 namespace airscan {
 
-namespace {
-SpectraPlotHandle S(SpectrumHandle h) { return static_cast<SpectraPlotHandle>(h); }
-}  // namespace
+using spectraplot::Object;
 
-SpectrumHandle SpectraPlotSpectra::Create(int32_t order) { return SpectraPlotCreate(order); }
-void SpectraPlotSpectra::Delete(SpectrumHandle spectrum) { SpectraPlotDelete(S(spectrum)); }
-void SpectraPlotSpectra::SetWindow(SpectrumHandle spectrum, int32_t window) { SpectraPlotSetWindow(S(spectrum), window); }
-void SpectraPlotSpectra::SetMode(SpectrumHandle spectrum, int32_t mode) { SpectraPlotSetMode(S(spectrum), mode); }
-void SpectraPlotSpectra::SetRate(SpectrumHandle spectrum, int32_t rate) { SpectraPlotSetInfo(S(spectrum), SPI_RATE, 0, rate); }
 void SpectraPlotSpectra::Take(SpectrumHandle spectrum, const int16_t* samples, int32_t count) {
-  SpectraPlotAddData(S(spectrum), SPDATA_SINGLE, 0, samples, count);
+  SpectraPlotAddData(Object(spectrum), SPDATA_SINGLE, 0, samples, count);
 }
-float SpectraPlotSpectra::BinWidth(SpectrumHandle spectrum) { return SpectraPlotBinWidth(S(spectrum)); }
 float SpectraPlotSpectra::BandPower(SpectrumHandle spectrum, int32_t low, int32_t high) {
-  return SpectraPlotSumPower(S(spectrum), 0, low, high);
+  return SpectraPlotSumPower(Object(spectrum), 0, low, high);
 }
 float SpectraPlotSpectra::Edge(SpectrumHandle spectrum, int32_t low, int32_t high, int32_t percent) {
-  return SpectraPlotPercentEdge(S(spectrum), 0, low, high, percent);
+  return SpectraPlotPercentEdge(Object(spectrum), 0, low, high, percent);
 }
 float SpectraPlotSpectra::Characteristic(SpectrumHandle spectrum, int32_t low, int32_t high) {
-  return SpectraPlotCharacteristicFrequency(S(spectrum), 0, low, high);
+  return SpectraPlotCharacteristicFrequency(Object(spectrum), 0, low, high);
 }
 
 int32_t BreathKitRecord::SetInfo(int32_t item, int32_t index, int32_t value) { return BRKITSetInfo(info_, item, index, value); }

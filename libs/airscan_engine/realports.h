@@ -7,20 +7,16 @@
 
 #include "libs/airscan_engine/ports.h"
 #include "libs/airscan_engine/records.h"
+#include "platform/spectraplot/objectcalls.h"
 
 namespace airscan {
 
 using WaveSieveFilters = wavesieve::WaveSieveBank;
 
-class SpectraPlotSpectra final : public SpectrumPort {
+// Each block is one single spectrum; the band figures are the respiration analysis's own.
+class SpectraPlotSpectra final : public spectraplot::ObjectCalls<SpectrumPort> {
  public:
-  SpectrumHandle Create(int32_t order) override;
-  void Delete(SpectrumHandle spectrum) override;
-  void SetWindow(SpectrumHandle spectrum, int32_t window) override;
-  void SetMode(SpectrumHandle spectrum, int32_t mode) override;
-  void SetRate(SpectrumHandle spectrum, int32_t rate) override;
   void Take(SpectrumHandle spectrum, const int16_t* samples, int32_t count) override;
-  float BinWidth(SpectrumHandle spectrum) override;
   float BandPower(SpectrumHandle spectrum, int32_t low, int32_t high) override;
   float Edge(SpectrumHandle spectrum, int32_t low, int32_t high, int32_t percent) override;
   float Characteristic(SpectrumHandle spectrum, int32_t low, int32_t high) override;

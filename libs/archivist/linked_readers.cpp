@@ -4,6 +4,7 @@
 #include <string>
 
 #include "binding.h"
+#include "platform/library.h"
 #include "exchanger.h"
 #include "sigstore.h"
 
@@ -11,12 +12,8 @@ namespace archivist_test {
 
 namespace {
 
-struct Named {
-  const char* name;
-  void* entry;
-};
-#define E(f) {#f, reinterpret_cast<void*>(f)}
-const Named kEntries[] = {
+#define E(f) PLAT_LINKED_ENTRY(f)
+const plat::LinkedEntry kEntries[] = {
     E(SIGSTOREGetSupportType), E(SIGSTOREGetErrorInfo), E(SIGSTOREOpenBioFile), E(SIGSTORECloseBioFile),
     E(SIGSTOREGetFileHandle), E(SIGSTOREGetInfo), E(SIGSTORESetInfo), E(SIGSTOREGetTextIDBuffer),
     E(PSGFILESetWaveInfo), E(PSGFILEGetWaveInfo), E(PSGFILEGetWaveText), E(PSGFILEReadTextInfo),
@@ -38,11 +35,7 @@ const archivist::LibraryLoader kLinked = {
       return nullptr;
     },
     [](void*) { return true; },
-    [](void*, const char* name) -> void* {
-      for (const Named& n : kEntries)
-        if (!std::strcmp(n.name, name)) return n.entry;
-      return nullptr;
-    },
+    [](void*, const char* name) { return plat::FindLinkedEntry(kEntries, name); },
 };
 
 }  // namespace

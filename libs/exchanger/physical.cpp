@@ -4,6 +4,8 @@
 // out, so its values are those of the plain loop.
 #include "libs/exchanger/physical.h"
 
+#include "platform/cpuchoice.h"
+
 #if defined(__x86_64__) || defined(_M_X64)
 #include <immintrin.h>
 #endif
@@ -30,28 +32,18 @@ __attribute__((target("avx2"))) void WideValues(const int16_t* digital, int64_t 
   }
   PlainValues(digital + i, count - i, scale, offset, physical + i);
 }
-
-bool ProcessorHasAvx2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-}
-#else
-bool ProcessorHasAvx2() { return false; }
 #endif
 
-bool& Wide() {
-  static bool wide = ProcessorHasAvx2();
-  return wide;
-}
+using Wide = plat::ProcessorChoice<struct WideBuild, plat::ProcessorHasAvx2>;
 
 }  // namespace
 
-bool WidePhysicalValues() { return Wide(); }
-void UseWidePhysicalValues(bool wide) { Wide() = wide && ProcessorHasAvx2(); }
+bool WidePhysicalValues() { return Wide::On(); }
+void UseWidePhysicalValues(bool wide) { Wide::Use(wide); }
 
 void PhysicalValues(const int16_t* digital, int64_t count, double scale, double offset, double* physical) {
 #if defined(__x86_64__) || defined(_M_X64)
-  if (Wide()) return WideValues(digital, count, scale, offset, physical);
+  if (Wide::On()) return WideValues(digital, count, scale, offset, physical);
 #endif
   PlainValues(digital, count, scale, offset, physical);
 }

@@ -32,19 +32,32 @@ const NumberKey kNumbers[] = {
     {"TimeLineBias", 0, &StageImportFormat::timeLineBias},
 };
 
-bool Section(int number, char* out) {
-  if (number < 0 || number >= kFormats) return false;
-  std::snprintf(out, 16, "FILETYPE%i", number + 1);
+constexpr char kKind[] = "FILETYPE";
+
+bool Section(int number, char (&out)[16]) { return FormatSection(kKind, number, kFormats, out); }
+
+}  // namespace
+
+bool FormatSection(const char* kind, int index, int count, char (&out)[16]) {
+  if (index < 0 || index >= count) return false;
+  std::snprintf(out, sizeof out, "%s%i", kind, index + 1);
   return true;
 }
 
-void ReadText(const char* section, const char* key, const char* def, char* out, size_t size, const char* inf) {
+void ReadFormatText(const char* section, const char* key, const char* def, char* out, size_t size, const char* inf) {
   char text[256];
   plat::IniGetString(section, key, def, text, sizeof text, inf);
   plat::CopyText932(out, size, text);
 }
 
-}  // namespace
+int32_t ReadSectionTitle(const char* kind, int index, int count, const char* inf, char* out, size_t size) {
+  if (!out) return 0;
+  out[0] = 0;
+  char section[16];
+  if (!FormatSection(kind, index, count, section)) return 0;
+  ReadFormatText(section, "Title", "", out, size, inf);
+  return static_cast<int32_t>(std::strlen(out));
+}
 
 void DefaultFormat(StageImportFormat& f) {
   f = StageImportFormat{};
@@ -57,7 +70,7 @@ bool ReadFormat(StageImportFormat& f, int number, const char* inf) {
   DefaultFormat(f);
   char section[16];
   if (!Section(number, section)) return false;
-  ReadText(section, "Title", "", f.title, sizeof f.title, inf);
+  ReadFormatText(section, "Title", "", f.title, sizeof f.title, inf);
   for (const NumberKey& k : kNumbers)
     f.*k.field = static_cast<int32_t>(plat::IniGetInt(section, k.name, k.def, inf));
   char key[24];
@@ -67,11 +80,11 @@ bool ReadFormat(StageImportFormat& f, int number, const char* inf) {
   }
   for (int i = 0; i < 10; ++i) {
     std::snprintf(key, sizeof key, "Score%i", i);
-    ReadText(section, key, kScoreDefaults[i], f.score[i], kLabelSize, inf);
+    ReadFormatText(section, key, kScoreDefaults[i], f.score[i], kLabelSize, inf);
   }
   for (int i = 0; i < 4; ++i) {
     std::snprintf(key, sizeof key, "Topic%i", i + 1);
-    ReadText(section, key, "1", f.topic[i], kLabelSize, inf);
+    ReadFormatText(section, key, "1", f.topic[i], kLabelSize, inf);
   }
   return true;
 }
@@ -103,12 +116,7 @@ bool WriteFormat(const StageImportFormat& f, int number, const char* inf) {
 }
 
 int32_t ReadFormatTitle(int number, const char* inf, char* out) {
-  if (!out) return 0;
-  out[0] = 0;
-  char section[16];
-  if (!Section(number, section)) return 0;
-  ReadText(section, "Title", "", out, kTitleSize, inf);
-  return static_cast<int32_t>(std::strlen(out));
+  return ReadSectionTitle(kKind, number, kFormats, inf, out, kTitleSize);
 }
 
 bool ImportEnabled(const char* inf) { return plat::IniGetInt(kInitial, "Enable", 0, inf) != 0; }

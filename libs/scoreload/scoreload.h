@@ -56,6 +56,16 @@ bool WriteFormat(const StageImportFormat& f, int number, const char* inf);
 // The title of format number 0-15 into out (kTitleSize); its length, 0 for none.
 int32_t ReadFormatTitle(int number, const char* inf, char* out);
 
+// SCORELOAD.INF keeps each kind of import format in numbered sections, kind then number 1..count
+// ("FILETYPE1", the event import's "EVENTTYPE1"). The section of format index 0..count-1 into
+// out; false outside.
+bool FormatSection(const char* kind, int index, int count, char (&out)[16]);
+// A text key of a format section into out (size bytes), never a lead byte cut from its trail.
+void ReadFormatText(const char* section, const char* key, const char* def, char* out, size_t size, const char* inf);
+// The "Title" of format index 0..count-1 into out (size bytes), emptied first; its length, 0
+// for none (out null: 0).
+int32_t ReadSectionTitle(const char* kind, int index, int count, const char* inf, char* out, size_t size);
+
 // Section INITIAL of SCORELOAD.INF.
 bool ImportEnabled(const char* inf);
 int32_t ReadLoadType(const char* inf);  // 0-15; anything else reads as 0

@@ -550,16 +550,19 @@ template <class Read, class Write, class S>
 inline void RunLanes(const Read& read, const Write& write, int32_t count, std::tuple<S, S>& sections) {
   RunSkewed(read, write, count, sections);
 }
-template <class S>
-inline void RunLanes(const ReadValue<Contiguous<const int16_t>>& read, const WriteShort<Contiguous<int16_t>>& write,
-                     int32_t count, std::tuple<S, S>& sections) {
-  if constexpr (std::is_same_v<S, FirstOrder>)
-    RunSkewedStream(read.a.p, write.a.p, count, sections);
-  else
-    RunLanesInRegisters(read.a.p, write.a.p, count, sections);
-}
-template <class S>
-inline void RunLanes(const ReadValue<Contiguous<const float>>& read, const WriteFloat<Contiguous<float>>& write,
+// The plain store of a sample type: a buffer read and written with it streams in blocks.
+template <class T>
+struct PlainStore;
+template <>
+struct PlainStore<int16_t> {
+  using Write = WriteShort<Contiguous<int16_t>>;
+};
+template <>
+struct PlainStore<float> {
+  using Write = WriteFloat<Contiguous<float>>;
+};
+template <class T, class S>
+inline void RunLanes(const ReadValue<Contiguous<const T>>& read, const typename PlainStore<T>::Write& write,
                      int32_t count, std::tuple<S, S>& sections) {
   if constexpr (std::is_same_v<S, FirstOrder>)
     RunSkewedStream(read.a.p, write.a.p, count, sections);

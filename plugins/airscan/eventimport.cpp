@@ -64,17 +64,11 @@ int32_t* Column(RespEventImportFormat& f, int which, int family) {
   }
 }
 
-bool Section(int index, char* out) {
-  if (index < 0 || index >= kEventFormats) return false;
-  std::snprintf(out, 16, "EVENTTYPE%i", index + 1);
-  return true;
-}
+constexpr char kKind[] = "EVENTTYPE";
 
-void ReadText(const char* section, const char* key, const char* def, char* out, size_t size, const char* inf) {
-  char text[256];
-  plat::IniGetString(section, key, def, text, sizeof text, inf);
-  plat::CopyText932(out, size, text);
-}
+bool Section(int index, char (&out)[16]) { return scoreload::FormatSection(kKind, index, kEventFormats, out); }
+
+using scoreload::ReadFormatText;
 
 constexpr int32_t kMaxLine = scoreload::kMaxLine;
 
@@ -103,7 +97,7 @@ bool ReadEventFormat(RespEventImportFormat& f, int index, const char* inf) {
   DefaultEventFormat(f);
   char section[16];
   if (!Section(index, section)) return false;
-  ReadText(section, "Title", "", f.title, sizeof f.title, inf);
+  ReadFormatText(section, "Title", "", f.title, sizeof f.title, inf);
   for (const NumberKey& k : kNumbers)
     *k.field(f) = static_cast<int32_t>(plat::IniGetInt(section, k.name, k.def, inf));
   char key[32];
@@ -114,7 +108,7 @@ bool ReadEventFormat(RespEventImportFormat& f, int index, const char* inf) {
     }
   for (int fam = 0; fam < kEventFamilies; ++fam)
     for (int k = 0; k < kEventIds; ++k)
-      ReadText(section, kIds[fam][k].key, kIds[fam][k].def, f.id[fam][k], kEventIdSize, inf);
+      ReadFormatText(section, kIds[fam][k].key, kIds[fam][k].def, f.id[fam][k], kEventIdSize, inf);
   return true;
 }
 
@@ -141,12 +135,7 @@ bool WriteEventFormat(const RespEventImportFormat& f, int index, const char* inf
 }
 
 int32_t ReadEventFormatTitle(int index, const char* inf, char* out) {
-  if (!out) return 0;
-  out[0] = 0;
-  char section[16];
-  if (!Section(index, section)) return 0;
-  ReadText(section, "Title", "", out, kEventTitleSize, inf);
-  return static_cast<int32_t>(std::strlen(out));
+  return scoreload::ReadSectionTitle(kKind, index, kEventFormats, inf, out, kEventTitleSize);
 }
 
 std::vector<int> ListedEventFormats(const char* inf) {

@@ -21,6 +21,7 @@
 
 #include "batch.h"
 #include "platform/textfmt.h"
+#include "tools/runnerargs.h"
 #include "truth.h"
 
 namespace {
@@ -34,10 +35,7 @@ int Usage(FILE* to) {
   return to == stdout ? 0 : 2;
 }
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "airscan-batch: %s\n", message.c_str());
-  return 1;
-}
+int Fail(const std::string& message) { return runner_args::Fail("airscan-batch", message); }
 
 std::string Num(double v, int places) { return plat::fmt::Fixed(plat::fmt::Ties::ToEven, v, places); }
 
@@ -77,28 +75,11 @@ void PrintFigures(const char* indent, const Figures& f) {
 int main(int argc, char** argv) {
   BatchOptions o;
   std::string truthPath, cal;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    std::string* value = arg == "--hyp"     ? &o.hypnogram
-                         : arg == "--conds" ? &o.conds
-                         : arg == "--cal"   ? &cal
-                         : arg == "--truth" ? &truthPath
-                         : arg == "--out"   ? &o.out
-                                            : nullptr;
-    if (value && i + 1 < argc && value->empty()) {
-      *value = argv[++i];
-    } else if (arg == "--seconds") {
-      o.secondTable = true;
-    } else if (arg == "--dsa") {
-      o.dsa = true;
-    } else if (arg == "--help" || arg == "-h") {
-      return Usage(stdout);
-    } else if (!value && !arg.empty() && arg[0] != '-' && o.recording.empty()) {
-      o.recording = arg;
-    } else {
-      return Usage(stderr);
-    }
-  }
+  const runner_args::Read read = runner_args::ReadArguments(
+      argc, argv,
+      {{"--hyp", &o.hypnogram}, {"--conds", &o.conds}, {"--cal", &cal}, {"--truth", &truthPath}, {"--out", &o.out}},
+      {{"--seconds", &o.secondTable, false}, {"--dsa", &o.dsa, false}}, &o.recording);
+  if (read != runner_args::Read::Ok) return Usage(read == runner_args::Read::Help ? stdout : stderr);
   if (o.recording.empty() || o.hypnogram.empty() || o.out.empty()) return Usage(stderr);
   if (!cal.empty() && !ParseCal(cal, &o)) return Fail("--cal " + cal + ": not START,SECONDS in whole seconds");
   std::vector<Found> truth;

@@ -28,6 +28,7 @@
 #include "pagefeed.h"
 #include "stager.h"
 #include "stages.h"
+#include "tools/runnerargs.h"
 
 namespace {
 
@@ -42,10 +43,7 @@ int Usage(FILE* to) {
   return to == stdout ? 0 : 1;
 }
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "stagewise-run: %s\n", message.c_str());
-  return 1;
-}
+int Fail(const std::string& message) { return runner_args::Fail("stagewise-run", message); }
 
 std::string TruthSizeError(const std::string& truthPath, const StageTable& truth, int32_t pages) {
   return truthPath + ": " + std::to_string(truth.stages.size()) + " epochs for a recording of " +
@@ -116,27 +114,12 @@ int StageRecording(const Arguments& a, const StageTable* truth) {
 
 int main(int argc, char** argv) {
   Arguments a;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    std::string* value = arg == "--truth"    ? &a.truth
-                         : arg == "--staged" ? &a.staged
-                         : arg == "--out"    ? &a.out
-                         : arg == "--conds"  ? &a.conds
-                         : arg == "--settings" ? &a.settings
-                         : arg == "--epochs" ? &a.epochs
-                                               : nullptr;
-    if (value && i + 1 < argc && value->empty()) {
-      *value = argv[++i];
-    } else if (arg == "--easy-setting" && !a.easySetting) {
-      a.easySetting = true;
-    } else if (arg == "--help" || arg == "-h") {
-      return Usage(stdout);
-    } else if (!value && !arg.empty() && arg[0] != '-' && a.recording.empty()) {
-      a.recording = arg;
-    } else {
-      return Usage(stderr);
-    }
-  }
+  const runner_args::Read read = runner_args::ReadArguments(
+      argc, argv,
+      {{"--truth", &a.truth}, {"--staged", &a.staged}, {"--out", &a.out}, {"--conds", &a.conds},
+       {"--settings", &a.settings}, {"--epochs", &a.epochs}},
+      {{"--easy-setting", &a.easySetting, true}}, &a.recording);
+  if (read != runner_args::Read::Ok) return Usage(read == runner_args::Read::Help ? stdout : stderr);
   const bool staging = !a.out.empty();
   if (a.recording.empty() == a.staged.empty()) return Usage(stderr);
   if ((a.easySetting || !a.epochs.empty()) && !staging) return Usage(stderr);

@@ -7,6 +7,7 @@
 #ifndef _WIN32
 #include "binding.h"
 #include "exchanger.h"
+#include "platform/library.h"
 #endif
 #include "platform/mbcs.h"
 
@@ -17,12 +18,8 @@ namespace {
 #ifndef _WIN32
 // Natively there is no EXCHANGER.dll to load: the recording control core binds the EDF
 // reader's own core, linked into this program, through the same loader it uses for the DLL.
-struct Named {
-  const char* name;
-  void* entry;
-};
-#define E(f) {#f, reinterpret_cast<void*>(f)}
-const Named kEdfEntries[] = {
+#define E(f) PLAT_LINKED_ENTRY(f)
+const plat::LinkedEntry kEdfEntries[] = {
     E(EXCHANGERGetVersion),  E(EXCHANGERGetErrorInfo),       E(EXCHANGEROpenFile),      E(EXCHANGERCloseFile),
     E(EXCHANGERGetFileHandle), E(EXCHANGERGetInfo),          E(EXCHANGERSetInfo),       E(EXCHANGERGetWaveInfo),
     E(EXCHANGERGetWaveText), E(EXCHANGERGetChInfo),          E(EXCHANGERGetChText),     E(EXCHANGERCreateReadFrameBuf),
@@ -35,11 +32,7 @@ int g_linkedExchanger;
 const recordhub::LibraryLoader kLinkedLoader = {
     [](const char* name) -> void* { return std::strcmp(name, "EXCHANGER.dll") == 0 ? &g_linkedExchanger : nullptr; },
     [](void*) { return true; },
-    [](void*, const char* name) -> void* {
-      for (const Named& n : kEdfEntries)
-        if (std::strcmp(n.name, name) == 0) return n.entry;
-      return nullptr;
-    },
+    [](void*, const char* name) { return plat::FindLinkedEntry(kEdfEntries, name); },
 };
 
 void BindEdfReader() {

@@ -17,6 +17,17 @@ bool StartRecords(AUTOSTAGESLOT& slot, int32_t component) {
          static_cast<int32_t>(slot.CompDetect[component].size()) >= slot.CompCapacity[component];
 }
 
+// A detector's next record of what it found: cleared, flagged, from start to end with its peak.
+AUTOSTAGEDETECT& StoreFound(std::vector<AUTOSTAGEDETECT>& out, int32_t& written, int32_t start, int32_t end, int32_t peak) {
+  AUTOSTAGEDETECT& r = out[static_cast<size_t>(written++)];
+  r = AUTOSTAGEDETECT{};
+  r.Flag = 1;
+  r.Start = start;
+  r.End = end;
+  r.PeakPos = peak;
+  return r;
+}
+
 // Arc tangent of y / x in degrees, the same figure in every build (no library atan2): two
 // half-angle steps bring the ratio under 0.25, where a short series is exact to double.
 double Atan2Degrees(double y, double x) {
@@ -221,12 +232,7 @@ int64_t DetectWaves(const AUTOSTAGEINFO& info, AUTOSTAGESLOT& slot, int32_t comp
       bool stored = pMin <= D && D <= pMax && A <= amplitude && amplitude <= H;
       if (stored && delta) stored = rise >= Q && fall >= Q && rise < 4 * fall && fall < 4 * rise && amplitude >= R;
       if (stored) {
-        AUTOSTAGEDETECT& w = out[static_cast<size_t>(written++)];
-        w = AUTOSTAGEDETECT{};
-        w.Flag = 1;
-        w.Start = troughIdx;
-        w.End = t2;
-        w.PeakPos = peakIdx;
+        AUTOSTAGEDETECT& w = StoreFound(out, written, troughIdx, t2, peakIdx);
         w.Value1 = troughVal;
         w.Value2 = peakVal;
         w.Value3 = b2;
@@ -337,12 +343,7 @@ void DetectKComplex(const AUTOSTAGEINFO& info, AUTOSTAGESLOT& slot, int32_t comp
     if (end < 0 || largest >= G) continue;
     const int64_t length = int64_t{end} - start + 1;
     if (length < dMin || length > dMax) continue;
-    AUTOSTAGEDETECT& r = out[static_cast<size_t>(written++)];
-    r = AUTOSTAGEDETECT{};
-    r.Flag = 1;
-    r.Start = start;
-    r.End = end;
-    r.PeakPos = peak;
+    AUTOSTAGEDETECT& r = StoreFound(out, written, start, end, peak);
     r.TroughPos = trough;
     r.Value2 = samples[peak];
     r.Value3 = largest;

@@ -9,30 +9,22 @@
 #include <vector>
 
 #include "libs/wavesieve/bank_fake.h"
+#include "platform/spectraplot/objectcalls_fake.h"
 #include "plugins/stagewise/engine/banks.h"
 
 namespace stagewise_test {
 
 using SpyFilterBank = wavesieve_test::SpyFilterBank;
 
-class LoggedSpectrum : public stagewise::Spectrum {
+// Objects numbered by their order, bin width 0 (no spectrum) unless set.
+class LoggedSpectrum : public spectraplot_test::LoggedObjectCalls<stagewise::Spectrum> {
  public:
-  std::vector<std::string> calls;
+  LoggedSpectrum() : LoggedObjectCalls(0, 0.0f) {}
   std::vector<int32_t> blocks;
-  float binWidth = 0;
   float power = 0;  // answered for every band
 
-  stagewise::SpectrumHandle Create(int32_t order) override {
-    calls.push_back("create " + std::to_string(order));
-    return reinterpret_cast<stagewise::SpectrumHandle>(static_cast<intptr_t>(order));
-  }
-  void Delete(stagewise::SpectrumHandle) override { calls.push_back("delete"); }
-  void SetWindow(stagewise::SpectrumHandle, int32_t w) override { calls.push_back("window " + std::to_string(w)); }
-  void SetMode(stagewise::SpectrumHandle, int32_t m) override { calls.push_back("mode " + std::to_string(m)); }
-  void SetRate(stagewise::SpectrumHandle, int32_t r) override { calls.push_back("rate " + std::to_string(r)); }
   void Clear(stagewise::SpectrumHandle) override { blocks.clear(); }
   void AddBlock(stagewise::SpectrumHandle, const int16_t*, int32_t n) override { blocks.push_back(n); }
-  float BinWidth(stagewise::SpectrumHandle) override { return binWidth; }
   float BandPower(stagewise::SpectrumHandle, int32_t first, int32_t last) override {
     return last >= first ? power * static_cast<float>(last - first + 1) : 0;
   }

@@ -4,33 +4,23 @@
 #include "spectraplot.h"
 
 namespace stagewise {
-namespace {
-SpectraPlotHandle S(SpectrumHandle h) { return static_cast<SpectraPlotHandle>(h); }
-}  // namespace
+using spectraplot::Object;
 
-SpectrumHandle SpectraPlotSpectrum::Create(int32_t order) { return SpectraPlotCreate(order); }
-void SpectraPlotSpectrum::Delete(SpectrumHandle spectrum) { SpectraPlotDelete(S(spectrum)); }
-void SpectraPlotSpectrum::SetWindow(SpectrumHandle spectrum, int32_t window) { SpectraPlotSetWindow(S(spectrum), window); }
-void SpectraPlotSpectrum::SetMode(SpectrumHandle spectrum, int32_t mode) { SpectraPlotSetMode(S(spectrum), mode); }
-void SpectraPlotSpectrum::SetRate(SpectrumHandle spectrum, int32_t rate) {
-  SpectraPlotSetInfo(S(spectrum), SPI_RATE, 0, rate);
-}
-void SpectraPlotSpectrum::Clear(SpectrumHandle spectrum) { SpectraPlotClear(S(spectrum)); }
+void SpectraPlotSpectrum::Clear(SpectrumHandle spectrum) { SpectraPlotClear(Object(spectrum)); }
 void SpectraPlotSpectrum::AddBlock(SpectrumHandle spectrum, const int16_t* samples, int32_t count) {
-  SpectraPlotAddData(S(spectrum), SPDATA_AVERAGE, 0, samples, count);
+  SpectraPlotAddData(Object(spectrum), SPDATA_AVERAGE, 0, samples, count);
 }
-float SpectraPlotSpectrum::BinWidth(SpectrumHandle spectrum) { return SpectraPlotBinWidth(S(spectrum)); }
 float SpectraPlotSpectrum::BandPower(SpectrumHandle spectrum, int32_t first, int32_t last) {
-  return SpectraPlotBandPower(S(spectrum), 0, first, last);
+  return SpectraPlotBandPower(Object(spectrum), 0, first, last);
 }
 float SpectraPlotSpectrum::EdgeFrequency(SpectrumHandle spectrum, int32_t first, int32_t last, int32_t percent) {
-  return SpectraPlotEdgeFrequency(S(spectrum), 0, first, last, percent);
+  return SpectraPlotEdgeFrequency(Object(spectrum), 0, first, last, percent);
 }
 float SpectraPlotSpectrum::MeanFrequency(SpectrumHandle spectrum, int32_t first, int32_t last) {
-  return SpectraPlotMeanFrequency(S(spectrum), 0, first, last);
+  return SpectraPlotMeanFrequency(Object(spectrum), 0, first, last);
 }
 void SpectraPlotSpectrum::Fit(SpectrumHandle spectrum, int32_t first, int32_t last, double out[3]) {
-  SpectraPlotFit(S(spectrum), 0, SPFIT_POWERLAW, SPFIT_EACHBIN, first, last, out);
+  SpectraPlotFit(Object(spectrum), 0, SPFIT_POWERLAW, SPFIT_EACHBIN, first, last, out);
 }
 
 int32_t SleepChartHypno::GetInfo(int32_t item, int32_t index) { return NSLEEPCHARTGetInfo(hypnogram_, item, index); }

@@ -2,6 +2,7 @@
 // SPECTRAPLOT and SLEEPCHART: for the plug-in, the runner and the tests that compare with the
 // libraries' own figures.
 #pragma once
+#include "platform/spectraplot/objectcalls.h"
 #include "plugins/stagewise/engine/banks.h"
 
 struct HYPINFO__;
@@ -10,16 +11,11 @@ namespace stagewise {
 
 using WaveSieveBank = wavesieve::WaveSieveBank;
 
-class SpectraPlotSpectrum final : public Spectrum {
+// Blocks are averaged into one spectrum until cleared; the band figures are the stager's own.
+class SpectraPlotSpectrum final : public spectraplot::ObjectCalls<Spectrum> {
  public:
-  SpectrumHandle Create(int32_t order) override;
-  void Delete(SpectrumHandle spectrum) override;
-  void SetWindow(SpectrumHandle spectrum, int32_t window) override;
-  void SetMode(SpectrumHandle spectrum, int32_t mode) override;
-  void SetRate(SpectrumHandle spectrum, int32_t rate) override;
   void Clear(SpectrumHandle spectrum) override;
   void AddBlock(SpectrumHandle spectrum, const int16_t* samples, int32_t count) override;
-  float BinWidth(SpectrumHandle spectrum) override;
   float BandPower(SpectrumHandle spectrum, int32_t first, int32_t last) override;
   float EdgeFrequency(SpectrumHandle spectrum, int32_t first, int32_t last, int32_t percent) override;
   float MeanFrequency(SpectrumHandle spectrum, int32_t first, int32_t last) override;
