@@ -4,6 +4,7 @@
 // it once.
 #include "platform/inifile.h"
 
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -620,6 +621,12 @@ bool IniSave::Write(const char* section, const char* key, const char* value) {
     copy_->ok = false;
   }
   return copy_->ok;
+}
+
+bool IniSave::WriteInt(const char* section, const char* key, int32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%i", static_cast<int>(value));
+  return Write(section, key, text);
 }
 
 bool IniSave::Commit() {

@@ -42,6 +42,8 @@ class IniSave {
 
   // As IniWriteString, into the copy; after a failure every later write and Commit() fail too.
   bool Write(const char* section, const char* key, const char* value);
+  // The value as its decimal text ("%i").
+  bool WriteInt(const char* section, const char* key, int32_t value);
   bool Commit();
 
  private:

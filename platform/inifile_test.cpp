@@ -636,3 +636,23 @@ TEST(IniFile, FailedSaveKeepsTheOldFile) {
 #endif
 
 }  // namespace
+
+TEST(IniFile, SavedNumbersAreTheirDecimalText) {
+  TempFolder tmp;
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path file = tmp.path() / "n.ini";
+  const struct {
+    const char* key;
+    int32_t value;
+    const char* text;
+  } cases[] = {{"zero", 0, "0"}, {"one", 1, "1"}, {"minus", -20, "-20"}, {"top", INT32_MAX, "2147483647"},
+               {"bottom", INT32_MIN, "-2147483648"}};
+  plat::IniSave save(file.string().c_str());
+  for (const auto& c : cases) EXPECT_TRUE(save.WriteInt("n", c.key, c.value)) << c.key;
+  ASSERT_TRUE(save.Commit());
+  char v[16];
+  for (const auto& c : cases) {
+    plat::IniGetString("n", c.key, "", v, sizeof v, file.string().c_str());
+    EXPECT_STREQ(v, c.text) << c.key;
+  }
+}

@@ -34,12 +34,6 @@ int32_t ReadInt(const char* section, const char* key, int32_t def, const char* p
   return static_cast<int32_t>(plat::IniGetInt(section, key, def, path));
 }
 
-void WriteInt(plat::IniSave& save, const char* section, const char* key, int32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%i", static_cast<int>(value));
-  save.Write(section, key, text);
-}
-
 void MontageSectionName(int number, char* out, size_t size) { std::snprintf(out, size, "CHMONT%i", number); }
 
 }  // namespace
@@ -124,15 +118,15 @@ void WriteMontageSection(const Info& info, plat::IniSave& save) {
     if (ch.source == -1) continue;
     char section[24];
     MontageSectionName(++number, section, sizeof section);
-    WriteInt(save, section, "Signal", ch.signalType);
-    WriteInt(save, section, "EU", ch.calEU);
-    WriteInt(save, section, "VU", ch.calVU);
-    WriteInt(save, section, "EUOff", ch.euOffset);
-    WriteInt(save, section, "VUOff", ch.vuOffset);
-    WriteInt(save, section, "TC", ch.recTC);
-    WriteInt(save, section, "LFF", ch.recLFF);
-    WriteInt(save, section, "HFF", ch.recHFF);
-    WriteInt(save, section, "Sens", ch.sensitivity);
+    save.WriteInt(section, "Signal", ch.signalType);
+    save.WriteInt(section, "EU", ch.calEU);
+    save.WriteInt(section, "VU", ch.calVU);
+    save.WriteInt(section, "EUOff", ch.euOffset);
+    save.WriteInt(section, "VUOff", ch.vuOffset);
+    save.WriteInt(section, "TC", ch.recTC);
+    save.WriteInt(section, "LFF", ch.recLFF);
+    save.WriteInt(section, "HFF", ch.recHFF);
+    save.WriteInt(section, "Sens", ch.sensitivity);
     save.Write(section, "Show", ch.show ? "1" : "0");
     save.Write(section, "Label", ch.label);
     save.Write(section, "Unit", ch.unit);

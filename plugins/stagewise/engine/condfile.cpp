@@ -98,7 +98,7 @@ void WriteComponent(plat::IniSave& save, const AUTOSTAGECOMPCOND& c, int comp, c
     if (k.i16)
       WriteProfileUint16(save, section, k.name, c.*k.i16);
     else
-      WriteProfileInt(save, section, k.name, c.*k.i32);
+      save.WriteInt(section, k.name, c.*k.i32);
   }
   save.Write(section, "Label", c.Label);
 }
@@ -197,10 +197,10 @@ void ReadAnalysisSection(AUTOSTAGEINFO& info, const char* path) {
 // Title and WindowType are the file's own: never written.
 void WriteAnalysisSection(plat::IniSave& save, const AUTOSTAGEINFO& info) {
   WriteProfileUint16(save, "ANALYSIS", "FFTScoreSw", info.FFTScoreSw);
-  WriteProfileInt(save, "ANALYSIS", "FFTPoint", info.FFTPoint);
-  WriteProfileInt(save, "ANALYSIS", "FFTMinFreq", info.FFTMinFreq);
-  WriteProfileInt(save, "ANALYSIS", "FFTMaxFreq", info.FFTMaxFreq);
-  WriteProfileInt(save, "ANALYSIS", "AlphaBandary", info.AlphaBandary);
+  save.WriteInt("ANALYSIS", "FFTPoint", info.FFTPoint);
+  save.WriteInt("ANALYSIS", "FFTMinFreq", info.FFTMinFreq);
+  save.WriteInt("ANALYSIS", "FFTMaxFreq", info.FFTMaxFreq);
+  save.WriteInt("ANALYSIS", "AlphaBandary", info.AlphaBandary);
   char key[16], quoted[kLabelSize + 2];
   for (int i = 0; i < kSlots; ++i) {
     std::snprintf(key, sizeof key, "SIGNAL%i", i + 1);
@@ -225,8 +225,8 @@ void WriteBands(plat::IniSave& save, const AUTOSTAGEINFO& info) {
   char section[24];
   for (int i = 0; i < kFFTBands; ++i) {
     std::snprintf(section, sizeof section, "FFTBAND%i", i + 1);
-    WriteProfileInt(save, section, "MinFreq", info.band[i].MinFreq);
-    WriteProfileInt(save, section, "MaxFreq", info.band[i].MaxFreq);
+    save.WriteInt(section, "MinFreq", info.band[i].MinFreq);
+    save.WriteInt(section, "MaxFreq", info.band[i].MaxFreq);
     save.Write(section, "Label", info.band[i].Label);
   }
 }
@@ -275,11 +275,11 @@ void WriteGroupTail(plat::IniSave& save, const AUTOSTAGEINFO& info, CondGroup gr
   if (group == GROUP_EEG) {
     WriteComponent(save, info.cond[COMP_EEGEMG], COMP_EEGEMG, suffix);
     SectionName(section, COMP_EEGEMG, suffix);
-    WriteProfileInt(save, section, "EpochLevel", info.EEGEMGEpochLevel);
+    save.WriteInt(section, "EpochLevel", info.EEGEMGEpochLevel);
   } else if (group == GROUP_EMG) {
     WriteComponent(save, info.cond[COMP_EOGEMG], COMP_EOGEMG, suffix);
     SectionName(section, COMP_EOGEMG, suffix);
-    WriteProfileInt(save, section, "EpochLevel", info.EOGEMGEpochLevel);
+    save.WriteInt(section, "EpochLevel", info.EOGEMGEpochLevel);
   }
 }
 

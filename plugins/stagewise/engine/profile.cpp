@@ -22,14 +22,8 @@ void ProfileText(const char* section, const char* key, const char* def, char (&o
   out[plat::BoundedLength932(out, kLabelSize - 1)] = '\0';
 }
 
-void WriteProfileInt(plat::IniSave& save, const char* section, const char* key, int32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%i", value);
-  save.Write(section, key, text);
-}
-
 void WriteProfileUint16(plat::IniSave& save, const char* section, const char* key, int16_t value) {
-  WriteProfileInt(save, section, key, static_cast<uint16_t>(value));
+  save.WriteInt(section, key, static_cast<uint16_t>(value));
 }
 
 bool JoinFolder(char (&out)[kPathSize], const char* folder, const char* name) {

@@ -15,7 +15,6 @@ int16_t ProfileInt16(const char* section, const char* key, int32_t def, const ch
 void ProfileText(const char* section, const char* key, const char* def, char (&out)[kLabelSize],
                  const char* path);
 
-void WriteProfileInt(plat::IniSave& save, const char* section, const char* key, int32_t value);
 // 16-bit fields go out as their unsigned value, which reads back as the same low 16 bits.
 void WriteProfileUint16(plat::IniSave& save, const char* section, const char* key, int16_t value);
 
@@ -43,11 +42,11 @@ template <class Record>
 void WriteNumber(plat::IniSave& save, const Record& r, const NumberKey<Record>& k, const char* section,
                  bool unsigned16) {
   if (!k.i16)
-    WriteProfileInt(save, section, k.name, r.*k.i32);
+    save.WriteInt(section, k.name, r.*k.i32);
   else if (unsigned16)
     WriteProfileUint16(save, section, k.name, r.*k.i16);
   else
-    WriteProfileInt(save, section, k.name, r.*k.i16);
+    save.WriteInt(section, k.name, r.*k.i16);
 }
 
 bool JoinFolder(char (&out)[kPathSize], const char* folder, const char* name);

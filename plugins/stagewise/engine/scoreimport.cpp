@@ -41,15 +41,15 @@ bool StageScoreLoadWriteFormat(const AUTOSTAGEINFO& info, const StageScoreImport
   const scoreload::StageImportFormat& f = im.run.format;
   plat::IniSave save(info.scoreLoadInf);
   save.Write(section, "Title", f.title);
-  WriteProfileInt(save, section, "DelimitChar", f.delimitChar);
-  WriteProfileInt(save, section, "DataStartLine", f.dataStartLine);
-  WriteProfileInt(save, section, "DataLineBias", f.dataLineBias);
-  WriteProfileInt(save, section, "EpochTime", f.epochTime);
-  WriteProfileInt(save, section, "SubjectInfo", f.subjectInfo);
-  WriteProfileInt(save, section, "CheckEpochNo", f.checkEpochNo);
-  WriteProfileInt(save, section, "CheckEpochNoStart", f.checkEpochNoStart);
-  WriteProfileInt(save, section, "CheckTimeSw", f.checkTimeSw);
-  WriteProfileInt(save, section, "TimeLineBias", f.timeLineBias);
+  save.WriteInt(section, "DelimitChar", f.delimitChar);
+  save.WriteInt(section, "DataStartLine", f.dataStartLine);
+  save.WriteInt(section, "DataLineBias", f.dataLineBias);
+  save.WriteInt(section, "EpochTime", f.epochTime);
+  save.WriteInt(section, "SubjectInfo", f.subjectInfo);
+  save.WriteInt(section, "CheckEpochNo", f.checkEpochNo);
+  save.WriteInt(section, "CheckEpochNoStart", f.checkEpochNoStart);
+  save.WriteInt(section, "CheckTimeSw", f.checkTimeSw);
+  save.WriteInt(section, "TimeLineBias", f.timeLineBias);
   char key[16];
   for (int i = 0; i < 10; ++i) {
     std::snprintf(key, sizeof key, "Score%i", i);

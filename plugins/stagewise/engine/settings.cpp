@@ -45,7 +45,7 @@ void WriteInitial(plat::IniSave& save, const AUTOSTAGEINFO& info) {
   for (int i = 0; i < 3; ++i) WriteNumber(save, info, kInitialNumbers[i], kInitial, false);
   for (const InitialPath& p : kInitialPaths) save.Write(kInitial, p.name, info.*p.field);
   for (size_t i = 3; i < std::size(kInitialNumbers); ++i) WriteNumber(save, info, kInitialNumbers[i], kInitial, false);
-  WriteProfileInt(save, kInitial, "AutoCondExtend", info.AutoCondExtend);
+  save.WriteInt(kInitial, "AutoCondExtend", info.AutoCondExtend);
 }
 
 // ---- section MEASWND ---------------------------------------------------------------------
@@ -101,16 +101,16 @@ void WriteScales(plat::IniSave& save, const char* section, const char* key, cons
 void GraphSection(char (&out)[24], int n) { std::snprintf(out, sizeof out, "GRAPH%i", n + 1); }
 
 void WriteTrendSections(plat::IniSave& save, const AUTOSTAGEINFO& info) {
-  WriteProfileInt(save, kAnalysis, "UseTrend", info.UseTrend);
-  WriteProfileInt(save, kAnalysis, "ViewTime", info.trendViewTime);
+  save.WriteInt(kAnalysis, "UseTrend", info.UseTrend);
+  save.WriteInt(kAnalysis, "ViewTime", info.trendViewTime);
   char section[24];
   for (int n = 0; n < kStoredTrends; ++n) {
     const AUTOSTAGETREND& t = info.trend[n];
     GraphSection(section, n);
-    WriteProfileInt(save, section, "Mode", t.Mode);
-    WriteProfileInt(save, section, "AnalyType", t.AnalyType);
-    WriteProfileInt(save, section, "DivTime", t.DivTime);
-    WriteProfileInt(save, section, "SelSignal", t.SelSignal);
+    save.WriteInt(section, "Mode", t.Mode);
+    save.WriteInt(section, "AnalyType", t.AnalyType);
+    save.WriteInt(section, "DivTime", t.DivTime);
+    save.WriteInt(section, "SelSignal", t.SelSignal);
     save.Write(section, "SelLabel", t.SelLabel);
     save.Write(section, "Label", t.Label);
     WriteScales(save, section, "MinScale", t.MinScale);
@@ -211,7 +211,7 @@ int32_t SaveAutoStageSettings(std::unique_ptr<AUTOSTAGEINFO> record, StageServic
   WriteInitial(stagewise, info);
   if (info.meas.MeasWndEnable != 0) {
     plat::IniSave layout(info.reportLayoutFile);
-    for (const MeasKey& k : kMeasKeys) WriteProfileInt(layout, kMeasWnd, k.name, info.meas.*k.field);
+    for (const MeasKey& k : kMeasKeys) layout.WriteInt(kMeasWnd, k.name, info.meas.*k.field);
     layout.Commit();
   }
   WriteAnalysisCondition(info, kCondEverything);

@@ -80,7 +80,7 @@ bool WriteReportLanguage(AUTOSTAGEINFO& info, int16_t language) {
   info.reportLanguage = language;
   if (!info.reportLayoutFile[0]) return false;
   plat::IniSave save(info.reportLayoutFile);
-  WriteProfileInt(save, "INITIAL", "ReportLanguage", language);
+  save.WriteInt("INITIAL", "ReportLanguage", language);
   return save.Commit();
 }
 
