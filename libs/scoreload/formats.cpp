@@ -93,16 +93,12 @@ bool WriteFormat(const StageImportFormat& f, int number, const char* inf) {
   char section[16];
   if (!Section(number, section)) return false;
   plat::IniSave save(inf);
-  char key[24], value[16];
+  char key[24];
   save.Write(section, "Title", f.title);
-  for (const NumberKey& k : kNumbers) {
-    std::snprintf(value, sizeof value, "%i", f.*k.field);
-    save.Write(section, k.name, value);
-  }
+  for (const NumberKey& k : kNumbers) save.WriteInt(section, k.name, f.*k.field);
   for (int i = 0; i < 4; ++i) {
     std::snprintf(key, sizeof key, "TopocLineBias%i", i + 1);
-    std::snprintf(value, sizeof value, "%i", f.topocLineBias[i]);
-    save.Write(section, key, value);
+    save.WriteInt(section, key, f.topocLineBias[i]);
   }
   for (int i = 0; i < 10; ++i) {
     std::snprintf(key, sizeof key, "Score%i", i);
