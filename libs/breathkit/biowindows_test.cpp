@@ -348,9 +348,12 @@ struct DialogScript {
 DWORD WINAPI WorkDialog(void* arg) {
   auto* s = static_cast<DialogScript*>(arg);
   HWND dlg = nullptr;
+  // The dialog exists before the dialog manager shows it (once its queue first goes empty):
+  // it is worked, and pictured, as shown.
   for (int tries = 0; tries < 300 && !dlg; ++tries) {
     Sleep(10);
     dlg = FindWindowA(nullptr, s->caption);
+    if (dlg && !ShownToUser(dlg)) dlg = nullptr;
   }
   if (!dlg) return 0;
   s->found = true;

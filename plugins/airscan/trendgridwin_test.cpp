@@ -228,7 +228,7 @@ HWND FindSlots() {
 
 void CALLBACK DriveSlots(HWND, UINT, UINT_PTR id, DWORD) {
   HWND d = FindSlots();
-  if (!d || g_driven) return;
+  if (!d || g_driven || !ShownToUser(d)) return;
   KillTimer(nullptr, id);
   g_driven = true;
   g_drive(d);

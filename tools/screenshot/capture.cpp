@@ -12,7 +12,20 @@ void MakeFolders(const std::string& path) {
     if (path[i] == '/' || path[i] == '\\') CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
 }
 
+bool ShownToUser(HWND w) { return IsWindow(w) && IsWindowVisible(w); }
+
 namespace {
+
+// Before a picture of w: false when w is not shown (any older picture at path removed);
+// otherwise the paints pending in w and its children are handled, as the screen has them.
+bool ReadyForPicture(HWND w, const std::string& path) {
+  if (!ShownToUser(w)) {
+    DeleteFileA(path.c_str());
+    return false;
+  }
+  RedrawWindow(w, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  return true;
+}
 
 // A width by height picture drawn by draw into a 32-bit DIB, as 8-bit RGB rows.
 template <class Draw>
@@ -45,6 +58,7 @@ std::vector<uint8_t> PrintClientRGB(HWND w, int* width, int* height) {
 }
 
 bool CaptureClient(HWND w, const std::string& path) {
+  if (!ReadyForPicture(w, path)) return false;
   MakeFolders(path);
   int width = 0, height = 0;
   const std::vector<uint8_t> rgb = PrintClientRGB(w, &width, &height);
@@ -181,6 +195,7 @@ std::vector<uint8_t> PrintTreeRGB(HWND w, int* width, int* height) {
 }
 
 bool CaptureWindowTree(HWND w, const std::string& out) {
+  if (!ReadyForPicture(w, out)) return false;
   MakeFolders(out);
   int width = 0, height = 0;
   const std::vector<uint8_t> rgb = PrintTreeRGB(w, &width, &height);

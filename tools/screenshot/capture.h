@@ -9,6 +9,15 @@
 
 // Makes the folders of a file path that do not exist yet.
 void MakeFolders(const std::string& path);
+// Whether the window shows on the screen as the user sees it. A dialog whose template lacks
+// WS_VISIBLE is shown by the dialog manager only once its queue first goes empty after
+// WM_INITDIALOG, so a timer or hook that finds the dialog by caption can run while it is
+// still hidden: with the dialog hidden its controls are too, and a picture of it is a bare
+// face. A driver waits (returns, and tries again on its next tick) until this is true.
+bool ShownToUser(HWND window);
+// The client area. The captures below take only a window shown to the user: the paints it
+// and its children have pending are handled first; a hidden window gives false, and no
+// picture (an older one at the path is removed, so that no stale picture stands for it).
 bool CaptureClient(HWND window, const std::string& path);
 // The whole window as the headless driver cannot show it: a plain caption bar, then the
 // window and each visible child, bottom of the Z order first, printed into one picture.

@@ -454,6 +454,7 @@ struct SetupDrive {
   bool editShown = false;
   LRESULT editCode = 0;
   std::string labelSeen{};
+  bool captured = false;
 } g_setup;
 
 HWND FindDialog() {
@@ -496,7 +497,8 @@ void ClickCell(HWND table, int row, int column) {
 
 void CALLBACK DriveSetup(HWND, UINT, UINT_PTR id, DWORD) {
   HWND d = FindDialog();
-  if (!d || g_setup.done) return;
+  // The dialog is found as soon as it exists; it is worked as the user works it once shown.
+  if (!d || g_setup.done || !ShownToUser(d)) return;
   KillTimer(nullptr, id);
   g_setup.done = true;
   HWND table = GetDlgItem(d, 1510);
@@ -520,7 +522,7 @@ void CALLBACK DriveSetup(HWND, UINT, UINT_PTR id, DWORD) {
     const char* label = g_setup.info->trend[7].Label;
     g_setup.labelSeen.assign(label, strnlen(label, sizeof g_setup.info->trend[7].Label));
   }
-  if (!g_setup.picture.empty()) CaptureWindowTree(d, g_setup.picture);
+  if (!g_setup.picture.empty()) g_setup.captured = CaptureWindowTree(d, g_setup.picture);
   SendMessageA(d, WM_COMMAND, g_setup.ok ? IDOK : IDCANCEL, 0);
 }
 
@@ -535,6 +537,7 @@ TEST_F(GraphSetup, OkKeepsTheEditsAndCancelRestoresThem) {
     SetTimer(nullptr, 0, 50, DriveSetup);
     EXPECT_EQ(GraphSetupDialog(parent_, info_.get()), 1);
     EXPECT_TRUE(g_setup.done);
+    EXPECT_TRUE(g_setup.captured);
     EXPECT_EQ(g_setup.countSeen, 8);
     EXPECT_EQ(info_->UseTrend, 8);
     EXPECT_EQ(info_->trend[7].Mode, TREND_THETA);

@@ -257,7 +257,7 @@ struct EasyDriver {
 void CALLBACK DriveEasy(HWND, UINT, UINT_PTR, DWORD) {
   EasyDriver& e = g_easy;
   HWND d = e.info->easyDialog;
-  if (!d) return;
+  if (!d || !ShownToUser(d)) return;
   if (e.step == 0) {
     SendDlgItemMessageA(d, 1701, CB_SETCURSEL, 0, 0);  // " 10 "
     SendMessageA(d, WM_COMMAND, MAKEWPARAM(1701, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(d, 1701)));
@@ -472,7 +472,7 @@ struct PagesDriver {
 void CALLBACK DrivePages(HWND, UINT, UINT_PTR, DWORD) {
   PagesDriver& d = g_pages;
   HWND sheet = FindWindowA(nullptr, "Component Detection Setup");
-  if (!sheet || d.done) return;
+  if (!sheet || d.done || !ShownToUser(sheet)) return;
   d.done = true;
   SendMessageA(sheet, PSM_SETCURSEL, d.shot->page, 0);
   HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));

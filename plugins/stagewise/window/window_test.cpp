@@ -877,7 +877,7 @@ int CALLBACK CountRecords(HDC, HANDLETABLE*, const ENHMETARECORD* r, int, LPARAM
 void CALLBACK DriveSheet(HWND, UINT, UINT_PTR, DWORD) {
   SheetDriver& s = g_sheetDrive;
   HWND sheet = FindWindowA(nullptr, "Component Detection Setup");
-  if (!sheet || s.step >= 3) return;
+  if (!sheet || s.step >= 3 || !ShownToUser(sheet)) return;
   AUTOSTAGEINFO& info = Info(s.stager);
   const std::string pic = Shots() + "stagewise-setup-";
   if (s.step == 0) {
@@ -1278,7 +1278,8 @@ void CALLBACK DriveImport(HWND, UINT, UINT_PTR, DWORD) {
   }
   if (g_imp.step == 1) {
     HWND d = FindWindowA(nullptr, g_imp.language == "JP" ? "ステージスコア読み出し条件設定" : "Stage Score Import Setup");
-    if (!d) return;
+    // Found as soon as it exists: its list and fields are read once it is shown, as the user sees them.
+    if (!d || !ShownToUser(d)) return;
     g_imp.previewLines = static_cast<int>(SendDlgItemMessageA(d, 1351, LB_GETCOUNT, 0, 0));
     char t[64] = {};
     SendDlgItemMessageA(d, 1351, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(t));
@@ -1376,7 +1377,7 @@ struct EventsDriver {
 void CALLBACK DriveEvents(HWND, UINT, UINT_PTR, DWORD) {
   if (g_ev.seen) return;
   HWND d = FindWindowA(nullptr, g_ev.caption.c_str());
-  if (!d) return;
+  if (!d || !ShownToUser(d)) return;
   g_ev.seen = true;
   for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
     char cls[16] = {}, text[128] = {};
