@@ -165,10 +165,9 @@ void Scrolled(HWND w, const DBaseInfo& info) {
   InvalidateRect(w, nullptr, FALSE);
 }
 
-LRESULT OnSetFont(HWND w, UINT, WPARAM wParam, LPARAM) {
-  SetWindowLongPtrA(w, 16, static_cast<LONG_PTR>(wParam));
+// After WM_SETFONT has stored the font in long 16: the rows follow its measures.
+void OnFont(HWND w, HFONT) {
   if (DBaseInfo* info = InfoOf(w)) MeasureFont(w, *info);
-  return 0;
 }
 
 LRESULT OnSetInfo(HWND w, UINT, WPARAM wParam, LPARAM lParam) {
@@ -255,13 +254,14 @@ LRESULT Own(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 const winskel::Row kRows[] = {
     {WM_CREATE, WM_CREATE, winskel::Ignore},
-    {WM_SETFONT, WM_SETFONT, OnSetFont},
     {FLM_SETINFO, FLM_SETINFO, OnSetInfo},
     {WM_SIZE, WM_SIZE, OnSize},
 };
 
 // The instance (long 0) and the command window (long 8) are the caller's: nothing is freed.
-const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .redrawOnEnable = true,
+// The font (long 16) is kept, a null one too, and WM_GETFONT is the default procedure's.
+const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .fontPlace = 16,
+    .fontRule = winskel::kFontNotAnswered, .onFont = OnFont, .redrawOnEnable = true,
     .dlgCode = DLGC_WANTALLKEYS, .paint = PaintList, .printFillsBackground = true, .fallback = Own});
 
 }  // namespace

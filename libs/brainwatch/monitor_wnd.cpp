@@ -78,8 +78,8 @@ void OnSize(Monitor& m) {
   PostNotify(m, BWN_RESIZED);
 }
 
-void OnSetFont(Monitor& m, HFONT font) {
-  SetWindowLongPtrA(m.self, kLongFont, reinterpret_cast<LONG_PTR>(font));
+// The line height and character width of the window's font (the stock GUI font for none).
+void MeasureFont(Monitor& m, HFONT font) {
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
   TEXTMETRICA tm{};
@@ -430,9 +430,9 @@ LRESULT OnSizeRow(Monitor& m, UINT msg, WPARAM wp, LPARAM lp) {
   OnSize(m);
   return DefWindowProcA(m.self, msg, wp, lp);
 }
-LRESULT OnSetFontRow(Monitor& m, UINT, WPARAM wp, LPARAM) {
-  OnSetFont(m, reinterpret_cast<HFONT>(wp));
-  return 0;
+// After WM_SETFONT has stored the font (only while the monitor has its state).
+void OnFont(HWND w, HFONT font) {
+  if (Monitor* m = MonitorOf(w)) MeasureFont(*m, font);
 }
 LRESULT Nothing(Monitor&, UINT, WPARAM, LPARAM) { return 0; }
 LRESULT NoErase(Monitor&, UINT, WPARAM, LPARAM) { return 1; }  // the layers cover the window
@@ -477,7 +477,6 @@ void PaintMonitor(HWND w, HDC dc) {
 const winskel::Row kRows[] = {
     {1124, 1215, OnMonitorMessage},
     {WM_SIZE, WM_SIZE, WithMonitor<OnSizeRow>},
-    {WM_SETFONT, WM_SETFONT, WithMonitor<OnSetFontRow>},
     {WM_KILLFOCUS, WM_KILLFOCUS, WithMonitor<Nothing>},
     {WM_ERASEBKGND, WM_ERASEBKGND, WithMonitor<NoErase>},
     {WM_COMMAND, WM_COMMAND, WithMonitor<OnCommandRow>},
@@ -490,8 +489,8 @@ const winskel::Row kRows[] = {
 };
 
 const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = kLongState, .fontPlace = kLongFont,
-    .redrawOnEnable = true, .dlgCode = DLGC_WANTALLKEYS, .paint = PaintMonitor, .onCreate = OnCreate,
-    .onDestroy = OnDestroy});
+    .fontRule = winskel::kFontNeedsState, .onFont = OnFont, .redrawOnEnable = true, .dlgCode = DLGC_WANTALLKEYS,
+    .paint = PaintMonitor, .onCreate = OnCreate, .onDestroy = OnDestroy});
 
 }  // namespace
 

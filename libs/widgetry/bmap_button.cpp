@@ -65,11 +65,10 @@ LRESULT OnCreate(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(w, m, wp, lp);
 }
 
-LRESULT OnEnable(HWND w, UINT, WPARAM wp, LPARAM) {
+// The enabled state changes the bitmap; the skeleton then redraws the button, erased.
+void OnEnable(HWND w, bool enabled) {
   BmapButtonWords b = ReadWords(w);
-  SetWindowWord(w, BMB_STATE, BmapButtonEnabledState(b.kind, b.state, wp != 0));
-  InvalidateRect(w, nullptr, TRUE);
-  return 0;
+  SetWindowWord(w, BMB_STATE, BmapButtonEnabledState(b.kind, b.state, enabled));
 }
 
 LRESULT OnGetCheck(HWND w, UINT, WPARAM, LPARAM) { return GetWindowWord(w, BMB_STATE); }
@@ -128,14 +127,14 @@ LRESULT OnDoubleClick(HWND w, UINT, WPARAM, LPARAM) {
 }
 
 const winskel::Row kRows[] = {
-    {WM_ENABLE, WM_ENABLE, OnEnable},  // the enabled state changes the bitmap
     {BM_GETCHECK, BM_GETCHECK, OnGetCheck},
     {BM_SETCHECK, BM_SETCHECK, OnSetCheck},
     {BMB_SETUPBITMAP, BMB_SETSTATE, OnSetBitmap},
     {WM_LBUTTONDBLCLK, WM_LBUTTONDBLCLK, OnDoubleClick},
 };
 
-const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .dlgCode = DLGC_STATIC,
+const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .redrawOnEnable = true,
+    .eraseOnEnable = true, .onEnable = OnEnable, .dlgCode = DLGC_STATIC,
     .paint = Paint, .onCreate = OnCreate, .onPress = OnPress, .onMove = OnMove, .onRelease = OnRelease});
 
 }  // namespace

@@ -140,11 +140,9 @@ LRESULT OnDestroy(HWND w, RangeScaleValues& v, UINT, WPARAM, LPARAM) {
   return 0;
 }
 
-LRESULT OnSetFont(HWND w, UINT, WPARAM wp, LPARAM lp) {
-  SetWindowLongPtrA(w, CRS_FONT, static_cast<LONG_PTR>(wp));
-  if (RangeScaleValues* v = ValuesOf(w)) v->rowHeight = RowHeightOf(reinterpret_cast<HFONT>(wp));
-  if (lp) InvalidateRect(w, nullptr, TRUE);
-  return 0;
+// After WM_SETFONT has stored the font at CRS_FONT: the rows take its height.
+void OnFont(HWND w, HFONT font) {
+  if (RangeScaleValues* v = ValuesOf(w)) v->rowHeight = RowHeightOf(font);
 }
 
 LRESULT OnPress(HWND w, RangeScaleValues& v, UINT, WPARAM, LPARAM lp) {
@@ -225,14 +223,16 @@ LRESULT OnValues(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 }
 
 const winskel::Row kRows[] = {
-    {WM_SETFONT, WM_SETFONT, OnSetFont},
     {WM_RBUTTONDOWN, WM_RBUTTONDOWN, WithBlock<OnRightPress>},
     {WM_LBUTTONDBLCLK, WM_LBUTTONDBLCLK, WithBlock<OnDoubleClick>},
     {WM_COMMAND, WM_COMMAND, WithBlock<OnCommand>},
     {CSC_SETMIN, CSC_SETEDITABLE, OnValues},
 };
 
-const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .paint = Paint,
+// The font is kept at CRS_FONT (a null one too), drawn again when WM_SETFONT asks; WM_GETFONT is
+// the default procedure's.
+const winskel::WindowClass kClass = winskel::WithRows(kRows, {.statePlace = winskel::kNoPlace, .fontPlace = CRS_FONT,
+    .fontRule = winskel::kFontRedrawOnFlag | winskel::kFontNotAnswered, .onFont = OnFont, .paint = Paint,
     .onCreate = OnCreate, .onDestroy = WithBlock<OnDestroy>, .onPress = WithBlock<OnPress>, .onMove = WithBlock<OnMove>,
     .onRelease = WithBlock<OnRelease>});
 

@@ -36,9 +36,17 @@ LRESULT Fallback(const WindowClass& cls, HWND w, UINT msg, WPARAM wp, LPARAM lp)
   return cls.fallback ? cls.fallback(w, msg, wp, lp) : DefWindowProcA(w, msg, wp, lp);
 }
 
-LRESULT SetFont(const WindowClass& cls, HWND w, WPARAM wp, LPARAM lp) {
+bool HasState(const WindowClass& cls, HWND w) {
+  return cls.statePlace != kNoPlace && StateOf<void>(w, cls.statePlace) != nullptr;
+}
+
+LRESULT SetFont(const WindowClass& cls, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if ((cls.fontRule & kFontNeedsState) && !HasState(cls, w)) return Fallback(cls, w, msg, wp, lp);
+  HFONT* slot = cls.fontIn ? cls.fontIn(w) : nullptr;
+  if (cls.fontIn && !slot) return Fallback(cls, w, msg, wp, lp);
   if (!wp && (cls.fontRule & kFontKeepOnNull)) return 0;
-  SetWindowLongPtrA(w, cls.fontPlace, static_cast<LONG_PTR>(wp));
+  if (slot) *slot = reinterpret_cast<HFONT>(wp);
+  else SetWindowLongPtrA(w, cls.fontPlace, static_cast<LONG_PTR>(wp));
   if (cls.onFont) cls.onFont(w, reinterpret_cast<HFONT>(wp));
   if ((cls.fontRule & kFontRedraw) || ((cls.fontRule & kFontRedrawOnFlag) && lp))
     InvalidateRect(w, nullptr, TRUE);
@@ -74,16 +82,21 @@ LRESULT DispatchCommon(const WindowClass& cls, HWND w, UINT msg, WPARAM wp, LPAR
   if (Handler hook = HookFor(cls, msg)) return hook(w, msg, wp, lp);
   switch (msg) {
     case WM_SETFONT:
-      if (cls.fontPlace != kNoPlace) return SetFont(cls, w, wp, lp);
+      if (cls.fontIn || cls.fontPlace != kNoPlace) return SetFont(cls, w, msg, wp, lp);
       break;
     case WM_GETFONT:
-      if (cls.fontPlace != kNoPlace && !(cls.fontRule & kFontNotAnswered)) return GetWindowLongPtrA(w, cls.fontPlace);
+      if (cls.fontRule & kFontNotAnswered) break;
+      if (cls.fontIn) {
+        if (HFONT* slot = cls.fontIn(w)) return reinterpret_cast<LRESULT>(*slot);
+        break;
+      }
+      if (cls.fontPlace != kNoPlace) return GetWindowLongPtrA(w, cls.fontPlace);
       break;
     case WM_ENABLE:
-      if (!cls.redrawOnEnable) break;
-      InvalidateRect(w, nullptr, cls.eraseOnEnable ? TRUE : FALSE);
+      if (!cls.onEnable && !cls.redrawOnEnable) break;
+      if (cls.onEnable) cls.onEnable(w, wp != 0);
+      if (cls.redrawOnEnable) InvalidateRect(w, nullptr, cls.eraseOnEnable ? TRUE : FALSE);
       return 0;
-      break;
     case WM_GETDLGCODE:
       if (cls.dlgCode) return cls.dlgCode;
       break;

@@ -101,6 +101,8 @@ enum FontRule : unsigned {
   kFontRedraw = 2,         // InvalidateRect(w, nullptr, TRUE) after storing
   kFontRedrawOnFlag = 4,   // ... only when lParam asks for it
   kFontNotAnswered = 8,    // WM_GETFONT left to the default procedure (callers know the class so)
+  kFontNeedsState = 16,    // while no state is bound at statePlace, WM_SETFONT goes to the
+                           // default procedure and nothing is stored (WM_GETFONT still answers)
 };
 
 struct WindowClass {
@@ -110,11 +112,18 @@ struct WindowClass {
   StateSpec state{};
   int fontPlace = kNoPlace;         // WM_SETFONT stores here, WM_GETFONT answers it
   unsigned fontRule = kFontStore;
+  // A class that keeps its font in its state rather than in a window long: where it goes
+  // (FontInState below). WM_SETFONT stores there and WM_GETFONT answers it, by the same rule;
+  // a null answer (no state) leaves both messages to the default procedure. fontPlace is unused.
+  HFONT* (*fontIn)(HWND w) = nullptr;
   // After WM_SETFONT has stored a font (a null one too, unless kFontKeepOnNull kept the old):
   // what the class takes from it, such as its text measures.
   void (*onFont)(HWND w, HFONT font) = nullptr;
   bool redrawOnEnable = false;      // WM_ENABLE: InvalidateRect(w, nullptr, FALSE), answers 0
   bool eraseOnEnable = false;       // ... with the background erased too (InvalidateRect(..., TRUE))
+  // WM_ENABLE: what the class changes with its enabled state (wp != 0), such as the picture it
+  // shows; it runs before the redraw that redrawOnEnable asks for. Given, WM_ENABLE answers 0.
+  void (*onEnable)(HWND w, bool enabled) = nullptr;
   LRESULT dlgCode = 0;              // nonzero: the answer to WM_GETDLGCODE
   // WM_PAINT and WM_PRINTCLIENT (into the caller's device context) draw the same picture;
   // throughBitmap draws into a memory picture of the client area first and copies it whole.
@@ -139,6 +148,13 @@ struct WindowClass {
   Handler onKillFocus = nullptr;  // WM_KILLFOCUS (winskel::Ignore: taken, nothing done)
   Handler fallback = nullptr;       // the default procedure; DefWindowProcA when null
 };
+
+// The fontIn of a class whose state T, bound at Place, keeps its font in the member Font.
+template <class T, HFONT T::*Font, int Place = kLongState>
+HFONT* FontInState(HWND w) {
+  T* s = StateOf<T>(w, Place);
+  return s ? &(s->*Font) : nullptr;
+}
 
 // The first row of rows[0..n) that holds msg, nullptr for none.
 const Row* FindRow(const Row* rows, size_t n, UINT msg);

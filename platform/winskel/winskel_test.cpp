@@ -109,6 +109,42 @@ const winskel::WindowClass kEnableKeep =
 LRESULT CALLBACK EnableEraseProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kEnableErase, w, m, wp, lp); }
 LRESULT CALLBACK EnableKeepProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kEnableKeep, w, m, wp, lp); }
 
+// The enable hook: what it was told and whether the window was already marked for a redraw
+// when it ran. One class redraws (erasing) after the hook, one has the hook alone.
+struct Enabled {
+  bool enabled;
+  bool dirtyBefore;
+};
+std::vector<Enabled> g_enables;
+void TellEnable(HWND w, bool enabled) { g_enables.push_back({enabled, GetUpdateRect(w, nullptr, FALSE) != 0}); }
+const winskel::WindowClass kEnableHookErase = winskel::WithRows(
+    kEraseRows, {.statePlace = winskel::kNoPlace, .redrawOnEnable = true, .eraseOnEnable = true,
+                 .onEnable = TellEnable, .paint = PaintDot});
+const winskel::WindowClass kEnableHookOnly =
+    winskel::WithRows(kEraseRows, {.statePlace = winskel::kNoPlace, .onEnable = TellEnable, .paint = PaintDot});
+LRESULT CALLBACK EnableHookEraseProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return winskel::Dispatch(kEnableHookErase, w, m, wp, lp);
+}
+LRESULT CALLBACK EnableHookOnlyProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return winskel::Dispatch(kEnableHookOnly, w, m, wp, lp);
+}
+
+// Two classes whose font waits for their state, which they bind themselves: one keeps the font
+// in its state, one in a window long.
+struct FontHolder {
+  int other = 5;
+  HFONT font = nullptr;
+};
+const winskel::WindowClass kFontInState{.fontIn = winskel::FontInState<FontHolder, &FontHolder::font>,
+                                        .onFont = [](HWND, HFONT f) { g_fontsTold.push_back(f); }};
+const winskel::WindowClass kFontNeedsState{.fontPlace = winskel::kFirstOwnPlace,
+                                           .fontRule = winskel::kFontNeedsState,
+                                           .onFont = [](HWND, HFONT f) { g_fontsTold.push_back(f); }};
+LRESULT CALLBACK FontInStateProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kFontInState, w, m, wp, lp); }
+LRESULT CALLBACK FontNeedsStateProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  return winskel::Dispatch(kFontNeedsState, w, m, wp, lp);
+}
+
 // A class whose state cannot be made: the window is refused.
 const winskel::WindowClass kRefused{.state = {[](HWND, const CREATESTRUCTA*) -> void* { return nullptr; }, nullptr}};
 LRESULT CALLBACK RefusedProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kRefused, w, m, wp, lp); }
@@ -140,7 +176,10 @@ class Skeleton : public ::testing::Test {
     winskel::ClassSpec quiet = spec;
     quiet.name = "SkelQuiet";
     ASSERT_NE(winskel::RegisterWindowClass(me, quiet, QuietProc), 0);
-    const std::pair<const char*, WNDPROC> enabling[] = {{"SkelEnableErase", EnableEraseProc}, {"SkelEnableKeep", EnableKeepProc}};
+    const std::pair<const char*, WNDPROC> enabling[] = {
+        {"SkelEnableErase", EnableEraseProc},         {"SkelEnableKeep", EnableKeepProc},
+        {"SkelEnableHookErase", EnableHookEraseProc}, {"SkelEnableHookOnly", EnableHookOnlyProc},
+        {"SkelFontInState", FontInStateProc},         {"SkelFontNeedsState", FontNeedsStateProc}};
     for (auto [name, proc] : enabling) {
       winskel::ClassSpec c = spec;
       c.name = name;
@@ -241,6 +280,72 @@ TEST_F(Skeleton, AnEnableRedrawsWithOrWithoutErasing) {
     EXPECT_TRUE(GetUpdateRect(w, &dirty, FALSE));
     UpdateWindow(w);
     EXPECT_EQ(g_erased, erases);
+    DestroyWindow(w);
+  }
+}
+
+TEST_F(Skeleton, TheEnableHookRunsBeforeTheRedraw) {
+  // Each window is drawn once, then disabled and enabled: the hook hears both states before any
+  // redraw; only the class that asks for one redraws, erasing its background.
+  ShowWindow(parent_, SW_SHOWNOACTIVATE);
+  const std::pair<const char*, int> cases[] = {{"SkelEnableHookErase", 1}, {"SkelEnableHookOnly", 0}};
+  for (auto [name, erases] : cases) {
+    SCOPED_TRACE(name);
+    HWND w = Child(name);
+    UpdateWindow(w);
+    ValidateRect(w, nullptr);
+    g_enables.clear();
+    g_erased = 0;
+    EXPECT_EQ(SendMessageA(w, WM_ENABLE, FALSE, 0), 0);
+    EXPECT_EQ(GetUpdateRect(w, nullptr, FALSE) != 0, erases == 1);
+    UpdateWindow(w);
+    EXPECT_EQ(g_erased, erases);
+    EXPECT_EQ(SendMessageA(w, WM_ENABLE, TRUE, 0), 0);
+    ASSERT_EQ(g_enables.size(), 2u);
+    EXPECT_FALSE(g_enables[0].enabled);
+    EXPECT_TRUE(g_enables[1].enabled);
+    EXPECT_FALSE(g_enables[0].dirtyBefore);
+    EXPECT_FALSE(g_enables[1].dirtyBefore);
+    DestroyWindow(w);
+  }
+}
+
+TEST_F(Skeleton, AFontThatWaitsForTheState) {
+  // Before the class binds its state a font goes to the default procedure: nothing is stored or
+  // told. Afterwards it is stored (in the state, or in the long) and told, a null one too.
+  HFONT f = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  {
+    HWND w = Child("SkelFontInState");
+    g_fontsTold.clear();
+    EXPECT_EQ(SendMessageA(w, WM_SETFONT, reinterpret_cast<WPARAM>(f), 0), 0);
+    EXPECT_EQ(SendMessageA(w, WM_GETFONT, 0, 0), 0);
+    EXPECT_TRUE(g_fontsTold.empty());
+    FontHolder holder;
+    winskel::BindState(w, &holder);
+    EXPECT_EQ(SendMessageA(w, WM_SETFONT, reinterpret_cast<WPARAM>(f), 0), 0);
+    EXPECT_EQ(holder.font, f);
+    EXPECT_EQ(holder.other, 5);
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(w, WM_GETFONT, 0, 0)), f);
+    EXPECT_EQ(GetWindowLongPtrA(w, winskel::kFirstOwnPlace), 0);  // no long of its own
+    SendMessageA(w, WM_SETFONT, 0, 0);
+    EXPECT_EQ(holder.font, nullptr);
+    EXPECT_EQ(g_fontsTold, (std::vector<HFONT>{f, nullptr}));
+    winskel::BindState(w, nullptr);
+    DestroyWindow(w);
+  }
+  {
+    HWND w = Child("SkelFontNeedsState");
+    g_fontsTold.clear();
+    SendMessageA(w, WM_SETFONT, reinterpret_cast<WPARAM>(f), 0);
+    EXPECT_EQ(GetWindowLongPtrA(w, winskel::kFirstOwnPlace), 0);
+    EXPECT_TRUE(g_fontsTold.empty());
+    int state = 0;
+    winskel::BindState(w, &state);
+    SendMessageA(w, WM_SETFONT, reinterpret_cast<WPARAM>(f), 0);
+    EXPECT_EQ(reinterpret_cast<HFONT>(GetWindowLongPtrA(w, winskel::kFirstOwnPlace)), f);
+    EXPECT_EQ(g_fontsTold, (std::vector<HFONT>{f}));
+    winskel::BindState(w, nullptr);
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(w, WM_GETFONT, 0, 0)), f);  // answered with or without it
     DestroyWindow(w);
   }
 }

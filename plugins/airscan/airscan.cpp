@@ -644,13 +644,12 @@ LRESULT OnSize(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(w, msg, wp, lp), 0;
 }
 
-LRESULT OnSetFont(HWND w, UINT, WPARAM wp, LPARAM) {
-  SetWindowLongPtrA(w, kLongFont, static_cast<LONG_PTR>(wp));
+// After the skeleton has stored the font: the panel's line height follows it.
+void OnFont(HWND w, HFONT font) {
   Held h(w);
-  if (!h) return 0;
+  if (!h) return;
   TEXTMETRICA tm{};
-  if (winskel::FontMetrics(nullptr, reinterpret_cast<HFONT>(wp), &tm)) h.p->info.lineHeight = tm.tmHeight + 4;
-  return 0;
+  if (winskel::FontMetrics(nullptr, font, &tm)) h.p->info.lineHeight = tm.tmHeight + 4;
 }
 
 LRESULT OnTimer(HWND w, UINT, WPARAM wp, LPARAM) {
@@ -675,17 +674,10 @@ LRESULT OnCommand(HWND w, UINT, WPARAM wp, LPARAM lp) {
   return 0;
 }
 
-LRESULT OnEnable(HWND w, UINT, WPARAM, LPARAM) {
-  InvalidateRect(w, nullptr, FALSE);
-  return 0;
-}
-
 LRESULT OnDestroy(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 
 const PlugMessageRow kRows[] = {
     {WM_DESTROY, WM_DESTROY, OnDestroy},
-    {WM_ENABLE, WM_ENABLE, OnEnable},
-    {WM_SETFONT, WM_SETFONT, OnSetFont},
     {WM_HSCROLL, WM_HSCROLL, OnHScroll},
     {OPTM_FILLRESPPANEL, OPTM_FILLRESPPANEL, OnFillResp},
     {OPTM_TAKERESPPANEL, OPTM_TAKERESPPANEL, OnTakeResp},
@@ -723,6 +715,7 @@ void FreeRecord(void* v) {
 
 const PlugClass kAnaly{.rows = kRows, .rowCount = std::size(kRows),
                        .record = PlugRecordSpec{sizeof(AirscanRecord), MakeRecord, FreeRecord}, .onAttach = Attached,
+                       .onFont = OnFont,
                        .protocol = {.size = OnSize, .paint = plugsupport::PlugPaintNothing, .command = OnCommand,
                                     .timer = OnTimer, .setPath = OnSetPath, .request = OnRequest,
                                     .setHandle = OnSetHandle, .getHandle = OnGetHandle, .openRecord = OnOpenRecord,

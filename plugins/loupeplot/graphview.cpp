@@ -314,13 +314,13 @@ LRESULT OnRButton(HWND w, UINT, WPARAM, LPARAM lp) {
 }
 
 const winskel::Row kRows[] = {
-    {WM_SETFONT, WM_SETFONT, ViewOnSetFont<GraphView, kLongFont>}, {WM_SIZE, WM_SIZE, winskel::RedrawAndZero},
+    {WM_SIZE, WM_SIZE, winskel::RedrawAndZero},
     {WM_COMMAND, WM_COMMAND, OnCommand},     {WM_RBUTTONDOWN, WM_RBUTTONDOWN, OnRButton},
     {WM_KILLFOCUS, WM_KILLFOCUS, winskel::Ignore}, {ZGR_ATTACH, ZGR_PRINTDRAW, OnMessage},
 };
 const winskel::WindowClass kGraph = winskel::WithRows(
-    kRows, {.state = winskel::OwnedState<GraphView>(), .fontPlace = kLongFont, .redrawOnEnable = true,
-            .dlgCode = DLGC_WANTALLKEYS, .paint = PaintView<GraphView, Draw>, .throughBitmap = true});
+    kRows, {.state = winskel::OwnedState<GraphView>(), .fontPlace = kLongFont, .onFont = ViewOnFont<GraphView>,
+            .redrawOnEnable = true, .dlgCode = DLGC_WANTALLKEYS, .paint = PaintView<GraphView, Draw>, .throughBitmap = true});
 
 LRESULT CALLBACK GraphProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kGraph, w, msg, wp, lp); }
 

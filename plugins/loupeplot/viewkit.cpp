@@ -33,11 +33,6 @@ FontMeasure MeasureFont(HWND w, HFONT font) {
   return m;
 }
 
-FontMeasure KeepFont(HWND w, int place, WPARAM font) {
-  SetWindowLongPtrA(w, place, static_cast<LONG_PTR>(font));
-  return MeasureFont(w, reinterpret_cast<HFONT>(font));
-}
-
 HGDIOBJ BeginViewDraw(HDC dc, HFONT font, const RECT& rc, COLORREF back, bool print) {
   HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
   SetBkMode(dc, TRANSPARENT);

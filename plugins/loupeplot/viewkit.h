@@ -23,15 +23,12 @@ struct FontMeasure {
   int height = 16, averageWidth = 7;
 };
 FontMeasure MeasureFont(HWND w, HFONT font);
-// Keeps the font of a WM_SETFONT in the window's long at place and measures it.
-FontMeasure KeepFont(HWND w, int place, WPARAM font);
-// WM_SETFONT of a view whose state V (the window skeleton's) keeps a line height (text + 4)
-// and a character width; the font goes to the long at place.
-template <class V, int place>
-LRESULT ViewOnSetFont(HWND w, UINT, WPARAM wp, LPARAM) {
-  const FontMeasure m = KeepFont(w, place, wp);
+// The font hook (the window skeleton's onFont, after it has stored the font) of a view whose
+// state V keeps a line height (text + 4) and a character width.
+template <class V>
+void ViewOnFont(HWND w, HFONT font) {
+  const FontMeasure m = MeasureFont(w, font);
   if (V* v = winskel::StateOf<V>(w)) v->lineHeight = m.height + 4, v->charWidth = m.averageWidth;
-  return 0;
 }
 
 // The paint of a view whose state V (the window skeleton's) is drawn by draw(w, v, dc, rect,

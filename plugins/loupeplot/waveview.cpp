@@ -377,14 +377,13 @@ LRESULT OnMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 const winskel::Row kRows[] = {
-    {WM_SETFONT, WM_SETFONT, ViewOnSetFont<WaveView, kLongFont>},
     {WM_SIZE, WM_SIZE, winskel::RedrawAndZero},
     {ZWV_ATTACH, ZWV_PRINTDRAW, OnMessage},
 };
 const winskel::WindowClass kWave = winskel::WithRows(
-    kRows, {.state = winskel::OwnedState<WaveView>(), .fontPlace = kLongFont, .redrawOnEnable = true,
-            .dlgCode = DLGC_WANTALLKEYS, .paint = PaintView<WaveView, Draw>, .throughBitmap = true, .onMouse = OnMouse,
-            .onCommand = OnCommand, .onKillFocus = winskel::Ignore});
+    kRows, {.state = winskel::OwnedState<WaveView>(), .fontPlace = kLongFont, .onFont = ViewOnFont<WaveView>,
+            .redrawOnEnable = true, .dlgCode = DLGC_WANTALLKEYS, .paint = PaintView<WaveView, Draw>,
+            .throughBitmap = true, .onMouse = OnMouse, .onCommand = OnCommand, .onKillFocus = winskel::Ignore});
 
 LRESULT CALLBACK WaveProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kWave, w, msg, wp, lp); }
 

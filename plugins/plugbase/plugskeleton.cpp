@@ -7,15 +7,14 @@
 
 namespace plugbase {
 
-namespace {
-
-void StoreFont(HWND w, HFONT font) {
-  SetWindowLongPtrA(w, kLongFont, reinterpret_cast<LONG_PTR>(font));
+void PlugMeasureFont(HWND w, HFONT font) {
   PlugRecord* r = PlugRecordOf(w);
   if (!r) return;
   TEXTMETRICA tm;
   if (winskel::FontMetrics(nullptr, font, &tm)) r->lineHeight = tm.tmHeight + 4;
 }
+
+namespace {
 
 LRESULT OnCreate(const PlugClass& cls, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   auto* r = static_cast<PlugRecord*>(cls.record.make ? cls.record.make() : nullptr);
@@ -67,10 +66,6 @@ LRESULT OnSize(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   DefWindowProcA(w, msg, wp, lp);
   return 0;
 }
-LRESULT OnSetFont(HWND w, UINT, WPARAM wp, LPARAM) {
-  StoreFont(w, reinterpret_cast<HFONT>(wp));
-  return 0;
-}
 LRESULT Nothing(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 // The base table. WM_CREATE, WM_DESTROY and OPTM_ATTACH need the plug-in's class and are
@@ -80,7 +75,6 @@ const PlugMessageRow kBaseRows[] = {
     {WM_SIZE, WM_SIZE, OnSize},
     {WM_KILLFOCUS, WM_KILLFOCUS, Nothing},
     {WM_TIMER, WM_TIMER, Nothing},
-    {WM_SETFONT, WM_SETFONT, OnSetFont},
     {WM_COMMAND, WM_COMMAND, PlugIgnoreMessage},
     {WM_MOUSEMOVE, WM_MOUSEMOVE, PlugIgnoreMessage},
     {WM_LBUTTONDOWN, WM_LBUTTONUP, PlugIgnoreMessage},
@@ -97,10 +91,14 @@ const PlugMessageRow kBaseRows[] = {
 };
 
 // The record is the plug-in's (made at WM_CREATE, freed at WM_DESTROY by the protocol rows):
-// the skeleton keeps no state of its own here.
+// the skeleton keeps no state of its own here. The font is kept at kLongFont (a null one too)
+// and WM_GETFONT is the default procedure's.
 const winskel::WindowClass kBaseClass{.rows = kBaseRows,
                                       .rowCount = std::size(kBaseRows),
                                       .statePlace = winskel::kNoPlace,
+                                      .fontPlace = kLongFont,
+                                      .fontRule = winskel::kFontNotAnswered,
+                                      .onFont = PlugMeasureFont,
                                       .redrawOnEnable = true,
                                       .dlgCode = DLGC_WANTALLKEYS};
 
@@ -182,6 +180,11 @@ LRESULT PlugBaseDispatch(const PlugClass& cls, HWND w, UINT msg, WPARAM wp, LPAR
         DefWindowProcA(w, msg, wp, lp);
         return LRESULT(0);
       case OPTM_ATTACH: return OnAttach(cls, w, wp, lp);
+    }
+    if (msg == WM_SETFONT && cls.onFont) {
+      winskel::WindowClass own = kBaseClass;
+      own.onFont = cls.onFont;
+      return winskel::Dispatch(own, w, msg, wp, lp);
     }
     return winskel::Dispatch(kBaseClass, w, msg, wp, lp);
   });

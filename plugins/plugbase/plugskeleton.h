@@ -74,7 +74,8 @@ using plugsupport::PlugIgnoreMessage;
 LRESULT PlugDefault(HWND w, UINT msg, WPARAM wp, LPARAM lp);  // DefWindowProc
 
 // The base message table (the whole table of PLUGBASE): the protocol's rows over the window
-// skeleton, which answers the font's neighbours, enabling and the dialog code. A plug-in's own
+// skeleton, which stores the font (kLongFont; WM_GETFONT stays the default procedure's), answers
+// enabling and the dialog code. A plug-in's own
 // rows come first: the dispatcher takes the first row that holds the message, then the base's,
 // then the default procedure. WM_CREATE
 // makes the record from spec, OPTM_ATTACH stores host and id and then calls onAttach (the bare
@@ -119,11 +120,18 @@ struct PlugClass {
   PlugRecordSpec record;
   void (*onAttach)(HWND w);
   void (*onDestroy)(HWND w) = nullptr;
+  // What the plug-in takes from its font once the skeleton has stored it at kLongFont (the
+  // window skeleton's onFont), in place of the base's PlugMeasureFont.
+  void (*onFont)(HWND w, HFONT font) = nullptr;
   PlugProtocol protocol{};
 };
 LRESULT PlugDispatch(const PlugClass& cls, HWND w, UINT msg, WPARAM wp, LPARAM lp);
 // The base table alone, for a plug-in's own handler that also wants the base's handling.
 LRESULT PlugBaseDispatch(const PlugClass& cls, HWND w, UINT msg, WPARAM wp, LPARAM lp);
+
+// The base's font hook: the record's line height (the font's text height + 4), nothing
+// without a record.
+void PlugMeasureFont(HWND w, HFONT font);
 
 // The bare skeleton's attach: posts requests 100 and 150.
 void PlugBaseAttach(HWND w);

@@ -368,13 +368,10 @@ LRESULT OnDestroy(HWND, CompoGraphState& s, WPARAM, LPARAM) { return Drop(s.back
 
 LRESULT OnSize(HWND w, CompoGraphState&, WPARAM, LPARAM) { return SendMessageA(w, SGM_UPDATE, 0, 0); }
 
-// The font is kept in the state: the metrics follow it.
-LRESULT OnSetFont(HWND w, CompoGraphState& s, WPARAM wp, LPARAM) {
-  s.font = reinterpret_cast<HFONT>(wp);
-  Metrics(w, s);
-  return 0;
+// The font is kept in the state (the skeleton stores it there): the metrics follow it.
+void OnFont(HWND w, HFONT) {
+  if (CompoGraphState* s = State(w)) Metrics(w, *s);
 }
-LRESULT OnGetFont(HWND, CompoGraphState& s, WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(s.font); }
 
 void PaintGraph(HWND w, HDC dc) {
   if (CompoGraphState* s = State(w)) Paint(w, *s, dc);
@@ -443,8 +440,7 @@ LRESULT OnUpdate(HWND w, CompoGraphState& s, WPARAM wp, LPARAM) {
 LRESULT OnGetMetafile(HWND w, CompoGraphState& s, WPARAM wp, LPARAM) { return Metafile(w, s, LOWORD(wp)); }
 
 const winskel::Row kRows[] = {
-    {WM_SIZE, WM_SIZE, WithState<OnSize>}, {WM_SETFONT, WM_SETFONT, WithState<OnSetFont>},
-    {WM_GETFONT, WM_GETFONT, WithState<OnGetFont>}, {WM_ERASEBKGND, WM_ERASEBKGND, winskel::AnswerTrue},
+    {WM_SIZE, WM_SIZE, WithState<OnSize>}, {WM_ERASEBKGND, WM_ERASEBKGND, winskel::AnswerTrue},
     {WM_COMMAND, WM_COMMAND, winskel::Ignore}, {SGM_RESERVED, SGM_RESERVED, winskel::Ignore},
     {WM_RBUTTONDOWN, WM_RBUTTONDOWN, WithState<OnPopup>}, {SGM_SETOWNER, SGM_SETOWNER, WithState<OnSetOwner>},
     {SGM_SETINFO, SGM_SETINFO, WithState<OnSetInfo>}, {SGM_SETITEM, SGM_SETITEM, WithState<OnSetItem>},
@@ -452,7 +448,9 @@ const winskel::Row kRows[] = {
     {SGM_GETMETAFILE, SGM_GETMETAFILE, WithState<OnGetMetafile>},
 };
 const winskel::WindowClass kCompoGraph = winskel::WithRows(
-    kRows, {.state = winskel::OwnedState<CompoGraphState>(), .redrawOnEnable = true, .dlgCode = DLGC_WANTALLKEYS,
+    kRows, {.state = winskel::OwnedState<CompoGraphState>(),
+            .fontIn = winskel::FontInState<CompoGraphState, &CompoGraphState::font>, .onFont = OnFont,
+            .redrawOnEnable = true, .dlgCode = DLGC_WANTALLKEYS,
             .paint = PaintGraph, .onCreate = WithState<OnCreate>, .onDestroy = WithState<OnDestroy>,
             .onPress = WithState<OnPress>, .onMove = WithState<OnMove>, .onRelease = WithState<OnRelease>,
             .onKillFocus = winskel::Ignore});

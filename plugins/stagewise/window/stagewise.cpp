@@ -808,14 +808,13 @@ LRESULT OnSize(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return 0;
 }
 
-LRESULT OnSetFont(HWND w, UINT msg, WPARAM wp, LPARAM lp);
+void OnFont(HWND w, HFONT font);
 LRESULT OnCreate(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT OnDestroy(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 
 const PlugMessageRow kRows[] = {
     {WM_CREATE, WM_CREATE, OnCreate},
     {WM_DESTROY, WM_DESTROY, OnDestroy},
-    {WM_SETFONT, WM_SETFONT, OnSetFont},
 };
 
 void Attached(HWND w) {
@@ -827,7 +826,7 @@ void Attached(HWND w) {
 }
 
 const PlugClass kStager{.rows = kRows, .rowCount = std::size(kRows), .record = RecordSpecOf<StagerRecord>(),
-                        .onAttach = Attached,
+                        .onAttach = Attached, .onFont = OnFont,
                         .protocol = {.size = OnSize, .paint = PlugPaintNothing, .command = OnCommand,
                                      .timer = OnTimer, .setPath = OnSetPath, .request = OnRequest,
                                      .setHandle = OnSetHandle, .getHandle = WndNullHandler,
@@ -840,12 +839,11 @@ const PlugClass kStager{.rows = kRows, .rowCount = std::size(kRows), .record = R
                                      .eventRequest = OnGetEventReq, .statusText = OnGetStatusText}};
 
 // The skeleton keeps the font and its line height; the record takes the height for the layout.
-LRESULT OnSetFont(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  PlugBaseDispatch(kStager, w, msg, wp, lp);
+void OnFont(HWND w, HFONT font) {
+  PlugMeasureFont(w, font);
   StagerRecord* r = Record(w);
   StageInfoLock info = HoldRecord(w);
   if (info) info->lineHeight = r->own.base.lineHeight;
-  return 0;
 }
 
 LRESULT OnCreate(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
