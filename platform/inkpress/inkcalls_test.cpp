@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/inkpress/inkcalls.h"
+#include "tools/screenshot/capture.h"
 
 namespace {
 
@@ -54,22 +55,12 @@ ink::InkCalls FakeCalls() {
   return calls;
 }
 
-BOOL CALLBACK StaticText(HWND child, LPARAM out) {
-  char cls[32] = {}, text[256] = {};
-  GetClassNameA(child, cls, sizeof cls);
-  GetWindowTextA(child, text, sizeof text);
-  if (!lstrcmpiA(cls, "Static") && text[0]) *reinterpret_cast<std::string*>(out) += text;
-  return TRUE;
-}
-
 BOOL CALLBACK AnswerBox(HWND w, LPARAM) {
   char cls[32] = {}, title[128] = {};
   GetClassNameA(w, cls, sizeof cls);
   if (lstrcmpA(cls, "#32770") || !IsWindowVisible(w)) return TRUE;
   GetWindowTextA(w, title, sizeof title);
-  std::string text;
-  EnumChildWindows(w, StaticText, reinterpret_cast<LPARAM>(&text));
-  g_fake.boxes.push_back(std::string(title) + "|" + text);
+  g_fake.boxes.push_back(std::string(title) + "|" + StaticTexts(w));
   PostMessageA(w, WM_COMMAND, IDOK, 0);
   return FALSE;
 }

@@ -70,19 +70,9 @@ struct Script {
   std::vector<int> presses;  // buttons to press, one a tick, before closing
 } g_script;
 
-BOOL CALLBACK StaticText(HWND child, LPARAM out) {
-  char cls[32] = {}, text[256] = {};
-  GetClassNameA(child, cls, sizeof cls);
-  GetWindowTextA(child, text, sizeof text);
-  if (!lstrcmpiA(cls, "Static") && text[0]) *reinterpret_cast<std::string*>(out) += text;
-  return TRUE;
-}
-
 void CALLBACK AnswerDialogs(HWND, UINT, UINT_PTR, DWORD) {
   if (HWND box = FindWindowA("#32770", "Alart Message...")) {
-    std::string text;
-    EnumChildWindows(box, StaticText, reinterpret_cast<LPARAM>(&text));
-    g_script.alerts.push_back(text);
+    g_script.alerts.push_back(StaticTexts(box));
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     return;
   }

@@ -454,18 +454,7 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
 
 // A key as the user presses it: posted to the window with the focus and taken through the
 // viewer's own loop, with Shift held or not.
-void PressKey(WPARAM key, bool shift = false) {
-  BYTE keys[256] = {};
-  GetKeyboardState(keys);
-  keys[VK_SHIFT] = shift ? 0x80 : 0;
-  SetKeyboardState(keys);
-  HWND to = GetFocus();
-  PostMessageA(to, WM_KEYDOWN, key, 1);
-  PostMessageA(to, WM_KEYUP, key, 0xC0000001);
-  testing::PumpAsViewer(150);
-  keys[VK_SHIFT] = 0;
-  SetKeyboardState(keys);
-}
+void PressKey(WPARAM key, bool shift = false) { testing::PressKeyAsViewer(key, shift, 150); }
 
 // The focus is on the control or inside it (the edit of a drop-down combo box).
 bool FocusOn(HWND control) {

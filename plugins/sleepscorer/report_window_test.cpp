@@ -59,19 +59,9 @@ struct DialogScript {
   bool previewCsvEnabled = true;
 } g_script;
 
-BOOL CALLBACK StaticText(HWND child, LPARAM out) {
-  char cls[32] = {}, text[256] = {};
-  GetClassNameA(child, cls, sizeof cls);
-  GetWindowTextA(child, text, sizeof text);
-  if (!lstrcmpiA(cls, "Static") && text[0]) *reinterpret_cast<std::string*>(out) += text;
-  return TRUE;
-}
-
 void CALLBACK AnswerDialogs(HWND, UINT, UINT_PTR, DWORD) {
   if (HWND box = FindWindowA("#32770", "Alart Message...")) {
-    std::string text;
-    EnumChildWindows(box, StaticText, reinterpret_cast<LPARAM>(&text));
-    g_script.alerts.push_back(text);
+    g_script.alerts.push_back(StaticTexts(box));
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     return;
   }

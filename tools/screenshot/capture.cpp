@@ -201,3 +201,18 @@ bool CaptureWindowTree(HWND w, const std::string& out) {
   const std::vector<uint8_t> rgb = PrintTreeRGB(w, &width, &height);
   return !rgb.empty() && WritePng(out, width, height, rgb);
 }
+
+std::string StaticTexts(HWND window) {
+  std::string texts;
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM out) -> BOOL {
+        char cls[32] = {}, text[256] = {};
+        GetClassNameA(child, cls, sizeof cls);
+        GetWindowTextA(child, text, sizeof text);
+        if (!lstrcmpiA(cls, "Static") && text[0]) *reinterpret_cast<std::string*>(out) += text;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&texts));
+  return texts;
+}

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// The texts of the static controls inside window, joined in child order (a message box's
+// message, say).
+std::string StaticTexts(HWND window);
 // Makes the folders of a file path that do not exist yet.
 void MakeFolders(const std::string& path);
 // Whether the window shows on the screen as the user sees it. A dialog whose template lacks

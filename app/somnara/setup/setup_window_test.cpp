@@ -272,18 +272,7 @@ TEST_F(SetupWindows, PositionBandsEditedAndHandedOn) {
 
 // A key as the user presses it: posted to the window with the focus and taken through the
 // viewer's own loop, with Shift held or not.
-void PressKey(WPARAM key, bool shift = false) {
-  BYTE keys[256] = {};
-  GetKeyboardState(keys);
-  keys[VK_SHIFT] = shift ? 0x80 : 0;
-  SetKeyboardState(keys);
-  HWND to = GetFocus();
-  PostMessageA(to, WM_KEYDOWN, key, 1);
-  PostMessageA(to, WM_KEYUP, key, 0xC0000001);
-  testing::PumpAsViewer(100);
-  keys[VK_SHIFT] = 0;
-  SetKeyboardState(keys);
-}
+void PressKey(WPARAM key, bool shift = false) { testing::PressKeyAsViewer(key, shift, 100); }
 
 TEST_F(SetupWindows, ModelessWindowsTakeTabEnterAndEscape) {
   OPEN_OR_SKIP(0);

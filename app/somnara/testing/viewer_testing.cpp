@@ -213,12 +213,16 @@ std::vector<std::string> NonAsciiTexts(HWND w) {
   return out;
 }
 
-void Pump(int ms) {
+namespace {
+
+// Dispatches the queued messages for about ms milliseconds; taken(msg) answers the messages
+// that are dealt with before translation.
+void PumpFor(int ms, bool (*taken)(MSG*)) {
   const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
   do {
     MSG m;
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-      if (m.message == WM_QUIT) continue;
+      if (m.message == WM_QUIT || (taken && taken(&m))) continue;
       TranslateMessage(&m);
       DispatchMessageA(&m);
     }
@@ -226,17 +230,23 @@ void Pump(int ms) {
   } while (static_cast<int>(end - GetTickCount()) > 0);
 }
 
-void PumpAsViewer(int ms) {
-  const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
-  do {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-      if (m.message == WM_QUIT || ViewerPreTranslate(&m)) continue;
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
-    }
-    Sleep(10);
-  } while (static_cast<int>(end - GetTickCount()) > 0);
+}  // namespace
+
+void Pump(int ms) { PumpFor(ms, nullptr); }
+
+void PumpAsViewer(int ms) { PumpFor(ms, ViewerPreTranslate); }
+
+void PressKeyAsViewer(WPARAM key, bool shift, int ms) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = shift ? 0x80 : 0;
+  SetKeyboardState(keys);
+  HWND to = GetFocus();
+  PostMessageA(to, WM_KEYDOWN, key, 1);
+  PostMessageA(to, WM_KEYUP, key, 0xC0000001);
+  PumpAsViewer(ms);
+  keys[VK_SHIFT] = 0;
+  SetKeyboardState(keys);
 }
 
 HWND OpenMainWindow(const std::string& folder, int language) {

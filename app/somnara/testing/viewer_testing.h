@@ -65,6 +65,9 @@ void Pump(int ms);
 // The same through the viewer's own message loop: key messages go through its accelerators
 // and the current panel, as when the user presses them.
 void PumpAsViewer(int ms);
+// A key as the user presses it: down and up posted to the window with the focus, Shift held or
+// not, then about ms milliseconds of the viewer's own loop.
+void PressKeyAsViewer(WPARAM key, bool shift, int ms);
 
 // The main window started inside this process as the viewer starts it, with the settings of a
 // program folder and a language; the start-up continuation (command 1000) has run.

@@ -634,18 +634,7 @@ TEST_F(Staging, TheChannelPanelScrollsItsControlsIntoTheViewersSlot) {
 
 // A key as the user presses it: posted to the window with the focus and taken through the
 // viewer's own loop, with Shift held or not.
-void PressKey(WPARAM key, bool shift = false) {
-  BYTE keys[256] = {};
-  GetKeyboardState(keys);
-  keys[VK_SHIFT] = shift ? 0x80 : 0;
-  SetKeyboardState(keys);
-  HWND to = GetFocus();
-  PostMessageA(to, WM_KEYDOWN, key, 1);
-  PostMessageA(to, WM_KEYUP, key, 0xC0000001);
-  testing::PumpAsViewer(150);
-  keys[VK_SHIFT] = 0;
-  SetKeyboardState(keys);
-}
+void PressKey(WPARAM key, bool shift = false) { testing::PressKeyAsViewer(key, shift, 150); }
 
 // The channel panel in the viewer's slot as the user walks it with Tab and Shift+Tab: from the
 // help button through the channel lists to the buttons below, the one reached kept in view;
