@@ -47,13 +47,6 @@ DcState::~DcState() {
 
 void PrintAlert(HWND owner, const char* text) { MessageBoxA(owner, text, kPrintAlertCaption, MB_OK | MB_ICONEXCLAMATION); }
 
-void PrintPageError(const char* what, HWND printWindow) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%s Error = %i", what, static_cast<int>(GetLastError()));
-  PrintAlert(GetFocus(), text);
-  if (printWindow) PostMessageA(printWindow, WM_CLOSE, 0, 0);
-}
-
 void PrintRulesPageError(const PrintRules& rules, const char* what) {
   char text[64];
   std::snprintf(text, sizeof text, "%s Error = %i", what, static_cast<int>(GetLastError()));

@@ -63,9 +63,6 @@ inline constexpr char kPrintAlertCaption[] = "Alart Message...";
 
 // A print error in a box titled kPrintAlertCaption owned by owner.
 void PrintAlert(HWND owner, const char* text);
-// "<what> Error = <last error>" over the window with the focus, then WM_CLOSE posted to the
-// print window.
-void PrintPageError(const char* what, HWND printWindow);
 // How one report printer tells the failures of a print and what it answers for them. Each
 // printer keeps its own box title and style and its own texts.
 struct PrintRules {

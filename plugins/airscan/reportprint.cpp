@@ -431,12 +431,13 @@ int32_t RespReportPrintAll(HWND dialog, const ReportSource& s) {
     s.info->sleepReportPage = uint16_t(kind);
     if (StartPage(dc) <= 0) {
       s.info->sleepReportPage = before;
-      ink::PrintPageError("StartPage", progress);
+      ink::PrintRulesPageError(kRespPrint, "StartPage");
+      PostMessageA(progress, WM_CLOSE, 0, 0);
       return 0;
     }
     RespReportDrawPage(dc, job, s, page, kind, false);
     if (ink::EndJobPage(ink, dc) < 0) {
-      ink::PrintPageError("EndPage", nullptr);  // reported; the next page follows
+      ink::PrintRulesPageError(kRespPrint, "EndPage");  // reported; the next page follows
       allTaken = false;
     }
   }
