@@ -45,8 +45,6 @@ DcState::~DcState() {
   SetTextColor(dc_, colour_);
 }
 
-void PrintAlert(HWND owner, const char* text) { MessageBoxA(owner, text, kPrintAlertCaption, MB_OK | MB_ICONEXCLAMATION); }
-
 void PrintRulesPageError(const PrintRules& rules, const char* what) {
   char text[64];
   std::snprintf(text, sizeof text, "%s Error = %i", what, static_cast<int>(GetLastError()));

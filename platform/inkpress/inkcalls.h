@@ -61,8 +61,6 @@ class DcState {
 // The title of the report printers' error boxes.
 inline constexpr char kPrintAlertCaption[] = "Alart Message...";
 
-// A print error in a box titled kPrintAlertCaption owned by owner.
-void PrintAlert(HWND owner, const char* text);
 // How one report printer tells the failures of a print and what it answers for them. Each
 // printer keeps its own box title and style and its own texts.
 struct PrintRules {
