@@ -406,6 +406,38 @@ TEST_F(ZoomWindow, BothReportKindsOnTheVirtualPrinterAndTheShiftCopy) {
   DestroyWindow(w);
 }
 
+// The user presses "Print..." in the preview and then Cancel in the printer's dialogue: nothing
+// is printed or said, and the print window ("Printing...") does not stay on the screen with its
+// job; the next print goes out as usual.
+TEST_F(ZoomWindow, ACancelledPrintLeavesNoPrintWindow) {
+  HWND w = Start();
+  SendMessageA(w, OPTM_OPENRECORD, 121, reinterpret_cast<LPARAM>("NIGHT1.DAT"));
+  Feed(w);
+  Area(w, 1, 2 * kRate, 6 * kRate);
+  Pump();
+  const intptr_t filed = INKPRESSScript(4, 0);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    INKPRESSScript(2, 0);  // the printer's dialogue is cancelled
+    g_steps.push_back({"Print Preview", "", {{IDOK, BN_CLICKED}}});
+    SendMessageA(w, WM_COMMAND, MAKEWPARAM(loupe::kIdReport, BN_CLICKED), 0);
+    Pump(300);
+    EXPECT_TRUE(g_steps.empty()) << "the preview was shown";
+    EXPECT_EQ(FindWindowA("INKPRESSPRINTWINDOW", nullptr), nullptr) << "the print window is closed";
+    EXPECT_EQ(INKPRESSScript(5, 0), 0) << "no job left behind";
+    EXPECT_EQ(INKPRESSScript(4, 0), filed) << "nothing printed";
+    EXPECT_EQ(INKPRESSScript(0, 0), 0) << "the cancel was taken";
+  }
+  EXPECT_EQ(zoomtest::TheSteps().alerts, 0) << "a cancel is not an error";
+  g_steps.push_back({"Print Preview", "", {{IDOK, BN_CLICKED}}});
+  SendMessageA(w, WM_COMMAND, MAKEWPARAM(loupe::kIdReport, BN_CLICKED), 0);
+  Pump(300);
+  EXPECT_EQ(INKPRESSScript(4, 0), filed + 1);
+  EXPECT_EQ(FindWindowA("INKPRESSPRINTWINDOW", nullptr), nullptr);
+  EXPECT_EQ(INKPRESSScript(5, 0), 0);
+  DestroyWindow(w);
+}
+
 TEST_F(ZoomWindow, ViewMenusDataKindAndTheLowWindow) {
   HWND w = Start();
   SendMessageA(w, OPTM_OPENRECORD, 121, reinterpret_cast<LPARAM>("NIGHT1.DAT"));

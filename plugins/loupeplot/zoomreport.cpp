@@ -379,10 +379,12 @@ int ZoomReportPreview(HWND w, ZoomPlayInfo& r) {
   return 1;
 }
 
-// The zoom page's print: plain boxes; a cancelled print leaves its print window alone, a page
-// StartPage answers 0 for is not printed, one the printer did not take still counts.
+// The zoom page's print: plain boxes; a cancelled print ends its print window as every other
+// way out of the print does (left open it would stay on the screen with its job and hold the
+// printer's page), a page StartPage answers 0 for is not printed, one the printer did not take
+// still counts.
 const ink::PrintRules kZoomPrint{kAlart, MB_OK, "PrintError(No hPrintDC Craeted))", "PrintError (No Print Dialogue)",
-                                 1050, false, 1};
+                                 1050, true, 1};
 
 int ZoomReportPrint(HWND w, ZoomPlayInfo& r) {
   return ink::PrintOnePage(ink::InstalledInkCalls(), w, kZoomPrint, [&](HDC dc, HINKJOB job) { Compose(dc, job, r); });
