@@ -1,6 +1,7 @@
 #include "fakes.h"
 
 #include <cstring>
+#include <new>
 
 #include "binding.h"
 #include "events.h"
@@ -309,6 +310,7 @@ const LibraryLoader kLoader = {
 
 const EventListApi kEvents = {
     [](int32_t) -> void* {
+      if (g_events.outOfMemory) throw std::bad_alloc();
       ++g_events.creates;
       return &g_events;
     },

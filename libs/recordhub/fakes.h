@@ -91,6 +91,7 @@ struct EventList {
   int32_t fileState = 2;
   std::string loadedPath;
   int clears = 0, creates = 0, deletes = 0;
+  bool outOfMemory = false;  // the next creates run out of memory (std::bad_alloc)
   size_t capacity = 16384;
   std::vector<EventItem> items;
   std::map<std::pair<int, int>, int32_t> info;  // (item, index) -> value

@@ -191,7 +191,6 @@ struct Info {
 
 // The live instance behind a handle, nullptr for NULL or a handle this library did not make.
 Info* Lookup(HRECORDHUB h);
-HRECORDHUB Register(Info* info);
 void Unregister(Info* info);
 
 void ResetChannelRecord(Channel& ch);  // the create-time defaults

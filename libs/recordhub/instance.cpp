@@ -8,7 +8,6 @@
 #include "notify.h"
 #include "seams.h"
 #include "platform/livehandles.h"
-#include "platform/guarded.h"
 
 namespace recordhub {
 namespace {
@@ -32,11 +31,6 @@ Info* Lookup(HRECORDHUB h) {
   if (!h) return nullptr;
   auto* info = reinterpret_cast<Info*>(h);
   return Live().count(info) ? info : nullptr;
-}
-
-HRECORDHUB Register(Info* info) {
-  Live().insert(info);
-  return reinterpret_cast<HRECORDHUB>(info);
 }
 
 void Unregister(Info* info) { Live().erase(info); }
@@ -64,25 +58,26 @@ using namespace recordhub;
 extern "C" {
 
 HRECORDHUB WINAPI RECORDHUBCreateInfo(const char* baseFile) {
-  return plat::Guarded<HRECORDHUB>(nullptr, [&]() -> HRECORDHUB {
-    auto* info = new (std::nothrow) Info{};
-    if (!info) return nullptr;
-    info->sizeWord = static_cast<uint32_t>(sizeof(Info));
-    info->channelSlots = 32;
-    info->autoFilterSet = 1;
-    info->language = 1;
-    info->preloadSeconds = 1;
-    info->epochSeconds = 20;
-    info->pageSeconds = 20;
-    info->eventChannelIndex = -1;
-    for (auto& ch : info->channels) ResetChannelRecord(ch);
-    info->eventList = CurrentServices().eventList->create(RECORDHUB_EVENT_ITEMS);
+  // Made live and filled in one step: memory that runs out while the record is filled frees it
+  // again, and the call answers NULL. The event list comes last, so that nothing after it can
+  // fail and leave it without an owner.
+  return reinterpret_cast<HRECORDHUB>(plat::MakeLive<Info>([&](Info& info) {
+    info.sizeWord = static_cast<uint32_t>(sizeof(Info));
+    info.channelSlots = 32;
+    info.autoFilterSet = 1;
+    info.language = 1;
+    info.preloadSeconds = 1;
+    info.epochSeconds = 20;
+    info.pageSeconds = 20;
+    info.eventChannelIndex = -1;
+    for (auto& ch : info.channels) ResetChannelRecord(ch);
     if (baseFile) {
-      CopyField(info->baseFile, sizeof info->baseFile, baseFile);
-      LoadBaseInfoProfile(*info, info->baseFile);
+      CopyField(info.baseFile, sizeof info.baseFile, baseFile);
+      LoadBaseInfoProfile(info, info.baseFile);
     }
-    return Register(info);
-  });
+    info.eventList = CurrentServices().eventList->create(RECORDHUB_EVENT_ITEMS);
+    return true;
+  }));
 }
 
 HRECORDHUB WINAPI RECORDHUBDeleteInfo(HRECORDHUB h) {

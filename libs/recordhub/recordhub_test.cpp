@@ -12,9 +12,17 @@
 #include "platform/failingsteps.h"
 #include "platform/file.h"
 #include "platform/inifile.h"
+#include "platform/livehandles.h"
 #include "sidefile.h"
 #include "recordhub.h"
 #include "testpath.h"
+
+#if defined(__has_include)
+#if __has_include(<sanitizer/lsan_interface.h>) && (defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_LEAK__))
+#include <sanitizer/lsan_interface.h>
+#define SOMNARA_LEAK_CHECK 1
+#endif
+#endif
 
 using namespace recordhub;
 
@@ -64,6 +72,32 @@ TEST_F(Hub, NewInstanceAnswersItsDefaults) {
   }
   EXPECT_EQ(fake::g_events.creates, 1);
   EXPECT_EQ(RECORDHUBGetEventLogHandle(h), &fake::g_events);
+}
+
+// Memory running out while a new instance is filled (here in its event list) answers NULL and
+// leaves nothing behind: no handle, no half-made instance, no list. The sanitizer build asks
+// its leak checker at once (and at exit); a create afterwards works as ever.
+TEST_F(Hub, CreateOutOfMemoryLeavesNothingHalfMade) {
+  const std::string base = Here("rh_oom.inf");
+  WriteFile(base.c_str(), "[RECORDHUB]\r\nMaxMarkN=7\r\n");
+  const size_t live = plat::LiveHandles<Info>().size();
+  fake::g_events.outOfMemory = true;
+  for (const char* path : {static_cast<const char*>(nullptr), base.c_str()}) {
+    EXPECT_EQ(RECORDHUBCreateInfo(path), nullptr) << (path ? path : "no base file");
+    EXPECT_EQ(plat::LiveHandles<Info>().size(), live);
+  }
+  EXPECT_EQ(fake::g_events.creates, 0);
+  EXPECT_EQ(fake::g_events.deletes, 0);
+#if SOMNARA_LEAK_CHECK
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "a half-made instance was left";
+#endif
+  fake::g_events.outOfMemory = false;
+  h = RECORDHUBCreateInfo(base.c_str());
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(plat::LiveHandles<Info>().size(), live + 1);
+  EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_MAX_MARKS, 0), 7);
+  EXPECT_EQ(RECORDHUBGetEventLogHandle(h), &fake::g_events);
+  plat::RemoveFile(base.c_str());
 }
 
 TEST_F(Hub, DeadAndNullHandlesAnswerFailure) {
