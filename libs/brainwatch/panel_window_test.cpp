@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -397,27 +399,55 @@ TEST_F(Panels, RunsPaintTheirColoursAndTheLastReachesTheEdge) {
   EXPECT_EQ(sel.at(300, r.top + 1), Rgb(0xFF0000));
 }
 
+// What a print showed (every pixel that is not its ground) that a print made later over it no
+// longer shows. The calibration bar in the lower right corner is left out: it sits in the bottom
+// margin, where a bottom panel goes.
+int Covered(const Picture& under, const Picture& over, int width) {
+  std::map<uint32_t, int> colours;
+  for (int y = 0; y < under.h; ++y)
+    for (int x = 0; x < under.w; ++x) ++colours[under.at(x, y)];
+  uint32_t ground = 0;
+  int most = 0;
+  for (const auto& [c, n] : colours)
+    if (n > most) ground = c, most = n;
+  int covered = 0;
+  for (int y = 0; y < under.h; ++y)
+    for (int x = 0; x < std::min(width, under.w - 100); ++x)
+      covered += under.at(x, y) != ground && over.at(x, y) != under.at(x, y);
+  return covered;
+}
+
+// The monitor as the viewer sets it up, with its window font (Times New Roman of 15 pixels,
+// bold: the viewer's middle font size), and the panels as the respiration analysis places them
+// (no height percentage: four thirds of the line height, in the monitor's margins): the arousal
+// panel at the top and, one at a time as the viewer's panel commands swap them, the respiratory,
+// PLM, snore and Pes panels at the bottom. Four channels of slow waves lie between them; no
+// trace and no channel label is under a panel.
 TEST_F(Panels, PicturesOfEveryPanelKind) {
+  HFONT font = CreateFontA(-15, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, DEFAULT_PITCH, "Times New Roman");
+  SendMessageA(m, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
   Set(m, BWP_CHCOUNT, 0, 4);
   Set(m, BWP_SHOWSELDURATION, 0, 1);
-  const int positions[5] = {2, 10, 70, 78, 86};
   for (int n = 0; n < 5; ++n) {
-    Set(m, BWP_PANELP60, n, positions[n]);
-    Set(m, BWP_PANELP61, n, 7);
+    Set(m, BWP_PANELP60, n, n == 1 ? 0 : 94);
+    Set(m, BWP_PANELP61, n, 0);
   }
-  std::vector<HWND> panels;
-  for (int n = 0; n < 5; ++n) panels.push_back(Show(n));
   SendMessageA(m, BWM_REBUILD, 0, 0);
-  // A page of four slow waves under the panels.
+  const Picture labels = Print(m);
+  EXPECT_GT(Covered(labels, Picture{}, 60), 50) << "the labels are drawn (a picture of nothing covers all of them)";
+  // A page of four slow waves (0.25 to 0.45 Hz), each going down first.
   std::vector<std::vector<int16_t>> waves(4, std::vector<int16_t>(6000));
   for (size_t c = 0; c < waves.size(); ++c)
     for (size_t i = 0; i < waves[c].size(); ++i)
-      waves[c][i] = int16_t(std::lround(300 * std::sin(double(i) * (0.01 + 0.004 * double(c)))));
+      waves[c][i] = int16_t(std::lround(-300 * std::sin(double(i) * (0.008 + 0.002 * double(c)))));
   PageData page;
   page.epochSec = 30;
   page.pageSpanSec = 30;
   for (auto& w : waves) page.channels.push_back({w.data(), w.size(), 200});
   FeedPage(m, page);
+  const Picture bare = Print(m);
+  EXPECT_EQ(Covered(labels, bare, 60), 0) << "a trace over a channel label";
 
   auto run = [](std::vector<uint16_t>& e, int a, int b, uint16_t code) {
     for (int i = a; i <= b; ++i) e[size_t(i)] = code;
@@ -428,30 +458,50 @@ TEST_F(Panels, PicturesOfEveryPanelKind) {
   run(codes[2], 10, 18, 0x0100), run(codes[2], 40, 50, 0x0201), run(codes[2], 70, 82, 0x0302), run(codes[2], 110, 120, 0x0103);
   run(codes[3], 15, 35, 0x0100), run(codes[3], 60, 75, 0x0100), run(codes[3], 100, 130, 0x0100);
   run(codes[4], 5, 20, 0x0100), run(codes[4], 40, 55, 0x0101), run(codes[4], 80, 95, 0x0102), run(codes[4], 120, 135, 0x0103);
-  for (int n = 0; n < 5; ++n) ASSERT_EQ(SetEvents(n, 200, codes[size_t(n)]), 150) << n;
-  // A selection with its duration on the arousal panel.
-  SendMessageA(panels[1], BWPM_SETBOUND, 0, ElementX(panels[1], 60, 150));
-  SendMessageA(panels[1], BWPM_SETBOUND, 1, ElementX(panels[1], 72, 150));
-  const Picture pic = Print(m, panels);
-  EXPECT_TRUE(pic.Save("brainwatch-panels.png"));
   // Each panel's first bar in its own fill colour, sampled at its top row.
   const struct {
-    int panel, element;
+    int element;
     COLORREF fill;
-  } bars[] = {{0, 10, 0xFF0000}, {1, 30, 0xFF0000}, {2, 14, 0xFF0000}, {3, 25, 0xFF0000}, {4, 10, 0x00FF00}};
-  for (const auto& b : bars) {
-    const RECT r = RectIn(panels[size_t(b.panel)], m);
-    EXPECT_EQ(pic.at(ElementX(panels[size_t(b.panel)], b.element, 150), r.top + 1), Rgb(b.fill)) << b.panel;
-  }
-  // One picture per panel as well, each at the width of the monitor.
-  for (int n = 0; n < 5; ++n) {
-    const RECT r = RectIn(panels[size_t(n)], m);
+  } bars[5] = {{10, 0xFF0000}, {30, 0xFF0000}, {14, 0xFF0000}, {25, 0xFF0000}, {10, 0x00FF00}};
+  auto save = [](const Picture& pic, const RECT& r, int n) {
     Picture one;
     one.w = pic.w;
     one.h = r.bottom - r.top;
     one.px.assign(pic.px.begin() + ptrdiff_t(r.top) * pic.w, pic.px.begin() + ptrdiff_t(r.bottom) * pic.w);
     EXPECT_TRUE(one.Save("brainwatch-panel" + std::to_string(n) + ".png")) << n;
+  };
+
+  HWND arousal = nullptr;
+  for (int n : {0, 2, 3, 4}) {
+    SCOPED_TRACE(n);
+    HWND bottom = Show(n);
+    if (!arousal) arousal = Show(1);
+    ASSERT_NE(bottom, nullptr);
+    ASSERT_NE(arousal, nullptr);
+    for (int k : {n, 1}) ASSERT_EQ(SetEvents(k, 200, codes[size_t(k)]), 150) << k;
+    if (n == 0) {  // a selection with its duration on the arousal panel
+      SendMessageA(arousal, BWPM_SETBOUND, 0, ElementX(arousal, 60, 150));
+      SendMessageA(arousal, BWPM_SETBOUND, 1, ElementX(arousal, 72, 150));
+    }
+    const Picture pic = Print(m, {arousal, bottom});
+    if (n == 0) EXPECT_TRUE(pic.Save("brainwatch-panels.png"));
+    EXPECT_EQ(Covered(bare, pic, bare.w), 0) << "a trace or a channel label under a panel";
+    const RECT top = RectIn(arousal, m), low = RectIn(bottom, m);
+    EXPECT_LT(top.bottom, low.top);
+    EXPECT_EQ(low.bottom, 600 - 2) << "at the bottom";
+    for (const auto& [k, r] : {std::pair{n, low}, std::pair{1, top}}) {
+      HWND panel = k == 1 ? arousal : bottom;
+      EXPECT_EQ(pic.at(ElementX(panel, bars[k].element, 150), r.top + 1), Rgb(bars[k].fill)) << k;
+    }
+    save(pic, low, n);
+    if (n == 0) save(pic, top, 1);
+    SendMessageA(m, BWM_HIDEPANEL, n, 0);
+    Pump();
   }
+  SendMessageA(m, BWM_HIDEPANEL, 1, 0);
+  SendMessageA(m, WM_SETFONT, 0, 0);
+  Pump();
+  DeleteObject(font);
 }
 
 }  // namespace
