@@ -393,6 +393,9 @@ void FitRightAlignedColumns(std::vector<ReportTableCell>& cells, const std::vect
     const size_t last = t.find_last_not_of(' ');
     return last == std::string::npos ? size_t(0) : t.size() - last - 1;
   };
+  // The cut of the table: the largest that one of its columns needs, so that the figures of
+  // every column sit as far in from their right edge as those of the others.
+  size_t tableCut = 0;
   for (size_t c = 0; c + 1 < columns.size(); ++c) {
     const int64_t room = int64_t(columns[c + 1]) - 1 - (int64_t(columns[c]) + 1);
     std::vector<ReportTableCell*> right;
@@ -415,11 +418,12 @@ void FitRightAlignedColumns(std::vector<ReportTableCell>& cells, const std::vect
     };
     size_t cut = 0;
     while (cut < most && !fits(cut)) ++cut;
-    if (cut == 0) continue;
-    for (ReportTableCell& cell : cells)
-      if (size_t(cell.column) == c && cell.align == CellAlign::Right)
-        cell.text.resize(cell.text.size() - std::min(cut, trailing(cell.text)));
+    tableCut = std::max(tableCut, cut);
   }
+  if (tableCut == 0) return;
+  for (ReportTableCell& cell : cells)
+    if (size_t(cell.column) + 1 < columns.size() && cell.align == CellAlign::Right)
+      cell.text.resize(cell.text.size() - std::min(tableCut, trailing(cell.text)));
 }
 
 int32_t LeftCellRight(const std::vector<ReportTableCell>& cells, size_t at, const std::vector<int32_t>& columns,

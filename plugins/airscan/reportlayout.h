@@ -181,12 +181,13 @@ std::vector<int32_t> ReportColumns(const ReportKeyReader& position, const char* 
 using ReportTextWidth = std::function<int32_t(const std::string& text)>;
 
 // Right-aligned figures carry trailing spaces that set them in from their column's right edge.
-// In a column too narrow for its padded figures, every right-aligned cell of the column loses
-// the same number of trailing spaces (the fewest that let all of them fit, never more than a
-// cell has), so the figures keep one right edge down the column instead of some keeping their
-// padding and others losing it. A figure too wide for its column even unpadded does not count
-// (it is drawn from the column's left edge). Cells of a column without a right boundary are
-// left alone.
+// In a table with a column too narrow for its padded figures, every right-aligned cell of the
+// table loses the same number of trailing spaces (the fewest that let the figures of every
+// column fit, never more than a cell has), so the figures keep one right edge down each column
+// and sit as far in from it in every column, instead of a narrow column's figures losing their
+// padding while the next column's keep theirs and look left-aligned under their heading. A
+// figure too wide for its column even unpadded does not count (it is drawn from the column's
+// left edge). Cells of a column without a right boundary are left alone.
 void FitRightAlignedColumns(std::vector<ReportTableCell>& cells, const std::vector<int32_t>& columns,
                             const ReportTextWidth& width);
 

@@ -281,9 +281,10 @@ TEST(RespReportTables, RightAlignedFiguresKeepOneRightEdgeDownTheirColumn) {
   };
   const Case cases[] = {
       {200, {"12.1        ", "4.0        "}, "4.0        "},  // everything fits: as written
-      // 12 characters in 118 units: one space off each Total figure; Obstructive's 11 fit
-      {120, {"12.1       ", "4.0       "}, "4.0        "},
-      {80, {"12.1   ", "4.0   "}, "4.0    "},  // 78 units: five spaces off Total's, four off Obstructive's
+      // 12 characters in 118 units: one space off each Total figure, and off Obstructive's
+      // too although its 11 fit, so that its figures sit as far in as Total's
+      {120, {"12.1       ", "4.0       "}, "4.0       "},
+      {80, {"12.1   ", "4.0   "}, "4.0   "},  // 78 units: five spaces off every figure of the table
       // no figure fits even unpadded: nothing is cut (each is drawn from its column's left)
       {30, {"12.1        ", "4.0        "}, "4.0        "},
   };
@@ -301,9 +302,17 @@ TEST(RespReportTables, RightAlignedFiguresKeepOneRightEdgeDownTheirColumn) {
     EXPECT_EQ(at(3, 2), c.obstructive) << c.columnWidth;
     // the trailing spaces left are the same in both rows: one right edge for the figures
     EXPECT_EQ(at(2, 1).size() - at(2, 1).find_last_not_of(' '), at(3, 1).size() - at(3, 1).find_last_not_of(' '));
+    // and the same in every column with a right edge
+    EXPECT_EQ(at(3, 1).size() - at(3, 1).find_last_not_of(' '), at(3, 2).size() - at(3, 2).find_last_not_of(' '));
     EXPECT_EQ(at(1, 1), "Total") << "a centred heading is not touched";
     EXPECT_EQ(at(2, 0), "Apnea Index(%TST)");
-    EXPECT_EQ(at(2, 3), "3.2        ") << "the last column has no right edge";
+    EXPECT_EQ(at(2, 3).size() - at(2, 3).find_last_not_of(' '), at(3, 2).size() - at(3, 2).find_last_not_of(' '))
+        << "the last column ends at the table's edge: it takes the table's cut";
+    // Without a position after it, the last column has no right edge: its figures stay as written.
+    std::vector<ReportTableCell> open = TokenizeReportTable(text.data(), text.size());
+    FitRightAlignedColumns(open, {0, 300, 300 + c.columnWidth, 300 + 2 * c.columnWidth}, tenEach);
+    for (const ReportTableCell& cell : open)
+      if (cell.column == 3) EXPECT_EQ(cell.text, cell.raw.substr(1)) << c.columnWidth;
   }
   // A range wider than its column even unpadded does not strip the padding of the figures it
   // shares the column with; the column's common cut still reaches it.
