@@ -370,6 +370,15 @@ TEST(RespReportTables, HeadingsTooWideForTheirCellAreDrawnWhole) {
     if (fit.lines.size() == 1 && c.room > 0 && fit.percent > kSmallestCellPercent)
       EXPECT_LE(scaled(fit.lines[0], fit.percent), c.room) << c.text;
   }
+  // Texts a damaged table may hold: a lead byte without its trail, spaces alone. Each stays one
+  // whole text, never split inside a character.
+  for (const std::string t : {std::string("\x82\xA0\x82\xA0\x82"), std::string("      "), std::string("\x82")}) {
+    const CellFit fit = FitTextCell(t, 10, 40, 20, scaled);
+    std::string joined;
+    for (const std::string& line : fit.lines) joined += line;
+    EXPECT_FALSE(joined.empty());
+    for (const std::string& line : fit.lines) EXPECT_NE(uint8_t(line[0]), 0xA0) << "a line starting at a trail byte";
+  }
   // Without a measure nothing is fitted.
   EXPECT_EQ(FitTextCell("Obstructive", 20, 40, 20, {}).percent, 100);
 
