@@ -92,9 +92,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ReportRect area;
       if (keys(info.key, area) < 2) continue;
       const std::vector<int32_t> columns = ReportColumns(keys, info.columnKey, 16);
+      // Figures and headings measured at 7 units a byte, scaled with the font.
+      const ReportScaledWidth scaled = [](const std::string& t, int32_t percent) {
+        return int32_t(int64_t(t.size()) * 7 * percent / 100);
+      };
+      const ReportTextWidth width = [&scaled](const std::string& t) { return scaled(t, 100); };
       if (info.cls == BlockClass::Table)
         PlanReportTable(area, columns, text, split, numbers("Lines"), 4, b == ReportBlock::RespReport,
-                        b == ReportBlock::Cpap ? numbers("RowHeight") : 0, steps);
+                        b == ReportBlock::Cpap ? numbers("RowHeight") : 0, steps, width, numbers("MaxRow"), scaled,
+                        numbers("LineHeight"));
       else
         PlanSleepTable(area, columns, text, split, numbers("Lines"), b == ReportBlock::Topic,
                        b == ReportBlock::SleepReportEx2, steps);

@@ -630,27 +630,36 @@ TEST_F(ReportTest, PicturesOfEveryPageKind) {
     Ini(layout_, "FREEFORM1-1", "HypnoGraphPos", "520,190,1000,450");
     Ini(layout_, "FREEFORM1-1", "SaO2HistgramPos", "0,470,480,985");
     Ini(layout_, "FREEFORM1-1", "PLMsHistgramPos1", "520,470,1000,985");
-    for (int32_t kind : {0, 1, 2, 3, 4, 5, 6, 7, 8, 10}) {
-      info_.sleepReportPage = uint16_t(kind);
-      const int32_t filed = int32_t(INKPRESSScript(4, 0));
-      {
-        Answering a;
-        ASSERT_EQ(RespReportPrint(owner_, Source()), 1) << kind;
-        Pump();
+    // Landscape, the printer's factory orientation, then the portrait designs of the standard
+    // pages (the printer's orientation is read for each new print).
+    for (bool portrait : {false, true}) {
+      Ini(printerIni_, "INKPRESS", "Orientation", portrait ? "1" : "2");
+      const std::vector<int32_t> kinds = portrait ? std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}
+                                                  : std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 10};
+      for (int32_t kind : kinds) {
+        info_.sleepReportPage = uint16_t(kind);
+        const int32_t filed = int32_t(INKPRESSScript(4, 0));
+        {
+          Answering a;
+          ASSERT_EQ(RespReportPrint(owner_, Source()), 1) << kind;
+          Pump();
+        }
+        ASSERT_EQ(INKPRESSScript(4, 0), filed + 1) << kind;
+        char last[MAX_PATH];
+        ASSERT_GT(INKPRESSLastPage(last, sizeof last), 0);
+        HENHMETAFILE emf = GetEnhMetaFileA(last);
+        const EmfRecords r = RecordsOf(emf);
+        DeleteEnhMetaFile(emf);
+        EXPECT_TRUE(r.HasTextPart(japanese ? "ID番号: PSG-2026-0142" : "ID: PSG-2026-0142")) << kind;
+        if (kind == 0) {
+          EXPECT_TRUE(r.HasText(japanese ? "呼吸イベントサマリ" : "Respiratory Event"));
+        }
+        const std::string name = std::string("screenshots/airscan-report-") + (portrait ? "portrait-" : "") + "page" +
+                                 std::to_string(kind) + (japanese ? "-JP.png" : "-EG.png");
+        EXPECT_TRUE(WriteEmfFilePng(last, Here() + "\\" + name, portrait ? 1239 : 1754)) << name;
       }
-      ASSERT_EQ(INKPRESSScript(4, 0), filed + 1) << kind;
-      char last[MAX_PATH];
-      ASSERT_GT(INKPRESSLastPage(last, sizeof last), 0);
-      HENHMETAFILE emf = GetEnhMetaFileA(last);
-      const EmfRecords r = RecordsOf(emf);
-      DeleteEnhMetaFile(emf);
-      EXPECT_TRUE(r.HasTextPart(japanese ? "ID番号: PSG-2026-0142" : "ID: PSG-2026-0142")) << kind;
-      if (kind == 0) {
-        EXPECT_TRUE(r.HasText(japanese ? "呼吸イベントサマリ" : "Respiratory Event"));
-      }
-      const std::string name = "screenshots/airscan-report-page" + std::to_string(kind) + (japanese ? "-JP.png" : "-EG.png");
-      EXPECT_TRUE(WriteEmfFilePng(last, Here() + "\\" + name, 1754)) << name;
     }
+    Ini(printerIni_, "INKPRESS", "Orientation", "2");
     EXPECT_TRUE(g_script.alerts.empty());
   }
 }

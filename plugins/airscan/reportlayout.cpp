@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <map>
 
 #include "platform/mbcs.h"
 #include "platform/textfmt.h"
@@ -393,6 +394,9 @@ void FitRightAlignedColumns(std::vector<ReportTableCell>& cells, const std::vect
     const size_t last = t.find_last_not_of(' ');
     return last == std::string::npos ? size_t(0) : t.size() - last - 1;
   };
+  // The cut of the table: the largest that one of its columns needs, so that the figures of
+  // every column sit as far in from their right edge as those of the others.
+  size_t tableCut = 0;
   for (size_t c = 0; c + 1 < columns.size(); ++c) {
     const int64_t room = int64_t(columns[c + 1]) - 1 - (int64_t(columns[c]) + 1);
     std::vector<ReportTableCell*> right;
@@ -415,11 +419,12 @@ void FitRightAlignedColumns(std::vector<ReportTableCell>& cells, const std::vect
     };
     size_t cut = 0;
     while (cut < most && !fits(cut)) ++cut;
-    if (cut == 0) continue;
-    for (ReportTableCell& cell : cells)
-      if (size_t(cell.column) == c && cell.align == CellAlign::Right)
-        cell.text.resize(cell.text.size() - std::min(cut, trailing(cell.text)));
+    tableCut = std::max(tableCut, cut);
   }
+  if (tableCut == 0) return;
+  for (ReportTableCell& cell : cells)
+    if (size_t(cell.column) + 1 < columns.size() && cell.align == CellAlign::Right)
+      cell.text.resize(cell.text.size() - std::min(tableCut, trailing(cell.text)));
 }
 
 int32_t LeftCellRight(const std::vector<ReportTableCell>& cells, size_t at, const std::vector<int32_t>& columns,
@@ -433,9 +438,71 @@ int32_t LeftCellRight(const std::vector<ReportTableCell>& cells, size_t at, cons
   return tableRight;
 }
 
+namespace {
+
+// Where a text may break onto a second line: before a space, or between two characters of which
+// one is double-byte (a word of single-byte letters stays whole), never before closing marks.
+bool MayBreakBefore(const std::string& t, size_t at, size_t previous) {
+  const uint8_t c = uint8_t(t[at]);
+  if (c == ' ') return true;
+  if (std::strchr(")]}.,:;%!?-", char(c))) return false;
+  // the closing marks of code page 932 (lead byte 0x81): 、。，．・：；？！ー）］｝」』
+  static const uint8_t kClosing[] = {0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x5B, 0x6A, 0x6E, 0x70, 0x76, 0x78};
+  if (c == 0x81 && at + 1 < t.size() &&
+      std::find(std::begin(kClosing), std::end(kClosing), uint8_t(t[at + 1])) != std::end(kClosing))
+    return false;
+  return plat::IsLeadByte932(c) || plat::IsLeadByte932(uint8_t(t[previous]));
+}
+
+std::string Trimmed(const std::string& t) {
+  const size_t first = t.find_first_not_of(' ');
+  if (first == std::string::npos) return std::string();
+  return t.substr(first, t.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+CellFit FitTextCell(const std::string& text, int32_t room, int32_t bandHeight, int32_t lineHeight,
+                    const ReportScaledWidth& width) {
+  CellFit fit{{text}, 100};
+  if (!width || room <= 0 || text.empty()) return fit;
+  const int32_t whole = width(text, 100);
+  if (whole <= room) return fit;
+  if (lineHeight > 0 && bandHeight >= 2 * lineHeight) {
+    // The break whose longer line is the shortest, a space first.
+    int32_t best = -1;
+    std::string first, second;
+    for (int pass = 0; pass < 2 && best < 0; ++pass) {
+      size_t previous = 0;
+      for (size_t i = 0; i < text.size();) {
+        const size_t step = plat::IsLeadByte932(uint8_t(text[i])) && i + 1 < text.size() ? 2 : 1;
+        if (i > 0 && (pass == 1 || text[i] == ' ') && MayBreakBefore(text, i, previous)) {
+          std::string a = Trimmed(text.substr(0, i)), b = Trimmed(text.substr(i));
+          if (!a.empty() && !b.empty()) {
+            const int32_t wa = width(a, 100), wb = width(b, 100);
+            const int32_t longer = std::max(wa, wb);
+            if (wa <= room && wb <= room && (best < 0 || longer < best)) best = longer, first = a, second = b;
+          }
+        }
+        previous = i;
+        i += step;
+      }
+    }
+    if (best >= 0) {
+      fit.lines = {first, second};
+      return fit;
+    }
+  }
+  int32_t percent = int32_t(std::clamp<int64_t>(int64_t(room) * 100 / whole, kSmallestCellPercent, 99));
+  while (percent > kSmallestCellPercent && width(text, percent) > room) --percent;
+  fit.percent = percent;
+  return fit;
+}
+
 void PlanReportTable(const ReportRect& area, const std::vector<int32_t>& columns, const char* text, size_t size,
                      int32_t lines, int font, bool clipToColumn, int32_t fixedRowHeight, ReportSteps& out,
-                     const ReportTextWidth& width, int32_t maxRowHeight) {
+                     const ReportTextWidth& width, int32_t maxRowHeight, const ReportScaledWidth& scaled,
+                     int32_t lineHeight) {
   if (lines <= 0) return;
   ReportRect a = area;
   int32_t rowHeight = fixedRowHeight > 0 ? fixedRowHeight : int32_t((int64_t(a.bottom) - a.top) / lines);
@@ -447,14 +514,36 @@ void PlanReportTable(const ReportRect& area, const std::vector<int32_t>& columns
   Frame(a, rowHeight, font, out);
   std::vector<ReportTableCell> cells = TokenizeReportTable(text, size);
   FitRightAlignedColumns(cells, columns, width);
+  const size_t first = out.size();
   for (size_t i = 0; i < cells.size(); ++i) {
     ReportTableCell& c = cells[i];
     if (size_t(c.column) + 1 >= columns.size() || c.text.empty()) continue;  // no right boundary
     const ReportRect band = ReportRowBand(a.top, a.bottom, lines, c.row, fixedRowHeight);
     ReportRect r{columns[c.column] + 1, band.top + 1, columns[c.column + 1] - 1, band.bottom};
     if (c.align == CellAlign::Left) r.right = clipToColumn ? LeftCellRight(cells, i, columns, a.right) : a.right;
+    if (scaled && c.align != CellAlign::Right) {
+      CellFit fit = FitTextCell(c.text, r.right - r.left, r.bottom - r.top + 1, lineHeight, scaled);
+      if (fit.lines.size() == 2) {
+        out.push_back(Cell(font, {r.left, r.top, r.right, r.top + lineHeight}, std::move(fit.lines[0]), c.align));
+        out.push_back(Cell(font, {r.left, r.top + lineHeight, r.right, r.bottom}, std::move(fit.lines[1]), c.align));
+        continue;
+      }
+      ReportStep s = Cell(font, r, std::move(c.text), c.align);
+      s.percent = fit.percent;
+      out.push_back(std::move(s));
+      continue;
+    }
     out.push_back(Cell(font, r, std::move(c.text), c.align));
   }
+  // The smaller cells of one row share the smallest of their sizes: one heading row, one size.
+  std::map<int32_t, int32_t> least;
+  for (size_t i = first; i < out.size(); ++i)
+    if (out[i].percent < 100) {
+      auto [at, fresh] = least.emplace(out[i].rect.top, out[i].percent);
+      if (!fresh) at->second = std::min(at->second, out[i].percent);
+    }
+  for (size_t i = first; i < out.size(); ++i)
+    if (out[i].percent < 100) out[i].percent = least[out[i].rect.top];
 }
 
 void PlanSleepTable(const ReportRect& a, const std::vector<int32_t>& columns, const char* text, size_t size,

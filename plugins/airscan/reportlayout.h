@@ -110,6 +110,7 @@ struct ReportStep {
   std::string text;
   CellAlign align = CellAlign::Left;
   uint32_t colour = 0;  // kText: a COLORREF
+  int32_t percent = 100;  // kCell: drawn in the step's font scaled to this share of its height
   ReportBlock block = ReportBlock::RespReport;
   int32_t arg = 0;
 };
@@ -181,12 +182,13 @@ std::vector<int32_t> ReportColumns(const ReportKeyReader& position, const char* 
 using ReportTextWidth = std::function<int32_t(const std::string& text)>;
 
 // Right-aligned figures carry trailing spaces that set them in from their column's right edge.
-// In a column too narrow for its padded figures, every right-aligned cell of the column loses
-// the same number of trailing spaces (the fewest that let all of them fit, never more than a
-// cell has), so the figures keep one right edge down the column instead of some keeping their
-// padding and others losing it. A figure too wide for its column even unpadded does not count
-// (it is drawn from the column's left edge). Cells of a column without a right boundary are
-// left alone.
+// In a table with a column too narrow for its padded figures, every right-aligned cell of the
+// table loses the same number of trailing spaces (the fewest that let the figures of every
+// column fit, never more than a cell has), so the figures keep one right edge down each column
+// and sit as far in from it in every column, instead of a narrow column's figures losing their
+// padding while the next column's keep theirs and look left-aligned under their heading. A
+// figure too wide for its column even unpadded does not count (it is drawn from the column's
+// left edge). Cells of a column without a right boundary are left alone.
 void FitRightAlignedColumns(std::vector<ReportTableCell>& cells, const std::vector<int32_t>& columns,
                             const ReportTextWidth& width);
 
@@ -196,15 +198,35 @@ void FitRightAlignedColumns(std::vector<ReportTableCell>& cells, const std::vect
 int32_t LeftCellRight(const std::vector<ReportTableCell>& cells, size_t at, const std::vector<int32_t>& columns,
                       int32_t tableRight);
 
+// The width of a text in the table's font scaled to percent of its height (100: the font itself).
+using ReportScaledWidth = std::function<int32_t(const std::string& text, int32_t percent)>;
+
+// How a text cell (a heading or a row title, never a figure) too wide for its room is drawn
+// whole: broken onto two lines where the row's band holds two text lines of lineHeight and both
+// halves fit (at a space when there is one that fits, else between two characters, never inside
+// a double-byte one), else on one line in the largest smaller font that fits, down to
+// kSmallestCellPercent of the table's font (below that, the smallest, clipped as ever). A text
+// that fits its room stays one line in the table's font.
+constexpr int32_t kSmallestCellPercent = 50;
+struct CellFit {
+  std::vector<std::string> lines;
+  int32_t percent = 100;
+};
+CellFit FitTextCell(const std::string& text, int32_t room, int32_t bandHeight, int32_t lineHeight,
+                    const ReportScaledWidth& width);
+
 // A report table (font 4, CPAP font 8 with rowHeight fixed): grey heading band, frame, the
 // cells. clipToColumn: RespReportPos clips left cells where the next cell of their row with
 // text begins (LeftCellRight), the others widen them to the table's right edge. Nothing when the key holds fewer than 4 numbers or lines <= 0. width,
 // when given, measures the right-aligned columns (FitRightAlignedColumns). maxRowHeight, when
 // above 0, caps the row height: a table the builder left with fewer lines than its frame was
 // made for (a heading alone) keeps rows of a text line's height instead of one grey block.
+// scaled, when given with the font's lineHeight, fits the centred and left-aligned cells too
+// wide for their cell (FitTextCell): a two-line cell is two steps, one under the other.
 void PlanReportTable(const ReportRect& area, const std::vector<int32_t>& columns, const char* text, size_t size,
                      int32_t lines, int font, bool clipToColumn, int32_t fixedRowHeight, ReportSteps& out,
-                     const ReportTextWidth& width = {}, int32_t maxRowHeight = 0);
+                     const ReportTextWidth& width = {}, int32_t maxRowHeight = 0, const ReportScaledWidth& scaled = {},
+                     int32_t lineHeight = 0);
 
 // A sleep table (font 2): cells at their column x with no alignment, row r at
 // T + r x h / divisor; heading band and frame (topics: the three edges only). ex2: the

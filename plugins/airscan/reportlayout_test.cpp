@@ -281,9 +281,10 @@ TEST(RespReportTables, RightAlignedFiguresKeepOneRightEdgeDownTheirColumn) {
   };
   const Case cases[] = {
       {200, {"12.1        ", "4.0        "}, "4.0        "},  // everything fits: as written
-      // 12 characters in 118 units: one space off each Total figure; Obstructive's 11 fit
-      {120, {"12.1       ", "4.0       "}, "4.0        "},
-      {80, {"12.1   ", "4.0   "}, "4.0    "},  // 78 units: five spaces off Total's, four off Obstructive's
+      // 12 characters in 118 units: one space off each Total figure, and off Obstructive's
+      // too although its 11 fit, so that its figures sit as far in as Total's
+      {120, {"12.1       ", "4.0       "}, "4.0       "},
+      {80, {"12.1   ", "4.0   "}, "4.0   "},  // 78 units: five spaces off every figure of the table
       // no figure fits even unpadded: nothing is cut (each is drawn from its column's left)
       {30, {"12.1        ", "4.0        "}, "4.0        "},
   };
@@ -301,9 +302,17 @@ TEST(RespReportTables, RightAlignedFiguresKeepOneRightEdgeDownTheirColumn) {
     EXPECT_EQ(at(3, 2), c.obstructive) << c.columnWidth;
     // the trailing spaces left are the same in both rows: one right edge for the figures
     EXPECT_EQ(at(2, 1).size() - at(2, 1).find_last_not_of(' '), at(3, 1).size() - at(3, 1).find_last_not_of(' '));
+    // and the same in every column with a right edge
+    EXPECT_EQ(at(3, 1).size() - at(3, 1).find_last_not_of(' '), at(3, 2).size() - at(3, 2).find_last_not_of(' '));
     EXPECT_EQ(at(1, 1), "Total") << "a centred heading is not touched";
     EXPECT_EQ(at(2, 0), "Apnea Index(%TST)");
-    EXPECT_EQ(at(2, 3), "3.2        ") << "the last column has no right edge";
+    EXPECT_EQ(at(2, 3).size() - at(2, 3).find_last_not_of(' '), at(3, 2).size() - at(3, 2).find_last_not_of(' '))
+        << "the last column ends at the table's edge: it takes the table's cut";
+    // Without a position after it, the last column has no right edge: its figures stay as written.
+    std::vector<ReportTableCell> open = TokenizeReportTable(text.data(), text.size());
+    FitRightAlignedColumns(open, {0, 300, 300 + c.columnWidth, 300 + 2 * c.columnWidth}, tenEach);
+    for (const ReportTableCell& cell : open)
+      if (cell.column == 3) EXPECT_EQ(cell.text, cell.raw.substr(1)) << c.columnWidth;
   }
   // A range wider than its column even unpadded does not strip the padding of the figures it
   // shares the column with; the column's common cut still reaches it.
@@ -327,6 +336,104 @@ TEST(RespReportTables, RightAlignedFiguresKeepOneRightEdgeDownTheirColumn) {
   for (const ReportStep& s : steps)
     if (s.kind == ReportStep::kCell && s.align == CellAlign::Right && s.rect.left == 301) figures.push_back(s.text);
   EXPECT_EQ(figures, (std::vector<std::string>{"12.1   ", "4.0   "}));
+}
+
+// A heading too wide for its cell is drawn whole: on two lines where its row holds two text
+// lines, else in a smaller font that fits; one that fits is left as it is. Widths: 10 units a
+// byte in the table's font, scaled with the font.
+TEST(RespReportTables, HeadingsTooWideForTheirCellAreDrawnWhole) {
+  const ReportScaledWidth scaled = [](const std::string& t, int32_t percent) {
+    return int32_t(int64_t(t.size()) * 10 * percent / 100);
+  };
+  struct Case {
+    const char* text;
+    int32_t room, band;  // the cell's width and its row's height; text lines are 20 high
+    std::vector<std::string> lines;
+    int32_t percent;
+  };
+  const Case cases[] = {
+      {"Count", 60, 25, {"Count"}, 100},                    // fits: as it is
+      {"平均持続時間", 120, 25, {"平均持続時間"}, 100},     // exactly its room
+      {"平均持続時間", 100, 25, {"平均持続時間"}, 83},      // one line high: 83 % (99.6 units)
+      {"平均持続時間", 100, 40, {"平均持", "続時間"}, 100},  // two lines high: the even break
+      {"Mean Dur.", 60, 40, {"Mean", "Dur."}, 100},         // at the space
+      {"Mean Dur.", 60, 39, {"Mean Dur."}, 66},             // a row a pixel short of two lines
+      {"Obstructive", 60, 40, {"Obstructive"}, 54},         // a word of letters is not broken
+      {"Obstructive", 20, 40, {"Obstructive"}, kSmallestCellPercent},  // never below the smallest
+      {"呼吸、指数", 60, 40, {"呼吸、", "指数"}, 100},      // a line never starts with a closing mark
+      {"", 0, 40, {""}, 100},
+  };
+  for (const Case& c : cases) {
+    const CellFit fit = FitTextCell(c.text, c.room, c.band, 20, scaled);
+    EXPECT_EQ(fit.lines, c.lines) << c.text << " in " << c.room;
+    EXPECT_EQ(fit.percent, c.percent) << c.text << " in " << c.room;
+    if (fit.lines.size() == 1 && c.room > 0 && fit.percent > kSmallestCellPercent)
+      EXPECT_LE(scaled(fit.lines[0], fit.percent), c.room) << c.text;
+  }
+  // Texts a damaged table may hold: a lead byte without its trail, spaces alone. Each stays one
+  // whole text, never split inside a character.
+  for (const std::string t : {std::string("\x82\xA0\x82\xA0\x82"), std::string("      "), std::string("\x82")}) {
+    const CellFit fit = FitTextCell(t, 10, 40, 20, scaled);
+    std::string joined;
+    for (const std::string& line : fit.lines) joined += line;
+    EXPECT_FALSE(joined.empty());
+    for (const std::string& line : fit.lines) EXPECT_NE(uint8_t(line[0]), 0xA0) << "a line starting at a trail byte";
+  }
+  // Without a measure nothing is fitted.
+  EXPECT_EQ(FitTextCell("Obstructive", 20, 40, 20, {}).percent, 100);
+
+  // Through the planner: nine 12-byte headings over 100-unit columns, rows 25 high (one line).
+  std::string text = "Respiratory Event\r\n \t";
+  std::vector<int32_t> columns = {0};
+  for (int k = 0; k < 9; ++k) {
+    text += k % 3 == 0 ? "@回数\t" : "@平均持続時間\t";
+    columns.push_back(100 + 102 * k);
+  }
+  columns.push_back(100 + 102 * 9);
+  text += "\r\nApneas\t";
+  for (int k = 0; k < 9; ++k) text += ">12.1 \t";
+  text += "\r\n";
+  const ReportRect area{0, 0, columns.back(), 75};
+  const ReportTextWidth width = [&](const std::string& t) { return scaled(t, 100); };
+  ReportSteps plain, fitted;
+  PlanReportTable(area, columns, text.data(), text.size(), 3, 4, true, 0, plain, width);
+  PlanReportTable(area, columns, text.data(), text.size(), 3, 4, true, 0, fitted, width, 0, scaled, 20);
+  ASSERT_EQ(plain.size(), fitted.size());
+  int smaller = 0;
+  for (size_t i = 0; i < plain.size(); ++i) {
+    const ReportStep &p = plain[i], &f = fitted[i];
+    EXPECT_EQ(f.text, p.text);
+    EXPECT_EQ(f.rect.left, p.rect.left);
+    EXPECT_EQ(f.rect.top, p.rect.top);
+    EXPECT_EQ(f.rect.right, p.rect.right);
+    if (f.kind == ReportStep::kCell && f.text == "平均持続時間") {
+      ++smaller;
+      EXPECT_EQ(f.percent, 83) << "100 units of room";
+      EXPECT_LE(scaled(f.text, f.percent), f.rect.right - f.rect.left);
+    } else {
+      EXPECT_EQ(f.percent, 100) << "what fits is drawn as before: " << f.text;
+    }
+  }
+  EXPECT_EQ(smaller, 6);
+  // The last column 90 units wide (88 of room): its heading needs 73 %, and the row's other smaller
+  // headings take that size too; the figures and the headings that fit stay.
+  columns.back() -= 12;
+  ReportSteps narrow;
+  PlanReportTable(area, columns, text.data(), text.size(), 3, 4, true, 0, narrow, width, 0, scaled, 20);
+  for (const ReportStep& st : narrow)
+    if (st.kind == ReportStep::kCell) EXPECT_EQ(st.percent, st.text == "平均持続時間" ? 73 : 100) << st.text;
+  // Rows two lines high: each long heading is two steps, one line under the other.
+  ReportSteps tall;
+  PlanReportTable({0, 0, columns.back(), 150}, columns, text.data(), text.size(), 3, 4, true, 0, tall, width, 0,
+                  scaled, 20);
+  std::vector<std::string> halves;
+  for (const ReportStep& st : tall)
+    if (st.kind == ReportStep::kCell && st.rect.left == 101) halves.push_back(st.text + "@" + std::to_string(st.rect.top));
+  EXPECT_EQ(halves, (std::vector<std::string>{"回数@51", "12.1 @101"}));
+  halves.clear();
+  for (const ReportStep& st : tall)
+    if (st.kind == ReportStep::kCell && st.rect.left == 203) halves.push_back(st.text + "@" + std::to_string(st.rect.top));
+  EXPECT_EQ(halves, (std::vector<std::string>{"平均持@51", "続時間@71", "12.1 @101"}));
 }
 
 // The event table clips its left cells where the next cell of the row with text begins: its

@@ -138,9 +138,51 @@ void DrawGraphStep(HDC dc, const ReportSource& s, const ReportStep& step) {
   }
 }
 
+// The font selected into dc scaled to percent of its height (and width, when it has one); null
+// when the font cannot be read or made.
+HFONT ScaledFont(HDC dc, int32_t percent) {
+  LOGFONTA lf{};
+  HGDIOBJ current = GetCurrentObject(dc, OBJ_FONT);
+  if (!current || GetObjectA(current, sizeof lf, &lf) != sizeof lf) return nullptr;
+  const LONG height = MulDiv(lf.lfHeight, percent, 100);
+  lf.lfHeight = height != 0 ? height : (lf.lfHeight < 0 ? -1 : 1);
+  lf.lfWidth = MulDiv(lf.lfWidth, percent, 100);
+  return CreateFontIndirectA(&lf);
+}
+
+// A cell drawn in a smaller font: selected for the call, its baseline on the table font's.
+class SmallerCellFont {
+ public:
+  SmallerCellFont(HDC dc, int32_t percent) : dc_(dc) {
+    if (percent >= 100) return;
+    TEXTMETRICA full{};
+    GetTextMetricsA(dc, &full);
+    font_ = ScaledFont(dc, percent);
+    if (!font_) return;
+    old_ = SelectObject(dc, font_);
+    TEXTMETRICA small{};
+    GetTextMetricsA(dc, &small);
+    drop_ = full.tmAscent - small.tmAscent;
+  }
+  ~SmallerCellFont() {
+    if (old_) SelectObject(dc_, old_);
+    if (font_) DeleteObject(font_);
+  }
+  SmallerCellFont(const SmallerCellFont&) = delete;
+  SmallerCellFont& operator=(const SmallerCellFont&) = delete;
+  int drop() const { return drop_; }
+
+ private:
+  HDC dc_;
+  HFONT font_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  int drop_ = 0;
+};
+
 void DrawCell(HDC dc, const ReportStep& s) {
   RECT clip{s.rect.left, s.rect.top, s.rect.right, s.rect.bottom};
   if (clip.right <= clip.left) return;
+  const SmallerCellFont smaller(dc, s.percent);
   const int n = static_cast<int>(s.text.size());
   SIZE size{};
   GetTextExtentPoint32A(dc, s.text.data(), n, &size);
@@ -157,7 +199,7 @@ void DrawCell(HDC dc, const ReportStep& s) {
   }
   else if (s.align == CellAlign::Centre && size.cx <= clip.right - clip.left)
     x = clip.left + (clip.right - clip.left - size.cx) / 2;  // wider: from its start, as a left cell
-  ExtTextOutA(dc, x, clip.top, ETO_CLIPPED, &clip, s.text.data(), static_cast<UINT>(n), nullptr);
+  ExtTextOutA(dc, x, clip.top + smaller.drop(), ETO_CLIPPED, &clip, s.text.data(), static_cast<UINT>(n), nullptr);
 }
 
 void Play(HDC dc, HINKJOB job, const ReportSource& s, const RECT& page, const ReportSteps& steps) {
@@ -283,8 +325,13 @@ void DrawTable(PageDraw& d, ReportBlock b) {
       GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
       return static_cast<int32_t>(size.cx);
     };
+    const ReportScaledWidth scaled = [dc, &width](const std::string& text, int32_t percent) {
+      if (percent >= 100) return width(text);
+      const SmallerCellFont smaller(dc, percent);
+      return width(text);
+    };
     PlanReportTable(area, columns, t.text.data(), t.text.size(), t.lines, font, b == ReportBlock::RespReport, fixed,
-                    steps, width, static_cast<int32_t>(tm.tmHeight) * 3 / 2);
+                    steps, width, static_cast<int32_t>(tm.tmHeight) * 3 / 2, scaled, static_cast<int32_t>(tm.tmHeight));
   };
   one(info.key, info.columnKey, 0);
   if (b == ReportBlock::Cpap) one("SleepCPAPReportPos", "SleepCPAPPos", 1);
