@@ -252,7 +252,7 @@ struct PeriodTexts {
   const char* rate;
 };
 const PeriodTexts kPeriodTexts[2] = {
-    {"Sleep period (min)", "WASO (min)", "Total sleep time (min)", "Awakenings", "Sleep latency (min)",
+    {"Sleep period (min)", "WASO (min)", "Total sleep time (min)", "Awakenings after onset", "Sleep latency (min)",
      "Bed out latency (min)", "Sleep efficiency (%)", "Whole night",
      {{"After onset", "0-150 min"}, {"After onset", "150-300 min"}, {nullptr, nullptr}, {"After medication", "150 min"}},
      {"After onset", "300 min -", "final awakening"}, "Time (min)", "Rate (%)"},

@@ -253,7 +253,7 @@ TEST(ReportPageMultiPeriod, LabelsInTheReportLanguage) {
   const Label labels[] = {
       {"睡眠時間（分）", "Sleep period (min)"},     {"総睡眠時間（分）", "Total sleep time (min)"},
       {"睡眠潜時（分）", "Sleep latency (min)"},    {"睡眠効率（％）", "Sleep efficiency (%)"},
-      {"睡眠後覚醒時間（分）", "WASO (min)"},       {"睡眠後覚醒回数（回）", "Awakenings"},
+      {"睡眠後覚醒時間（分）", "WASO (min)"},       {"睡眠後覚醒回数（回）", "Awakenings after onset"},
       {"離床潜時（分）", "Bed out latency (min)"},  {"終夜", "Whole night"},
       {"0-150分", "0-150 min"},                     {"150-300分", "150-300 min"},
       {"300分-", "300 min -"},                      {"最終覚醒", "final awakening"},
