@@ -390,6 +390,42 @@ TEST_F(StageReportPage, EveryTextStaysInsideItsCellAndThePageInBothLanguages) {
   }
 }
 
+// Under the basic computation (the factory's report kind) the latency and wake-by-hour forms
+// have no figures: N/A, in red. Under the full computation they print the night's own, and the
+// stage latencies agree with the hypnogram library's sleep summary of the same night.
+TEST_F(StageReportPage, TheLatencyFormPrintsNotAvailableUnderTheBasicComputationAndTheNightsFiguresUnderTheFull) {
+  const Page basic = Form(19);
+  EXPECT_EQ(basic.ColourOf("N/A"), RGB(255, 0, 0));
+  info_->reportKind = 2;
+  info_->reports.ReportCheckOff = 1;
+  SleepChartHypno chart(info_->hypnogram);
+  ASSERT_EQ(ComputeStageReport(*info_, &chart), 0);
+  const Page full = Form(19);
+  EXPECT_FALSE(full.Has("N/A"));
+  const Page summary = Form(0);
+  // The summary's stage latencies (minutes:seconds) beside the form's minutes.
+  struct Latency {
+    const char* summary;
+    const char* form;
+  };
+  for (const Latency& l : {Latency{"0:00", " 0.0"}, Latency{"5:30", " 5.5"}, Latency{"31:00", "31.0"},
+                           Latency{"37:00", "37.0"}}) {
+    EXPECT_TRUE(summary.HasPart(l.summary)) << l.summary;
+    EXPECT_TRUE(full.Has(l.form)) << l.form;
+  }
+  // The two forms of the full computation's figures, as a clinic that turns it on prints them.
+  CreateDirectoryA((Here() + "\\screenshots").c_str(), nullptr);
+  for (int form : {17, 19}) {
+    info_->reportForm = static_cast<int16_t>(form);
+    HENHMETAFILE emf = ReportToMetafile(owner_, *info_);
+    ASSERT_NE(emf, nullptr);
+    const std::string png =
+        Here() + "\\screenshots\\stagewise-report-special" + std::to_string(form - 13) + "-full-EG.png";
+    EXPECT_TRUE(WriteEmfPng(emf, png, 1240)) << png;
+    DeleteEnhMetaFile(emf);
+  }
+}
+
 TEST_F(StageReportPage, PicturesOfThePrintedPagesInBothLanguages) {
   CreateDirectoryA((Here() + "\\screenshots").c_str(), nullptr);
   for (bool japanese : {false, true}) {
