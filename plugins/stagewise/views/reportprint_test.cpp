@@ -343,9 +343,13 @@ TEST_F(StageReportPage, TheJapaneseReportKeepsTheJapaneseTablesAndBreaksNothingT
 
 // A label too wide for its cell is broken onto two lines in the grid's tall cells, or drawn
 // smaller in the table's low ones: no text of a special form crosses a line of its table or
-// leaves the page, in either language.
+// leaves the page, in either language, on portrait and on landscape paper.
 TEST_F(StageReportPage, EveryTextStaysInsideItsCellAndThePageInBothLanguages) {
-  for (bool japanese : {false, true}) {
+  for (int combination = 0; combination < 4; ++combination) {
+    const bool japanese = combination % 2 == 1;
+    const int orientation = combination < 2 ? 1 : 2;
+    SCOPED_TRACE(orientation == 1 ? "portrait" : "landscape");
+    Ini(printerIni_, "INKPRESS", "Orientation", orientation == 1 ? "1" : "2");
     Prepare(japanese);
     HDC printer = INKPRESSGetPrinterDC(owner_);
     ASSERT_NE(printer, nullptr);
@@ -355,16 +359,17 @@ TEST_F(StageReportPage, EveryTextStaysInsideItsCellAndThePageInBothLanguages) {
     const RECT page{item(INKJOB_MARGINLEFT), item(INKJOB_MARGINTOP), item(INKJOB_PAGEWIDTH) - item(INKJOB_MARGINRIGHT),
                     item(INKJOB_PAGEHEIGHT) - item(INKJOB_MARGINBOTTOM)};
     INKPRESSFreeJob(job);
+    EXPECT_EQ(orientation == 2, page.right - page.left > page.bottom - page.top) << "the paper as set";
     for (int form = 14; form <= 19; ++form) {
       SCOPED_TRACE(form);
       char section[kSectionNameSize];
-      ReportSectionName(form, 1, section);
+      ReportSectionName(form, orientation, section);
       // The hypnogram's axis ticks and labels are the hypnogram library's, not cells.
       Ini(layout_, section, "HypnoPos", nullptr);
       const Page p = Form(form);
       ASSERT_FALSE(p.texts.empty());
       ASSERT_EQ(p.bounds.size(), p.texts.size());
-      if (form == 15 && !japanese) {
+      if (form == 15 && !japanese && orientation == 1) {
         EXPECT_TRUE(p.Has("Wake after sustained"));
         EXPECT_TRUE(p.Has("sleep (min)"));
         EXPECT_FALSE(p.Has("Wake after sustained sleep (min)"));
