@@ -82,10 +82,13 @@ struct StageArray {
 };
 
 // The reports' part of the plug-in's state: the eight report records (every caller uses 0),
-// the stage array of the computation in progress, the Ctrl switch of the report command and
-// the recording end that the full computation stores for report item 6.
+// which of them the basic computation made (it leaves the full computation's own figures at 0,
+// which the report items must not print as figures), the stage array of the computation in
+// progress, the Ctrl switch of the report command and the recording end that the full
+// computation stores for report item 6.
 struct StageReports {
   AUTOSTAGEREPORT record[kReportRecords]{};
+  bool basic[kReportRecords]{};
   StageArray array;
   int16_t ReportCheckOff = 0;
   bool recordEndKnown = false;

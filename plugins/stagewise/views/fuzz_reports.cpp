@@ -2,12 +2,14 @@
 // are the record's values (epoch length, recording length, time mode, the computation), the
 // next 1,000 the night (one stage code a byte, low 4 bits), and the rest the layout file; every
 // report item is formatted with every format the layout file gives, and every text layout is
-// built from it. Cells must stay within their 256 bytes and texts within the 64 KB block.
+// built from it, and its text is laid into a cell as a label. Cells must stay within their 256
+// bytes and texts within the 64 KB block.
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "plugins/stagewise/engine/nullhypno.h"
+#include "plugins/stagewise/views/cellfit.h"
 #include "plugins/stagewise/views/reportitems.h"
 #include "plugins/stagewise/views/reporttext.h"
 #include "plugins/stagewise/views/stagereport.h"
@@ -81,6 +83,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int32_t n = FormatReportItem(*info, (item & 7) == 7 ? 8 : 0, item, list, f, out);
         if (out[kCellTextSize] != 0x55 || (n != 0 && (n > 255 || n < -255))) __builtin_trap();
       }
+  // The layout's texts as labels laid into cells of any size: every break lies within the text
+  // and every line drawn is a piece of it.
+  const std::string label(reinterpret_cast<const char*>(rest), restSize < 200 ? restSize : 200);
+  for (const TextBreak& br : CellTextBreaks(label))
+    if (br.firstEnd == 0 || br.firstEnd > br.secondStart || br.secondStart >= label.size()) __builtin_trap();
+  const PageRect cell{0, 0, (d & 0x3FF) - 8, ((d >> 10) & 0xFF) - 8};
+  const FittedCellText fit = FitCellText(label, cell, [](const std::string& t, int32_t percent) {
+    return TextExtent{static_cast<int32_t>(t.size()) * 7 * percent / 100, 12 * percent / 100};
+  });
+  if (fit.percent < kSmallestTextPercent || fit.percent > 100 || fit.lines.empty() || fit.lines.size() > 2) __builtin_trap();
+  for (const PlacedLine& l : fit.lines)
+    if (label.find(l.text) == std::string::npos) __builtin_trap();
   for (int32_t section = 3; section <= 6; ++section) {
     ReportTextBlock block;
     BuildSpecialTextLayout(*info, night, section, block, c >> 8);

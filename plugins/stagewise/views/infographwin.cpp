@@ -339,9 +339,24 @@ void ScoreData(const Canvas& c) {
     const int l = X(box.left), d = X(box.divider), r = X(box.right) - 1, t = Y(box.top), b = Y(box.bottom) - 1;
     cell(l, t, r, b);
     Line(c.dc, d, t, d, b);
-    if (small) SelectObject(c.dc, oldFont);  // the name has the box's height
-    text(l, t, d, b, box.name);
-    if (small) SelectObject(c.dc, small);
+    if (small) {
+      // The name has the box's height: the window font, or one as high as the box when the box
+      // is lower than the font, so that names of neighbouring boxes never run into each other.
+      const int height = b - t;
+      HFONT boxFont = nullptr;
+      if (height < c.ch) {
+        LOGFONTA named = lf;
+        named.lfHeight = std::max(6, height);
+        boxFont = CreateFontIndirectA(&named);
+      }
+      SelectObject(c.dc, boxFont ? static_cast<HGDIOBJ>(boxFont) : oldFont);
+      RECT rc{l, t, d, b};
+      DrawTextA(c.dc, box.name, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+      SelectObject(c.dc, small);
+      if (boxFont) DeleteObject(boxFont);
+    } else {
+      text(l, t, d, b, box.name);
+    }
     std::vector<int> edges{t};
     for (int k : box.lines) edges.push_back(Y(k));
     edges.push_back(b);

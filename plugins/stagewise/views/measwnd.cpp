@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "paneutil.h"
 #include "platform/textfmt.h"
@@ -128,6 +130,14 @@ void DrawPicture(HWND w, HDC dc, const AUTOSTAGEINFO& info, const MeasResults& m
     SetTextColor(dc, RGB(255, 0, 0));
     TEXTMETRICA tm{};
     GetTextMetricsA(dc, &tm);
+    // The frequencies along the bottom and the amplitudes along the top, each on its peak; close
+    // waves put their figures on a second or third line rather than over each other.
+    std::vector<std::string> freqs, amps;
+    std::vector<WaveFigure> freqAt, ampAt;
+    const auto figure = [&](std::vector<std::string>& texts, std::vector<WaveFigure>& at, std::string t, int x) {
+      at.push_back({x, int32_t(t.size()) * tm.tmAveCharWidth});
+      texts.push_back(std::move(t));
+    };
     for (const MEASWAVE& v : m.waves) {
       if (!v.Status || !v.Judgement || v.Excluded) continue;
       SelectObject(dc, red);
@@ -140,16 +150,15 @@ void DrawPicture(HWND w, HDC dc, const AUTOSTAGEINFO& info, const MeasResults& m
       SelectObject(dc, v.Judgement == 1 ? mid : red);
       Line(dc, X(v.PeakPos), Y(v.PeakValue), X(v.PeakPos), Y(v.Baseline));
       const double d = m.rate > 0 ? (double(v.NextPos) - v.PrevPos) / m.rate : 0;
-      // Centred on the peak, but kept inside the window at its edges.
-      const auto centred = [&](const std::string& t, int y) {
-        const int width = int(t.size()) * tm.tmAveCharWidth;
-        const int lo = int(r.left), hi = std::max(int(r.right) - width, lo);
-        Text(dc, std::clamp(int(X(v.PeakPos) - width / 2), lo, hi), y, t);
-      };
-      if (d > 0) centred(F("%2.2fHz", 1.0 / d), r.bottom - tm.tmHeight);
+      if (d > 0) figure(freqs, freqAt, F("%2.2fHz", 1.0 / d), X(v.PeakPos));
       const double a = SlowWaveAmplitude(v, s.JudgeType, m.calEU, m.calVU);
-      if (a > 0) centred(F("%3.1f", a), r.top + 1);
+      if (a > 0) figure(amps, ampAt, F("%3.1f", a), X(v.PeakPos));
     }
+    const int gap = tm.tmAveCharWidth / 2;
+    const std::vector<WaveFigurePlace> fp = PlaceWaveFigures(freqAt, r.left, r.right, gap, 3);
+    for (size_t i = 0; i < fp.size(); ++i) Text(dc, fp[i].x, r.bottom - tm.tmHeight * (fp[i].line + 1), freqs[i]);
+    const std::vector<WaveFigurePlace> ap = PlaceWaveFigures(ampAt, r.left, r.right, gap, 3);
+    for (size_t i = 0; i < ap.size(); ++i) Text(dc, ap[i].x, r.top + 1 + tm.tmHeight * ap[i].line, amps[i]);
     SelectObject(dc, oldFont);
   }
   if (m.n > 0) {

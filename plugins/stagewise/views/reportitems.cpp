@@ -93,6 +93,22 @@ const ArrayItem kArrayItems[] = {
     {331, 8, [](const AUTOSTAGEREPORT& r) -> const int32_t* { return r.EpisodeSecPerHour; }, Kind::Minutes},
 };
 
+// Items whose figures only the full computation makes: a basic record holds 0 there, which is
+// no figure of the night (a stage latency of 0.0 minutes, no wake in any hour), so they are
+// not available in it. Item 119 needs nothing: it is empty while its sum is 0.
+bool FullComputationOnly(REPORTITEM item) {
+  struct Range {
+    REPORTITEM first, last;
+  };
+  static constexpr Range kRanges[] = {{27, 27},   {101, 105}, {108, 109}, {114, 114}, {122, 125}, {132, 135},
+                                      {141, 144}, {151, 158}, {161, 164}, {171, 178}, {181, 185}, {191, 195},
+                                      {301, 305}, {311, 315}, {321, 324}, {331, 338}};
+  for (const Range& r : kRanges)
+    if (item >= r.first && item <= r.last) return true;
+  // The stage times per 2-hour period: tens 20-28, ones 1-8.
+  return item >= 201 && item <= 288 && item % 10 >= 1 && item % 10 <= 8;
+}
+
 // The recording end that item 6 prints: the full computation's, else the one of the opening.
 int32_t RecordEnd(const AUTOSTAGEINFO& info, const StageReports& reports) {
   return reports.recordEndKnown ? reports.recordEndSeconds : info.recordSeconds;
@@ -204,7 +220,8 @@ int32_t FormatReportItem(const AUTOSTAGEINFO& info, int32_t record, REPORTITEM i
                          int32_t listIndex, const char* format, char* out) {
   if (record < 0 || record >= kReportRecords || !format || !out) return 0;
   Cell c(info, format, out);
-  Write(c, info, info.reports, info.reports.record[record], item, listIndex);
+  if (info.reports.basic[record] && FullComputationOnly(item)) c.NotAvailable();
+  else Write(c, info, info.reports, info.reports.record[record], item, listIndex);
   return c.Result();
 }
 

@@ -19,7 +19,9 @@ using REPORTITEM = int32_t;
 // exactly one conversion of the item's kind (three integers for dates and clock times) is
 // replaced by the stager's own ("%4.1f" minutes, "%3.1f" percentages, "%i" counts,
 // "%2i:%02i:%02i" clock times, "%04i/%02i/%02i" dates). A record outside 0-7, no format or
-// no buffer answer 0 and leave out as it was; an item without a figure gives "" and 0.
+// no buffer answer 0 and leave out as it was; an item without a figure gives "" and 0. In a
+// record of the basic computation, the items whose figures only the full computation makes
+// are "N/A" (flagged).
 int32_t FormatReportItem(const AUTOSTAGEINFO& info, int32_t record, REPORTITEM item,
                          int32_t listIndex, const char* format, char* out);
 

@@ -225,18 +225,48 @@ std::string Rate(int64_t part, int64_t whole) {
 }
 
 struct Stage8 {
-  const char* name;
+  const char* name[2];  // English, Japanese
   int32_t stages[4];
   int count;
 };
 const Stage8 kGroups[8] = {
-    {"St.Ｗ", {0}, 1},          {"St.１", {2}, 1},    {"St.２", {3}, 1},    {"St.３", {4}, 1},
-    {"St.４", {5}, 1},          {"St.3+4", {4, 5}, 2}, {"ＮＲＥＭ", {2, 3, 4, 5}, 4}, {"ＲＥＭ", {1}, 1},
+    {{"St.W", "St.Ｗ"}, {0}, 1},          {{"St.1", "St.１"}, {2}, 1},
+    {{"St.2", "St.２"}, {3}, 1},          {{"St.3", "St.３"}, {4}, 1},
+    {{"St.4", "St.４"}, {5}, 1},          {{"St.3+4", "St.3+4"}, {4, 5}, 2},
+    {{"NREM", "ＮＲＥＭ"}, {2, 3, 4, 5}, 4}, {{"REM", "ＲＥＭ"}, {1}, 1},
+};
+
+// The table's labels in the report language: English, Japanese.
+struct PeriodTexts {
+  const char* spt;
+  const char* waso;
+  const char* tst;
+  const char* awakenings;
+  const char* latency;
+  const char* outOfBed;
+  const char* efficiency;
+  const char* night;
+  const char* heads[4][2];  // the period columns' heads, two lines (period 2: see `late`)
+  const char* late[3];      // the head of period 2 in three lines
+  const char* time;
+  const char* rate;
+};
+const PeriodTexts kPeriodTexts[2] = {
+    {"Sleep period (min)", "WASO (min)", "Total sleep time (min)", "Awakenings after onset", "Sleep latency (min)",
+     "Bed out latency (min)", "Sleep efficiency (%)", "Whole night",
+     {{"After onset", "0-150 min"}, {"After onset", "150-300 min"}, {nullptr, nullptr}, {"After medication", "150 min"}},
+     {"After onset", "300 min -", "final awakening"}, "Time (min)", "Rate (%)"},
+    {"睡眠時間（分）", "睡眠後覚醒時間（分）", "総睡眠時間（分）", "睡眠後覚醒回数（回）", "睡眠潜時（分）",
+     "離床潜時（分）", "睡眠効率（％）", "終夜",
+     {{"入眠後", "0-150分"}, {"入眠後", "150-300分"}, {nullptr, nullptr}, {"服薬後", "150分"}},
+     {"入眠後", "300分-", "最終覚醒"}, "時間（分）", "率（％）"},
 };
 
 }  // namespace
 
-void PlanMultiPeriodTable(const PageKeyReader& position, const MultiPeriodFigures& f, PageSteps& out) {
+void PlanMultiPeriodTable(const PageKeyReader& position, const MultiPeriodFigures& f, int32_t language,
+                          PageSteps& out) {
+  const PeriodTexts& l = kPeriodTexts[language == 1 ? 1 : 0];
   PageRect r{};
   if (position("SleepMultiReportPos", r) < 4) return;
   const int64_t W = r.right - r.left, H = r.bottom - r.top;
@@ -268,45 +298,43 @@ void PlanMultiPeriodTable(const PageKeyReader& position, const MultiPeriodFigure
   Line(out, x(50), y(4), x(100), y(3), PageStep::kCross);
   // 4. the summary
   char t[32];
-  cell(0, 25, 0, "睡眠時間（分）");
+  cell(0, 25, 0, l.spt);
   cell(25, 50, 0, time(f.spt));
-  cell(50, 75, 0, "睡眠後覚醒時間（分）");
+  cell(50, 75, 0, l.waso);
   std::snprintf(t, sizeof t, "%4.1f", static_cast<double>(static_cast<float>(f.wasoSeconds) * (1.0f / 60.0f)));
   cell(75, 99, 0, t);
-  cell(0, 25, 1, "総睡眠時間（分）");
+  cell(0, 25, 1, l.tst);
   cell(25, 50, 1, time(f.tst));
-  cell(50, 75, 1, "睡眠後覚醒回数（回）");
+  cell(50, 75, 1, l.awakenings);
   std::snprintf(t, sizeof t, "%i", static_cast<int>(f.awakenings));
   cell(75, 99, 1, t);
-  cell(0, 25, 2, "睡眠潜時（分）");
+  cell(0, 25, 2, l.latency);
   cell(25, 50, 2, time(f.latency));
-  cell(50, 75, 2, "離床潜時（分）");
+  cell(50, 75, 2, l.outOfBed);
   cell(75, 99, 2, time(f.outOfBedEpochs));
-  cell(0, 25, 3, "睡眠効率（％）");
+  cell(0, 25, 3, l.efficiency);
   if (f.tib > 0) cell(25, 50, 3, Rate(f.tst, f.tib));
   // 5. column heads
-  text(25, 40, y(4), y(6), "終夜");
-  const char* heads[4][2] = {{"入眠後", "0-150分"}, {"入眠後", "150-300分"}, {nullptr, nullptr}, {"服薬後", "150分"}};
+  text(25, 40, y(4), y(6), l.night);
   for (int k = 0; k < 4; ++k) {
     const int32_t p0 = 40 + 15 * k, p1 = k == 3 ? 99 : 55 + 15 * k;
     if (k == 2) {
-      const char* three[3] = {"入眠後", "300分-", "最終覚醒"};
       for (int j = 0; j < 3; ++j) {
         text(p0, p1, r.top + static_cast<int32_t>(H * (12 + 2 * j) / 66),
-             r.top + static_cast<int32_t>(H * (14 + 2 * j) / 66), three[j]);
+             r.top + static_cast<int32_t>(H * (14 + 2 * j) / 66), l.late[j]);
       }
       continue;
     }
-    cell(p0, p1, 4, heads[k][0]);
-    cell(p0, p1, 5, heads[k][1]);
+    cell(p0, p1, 4, l.heads[k][0]);
+    cell(p0, p1, 5, l.heads[k][1]);
   }
   // 6-8. stage groups
   for (int g = 0; g < 8; ++g) {
     const Stage8& group = kGroups[g];
     const int32_t row = 6 + 2 * g;
-    text(0, 12, y(row), y(row + 2), group.name);
-    cell(12, 25, row, "時間（分）");
-    cell(12, 25, row + 1, "率（％）");
+    text(0, 12, y(row), y(row + 2), group.name[language == 1 ? 1 : 0]);
+    cell(12, 25, row, l.time);
+    cell(12, 25, row + 1, l.rate);
     int64_t e = 0;
     for (int i = 0; i < group.count; ++i) e += f.nightEpochs ? f.nightEpochs(group.stages[i]) : 0;
     cell(25, 40, row, time(static_cast<int32_t>(e)));

@@ -149,7 +149,9 @@ bool MultiPeriodAreas(int32_t epochSeconds, int32_t onset, int32_t offset, int32
 std::string PeriodMinutes(int32_t epochs, int32_t epochSeconds);
 
 // The table on its 22 rows and percent columns (SleepMultiReportPos, 4 numbers), in font 4:
-// fills, thin lines, crosses, texts, frame.
-void PlanMultiPeriodTable(const PageKeyReader& position, const MultiPeriodFigures& f, PageSteps& out);
+// fills, thin lines, crosses, texts, frame. Its labels are in the report language (1
+// Japanese, any other value English), as the sleep summary's tables are.
+void PlanMultiPeriodTable(const PageKeyReader& position, const MultiPeriodFigures& f, int32_t language,
+                          PageSteps& out);
 
 }  // namespace stagewise

@@ -222,7 +222,7 @@ TEST(ReportPageMultiPeriod, PeriodsOf150MinutesAndTheTwentyEpochRule) {
   MultiPeriodFigures f{30, 840, 800, 10, 960, 2400, 3, 6, [](int32_t stage) { return stage == 3 ? 400 : 0; },
                        {300, 19, 20, 0}, [](int32_t, int32_t stage) { return stage == 3 ? 10 : 0; }};
   PageSteps s;
-  PlanMultiPeriodTable(keys.reader(), f, s);
+  PlanMultiPeriodTable(keys.reader(), f, 1, s);
   EXPECT_NE(FindText(s, "420.0"), nullptr);  // SPT 840 epochs of 30 s
   EXPECT_NE(FindText(s, "40.0"), nullptr);   // WASO 2400 s
   EXPECT_NE(FindText(s, "83.3"), nullptr);   // efficiency 800 / 960
@@ -238,9 +238,65 @@ TEST(ReportPageMultiPeriod, PeriodsOf150MinutesAndTheTwentyEpochRule) {
   MultiPeriodFigures none = f;
   none.epochSeconds = 0;
   PageSteps blank;
-  PlanMultiPeriodTable(keys.reader(), none, blank);
+  PlanMultiPeriodTable(keys.reader(), none, 1, blank);
   EXPECT_EQ(FindText(blank, "420.0"), nullptr);  // an epoch length of 0 divides nothing
   EXPECT_NE(FindText(blank, "睡眠時間（分）"), nullptr);
+}
+
+// The table's labels follow the report language: the Japanese report keeps its own texts, an
+// English one gets English labels in the same cells.
+TEST(ReportPageMultiPeriod, LabelsInTheReportLanguage) {
+  struct Label {
+    const char* japanese;
+    const char* english;
+  };
+  const Label labels[] = {
+      {"睡眠時間（分）", "Sleep period (min)"},     {"総睡眠時間（分）", "Total sleep time (min)"},
+      {"睡眠潜時（分）", "Sleep latency (min)"},    {"睡眠効率（％）", "Sleep efficiency (%)"},
+      {"睡眠後覚醒時間（分）", "WASO (min)"},       {"睡眠後覚醒回数（回）", "Awakenings after onset"},
+      {"離床潜時（分）", "Bed out latency (min)"},  {"終夜", "Whole night"},
+      {"0-150分", "0-150 min"},                     {"150-300分", "150-300 min"},
+      {"300分-", "300 min -"},                      {"最終覚醒", "final awakening"},
+      {"服薬後", "After medication"},               {"150分", "150 min"},
+      {"St.Ｗ", "St.W"},                            {"St.１", "St.1"},
+      {"St.２", "St.2"},                            {"St.３", "St.3"},
+      {"St.４", "St.4"},                            {"St.3+4", "St.3+4"},
+      {"ＮＲＥＭ", "NREM"},                         {"ＲＥＭ", "REM"},
+  };
+  Keys keys;
+  keys.keys["SleepMultiReportPos"] = {4, PageRect{0, 0, 1000, 2200}};
+  MultiPeriodFigures f{};
+  f.epochSeconds = 30;
+  PageSteps japanese, english, other;
+  PlanMultiPeriodTable(keys.reader(), f, 1, japanese);
+  PlanMultiPeriodTable(keys.reader(), f, 0, english);
+  PlanMultiPeriodTable(keys.reader(), f, 7, other);  // not Japanese: English
+  auto count = [](const PageSteps& s, const std::string& t) {
+    return std::count_if(s.begin(), s.end(), [&](const PageStep& p) { return p.text == t; });
+  };
+  for (const Label& l : labels) {
+    SCOPED_TRACE(l.english);
+    const PageStep* ja = FindText(japanese, l.japanese);
+    const PageStep* en = FindText(english, l.english);
+    ASSERT_NE(ja, nullptr);
+    ASSERT_NE(en, nullptr);
+    EXPECT_EQ(en->rect.left, ja->rect.left);
+    EXPECT_EQ(en->rect.top, ja->rect.top);
+    EXPECT_EQ(en->rect.right, ja->rect.right);
+    EXPECT_EQ(en->rect.bottom, ja->rect.bottom);
+    if (std::string(l.japanese) != l.english) {
+      EXPECT_EQ(FindText(english, l.japanese), nullptr);
+    }
+    EXPECT_NE(FindText(other, l.english), nullptr);
+  }
+  // Each group's two rows, and the three period columns after the onset.
+  EXPECT_EQ(count(japanese, "時間（分）"), 8);
+  EXPECT_EQ(count(english, "Time (min)"), 8);
+  EXPECT_EQ(count(japanese, "率（％）"), 8);
+  EXPECT_EQ(count(english, "Rate (%)"), 8);
+  EXPECT_EQ(count(japanese, "入眠後"), 3);
+  EXPECT_EQ(count(english, "After onset"), 3);
+  EXPECT_EQ(english.size(), japanese.size());
 }
 
 }  // namespace

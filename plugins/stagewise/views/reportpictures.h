@@ -37,6 +37,10 @@ inline const std::pair<const char*, const char*> kJapanese[] = {
     {"Stage", "段階"}, {"min", "分"}, {"Sleep parameters", "睡眠変数"}, {"Stages in the sleep period", "睡眠段階"},
     {"Somnara Sleep Laboratory", "ソムナラ睡眠検査室"}, {"Automatic staging report", "自動判定レポート"},
     {"Trend Summary (automatic staging)", "トレンド経過表（自動判定）"},
+    {"Sleep Report: Wake by Hour", "睡眠レポート：時間毎の覚醒"}, {"Sleep Report: Summary Grid", "睡眠レポート：サマリ表"},
+    {"Sleep Report: Latencies", "睡眠レポート：潜時"}, {"Wake per hour after lights off (min)", "消灯後１時間毎の覚醒（分）"},
+    {"Wake episodes per hour", "１時間毎の覚醒エピソード数"},
+    {"Stage latencies after sleep onset (min)", "入眠後の段階潜時（分）"},
 };
 
 // The factory layout's text with each English value (a whole "=value" line) in Japanese.

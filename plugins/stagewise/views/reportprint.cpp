@@ -17,6 +17,7 @@
 #include "platform/winskel/previewpage.h"
 #include "platform/winskel/winskel.h"
 #include "plugins/stagewise/engine/realbanks.h"
+#include "plugins/stagewise/views/cellfit.h"
 #include "plugins/stagewise/views/reportitems.h"
 #include "plugins/stagewise/views/reportlayout.h"
 #include "plugins/stagewise/views/reportpage.h"
@@ -93,6 +94,48 @@ class DcKeeper {
   COLORREF colour_;
 };
 
+// The font selected in a context and smaller copies of it, made as a text asks for them and
+// deleted with this; the context is left with the font it had.
+class ScaledFonts {
+ public:
+  explicit ScaledFonts(HDC dc) : dc_(dc), base_(static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT))) {
+    if (!base_ || GetObjectA(base_, sizeof logfont_, &logfont_) != sizeof logfont_) logfont_ = LOGFONTA{};
+  }
+  ~ScaledFonts() {
+    SelectObject(dc_, base_);
+    for (HFONT f : made_)
+      if (f) DeleteObject(f);
+  }
+  ScaledFonts(const ScaledFonts&) = delete;
+  ScaledFonts& operator=(const ScaledFonts&) = delete;
+  void Use(int32_t percent) { SelectObject(dc_, At(percent)); }
+  TextExtent Measure(const std::string& text, int32_t percent) {
+    Use(percent);
+    RECT m{0, 0, 0, 0};
+    DrawTextA(dc_, text.data(), static_cast<int>(text.size()), &m, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    Use(100);
+    return TextExtent{m.right, m.bottom};
+  }
+
+ private:
+  HFONT At(int32_t percent) {
+    if (percent >= 100 || percent < kSmallestTextPercent || logfont_.lfHeight == 0) return base_;
+    HFONT& f = made_[static_cast<size_t>((100 - percent) / 5)];
+    if (!f) {
+      LOGFONTA small = logfont_;
+      small.lfHeight = logfont_.lfHeight * percent / 100;
+      small.lfWidth = logfont_.lfWidth * percent / 100;
+      if (small.lfHeight == 0) small.lfHeight = logfont_.lfHeight < 0 ? -1 : 1;
+      f = CreateFontIndirectA(&small);
+    }
+    return f ? f : base_;
+  }
+  HDC dc_;
+  HFONT base_;
+  LOGFONTA logfont_{};
+  HFONT made_[(100 - kSmallestTextPercent) / 5 + 1] = {};
+};
+
 void Play(HDC dc, HINKJOB job, AUTOSTAGEINFO& info, const RECT& page, const char* layout, const PageSteps& steps) {
   DcKeeper keep(dc);
   SetBkMode(dc, TRANSPARENT);
@@ -107,11 +150,15 @@ void Play(HDC dc, HINKJOB job, AUTOSTAGEINFO& info, const RECT& page, const char
     switch (s.kind) {
       case PageStep::kText: TextOutA(dc, r.left, r.top, s.text.data(), static_cast<int>(s.text.size())); break;
       case PageStep::kCentred: {
-        RECT m{0, 0, 0, 0};
-        DrawTextA(dc, s.text.data(), static_cast<int>(s.text.size()), &m, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+        ScaledFonts fonts(dc);
+        const FittedCellText fit = FitCellText(s.text, s.rect, [&](const std::string& t, int32_t percent) {
+          return fonts.Measure(t, percent);
+        });
         if (s.flag) SetTextColor(dc, RGB(255, 0, 0));
-        TextOutA(dc, r.left + (r.right - r.left - m.right) / 2, r.top + (r.bottom - r.top - m.bottom) / 2,
-                 s.text.data(), static_cast<int>(s.text.size()));
+        fonts.Use(fit.percent);
+        for (const PlacedLine& line : fit.lines)
+          TextOutA(dc, line.x, line.y, line.text.data(), static_cast<int>(line.text.size()));
+        fonts.Use(100);
         if (s.flag) SetTextColor(dc, RGB(0, 0, 0));
         break;
       }
@@ -267,7 +314,7 @@ void DrawStageReportPage(HDC dc, HINKJOB job, AUTOSTAGEINFO& info) {
       return n;
     };
     if (form == 14) {
-      PlanMultiPeriodTable(keys, PeriodFigures(info), s);
+      PlanMultiPeriodTable(keys, PeriodFigures(info), info.reportLanguage, s);
     } else if (form == 15) {
       PlanPageGrid(GridOf(keys, section, layout, "Base", -1), false, format, s);
       PlanPageGrid(GridOf(keys, section, layout, "Stage", -1), false, format, s);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <fstream>
@@ -50,6 +51,10 @@ struct Page {
   std::vector<COLORREF> colours;
   COLORREF colour = 0;
   int lines = 0, rectangles = 0;
+  std::vector<RECT> bounds;             // of each text, as the metafile bounds it
+  std::vector<RECT> verticals;          // the vertical lines drawn (left == right)
+  POINTL at{};
+  RECT page{};                          // the page rectangle of the job
   bool Has(const std::string& t) const {
     for (const std::string& s : texts)
       if (s == t) return true;
@@ -70,7 +75,13 @@ struct Page {
 int CALLBACK Collect(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM data) {
   auto* p = reinterpret_cast<Page*>(data);
   if (rec->iType == EMR_SETTEXTCOLOR) p->colour = reinterpret_cast<const EMRSETTEXTCOLOR*>(rec)->crColor;
-  if (rec->iType == EMR_LINETO) ++p->lines;
+  if (rec->iType == EMR_MOVETOEX) p->at = reinterpret_cast<const EMRMOVETOEX*>(rec)->ptl;
+  if (rec->iType == EMR_LINETO) {
+    ++p->lines;
+    const POINTL to = reinterpret_cast<const EMRLINETO*>(rec)->ptl;
+    if (to.x == p->at.x) p->verticals.push_back(RECT{to.x, std::min(to.y, p->at.y), to.x, std::max(to.y, p->at.y)});
+    p->at = to;
+  }
   if (rec->iType == EMR_RECTANGLE) ++p->rectangles;
   if (rec->iType != EMR_EXTTEXTOUTA && rec->iType != EMR_EXTTEXTOUTW) return 1;
   const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(rec);
@@ -84,6 +95,7 @@ int CALLBACK Collect(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM da
     p->texts.emplace_back(bytes, n > 0 ? n : 0);
   }
   p->colours.push_back(p->colour);
+  p->bounds.push_back(RECT{t->rclBounds.left, t->rclBounds.top, t->rclBounds.right, t->rclBounds.bottom});
   return 1;
 }
 
@@ -293,8 +305,10 @@ TEST_F(StageReportPage, SleepSummaryHeaderTablesAndHypnogram) {
 
 TEST_F(StageReportPage, SpecialFormsGridsFlagsAndBlankFreeForms) {
   const Page periods = Form(14);
-  EXPECT_TRUE(periods.Has("睡眠時間（分）"));
-  EXPECT_TRUE(periods.Has("ＮＲＥＭ"));
+  EXPECT_TRUE(periods.Has("Sleep period (min)")) << "an English report's multi-period table is in English";
+  EXPECT_TRUE(periods.Has("NREM"));
+  EXPECT_TRUE(periods.Has("After onset"));
+  EXPECT_FALSE(periods.HasPart("睡眠"));
   EXPECT_TRUE(periods.Has("Somnara Sleep Laboratory")) << "the free section lands in the picture";
   const Page grid = Form(15);
   EXPECT_TRUE(grid.Has("Time in bed (min)"));
@@ -316,15 +330,116 @@ TEST_F(StageReportPage, SpecialFormsGridsFlagsAndBlankFreeForms) {
   EXPECT_EQ(flagged.ColourOf("Lights on"), RGB(0, 0, 0));
 }
 
+TEST_F(StageReportPage, TheJapaneseReportKeepsTheJapaneseTablesAndBreaksNothingThatFits) {
+  Prepare(true);
+  const Page periods = Form(14);
+  for (const char* t : {"睡眠時間（分）", "睡眠後覚醒時間（分）", "離床潜時（分）", "ＮＲＥＭ", "St.Ｗ", "最終覚醒", "率（％）"})
+    EXPECT_TRUE(periods.Has(t)) << t;
+  EXPECT_FALSE(periods.Has("Sleep period (min)"));
+  // Every label of the Japanese grid fits its cell: each is drawn whole, on one line.
+  const Page grid = Form(15);
+  for (const char* t : {"持続睡眠後覚醒（分）", "覚醒エピソード数", "臥床時間（分）"}) EXPECT_TRUE(grid.Has(t)) << t;
+}
+
+// A label too wide for its cell is broken onto two lines in the grid's tall cells, or drawn
+// smaller in the table's low ones: no text of a special form crosses a line of its table or
+// leaves the page, in either language, on portrait and on landscape paper.
+TEST_F(StageReportPage, EveryTextStaysInsideItsCellAndThePageInBothLanguages) {
+  for (int combination = 0; combination < 4; ++combination) {
+    const bool japanese = combination % 2 == 1;
+    const int orientation = combination < 2 ? 1 : 2;
+    SCOPED_TRACE(orientation == 1 ? "portrait" : "landscape");
+    Ini(printerIni_, "INKPRESS", "Orientation", orientation == 1 ? "1" : "2");
+    Prepare(japanese);
+    HDC printer = INKPRESSGetPrinterDC(owner_);
+    ASSERT_NE(printer, nullptr);
+    HINKJOB job = INKPRESSCreateJob(owner_, printer, 0, info_->reportLayoutFile, 0, 0);
+    ASSERT_NE(job, nullptr);
+    auto item = [job](int32_t i) { return static_cast<LONG>(INKPRESSGetJobItem(job, i, 0)); };
+    const RECT page{item(INKJOB_MARGINLEFT), item(INKJOB_MARGINTOP), item(INKJOB_PAGEWIDTH) - item(INKJOB_MARGINRIGHT),
+                    item(INKJOB_PAGEHEIGHT) - item(INKJOB_MARGINBOTTOM)};
+    INKPRESSFreeJob(job);
+    EXPECT_EQ(orientation == 2, page.right - page.left > page.bottom - page.top) << "the paper as set";
+    for (int form = 14; form <= 19; ++form) {
+      SCOPED_TRACE(form);
+      char section[kSectionNameSize];
+      ReportSectionName(form, orientation, section);
+      // The hypnogram's axis ticks and labels are the hypnogram library's, not cells.
+      Ini(layout_, section, "HypnoPos", nullptr);
+      const Page p = Form(form);
+      ASSERT_FALSE(p.texts.empty());
+      ASSERT_EQ(p.bounds.size(), p.texts.size());
+      if (form == 15 && !japanese && orientation == 1) {
+        EXPECT_TRUE(p.Has("Wake after sustained"));
+        EXPECT_TRUE(p.Has("sleep (min)"));
+        EXPECT_FALSE(p.Has("Wake after sustained sleep (min)"));
+      }
+      int crossings = 0;
+      for (size_t i = 0; i < p.texts.size(); ++i) {
+        const RECT& b = p.bounds[i];
+        if (b.right <= b.left) continue;  // blank
+        EXPECT_GE(b.left, page.left) << p.texts[i];
+        // The metafile's bounds of a text run one unit past its last column (a text set flush
+        // right at the page's edge ends at page.right + 1).
+        EXPECT_LE(b.right, page.right + 1) << p.texts[i];
+        for (const RECT& v : p.verticals) {
+          if (v.left > b.left && v.left < b.right && v.top < b.bottom && v.bottom > b.top) {
+            ++crossings;
+            ADD_FAILURE() << "\"" << p.texts[i] << "\" crosses the line at x " << v.left;
+          }
+        }
+      }
+      EXPECT_EQ(crossings, 0);
+      EXPECT_GT(p.verticals.size(), 1u) << "the tables' lines were read";
+    }
+  }
+}
+
+// Under the basic computation (the factory's report kind) the latency and wake-by-hour forms
+// have no figures: N/A, in red. Under the full computation they print the night's own, and the
+// stage latencies agree with the hypnogram library's sleep summary of the same night.
+TEST_F(StageReportPage, TheLatencyFormPrintsNotAvailableUnderTheBasicComputationAndTheNightsFiguresUnderTheFull) {
+  const Page basic = Form(19);
+  EXPECT_EQ(basic.ColourOf("N/A"), RGB(255, 0, 0));
+  info_->reportKind = 2;
+  info_->reports.ReportCheckOff = 1;
+  SleepChartHypno chart(info_->hypnogram);
+  ASSERT_EQ(ComputeStageReport(*info_, &chart), 0);
+  const Page full = Form(19);
+  EXPECT_FALSE(full.Has("N/A"));
+  const Page summary = Form(0);
+  // The summary's stage latencies (minutes:seconds) beside the form's minutes.
+  struct Latency {
+    const char* summary;
+    const char* form;
+  };
+  for (const Latency& l : {Latency{"0:00", " 0.0"}, Latency{"5:30", " 5.5"}, Latency{"31:00", "31.0"},
+                           Latency{"37:00", "37.0"}}) {
+    EXPECT_TRUE(summary.HasPart(l.summary)) << l.summary;
+    EXPECT_TRUE(full.Has(l.form)) << l.form;
+  }
+  // The two forms of the full computation's figures, as a clinic that turns it on prints them.
+  CreateDirectoryA((Here() + "\\screenshots").c_str(), nullptr);
+  for (int form : {17, 19}) {
+    info_->reportForm = static_cast<int16_t>(form);
+    HENHMETAFILE emf = ReportToMetafile(owner_, *info_);
+    ASSERT_NE(emf, nullptr);
+    const std::string png =
+        Here() + "\\screenshots\\stagewise-report-special" + std::to_string(form - 13) + "-full-EG.png";
+    EXPECT_TRUE(WriteEmfPng(emf, png, 1240)) << png;
+    DeleteEnhMetaFile(emf);
+  }
+}
+
 TEST_F(StageReportPage, PicturesOfThePrintedPagesInBothLanguages) {
   CreateDirectoryA((Here() + "\\screenshots").c_str(), nullptr);
   for (bool japanese : {false, true}) {
     Prepare(japanese);
-    for (int form : {0, 14, 15, 16}) {
+    for (int form : {0, 14, 15, 16, 17, 18, 19}) {
       info_->reportForm = static_cast<int16_t>(form);
       HENHMETAFILE emf = ReportToMetafile(owner_, *info_);
       ASSERT_NE(emf, nullptr);
-      const char* name = form == 0 ? "sleep-summary" : form == 14 ? "special1" : form == 15 ? "special2" : "special3";
+      const std::string name = form == 0 ? std::string("sleep-summary") : "special" + std::to_string(form - 13);
       const std::string png = Here() + "\\screenshots\\stagewise-report-" + name + (japanese ? "-JP.png" : "-EG.png");
       EXPECT_TRUE(WriteEmfPng(emf, png, 1240)) << png;
       DeleteEnhMetaFile(emf);

@@ -1,6 +1,7 @@
 #include "plugins/stagewise/views/slowwave.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "platform/textfmt.h"
@@ -194,6 +195,23 @@ std::string SlowWaveText(const std::vector<MEASWAVE>& waves, const MeasWndSettin
          (w.Status == 2 ? "1" : "0") + "\r\n";
   }
   return t;
+}
+
+std::vector<WaveFigurePlace> PlaceWaveFigures(const std::vector<WaveFigure>& figures, int32_t left, int32_t right,
+                                              int32_t gap, int32_t lines) {
+  std::vector<WaveFigurePlace> out;
+  if (lines < 1) lines = 1;
+  std::vector<int64_t> end(static_cast<size_t>(lines), INT64_MIN);  // where each line's last figure ends
+  for (const WaveFigure& f : figures) {
+    const int32_t hi = std::max(right - f.width, left);
+    const int32_t x = std::clamp(f.centre - f.width / 2, left, hi);
+    size_t line = 0;
+    while (line < end.size() && end[line] != INT64_MIN && end[line] + gap > x) ++line;
+    if (line == end.size()) line = static_cast<size_t>(std::min_element(end.begin(), end.end()) - end.begin());
+    end[line] = int64_t(x) + f.width;
+    out.push_back({x, static_cast<int32_t>(line)});
+  }
+  return out;
 }
 
 }  // namespace stagewise

@@ -60,6 +60,20 @@ bool MeasMagnification(int32_t id, int32_t* num, int32_t* den);
 // The command of the pair, 0 when it is not in the list.
 int32_t MeasMagnificationId(int32_t num, int32_t den);
 
+// The figures printed over the waves along one edge of the picture, in the order of the waves:
+// each of `width` centred on its peak's x and kept within left..right; one that would run into
+// the figure before it on its line (closer than `gap`) goes onto the next line, up to `lines`
+// lines, else onto the line whose last figure ends first. Answers each figure's left edge and
+// line (0 the line at the edge).
+struct WaveFigurePlace {
+  int32_t x, line;
+};
+struct WaveFigure {
+  int32_t centre, width;
+};
+std::vector<WaveFigurePlace> PlaceWaveFigures(const std::vector<WaveFigure>& figures, int32_t left, int32_t right,
+                                              int32_t gap, int32_t lines);
+
 // The wave table as TAB text with CR LF lines (command 2001).
 std::string SlowWaveText(const std::vector<MEASWAVE>& waves, const MeasWndSettings& m, int32_t rate, int32_t calEU,
                          int32_t calVU, float percent);

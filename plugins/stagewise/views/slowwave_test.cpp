@@ -144,3 +144,42 @@ TEST(SlowWaveMenu, MagnificationPairs) {
 
 }  // namespace
 }  // namespace stagewise
+
+namespace stagewise {
+namespace {
+
+// The figures over close waves go onto further lines instead of over each other; at the
+// window's edges they stay inside it.
+TEST(SlowWaveFigures, CloseWavesTakeFurtherLinesAndEdgesKeepFiguresIn) {
+  struct Case {
+    const char* what;
+    std::vector<WaveFigure> figures;
+    int32_t left, right, lines;
+    std::vector<WaveFigurePlace> places;
+  };
+  const Case cases[] = {
+      {"apart: all on the edge line", {{100, 60}, {300, 60}, {500, 60}}, 0, 1000, 3, {{70, 0}, {270, 0}, {470, 0}}},
+      {"close: the second goes down a line, the third is clear again",
+       {{100, 60}, {130, 60}, {300, 60}}, 0, 1000, 3, {{70, 0}, {100, 1}, {270, 0}}},
+      {"three close waves on three lines", {{100, 60}, {110, 60}, {120, 60}}, 0, 1000, 3, {{70, 0}, {80, 1}, {90, 2}}},
+      {"more than the lines: the line that ends first", {{100, 60}, {110, 60}, {120, 60}}, 0, 1000, 2,
+       {{70, 0}, {80, 1}, {90, 0}}},
+      {"only one line", {{100, 60}, {110, 60}}, 0, 1000, 0, {{70, 0}, {80, 0}}},
+      {"the gap counts: touching is too close", {{100, 60}, {163, 60}}, 0, 1000, 3, {{70, 0}, {133, 1}}},
+      {"just clear", {{100, 60}, {165, 60}}, 0, 1000, 3, {{70, 0}, {135, 0}}},
+      {"edges", {{10, 60}, {995, 60}}, 0, 1000, 3, {{0, 0}, {940, 0}}},
+      {"wider than the window: at its left", {{50, 200}}, 20, 120, 3, {{20, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<WaveFigurePlace> got = PlaceWaveFigures(c.figures, c.left, c.right, 5, c.lines);
+    ASSERT_EQ(got.size(), c.places.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].x, c.places[i].x) << i;
+      EXPECT_EQ(got[i].line, c.places[i].line) << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace stagewise

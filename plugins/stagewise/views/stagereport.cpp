@@ -146,6 +146,7 @@ int32_t Compute(const AUTOSTAGEINFO& info, StageReports& reports, uint16_t numbe
   if (number >= kReportRecords) return 0;
   AUTOSTAGEREPORT& r = reports.record[number];
   std::memset(&r, 0, sizeof r);
+  reports.basic[number] = !full;
   const StageArray& a = reports.array;
   if (a.chart) r.ScoreMode = static_cast<uint16_t>(a.chart->GetInfo(HYPINFO_SCOREMODE, 0));
   if (!a.chart || a.count() < 3) return 0;

@@ -284,6 +284,44 @@ TEST(ReportItems, FlagsAndColours) {
   EXPECT_EQ(zero.lastResult, 2);
 }
 
+// The basic computation leaves the full computation's own figures at 0; its report prints them
+// as not available rather than as a night without wake in any hour or stage latencies of 0.
+TEST(ReportItems, FiguresOnlyTheFullComputationMakesAreNotAvailableInABasicReport) {
+  const std::string night = Repeat(".", 10) + "WW1" + Repeat("2", 300) + "WW1W2" + Repeat("3", 200) + "R" +
+                            Repeat("4", 200) + Repeat("R", 40) + "WWW" + Repeat("2", 200) + "M" + "WW" + "..";
+  Computed basic(night, 1), full(night, 2);
+  struct Case {
+    REPORTITEM item;
+    const char* format;
+  };
+  const Case fullOnly[] = {{27, "%4.1f"},  {101, "%4.1f"}, {102, "%4.1f"}, {103, "%4.1f"}, {104, "%3.1f"},
+                           {108, "%4.1f"}, {109, "%4.1f"}, {114, "%4.1f"}, {122, "%4.1f"}, {123, "%4.1f"},
+                           {125, "%4.1f"}, {133, "%2i:%02i:%02i"},         {141, "%4.1f"}, {151, "%4.1f"},
+                           {157, "%4.1f"}, {161, "%i"},    {171, "%i"},    {177, "%i"},    {181, "%i"},
+                           {191, "%3.1f"}, {201, "%4.1f"}, {235, "%3.1f"}, {243, "%4.1f"}, {301, "%4.1f"},
+                           {302, "%4.1f"}, {312, "%2i:%02i:%02i"},         {321, "%4.1f"}, {331, "%4.1f"}};
+  for (const Case& c : fullOnly) {
+    SCOPED_TRACE(c.item);
+    EXPECT_EQ(basic.Item(c.item, c.format), "N/A");
+    EXPECT_EQ(basic.lastResult, 3);
+    EXPECT_NE(full.Item(c.item, c.format), "N/A") << "the full computation has the figure";
+  }
+  // Stage 2 comes one epoch after the onset at the S1 epoch: the full report says so.
+  EXPECT_EQ(full.Item(123), " 0.5");
+  // What the basic computation makes prints as before; unlisted numbers stay empty.
+  EXPECT_EQ(basic.Item(13), full.Item(13));
+  EXPECT_EQ(basic.Item(23), full.Item(23));
+  EXPECT_EQ(basic.Item(26, "%i"), full.Item(26, "%i"));
+  EXPECT_EQ(basic.Item(119), "");
+  for (REPORTITEM unlisted : {209, 210, 289, 306, 339}) {
+    EXPECT_EQ(basic.Item(unlisted), "") << unlisted;
+    EXPECT_EQ(basic.lastResult, 0);
+  }
+  basic.info->reportErrorColor = 1;
+  EXPECT_EQ(basic.Item(151), "N/A");
+  EXPECT_EQ(basic.lastResult, -3);
+}
+
 TEST(ReportItems, WakeList) {
   Computed run(kSleep20 + "WW2" + "WWW2" + "WW2" + "22", 2);
   ASSERT_EQ(run.r().WakeEpisodes, 3);

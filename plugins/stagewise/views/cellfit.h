@@ -1,0 +1,52 @@
+// How a report text is laid into its cell when it is wider than the cell: a label that does not
+// fit on one line is broken onto two lines when the cell is tall enough for them, else drawn in
+// a smaller font that fits. A text that fits is placed exactly as the blocks always placed
+// it: measured as one line and centred, halves rounded toward zero. Texts are code page 932.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "plugins/stagewise/views/reportpage.h"
+
+namespace stagewise {
+
+struct TextExtent {
+  int32_t width, height;
+};
+
+// The extent of a text drawn as one line in the cell's font scaled to `percent` of its size
+// (100: the font as the job gives it).
+using TextMeasure = std::function<TextExtent(const std::string& text, int32_t percent)>;
+
+// One line of a fitted text with its top-left corner.
+struct PlacedLine {
+  int32_t x, y;
+  std::string text;
+};
+struct FittedCellText {
+  int32_t percent;  // the font's scale: 100 unless the text had to shrink
+  std::vector<PlacedLine> lines;
+};
+
+// The smallest scale a text is shrunk to; below it the text is drawn at this scale anyway.
+constexpr int32_t kSmallestTextPercent = 50;
+
+// The places where a text may be broken into two lines: (end of the first line, start of the
+// second). A blank is a break and belongs to neither line; between two characters of which one
+// is double-byte a break needs no blank, except before closing punctuation and after opening
+// punctuation. A double-byte character is never split.
+struct TextBreak {
+  size_t firstEnd, secondStart;
+};
+std::vector<TextBreak> CellTextBreaks(const std::string& text);
+
+// The text laid into `cell`. A text fits a line when its width leaves half a blank free on
+// either side. In order of preference: one line at full size; two lines at full size; then
+// for each smaller scale (in steps of 5 percent) one line, two lines. Two lines need twice the
+// line height within the cell; of the breaks that fit, the one whose longer line is shortest
+// wins. Each line is centred on its own, the lines together in the cell's height.
+FittedCellText FitCellText(const std::string& text, const PageRect& cell, const TextMeasure& measure);
+
+}  // namespace stagewise
