@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -248,19 +250,39 @@ TEST_F(InkPress, PreviewJobDrawsFreeTextsIntoItsBitmapAndFreesEverything) {
   ASSERT_TRUE(GetObjectA(bmp, sizeof b, &b));
   EXPECT_EQ(b.bmWidth, INKPRESSGetJobItem(job, INKJOB_PAGEWIDTH, 0));
   EXPECT_EQ(b.bmHeight, INKPRESSGetJobItem(job, INKJOB_PAGEHEIGHT, 0));
-  // The caller holds the bitmap in its own DC while the job draws its free texts.
+  // The caller holds the bitmap in its own DC while the job draws its free texts. The picture
+  // shows the margins grey and the page area white, as a preview shows a sheet: the texts
+  // belong inside the page area, the unplaced one in its bottom-left corner.
   HDC mem = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(mem, bmp);
   const RECT page = PageRect(job);
-  Rectangle(mem, page.left, page.top, page.right, page.bottom);
+  const RECT sheet{0, 0, b.bmWidth, b.bmHeight};
+  HBRUSH margin = CreateSolidBrush(RGB(224, 224, 224));
+  FillRect(mem, &sheet, margin);
+  DeleteObject(margin);
+  FillRect(mem, &page, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   EXPECT_EQ(INKPRESSDrawFreeSection(job, ini_.c_str(), "PRINTFREE1", &page), 1);
-  int dark = 0;
-  const int cx = (page.left + page.right) / 2, cy = (page.top + page.bottom) / 2;
-  for (int x = cx; x < cx + 60; ++x)
-    for (int y = cy; y < cy + 20; ++y) dark += GetRValue(GetPixel(mem, x, y)) < 128;
-  EXPECT_GT(dark, 10) << "the centred free text shows in the caller's bitmap";
   SelectObject(mem, old);
+  // Every pixel at once: dark ones are text.
+  BITMAPINFO bi{};
+  bi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), b.bmWidth, -b.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  std::vector<uint32_t> px(static_cast<size_t>(b.bmWidth) * static_cast<size_t>(b.bmHeight));
+  ASSERT_EQ(GetDIBits(mem, bmp, 0, static_cast<UINT>(b.bmHeight), px.data(), &bi, DIB_RGB_COLORS), b.bmHeight);
   DeleteDC(mem);
+  auto darkIn = [&](int left, int top, int right, int bottom) {
+    int n = 0;
+    for (int y = std::max(0, top); y < std::min<int>(b.bmHeight, bottom); ++y)
+      for (int x = std::max(0, left); x < std::min<int>(b.bmWidth, right); ++x)
+        n += ((px[static_cast<size_t>(y) * b.bmWidth + x] >> 16) & 0xFF) < 128;
+    return n;
+  };
+  const int cx = (page.left + page.right) / 2, cy = (page.top + page.bottom) / 2;
+  EXPECT_GT(darkIn(cx, cy, cx + 60, cy + 20), 10) << "the centred free text shows in the caller's bitmap";
+  EXPECT_GT(darkIn(page.left, page.bottom - 40, page.left + 150, page.bottom), 10) << "Text0 in the bottom-left corner";
+  EXPECT_EQ(darkIn(0, 0, b.bmWidth, page.top) + darkIn(0, page.bottom, b.bmWidth, b.bmHeight) +
+                darkIn(0, page.top, page.left, page.bottom) + darkIn(page.right, page.top, b.bmWidth, page.bottom),
+            0)
+      << "nothing in the margins";
   EXPECT_TRUE(WriteBitmapPng(bmp, Here() + "\\screenshots\\inkpress-preview-bitmap.png"));
   EXPECT_EQ(INKPRESSFreeJob(job), 1);
   EXPECT_EQ(INKPRESSFreeJob(job), 0) << "a freed job is no longer live";

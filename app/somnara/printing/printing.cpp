@@ -168,6 +168,8 @@ void DrawLabels(const WaveJob& j, HPAGEINK page, int32_t count) {
   TEXTMETRICA tm{};
   GetTextMetricsA(j.dc, &tm);
   const RecordingView& v = j.rec->view;
+  // On the page image the sensitivities stand in their column, half a character off the traces.
+  const int32_t scaleX = j.image ? j.picture.right + tm.tmAveCharWidth / 2 : j.wave.right + 1;
   for (int32_t i = 0; i < count && i < v.displayChannels && i < kViewChannels; ++i) {
     const int32_t y0 = PAGEINKERGetItem(page, PINK_CH_TRACEY, i);
     if (y0 <= 0) continue;
@@ -177,13 +179,35 @@ void DrawLabels(const WaveJob& j, HPAGEINK page, int32_t count) {
     std::memcpy(label, c.label, sizeof c.label);
     label[sizeof c.label] = 0;
     Text(j.dc, j.wave.left + 2, y, label);
-    if (j.rec->s.showCalValue && c.type > 3) Text(j.dc, j.wave.right + 1, y, SensitivityText(c.sensitivity));
+    if (j.rec->s.showCalValue && c.type > 3) Text(j.dc, scaleX, y, SensitivityText(c.sensitivity));
   }
   // The time scale under the label column of a printed page (inside it, it covered the last
   // channel's label); the page image keeps it in its frame.
   Text(j.dc, j.wave.left + 2, j.image ? j.wave.bottom - tm.tmHeight : j.wave.bottom + 2,
        TenSecondScale(HubInfo(j.rec, RHINFO_PAGE_SECONDS)) ? "10sec/div" : " 1sec/div");
   SelectObject(j.dc, old);
+}
+
+// The page image has no margin beside its rectangle: the sensitivities take a column at its
+// right end, as wide as the widest of them in the label font and one average character more,
+// half on each side (none without them). A printed page keeps them in its right margin.
+int32_t SensitivityColumn(const WaveJob& j) {
+  if (!j.image || !j.rec->s.showCalValue) return 0;
+  HGDIOBJ old = SelectObject(j.dc, JobFont(j.job, 1));
+  const RecordingView& v = j.rec->view;
+  TEXTMETRICA tm{};
+  GetTextMetricsA(j.dc, &tm);
+  int32_t widest = 0;
+  for (int32_t i = 0; i < v.displayChannels && i < kViewChannels; ++i) {
+    const ViewChannel& c = v.Pattern()[i];
+    if (c.type <= 3) continue;
+    const std::string text = SensitivityText(c.sensitivity);
+    SIZE size{};
+    GetTextExtentPoint32A(j.dc, text.c_str(), static_cast<int>(text.size()), &size);
+    widest = std::max<int32_t>(widest, size.cx);
+  }
+  SelectObject(j.dc, old);
+  return widest > 0 ? widest + std::max<int32_t>(2, tm.tmAveCharWidth) : 0;
 }
 
 // The wave area of a printed page or of the page image on j.wave.
@@ -196,7 +220,7 @@ void DrawWaveArea(WaveJob& j) {
   SelectObject(dc, oldPen);
   TEXTMETRICA tm{};
   GetTextMetricsA(dc, &tm);
-  j.picture = RECT{j.wave.left + 8 * tm.tmAveCharWidth, j.wave.top, j.wave.right, j.wave.bottom};
+  j.picture = RECT{j.wave.left + 8 * tm.tmAveCharWidth, j.wave.top, j.wave.right - SensitivityColumn(j), j.wave.bottom};
   HPAGEINK page = PAGEINKERCreate(128);
   if (!page) return;
   PlateRecord* rec = j.rec;

@@ -263,6 +263,22 @@ TEST_F(Printing, PreviewThenPrint) {
   }
 }
 
+// The rightmost point of the texts of a metafile (0 without texts).
+LONG TextsRight(HENHMETAFILE emf) {
+  LONG right = 0;
+  EnumEnhMetaFile(
+      nullptr, emf,
+      [](HDC, HANDLETABLE*, const ENHMETARECORD* r, int, LPARAM out) -> int {
+        if (r->iType == EMR_EXTTEXTOUTW || r->iType == EMR_EXTTEXTOUTA) {
+          LONG& right = *reinterpret_cast<LONG*>(out);
+          right = std::max(right, reinterpret_cast<const EMREXTTEXTOUTW*>(r)->rclBounds.right);
+        }
+        return 1;
+      },
+      &right, nullptr);
+  return right;
+}
+
 // Menu 4316: the page image goes to the clipboard as an enhanced metafile; the printing
 // library's page callback (VWM_PRINTPAGE) draws the same image into a rectangle it gives.
 TEST_F(Printing, PageImageOnTheClipboardAndThroughTheCallback) {
@@ -281,13 +297,19 @@ TEST_F(Printing, PageImageOnTheClipboardAndThroughTheCallback) {
   EXPECT_EQ(r.polylines, DrawnChannels(rec));
   EXPECT_NE(r.AllTexts().find(" 1sec/div"), std::string::npos);
   EXPECT_EQ(r.AllTexts().find("Epoch"), std::string::npos) << "no header on the page image";
+  // The image is 4000 units wide: the sensitivities at the traces' right ends stay inside it.
+  ASSERT_NE(r.AllTexts().find("2000.0"), std::string::npos) << "the ECG's sensitivity is drawn";
+  EXPECT_LE(TextsRight(emf), 4000);
   EXPECT_TRUE(WriteEmfPng(emf, "screenshots/somnara-page-image-EG.png", 1600));
   EmptyClipboard();
   CloseClipboard();
   EXPECT_LE(testing::GdiObjects(), gdi + 2);
 
-  // The callback: a free section asks the main window for the page image.
+  // The callback: a free section asks the main window for the page image. (Its own free texts
+  // are left out: only what the page image draws is measured.)
   Set("PRINTFREE1", "WaveImagePos", "0,500,1000,1000");
+  Set("PRINTFREE1", "Text0", "");
+  Set("PRINTFREE1", "Text1", "");
   HDC printer = INKPRESSGetPrinterDC(w);
   HINKJOB job = INKPRESSCreateJob(w, printer, 0, ini_.c_str(), 0, 0);
   ASSERT_NE(job, nullptr);
@@ -297,6 +319,7 @@ TEST_F(Printing, PageImageOnTheClipboardAndThroughTheCallback) {
   EXPECT_EQ(INKPRESSDrawFreeSection(job, ini_.c_str(), "PRINTFREE1", &page), 1);
   HENHMETAFILE cb = CloseEnhMetaFile(meta);
   EXPECT_EQ(ReadEmfRecords(cb).polylines, DrawnChannels(rec));
+  EXPECT_LE(TextsRight(cb), page.right) << "nothing runs past the rectangle the library gave";
   EXPECT_EQ(INKPRESSGetJobItem(job, INKJOB_PRINTRECT, 1), 550);
   DeleteEnhMetaFile(cb);
   INKPRESSFreeJob(job);
