@@ -188,6 +188,18 @@ TEST_P(ZoomInTheViewer, AnAreaOnTheMonitorFillsTheTable) {
   const std::string picture = std::string("screenshots/loupeplot-viewer-") + (language ? "JP" : "EG") + ".png";
   EXPECT_TRUE(WriteWindowPicture(w, picture, false)) << picture;
 
+  // The graph in the viewer's small pane, copied as the user copies it ("Copy Image" of its
+  // menu): every band of the legend is named whole, none cut to "D...".
+  HWND graph = GetDlgItem(zoom, loupe::kIdGraph);
+  ASSERT_NE(graph, nullptr);
+  SendMessageA(graph, WM_COMMAND, 1000, 0);
+  ASSERT_TRUE(OpenClipboard(w));
+  const auto copied = static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE));
+  const EmfRecords legend = ReadEmfRecords(copied);
+  CloseClipboard();
+  for (const char* label : labels) EXPECT_TRUE(legend.HasText(label)) << label << ": " << legend.AllTexts();
+  EXPECT_EQ(legend.AllTexts().find("..."), std::string::npos) << legend.AllTexts();
+
   // The band set-up from the panel's button, confirmed; then "Report...": the component report's
   // preview, printed; again, the page wave report chosen in the preview's list, printed.
   const std::string tag = language ? "-JP.png" : "-EG.png";
