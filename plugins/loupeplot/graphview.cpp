@@ -69,15 +69,6 @@ int MeanTextX(const GraphView& g, const RECT& rc, SIZE title) {
   return int(rc.left) + std::max(8 * g.charWidth + 4, int(title.cx) + 2 + g.charWidth);
 }
 
-// A copy of the font selected in dc, percent of its height; null when it cannot be made.
-HFONT ScaledFont(HDC dc, int percent) {
-  LOGFONTA lf{};
-  if (!GetObjectA(GetCurrentObject(dc, OBJ_FONT), sizeof lf, &lf) || lf.lfHeight == 0) return nullptr;
-  lf.lfHeight = lf.lfHeight * percent / 100;
-  lf.lfWidth = lf.lfWidth * percent / 100;
-  return lf.lfHeight ? CreateFontIndirectA(&lf) : nullptr;
-}
-
 // The legend: two bands per column in the top margin, every label whole. Where the labels do
 // not fit the usual places they are packed against the right edge, and where they do not fit
 // packed either, a smaller font is tried (five sixths, then two thirds of the view's).

@@ -80,13 +80,10 @@ void PaintTable(HWND w, HDC dc) {
   HFONT labelFont = nullptr;
   for (int percent : {83, 67}) {
     if (c.labelFits || labelNeed <= c.x2 - c.x1 - 1) break;
-    LOGFONTA lf{};
-    if (!GetObjectA(GetCurrentObject(dc, OBJ_FONT), sizeof lf, &lf) || lf.lfHeight == 0) break;
-    lf.lfHeight = lf.lfHeight * percent / 100;
-    lf.lfWidth = lf.lfWidth * percent / 100;
+    HFONT next = ScaledFont(dc, percent);
+    if (!next) break;
     if (labelFont) DeleteObject(labelFont);
-    labelFont = CreateFontIndirectA(&lf);
-    if (!labelFont) break;
+    labelFont = next;
     HGDIOBJ keep = SelectObject(dc, labelFont);
     labelNeed = width("Band");
     for (const RowTexts& row : rows) labelNeed = std::max(labelNeed, width(row.label));
