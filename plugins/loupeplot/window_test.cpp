@@ -324,6 +324,22 @@ TEST_F(ZoomWindow, AnAreaOfTheAlphaChannelFillsThePanelAndTheTable) {
   EXPECT_TRUE(CaptureWindowTree(w, Here() + "\\screenshots\\loupeplot-window.png"));
   // Each band label lies inside its light blue cell: the longest one, "SlowWave", too.
   EXPECT_EQ(LabelsOutsideCells(table), "");
+  // The graph as narrow as a small screen's pane leaves it: its legend, copied through "Copy
+  // Image", still names every band whole (in a smaller font).
+  {
+    HWND graph = GetDlgItem(w, loupe::kIdGraph);
+    for (int width : {460, 360}) {
+      SCOPED_TRACE(width);
+      SetWindowPos(graph, nullptr, 0, 0, width, 160, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      SendMessageA(graph, WM_COMMAND, 1000, 0);
+      ASSERT_TRUE(OpenClipboard(host_));
+      const EmfRecords legend = ReadEmfRecords(static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE)));
+      CloseClipboard();
+      for (const char* label : {"Delta", "Theta", "Alpha", "Spindle", "Beta", "SlowWave"})
+        EXPECT_TRUE(legend.HasText(label)) << label << ": " << legend.AllTexts();
+      EXPECT_EQ(legend.AllTexts().find("..."), std::string::npos) << legend.AllTexts();
+    }
+  }
   SendMessageA(w, OPTM_CLOSERECORD, 0, 0);
   EXPECT_EQ(ItemText(panel, 2322), "---");
   EXPECT_EQ(SendDlgItemMessageA(w, loupe::kIdWave, ZWV_GETCOUNT, 2, 0), 0);

@@ -258,9 +258,10 @@ bool PageWaveChannel(int signalType);
 // labels after it. The usual places are fixed shares of the plot width (lines from 60, 73 and
 // 86 % for 3 %, labels at 65, 78 and 91 %); where a column's widest label would run into the next
 // column (or past the view's right edge), the columns are packed from the right edge instead,
-// each line as long as before and each label as wide as its widest text. fits is false when
-// even packed they would reach left of minLeft (the end of the texts in the same lines): the
-// caller then takes a smaller font.
+// each line as long as before and each label as wide as its widest text. Where even packed they
+// would reach left of minLeft (the end of the texts in the same lines), fits is false and the
+// usual places are given (the labels cut there, never drawn over the texts): the caller then
+// takes a smaller font.
 struct LegendColumn {
   int lineLeft, lineRight, textLeft, textRight;
 };

@@ -461,7 +461,7 @@ TEST(ZoomFit, TheLegendKeepsEveryLabelWhole) {
   } cases[] = {
       {35, 600, 690, 300, {35, 45, 56}, true, true},     // a wide graph: 8 % of 600 holds "Alpha"
       {35, 344, 398, 200, {35, 49, 56}, false, true},    // the viewer's pane: packed, right of the texts
-      {35, 344, 398, 205, {35, 49, 56}, false, false},   // the mean texts reach further: smaller font
+      {35, 344, 398, 205, {35, 49, 56}, true, false},    // the mean texts reach further: smaller font
       {35, 344, 398, 150, {20, 24, 30}, true, true},     // a small font fits the usual places
   };
   for (const auto& c : cases) {
@@ -473,12 +473,16 @@ TEST(ZoomFit, TheLegendKeepsEveryLabelWhole) {
       const LegendColumn& col = l.columns[k];
       EXPECT_LT(col.lineLeft, col.lineRight);
       EXPECT_LT(col.lineRight, col.textLeft);
-      EXPECT_GE(col.textRight - col.textLeft, c.widest[k]) << "the widest label of column " << k << " is whole";
+      if (l.fits) {
+        EXPECT_GE(col.textRight - col.textLeft, c.widest[k]) << "the widest label of column " << k << " is whole";
+      }
       if (k < 2) {
         EXPECT_LT(col.textRight, l.columns[k + 1].lineLeft) << "a label runs into the next line";
       }
     }
     EXPECT_LE(l.columns[2].textRight, c.right);
+    EXPECT_GE(l.columns[0].lineLeft, std::min(c.minLeft, c.plotLeft + c.plotWidth * 60 / 100))
+        << "the legend is drawn over the texts before it";
   }
 }
 

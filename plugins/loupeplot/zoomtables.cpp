@@ -175,31 +175,33 @@ int32_t PageGridValue(int32_t pageTime, int32_t baseRate) { return pageTime <= 3
 bool PageWaveChannel(int signalType) { return signalType != 0 && signalType != 1; }
 
 LegendLayout PlaceLegend(int plotLeft, int plotWidth, int right, int minLeft, const int widest[3], int gap) {
-  LegendLayout l{};
-  bool usual = true;
+  LegendLayout usual{};
+  bool whole = true;
   for (int c = 0; c < 3; ++c) {
-    LegendColumn& k = l.columns[c];
+    LegendColumn& k = usual.columns[c];
     k.lineLeft = plotLeft + plotWidth * (60 + 13 * c) / 100;
     k.lineRight = plotLeft + plotWidth * (63 + 13 * c) / 100;
     k.textLeft = plotLeft + plotWidth * (65 + 13 * c) / 100;
     k.textRight = c < 2 ? plotLeft + plotWidth * (73 + 13 * c) / 100 - 2 : right;
-    usual = usual && k.textLeft + std::max(0, widest[c]) <= k.textRight;
+    whole = whole && k.textLeft + std::max(0, widest[c]) <= k.textRight;
   }
-  l.fits = usual && l.columns[0].lineLeft >= minLeft;
-  if (usual) return l;
+  usual.fits = whole && usual.columns[0].lineLeft >= minLeft;
+  if (whole) return usual;
   // Packed from the right: label, the gap, the line, the gap before the next column's line.
+  LegendLayout packed{};
   const int line = std::max(1, plotWidth * 3 / 100);
   int end = right;
   for (int c = 2; c >= 0; --c) {
-    LegendColumn& k = l.columns[c];
+    LegendColumn& k = packed.columns[c];
     k.textRight = end;
     k.textLeft = end - std::max(0, widest[c]);
     k.lineRight = k.textLeft - gap;
     k.lineLeft = k.lineRight - line;
     end = k.lineLeft - 2 * gap;
   }
-  l.fits = l.columns[0].lineLeft >= minLeft;
-  return l;
+  packed.fits = packed.columns[0].lineLeft >= minLeft;
+  // Not even packed: the usual places, where the labels are cut rather than drawn over the texts.
+  return packed.fits ? packed : usual;
 }
 
 ResultColumns PlaceResultColumns(int left, int width, int labelNeed, int valueNeed) {
