@@ -64,6 +64,53 @@ void Line(HDC dc, int x0, int y0, int x1, int y1) {
 }
 void Text(HDC dc, int x, int y, const std::string& t) { TextOutA(dc, x, y, t.c_str(), static_cast<int>(t.size())); }
 
+// Right of the axis title "Amp.(uV)" when that is wider than the usual 8 characters.
+int MeanTextX(const GraphView& g, const RECT& rc, SIZE title) {
+  return int(rc.left) + std::max(8 * g.charWidth + 4, int(title.cx) + 2 + g.charWidth);
+}
+
+// The legend: two bands per column in the top margin, every label whole. Where the labels do
+// not fit the usual places they are packed against the right edge, and where they do not fit
+// packed either, a smaller font is tried (five sixths, then two thirds of the view's).
+void DrawLegend(HDC dc, const GraphView& g, const PlotArea& a, const RECT& rc, int minLeft) {
+  const int pw = a.right - a.left, lh = g.lineHeight;
+  HFONT smaller = nullptr;
+  HGDIOBJ before = nullptr;
+  LegendLayout l{};
+  for (int percent : {100, 83, 67}) {
+    if (percent < 100) {
+      HFONT next = nullptr;
+      if (before) SelectObject(dc, before);
+      next = ScaledFont(dc, percent);
+      if (!next) break;
+      if (smaller) DeleteObject(smaller);
+      smaller = next;
+      before = SelectObject(dc, smaller);
+    }
+    int widest[3] = {};
+    for (int b = 0; b < kBands; ++b) {
+      SIZE s{};
+      GetTextExtentPoint32A(dc, g.labels[b], int(strnlen(g.labels[b], kLabelSize)), &s);
+      widest[b / 2] = std::max(widest[b / 2], int(s.cx));
+    }
+    l = PlaceLegend(a.left, pw, int(rc.right) - 2, minLeft, widest, std::max(2, g.charWidth / 2));
+    if (l.fits) break;
+  }
+  for (int b = 0; b < kBands; ++b) {
+    const LegendColumn& c = l.columns[b / 2];
+    const int y = rc.top + 2 + (b % 2) * lh + lh / 2;
+    HPEN p = CreatePen(PS_SOLID, 2, kBandColours[b]);
+    HGDIOBJ op = SelectObject(dc, p);
+    Line(dc, c.lineLeft, y, c.lineRight, y);
+    SelectObject(dc, op);
+    DeleteObject(p);
+    RECT label{c.textLeft, y - lh / 2, c.textRight, y + lh / 2};
+    DrawTextA(dc, g.labels[b], -1, &label, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  }
+  if (before) SelectObject(dc, before);
+  if (smaller) DeleteObject(smaller);
+}
+
 void Draw(HWND w, const GraphView& g, HDC dc, RECT rc, bool print) {
   if (rc.right <= rc.left || rc.bottom <= rc.top) return;
   HGDIOBJ oldFont = BeginViewDraw(dc, Font(w), rc, kBack, print);
@@ -108,21 +155,16 @@ void Draw(HWND w, const GraphView& g, HDC dc, RECT rc, bool print) {
   SelectObject(dc, axis);
   Line(dc, a.left, a.top, a.left, a.bottom);
   Line(dc, a.left, a.bottom, a.right, a.bottom);
-  // The legend: two bands per column in the top margin.
-  for (int b = 0; b < kBands; ++b) {
-    const int col = b / 2;
-    const int x0 = a.left + pw * (60 + 13 * col) / 100, x1 = a.left + pw * (63 + 13 * col) / 100;
-    const int y = rc.top + 2 + (b % 2) * lh + lh / 2;
-    HPEN p = CreatePen(PS_SOLID, 2, kBandColours[b]);
-    HGDIOBJ op = SelectObject(dc, p);
-    Line(dc, x0, y, x1, y);
-    SelectObject(dc, op);
-    DeleteObject(p);
-    // The label ends before the next column's line (or the view's edge for the last column).
-    RECT label{a.left + pw * (65 + 13 * col) / 100, y - lh / 2 + 2,
-               col < 2 ? a.left + pw * (73 + 13 * col) / 100 - 2 : int(rc.right) - 2, y + lh / 2 + 2};
-    DrawTextA(dc, g.labels[b], -1, &label, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
-  }
+  // The legend right of the texts in its two lines: the mean texts (when shown) and the axis title.
+  int textsRight = titleRight;
+  if (g.showMean && g.current < kViewBands)
+    for (bool freq : {true, false}) {
+      const std::string t = MeanLine(g, freq);
+      SIZE s{};
+      GetTextExtentPoint32A(dc, t.c_str(), int(t.size()), &s);
+      textsRight = std::max(textsRight, MeanTextX(g, rc, title) + int(s.cx));
+    }
+  DrawLegend(dc, g, a, rc, textsRight + cw);
   {
     RECT bottom{a.left, a.bottom + lh, a.right, rc.bottom};
     DrawTextA(dc, "Frequency(Hz)", -1, &bottom, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
@@ -156,8 +198,7 @@ void Draw(HWND w, const GraphView& g, HDC dc, RECT rc, bool print) {
   }
   if (g.showMean && g.current < kViewBands) {
     SetTextColor(dc, kAxis);
-    // Right of the axis title "Amp.(uV)" when that is wider than the usual 8 characters.
-    const int x = rc.left + std::max(8 * cw + 4, int(title.cx) + 2 + cw);
+    const int x = MeanTextX(g, rc, title);
     Text(dc, x, rc.top + 2, MeanLine(g, true));
     Text(dc, x, rc.top + 2 + lh, MeanLine(g, false));
   }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "paneutil.h"
 #include "platform/winskel/dialogskel.h"
@@ -47,29 +48,65 @@ void PaintTable(HWND w, HDC dc) {
   HGDIOBJ old = Font(w) ? SelectObject(dc, Font(w)) : nullptr;
   SetBkMode(dc, TRANSPARENT);
   const COLORREF blue = RGB(160, 200, 240), white = RGB(255, 255, 255), yellow = RGB(255, 255, 0);
-  const int x1 = rc.left + 1, x2 = x1 + 49, x3 = x2 + 25, half = (W - 75) / 2;
-  auto columns = [&](int y, const std::string& a, const std::string& b, const std::string& c, const std::string& d,
-                     COLORREF fa, COLORREF fb, COLORREF fc, COLORREF inkB) {
-    Cell(dc, RECT{x1, y, x2 - 1, y + h - 1}, a, fa, 0);
-    Cell(dc, RECT{x2, y, x3 - 1, y + h - 1}, b, fb, inkB);
-    Cell(dc, RECT{x3, y, x3 + half - 1, y + h - 1}, c, fc, 0);
-    Cell(dc, RECT{x3 + half, y, rc.right - 1, y + h - 1}, d, fc, 0);
-  };
-  columns(rc.top, "Band", "n", "Freq.", "Amp.", blue, blue, blue, 0);
   const int type = r->set.meanSDType;
+  struct RowTexts {
+    std::string label, count, freq, amp;
+  };
+  std::vector<RowTexts> rows;
   for (int i = 0; i < t.visibleRows; ++i) {
     const int b = t.firstRow + i;
     if (b >= kBands) break;
     const ZoomBand& z = r->set.bands[b];
-    const bool main = b == r->mainBand && z.waveCount > 0;
-    std::string f = "---", a = "---";
+    RowTexts row{z.label, std::to_string(z.waveCount), "---", "---"};
     if (z.waveCount > 0 && (type == 0 || type == 1)) {
-      f = FreqText(type, z.freqMean, z.freqSD);
-      a = AmpText(type, z.ampMean, z.ampSD, "%3.2f");
+      row.freq = FreqText(type, z.freqMean, z.freqSD);
+      row.amp = AmpText(type, z.ampMean, z.ampSD, "%3.2f");
     }
-    columns(rc.top + (i + 1) * h, z.label, std::to_string(z.waveCount), f, a, blue, white,
+    rows.push_back(row);
+  }
+  // The band column as wide as its longest label where the value columns can spare it, else
+  // the labels in a smaller font (five sixths, then two thirds of the table's).
+  auto width = [&](const std::string& text) {
+    SIZE s{};
+    GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &s);
+    return int(s.cx) + 4;
+  };
+  int labelNeed = width("Band"), valueNeed = std::max(width("Freq."), width("Amp."));
+  for (const RowTexts& row : rows) {
+    labelNeed = std::max(labelNeed, width(row.label));
+    valueNeed = std::max({valueNeed, width(row.freq), width(row.amp)});
+  }
+  const ResultColumns c = PlaceResultColumns(rc.left, W, labelNeed, valueNeed);
+  HFONT labelFont = nullptr;
+  for (int percent : {83, 67}) {
+    if (c.labelFits || labelNeed <= c.x2 - c.x1 - 1) break;
+    HFONT next = ScaledFont(dc, percent);
+    if (!next) break;
+    if (labelFont) DeleteObject(labelFont);
+    labelFont = next;
+    HGDIOBJ keep = SelectObject(dc, labelFont);
+    labelNeed = width("Band");
+    for (const RowTexts& row : rows) labelNeed = std::max(labelNeed, width(row.label));
+    SelectObject(dc, keep);
+  }
+  auto columns = [&](int y, const std::string& a, const std::string& b, const std::string& f, const std::string& d,
+                     COLORREF fa, COLORREF fb, COLORREF fc, COLORREF inkB) {
+    HGDIOBJ keep = labelFont ? SelectObject(dc, labelFont) : nullptr;
+    Cell(dc, RECT{c.x1, y, c.x2 - 1, y + h - 1}, a, fa, 0);
+    if (keep) SelectObject(dc, keep);
+    Cell(dc, RECT{c.x2, y, c.x3 - 1, y + h - 1}, b, fb, inkB);
+    Cell(dc, RECT{c.x3, y, c.x3 + c.half - 1, y + h - 1}, f, fc, 0);
+    Cell(dc, RECT{c.x3 + c.half, y, rc.right - 1, y + h - 1}, d, fc, 0);
+  };
+  columns(rc.top, "Band", "n", "Freq.", "Amp.", blue, blue, blue, 0);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const int b = t.firstRow + int(i);
+    const ZoomBand& z = r->set.bands[b];
+    const bool main = b == r->mainBand && z.waveCount > 0;
+    columns(rc.top + int(i + 1) * h, rows[i].label, rows[i].count, rows[i].freq, rows[i].amp, blue, white,
             b == r->shownBand ? yellow : white, main ? RGB(255, 0, 0) : RGB(0, 0, 0));
   }
+  if (labelFont) DeleteObject(labelFont);
   if (old) SelectObject(dc, old);
 }
 

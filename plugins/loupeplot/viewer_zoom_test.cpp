@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "app/somnara/testing/viewer_testing.h"
 #include "app/somnara/viewer.h"
 #include "brainwatch.h"
+#include "emfplace.h"
 #include "emfpng.h"
 #include "emfrecords.h"
 #include "inkpress.h"
@@ -49,6 +52,43 @@ std::string ItemText(HWND d, int id) {
 // The texts of the band set-up that are not plain ASCII: the plug-in speaks English only.
 std::vector<std::string> g_setupNonAscii{"not looked at"};
 void LookAtSetup(HWND d) { g_setupNonAscii = testing::NonAsciiTexts(d); }
+
+// The page waves of a printed report as the technician reads them: the channel labels of the
+// wave block down its left side, one row each, and every trace in the row of its label. A
+// trace is counted in the row where half of its points lie above and half below; every label's
+// row must hold exactly one, and no trace may fall outside the rows.
+std::string TraceRows(const std::string& page, const std::vector<std::string>& labels) {
+  const PlacedPage placed = PlaceEmfFile(page, 1600);
+  std::vector<PlacedText> rows;
+  LONG labelX = -1;
+  for (const PlacedText& t : placed.texts)
+    if (t.text == labels.front()) labelX = t.at.x;
+  if (labelX < 0) return "no label " + labels.front();
+  for (const PlacedText& t : placed.texts)
+    if (std::abs(t.at.x - labelX) <= 1 && std::find(labels.begin(), labels.end(), t.text) != labels.end()) rows.push_back(t);
+  if (rows.size() != labels.size()) return "labels found: " + std::to_string(rows.size());
+  std::sort(rows.begin(), rows.end(), [](const PlacedText& a, const PlacedText& b) { return a.at.y < b.at.y; });
+  // A label is printed with its middle on the trace's baseline; its reference point is its top.
+  const LONG half = (rows.back().at.y - rows.front().at.y) / LONG(2 * (rows.size() - 1));
+  std::map<std::string, int> held;
+  std::string out;
+  for (const PlacedPolyline& line : placed.polylines) {
+    if (line.points.size() < 20 || line.bounds.left <= labelX) continue;
+    std::vector<LONG> ys;
+    for (const POINT& p : line.points) ys.push_back(p.y);
+    std::nth_element(ys.begin(), ys.begin() + ys.size() / 2, ys.end());
+    const LONG y = ys[ys.size() / 2];
+    bool found = false;
+    for (const PlacedText& r : rows) {
+      const LONG centre = r.at.y + half / 2;
+      if (y >= centre - half && y < centre + half) ++held[r.text], found = true;
+    }
+    if (!found) out += "a trace at y " + std::to_string(y) + " outside every row; ";
+  }
+  for (const PlacedText& r : rows)
+    if (held[r.text] != 1) out += r.text + " holds " + std::to_string(held[r.text]) + " traces; ";
+  return out;
+}
 
 class ZoomInTheViewer : public ::testing::TestWithParam<int> {
  protected:
@@ -148,6 +188,18 @@ TEST_P(ZoomInTheViewer, AnAreaOnTheMonitorFillsTheTable) {
   const std::string picture = std::string("screenshots/loupeplot-viewer-") + (language ? "JP" : "EG") + ".png";
   EXPECT_TRUE(WriteWindowPicture(w, picture, false)) << picture;
 
+  // The graph in the viewer's small pane, copied as the user copies it ("Copy Image" of its
+  // menu): every band of the legend is named whole, none cut to "D...".
+  HWND graph = GetDlgItem(zoom, loupe::kIdGraph);
+  ASSERT_NE(graph, nullptr);
+  SendMessageA(graph, WM_COMMAND, 1000, 0);
+  ASSERT_TRUE(OpenClipboard(w));
+  const auto copied = static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE));
+  const EmfRecords legend = ReadEmfRecords(copied);
+  CloseClipboard();
+  for (const char* label : labels) EXPECT_TRUE(legend.HasText(label)) << label << ": " << legend.AllTexts();
+  EXPECT_EQ(legend.AllTexts().find("..."), std::string::npos) << legend.AllTexts();
+
   // The band set-up from the panel's button, confirmed; then "Report...": the component report's
   // preview, printed; again, the page wave report chosen in the preview's list, printed.
   const std::string tag = language ? "-JP.png" : "-EG.png";
@@ -183,6 +235,11 @@ TEST_P(ZoomInTheViewer, AnAreaOnTheMonitorFillsTheTable) {
     const EmfRecords r = ReadEmfFileRecords(page);
     EXPECT_NE(r.AllTexts().find("O1-A2"), std::string::npos) << r.AllTexts();
     EXPECT_GT(r.polylines, 10) << "the page's waves";
+    // The demo night's channels, SpO2 and pulse with their levels far from zero among them.
+    EXPECT_EQ(TraceRows(page, {"C3-A2", "C4-A1", "O1-A2", "O2-A1", "LOC-A2", "ROC-A1", "Chin EMG", "ECG", "Flow",
+                               "Nasal Pressure", "Thorax", "Abdomen", "SpO2", "Pulse", "Position", "Leg L", "Leg R",
+                               "Snore"}),
+              "");
     EXPECT_TRUE(WriteEmfFilePng(page, "screenshots/loupeplot-report-pagewave" + tag, 1600));
   }
   KillTimer(nullptr, timer);

@@ -158,6 +158,47 @@ void LevelByMenu(HWND d) {
   g_menuItems = 1;
 }
 
+// The band labels of the result table that do not lie inside their light blue cells with at
+// least two pixels of blue on both sides of their ink, as "row: ..." lines; empty when all do.
+std::string LabelsOutsideCells(HWND table) {
+  std::string out;
+  int tw = 0, th = 0;
+  const std::vector<uint8_t> rgb = PrintClientRGB(table, &tw, &th);
+  if (rgb.empty()) return "no picture";
+  auto px = [&](int x, int y) { return &rgb[(size_t(y) * size_t(tw) + size_t(x)) * 3]; };
+  auto blue = [&](int x, int y) { const uint8_t* p = px(x, y); return p[0] == 160 && p[1] == 200 && p[2] == 240; };
+  auto dark = [&](int x, int y) { const uint8_t* p = px(x, y); return p[0] < 100 && p[1] < 100 && p[2] < 100; };
+  for (int row = 1; row < 7; ++row) {
+    // The cell: the longest light blue run from the left on a line of the row (a line above
+    // or below the label's ink).
+    int x0 = -1, x1 = -1;
+    const int top = th * row / 7 + 2, bottom = th * (row + 1) / 7 - 2;
+    for (int y = top; y < bottom; ++y) {
+      int a = 0;
+      while (a < tw && !blue(a, y)) ++a;
+      int e = a;
+      while (e + 1 < tw && blue(e + 1, y)) ++e;
+      if (a < tw && e - a > x1 - x0) x0 = a, x1 = e;
+    }
+    if (x1 <= x0) {
+      out += std::to_string(row) + ": no light blue cell; ";
+      continue;
+    }
+    int first = tw, last = -1;
+    for (int y = top; y < bottom; ++y) {
+      bool gap = true;  // the black line between two rows
+      for (int x = x0; x <= x1; ++x) gap = gap && dark(x, y);
+      for (int x = x0; x <= x1 && !gap; ++x)
+        if (dark(x, y)) first = std::min(first, x), last = std::max(last, x);
+    }
+    if (last < first) out += std::to_string(row) + ": no label; ";
+    else if (first < x0 + 2 || last > x1 - 2)
+      out += std::to_string(row) + ": ink " + std::to_string(first) + "-" + std::to_string(last) + " in a cell " +
+             std::to_string(x0) + "-" + std::to_string(x1) + "; ";
+  }
+  return out;
+}
+
 class ZoomWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -281,6 +322,24 @@ TEST_F(ZoomWindow, AnAreaOfTheAlphaChannelFillsThePanelAndTheTable) {
   UpdateWindow(host_);
   Pump(200);
   EXPECT_TRUE(CaptureWindowTree(w, Here() + "\\screenshots\\loupeplot-window.png"));
+  // Each band label lies inside its light blue cell: the longest one, "SlowWave", too.
+  EXPECT_EQ(LabelsOutsideCells(table), "");
+  // The graph as narrow as a small screen's pane leaves it: its legend, copied through "Copy
+  // Image", still names every band whole (in a smaller font).
+  {
+    HWND graph = GetDlgItem(w, loupe::kIdGraph);
+    for (int width : {460, 360}) {
+      SCOPED_TRACE(width);
+      SetWindowPos(graph, nullptr, 0, 0, width, 160, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      SendMessageA(graph, WM_COMMAND, 1000, 0);
+      ASSERT_TRUE(OpenClipboard(host_));
+      const EmfRecords legend = ReadEmfRecords(static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE)));
+      CloseClipboard();
+      for (const char* label : {"Delta", "Theta", "Alpha", "Spindle", "Beta", "SlowWave"})
+        EXPECT_TRUE(legend.HasText(label)) << label << ": " << legend.AllTexts();
+      EXPECT_EQ(legend.AllTexts().find("..."), std::string::npos) << legend.AllTexts();
+    }
+  }
   SendMessageA(w, OPTM_CLOSERECORD, 0, 0);
   EXPECT_EQ(ItemText(panel, 2322), "---");
   EXPECT_EQ(SendDlgItemMessageA(w, loupe::kIdWave, ZWV_GETCOUNT, 2, 0), 0);
@@ -291,6 +350,25 @@ TEST_F(ZoomWindow, AnAreaOfTheAlphaChannelFillsThePanelAndTheTable) {
   char label[32] = {};
   GetPrivateProfileStringA("BAND6", "Label", "", label, sizeof label, (folder_ + "LOUPEPLOT.INI").c_str());
   EXPECT_STREQ(label, "SlowWave");
+}
+
+// A band label the user made longer than its cell and the value columns can spare ("Slow wave
+// 2-4Hz" beside the frequency and amplitude ranges of an analysed area) is drawn in a smaller
+// font, whole inside its cell.
+TEST_F(ZoomWindow, ALongBandLabelTakesASmallerFont) {
+  WritePrivateProfileStringA("BAND6", "Label", "Slow wave 2-4Hz", (folder_ + "DEFAULT\\LOUPEPLOT.INI").c_str());
+  HWND w = Start();
+  SendMessageA(w, OPTM_OPENRECORD, 121, reinterpret_cast<LPARAM>("NIGHT1.DAT"));
+  Feed(w);
+  Area(w, 1, 12 * kRate, 2 * kRate);
+  Pump();
+  HWND panel = GetDlgItem(w, loupe::kIdPanel);
+  ASSERT_EQ(ItemText(panel, 2322), "Alpha");
+  ShowWindow(host_, SW_SHOW);
+  UpdateWindow(host_);
+  Pump(200);
+  EXPECT_EQ(LabelsOutsideCells(GetDlgItem(panel, 2325)), "");
+  DestroyWindow(w);
 }
 
 TEST_F(ZoomWindow, TwoBandSetupsGiveOneRefreshAndCancelRestores) {

@@ -252,4 +252,34 @@ int32_t PageGridValue(int32_t pageTime, int32_t baseRate);
 // The channels a page-wave report draws: neither OFF (0) nor EVENT (1).
 bool PageWaveChannel(int signalType);
 
+// ---- fitting texts into the views ------------------------------------------------------------
+
+// The graph's legend: three columns of two bands each in the top margin, each a line and the
+// labels after it. The usual places are fixed shares of the plot width (lines from 60, 73 and
+// 86 % for 3 %, labels at 65, 78 and 91 %); where a column's widest label would run into the next
+// column (or past the view's right edge), the columns are packed from the right edge instead,
+// each line as long as before and each label as wide as its widest text. Where even packed they
+// would reach left of minLeft (the end of the texts in the same lines), fits is false and the
+// usual places are given (the labels cut there, never drawn over the texts): the caller then
+// takes a smaller font.
+struct LegendColumn {
+  int lineLeft, lineRight, textLeft, textRight;
+};
+struct LegendLayout {
+  LegendColumn columns[3];
+  bool fits;
+};
+LegendLayout PlaceLegend(int plotLeft, int plotWidth, int right, int minLeft, const int widest[3], int gap);
+
+// The result table's columns for a table from left, width wide: "Band" 49 pixels, "n" 25 and
+// the frequency and amplitude sharing the rest in halves. A band label wider than its cell (less
+// 2 pixels each side) widens the band column by what it lacks, taken from the two value columns
+// as far as their widest text (valueNeed, with its margins) leaves them room; labelFits is false
+// when that is not enough, and the caller takes a smaller font for the labels.
+struct ResultColumns {
+  int x1, x2, x3, half;
+  bool labelFits;
+};
+ResultColumns PlaceResultColumns(int left, int width, int labelNeed, int valueNeed);
+
 }  // namespace loupe

@@ -447,3 +447,68 @@ TEST(ZoomReport, ComponentTableRowsAndGrid) {
 
 }  // namespace
 }  // namespace loupe
+
+namespace loupe {
+namespace {
+
+// The legend of the graph in the viewer's small pane and in a wide window: the usual places
+// where every label fits, packed from the right where one would run into the next column, and
+// a smaller font asked for where even packed the legend would reach the mean texts.
+TEST(ZoomFit, TheLegendKeepsEveryLabelWhole) {
+  const struct {
+    int plotLeft, plotWidth, right, minLeft, widest[3];
+    bool usual, fits;
+  } cases[] = {
+      {35, 600, 690, 300, {35, 45, 56}, true, true},     // a wide graph: 8 % of 600 holds "Alpha"
+      {35, 344, 398, 200, {35, 49, 56}, false, true},    // the viewer's pane: packed, right of the texts
+      {35, 344, 398, 205, {35, 49, 56}, true, false},    // the mean texts reach further: smaller font
+      {35, 344, 398, 150, {20, 24, 30}, true, true},     // a small font fits the usual places
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.plotWidth * 1000 + c.minLeft);
+    const LegendLayout l = PlaceLegend(c.plotLeft, c.plotWidth, c.right, c.minLeft, c.widest, 4);
+    EXPECT_EQ(l.fits, c.fits);
+    EXPECT_EQ(l.columns[0].lineLeft == c.plotLeft + c.plotWidth * 60 / 100, c.usual);
+    for (int k = 0; k < 3; ++k) {
+      const LegendColumn& col = l.columns[k];
+      EXPECT_LT(col.lineLeft, col.lineRight);
+      EXPECT_LT(col.lineRight, col.textLeft);
+      if (l.fits) {
+        EXPECT_GE(col.textRight - col.textLeft, c.widest[k]) << "the widest label of column " << k << " is whole";
+      }
+      if (k < 2) {
+        EXPECT_LT(col.textRight, l.columns[k + 1].lineLeft) << "a label runs into the next line";
+      }
+    }
+    EXPECT_LE(l.columns[2].textRight, c.right);
+    EXPECT_GE(l.columns[0].lineLeft, std::min(c.minLeft, c.plotLeft + c.plotWidth * 60 / 100))
+        << "the legend is drawn over the texts before it";
+  }
+}
+
+// The result table's band column widens for "SlowWave" where the value columns can spare it;
+// where they cannot, the labels need a smaller font.
+TEST(ZoomFit, TheBandColumnWidensWhereTheValuesLeaveRoom) {
+  const struct {
+    int width, labelNeed, valueNeed, x2, half;
+    bool fits;
+  } cases[] = {
+      {230, 40, 70, 50, 77, true},   // "Spindle" fits the usual 49 pixels
+      {230, 56, 70, 58, 73, true},   // "SlowWave" takes 8 pixels from the values' 7 + 7 spare
+      {230, 70, 70, 64, 70, false},  // a longer label: 14 pixels are all they can give
+      {180, 56, 60, 50, 52, false},  // values already tight: nothing to give
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.labelNeed * 1000 + c.width);
+    const ResultColumns r = PlaceResultColumns(0, c.width, c.labelNeed, c.valueNeed);
+    EXPECT_EQ(r.x1, 1);
+    EXPECT_EQ(r.x2, c.x2);
+    EXPECT_EQ(r.x3, c.x2 + 25);
+    EXPECT_EQ(r.half, c.half);
+    EXPECT_EQ(r.labelFits, c.fits);
+    EXPECT_LE(r.x3 + 2 * r.half, c.width) << "the table keeps its width";
+  }
+}
+
+}  // namespace
+}  // namespace loupe

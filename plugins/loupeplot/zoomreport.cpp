@@ -205,6 +205,11 @@ void PageWaveBlock(const Page& p, const ZoomPlayInfo& r, const char* sec) {
                      c.calEU ? static_cast<int32_t>(double(c.calVU) * 5 * c.sensitivity / (double(c.calEU) * 1000)) : 0);
     const int32_t count = std::min(slot, c.rate * r.pageTime);
     PAGEINKERSetItem(page, PINK_CH_SAMPLES, n, count);
+    // Each trace about its page's mean, as the viewer draws its auto-baselined channels: a
+    // channel that sits far from zero (SpO2 at 96 %, the pulse at 60 bpm) would otherwise be
+    // drawn rows above its own label, over another channel's trace. The plug-in is not told
+    // the viewer's baseline modes; about the mean, the filtered EEG stays where it was.
+    PAGEINKERSetItem(page, PINK_CH_VIEWVALUE, n, 1);
     if (samples && c.page) std::memcpy(samples + size_t(n) * slot, c.page, size_t(std::min(count, c.samples)) * 2);
   }
   if (samples) GlobalUnlock(block);

@@ -174,4 +174,47 @@ int32_t PageGridValue(int32_t pageTime, int32_t baseRate) { return pageTime <= 3
 
 bool PageWaveChannel(int signalType) { return signalType != 0 && signalType != 1; }
 
+LegendLayout PlaceLegend(int plotLeft, int plotWidth, int right, int minLeft, const int widest[3], int gap) {
+  LegendLayout usual{};
+  bool whole = true;
+  for (int c = 0; c < 3; ++c) {
+    LegendColumn& k = usual.columns[c];
+    k.lineLeft = plotLeft + plotWidth * (60 + 13 * c) / 100;
+    k.lineRight = plotLeft + plotWidth * (63 + 13 * c) / 100;
+    k.textLeft = plotLeft + plotWidth * (65 + 13 * c) / 100;
+    k.textRight = c < 2 ? plotLeft + plotWidth * (73 + 13 * c) / 100 - 2 : right;
+    whole = whole && k.textLeft + std::max(0, widest[c]) <= k.textRight;
+  }
+  usual.fits = whole && usual.columns[0].lineLeft >= minLeft;
+  if (whole) return usual;
+  // Packed from the right: label, the gap, the line, the gap before the next column's line.
+  LegendLayout packed{};
+  const int line = std::max(1, plotWidth * 3 / 100);
+  int end = right;
+  for (int c = 2; c >= 0; --c) {
+    LegendColumn& k = packed.columns[c];
+    k.textRight = end;
+    k.textLeft = end - std::max(0, widest[c]);
+    k.lineRight = k.textLeft - gap;
+    k.lineLeft = k.lineRight - line;
+    end = k.lineLeft - 2 * gap;
+  }
+  packed.fits = packed.columns[0].lineLeft >= minLeft;
+  // Not even packed: the usual places, where the labels are cut rather than drawn over the texts.
+  return packed.fits ? packed : usual;
+}
+
+ResultColumns PlaceResultColumns(int left, int width, int labelNeed, int valueNeed) {
+  ResultColumns r{left + 1, left + 1 + 49, left + 1 + 49 + 25, (width - 75) / 2, true};
+  const int lack = labelNeed - (49 - 1);
+  if (lack <= 0) return r;
+  const int spare = std::max(0, r.half - valueNeed);
+  const int take = std::min(lack, 2 * spare);
+  r.x2 += take;
+  r.x3 += take;
+  r.half = (width - 75 - take) / 2;
+  r.labelFits = take == lack;
+  return r;
+}
+
 }  // namespace loupe
