@@ -145,6 +145,65 @@ TEST(Mbcs932, PathsAndComparisonsStepOverDoubleByteCharacters) {
   EXPECT_EQ(plat::CopyText932(out, 0, "ab"), 0u);
 }
 
+TEST(LineBreaks932, AtBlanksAndBetweenJapaneseCharactersButNotAroundPunctuation) {
+  struct Case {
+    const char* text;
+    std::vector<std::pair<size_t, size_t>> breaks;
+  };
+  const Case cases[] = {
+      {"Sleep period (min)", {{5, 6}, {12, 13}}},
+      {"a  b", {{1, 3}}},                     // a run of blanks is one break
+      {" lead", {}},                          // nothing may stand alone
+      {"trail ", {}},
+      {"Awakenings", {}},                     // a word is never split
+      {"睡眠（分）", {{2, 2}, {4, 4}}},       // not after "（", not before "）"
+      {"0-150分", {}},                        // a figure keeps its unit
+      {"覚醒ー", {{2, 2}}},                   // the long vowel mark never starts a line
+      {"\x83\x5C \x83\x5C", {{2, 3}}},        // a trail byte 0x5C is not a character of its own
+      {"呼吸、指数", {{2, 2}, {6, 6}, {8, 8}}},  // after a closing mark, never before it
+      {"\x82", {}},                            // a lead byte without its trail
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::vector<plat::TextBreak> got = plat::LineBreaks932(c.text);
+    ASSERT_EQ(got.size(), c.breaks.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].firstEnd, c.breaks[i].first);
+      EXPECT_EQ(got[i].secondStart, c.breaks[i].second);
+    }
+  }
+}
+
+// The most even of the breaks whose two lines fit; none when no break fits. Widths: 10 units a
+// byte.
+TEST(EvenTwoLines, TheMostEvenBreakThatFits) {
+  const plat::LineWidth width = [](const std::string& l) { return int32_t(l.size()) * 10; };
+  struct Case {
+    const char* text;
+    int32_t room;
+    bool found;
+    const char *first, *second;
+  };
+  const Case cases[] = {
+      {"Sleep period (min)", 120, true, "Sleep", "period (min)"},  // the first of equals
+      {"Sleep period (min)", 110, false, "", ""},
+      {"Wake after sustained sleep (min)", 200, true, "Wake after sustained", "sleep (min)"},
+      {"Wake after sustained sleep (min)", 260, true, "Wake after sustained", "sleep (min)"},  // the most even
+      {"平均持続時間", 60, true, "平均持", "続時間"},
+      {"平均持続時間", 50, false, "", ""},
+      {"Obstructive", 1000, false, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string first, second;
+    EXPECT_EQ(plat::EvenTwoLines(c.text, c.room, width, &first, &second), c.found);
+    if (c.found) {
+      EXPECT_EQ(first, c.first);
+      EXPECT_EQ(second, c.second);
+    }
+  }
+}
+
 TEST(Bytes, BothOrdersAndShortBuffers) {
   uint8_t buf[10];
   for (auto order : {plat::ByteOrder::Little, plat::ByteOrder::Big}) {

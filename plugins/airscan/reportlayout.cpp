@@ -438,30 +438,6 @@ int32_t LeftCellRight(const std::vector<ReportTableCell>& cells, size_t at, cons
   return tableRight;
 }
 
-namespace {
-
-// Where a text may break onto a second line: before a space, or between two characters of which
-// one is double-byte (a word of single-byte letters stays whole), never before closing marks.
-bool MayBreakBefore(const std::string& t, size_t at, size_t previous) {
-  const uint8_t c = uint8_t(t[at]);
-  if (c == ' ') return true;
-  if (std::strchr(")]}.,:;%!?-", char(c))) return false;
-  // the closing marks of code page 932 (lead byte 0x81): 、。，．・：；？！ー）］｝」』
-  static const uint8_t kClosing[] = {0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x5B, 0x6A, 0x6E, 0x70, 0x76, 0x78};
-  if (c == 0x81 && at + 1 < t.size() &&
-      std::find(std::begin(kClosing), std::end(kClosing), uint8_t(t[at + 1])) != std::end(kClosing))
-    return false;
-  return plat::IsLeadByte932(c) || plat::IsLeadByte932(uint8_t(t[previous]));
-}
-
-std::string Trimmed(const std::string& t) {
-  const size_t first = t.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  return t.substr(first, t.find_last_not_of(' ') - first + 1);
-}
-
-}  // namespace
-
 CellFit FitTextCell(const std::string& text, int32_t room, int32_t bandHeight, int32_t lineHeight,
                     const ReportScaledWidth& width) {
   CellFit fit{{text}, 100};
@@ -469,27 +445,9 @@ CellFit FitTextCell(const std::string& text, int32_t room, int32_t bandHeight, i
   const int32_t whole = width(text, 100);
   if (whole <= room) return fit;
   if (lineHeight > 0 && bandHeight >= 2 * lineHeight) {
-    // The break whose longer line is the shortest, a space first.
-    int32_t best = -1;
     std::string first, second;
-    for (int pass = 0; pass < 2 && best < 0; ++pass) {
-      size_t previous = 0;
-      for (size_t i = 0; i < text.size();) {
-        const size_t step = plat::IsLeadByte932(uint8_t(text[i])) && i + 1 < text.size() ? 2 : 1;
-        if (i > 0 && (pass == 1 || text[i] == ' ') && MayBreakBefore(text, i, previous)) {
-          std::string a = Trimmed(text.substr(0, i)), b = Trimmed(text.substr(i));
-          if (!a.empty() && !b.empty()) {
-            const int32_t wa = width(a, 100), wb = width(b, 100);
-            const int32_t longer = std::max(wa, wb);
-            if (wa <= room && wb <= room && (best < 0 || longer < best)) best = longer, first = a, second = b;
-          }
-        }
-        previous = i;
-        i += step;
-      }
-    }
-    if (best >= 0) {
-      fit.lines = {first, second};
+    if (plat::EvenTwoLines(text, room, [&](const std::string& l) { return width(l, 100); }, &first, &second)) {
+      fit.lines = {std::move(first), std::move(second)};
       return fit;
     }
   }

@@ -203,8 +203,7 @@ using ReportScaledWidth = std::function<int32_t(const std::string& text, int32_t
 
 // How a text cell (a heading or a row title, never a figure) too wide for its room is drawn
 // whole: broken onto two lines where the row's band holds two text lines of lineHeight and both
-// halves fit (at a space when there is one that fits, else between two characters, never inside
-// a double-byte one), else on one line in the largest smaller font that fits, down to
+// halves fit (the most even of the breaks plat::LineBreaks932 allows), else on one line in the largest smaller font that fits, down to
 // kSmallestCellPercent of the table's font (below that, the smallest, clipped as ever). A text
 // that fits its room stays one line in the table's font.
 constexpr int32_t kSmallestCellPercent = 50;

@@ -311,8 +311,11 @@ TEST(RespReportTables, RightAlignedFiguresKeepOneRightEdgeDownTheirColumn) {
     // Without a position after it, the last column has no right edge: its figures stay as written.
     std::vector<ReportTableCell> open = TokenizeReportTable(text.data(), text.size());
     FitRightAlignedColumns(open, {0, 300, 300 + c.columnWidth, 300 + 2 * c.columnWidth}, tenEach);
-    for (const ReportTableCell& cell : open)
-      if (cell.column == 3) EXPECT_EQ(cell.text, cell.raw.substr(1)) << c.columnWidth;
+    for (const ReportTableCell& cell : open) {
+      if (cell.column == 3) {
+        EXPECT_EQ(cell.text, cell.raw.substr(1)) << c.columnWidth;
+      }
+    }
   }
   // A range wider than its column even unpadded does not strip the padding of the figures it
   // shares the column with; the column's common cut still reaches it.
@@ -367,12 +370,13 @@ TEST(RespReportTables, HeadingsTooWideForTheirCellAreDrawnWhole) {
     const CellFit fit = FitTextCell(c.text, c.room, c.band, 20, scaled);
     EXPECT_EQ(fit.lines, c.lines) << c.text << " in " << c.room;
     EXPECT_EQ(fit.percent, c.percent) << c.text << " in " << c.room;
-    if (fit.lines.size() == 1 && c.room > 0 && fit.percent > kSmallestCellPercent)
+    if (fit.lines.size() == 1 && c.room > 0 && fit.percent > kSmallestCellPercent) {
       EXPECT_LE(scaled(fit.lines[0], fit.percent), c.room) << c.text;
+    }
   }
   // Texts a damaged table may hold: a lead byte without its trail, spaces alone. Each stays one
   // whole text, never split inside a character.
-  for (const std::string t : {std::string("\x82\xA0\x82\xA0\x82"), std::string("      "), std::string("\x82")}) {
+  for (const std::string& t : {std::string("\x82\xA0\x82\xA0\x82"), std::string("      "), std::string("\x82")}) {
     const CellFit fit = FitTextCell(t, 10, 40, 20, scaled);
     std::string joined;
     for (const std::string& line : fit.lines) joined += line;
@@ -420,8 +424,11 @@ TEST(RespReportTables, HeadingsTooWideForTheirCellAreDrawnWhole) {
   columns.back() -= 12;
   ReportSteps narrow;
   PlanReportTable(area, columns, text.data(), text.size(), 3, 4, true, 0, narrow, width, 0, scaled, 20);
-  for (const ReportStep& st : narrow)
-    if (st.kind == ReportStep::kCell) EXPECT_EQ(st.percent, st.text == "平均持続時間" ? 73 : 100) << st.text;
+  for (const ReportStep& st : narrow) {
+    if (st.kind == ReportStep::kCell) {
+      EXPECT_EQ(st.percent, st.text == "平均持続時間" ? 73 : 100) << st.text;
+    }
+  }
   // Rows two lines high: each long heading is two steps, one line under the other.
   ReportSteps tall;
   PlanReportTable({0, 0, columns.back(), 150}, columns, text.data(), text.size(), 3, 4, true, 0, tall, width, 0,

@@ -33,20 +33,11 @@ struct FittedCellText {
 // The smallest scale a text is shrunk to; below it the text is drawn at this scale anyway.
 constexpr int32_t kSmallestTextPercent = 50;
 
-// The places where a text may be broken into two lines: (end of the first line, start of the
-// second). A blank is a break and belongs to neither line; between two characters of which one
-// is double-byte a break needs no blank, except before closing punctuation and after opening
-// punctuation. A double-byte character is never split.
-struct TextBreak {
-  size_t firstEnd, secondStart;
-};
-std::vector<TextBreak> CellTextBreaks(const std::string& text);
-
 // The text laid into `cell`. A text fits a line when its width leaves half a blank free on
 // either side. In order of preference: one line at full size; two lines at full size; then
 // for each smaller scale (in steps of 5 percent) one line, two lines. Two lines need twice the
-// line height within the cell; of the breaks that fit, the one whose longer line is shortest
-// wins. Each line is centred on its own, the lines together in the cell's height.
+// line height within the cell and break where plat::LineBreaks932 allows, the most even break
+// that fits winning. Each line is centred on its own, the lines together in the cell's height.
 FittedCellText FitCellText(const std::string& text, const PageRect& cell, const TextMeasure& measure);
 
 }  // namespace stagewise

@@ -27,33 +27,6 @@ TextExtent Measure(const std::string& text, int32_t percent) {
   return TextExtent{w * percent / 100, 20 * percent / 100};
 }
 
-TEST(CellTextBreaks, AtBlanksAndBetweenJapaneseCharactersButNotAroundPunctuation) {
-  struct Case {
-    const char* text;
-    std::vector<std::pair<size_t, size_t>> breaks;
-  };
-  const Case cases[] = {
-      {"Sleep period (min)", {{5, 6}, {12, 13}}},
-      {"a  b", {{1, 3}}},                     // a run of blanks is one break
-      {" lead", {}},                          // nothing may stand alone
-      {"trail ", {}},
-      {"Awakenings", {}},                     // a word is never split
-      {"睡眠（分）", {{2, 2}, {4, 4}}},       // not after "（", not before "）"
-      {"0-150分", {}},                        // a figure keeps its unit
-      {"覚醒ー", {{2, 2}}},                   // the long vowel mark never starts a line
-      {"\x83\x5C \x83\x5C", {{2, 3}}},        // a trail byte 0x5C is not a character of its own
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    const std::vector<TextBreak> got = CellTextBreaks(c.text);
-    ASSERT_EQ(got.size(), c.breaks.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-      EXPECT_EQ(got[i].firstEnd, c.breaks[i].first);
-      EXPECT_EQ(got[i].secondStart, c.breaks[i].second);
-    }
-  }
-}
-
 TEST(FitCellText, FitsStayLargeTooWideBreakWhenTallEnoughElseShrink) {
   struct Line {
     int32_t x, y;

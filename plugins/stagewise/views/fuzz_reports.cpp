@@ -9,6 +9,7 @@
 #include <string>
 
 #include "plugins/stagewise/engine/nullhypno.h"
+#include "platform/mbcs.h"
 #include "plugins/stagewise/views/cellfit.h"
 #include "plugins/stagewise/views/reportitems.h"
 #include "plugins/stagewise/views/reporttext.h"
@@ -86,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The layout's texts as labels laid into cells of any size: every break lies within the text
   // and every line drawn is a piece of it.
   const std::string label(reinterpret_cast<const char*>(rest), restSize < 200 ? restSize : 200);
-  for (const TextBreak& br : CellTextBreaks(label))
+  for (const plat::TextBreak& br : plat::LineBreaks932(label))
     if (br.firstEnd == 0 || br.firstEnd > br.secondStart || br.secondStart >= label.size()) __builtin_trap();
   const PageRect cell{0, 0, (d & 0x3FF) - 8, ((d >> 10) & 0xFF) - 8};
   const FittedCellText fit = FitCellText(label, cell, [](const std::string& t, int32_t percent) {
