@@ -673,7 +673,10 @@ TEST_F(InfoGraphs, PicturesOfTheFiveGraphsOnFourEpochs) {
   }
 }
 
+// The pictures show the demo night, the night of the report pages beside them.
 TEST_F(TrendWindow, PictureOfTheWholeNight) {
+  const std::vector<int16_t> demo = DemoNightStages();
+  if (!demo.empty()) Night(*info_, hyp_, demo);
   for (int language : {1, 0}) {
     info_->language = int16_t(language);
     Kinds({TREND_HYPNOGRAM, TREND_BIOSIGNAL, TREND_ALPHA, TREND_DELTA, TREND_EMG, TREND_REMS, TREND_KCOMPLEX});
@@ -708,6 +711,8 @@ TEST_F(TrendWindow, PictureOfTheTrendSummaryPage) {
   std::stringstream all;
   all << in.rdbuf();
   ASSERT_GT(all.str().size(), 1000u) << "the factory layout is installed";
+  const std::vector<int16_t> demo = DemoNightStages();
+  if (!demo.empty()) Night(*info_, hyp_, demo);
   const int32_t start[3] = {2026, 12, 15};
   for (int i = 0; i < 3; ++i) NSLEEPCHARTSetInfo(hyp_, HYPINFO_STARTTIME, i, start[i]);
   NSLEEPCHARTCalculateSleepReport(hyp_, 0);
