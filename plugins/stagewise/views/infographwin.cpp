@@ -132,6 +132,11 @@ void PageData(const Canvas& c) {
   const INFOGRAPHSTATE& s = c.s;
   const std::vector<int32_t> colour = PageInfoColourIndex(s);
   const int h = c.cw / 3;
+  // Whether a point's mark (half-size r about x, y) lands on a shown fit text.
+  const auto meets = [&](const InfoTextBox& t, int x, int y, int r) {
+    return t.shown && x + r >= t.x && x - r < t.x + t.w && y + r >= t.y && y - r < t.y + c.ch;
+  };
+  bool covered[2] = {false, false};
   for (int comp = 0; comp < 16; ++comp) {
     if (colour[size_t(comp)] < 0) continue;
     const AUTOSTAGEEVENTLIST& ev = c.info->pageEvents.List[comp];
@@ -142,7 +147,19 @@ void PageData(const Canvas& c) {
       if (y <= c.p.T) y = c.p.T;
       c.square(x, y, h, col);
       if (ev.Events[i].Artifact) c.cross(x, y, 2 * h, col);
+      for (int k = 0; k < 2; ++k) covered[k] = covered[k] || meets(c.lay.fit[k], x, y, ev.Events[i].Artifact ? 2 * h : h);
     }
+  }
+  // Waves above the top of the scale stand on the plot's top edge, under the two fit values:
+  // a value that points landed on is written again over them, on the plot's background.
+  for (int k = 0; k < 2; ++k) {
+    if (!covered[k]) continue;
+    const InfoTextBox& t = c.lay.fit[k];
+    const size_t lead = t.text.find_first_not_of(' ');  // the A line's leading spaces stay clear
+    const int skip = lead == std::string::npos ? 0 : int(t.w * int(lead) / std::max<int>(1, int(t.text.size())));
+    Fill(c.dc, t.x + skip, t.y, t.x + t.w, std::min<int>(t.y + c.ch, c.p.B), s.Colour[0]);
+    SetTextColor(c.dc, s.Colour[1]);
+    c.text(t);
   }
 }
 

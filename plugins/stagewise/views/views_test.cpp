@@ -131,6 +131,48 @@ TEST_F(InfoGraphs, TheFftMarkAndThePageInfoColours) {
   EXPECT_EQ(Pixel(px, page, at(13, 30).first, at(13, 30).second), 0xFF0000u);
 }
 
+// Waves that land on the two fit values (here one on each line, and a run over the top of
+// the scale that stands on its top edge) leave the values readable: no pixel of the
+// wave colour inside the texts, and the texts still drawn there.
+TEST_F(InfoGraphs, TheFitValuesStayReadableOverThePoints) {
+  for (const SIZE size : {SIZE{300, 236}, SIZE{330, 90}}) {
+    HWND page = MakeGraph(kPageGraphClass, 1001, size.cx, size.cy);
+    ClearEpoch(*info_);
+    info_->epoch.SpectrumTriple[0] = 1.118f, info_->epoch.SpectrumTriple[1] = 125.356f;
+    RECT rc;
+    GetClientRect(page, &rc);
+    const InfoRect g = InfoGraphRect(rc.right, rc.bottom, uint32_t(GetWindowLongA(page, GWL_STYLE)));
+    const Plot q = PlotOf(page);
+    HDC dc = GetDC(page);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(page, WM_GETFONT, 0, 0)));
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(page, dc);
+    const int x0 = (q.L + q.R) / 2 + g.left, ch = tm.tmHeight, cw = tm.tmAveCharWidth;
+    const auto hz = [&](int x) { return float(x - q.L) * 20.0f / float(q.W); };
+    const auto uv = [&](int y) { return float(q.B - y) * 100.0f / float(q.H); };
+    // Line 0 from its start, line 1 after its nine leading spaces.
+    const RECT line[2] = {{x0, q.T + 1, x0 + 16 * cw, q.T + 1 + ch}, {x0 + 10 * cw, q.T + 1 + ch, x0 + 18 * cw, q.T + 1 + 2 * ch}};
+    for (const RECT& r : line) AddEvent(*info_, COMP_DELTA, hz((r.left + r.right) / 2), uv((r.top + r.bottom) / 2));
+    for (int i = 0; i < 6; ++i) AddEvent(*info_, COMP_DELTA, hz(x0 + (2 + 2 * i) * cw), 160.0f);
+    SendMessageA(page, SGM_UPDATE, 0, 0);
+    const std::vector<uint32_t> px = Print(page);
+    for (int k = 0; k < 2; ++k) {
+      if (line[k].bottom > q.B) continue;  // not room for the line: not drawn
+      int wave = 0, inked = 0;  // the wave's red, and the dark of the text
+      for (int y = line[k].top; y < line[k].bottom; ++y)
+        for (int x = line[k].left; x < line[k].right; ++x) {
+          const uint32_t p = Pixel(px, page, x, y);
+          wave += p == 0xFF0000u;
+          inked += (p & 0xFFu) + (p >> 8 & 0xFFu) + (p >> 16 & 0xFFu) < 384u;
+        }
+      EXPECT_EQ(wave, 0) << "line " << k << " at " << size.cx << "x" << size.cy;
+      EXPECT_GT(inked, 10) << "line " << k << " at " << size.cx << "x" << size.cy;
+    }
+  }
+}
+
 // ---- the trend window ------------------------------------------------------------------------
 
 // The owner of the trend window: it counts the notifications it hears.
