@@ -695,6 +695,7 @@ TEST_F(InfoGraphs, PicturesOfTheFiveGraphsOnFourEpochs) {
   struct Shot { DemoEpoch kind; const char* name; };
   RECT area{0, 0, 900, 480};
   SetWindowPos(parent_, nullptr, 0, 0, area.right + 16, area.bottom + 40, SWP_NOZORDER | SWP_NOMOVE);
+  SetWindowTextA(parent_, "STAGEWISE");  // the graphs' window stands in for the plug-in's
   const struct { const char* cls; int id; int x, y, cx, cy; } place[5] = {
       {kPageGraphClass, 1001, 2, 2, 300, 236},  {kRemsGraphClass, 1002, 302, 2, 300, 236},
       {kEmgGraphClass, 1003, 602, 2, 296, 236}, {kFftGraphClass, 1004, 2, 240, 300, 236},
