@@ -128,6 +128,17 @@ void DrawPicture(HWND w, HDC dc, const AUTOSTAGEINFO& info, const MeasResults& m
     SetTextColor(dc, RGB(255, 0, 0));
     TEXTMETRICA tm{};
     GetTextMetricsA(dc, &tm);
+    // The labels of one edge: texts, the peaks they belong to, their widths.
+    struct Row {
+      std::vector<std::string> text;
+      std::vector<int32_t> centre, width;
+    } freq, amp;
+    const auto add = [&](Row& row, const std::string& t, int centre) {
+      SIZE z{};
+      const int width = GetTextExtentPoint32A(dc, t.c_str(), int(t.size()), &z) && z.cx > 0 ? int(z.cx)
+                                                                                           : int(t.size()) * tm.tmAveCharWidth;
+      row.text.push_back(t), row.centre.push_back(centre), row.width.push_back(width);
+    };
     for (const MEASWAVE& v : m.waves) {
       if (!v.Status || !v.Judgement || v.Excluded) continue;
       SelectObject(dc, red);
@@ -140,16 +151,19 @@ void DrawPicture(HWND w, HDC dc, const AUTOSTAGEINFO& info, const MeasResults& m
       SelectObject(dc, v.Judgement == 1 ? mid : red);
       Line(dc, X(v.PeakPos), Y(v.PeakValue), X(v.PeakPos), Y(v.Baseline));
       const double d = m.rate > 0 ? (double(v.NextPos) - v.PrevPos) / m.rate : 0;
-      // Centred on the peak, but kept inside the window at its edges.
-      const auto centred = [&](const std::string& t, int y) {
-        const int width = int(t.size()) * tm.tmAveCharWidth;
-        const int lo = int(r.left), hi = std::max(int(r.right) - width, lo);
-        Text(dc, std::clamp(int(X(v.PeakPos) - width / 2), lo, hi), y, t);
-      };
-      if (d > 0) centred(F("%2.2fHz", 1.0 / d), r.bottom - tm.tmHeight);
+      if (d > 0) add(freq, F("%2.2fHz", 1.0 / d), X(v.PeakPos));
       const double a = SlowWaveAmplitude(v, s.JudgeType, m.calEU, m.calVU);
-      if (a > 0) centred(F("%3.1f", a), r.top + 1);
+      if (a > 0) add(amp, F("%3.1f", a), X(v.PeakPos));
     }
+    // Centred on the peaks, kept inside the window at its edges; a label that would run into
+    // its neighbour's takes the next line in from the edge, or is left out.
+    const auto put = [&](const Row& row, int edge, int step) {
+      const std::vector<MeasLabelPlace> at = PlaceMeasLabels(row.centre, row.width, r.left, r.right, tm.tmAveCharWidth / 2);
+      for (size_t i = 0; i < at.size(); ++i)
+        if (at[i].line >= 0) Text(dc, at[i].x, edge + at[i].line * step, row.text[i]);
+    };
+    put(freq, r.bottom - tm.tmHeight, -tm.tmHeight);
+    put(amp, r.top + 1, tm.tmHeight);
     SelectObject(dc, oldFont);
   }
   if (m.n > 0) {

@@ -196,4 +196,24 @@ std::string SlowWaveText(const std::vector<MEASWAVE>& waves, const MeasWndSettin
   return t;
 }
 
+std::vector<MeasLabelPlace> PlaceMeasLabels(const std::vector<int32_t>& centre, const std::vector<int32_t>& width,
+                                            int32_t lo, int32_t hi, int32_t gap) {
+  std::vector<MeasLabelPlace> out;
+  const size_t n = std::min(centre.size(), width.size());
+  out.reserve(n);
+  bool used[2] = {false, false};
+  int64_t end[2] = {0, 0};  // the right edge of the last label on each line
+  for (size_t i = 0; i < n; ++i) {
+    const int32_t w = std::max<int32_t>(width[i], 0);
+    const int64_t top = std::max<int64_t>(int64_t(hi) - w, lo);
+    const int64_t x = std::clamp<int64_t>(int64_t(centre[i]) - w / 2, lo, top);
+    MeasLabelPlace p{static_cast<int32_t>(x), -1};
+    for (int line = 0; line < 2 && p.line < 0; ++line)
+      if (!used[line] || x >= end[line] + gap) p.line = line;
+    if (p.line >= 0) used[p.line] = true, end[p.line] = x + w;
+    out.push_back(p);
+  }
+  return out;
+}
+
 }  // namespace stagewise

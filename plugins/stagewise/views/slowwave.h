@@ -60,6 +60,18 @@ bool MeasMagnification(int32_t id, int32_t* num, int32_t* den);
 // The command of the pair, 0 when it is not in the list.
 int32_t MeasMagnificationId(int32_t num, int32_t den);
 
+// Where the labels of neighbouring waves go along one edge of the window: label i, of the
+// given width, is centred on centre[i] and kept within lo .. hi; a label that would meet the
+// one before it on the edge line (with gap pixels between) drops to the second line, and one
+// that would meet the one before it there too is left out (line -1). Labels are taken in the
+// order given (the waves' order, left to right).
+struct MeasLabelPlace {
+  int32_t x;     // left edge
+  int32_t line;  // 0 the edge line, 1 the line next to it, -1 not shown
+};
+std::vector<MeasLabelPlace> PlaceMeasLabels(const std::vector<int32_t>& centre, const std::vector<int32_t>& width,
+                                            int32_t lo, int32_t hi, int32_t gap);
+
 // The wave table as TAB text with CR LF lines (command 2001).
 std::string SlowWaveText(const std::vector<MEASWAVE>& waves, const MeasWndSettings& m, int32_t rate, int32_t calEU,
                          int32_t calVU, float percent);

@@ -144,3 +144,44 @@ TEST(SlowWaveMenu, MagnificationPairs) {
 
 }  // namespace
 }  // namespace stagewise
+
+namespace stagewise {
+namespace {
+
+// The labels along an edge of the measure window: apart they stay on the edge line; one that
+// would meet its neighbour takes the second line; one that meets on both lines is left out;
+// none runs past the window's edges, and no two on one line meet.
+TEST(MeasLabels, NeighboursStaggerOrAreLeftOut) {
+  struct Case {
+    std::vector<int32_t> centre, width;
+    std::vector<MeasLabelPlace> want;
+  };
+  const Case cases[] = {
+      {{100, 200, 300}, {40, 40, 40}, {{80, 0}, {180, 0}, {280, 0}}},                         // apart
+      {{100, 140, 180, 220}, {48, 48, 48, 48}, {{76, 0}, {116, 1}, {156, 0}, {196, 1}}},      // "158.0107.0"
+      {{100, 110, 120}, {48, 48, 48}, {{76, 0}, {86, 1}, {96, -1}}},                          // three in a heap
+      {{5, 995}, {48, 48}, {{0, 0}, {952, 0}}},                                               // kept inside
+      {{100, 104, 300}, {40, 40, 40}, {{80, 0}, {84, 1}, {280, 0}}},                          // back to the edge
+  };
+  for (const Case& c : cases) {
+    const std::vector<MeasLabelPlace> got = PlaceMeasLabels(c.centre, c.width, 0, 1000, 4);
+    ASSERT_EQ(got.size(), c.want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].x, c.want[i].x) << i;
+      EXPECT_EQ(got[i].line, c.want[i].line) << i;
+      EXPECT_GE(got[i].x, 0);
+      EXPECT_LE(got[i].x + c.width[i], 1000);
+    }
+    for (size_t i = 0; i < got.size(); ++i)
+      for (size_t j = i + 1; j < got.size(); ++j)
+        if (got[i].line >= 0 && got[i].line == got[j].line) {
+          EXPECT_TRUE(got[i].x + c.width[i] + 4 <= got[j].x || got[j].x + c.width[j] + 4 <= got[i].x) << i << " " << j;
+        }
+  }
+  EXPECT_TRUE(PlaceMeasLabels({}, {}, 0, 100, 4).empty());
+  // A label wider than the window starts at its left edge.
+  EXPECT_EQ(PlaceMeasLabels({50}, {300}, 0, 100, 4)[0].x, 0);
+}
+
+}  // namespace
+}  // namespace stagewise
