@@ -359,6 +359,14 @@ std::vector<ScoreBox> ScoreBoxes(const AUTOSTAGEINFO& info) {
   return b;
 }
 
+int32_t ScoreNameHeight(int32_t fontHeight, int32_t textWidth, int32_t boxWidth, int32_t boxHeight) {
+  int64_t h = fontHeight;
+  const int64_t room = int64_t(boxWidth) - 2;
+  if (textWidth > 0 && textWidth > room) h = std::min<int64_t>(h, int64_t(fontHeight) * std::max<int64_t>(room, 0) / textWidth);
+  h = std::min<int64_t>(h, int64_t(boxHeight) - 2);
+  return static_cast<int32_t>(std::max<int64_t>(h, 6));
+}
+
 std::string ScoreText(int32_t score) {
   if (score < 1) return "--";
   return Real("%2.1f", score * 0.01);

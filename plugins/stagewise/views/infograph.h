@@ -170,6 +170,10 @@ struct ScoreBox {
   std::vector<ScoreRow> rows;
 };
 std::vector<ScoreBox> ScoreBoxes(const AUTOSTAGEINFO& info);
+// The height of the font a box's name is drawn in: the window font's height while the name
+// fits the box (a pixel clear at each side, room below the text's 2-pixel drop), else the
+// largest that fits its height and its width, at least 6 pixels.
+int32_t ScoreNameHeight(int32_t fontHeight, int32_t textWidth, int32_t boxWidth, int32_t boxHeight);
 // A stage score as printed: "%2.1f" of score x 0.01 from 1 on, else "--".
 std::string ScoreText(int32_t score);
 

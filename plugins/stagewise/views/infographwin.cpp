@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "platform/textfmt.h"
@@ -326,7 +327,9 @@ void ScoreData(const Canvas& c) {
   HFONT small = nullptr;
   HGDIOBJ oldFont = nullptr;
   LOGFONTA lf{};
-  if (row < c.ch && GetObjectA(GetCurrentObject(c.dc, OBJ_FONT), sizeof lf, &lf)) {
+  const bool haveFont = GetObjectA(GetCurrentObject(c.dc, OBJ_FONT), sizeof lf, &lf) != 0;
+  const LOGFONTA windowFont = lf;
+  if (row < c.ch && haveFont) {
     lf.lfHeight = std::max(6, row);
     lf.lfWidth = 0;
     small = CreateFontIndirectA(&lf);
@@ -356,8 +359,22 @@ void ScoreData(const Canvas& c) {
     const int l = X(box.left), d = X(box.divider), r = X(box.right) - 1, t = Y(box.top), b = Y(box.bottom) - 1;
     cell(l, t, r, b);
     Line(c.dc, d, t, d, b);
-    if (small) SelectObject(c.dc, oldFont);  // the name has the box's height
+    // The name has the box's height: the window font, or a smaller one where the box is too
+    // low or too narrow for it, so that it stays inside its box.
+    if (small) SelectObject(c.dc, oldFont);
+    SIZE z{};
+    const int len = static_cast<int>(std::strlen(box.name));
+    GetTextExtentPoint32A(c.dc, box.name, len, &z);
+    const int nameHeight = ScoreNameHeight(c.ch, z.cx, d - l, b - t);
+    HFONT fitted = nullptr;
+    if (haveFont && nameHeight < c.ch) {
+      LOGFONTA nf = windowFont;
+      nf.lfHeight = nameHeight, nf.lfWidth = 0;
+      fitted = CreateFontIndirectA(&nf);
+    }
+    HGDIOBJ beforeName = fitted ? SelectObject(c.dc, fitted) : nullptr;
     text(l, t, d, b, box.name);
+    if (fitted) SelectObject(c.dc, beforeName), DeleteObject(fitted);
     if (small) SelectObject(c.dc, small);
     std::vector<int> edges{t};
     for (int k : box.lines) edges.push_back(Y(k));
