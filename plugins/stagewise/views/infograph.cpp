@@ -367,6 +367,11 @@ int32_t ScoreNameHeight(int32_t fontHeight, int32_t textWidth, int32_t boxWidth,
   return static_cast<int32_t>(std::max<int64_t>(h, 6));
 }
 
+int32_t ScoreContentHeight(int32_t fontHeight, int32_t margins, int32_t frame) {
+  const int32_t row = std::max<int32_t>(fontHeight * 2 / 3, 10) + 2;
+  return 8 * row + std::max<int32_t>(margins, 0) + std::max<int32_t>(frame, 0) + 1;
+}
+
 std::string ScoreText(int32_t score) {
   if (score < 1) return "--";
   return Real("%2.1f", score * 0.01);

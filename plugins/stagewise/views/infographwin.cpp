@@ -30,6 +30,9 @@ struct GraphWin {
   INFOGRAPHSTATE s;
   InfoGraphKind kind;
   HBITMAP base, composite;
+  // The score graph lower than its eight rows need: the height its pictures are drawn at and
+  // how far they are scrolled (0 and 0 when the window holds them).
+  int32_t content = 0, scroll = 0;
 };
 
 GraphWin* Win(HWND w) { return winskel::StateOf<GraphWin>(w); }
@@ -441,6 +444,7 @@ InfoTextInput TextsOf(InfoGraphKind kind, const INFOGRAPHSTATE& s, const AUTOSTA
 Canvas CanvasOf(HWND w, HDC dc, const GraphWin& g) {
   RECT rc;
   GetClientRect(w, &rc);
+  if (g.content > rc.bottom) rc.bottom = g.content;
   const InfoRect r = InfoGraphRect(rc.right, rc.bottom, static_cast<uint32_t>(GetWindowLongA(w, GWL_STYLE)));
   Canvas c{dc, g.s, g.s.Info, r, InfoPlotOf(r, g.s), std::max<int>(g.s.CharWidth, 1), std::max<int>(g.s.CharHeight, 1), {}};
   if (g.s.Info && g.kind != INFO_SCORE) {
@@ -480,6 +484,7 @@ void DrawData(HWND w, HDC dc, const GraphWin& g) {
 void BuildPictures(HWND w, GraphWin& g) {
   RECT rc;
   GetClientRect(w, &rc);
+  if (g.content > rc.bottom) rc.bottom = g.content;
   if (!g.base) {
     g.base = NewPicture(rc.right, rc.bottom);
     HDC dc = CreateCompatibleDC(nullptr);
@@ -511,8 +516,35 @@ void Paint(HWND w, HDC dc) {
   RECT rc;
   GetClientRect(w, &rc);
   const InfoRect r = InfoGraphRect(rc.right, rc.bottom, static_cast<uint32_t>(GetWindowLongA(w, GWL_STYLE)));
-  CopyPicture(dc, g->composite ? g->composite : g->base, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  HBITMAP picture = g->composite ? g->composite : g->base;
+  if (g->content > rc.bottom && picture) {  // the scrolled part of the taller picture
+    HDC src = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(src, picture);
+    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, src, r.left, r.top + g->scroll, SRCCOPY);
+    SelectObject(src, old);
+    DeleteDC(src);
+  } else {
+    CopyPicture(dc, picture, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
   PaintBorder(w, dc);
+}
+
+// A score graph too low for legible rows draws its table at the height they need and scrolls
+// it (a vertical bar appears); one tall enough has no bar.
+void FitScoreRows(HWND w, GraphWin& g) {
+  RECT rc;
+  GetClientRect(w, &rc);
+  const InfoRect r = InfoGraphRect(rc.right, rc.bottom, static_cast<uint32_t>(GetWindowLongA(w, GWL_STYLE)));
+  const int32_t frame = rc.bottom - (r.bottom - r.top);
+  const int32_t need = ScoreContentHeight(std::max<int32_t>(g.s.CharHeight, 1), g.s.MarginTop + g.s.MarginBottom, frame);
+  const bool scroll = need > rc.bottom && rc.bottom > 0;
+  g.content = scroll ? need : 0;
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, scroll ? need - 1 : 0, UINT(scroll ? rc.bottom : 0), 0, 0};
+  SetScrollInfo(w, SB_VERT, &si, FALSE);
+  ShowScrollBar(w, SB_VERT, scroll);
+  GetClientRect(w, &rc);  // the bar takes its width
+  g.scroll = scroll ? std::clamp<int32_t>(g.scroll, 0, std::max<int32_t>(need - rc.bottom, 0)) : 0;
+  SetScrollPos(w, SB_VERT, g.scroll, TRUE);
 }
 
 void Update(HWND w, GraphWin& g, WPARAM kind) {
@@ -522,6 +554,7 @@ void Update(HWND w, GraphWin& g, WPARAM kind) {
     SetInfoMargins(g.s, g.kind, tm.tmAveCharWidth, tm.tmHeight);
     DropPicture(g.base);
     DropPicture(g.composite);
+    if (g.kind == INFO_SCORE) FitScoreRows(w, g);
   } else if (kind == 1 || kind == 2) {
     DropPicture(g.composite);
   }
@@ -587,6 +620,39 @@ LRESULT OnCommand(HWND w, UINT, WPARAM wp, LPARAM) {
   return 0;
 }
 
+// The score graph's bar and the wheel over it: a row a line, the window a page.
+LRESULT OnVScroll(HWND w, UINT, WPARAM wp, LPARAM) {
+  GraphWin* g = Win(w);
+  if (!g || g->kind != INFO_SCORE || !g->content) return 0;
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(w, SB_VERT, &si);
+  const int row = std::max<int>(g->s.CharHeight * 2 / 3, 10) + 2, last = std::max<int>(si.nMax + 1 - int(si.nPage), 0);
+  int pos = g->scroll;
+  switch (LOWORD(wp)) {
+    case SB_LINEUP: pos -= row; break;
+    case SB_LINEDOWN: pos += row; break;
+    case SB_PAGEUP: pos -= int(si.nPage); break;
+    case SB_PAGEDOWN: pos += int(si.nPage); break;
+    case SB_TOP: pos = 0; break;
+    case SB_BOTTOM: pos = last; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: pos = si.nTrackPos; break;
+    default: return 0;
+  }
+  pos = std::clamp(pos, 0, last);
+  if (pos != g->scroll) {
+    g->scroll = pos;
+    SetScrollPos(w, SB_VERT, pos, TRUE);
+    InvalidateRect(w, nullptr, FALSE);
+  }
+  return 0;
+}
+LRESULT OnWheel(HWND w, UINT, WPARAM wp, LPARAM) {
+  const int notches = GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA;
+  for (int i = 0; i < std::abs(notches); ++i) OnVScroll(w, WM_VSCROLL, notches > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+  return 0;
+}
+
 LRESULT OnSetOwner(HWND w, UINT, WPARAM wp, LPARAM lp) { return ChildOnSetOwner(w, wp, lp); }
 LRESULT OnSetInfo(HWND w, UINT, WPARAM, LPARAM lp) {
   if (GraphWin* g = Win(w)) g->s.Info = reinterpret_cast<AUTOSTAGEINFO*>(lp);
@@ -613,6 +679,8 @@ const winskel::Row kRows[] = {
     {WM_ERASEBKGND, WM_ERASEBKGND, winskel::AnswerTrue},
     {SGM_RESERVED, SGM_RESERVED, winskel::Ignore},
     {WM_RBUTTONDOWN, WM_RBUTTONDOWN, OnPopup},
+    {WM_VSCROLL, WM_VSCROLL, OnVScroll},
+    {WM_MOUSEWHEEL, WM_MOUSEWHEEL, OnWheel},
     {SGM_SETOWNER, SGM_SETOWNER, OnSetOwner},
     {SGM_SETINFO, SGM_SETINFO, OnSetInfo},
     {SGM_SETITEM, SGM_SETITEM, OnSetItem},

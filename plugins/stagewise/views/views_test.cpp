@@ -173,6 +173,60 @@ TEST_F(InfoGraphs, TheFitValuesStayReadableOverThePoints) {
   }
 }
 
+// The score graph on a low window: the eight rows keep a legible height (the table scrolls, a
+// vertical bar appears) instead of shrinking to specks; the bar's end shows the last rows, and
+// a window tall enough has no bar.
+TEST_F(InfoGraphs, TheScoreTableScrollsInALowWindow) {
+  FillEpoch(*info_, kDemoS2);
+  HWND low = MakeGraph(kScoreGraphClass, 1005, 660, 64);
+  HDC dc = GetDC(low);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(low, WM_GETFONT, 0, 0)));
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(low, dc);
+  EXPECT_NE(GetWindowLongA(low, GWL_STYLE) & WS_VSCROLL, 0) << "the bar is shown";
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(low, SB_VERT, &si));
+  RECT rc;
+  GetClientRect(low, &rc);
+  EXPECT_EQ(int(si.nPage), rc.bottom);
+  EXPECT_GE(si.nMax + 1, 8 * (std::max<int>(int(tm.tmHeight) * 2 / 3, 10) + 2));
+  // The row lines down the comparison column's left side, one pixel in: their pitch.
+  const auto pitches = [&](HWND g) {
+    const std::vector<uint32_t> px = Print(g);
+    RECT c;
+    GetClientRect(g, &c);
+    const int x = 2 + 3 + (c.right - 10) * 94 / 100 + 2;
+    std::vector<int> tops;
+    bool was = false;
+    for (int y = 2; y < c.bottom - 2; ++y) {  // inside the border
+      const bool black = Pixel(px, g, x, y) == 0;
+      if (black && !was) tops.push_back(y);
+      was = black;
+    }
+    std::vector<int> gaps;
+    for (size_t i = 1; i < tops.size(); ++i) gaps.push_back(tops[i] - tops[i - 1]);
+    return gaps;
+  };
+  const std::vector<int> top = pitches(low);
+  ASSERT_GE(top.size(), 2u) << "rows seen";
+  const int legible = std::max<int>(int(tm.tmHeight) * 2 / 3, 10) + 1;
+  for (int gap : top) EXPECT_GE(gap, legible) << ::testing::PrintToString(top);
+  SendMessageA(low, WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_EQ(GetScrollPos(low, SB_VERT), int(si.nMax + 1 - int(si.nPage)));
+  const std::vector<int> bottom = pitches(low);
+  ASSERT_GE(bottom.size(), 2u);
+  for (int gap : bottom) EXPECT_GE(gap, legible) << ::testing::PrintToString(bottom);
+  SendMessageA(low, WM_VSCROLL, SB_LINEUP, 0);
+  EXPECT_LT(GetScrollPos(low, SB_VERT), int(si.nMax + 1 - int(si.nPage)));
+  HWND tall = MakeGraph(kScoreGraphClass, 1005, 596, 236);
+  EXPECT_EQ(GetWindowLongA(tall, GWL_STYLE) & WS_VSCROLL, 0) << "no bar where the rows fit";
+  // A low window grown tall again loses its bar.
+  MoveWindow(low, 1, 30, 660, 236, TRUE);
+  EXPECT_EQ(GetWindowLongA(low, GWL_STYLE) & WS_VSCROLL, 0);
+}
+
 // ---- the trend window ------------------------------------------------------------------------
 
 // The owner of the trend window: it counts the notifications it hears.
