@@ -339,9 +339,24 @@ void ScoreData(const Canvas& c) {
     if (small) oldFont = SelectObject(c.dc, small);
   }
   const int drop = small ? 0 : 2;
+  // A text wider than its cell takes a font narrow enough for it, so as not to run into the
+  // cell beside it.
   const auto text = [&](int l, int t, int r, int b, const std::string& str) {
     RECT rc{l, t + drop, r, b};
-    DrawTextA(c.dc, str.c_str(), static_cast<int>(str.size()), &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+    const int len = static_cast<int>(str.size());
+    SIZE z{};
+    HFONT narrow = nullptr;
+    HGDIOBJ before = nullptr;
+    LOGFONTA cur{};
+    TEXTMETRICA m{};
+    if (GetTextExtentPoint32A(c.dc, str.c_str(), len, &z) && z.cx > r - l - 2 &&
+        GetObjectA(GetCurrentObject(c.dc, OBJ_FONT), sizeof cur, &cur) && GetTextMetricsA(c.dc, &m)) {
+      cur.lfHeight = ScoreNameHeight(m.tmHeight, z.cx, r - l, m.tmHeight + 2), cur.lfWidth = 0;
+      narrow = CreateFontIndirectA(&cur);
+      if (narrow) before = SelectObject(c.dc, narrow);
+    }
+    DrawTextA(c.dc, str.c_str(), len, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+    if (narrow) SelectObject(c.dc, before), DeleteObject(narrow);
   };
   const auto mark = [&](int l, int t, int r, int b, int colour) { Fill(c.dc, l + 1, t + 1, r, b, s.Colour[colour]); };
   for (int r = 0; r < 8; ++r) {  // the comparison stage column
