@@ -558,7 +558,19 @@ void FitScoreRows(HWND w, GraphWin& g) {
   SetScrollInfo(w, SB_VERT, &si, FALSE);
   ShowScrollBar(w, SB_VERT, scroll);
   GetClientRect(w, &rc);  // the bar takes its width
-  g.scroll = scroll ? std::clamp<int32_t>(g.scroll, 0, std::max<int32_t>(need - rc.bottom, 0)) : 0;
+  const int32_t last = std::max<int32_t>(need - rc.bottom, 0);
+  if (scroll && g.s.Info) {
+    // The judged stage's row comes into view when the epoch's stage lies outside it.
+    StageInfoLock lock(g.s.Info);
+    const int stage = lock ? g.s.Info->epoch.Stage : 0;
+    if (stage >= 1 && stage <= 8) {
+      const InfoPlot p = InfoPlotOf(InfoGraphRect(rc.right, need, static_cast<uint32_t>(GetWindowLongA(w, GWL_STYLE))), g.s);
+      const int32_t top = p.T + p.H * (stage - 1) / 8, bottom = p.T + p.H * stage / 8;
+      if (top < g.scroll) g.scroll = top - 1;
+      else if (bottom > g.scroll + rc.bottom) g.scroll = bottom - rc.bottom + 1;
+    }
+  }
+  g.scroll = scroll ? std::clamp<int32_t>(g.scroll, 0, last) : 0;
   SetScrollPos(w, SB_VERT, g.scroll, TRUE);
 }
 

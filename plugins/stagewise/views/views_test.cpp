@@ -174,8 +174,8 @@ TEST_F(InfoGraphs, TheFitValuesStayReadableOverThePoints) {
 }
 
 // The score graph on a low window: the eight rows keep a legible height (the table scrolls, a
-// vertical bar appears) instead of shrinking to specks; the bar's end shows the last rows, and
-// a window tall enough has no bar.
+// vertical bar appears) instead of shrinking to specks; the bar's end shows the last rows, the
+// judged stage's row comes into view with its epoch, and a window tall enough has no bar.
 TEST_F(InfoGraphs, TheScoreTableScrollsInALowWindow) {
   FillEpoch(*info_, kDemoS2);
   HWND low = MakeGraph(kScoreGraphClass, 1005, 660, 64);
@@ -220,6 +220,20 @@ TEST_F(InfoGraphs, TheScoreTableScrollsInALowWindow) {
   for (int gap : bottom) EXPECT_GE(gap, legible) << ::testing::PrintToString(bottom);
   SendMessageA(low, WM_VSCROLL, SB_LINEUP, 0);
   EXPECT_LT(GetScrollPos(low, SB_VERT), int(si.nMax + 1 - int(si.nPage)));
+  // A judged stage out of view brings its row into view with the next epoch (ST4, green).
+  SendMessageA(low, WM_VSCROLL, SB_TOP, 0);
+  FillEpoch(*info_, kDemoS4);
+  SendMessageA(low, SGM_UPDATE, 0, 0);
+  EXPECT_GT(GetScrollPos(low, SB_VERT), 0);
+  {
+    const std::vector<uint32_t> px = Print(low);
+    RECT c;
+    GetClientRect(low, &c);
+    const int x = 2 + 3 + (c.right - 10) * 81 / 100 + 3;
+    int green = 0;
+    for (int y = 0; y < c.bottom; ++y) green += Pixel(px, low, x, y) == 0x00FF00u;
+    EXPECT_GT(green, 4) << "the ST4 row highlighted in view";
+  }
   HWND tall = MakeGraph(kScoreGraphClass, 1005, 596, 236);
   EXPECT_EQ(GetWindowLongA(tall, GWL_STYLE) & WS_VSCROLL, 0) << "no bar where the rows fit";
   // A low window grown tall again loses its bar.
