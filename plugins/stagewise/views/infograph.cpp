@@ -359,6 +359,19 @@ std::vector<ScoreBox> ScoreBoxes(const AUTOSTAGEINFO& info) {
   return b;
 }
 
+int32_t ScoreNameHeight(int32_t fontHeight, int32_t textWidth, int32_t boxWidth, int32_t boxHeight) {
+  int64_t h = fontHeight;
+  const int64_t room = int64_t(boxWidth) - 2;
+  if (textWidth > 0 && textWidth > room) h = std::min<int64_t>(h, int64_t(fontHeight) * std::max<int64_t>(room, 0) / textWidth);
+  h = std::min<int64_t>(h, int64_t(boxHeight) - 2);
+  return static_cast<int32_t>(std::max<int64_t>(h, 6));
+}
+
+int32_t ScoreContentHeight(int32_t fontHeight, int32_t margins, int32_t frame) {
+  const int32_t row = std::max<int32_t>(fontHeight * 2 / 3, 10) + 2;
+  return 8 * row + std::max<int32_t>(margins, 0) + std::max<int32_t>(frame, 0) + 1;
+}
+
 std::string ScoreText(int32_t score) {
   if (score < 1) return "--";
   return Real("%2.1f", score * 0.01);

@@ -170,6 +170,14 @@ struct ScoreBox {
   std::vector<ScoreRow> rows;
 };
 std::vector<ScoreBox> ScoreBoxes(const AUTOSTAGEINFO& info);
+// The height of the font a box's name is drawn in: the window font's height while the name
+// fits the box (a pixel clear at each side, room below the text's 2-pixel drop), else the
+// largest that fits its height and its width, at least 6 pixels.
+int32_t ScoreNameHeight(int32_t fontHeight, int32_t textWidth, int32_t boxWidth, int32_t boxHeight);
+// The client height the score graph's eight rows need to stay legible: a row of two thirds of
+// the window font's height (at least 10 pixels) and 2 pixels; margins are the plot's top and
+// bottom margins, frame the border's share.
+int32_t ScoreContentHeight(int32_t fontHeight, int32_t margins, int32_t frame);
 // A stage score as printed: "%2.1f" of score x 0.01 from 1 on, else "--".
 std::string ScoreText(int32_t score);
 

@@ -202,6 +202,21 @@ std::vector<const InfoTextBox*> Shown(const InfoGraphLayout& l) {
   return v;
 }
 
+// A box's name keeps the window font while it fits, and shrinks to the box's height or width
+// when not, never below 6 pixels: "Hi-EMG" in a box two rows of 9 pixels high stays inside it.
+TEST(ScoreGraph, BoxNamesFitTheirBoxes) {
+  struct Case { int32_t font, text, boxW, boxH, want; };
+  const Case cases[] = {
+      {12, 48, 80, 60, 12},  // room enough
+      {12, 48, 80, 14, 12},  // just: a pixel above and below
+      {12, 48, 80, 13, 11},  // a pixel low
+      {12, 60, 42, 60, 8},   // narrow: 12 x 40 / 60
+      {12, 60, 42, 7, 6},    // low and narrow: the least
+      {12, 0, 0, 0, 6},      // nothing to measure
+  };
+  for (const Case& c : cases) EXPECT_EQ(ScoreNameHeight(c.font, c.text, c.boxW, c.boxH), c.want) << c.text << " " << c.boxW << "x" << c.boxH;
+}
+
 TEST(InfoGraphLayoutTable, NoTwoTextsOverlapAndThePlotKeepsItsHeight) {
   struct Font { int32_t cw, ch, drawn; };  // drawn: pixels a character takes, 0 = cw
   int cases = 0;

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "platform/textfmt.h"
@@ -29,6 +30,9 @@ struct GraphWin {
   INFOGRAPHSTATE s;
   InfoGraphKind kind;
   HBITMAP base, composite;
+  // The score graph lower than its eight rows need: the height its pictures are drawn at and
+  // how far they are scrolled (0 and 0 when the window holds them).
+  int32_t content = 0, scroll = 0;
 };
 
 GraphWin* Win(HWND w) { return winskel::StateOf<GraphWin>(w); }
@@ -132,6 +136,11 @@ void PageData(const Canvas& c) {
   const INFOGRAPHSTATE& s = c.s;
   const std::vector<int32_t> colour = PageInfoColourIndex(s);
   const int h = c.cw / 3;
+  // Whether a point's mark (half-size r about x, y) lands on a shown fit text.
+  const auto meets = [&](const InfoTextBox& t, int x, int y, int r) {
+    return t.shown && x + r >= t.x && x - r < t.x + t.w && y + r >= t.y && y - r < t.y + c.ch;
+  };
+  bool covered[2] = {false, false};
   for (int comp = 0; comp < 16; ++comp) {
     if (colour[size_t(comp)] < 0) continue;
     const AUTOSTAGEEVENTLIST& ev = c.info->pageEvents.List[comp];
@@ -142,7 +151,19 @@ void PageData(const Canvas& c) {
       if (y <= c.p.T) y = c.p.T;
       c.square(x, y, h, col);
       if (ev.Events[i].Artifact) c.cross(x, y, 2 * h, col);
+      for (int k = 0; k < 2; ++k) covered[k] = covered[k] || meets(c.lay.fit[k], x, y, ev.Events[i].Artifact ? 2 * h : h);
     }
+  }
+  // Waves above the top of the scale stand on the plot's top edge, under the two fit values:
+  // a value that points landed on is written again over them, on the plot's background.
+  for (int k = 0; k < 2; ++k) {
+    if (!covered[k]) continue;
+    const InfoTextBox& t = c.lay.fit[k];
+    const size_t lead = t.text.find_first_not_of(' ');  // the A line's leading spaces stay clear
+    const int skip = lead == std::string::npos ? 0 : int(t.w * int(lead) / std::max<int>(1, int(t.text.size())));
+    Fill(c.dc, t.x + skip, t.y, t.x + t.w, std::min<int>(t.y + c.ch, c.p.B), s.Colour[0]);
+    SetTextColor(c.dc, s.Colour[1]);
+    c.text(t);
   }
 }
 
@@ -309,16 +330,33 @@ void ScoreData(const Canvas& c) {
   HFONT small = nullptr;
   HGDIOBJ oldFont = nullptr;
   LOGFONTA lf{};
-  if (row < c.ch && GetObjectA(GetCurrentObject(c.dc, OBJ_FONT), sizeof lf, &lf)) {
+  const bool haveFont = GetObjectA(GetCurrentObject(c.dc, OBJ_FONT), sizeof lf, &lf) != 0;
+  const LOGFONTA windowFont = lf;
+  if (row < c.ch && haveFont) {
     lf.lfHeight = std::max(6, row);
     lf.lfWidth = 0;
     small = CreateFontIndirectA(&lf);
     if (small) oldFont = SelectObject(c.dc, small);
   }
   const int drop = small ? 0 : 2;
+  // A text wider than its cell takes a font narrow enough for it, so as not to run into the
+  // cell beside it.
   const auto text = [&](int l, int t, int r, int b, const std::string& str) {
     RECT rc{l, t + drop, r, b};
-    DrawTextA(c.dc, str.c_str(), static_cast<int>(str.size()), &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+    const int len = static_cast<int>(str.size());
+    SIZE z{};
+    HFONT narrow = nullptr;
+    HGDIOBJ before = nullptr;
+    LOGFONTA cur{};
+    TEXTMETRICA m{};
+    if (GetTextExtentPoint32A(c.dc, str.c_str(), len, &z) && z.cx > r - l - 2 &&
+        GetObjectA(GetCurrentObject(c.dc, OBJ_FONT), sizeof cur, &cur) && GetTextMetricsA(c.dc, &m)) {
+      cur.lfHeight = ScoreNameHeight(m.tmHeight, z.cx, r - l, m.tmHeight + 2), cur.lfWidth = 0;
+      narrow = CreateFontIndirectA(&cur);
+      if (narrow) before = SelectObject(c.dc, narrow);
+    }
+    DrawTextA(c.dc, str.c_str(), len, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+    if (narrow) SelectObject(c.dc, before), DeleteObject(narrow);
   };
   const auto mark = [&](int l, int t, int r, int b, int colour) { Fill(c.dc, l + 1, t + 1, r, b, s.Colour[colour]); };
   for (int r = 0; r < 8; ++r) {  // the comparison stage column
@@ -339,24 +377,23 @@ void ScoreData(const Canvas& c) {
     const int l = X(box.left), d = X(box.divider), r = X(box.right) - 1, t = Y(box.top), b = Y(box.bottom) - 1;
     cell(l, t, r, b);
     Line(c.dc, d, t, d, b);
-    if (small) {
-      // The name has the box's height: the window font, or one as high as the box when the box
-      // is lower than the font, so that names of neighbouring boxes never run into each other.
-      const int height = b - t;
-      HFONT boxFont = nullptr;
-      if (height < c.ch) {
-        LOGFONTA named = lf;
-        named.lfHeight = std::max(6, height);
-        boxFont = CreateFontIndirectA(&named);
-      }
-      SelectObject(c.dc, boxFont ? static_cast<HGDIOBJ>(boxFont) : oldFont);
-      RECT rc{l, t, d, b};
-      DrawTextA(c.dc, box.name, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
-      SelectObject(c.dc, small);
-      if (boxFont) DeleteObject(boxFont);
-    } else {
-      text(l, t, d, b, box.name);
+    // The name has the box's height: the window font, or a smaller one where the box is too
+    // low or too narrow for it, so that it stays inside its box.
+    if (small) SelectObject(c.dc, oldFont);
+    SIZE z{};
+    const int len = static_cast<int>(std::strlen(box.name));
+    GetTextExtentPoint32A(c.dc, box.name, len, &z);
+    const int nameHeight = ScoreNameHeight(c.ch, z.cx, d - l, b - t);
+    HFONT fitted = nullptr;
+    if (haveFont && nameHeight < c.ch) {
+      LOGFONTA nf = windowFont;
+      nf.lfHeight = nameHeight, nf.lfWidth = 0;
+      fitted = CreateFontIndirectA(&nf);
     }
+    HGDIOBJ beforeName = fitted ? SelectObject(c.dc, fitted) : nullptr;
+    text(l, t, d, b, box.name);
+    if (fitted) SelectObject(c.dc, beforeName), DeleteObject(fitted);
+    if (small) SelectObject(c.dc, small);
     std::vector<int> edges{t};
     for (int k : box.lines) edges.push_back(Y(k));
     edges.push_back(b);
@@ -422,6 +459,7 @@ InfoTextInput TextsOf(InfoGraphKind kind, const INFOGRAPHSTATE& s, const AUTOSTA
 Canvas CanvasOf(HWND w, HDC dc, const GraphWin& g) {
   RECT rc;
   GetClientRect(w, &rc);
+  if (g.content > rc.bottom) rc.bottom = g.content;
   const InfoRect r = InfoGraphRect(rc.right, rc.bottom, static_cast<uint32_t>(GetWindowLongA(w, GWL_STYLE)));
   Canvas c{dc, g.s, g.s.Info, r, InfoPlotOf(r, g.s), std::max<int>(g.s.CharWidth, 1), std::max<int>(g.s.CharHeight, 1), {}};
   if (g.s.Info && g.kind != INFO_SCORE) {
@@ -461,6 +499,7 @@ void DrawData(HWND w, HDC dc, const GraphWin& g) {
 void BuildPictures(HWND w, GraphWin& g) {
   RECT rc;
   GetClientRect(w, &rc);
+  if (g.content > rc.bottom) rc.bottom = g.content;
   if (!g.base) {
     g.base = NewPicture(rc.right, rc.bottom);
     HDC dc = CreateCompatibleDC(nullptr);
@@ -492,8 +531,47 @@ void Paint(HWND w, HDC dc) {
   RECT rc;
   GetClientRect(w, &rc);
   const InfoRect r = InfoGraphRect(rc.right, rc.bottom, static_cast<uint32_t>(GetWindowLongA(w, GWL_STYLE)));
-  CopyPicture(dc, g->composite ? g->composite : g->base, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  HBITMAP picture = g->composite ? g->composite : g->base;
+  if (g->content > rc.bottom && picture) {  // the scrolled part of the taller picture
+    HDC src = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(src, picture);
+    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, src, r.left, r.top + g->scroll, SRCCOPY);
+    SelectObject(src, old);
+    DeleteDC(src);
+  } else {
+    CopyPicture(dc, picture, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
   PaintBorder(w, dc);
+}
+
+// A score graph too low for legible rows draws its table at the height they need and scrolls
+// it (a vertical bar appears); one tall enough has no bar.
+void FitScoreRows(HWND w, GraphWin& g) {
+  RECT rc;
+  GetClientRect(w, &rc);
+  const InfoRect r = InfoGraphRect(rc.right, rc.bottom, static_cast<uint32_t>(GetWindowLongA(w, GWL_STYLE)));
+  const int32_t frame = rc.bottom - (r.bottom - r.top);
+  const int32_t need = ScoreContentHeight(std::max<int32_t>(g.s.CharHeight, 1), g.s.MarginTop + g.s.MarginBottom, frame);
+  const bool scroll = need > rc.bottom && rc.bottom > 0;
+  g.content = scroll ? need : 0;
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, scroll ? need - 1 : 0, UINT(scroll ? rc.bottom : 0), 0, 0};
+  SetScrollInfo(w, SB_VERT, &si, FALSE);
+  ShowScrollBar(w, SB_VERT, scroll);
+  GetClientRect(w, &rc);  // the bar takes its width
+  const int32_t last = std::max<int32_t>(need - rc.bottom, 0);
+  if (scroll && g.s.Info) {
+    // The judged stage's row comes into view when the epoch's stage lies outside it.
+    StageInfoLock lock(g.s.Info);
+    const int stage = lock ? g.s.Info->epoch.Stage : 0;
+    if (stage >= 1 && stage <= 8) {
+      const InfoPlot p = InfoPlotOf(InfoGraphRect(rc.right, need, static_cast<uint32_t>(GetWindowLongA(w, GWL_STYLE))), g.s);
+      const int32_t top = p.T + p.H * (stage - 1) / 8, bottom = p.T + p.H * stage / 8;
+      if (top < g.scroll) g.scroll = top - 1;
+      else if (bottom > g.scroll + rc.bottom) g.scroll = bottom - rc.bottom + 1;
+    }
+  }
+  g.scroll = scroll ? std::clamp<int32_t>(g.scroll, 0, last) : 0;
+  SetScrollPos(w, SB_VERT, g.scroll, TRUE);
 }
 
 void Update(HWND w, GraphWin& g, WPARAM kind) {
@@ -503,6 +581,7 @@ void Update(HWND w, GraphWin& g, WPARAM kind) {
     SetInfoMargins(g.s, g.kind, tm.tmAveCharWidth, tm.tmHeight);
     DropPicture(g.base);
     DropPicture(g.composite);
+    if (g.kind == INFO_SCORE) FitScoreRows(w, g);
   } else if (kind == 1 || kind == 2) {
     DropPicture(g.composite);
   }
@@ -568,6 +647,39 @@ LRESULT OnCommand(HWND w, UINT, WPARAM wp, LPARAM) {
   return 0;
 }
 
+// The score graph's bar and the wheel over it: a row a line, the window a page.
+LRESULT OnVScroll(HWND w, UINT, WPARAM wp, LPARAM) {
+  GraphWin* g = Win(w);
+  if (!g || g->kind != INFO_SCORE || !g->content) return 0;
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(w, SB_VERT, &si);
+  const int row = std::max<int>(g->s.CharHeight * 2 / 3, 10) + 2, last = std::max<int>(si.nMax + 1 - int(si.nPage), 0);
+  int pos = g->scroll;
+  switch (LOWORD(wp)) {
+    case SB_LINEUP: pos -= row; break;
+    case SB_LINEDOWN: pos += row; break;
+    case SB_PAGEUP: pos -= int(si.nPage); break;
+    case SB_PAGEDOWN: pos += int(si.nPage); break;
+    case SB_TOP: pos = 0; break;
+    case SB_BOTTOM: pos = last; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: pos = si.nTrackPos; break;
+    default: return 0;
+  }
+  pos = std::clamp(pos, 0, last);
+  if (pos != g->scroll) {
+    g->scroll = pos;
+    SetScrollPos(w, SB_VERT, pos, TRUE);
+    InvalidateRect(w, nullptr, FALSE);
+  }
+  return 0;
+}
+LRESULT OnWheel(HWND w, UINT, WPARAM wp, LPARAM) {
+  const int notches = GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA;
+  for (int i = 0; i < std::abs(notches); ++i) OnVScroll(w, WM_VSCROLL, notches > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+  return 0;
+}
+
 LRESULT OnSetOwner(HWND w, UINT, WPARAM wp, LPARAM lp) { return ChildOnSetOwner(w, wp, lp); }
 LRESULT OnSetInfo(HWND w, UINT, WPARAM, LPARAM lp) {
   if (GraphWin* g = Win(w)) g->s.Info = reinterpret_cast<AUTOSTAGEINFO*>(lp);
@@ -594,6 +706,8 @@ const winskel::Row kRows[] = {
     {WM_ERASEBKGND, WM_ERASEBKGND, winskel::AnswerTrue},
     {SGM_RESERVED, SGM_RESERVED, winskel::Ignore},
     {WM_RBUTTONDOWN, WM_RBUTTONDOWN, OnPopup},
+    {WM_VSCROLL, WM_VSCROLL, OnVScroll},
+    {WM_MOUSEWHEEL, WM_MOUSEWHEEL, OnWheel},
     {SGM_SETOWNER, SGM_SETOWNER, OnSetOwner},
     {SGM_SETINFO, SGM_SETINFO, OnSetInfo},
     {SGM_SETITEM, SGM_SETITEM, OnSetItem},

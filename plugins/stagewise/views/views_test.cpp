@@ -131,6 +131,116 @@ TEST_F(InfoGraphs, TheFftMarkAndThePageInfoColours) {
   EXPECT_EQ(Pixel(px, page, at(13, 30).first, at(13, 30).second), 0xFF0000u);
 }
 
+// Waves that land on the two fit values (here one on each line, and a run over the top of
+// the scale that stands on its top edge) leave the values readable: no pixel of the
+// wave colour inside the texts, and the texts still drawn there.
+TEST_F(InfoGraphs, TheFitValuesStayReadableOverThePoints) {
+  for (const SIZE size : {SIZE{300, 236}, SIZE{330, 90}}) {
+    HWND page = MakeGraph(kPageGraphClass, 1001, size.cx, size.cy);
+    ClearEpoch(*info_);
+    info_->epoch.SpectrumTriple[0] = 1.118f, info_->epoch.SpectrumTriple[1] = 125.356f;
+    RECT rc;
+    GetClientRect(page, &rc);
+    const InfoRect g = InfoGraphRect(rc.right, rc.bottom, uint32_t(GetWindowLongA(page, GWL_STYLE)));
+    const Plot q = PlotOf(page);
+    HDC dc = GetDC(page);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(page, WM_GETFONT, 0, 0)));
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(page, dc);
+    const int x0 = (q.L + q.R) / 2 + g.left, ch = tm.tmHeight, cw = tm.tmAveCharWidth;
+    const auto hz = [&](int x) { return float(x - q.L) * 20.0f / float(q.W); };
+    const auto uv = [&](int y) { return float(q.B - y) * 100.0f / float(q.H); };
+    // Line 0 from its start, line 1 after its nine leading spaces.
+    const RECT line[2] = {{x0, q.T + 1, x0 + 16 * cw, q.T + 1 + ch}, {x0 + 10 * cw, q.T + 1 + ch, x0 + 18 * cw, q.T + 1 + 2 * ch}};
+    for (const RECT& r : line) AddEvent(*info_, COMP_DELTA, hz((r.left + r.right) / 2), uv((r.top + r.bottom) / 2));
+    for (int i = 0; i < 6; ++i) AddEvent(*info_, COMP_DELTA, hz(x0 + (2 + 2 * i) * cw), 160.0f);
+    SendMessageA(page, SGM_UPDATE, 0, 0);
+    const std::vector<uint32_t> px = Print(page);
+    for (int k = 0; k < 2; ++k) {
+      if (line[k].bottom > q.B) continue;  // not room for the line: not drawn
+      int wave = 0, inked = 0;  // the wave's red, and the dark of the text
+      for (int y = line[k].top; y < line[k].bottom; ++y)
+        for (int x = line[k].left; x < line[k].right; ++x) {
+          const uint32_t p = Pixel(px, page, x, y);
+          wave += p == 0xFF0000u;
+          inked += (p & 0xFFu) + (p >> 8 & 0xFFu) + (p >> 16 & 0xFFu) < 384u;
+        }
+      EXPECT_EQ(wave, 0) << "line " << k << " at " << size.cx << "x" << size.cy;
+      EXPECT_GT(inked, 10) << "line " << k << " at " << size.cx << "x" << size.cy;
+    }
+  }
+}
+
+// The score graph on a low window: the eight rows keep a legible height (the table scrolls, a
+// vertical bar appears) instead of shrinking to specks; the bar's end shows the last rows, the
+// judged stage's row comes into view with its epoch, and a window tall enough has no bar.
+TEST_F(InfoGraphs, TheScoreTableScrollsInALowWindow) {
+  FillEpoch(*info_, kDemoS2);
+  HWND low = MakeGraph(kScoreGraphClass, 1005, 660, 64);
+  HDC dc = GetDC(low);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(low, WM_GETFONT, 0, 0)));
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(low, dc);
+  EXPECT_NE(GetWindowLongA(low, GWL_STYLE) & WS_VSCROLL, 0) << "the bar is shown";
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(low, SB_VERT, &si));
+  RECT rc;
+  GetClientRect(low, &rc);
+  EXPECT_EQ(int(si.nPage), rc.bottom);
+  EXPECT_GE(si.nMax + 1, 8 * (std::max<int>(int(tm.tmHeight) * 2 / 3, 10) + 2));
+  // The row lines down the comparison column's left side, one pixel in: their pitch.
+  const auto pitches = [&](HWND g) {
+    const std::vector<uint32_t> px = Print(g);
+    RECT c;
+    GetClientRect(g, &c);
+    const int x = 2 + 3 + (c.right - 10) * 94 / 100 + 2;
+    std::vector<int> tops;
+    bool was = false;
+    for (int y = 2; y < c.bottom - 2; ++y) {  // inside the border
+      const bool black = Pixel(px, g, x, y) == 0;
+      if (black && !was) tops.push_back(y);
+      was = black;
+    }
+    std::vector<int> gaps;
+    for (size_t i = 1; i < tops.size(); ++i) gaps.push_back(tops[i] - tops[i - 1]);
+    return gaps;
+  };
+  const std::vector<int> top = pitches(low);
+  ASSERT_GE(top.size(), 2u) << "rows seen";
+  const int legible = std::max<int>(int(tm.tmHeight) * 2 / 3, 10) + 1;
+  for (int gap : top) EXPECT_GE(gap, legible) << ::testing::PrintToString(top);
+  SendMessageA(low, WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_EQ(GetScrollPos(low, SB_VERT), int(si.nMax + 1 - int(si.nPage)));
+  const std::vector<int> bottom = pitches(low);
+  ASSERT_GE(bottom.size(), 2u);
+  for (int gap : bottom) EXPECT_GE(gap, legible) << ::testing::PrintToString(bottom);
+  SendMessageA(low, WM_VSCROLL, SB_LINEUP, 0);
+  EXPECT_LT(GetScrollPos(low, SB_VERT), int(si.nMax + 1 - int(si.nPage)));
+  // A judged stage out of view brings its row into view with the next epoch (ST4, green).
+  SendMessageA(low, WM_VSCROLL, SB_TOP, 0);
+  FillEpoch(*info_, kDemoS4);
+  SendMessageA(low, SGM_UPDATE, 0, 0);
+  EXPECT_GT(GetScrollPos(low, SB_VERT), 0);
+  {
+    const std::vector<uint32_t> px = Print(low);
+    RECT c;
+    GetClientRect(low, &c);
+    const int x = 2 + 3 + (c.right - 10) * 81 / 100 + 3;
+    int green = 0;
+    for (int y = 0; y < c.bottom; ++y) green += Pixel(px, low, x, y) == 0x00FF00u;
+    EXPECT_GT(green, 4) << "the ST4 row highlighted in view";
+  }
+  HWND tall = MakeGraph(kScoreGraphClass, 1005, 596, 236);
+  EXPECT_EQ(GetWindowLongA(tall, GWL_STYLE) & WS_VSCROLL, 0) << "no bar where the rows fit";
+  // A low window grown tall again loses its bar.
+  MoveWindow(low, 1, 30, 660, 236, TRUE);
+  EXPECT_EQ(GetWindowLongA(low, GWL_STYLE) & WS_VSCROLL, 0);
+}
+
 // ---- the trend window ------------------------------------------------------------------------
 
 // The owner of the trend window: it counts the notifications it hears.
@@ -653,6 +763,7 @@ TEST_F(InfoGraphs, PicturesOfTheFiveGraphsOnFourEpochs) {
   struct Shot { DemoEpoch kind; const char* name; };
   RECT area{0, 0, 900, 480};
   SetWindowPos(parent_, nullptr, 0, 0, area.right + 16, area.bottom + 40, SWP_NOZORDER | SWP_NOMOVE);
+  SetWindowTextA(parent_, "STAGEWISE");  // the graphs' window stands in for the plug-in's
   const struct { const char* cls; int id; int x, y, cx, cy; } place[5] = {
       {kPageGraphClass, 1001, 2, 2, 300, 236},  {kRemsGraphClass, 1002, 302, 2, 300, 236},
       {kEmgGraphClass, 1003, 602, 2, 296, 236}, {kFftGraphClass, 1004, 2, 240, 300, 236},
@@ -673,7 +784,10 @@ TEST_F(InfoGraphs, PicturesOfTheFiveGraphsOnFourEpochs) {
   }
 }
 
+// The pictures show the demo night, the night of the report pages beside them.
 TEST_F(TrendWindow, PictureOfTheWholeNight) {
+  const std::vector<int16_t> demo = DemoNightStages();
+  if (!demo.empty()) Night(*info_, hyp_, demo);
   for (int language : {1, 0}) {
     info_->language = int16_t(language);
     Kinds({TREND_HYPNOGRAM, TREND_BIOSIGNAL, TREND_ALPHA, TREND_DELTA, TREND_EMG, TREND_REMS, TREND_KCOMPLEX});
@@ -708,6 +822,8 @@ TEST_F(TrendWindow, PictureOfTheTrendSummaryPage) {
   std::stringstream all;
   all << in.rdbuf();
   ASSERT_GT(all.str().size(), 1000u) << "the factory layout is installed";
+  const std::vector<int16_t> demo = DemoNightStages();
+  if (!demo.empty()) Night(*info_, hyp_, demo);
   const int32_t start[3] = {2026, 12, 15};
   for (int i = 0; i < 3; ++i) NSLEEPCHARTSetInfo(hyp_, HYPINFO_STARTTIME, i, start[i]);
   NSLEEPCHARTCalculateSleepReport(hyp_, 0);

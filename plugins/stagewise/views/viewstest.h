@@ -8,7 +8,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -126,16 +128,45 @@ inline int16_t NightStage(int e) {
   return 2;
 }
 
+// The demo night's score (the native build writes it beside the tests; one row per epoch:
+// epoch, start, stage name) as hypnogram stage codes; empty when it is not there or is not
+// the eight-hour night.
+inline std::vector<int16_t> DemoNightStages() {
+  static const char* const names[] = {"W", "REM", "S1", "S2", "S3", "S4", "MT"};
+  std::vector<int16_t> stages;
+  std::ifstream in("demo-night.stages.csv");
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    std::stringstream row(line);
+    std::string epoch, start, stage;
+    std::getline(row, epoch, ',');
+    std::getline(row, start, ',');
+    std::getline(row, stage, ',');
+    if (!stage.empty() && stage.back() == '\r') stage.pop_back();
+    int16_t code = 0;
+    for (int i = 0; i < 7; ++i)
+      if (stage == names[i]) code = int16_t(i + 1);
+    stages.push_back(code);
+  }
+  if (stages.size() != 960) stages.clear();
+  return stages;
+}
+
 // A whole night: the hypnogram's stages, one epoch record per epoch with the values of its
-// stage, and the chin's points (one a second) kept in the spare trend record 17.
-inline void Night(AUTOSTAGEINFO& info, HHYPINFO hyp) {
+// stage, and the chin's points (one a second) kept in the spare trend record 17. Given the
+// stages of a recorded night (960 epochs), the night is that one, from 22:30 as the demo
+// night's pages show it; otherwise the made-up night from 23:10.
+inline void Night(AUTOSTAGEINFO& info, HHYPINFO hyp, const std::vector<int16_t>& recorded = {}) {
+  const bool demo = recorded.size() == 960;
   char keep[kPathSize];
   std::memcpy(keep, info.stagewiseIni, kPathSize);
   std::snprintf(info.stagewiseIni, kPathSize, "%s\\COND\\DEFAULT\\STAGEWISE.INI", ProgramFolder().c_str());
   ReadTrendSettings(info);
   std::memcpy(info.stagewiseIni, keep, kPathSize);
   info.epochTime = 30, info.recordSeconds = 28800, info.sampleRate = 200, info.trendViewTime = 480;
-  info.trendViewStart = 0, info.timeMode = 0, info.startClock[3] = 23, info.startClock[4] = 10;
+  info.trendViewStart = 0, info.timeMode = 0, info.startClock[3] = demo ? 22 : 23;
+  info.startClock[4] = demo ? 30 : 10;
   // The scoring plug-in gives the hypnogram the viewer's time mode and start clock, as the
   // viewer gives them to the stager.
   if (hyp) {
@@ -153,9 +184,9 @@ inline void Night(AUTOSTAGEINFO& info, HHYPINFO hyp) {
   points.Points.assign(28800, TrendPoint{});
   points.PointCount = 28800;
   for (int e = 0; e < 960; ++e) {
-    const int16_t st = NightStage(e);
+    const int16_t st = demo ? recorded[size_t(e)] : NightStage(e);
     if (hyp) NSLEEPCHARTSetStageInfo(hyp, e, st, 0, 0);
-    const DemoEpoch kind = st == 1 ? kDemoWake : st == 2 ? kDemoREM : st >= 5 ? kDemoS4 : kDemoS2;
+    const DemoEpoch kind = st == 1 || st == 7 ? kDemoWake : st == 2 ? kDemoREM : st >= 5 ? kDemoS4 : kDemoS2;
     const double j = 0.75 + 0.5 * std::fabs(std::sin(e * 0.37));
     AUTOSTAGEEPOCH r{};
     const uint32_t alpha = kind == kDemoWake ? 28 : kind == kDemoREM ? 5 : 1;

@@ -920,9 +920,11 @@ void CALLBACK DriveSheet(HWND, UINT, UINT_PTR, DWORD) {
       ThumbShares(GetDlgItem(fft, 1120 + band), &lower, &upper);
       s.thumbAt[0].push_back(lower), s.thumbAt[1].push_back(upper);
     }
+    // The picture shows the page as it opens; then the Alpha band's limits are dragged
+    // together, for OK to open them again.
+    CaptureWindowTree(sheet, pic + "fft-" + s.language + ".png");
     SendDlgItemMessageA(fft, 1122, CSC_SETLOW, 0, 800);
     SendDlgItemMessageA(fft, 1122, CSC_SETHIGH, 0, 800);
-    CaptureWindowTree(sheet, pic + "fft-" + s.language + ".png");
     s.step = 2;
     return;
   }
