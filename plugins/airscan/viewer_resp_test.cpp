@@ -347,6 +347,14 @@ class Respiration : public ::testing::Test {
     ASSERT_TRUE(WaitFor(analysis, false, 900000)) << "the run did not end";
     std::printf("the night analysed in the viewer (%s) in %.1f s\n", language, (GetTickCount() - start) / 1000.0);
     testing::PumpAsViewer(500);
+    // The run's end on the status line, in the interface's language.
+    char status[OPT_STATUSTEXT_SIZE] = {};
+    SendMessageA(resp, OPTM_GETSTATUSTEXT, 0, reinterpret_cast<LPARAM>(status));
+    if (std::strcmp(language, "EG") == 0) {
+      EXPECT_EQ(std::string(status).rfind("Analysis finished in ", 0), 0u) << status;
+    } else {
+      EXPECT_NE(std::strstr(status, "秒で終了しました"), nullptr) << status;
+    }
     const std::string tag = std::string("-") + language;
     const std::string got = Bytes(folder_.Path() + "\\NIGHT1.RSP");
     EXPECT_EQ(got.size(), want_.size());
