@@ -424,6 +424,8 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
   testing::PumpAsViewer(500);
   KillTimer(nullptr, previewTimer);
   EXPECT_EQ(g_previews, 1) << "the report's preview did not open";
+  EXPECT_NE(FindWindowA("NVIEWRESPTREND", nullptr), nullptr) << "the report opens the trend window for its graphs";
+  EXPECT_TRUE(Checked(GetDlgItem(resp, 1114))) << "the Trend button shows the open trend window";
   ViewCloseRecord(w, rec);
   DestroyWindow(w);
   testing::Pump(200);
