@@ -339,11 +339,18 @@ std::vector<int32_t> LevelLabelPlaces(const std::vector<int32_t>& ys, const std:
   for (size_t i = 0; i < ys.size(); ++i) labelled += keep[i] = i < hasLabel.size() && hasLabel[i];
   const int64_t step = std::max<int32_t>(lineHeight, 0);
   if (bottom < top) bottom = top;
-  if (labelled > 1 && int64_t(labelled - 1) * step > int64_t(bottom) - top) {
-    // More names than the band holds: the lowest rows first, a line apart.
-    std::vector<int32_t> order = ys;
-    for (int32_t& y : order) y = -y;
-    keep = ScaleLabelsShown(order, hasLabel, lineHeight);
+  const int64_t room = step > 0 ? (int64_t(bottom) - top) / step + 1 : int64_t(labelled);
+  if (int64_t(labelled) > room) {
+    // More names than the band holds: as many as it holds, spread over the rows from the
+    // lowest to the highest (the lowest alone when only one fits).
+    std::vector<size_t> named;
+    for (size_t i = 0; i < ys.size(); ++i)
+      if (keep[i]) named.push_back(i);
+    std::stable_sort(named.begin(), named.end(), [&](size_t a, size_t b) { return ys[a] > ys[b]; });
+    std::fill(keep.begin(), keep.end(), false);
+    const int64_t n = int64_t(named.size());
+    for (int64_t k = 0; k < room; ++k)
+      keep[named[size_t(room > 1 ? (k * (n - 1) * 2 + (room - 1)) / (2 * (room - 1)) : 0)]] = true;
   }
   std::vector<size_t> rows;
   for (size_t i = 0; i < ys.size(); ++i)

@@ -192,8 +192,8 @@ std::vector<bool> ScaleLabelsShown(const std::vector<int32_t>& ys, const std::ve
 // so that every row keeps its name: a label stays beside its line where there is room and is
 // moved up or down just enough to keep a line of text from its neighbours, in the rows' order,
 // with its middle between top and bottom (the band beside the plot below the title). Only
-// when the band cannot hold them all are labels left out, as ScaleLabelsShown leaves them
-// out from the lowest row up. kNoLabel for a row without a label.
+// when the band cannot hold them all are labels left out: it keeps as many as it holds,
+// spread over the rows from the lowest to the highest. kNoLabel for a row without a label.
 constexpr int32_t kNoLabel = INT32_MIN;
 std::vector<int32_t> LevelLabelPlaces(const std::vector<int32_t>& ys, const std::vector<bool>& hasLabel,
                                       int32_t lineHeight, int32_t top, int32_t bottom);

@@ -386,7 +386,8 @@ TEST(ScaleLabels, TheTopValueStaysAndTheOthersKeepALineApart) {
 
 // The five positions of a short Position graph each keep their name: labels beside their rows
 // where there is room, moved apart just enough where rows lie closer than a line of text, in
-// the rows' order and inside the band; only a band too short for all of them leaves some out.
+// the rows' order and inside the band; only a band too short for all of them leaves some out,
+// keeping as many as it holds.
 TEST(ScaleLabels, EveryLevelRowKeepsItsName) {
   struct Case {
     std::vector<int32_t> ys;  // level rows in their order (Up, Right, Supine, Prone, Left)
@@ -410,6 +411,10 @@ TEST(ScaleLabels, EveryLevelRowKeepsItsName) {
       {{200, 195, 190}, {true, false, true}, 13, 0, 240, {202, kNoLabel, 189}},
       // a band for three lines only: from the lowest row up, a line apart
       {{208, 202, 190, 178, 172}, five, 13, 190, 216, {216, kNoLabel, 203, kNoLabel, 190}},
+      // the trend window's 17-pixel plot: the band holds three of the five, not only the lowest
+      {{297, 295, 292, 288, 286}, five, 13, 278, 312, {305, kNoLabel, 292, kNoLabel, 279}},
+      // room for one: the lowest row
+      {{297, 295, 292, 288, 286}, five, 13, 290, 300, {297, kNoLabel, kNoLabel, kNoLabel, kNoLabel}},
       {{}, {}, 13, 0, 100, {}},
   };
   for (const Case& c : cases) {
