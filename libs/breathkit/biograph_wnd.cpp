@@ -101,16 +101,18 @@ void DrawBio(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
   if (s.mode == RESPTRACE_POSITION && rows > 0 && view::PositionScale(s, &lo, &hi) && !print)
     s.minScale = lo, s.maxScale = hi;
   auto yOf = [&](double v) { return p.B - view::ValueHeight(v, lo, hi, p.height); };
-  auto scaleLine = [&](int32_t y, const std::string& label, bool rows) {
+  // labelY: the middle of the label, beside its line unless the level rows moved it.
+  auto scaleLine = [&](int32_t y, const std::string& label, bool rows, int32_t labelY) {
     Line(dc, p.L - 3, y, p.L, y, kBlack);
     Line(dc, p.L - 2, y, p.right - 1, y, grid);
     if (label.empty()) return;
-    if (print) TextAt(dc, (rows ? p.L - 3 : p.L) - Extent(dc, label), y - m.h / 2, label);
-    else TextAt(dc, p.L - 3 - Extent(dc, label), y - 4 - m.h / 2 + 4, label);
+    if (print) TextAt(dc, (rows ? p.L - 3 : p.L) - Extent(dc, label), labelY - m.h / 2, label);
+    else TextAt(dc, p.L - 3 - Extent(dc, label), labelY - 4 - m.h / 2 + 4, label);
   };
   // In a short graph the scale lines come closer than a line of text: the top quarter value
   // keeps its label and a label that would run into the one above it is left out (its grid line
-  // stays); level rows keep theirs from the lowest up.
+  // stays). Level rows each keep their name: where rows lie closer than a line, their labels
+  // move apart in the band beside the plot, between the title and the graph's bottom.
   const bool levelRows = s.mode == RESPTRACE_POSITION && rows > 0;
   std::vector<int32_t> ys;
   std::vector<std::string> labels;
@@ -127,11 +129,15 @@ void DrawBio(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
   }
   std::vector<bool> hasLabel;
   for (const std::string& l : labels) hasLabel.push_back(!l.empty());
-  std::vector<int32_t> order = ys;
-  if (levelRows)
-    for (int32_t& y : order) y = -y;
-  const std::vector<bool> shown = view::ScaleLabelsShown(order, hasLabel, m.h);
-  for (size_t i = 0; i < ys.size(); ++i) scaleLine(ys[i], shown[i] ? labels[i] : std::string(), levelRows);
+  if (levelRows) {
+    const int32_t top = rect.top + 1 + m.h + m.h / 2, bottom = rect.bottom - 1 - (m.h + 1) / 2;
+    const std::vector<int32_t> at = view::LevelLabelPlaces(ys, hasLabel, m.h, top, bottom);
+    for (size_t i = 0; i < ys.size(); ++i)
+      scaleLine(ys[i], at[i] != view::kNoLabel ? labels[i] : std::string(), true, at[i]);
+  } else {
+    const std::vector<bool> shown = view::ScaleLabelsShown(ys, hasLabel, m.h);
+    for (size_t i = 0; i < ys.size(); ++i) scaleLine(ys[i], shown[i] ? labels[i] : std::string(), false, ys[i]);
+  }
 
   const bool inhibition = Inhibition(r, slot);
   const double emgLevel = r.emgLevel * 0.01;

@@ -159,6 +159,21 @@ TEST(BioGraph, TraceScaleAndLimitCorrectionIntoADeviceContext) {
   const int dipped = page.CountInColumn(xDip - 1, kDibBlue) + page.CountInColumn(xDip, kDibBlue) +
                      page.CountInColumn(xDip + 1, kDibBlue);
   EXPECT_GT(dipped, H * 7 / 10);
+  // The view ends on the hour (23:00): its label stands whole inside the graph, against its edge.
+  {
+    Canvas32 ref(40, 40);
+    TextOutA(ref.dc, 5, 10, "23", 2);
+    int whole = 0;
+    for (int x = 0; x < 40; ++x) whole += 40 - ref.CountInColumn(x, 0xFFFFFF);
+    int drawn = 0;
+    for (int x = 880 - 4 * a; x < 880; ++x)
+      for (int y = B + 2; y < std::min(240, B + 2 + lh); ++y) drawn += page.At(x, y) != 0xFFFFFFu;
+    EXPECT_GT(whole, 0);
+    std::string art;
+    for (int y = B - 2; y < std::min(240, B + 2 + lh); ++y, art += '\n')
+      for (int x = 880 - 4 * a; x < 880; ++x) art += page.At(x, y) != 0xFFFFFFu ? '#' : '.';
+    EXPECT_EQ(drawn, whole) << "the last hour's label is cut at the graph's right edge\n" << art;
+  }
   page.Save("breathkit-bio-print-sao2-EG.png");
   // The limit correction at 30 %: the dip leaves the line and marks the plot top in red.
   r.sao2Smooth = 1, r.sao2LimitLevel = 30;

@@ -335,6 +335,9 @@ int32_t TitleAndUnit(HDC dc, const RECT& rect, int32_t G, const Metrics& m, cons
   const int32_t end = rect.left + 2 + TextWidth(dc, title);
   if (!unit) return end;
   if (!print && G - m.h >= rect.top + 1 + m.h) {
+    // On its own line the unit's leading blanks (its gap after the title) would push it into
+    // the top scale value, which stands beside the plot's top line.
+    while (*unit == ' ') ++unit;
     Text(dc, rect.left + 2, G - m.h, unit);
     return end;
   }

@@ -331,6 +331,64 @@ std::vector<bool> ScaleLabelsShown(const std::vector<int32_t>& ys, const std::ve
   return shown;
 }
 
+std::vector<int32_t> LevelLabelPlaces(const std::vector<int32_t>& ys, const std::vector<bool>& hasLabel,
+                                      int32_t lineHeight, int32_t top, int32_t bottom) {
+  std::vector<int32_t> at(ys.size(), kNoLabel);
+  std::vector<bool> keep(ys.size(), false);
+  size_t labelled = 0;
+  for (size_t i = 0; i < ys.size(); ++i) labelled += keep[i] = i < hasLabel.size() && hasLabel[i];
+  const int64_t step = std::max<int32_t>(lineHeight, 0);
+  if (bottom < top) bottom = top;
+  const int64_t room = step > 0 ? (int64_t(bottom) - top) / step + 1 : int64_t(labelled);
+  if (int64_t(labelled) > room) {
+    // More names than the band holds: as many as it holds, spread over the rows from the
+    // lowest to the highest (the lowest alone when only one fits).
+    std::vector<size_t> named;
+    for (size_t i = 0; i < ys.size(); ++i)
+      if (keep[i]) named.push_back(i);
+    std::stable_sort(named.begin(), named.end(), [&](size_t a, size_t b) { return ys[a] > ys[b]; });
+    std::fill(keep.begin(), keep.end(), false);
+    const int64_t n = int64_t(named.size());
+    for (int64_t k = 0; k < room; ++k)
+      keep[named[size_t(room > 1 ? (k * (n - 1) * 2 + (room - 1)) / (2 * (room - 1)) : 0)]] = true;
+  }
+  std::vector<size_t> rows;
+  for (size_t i = 0; i < ys.size(); ++i)
+    if (keep[i]) rows.push_back(i);
+  std::stable_sort(rows.begin(), rows.end(), [&](size_t a, size_t b) { return ys[a] < ys[b]; });
+  if (rows.empty()) return at;
+  // Labels that would overlap move as one block of lines a text line apart, centred on where
+  // their rows are (the block's first line at the mean of each row's place less its offset in
+  // the block) and kept inside the band; a block that then reaches the one before joins it.
+  struct Block {
+    size_t first, count;
+    int64_t sum;  // of each member's row less its offset in the block
+    int64_t start;
+  };
+  const int64_t lastStart = bottom;
+  std::vector<Block> blocks;
+  for (size_t k = 0; k < rows.size(); ++k) {
+    blocks.push_back(Block{k, 1, ys[rows[k]], 0});
+    for (;;) {
+      Block& b = blocks.back();
+      const int64_t n = int64_t(b.count);
+      const double mean = double(b.sum) / double(n);
+      b.start = std::clamp<int64_t>(std::llround(mean), top, std::max<int64_t>(top, lastStart - (n - 1) * step));
+      if (blocks.size() < 2) break;
+      Block& before = blocks[blocks.size() - 2];
+      if (before.start + int64_t(before.count) * step <= b.start) break;
+      // Join: the later block's members follow the earlier ones.
+      before.sum += b.sum - int64_t(before.count) * step * n;
+      before.count += b.count;
+      blocks.pop_back();
+    }
+  }
+  for (const Block& b : blocks)
+    for (size_t k = 0; k < b.count; ++k)
+      at[rows[b.first + k]] = int32_t(std::clamp<int64_t>(b.start + int64_t(k) * step, top, bottom));
+  return at;
+}
+
 std::vector<LegendPlace> PlaceLegend(int32_t left, int32_t width, int32_t titleEnd, int32_t gap,
                                      const std::vector<LegendSpec>& entries) {
   std::vector<LegendPlace> out;

@@ -4,6 +4,7 @@
 // heights, the reviewed shading and the hour axis. The window procedures only draw what these
 // give them.
 #pragma once
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -186,6 +187,16 @@ int32_t ViewMinutesForDrawing(RESPINFO& r);
 // grid line only. ys in any order; hasLabel tells which lines have a text at all.
 std::vector<bool> ScaleLabelsShown(const std::vector<int32_t>& ys, const std::vector<bool>& hasLabel,
                                    int32_t lineHeight);
+
+// Where the labels of a Position graph's level rows are drawn (the y of each label's middle),
+// so that every row keeps its name: a label stays beside its line where there is room and is
+// moved up or down just enough to keep a line of text from its neighbours, in the rows' order,
+// with its middle between top and bottom (the band beside the plot below the title). Only
+// when the band cannot hold them all are labels left out: it keeps as many as it holds,
+// spread over the rows from the lowest to the highest. kNoLabel for a row without a label.
+constexpr int32_t kNoLabel = INT32_MIN;
+std::vector<int32_t> LevelLabelPlaces(const std::vector<int32_t>& ys, const std::vector<bool>& hasLabel,
+                                      int32_t lineHeight, int32_t top, int32_t bottom);
 
 // ---- the title band --------------------------------------------------------------------------
 

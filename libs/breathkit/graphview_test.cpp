@@ -384,6 +384,51 @@ TEST(ScaleLabels, TheTopValueStaysAndTheOthersKeepALineApart) {
   for (const Case& c : cases) EXPECT_EQ(ScaleLabelsShown(c.ys, c.hasLabel, c.lineHeight), c.shown);
 }
 
+// The five positions of a short Position graph each keep their name: labels beside their rows
+// where there is room, moved apart just enough where rows lie closer than a line of text, in
+// the rows' order and inside the band; only a band too short for all of them leaves some out,
+// keeping as many as it holds.
+TEST(ScaleLabels, EveryLevelRowKeepsItsName) {
+  struct Case {
+    std::vector<int32_t> ys;  // level rows in their order (Up, Right, Supine, Prone, Left)
+    std::vector<bool> hasLabel;
+    int32_t lineHeight, top, bottom;
+    std::vector<int32_t> at;
+  };
+  const bool all[5] = {true, true, true, true, true};
+  const std::vector<bool> five(all, all + 5);
+  const Case cases[] = {
+      // room for all: each beside its row
+      {{200, 160, 120, 80, 40}, five, 13, 0, 240, {200, 160, 120, 80, 40}},
+      // the screen's 55-pixel plot of the demo night's levels (0, 2, 6, 10, 12 of -3..15):
+      // Up and Right, Prone and Left lie 6 pixels apart
+      {{208, 202, 190, 178, 172}, five, 13, 161, 225, {216, 203, 190, 177, 164}},
+      // pushed against the band's top, the lower rows make room
+      {{120, 118, 116, 114, 112}, five, 10, 110, 200, {150, 140, 130, 120, 110}},
+      // and against its bottom
+      {{198, 196, 194, 192, 190}, five, 10, 100, 200, {200, 190, 180, 170, 160}},
+      // a row without a name takes no place
+      {{200, 195, 190}, {true, false, true}, 13, 0, 240, {202, kNoLabel, 189}},
+      // a band for three lines only: from the lowest row up, a line apart
+      {{208, 202, 190, 178, 172}, five, 13, 190, 216, {216, kNoLabel, 203, kNoLabel, 190}},
+      // the trend window's 17-pixel plot: the band holds three of the five, not only the lowest
+      {{297, 295, 292, 288, 286}, five, 13, 278, 312, {305, kNoLabel, 292, kNoLabel, 279}},
+      // room for one: the lowest row
+      {{297, 295, 292, 288, 286}, five, 13, 290, 300, {297, kNoLabel, kNoLabel, kNoLabel, kNoLabel}},
+      {{}, {}, 13, 0, 100, {}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<int32_t> at = LevelLabelPlaces(c.ys, c.hasLabel, c.lineHeight, c.top, c.bottom);
+    EXPECT_EQ(at, c.at);
+    int32_t last = INT32_MIN;
+    for (size_t i = c.ys.size(); i-- > 0;) {  // top of the plot first
+      if (at[i] == kNoLabel) continue;
+      if (last != INT32_MIN) EXPECT_GE(at[i] - last, c.lineHeight) << "labels overlap";
+      last = at[i];
+    }
+  }
+}
+
 // The legend of a title band keeps its share of the width where the title leaves room; after a
 // title (and its unit) that reaches into it, each entry follows the one before it, and what no
 // longer fits in the graph is left out.

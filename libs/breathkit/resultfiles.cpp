@@ -561,6 +561,10 @@ int32_t Save(HRESPINFO h, const char* eventPath, const char* trendPath) {
   } else if (trend.pending()) {
     committed = trend.Commit();
   }
+  // A record that was new when the night opened kept no trend path: the one its first save
+  // wrote becomes its own, so that the next save without paths rewrites the same file (the
+  // close after an edit of a night analysed from scratch).
+  if (committed && trendPath && !r->rtdPath[0]) std::strcpy(r->rtdPath, trendPath);
   return eventWritten && committed ? 1 : 0;
 }
 

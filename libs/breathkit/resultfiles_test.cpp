@@ -219,6 +219,25 @@ TEST(ResultFiles, SaveByState) {
     EXPECT_EQ(BRKITGetInfo(s.rec, RESPINFO_FILESTATE, 0), 2);
     std::remove(other.c_str());
   }
+  {  // A new night's first save keeps its trend path: an edit after it is saved without paths,
+     // as the plug-in saves when the night closes, into both files.
+    Scored s("firstsave");
+    ASSERT_EQ(s.SaveBoth(), 1);
+    ASSERT_EQ(BRKITGetInfo(s.rec, RESPINFO_FILESTATE, 0), 2);
+    BRKITSetRespIndexData(s.rec, 0, 0x0203, 5, 60, 0);
+    BRKITSetInfo(s.rec, RESPINFO_MODIFIED, 0, 1);
+    const std::string trendBefore = Bytes(s.rtd);
+    std::remove(s.rtd.c_str());
+    EXPECT_EQ(s.Save(nullptr, nullptr), 1) << "the edit is lost";
+    EXPECT_EQ(BRKITGetInfo(s.rec, RESPINFO_MODIFIED, 0), 0);
+    EXPECT_EQ(Bytes(s.rtd), trendBefore) << "the trend file written again where it was";
+    Reader in;
+    ASSERT_EQ(BRKITOpenRespData(in.rec, s.rsp.c_str(), nullptr), 1);
+    int32_t start, duration, extra;
+    EXPECT_EQ(BRKITGetRespIndexData(in.rec, 0, &start, &duration, &extra), 0x0203);
+    EXPECT_EQ(start, 5);
+    EXPECT_EQ(duration, 60);
+  }
   {  // State 3 writes the lists as they stand to the kept path and leaves state 2.
     Scored s("state3");
     ASSERT_EQ(s.SaveBoth(), 1);

@@ -1,6 +1,8 @@
 // The trend graphs' plot, background, axes, title and hour marks.
 #include "trendframe.h"
 
+#include <algorithm>
+
 #include "biotexts.h"
 #include "textfmt.h"
 
@@ -44,7 +46,9 @@ void TrendBase(HDC dc, const RESPINFO& r, const TrendPlot& p, const Metrics& m, 
     const int32_t x = p.L + h.x;
     Line(dc, x, p.B, x, p.B - (print ? m.h / 3 : tickHeight), kBlack);
     const std::string label = fmt::Format("%i", {int(h.hour)});
-    Text(dc, print ? x - m.a / 2 : x - 4, p.B + 2, label.c_str());
+    // An hour at the graph's right end keeps its label inside, against the edge.
+    const int32_t at = std::min<int32_t>(print ? x - m.a / 2 : x - 4, rect.right - TextExtent(dc, label));
+    Text(dc, at, p.B + 2, label.c_str());
   }
 }
 

@@ -320,6 +320,35 @@ TEST(RespGraph, TheCursorIsDrawnOverTheCachedPictureWhichOnlyLowRefreshLevelsReb
   Codes();
 }
 
+// With strips above the duration area the unit " (sec)" has a line of its own just above the
+// plot, beside the top scale value: the two stand clear of each other.
+TEST(RespGraph, TheUnitStandsClearOfTheTopScaleValue) {
+  Night n;
+  Fields(n.h).showArousal = Fields(n.h).showChs = 1;
+  HWND host = Host(700, 400);
+  HWND g = Make(RESPWNDCLASS_RESPGRAPH, host, {0, 0, 600, 300}, kId, n.h, 16);
+  SendMessageA(g, RVW_REFRESH, 0, 0);
+  const TEXTMETRICA tm = Metrics(Font());
+  const int h = tm.tmHeight, L = 8 * tm.tmAveCharWidth + 2;
+  const int G = h * 3 / 2 + 3 * h;
+  Page shot(600, 300);
+  SendMessageA(g, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(shot.dc), PRF_CLIENT);
+  auto ink = [&](int x, int y) { return shot.At(x, y) == 0u; };
+  // The unit's ink: the rows above the top value's text; the value's: the rows below G.
+  int unitRight = -1, valueLeft = L;
+  for (int y = G - h; y < G - h / 2; ++y)
+    for (int x = 0; x < L - 3; ++x)
+      if (ink(x, y)) unitRight = std::max(unitRight, x);
+  for (int y = G + 1; y < G + h / 2; ++y)
+    for (int x = 0; x < L - 3; ++x)
+      if (ink(x, y)) valueLeft = std::min(valueLeft, x);
+  EXPECT_GT(unitRight, 0) << "the unit is written";
+  EXPECT_LT(valueLeft, L - 3) << "the top value is written";
+  EXPECT_LT(unitRight + 1, valueLeft) << "the unit runs into the top scale value";
+  DestroyWindow(host);
+  Codes();
+}
+
 TEST(RespGraph, ImageCopyAndTableTextCopyGoToTheClipboard) {
   Night n;
   HWND host = Host(700, 400);

@@ -259,7 +259,8 @@ LRESULT OnSetValue(HWND w, UINT, WPARAM wp, LPARAM lp) {
     case SetEffect::None: break;
     case SetEffect::DataKindStatus:
       if (v == 2) {
-        LoadStringA(g_module, IDS_ELECTRODEDATA, r.statusText, sizeof r.statusText);
+        LoadStringA(g_module, r.language ? IDS_ELECTRODEDATA : IDS_ENGLISH + IDS_ELECTRODEDATA, r.statusText,
+                    sizeof r.statusText);
         NotifyHostSendW12(w, OPTN_STATUSERROR);
       } else {
         std::snprintf(r.statusText, sizeof r.statusText, " ");

@@ -129,6 +129,8 @@ void RefreshTargets(Plugin& p, int targets);
 void OnChildNotify(Plugin& p, int id, int code, HWND sender);
 void CreateChildren(Plugin& p);
 void RefreshChannelPanel(Plugin& p);
+// The trend window of command 1114, when it is not open.
+void RespAnalyOpenTrendWindow(Plugin& p);
 // The body positions of the respiratory events from the run's per-second records, while they
 // are there and the position role has a channel.
 void RespAnalyPositionsFromRecords(Plugin& p);

@@ -66,7 +66,13 @@ std::vector<CondItem> CondListItems(int id) {
     case 2315:
     case 2329: Scaled(v, 5, 80, 5, 10.0, "%1.1f"); break;
     case 2317: Range(v, 10, 60, 2); break;
-    case 2310: Scaled(v, 200, 5000, 200, 1000.0, "%2.1f"); break;
+    case 2310:
+      // 0.5 s, the factory lower bound of a limb movement (LEGMinDuration 500), between the
+      // 0.2-s steps: without it the factory condition would open with nothing chosen.
+      Scaled(v, 200, 400, 200, 1000.0, "%2.1f");
+      Scaled(v, 500, 500, 100, 1000.0, "%2.1f");
+      Scaled(v, 600, 5000, 200, 1000.0, "%2.1f");
+      break;
     case 2311: Scaled(v, 1000, 30000, 1000, 1000.0, "%2.1f"); break;
     case 2312: Range(v, 10, 58, 2), Range(v, 60, 120, 5); break;
     case 2314: Range(v, 2, 8, 1); break;

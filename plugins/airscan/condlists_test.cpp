@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+
+#include "plugins/airscan/settings.h"
 
 namespace airscan_plug {
 namespace {
@@ -22,7 +25,7 @@ TEST(CondLists, ItemsAndValuesOfEveryList) {
       {2318, 12, " 5", 5, "60", 60},        {2319, 13, "30", 30, "90", 90},
       {2320, 13, " 3", 3, "20", 20},        {2322, 23, "0.6", 600, "5.0", 5000},
       {2315, 16, "0.5", 5, "8.0", 80},      {2317, 26, "10", 10, "60", 60},
-      {2310, 25, "0.2", 200, "5.0", 5000},  {2311, 30, "1.0", 1000, "30.0", 30000},
+      {2310, 26, "0.2", 200, "5.0", 5000},  {2311, 30, "1.0", 1000, "30.0", 30000},
       {2313, 23, " 3", 3, "40", 40},        {2312, 38, "10", 10, "120", 120},
       {2314, 7, " 2", 2, " 8", 8},          {2324, 38, " 3", 3, "40", 40},
       {2326, 16, "15", 1500, "30", 3000},   {2336, 21, " OFF ", 0, " 20 ", 20},
@@ -39,6 +42,27 @@ TEST(CondLists, ItemsAndValuesOfEveryList) {
     EXPECT_EQ(items.back().value, c.lastValue);
   }
   for (const CondList& l : CondLists()) EXPECT_FALSE(CondListItems(l.id).empty()) << l.id;
+}
+
+// The factory conditions open with every list showing its value: the PLM duration's 0.5 s
+// lower bound among them, between 0.4 and 0.6.
+TEST(CondLists, TheFactoryConditionsAreListed) {
+  auto r = std::make_unique<RespAnalyInfo>();
+#ifdef _WIN32
+  const std::string folder = std::string(AIRSCAN_FACTORY_COND) + "\\";
+#else
+  const std::string folder = std::string(AIRSCAN_FACTORY_COND) + "/";
+#endif
+  ASSERT_TRUE(SetSettingsFolder(*r, folder.c_str()));
+  ReadSettings(*r);
+  ASSERT_EQ(r->engine.cond.legMinDuration, 500);
+  const CondWorkingCopy c = CondCopyLoad(*r);
+  for (const CondList& l : CondLists()) EXPECT_GE(CondListSelection(c, l.id), 0) << l.id << " " << l.caption;
+  const std::vector<CondItem> items = CondListItems(2310);
+  ASSERT_GE(items.size(), 4u);
+  EXPECT_EQ(items[2].text, "0.5");
+  EXPECT_EQ(items[2].value, 500);
+  EXPECT_EQ(items[3].value, 600);
 }
 
 TEST(CondLists, AValueNotListedSelectsNothingAndIsKept) {

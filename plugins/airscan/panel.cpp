@@ -114,6 +114,8 @@ void EventsEditedInLog(Plugin& p) {
 
 }  // namespace
 
+void RespAnalyOpenTrendWindow(Plugin& p) { OpenTrendWindow(p); }
+
 void RespAnalyPositionsFromRecords(Plugin& p) {
   const airscan::RespEngineState& s = p.info.engine;
   if (s.secondCursor >= 1 && !s.secondBlock.empty() && s.roleChannel[airscan::ROLE_POSITION] >= 0)

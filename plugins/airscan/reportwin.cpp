@@ -25,9 +25,15 @@ void ReportStatus(const ReportSource& s, const char*, bool error) {
 void RespAnalyReport(Plugin& p, bool keepPage) {
   RespAnalyInfo& r = p.info;
   if (!p.Resp() || !p.Hypno() || r.engine.runMode != airscan::RUN_IDLE) return;
+  // The pages draw their graphs with the trend window's traces: it is opened first.
+  if (!r.trendWindow && r.recordState > 0) {
+    RespAnalyOpenTrendWindow(p);
+    RespAnalyUpdateButtons(p);
+  }
   RespAnalyRecalcReport(p);
   const ReportSource source{&r, p.w, Module(), nullptr, ReportHelp, ReportStatus};
   RespReportCommand(source, !keepPage);
+  RespAnalyUpdateButtons(p);
 }
 
 }  // namespace airscan_plug

@@ -208,7 +208,7 @@ void WindowRun::SaveResults() { SendMessageA(p_.w, OPTM_SAVERESULT, 0, 0); }
 void WindowRun::Status(int text, uint32_t seconds) {
   RespAnalyInfo& r = p_.info;
   char format[kStatusSize] = {};
-  LoadStringA(Module(), static_cast<UINT>(text), format, sizeof format);
+  LoadStringA(Module(), static_cast<UINT>(r.language ? text : IDS_ENGLISH + text), format, sizeof format);
   if (text == TEXT_ENDED) std::snprintf(r.statusText, sizeof r.statusText, format, int(seconds));
   else std::snprintf(r.statusText, sizeof r.statusText, "%s", format);
   NotifyHostSendW12(p_.w, OPTN_STATUSTEXT);

@@ -28,9 +28,35 @@ struct Heard {
 std::vector<Heard> g_heard;
 std::vector<std::pair<int, LPARAM>> g_property;  // (property, value) the monitor was given
 
+// The demo night's channels (label, SIGNALTYPE, rate), as the viewer lists them to the plug-in
+// when it asks for the channel table; answered only where a case sets g_answerChannels.
+struct HostChannel {
+  const char* label;
+  int type, rate;
+};
+const HostChannel kNightChannels[] = {
+    {"C3-A2", 4, 200},  {"C4-A1", 4, 200},    {"O1-A2", 4, 200},         {"O2-A1", 4, 200},  {"LOC-A2", 5, 200},
+    {"ROC-A1", 5, 200}, {"Chin EMG", 6, 200}, {"ECG", 7, 200},           {"Flow", 8, 50},    {"Nasal Pressure", 10, 50},
+    {"Thorax", 8, 50},  {"Abdomen", 8, 50},   {"SpO2", 11, 10},          {"Pulse", 13, 10},  {"Position", 15, 10},
+    {"Leg L", 6, 200},  {"Leg R", 6, 200},    {"Snore", 12, 200}};
+bool g_answerChannels = false;
+
+void SendChannelTable(HWND plugin) {
+  const int n = int(sizeof kNightChannels / sizeof kNightChannels[0]);
+  SendMessageA(plugin, OPTM_SETVALUE, OPTI_CHANNELS, n);
+  for (int i = 0; i < n; ++i) {
+    SendMessageA(plugin, OPTM_SETVALUE, MAKEWPARAM(OPTI_CHSHOW, i), 1);
+    SendMessageA(plugin, OPTM_SETVALUE, MAKEWPARAM(OPTI_CHTYPE, i), kNightChannels[i].type);
+    SendMessageA(plugin, OPTM_SETVALUE, MAKEWPARAM(OPTI_CHRATE, i), kNightChannels[i].rate);
+    SendMessageA(plugin, OPTM_SETTEXT, MAKEWPARAM(OPTT_CHLABEL, i), reinterpret_cast<LPARAM>(kNightChannels[i].label));
+  }
+  SendMessageA(plugin, OPTM_SETVALUE, OPTI_CHTABLEEND, 0);
+}
+
 LRESULT CALLBACK HostProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_COMMAND) {
     g_heard.push_back({HIWORD(wp), InSendMessage() == FALSE});
+    if (g_answerChannels && HIWORD(wp) == OPTN_WANTCHANNELS && lp) SendChannelTable(reinterpret_cast<HWND>(lp));
     return 0;
   }
   return DefWindowProcA(w, msg, wp, lp);
@@ -157,6 +183,7 @@ class Setup : public ::testing::Test {
     timer_ = SetTimer(nullptr, 0, 40, Drive);
   }
   void TearDown() override {
+    g_answerChannels = false;
     KillTimer(nullptr, timer_);
     g_answers.clear();
     if (IsWindow(plugin_)) DestroyWindow(plugin_);
@@ -312,6 +339,8 @@ TEST_F(Setup, PanelButtonsOpenTheirDialogs) {
 }
 
 TEST_F(Setup, EveryPanelControlIsReachableInTheSlot) {
+  // The demo night open: the role lists hold its channels.
+  g_answerChannels = true;
   Start(TempFolder("airscan-setup-scroll"), 1);
   HWND panel = Panel();
   RECT rc;
@@ -345,10 +374,29 @@ TEST_F(Setup, AutoSetupOkStoresTheLevelAndItsRecovery) {
       plugin_ = CreateWindowA("NVIEWRESPANALY", "", WS_CHILD | WS_VISIBLE, 0, 0, 980, 220, host_,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(OPT_B_CONTROL_ID + 2)), nullptr, nullptr);
     }
-    WritePrivateProfileStringA("RESPAUTO", "ApneaDuration", "11", (s + "RESPLOG.INI").c_str());
+    // The factory conditions on the demo night, as the technician first sees them: every list
+    // shows its value, the role lists the night's channels. Cancel.
+    g_answerChannels = true;
     Start(s, language);
     Expect({{"Auto Respiration Analysis Setup...",
              language ? "screenshots/airscan-autosetup-JP.png" : "screenshots/airscan-autosetup-EG.png",
+             [](HWND d) {
+               for (int id : {2318, 2319, 2320, 2321, 2322, 2310, 2311, 2313, 2312, 2314})
+                 EXPECT_GE(SendDlgItemMessageA(d, id, CB_GETCURSEL, 0, 0), 0) << id << ": the factory value is listed";
+               char flow[64] = {};
+               GetDlgItemTextA(d, 2301, flow, sizeof flow);
+               EXPECT_STREQ(flow, "Flow") << "the flow role on the night's flow channel";
+             },
+             IDCANCEL, false}});
+    Press(plugin_, 1111);
+    EXPECT_TRUE(WaitAllSeen());
+    // A value that no list holds: nothing chosen, and kept through OK.
+    DestroyWindow(plugin_);
+    WritePrivateProfileStringA("RESPAUTO", "ApneaDuration", "11", (s + "RESPLOG.INI").c_str());
+    plugin_ = CreateWindowA("NVIEWRESPANALY", "", WS_CHILD | WS_VISIBLE, 0, 0, 980, 220, host_,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(OPT_B_CONTROL_ID + 2)), nullptr, nullptr);
+    Start(s, language);
+    Expect({{"Auto Respiration Analysis Setup...", "",
              [](HWND d) {
                EXPECT_EQ(SendDlgItemMessageA(d, 2320, CB_GETCURSEL, 0, 0), CB_ERR) << "11 s is not listed";
                HWND level = GetDlgItem(d, 2318);

@@ -154,6 +154,15 @@ TEST_F(GraphSetupTest, OkKeepsTheEditsMadeThroughTheControls) {
       EXPECT_FALSE(IsWindowVisible(edit));
       // The EDIT has its own procedure back: its own answer, not the filter's.
       EXPECT_NE(SendMessageA(edit, WM_GETDLGCODE, 0, 0), DLGC_WANTALLKEYS);
+      // The minimum above the maximum swapped them: 40 to 50.
+      EXPECT_EQ(r_->trend.traces[4].minScale, 40);
+      EXPECT_EQ(r_->trend.traces[4].maxScale, 50);
+      // Then the technician types the maximum he meant, 120 (the factory's HR scale).
+      SendMessageA(grid, WM_LBUTTONDBLCLK, MK_LBUTTON, CellPoint(grid, 5, GC_MAX));
+      EXPECT_TRUE(IsWindowVisible(edit));
+      SetWindowTextA(edit, "120");
+      SendMessageA(edit, WM_KEYDOWN, VK_RETURN, 0);
+      EXPECT_EQ(r_->trend.traces[4].maxScale, 120);
       // Insert Trace at row 2 from the number column: eight traces, the combo follows.
       Click(grid, 2, GC_NO);
       SendMessageA(grid, WM_COMMAND, kInsertTraceCommand, 0);
@@ -171,7 +180,7 @@ TEST_F(GraphSetupTest, OkKeepsTheEditsMadeThroughTheControls) {
     EXPECT_EQ(r_->trend.traces[1].mode, TRACE_NOTUSED);  // the inserted, empty trace
     EXPECT_EQ(r_->trend.traces[5].mode, TRACE_HR);       // the HR trace moved down by one
     EXPECT_EQ(r_->trend.traces[5].minScale, 40);
-    EXPECT_EQ(r_->trend.traces[5].maxScale, 50);
+    EXPECT_EQ(r_->trend.traces[5].maxScale, 120);
     EXPECT_EQ(r_->trend.traces[7].mode, TRACE_SAO2);
     EXPECT_EQ(r_->trend.traces[7].minScale, 60);
     EXPECT_STREQ(r_->trend.trendTitle, "Standard 6 Trends");

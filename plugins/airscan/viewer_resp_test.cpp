@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "app/somnara/testing/viewer_testing.h"
 #include "app/somnara/viewer.h"
 #include "breathkit.h"
+#include "capture.h"
 #include "plugin.h"
 #include "plugins/airscan/debugwnd_viewer.h"
 #include "plugins/airscan/testdialogs.h"
@@ -184,18 +186,32 @@ int WriteTruthEvents(const std::string& out) {
   std::ifstream in(source);
   std::ofstream f(out, std::ios::binary);
   f << "No,Event,Start,Duration\r\n";
-  const std::pair<const char*, const char*> kinds[] = {{"obstructive", "OA"}, {"central", "CA"}, {"mixed", "MA"},
-                                                        {"hypopnea", "OH"},    {"arousal", "ARO-N"}, {"leg_movement", "PLM-B"}};
+  // The truth's detail column: an arousal's cause, a leg movement's side.
+  struct Kind {
+    const char* kind;
+    const char* detail;  // null: any
+    const char* code;
+  };
+  const Kind kinds[] = {{"obstructive", nullptr, "OA"},     {"central", nullptr, "CA"},
+                        {"mixed", nullptr, "MA"},           {"hypopnea", nullptr, "OH"},
+                        {"arousal", "respiratory", "ARO-R"}, {"arousal", nullptr, "ARO-N"},
+                        {"leg_movement", "L", "PLM-L"},     {"leg_movement", "R", "PLM-R"},
+                        {"leg_movement", nullptr, "PLM-B"}};
   std::string line;
   int n = 0;
   while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     std::stringstream fields(line);
-    std::string kind, start, duration;
+    std::string kind, start, duration, detail;
     std::getline(fields, kind, ',');
     std::getline(fields, start, ',');
     std::getline(fields, duration, ',');
-    for (const auto& k : kinds)
-      if (kind == k.first) f << ++n << "," << k.second << "," << start << "," << duration << "\r\n";
+    std::getline(fields, detail, ',');
+    for (const Kind& k : kinds)
+      if (kind == k.kind && (!k.detail || detail == k.detail)) {
+        f << ++n << "," << k.code << "," << start << "," << duration << "\r\n";
+        break;
+      }
   }
   return n;
 }
@@ -212,6 +228,30 @@ void CALLBACK AnswerImport(HWND, UINT, UINT_PTR, DWORD) {
     for (int edit : {0x480, 0x47c}) SetDlgItemTextA(d, edit, g_importFile.c_str());
   g_answers.pop_front();
   PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDOK)));
+}
+
+// The leg movements of the record by side: left, right, both.
+std::array<int, 3> LegMovements(HRESPINFO info) {
+  std::array<int, 3> n{};
+  for (int32_t i = 0, count = BRKITGetPLMsIndexCount(info); i < count; ++i) {
+    int32_t start = 0, duration = 0, extra = 0;
+    const int side = (BRKITGetPLMsIndexData(info, i, &start, &duration, &extra) >> 8) & 0xF;
+    if (side >= 1 && side <= 3) ++n[size_t(side - 1)];
+  }
+  return n;
+}
+
+// The report's preview as the user looks at it: pictured once, then closed.
+int g_previews = 0;
+std::string g_previewPicture;
+void CALLBACK AnswerPreview(HWND, UINT, UINT_PTR, DWORD) {
+  HWND d = FindWindowA("#32770", "Print Preview");
+  if (!d || !IsWindowVisible(d)) return;
+  ++g_previews;
+  UpdateWindow(d);
+  if (!g_previewPicture.empty()) EXPECT_TRUE(CaptureWindowTree(d, g_previewPicture)) << g_previewPicture;
+  g_previewPicture.clear();
+  PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
 }
 
 class Respiration : public ::testing::Test {
@@ -242,6 +282,8 @@ class Respiration : public ::testing::Test {
     WritePrivateProfileStringA("INITIAL", "EventEnable", "1", scoreload.c_str());
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, scoreload.c_str());
     EXPECT_EQ(testing::IniText(ini, "BOPTION3", "ClassName"), "NVIEWRESPANALY");
+    // The report layout the program installs beside its conditions.
+    CopyFileA((TestFolder() + "\\COND\\RESPREPT.INF").c_str(), (cond + "\\RESPREPT.INF").c_str(), FALSE);
     return testing::OpenMainWindow(folder_.Path(), language);
   }
   static PlateRecord* Rec(HWND w) { return reinterpret_cast<PlateRecord*>(GetWindowLongPtrA(w, 0)); }
@@ -261,7 +303,86 @@ class Respiration : public ::testing::Test {
     while (Checked(button) != checked && GetTickCount() - start < limit) testing::PumpAsViewer(200);
     return Checked(button) == checked;
   }
+  // "Physio CAL" over the first 300 s, then "Analysis" with every detection, as the user runs
+  // them on the open night; the result and trend files saved are the runner's (want_,
+  // wantTrend_). language: the pictures' and messages' tag.
+  void Analyse(HWND w, HWND resp, const char* language) {
+    SCOPED_TRACE(language);
+    HWND scorer = FindClass(w, "NVIEWHYPNOLOG");
+    ASSERT_NE(scorer, nullptr);
+    auto h = reinterpret_cast<HHYPINFO>(SendMessageA(scorer, OPTM_GETHANDLE, OPTH_HYPNOGRAM, 0));
+    ASSERT_NE(h, nullptr);
+    auto info = reinterpret_cast<HRESPINFO>(SendMessageA(resp, OPTM_GETHANDLE, OPTH_RESPDATA, 0));
+    ASSERT_NE(info, nullptr);
+    int32_t clock[6];
+    for (int i = 0; i < 6; ++i) clock[i] = NSLEEPCHARTGetInfo(h, HYPINFO_STARTTIME, i);
+    BRKITTestFixClock(DaysFromCivil(clock[0], clock[1], clock[2]) * 86400 + clock[3] * 3600 + clock[4] * 60 + clock[5]);
+    HWND cal = GetDlgItem(resp, kPhysioCal), analysis = GetDlgItem(resp, kAnalysis);
+    ASSERT_TRUE(IsWindowEnabled(analysis));
+    ASSERT_TRUE(IsWindowEnabled(cal));
+
+    // Physio CAL on the first page (where the open left the viewer): it moves on page by page
+    // and ends by itself after 300 s.
+    g_calDialogs = 0;
+    const UINT_PTR calTimer = SetTimer(nullptr, 0, 50, AnswerCalResult);
+    PostMessageA(resp, WM_COMMAND, MAKEWPARAM(kPhysioCal, BN_CLICKED), reinterpret_cast<LPARAM>(cal));
+    ASSERT_TRUE(WaitFor(cal, true, 5000)) << "the calibration did not start";
+    ASSERT_TRUE(WaitFor(cal, false, 120000)) << "the calibration did not end by itself";
+    testing::PumpAsViewer(500);
+    KillTimer(nullptr, calTimer);
+    EXPECT_EQ(g_calDialogs, 1) << "the calibration's result is shown once";
+    EXPECT_NE(g_flowCount, "No Channel");
+    EXPECT_NE(g_flowCount, "No Detect");
+    EXPECT_FALSE(g_keptLevel.empty());
+    EXPECT_EQ(g_refusedLevel, g_keptLevel) << "a level of 0 is refused";
+
+    // Analysis with every detection.
+    g_startDialogs = 0;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerStart);
+    const DWORD start = GetTickCount();
+    PostMessageA(resp, WM_COMMAND, MAKEWPARAM(kAnalysis, BN_CLICKED), reinterpret_cast<LPARAM>(analysis));
+    ASSERT_TRUE(WaitFor(analysis, true, 10000)) << "the run did not start";
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(g_startDialogs, 1);
+    ASSERT_TRUE(WaitFor(analysis, false, 900000)) << "the run did not end";
+    std::printf("the night analysed in the viewer (%s) in %.1f s\n", language, (GetTickCount() - start) / 1000.0);
+    testing::PumpAsViewer(500);
+    // The run's end on the status line, in the interface's language.
+    char status[OPT_STATUSTEXT_SIZE] = {};
+    SendMessageA(resp, OPTM_GETSTATUSTEXT, 0, reinterpret_cast<LPARAM>(status));
+    if (std::strcmp(language, "EG") == 0) {
+      EXPECT_EQ(std::string(status).rfind("Analysis finished in ", 0), 0u) << status;
+    } else {
+      EXPECT_NE(std::strstr(status, "秒で終了しました"), nullptr) << status;
+    }
+    const std::string tag = std::string("-") + language;
+    const std::string got = Bytes(folder_.Path() + "\\NIGHT1.RSP");
+    EXPECT_EQ(got.size(), want_.size());
+    EXPECT_TRUE(got == want_) << "the viewer's result file is not the runner's";
+    if (got != want_) {  // both kept beside the test for a look (tools/rspcheck.py)
+      CopyFileA((folder_.Path() + "\\NIGHT1.RSP").c_str(), ("airscan-viewer" + tag + "-NIGHT1.RSP").c_str(), FALSE);
+      CopyFileA((folder_.Path() + "\\batch\\NIGHT1.RSP").c_str(), "airscan-batch-NIGHT1.RSP", FALSE);
+    }
+    // The trend traces reduced page by page during the run: the same trend file as the runner's.
+    const std::string gotTrend = Bytes(folder_.Path() + "\\NIGHT1.RTD");
+    EXPECT_EQ(gotTrend.size(), wantTrend_.size());
+    EXPECT_TRUE(gotTrend == wantTrend_) << "the viewer's trend file is not the runner's";
+    if (gotTrend != wantTrend_) {
+      CopyFileA((folder_.Path() + "\\NIGHT1.RTD").c_str(), ("airscan-viewer" + tag + "-NIGHT1.RTD").c_str(), FALSE);
+      CopyFileA((folder_.Path() + "\\batch\\NIGHT1.RTD").c_str(), "airscan-batch-NIGHT1.RTD", FALSE);
+    }
+    EXPECT_GT(BRKITGetRespIndexCount(info), 0);
+    // The run's channel table keeps the recording's position channel: the events carry their
+    // body positions (the event table's "Pos." column).
+    const int positioned = PositionedEvents(info);
+    std::printf("%d of %d respiratory events with a body position\n", positioned, int(BRKITGetRespIndexCount(info)));
+    EXPECT_GT(positioned, 0) << "no body positions in the result";
+    const std::string ahi = FieldText(resp, kAhiField);
+    EXPECT_NE(ahi, "");
+    EXPECT_NE(ahi, "0.00 ");
+  }
   ProgramFolder folder_;
+  std::string want_, wantTrend_;
 };
 
 TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
@@ -273,97 +394,63 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
   ASSERT_TRUE(CopyFileA(truth.c_str(), hyp.c_str(), FALSE));
   const std::string batch = folder_.Path() + "\\batch";
   ASSERT_TRUE(RunBatch(night, hyp, folder_.Cond("DEFAULT\\RESPLOG.INI"), batch));
-  const std::string want = Bytes(batch + "\\NIGHT1.RSP"), wantTrend = Bytes(batch + "\\NIGHT1.RTD");
-  ASSERT_GT(want.size(), 100u);
-  ASSERT_GT(wantTrend.size(), 8744u) << "the runner wrote no trend file";
+  want_ = Bytes(batch + "\\NIGHT1.RSP"), wantTrend_ = Bytes(batch + "\\NIGHT1.RTD");
+  ASSERT_GT(want_.size(), 100u);
+  ASSERT_GT(wantTrend_.size(), 8744u) << "the runner wrote no trend file";
 
-  // Before any run, in English.
+  // In English: before any run, then the same night analysed as in Japanese below. The
+  // interface's language changes no figure: both runs save the runner's files.
   HWND w = Open(0);
   ASSERT_NE(w, nullptr);
   PlateRecord* rec = Rec(w);
   ASSERT_EQ(ViewOpenRecord(w, rec, night.c_str()), 1);
   testing::PumpAsViewer(1000);
-  ASSERT_NE(FindClass(w, "NVIEWRESPANALY"), nullptr);
+  HWND resp = FindClass(w, "NVIEWRESPANALY");
+  ASSERT_NE(resp, nullptr);
   Picture(w, "screenshots/airscan-viewer-before-EG.png");
-  for (const std::string& t : testing::NonAsciiTexts(FindClass(w, "NVIEWRESPANALY")))
-    ADD_FAILURE() << "Japanese text in English: " << t;
+  for (const std::string& t : testing::NonAsciiTexts(resp)) ADD_FAILURE() << "Japanese text in English: " << t;
+  ASSERT_NO_FATAL_FAILURE(Analyse(w, resp, "EG"));
+  const std::string ahiRun = FieldText(resp, kAhiField), ariRun = FieldText(resp, kArIField);
+  Picture(w, "screenshots/airscan-viewer-after-EG.png");
+  for (const std::string& t : testing::NonAsciiTexts(resp)) ADD_FAILURE() << "Japanese text in English: " << t;
+  // "Report" on the night just analysed: the preview of the Respiration Summary with the run's
+  // figures and the trend window's graphs.
+  g_previewPicture = TestFolder() + "\\screenshots\\airscan-viewer-report-preview-EG.png";
+  g_previews = 0;
+  const UINT_PTR previewTimer = SetTimer(nullptr, 0, 100, AnswerPreview);
+  PostMessageA(resp, WM_COMMAND, MAKEWPARAM(1115, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(resp, 1115)));
+  const DWORD previewStart = GetTickCount();
+  while (g_previews == 0 && GetTickCount() - previewStart < 20000) testing::PumpAsViewer(200);
+  testing::PumpAsViewer(500);
+  KillTimer(nullptr, previewTimer);
+  EXPECT_EQ(g_previews, 1) << "the report's preview did not open";
+  EXPECT_NE(FindWindowA("NVIEWRESPTREND", nullptr), nullptr) << "the report opens the trend window for its graphs";
+  EXPECT_TRUE(Checked(GetDlgItem(resp, 1114))) << "the Trend button shows the open trend window";
   ViewCloseRecord(w, rec);
   DestroyWindow(w);
   testing::Pump(200);
+  BRKITTestFixClock(0);
+  // The Japanese run starts from a night without results, as the English one did.
+  DeleteFileA((folder_.Path() + "\\NIGHT1.RSP").c_str());
+  DeleteFileA((folder_.Path() + "\\NIGHT1.RTD").c_str());
 
   w = Open(1);
   ASSERT_NE(w, nullptr);
   rec = Rec(w);
   ASSERT_EQ(ViewOpenRecord(w, rec, night.c_str()), 1);
   testing::PumpAsViewer(1000);
-  HWND resp = FindClass(w, "NVIEWRESPANALY"), scorer = FindClass(w, "NVIEWHYPNOLOG");
+  resp = FindClass(w, "NVIEWRESPANALY");
   ASSERT_NE(resp, nullptr);
-  ASSERT_NE(scorer, nullptr);
   EXPECT_EQ(GetDlgCtrlID(resp), OPT_B_CONTROL_ID + kSlot - 1);
-  auto h = reinterpret_cast<HHYPINFO>(SendMessageA(scorer, OPTM_GETHANDLE, OPTH_HYPNOGRAM, 0));
-  ASSERT_NE(h, nullptr);
   auto info = reinterpret_cast<HRESPINFO>(SendMessageA(resp, OPTM_GETHANDLE, OPTH_RESPDATA, 0));
   ASSERT_NE(info, nullptr);
-  int32_t clock[6];
-  for (int i = 0; i < 6; ++i) clock[i] = NSLEEPCHARTGetInfo(h, HYPINFO_STARTTIME, i);
-  BRKITTestFixClock(DaysFromCivil(clock[0], clock[1], clock[2]) * 86400 + clock[3] * 3600 + clock[4] * 60 + clock[5]);
-  HWND cal = GetDlgItem(resp, kPhysioCal), analysis = GetDlgItem(resp, kAnalysis);
-  ASSERT_TRUE(IsWindowEnabled(analysis));
-  ASSERT_TRUE(IsWindowEnabled(cal));
   Picture(w, "screenshots/airscan-viewer-before-JP.png");
-
-  // Physio CAL on the first page (where the open left the viewer): it moves on page by page and
-  // ends by itself after 300 s.
-  const UINT_PTR calTimer = SetTimer(nullptr, 0, 50, AnswerCalResult);
-  PostMessageA(resp, WM_COMMAND, MAKEWPARAM(kPhysioCal, BN_CLICKED), reinterpret_cast<LPARAM>(cal));
-  ASSERT_TRUE(WaitFor(cal, true, 5000)) << "the calibration did not start";
-  ASSERT_TRUE(WaitFor(cal, false, 120000)) << "the calibration did not end by itself";
-  testing::PumpAsViewer(500);
-  KillTimer(nullptr, calTimer);
-  EXPECT_EQ(g_calDialogs, 1) << "the calibration's result is shown once";
-  EXPECT_NE(g_flowCount, "No Channel");
-  EXPECT_NE(g_flowCount, "No Detect");
-  EXPECT_FALSE(g_keptLevel.empty());
-  EXPECT_EQ(g_refusedLevel, g_keptLevel) << "a level of 0 is refused";
-
-  // Analysis with every detection.
-  g_startDialogs = 0;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerStart);
-  const DWORD start = GetTickCount();
-  PostMessageA(resp, WM_COMMAND, MAKEWPARAM(kAnalysis, BN_CLICKED), reinterpret_cast<LPARAM>(analysis));
-  ASSERT_TRUE(WaitFor(analysis, true, 10000)) << "the run did not start";
-  KillTimer(nullptr, timer);
-  EXPECT_EQ(g_startDialogs, 1);
-  ASSERT_TRUE(WaitFor(analysis, false, 900000)) << "the run did not end";
-  std::printf("the night analysed in the viewer in %.1f s\n", (GetTickCount() - start) / 1000.0);
-  testing::PumpAsViewer(500);
-  const std::string got = Bytes(folder_.Path() + "\\NIGHT1.RSP");
-  EXPECT_EQ(got.size(), want.size());
-  EXPECT_TRUE(got == want) << "the viewer's result file is not the runner's";
-  if (got != want) {  // both kept beside the test for a look (tools/rspcheck.py)
-    CopyFileA((folder_.Path() + "\\NIGHT1.RSP").c_str(), "airscan-viewer-NIGHT1.RSP", FALSE);
-    CopyFileA((batch + "\\NIGHT1.RSP").c_str(), "airscan-batch-NIGHT1.RSP", FALSE);
-  }
-  // The trend traces reduced page by page during the run: the same trend file as the runner's.
-  const std::string gotTrend = Bytes(folder_.Path() + "\\NIGHT1.RTD");
-  EXPECT_EQ(gotTrend.size(), wantTrend.size());
-  EXPECT_TRUE(gotTrend == wantTrend) << "the viewer's trend file is not the runner's";
-  if (gotTrend != wantTrend) {
-    CopyFileA((folder_.Path() + "\\NIGHT1.RTD").c_str(), "airscan-viewer-NIGHT1.RTD", FALSE);
-    CopyFileA((batch + "\\NIGHT1.RTD").c_str(), "airscan-batch-NIGHT1.RTD", FALSE);
-  }
-  EXPECT_GT(BRKITGetRespIndexCount(info), 0);
+  ASSERT_NO_FATAL_FAILURE(Analyse(w, resp, "JP"));
+  EXPECT_EQ(FieldText(resp, kAhiField), ahiRun) << "the same night, the same index in both languages";
+  EXPECT_EQ(FieldText(resp, kArIField), ariRun);
   // The trend traces as the fresh analysis bound them: a reopen binds them the same.
   const std::vector<int32_t> freshBindings = TraceBindings(info);
   ASSERT_FALSE(freshBindings.empty());
-  // The run's channel table keeps the recording's position channel: the events carry their
-  // body positions (the event table's "Pos." column).
-  int positioned = PositionedEvents(info);
-  std::printf("%d of %d respiratory events with a body position\n", positioned, int(BRKITGetRespIndexCount(info)));
-  EXPECT_GT(positioned, 0) << "no body positions in the result";
-  std::string ahi = FieldText(resp, kAhiField), ari = FieldText(resp, kArIField);
-  EXPECT_NE(ahi, "");
-  EXPECT_NE(ahi, "0.00 ");
   Picture(w, "screenshots/airscan-viewer-after-JP.png");
   airscan_plug::DebugWindowPictures(w, resp);
 
@@ -382,14 +469,17 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
   EXPECT_EQ(BRKITGetRespIndexCount(info), 122);
   EXPECT_EQ(BRKITGetInfo(info, RESPINFO_INDEXCOUNT, 1), 102);
   EXPECT_EQ(BRKITGetInfo(info, RESPINFO_INDEXCOUNT, 2), 85);
-  positioned = PositionedEvents(info);
+  // The truth's leg movements keep their side: left, right and both legs.
+  EXPECT_EQ(LegMovements(info), (std::array<int, 3>{35, 37, 13}));
+  int positioned = PositionedEvents(info);
   EXPECT_EQ(positioned, 122) << "every imported event takes its body position";
   // ... and the saturation at it from the run's SpO2 records (the table's Min-SaO2/Max-SaO2).
   EXPECT_GT(SaturatedEvents(info), 110) << "imported events without their SaO2";
-  ahi = FieldText(resp, kAhiField), ari = FieldText(resp, kArIField);
+  std::string ahi = FieldText(resp, kAhiField), ari = FieldText(resp, kArIField);
   // 122 apnoeas and hypopnoeas and 102 arousals in 454.5 min of sleep.
   EXPECT_NEAR(std::atof(ahi.c_str()), 16.1, 0.05) << ahi;
   EXPECT_NEAR(std::atof(ari.c_str()), 13.5, 0.05) << ari;
+  Picture(w, "screenshots/airscan-viewer-imported-JP.png");
   EXPECT_TRUE(WriteWindowPicture(GetDlgItem(resp, 1102), TestFolder() + "\\screenshots\\airscan-chpanel-viewer-JP.png", false));
   ViewCloseRecord(w, rec);
   testing::Pump(200);
@@ -398,7 +488,8 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
   BRKITTestFixClock(0);
 
   // Opened again, in English, by a technician who gives the analysis area half the window
-  // (the viewer's splitter at 50 %): the stored results are read and their indices shown.
+  // (the viewer's splitter at 50 %): the stored (imported) results are read and their indices
+  // shown.
   w = Open(0, 50);
   ASSERT_NE(w, nullptr);
   rec = Rec(w);
@@ -410,6 +501,7 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
   EXPECT_EQ(BRKITGetInfo(info, RESPINFO_FILESTATE, 0), 2) << "the stored results were read";
   EXPECT_GT(BRKITGetRespIndexCount(info), 0);
   EXPECT_EQ(PositionedEvents(info), positioned) << "the stored body positions were read";
+  EXPECT_EQ(LegMovements(info), (std::array<int, 3>{35, 37, 13})) << "the stored leg sides were read";
   EXPECT_EQ(FieldText(resp, kAhiField), ahi) << "the stored indices are shown before any run";
   EXPECT_EQ(FieldText(resp, kArIField), ari);
   // The stored traces bound again to the recording's channels as the run bound them: the
@@ -429,7 +521,7 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
     EXPECT_LT(std::atof(mean), 98.0) << mean;
     EXPECT_GT(std::atof(lowest), 85.0) << lowest;
   }
-  Picture(w, "screenshots/airscan-viewer-after-EG.png");
+  Picture(w, "screenshots/airscan-viewer-imported-EG.png");
   for (const std::string& t : testing::NonAsciiTexts(resp)) ADD_FAILURE() << "Japanese text in English: " << t;
   EXPECT_TRUE(WriteWindowPicture(GetDlgItem(resp, 1102), TestFolder() + "\\screenshots\\airscan-chpanel-viewer-EG.png", false));
   // The trends stored with the results come back with them, in the trend window.

@@ -5,6 +5,8 @@
 #define IDS_RUNENDED 2
 #define IDS_REANALYSED 8
 #define IDS_ELECTRODEDATA 9
+// The English text of a status string id is that id plus this (Language 0).
+#define IDS_ENGLISH 200
 
 #define IDD_NOCALIBRATION 508
 #define IDD_DELETETRACE 111
