@@ -25,4 +25,10 @@ HBITMAP CreateTopDown32(HDC dc, int w, int h, void** bits, HANDLE section = null
 void ShrinkKeepingLines(const uint32_t* page, int pageWidth, int pageHeight, ptrdiff_t stride, uint32_t* frame,
                         int frameWidth, int frameHeight);
 
+// The whole page (pageWidth by pageHeight, selected into page, any picture a memory context
+// holds) made the size of to on dc as ShrinkKeepingLines makes it: every rule, thin frame and
+// one-pixel trace of the page shows in the smaller picture, in its own colour. Nothing is drawn
+// for an empty page or rectangle.
+void ShrinkPageOnto(HDC dc, const RECT& to, HDC page, int pageWidth, int pageHeight);
+
 }  // namespace winskel

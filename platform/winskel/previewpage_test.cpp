@@ -227,4 +227,76 @@ TEST(PreviewColours, NoPageIsABlankSheet) {
             FALSE);
 }
 
+// Pages of every picture kind a memory context may hold come out the right way up: a black rule
+// on the page's top row lands on the top row of the rectangle, a red one on the bottom row on
+// its bottom row, and a blue one down the left column on its left column.
+struct KindCase {
+  const char* name;
+  int bits;
+  bool topDown;  // for a device-independent picture; bits 0: one the screen's way
+};
+const KindCase kKinds[] = {{"top down 32", 32, true}, {"bottom up 32", 32, false}, {"bottom up 24", 24, false},
+                           {"top down 24", 24, true}, {"the screen's", 0, false}};
+
+class PreviewPageKinds : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(PreviewPageKinds, ComeOutTheRightWayUp) {
+  const KindCase& c = GetParam();
+  constexpr int kW = 240, kH = 160;
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = nullptr;
+  if (c.bits == 0) {
+    bitmap = CreateCompatibleBitmap(screen, kW, kH);
+  } else {
+    BITMAPINFO bi = winskel::TopDown32(kW, kH);
+    if (!c.topDown) bi.bmiHeader.biHeight = kH;
+    bi.bmiHeader.biBitCount = static_cast<WORD>(c.bits);
+    void* bits = nullptr;
+    bitmap = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  }
+  ReleaseDC(nullptr, screen);
+  ASSERT_TRUE(bitmap) << c.name;
+  HDC page = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(page, bitmap);
+  PatBlt(page, 0, 0, kW, kH, WHITENESS);
+  auto fill = [&](RECT r, COLORREF colour) {
+    HBRUSH b = CreateSolidBrush(colour);
+    FillRect(page, &r, b);
+    DeleteObject(b);
+  };
+  fill(RECT{0, 0, kW, 1}, RGB(0, 0, 0));
+  fill(RECT{0, kH - 1, kW, kH}, RGB(255, 0, 0));
+  fill(RECT{0, 10, 1, kH - 10}, RGB(0, 0, 255));
+  Picture preview(100, 70);
+  const RECT to{10, 10, 70, 50};  // a quarter of the page
+  winskel::ShrinkPageOnto(preview.dc, to, page, kW, kH);
+  SelectObject(page, old);
+  DeleteDC(page);
+  DeleteObject(bitmap);
+  for (int x = 12; x < 68; ++x) {
+    EXPECT_LT(Luma(preview.At(x, 10)), 160) << c.name << " top " << x;
+    const COLORREF bottom = preview.At(x, 49);
+    EXPECT_TRUE(GetRValue(bottom) >= 200 && GetGValue(bottom) <= 128 && GetBValue(bottom) <= 128) << c.name << " bottom " << x;
+    EXPECT_EQ(preview.At(x, 30), RGB(255, 255, 255)) << c.name << " middle " << x;
+  }
+  for (int y = 14; y < 46; ++y) {
+    const COLORREF left = preview.At(10, y);
+    EXPECT_TRUE(GetBValue(left) >= 200 && GetRValue(left) <= 128 && GetGValue(left) <= 128) << c.name << " left " << y;
+    EXPECT_EQ(preview.At(69, y), RGB(255, 255, 255)) << c.name << " right " << y;
+  }
+  // Nothing outside the rectangle.
+  for (int x = 0; x < 100; ++x) {
+    EXPECT_EQ(preview.At(x, 9), RGB(255, 255, 255));
+    EXPECT_EQ(preview.At(x, 50), RGB(255, 255, 255));
+  }
+  EXPECT_EQ(preview.At(9, 30), RGB(255, 255, 255));
+  EXPECT_EQ(preview.At(70, 30), RGB(255, 255, 255));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PreviewPageKinds, ::testing::ValuesIn(kKinds), [](const auto& info) {
+  std::string n;
+  for (const char* p = info.param.name; *p; ++p) n += (*p >= 'a' && *p <= 'z') || (*p >= '0' && *p <= '9') ? *p : '_';
+  return n;
+});
+
 }  // namespace

@@ -227,59 +227,10 @@ SIZE PreviewFinalSize(bool portrait, int sw, int sh, int w, int h) {
   return SIZE{nw, w > 0 ? nw * h / w : h};
 }
 
-namespace {
-
-// The page made the frame's size by ShrinkKeepingLines, read from a top-down copy of it (the
-// page's own picture does not tell which way up its rows go); false when a picture could not be
-// made.
-bool ShrinkPageInto(HDC dc, int x, int y, int width, int height, HDC page, int pageWidth, int pageHeight) {
-  const uint32_t* pixels = nullptr;
-  void* bits = nullptr;
-  HDC copyDC = CreateCompatibleDC(dc);
-  HBITMAP copy = copyDC ? CreateTopDown32(copyDC, pageWidth, pageHeight, &bits) : nullptr;
-  HGDIOBJ copyOld = nullptr;
-  if (copy) {
-    copyOld = SelectObject(copyDC, copy);
-    PatBlt(copyDC, 0, 0, pageWidth, pageHeight, WHITENESS);
-    if (BitBlt(copyDC, 0, 0, pageWidth, pageHeight, page, 0, 0, SRCCOPY)) {
-      GdiFlush();
-      pixels = static_cast<const uint32_t*>(bits);
-    }
-  }
-  bool shown = false;
-  void* out = nullptr;
-  HDC frameDC = pixels ? CreateCompatibleDC(dc) : nullptr;
-  HBITMAP frame = frameDC ? CreateTopDown32(frameDC, width, height, &out) : nullptr;
-  if (frame) {
-    HGDIOBJ old = SelectObject(frameDC, frame);
-    ShrinkKeepingLines(pixels, pageWidth, pageHeight, pageWidth, static_cast<uint32_t*>(out), width, height);
-    shown = BitBlt(dc, x, y, width, height, frameDC, 0, 0, SRCCOPY) != 0;
-    SelectObject(frameDC, old);
-    DeleteObject(frame);
-  }
-  if (frameDC) DeleteDC(frameDC);
-  if (copyOld) SelectObject(copyDC, copyOld);
-  if (copy) DeleteObject(copy);
-  if (copyDC) DeleteDC(copyDC);
-  return shown;
-}
-
-}  // namespace
-
 void PaintPreviewPage(const DRAWITEMSTRUCT& d, HDC page, int pageWidth, int pageHeight) {
   const RECT& r = d.rcItem;
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  if (page && pageWidth > 0 && pageHeight > 0) {
-    // A plain stretch keeps one page row (or column) of every few: the table rules and thin
-    // frames in the others would drop out of the preview.
-    if (w <= 0 || h <= 0 || !ShrinkPageInto(d.hDC, r.left, r.top, w, h, page, pageWidth, pageHeight)) {
-      SetStretchBltMode(d.hDC, HALFTONE);
-      SetBrushOrgEx(d.hDC, 0, 0, nullptr);
-      StretchBlt(d.hDC, r.left, r.top, w, h, page, 0, 0, pageWidth, pageHeight, SRCCOPY);
-    }
-  } else {
-    FillRect(d.hDC, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  }
+  if (page && pageWidth > 0 && pageHeight > 0) ShrinkPageOnto(d.hDC, r, page, pageWidth, pageHeight);
+  else FillRect(d.hDC, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   FrameRect(d.hDC, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
 
