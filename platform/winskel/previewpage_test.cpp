@@ -1,7 +1,9 @@
 // The report preview's page picture under Wine: a page of one-pixel lines and colour fills goes
 // through the preview dialog's page messages into a frame a quarter (or a third) of its size,
 // and every line is still seen, the gaps between lines stay white, fills keep their colour and
-// the frame keeps its black border.
+// the frame keeps its black border; pages of every picture kind come out the right way up, and
+// the shrink itself keeps a share's colour, its darkest pixel's weight and a frame bigger than
+// the page.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -276,7 +278,8 @@ TEST_P(PreviewPageKinds, ComeOutTheRightWayUp) {
   for (int x = 12; x < 68; ++x) {
     EXPECT_LT(Luma(preview.At(x, 10)), 160) << c.name << " top " << x;
     const COLORREF bottom = preview.At(x, 49);
-    EXPECT_TRUE(GetRValue(bottom) >= 200 && GetGValue(bottom) <= 128 && GetBValue(bottom) <= 128) << c.name << " bottom " << x;
+    EXPECT_TRUE(GetRValue(bottom) >= 200 && GetGValue(bottom) <= 128 && GetBValue(bottom) <= 128)
+        << c.name << " bottom " << x;
     EXPECT_EQ(preview.At(x, 30), RGB(255, 255, 255)) << c.name << " middle " << x;
   }
   for (int y = 14; y < 46; ++y) {
@@ -298,5 +301,34 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PreviewPageKinds, ::testing::ValuesIn(kKinds)
   for (const char* p = info.param.name; *p; ++p) n += (*p >= 'a' && *p <= 'z') || (*p >= '0' && *p <= '9') ? *p : '_';
   return n;
 });
+
+// The shrink on its own: a 4 by 2 page into 2 by 1, 2 by 1 into 5 by 1, and a bottom-up page
+// walked with a negative stride.
+TEST(ShrinkKeepingLines, SharesAverageHalfAndDarkestHalf) {
+  const uint32_t grey = 0x808080, paper = 0xFFFFFF, peach = 0xFFE4CE, black = 0;
+  {
+    const uint32_t page[] = {peach, peach, paper, black, peach, peach, paper, paper};
+    uint32_t frame[2] = {1, 1};
+    winskel::ShrinkKeepingLines(page, 4, 2, 4, frame, 2, 1);
+    EXPECT_EQ(frame[0], peach);  // one colour keeps it exactly
+    // average 191 (3 of paper, 1 of black), darkest 0: (191 + 0 + 1) / 2
+    EXPECT_EQ(frame[1], 0x606060u);
+  }
+  {
+    const uint32_t page[] = {grey, paper};
+    uint32_t frame[5] = {};
+    winskel::ShrinkKeepingLines(page, 2, 1, 2, frame, 5, 1);
+    const uint32_t expected[5] = {grey, grey, grey, paper, paper};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(frame[i], expected[i]) << i;
+  }
+  {
+    // Stored bottom row first: row 0 of the page is the black one.
+    const uint32_t stored[] = {paper, paper, black, black};
+    uint32_t frame[2] = {1, 1};
+    winskel::ShrinkKeepingLines(stored + 2, 2, 2, -2, frame, 1, 2);
+    EXPECT_EQ(frame[0], black);
+    EXPECT_EQ(frame[1], paper);
+  }
+}
 
 }  // namespace
