@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace winskel {
@@ -14,5 +15,20 @@ BITMAPINFO TopDown32(int w, int h);
 // A DIB section of that form (on section when one is given, else in memory of its own), its
 // pixels in *bits (nullptr when it could not be made). dc may be nullptr.
 HBITMAP CreateTopDown32(HDC dc, int w, int h, void** bits, HANDLE section = nullptr);
+
+// A page picture (pageWidth by pageHeight pixels; row y at page + y * stride pixels, so a
+// negative stride walks a bottom-up picture) made frameWidth by frameHeight into frame (top
+// down, frameWidth pixels a row). Each frame pixel takes its own share of the page's rows and
+// columns (at least one of each) and shows half the share's average and half its darkest pixel
+// (by brightness): a one-pixel line anywhere in the share stays plainly seen in its own colour,
+// a share of one colour keeps that colour exactly, and a share holding no line stays paper.
+void ShrinkKeepingLines(const uint32_t* page, int pageWidth, int pageHeight, ptrdiff_t stride, uint32_t* frame,
+                        int frameWidth, int frameHeight);
+
+// The whole page (pageWidth by pageHeight, selected into page, any picture a memory context
+// holds) made the size of to on dc as ShrinkKeepingLines makes it: every rule, thin frame and
+// one-pixel trace of the page shows in the smaller picture, in its own colour. Nothing is drawn
+// for an empty page or rectangle.
+void ShrinkPageOnto(HDC dc, const RECT& to, HDC page, int pageWidth, int pageHeight);
 
 }  // namespace winskel

@@ -229,13 +229,8 @@ SIZE PreviewFinalSize(bool portrait, int sw, int sh, int w, int h) {
 
 void PaintPreviewPage(const DRAWITEMSTRUCT& d, HDC page, int pageWidth, int pageHeight) {
   const RECT& r = d.rcItem;
-  if (page && pageWidth > 0 && pageHeight > 0) {
-    SetStretchBltMode(d.hDC, HALFTONE);
-    SetBrushOrgEx(d.hDC, 0, 0, nullptr);
-    StretchBlt(d.hDC, r.left, r.top, r.right - r.left, r.bottom - r.top, page, 0, 0, pageWidth, pageHeight, SRCCOPY);
-  } else {
-    FillRect(d.hDC, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  }
+  if (page && pageWidth > 0 && pageHeight > 0) ShrinkPageOnto(d.hDC, r, page, pageWidth, pageHeight);
+  else FillRect(d.hDC, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   FrameRect(d.hDC, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
 

@@ -283,8 +283,8 @@ SIZE PreviewFirstSize(bool portrait, int screenWidth, int screenHeight);
 // The final size from the measured outer size (width w, height h, right minus left plus 1):
 // portrait 19/20 of the screen high, landscape 19/20 of it wide, in the proportions w by h.
 SIZE PreviewFinalSize(bool portrait, int screenWidth, int screenHeight, int w, int h);
-// The owner-drawn page view: the whole page (pageWidth by pageHeight, selected into page)
-// stretched into it, white while there is no page, inside a black frame.
+// The owner-drawn page view: the whole page (pageWidth by pageHeight, selected into page) made
+// its size by ShrinkPageOnto (dib.h), white while there is no page, inside a black frame.
 void PaintPreviewPage(const DRAWITEMSTRUCT& d, HDC page, int pageWidth, int pageHeight);
 // A metafile DC for one report page drawn in reference's device units: its frame is the whole
 // page (pageWidth by pageHeight units), so the picture keeps the page's margins when played
