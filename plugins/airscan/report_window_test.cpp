@@ -684,8 +684,9 @@ TEST_F(ReportTest, ThePluginWindowsReportCommandOpensThePreview) {
     Pump();
   }
   EXPECT_EQ(g_script.previews, 0);
+  // No night is open in this window, so the respiratory blocks stay empty: the report as the
+  // user opens it, over an analysed night, is pictured by the viewer test.
   SendMessageA(plugin, OPTM_SETHANDLE, OPTH_HYPNOGRAM, reinterpret_cast<LPARAM>(hyp_));
-  g_script.picture = "screenshots/airscan-report-plugin-preview-EG.png";
   {
     Answering a;
     SendMessageA(plugin, WM_COMMAND, MAKEWPARAM(kReportCommand, 0), 0);

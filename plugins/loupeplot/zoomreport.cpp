@@ -16,6 +16,7 @@
 #include "platform/plugsupport/headerrows.h"
 #include "platform/textfmt.h"
 #include "platform/winskel/dialogskel.h"
+#include "platform/winskel/dib.h"
 #include "platform/winskel/winskel.h"
 #include "plugins/loupeplot/loupeplot.h"
 #include "resources/loupeplot/loupeplot_res.h"
@@ -269,7 +270,7 @@ void PlacePageArea(HWND d, RECT& out) {
   out = RECT{3, top + 5, client.right - 5 + 3, client.bottom - 6};
 }
 
-// The page bitmap stretched onto the page area, keeping the page's proportions.
+// The page bitmap made the size of the page area, keeping the page's proportions and its thin lines.
 void DrawPreviewPage(HWND d, HDC dc, const Preview& pv) {
   HBITMAP bmp = INKPRESSGetPreviewBitmap(pv.job);
   if (!bmp) return;
@@ -277,14 +278,13 @@ void DrawPreviewPage(HWND d, HDC dc, const Preview& pv) {
   PlacePageArea(d, area);
   HDC mem = CreateCompatibleDC(dc);
   HGDIOBJ old = SelectObject(mem, bmp);
-  SetStretchBltMode(dc, HALFTONE);
   const int pw = JobValue(pv.job, INKJOB_PAGEWIDTH), ph = JobValue(pv.job, INKJOB_PAGEHEIGHT);
   int w = area.right - area.left, h = area.bottom - area.top;
   if (pw > 0 && ph > 0) {
     if (int64_t(w) * ph > int64_t(h) * pw) w = static_cast<int>(int64_t(h) * pw / ph);
     else h = static_cast<int>(int64_t(w) * ph / pw);
   }
-  StretchBlt(dc, area.left, area.top, w, h, mem, 0, 0, pw, ph, SRCCOPY);
+  winskel::ShrinkPageOnto(dc, RECT{area.left, area.top, area.left + w, area.top + h}, mem, pw, ph);
   SelectObject(mem, old);
   DeleteDC(mem);
 }

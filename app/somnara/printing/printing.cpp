@@ -12,6 +12,7 @@
 #include "platform/inkpress/inkcalls.h"
 #include "platform/inkpress/inklayout.h"
 #include "platform/winskel/dialogskel.h"
+#include "platform/winskel/dib.h"
 #include "platform/winskel/winskel.h"
 #include "paneutil.h"
 #include "recordhub.h"
@@ -315,7 +316,7 @@ void PlacePreviewFrame(HWND d, int width, int height) {
   InvalidateRect(d, nullptr, TRUE);
 }
 
-// The page bitmap stretched onto the frame's place: the frame paints it, so that the page
+// The page bitmap made the size of the frame, its thin lines kept: the frame paints it, so that the page
 // shows under the frame's border however the dialog is drawn.
 void PaintPreview(HWND frame, HDC dc) {
   PlateRecord* rec = g_previewRecord;
@@ -325,9 +326,8 @@ void PaintPreview(HWND frame, HDC dc) {
   if (bitmap) {
     if (HDC mem = CreateCompatibleDC(dc)) {
       HGDIOBJ old = SelectObject(mem, bitmap);
-      SetStretchBltMode(dc, HALFTONE);
-      StretchBlt(dc, 0, 0, fr.right, fr.bottom, mem, 0, 0, static_cast<int>(JobValue(rec->printJob, INKJOB_PAGEWIDTH)),
-                 static_cast<int>(JobValue(rec->printJob, INKJOB_PAGEHEIGHT)), SRCCOPY);
+      winskel::ShrinkPageOnto(dc, fr, mem, static_cast<int>(JobValue(rec->printJob, INKJOB_PAGEWIDTH)),
+                              static_cast<int>(JobValue(rec->printJob, INKJOB_PAGEHEIGHT)));
       SelectObject(mem, old);
       DeleteDC(mem);
     }
