@@ -100,6 +100,14 @@ int32_t TopicRowY(const HypFrame& f, int topics, int u) {
   return f.topicBase - f.topicBand + (u + 1) * f.topicBand / (topics + 1);
 }
 
+int32_t TopicBand(int32_t H, int topics, int32_t lineHeight, int32_t share) {
+  const int32_t own = share > 0 ? H / share : 0;
+  if (topics <= 0) return own;
+  // t rows stand band / (t + 1) apart, and as far from the band's top and from its base.
+  const int32_t needed = (topics + 1) * std::max<int32_t>(lineHeight, 0);
+  return std::max<int32_t>(std::min(std::max(own, needed), H / 2), 0);
+}
+
 void BuildScene(const HypInfo& r, const HypFrame& f, HypScene& out) {
   out.transitions.clear();
   out.bars.clear();
@@ -168,9 +176,10 @@ DrawnLayout DrawnHypLayout(const HypInfo& r, int32_t L, int32_t T, int32_t R, in
   HypFrame& f = d.frame;
   f.axis = {L + M, W, ViewSpan(r), r.viewStart};
   f.rowTop = G;
-  f.rowHeight = t > 0 ? H - H / 6 : H;
+  // The topic rows take a sixth of the graph, more when their labels would overlap.
+  f.topicBand = TopicBand(H, t, th, 6);
+  f.rowHeight = t > 0 ? H - f.topicBand : H;
   f.topicBase = G + H;
-  f.topicBand = H / 6;
   f.markHalf = H / ((t + 1) * 6) / 2;
   if (f.markHalf <= 0) f.markHalf = 4;
   f.barNum = th;
