@@ -88,7 +88,7 @@ void PaintHypnogram(HWND w, HDC dc, HypInfo& r, const HypView& v, bool fill) {
   f.rowTop = top;
   f.topicBase = bottom;
   // The topic rows take an eighth of the graph, more when their labels would overlap.
-  f.topicBand = TopicBand(H, t, v.labelHeight, 8);
+  f.topicBand = TopicBand(r, H, t, v.labelHeight, 8);
   f.markHalf = std::max(f.topicBand / (t + 1) / 2, 1);
   f.barNum = f.barDen = 1;
   f.xMin = L + M;
