@@ -100,6 +100,28 @@ int32_t TopicRowY(const HypFrame& f, int topics, int u) {
   return f.topicBase - f.topicBand + (u + 1) * f.topicBand / (topics + 1);
 }
 
+int32_t TopicBand(const HypInfo& r, int32_t H, int topics, int32_t lineHeight, int32_t share) {
+  const int32_t own = std::max<int32_t>(share > 0 ? H / share : 0, 0);
+  if (topics <= 0) return own;
+  // t rows stand band / (t + 1) apart, and as far from the band's top and from its base.
+  const int32_t line = std::max<int32_t>(lineHeight, 0);
+  const int32_t needed = (topics + 1) * line;
+  if (needed <= own || needed > H / 2) return own;
+  // The stages come first: the band grows only while the labelled stage rows above it keep a
+  // line apart; a graph too low for both keeps the band's own share.
+  int32_t gap = 90;  // the closest two labelled stage positions
+  int32_t last = -1, pos[kStages];
+  int n = 0;
+  for (int k = 0; k < kStages && k < r.maxStage; ++k)
+    if (r.stages[k].type != 0) pos[n++] = r.stages[k].pos;
+  std::sort(pos, pos + n);
+  for (int i = 0; i < n; ++i) {
+    if (last >= 0 && pos[i] > last) gap = std::min<int32_t>(gap, pos[i] - last);
+    last = pos[i];
+  }
+  return int64_t(H - needed) * gap / 90 >= line ? needed : own;
+}
+
 void BuildScene(const HypInfo& r, const HypFrame& f, HypScene& out) {
   out.transitions.clear();
   out.bars.clear();
@@ -168,9 +190,10 @@ DrawnLayout DrawnHypLayout(const HypInfo& r, int32_t L, int32_t T, int32_t R, in
   HypFrame& f = d.frame;
   f.axis = {L + M, W, ViewSpan(r), r.viewStart};
   f.rowTop = G;
-  f.rowHeight = t > 0 ? H - H / 6 : H;
+  // The topic rows take a sixth of the graph, more when their labels would overlap.
+  f.topicBand = TopicBand(r, H, t, th, 6);
+  f.rowHeight = t > 0 ? H - f.topicBand : H;
   f.topicBase = G + H;
-  f.topicBand = H / 6;
   f.markHalf = H / ((t + 1) * 6) / 2;
   if (f.markHalf <= 0) f.markHalf = 4;
   f.barNum = th;

@@ -53,6 +53,10 @@ struct HypFrame {
 
 int32_t StageRowY(const HypFrame& f, int stageIndex, const HypInfo& r);
 int32_t TopicRowY(const HypFrame& f, int topics, int u);
+// Height of the band of topic rows under a graph H high: its share of the graph (H / share),
+// more when the rows would stand closer than a line of text, so that every topic's label
+// fits, as long as that leaves the stage rows a line apart and takes at most half the graph.
+int32_t TopicBand(const HypInfo& r, int32_t H, int topics, int32_t lineHeight, int32_t share);
 
 struct HypLine {
   int32_t x, y0, y1;

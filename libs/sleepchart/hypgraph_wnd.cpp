@@ -29,7 +29,7 @@ bool Attached(HWND w, HypInfo** r, HypView** v) {
 void MeasureMargin(HWND w, HypInfo& r, HypView& v) {
   const FontSize size = MeasureFont(FontOf(w));
   v.margin = r.leftSpaceChrN * size.aveWidth;
-  v.labelHeight = size.height;
+  v.labelHeight = size.ink;
   // The bands above and below the graph hold the title and the time labels: 13 pixels, more
   // when the font is taller, so that no label is cut.
   v.topBand = std::max(13, size.height + 2);
@@ -88,7 +88,7 @@ void PaintHypnogram(HWND w, HDC dc, HypInfo& r, const HypView& v, bool fill) {
   f.rowTop = top;
   f.topicBase = bottom;
   // The topic rows take an eighth of the graph, more when their labels would overlap.
-  f.topicBand = t > 0 ? std::min(std::max(H / 8, t * v.labelHeight + v.labelHeight / 2), H / 2) : H / 8;
+  f.topicBand = TopicBand(r, H, t, v.labelHeight, 8);
   f.markHalf = std::max(f.topicBand / (t + 1) / 2, 1);
   f.barNum = f.barDen = 1;
   f.xMin = L + M;

@@ -24,11 +24,11 @@ HypInfo* RecordOf(HWND w) { return Lock(HandleOf(w)); }
 HFONT FontOf(HWND w) { return reinterpret_cast<HFONT>(GetWindowLongPtrA(w, kLongFont)); }
 
 FontSize MeasureFont(HFONT font) {
-  FontSize size{16, 8};
+  FontSize size{16, 8, 16};
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
   TEXTMETRICA tm;
-  if (GetTextMetricsA(dc, &tm)) size = {int(tm.tmHeight), int(tm.tmAveCharWidth)};
+  if (GetTextMetricsA(dc, &tm)) size = {int(tm.tmHeight), int(tm.tmAveCharWidth), int(tm.tmHeight - tm.tmInternalLeading)};
   if (old) SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
   return size;

@@ -51,6 +51,7 @@ HHYPINFO HandleOf(HWND w);
 HFONT FontOf(HWND w);
 struct FontSize {
   int height, aveWidth;
+  int ink;  // the height without the internal leading: how close two labels may stand
 };
 // The font's size measured on a screen device context (the system font for NULL).
 FontSize MeasureFont(HFONT font);

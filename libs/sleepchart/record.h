@@ -68,7 +68,7 @@ struct HypView {
   int32_t cursorX;         // where the cursor line was last placed
   int32_t margin;          // the label column left of the graph, pixels
   int32_t topBand, bottomBand;  // the bands above and below the graph, pixels
-  int32_t labelHeight;     // text height of the window's font
+  int32_t labelHeight;     // text height of the window's font without its internal leading
   int32_t rebuilds;        // pictures painted into the image (the tests watch it)
 };
 

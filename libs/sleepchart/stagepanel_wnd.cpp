@@ -101,12 +101,27 @@ void Refresh(HWND w, HypInfo& r, WPARAM how) {
   SetWindowTextA(Child(w, kUpdateTime), text);
 }
 
+bool TextButton(int id) {
+  return (id >= kLightOff && id <= kSleepOffset) || id == kTopicsClear || (id >= kTopicButton1 && id < kTopicButton1 + kTopics);
+}
+
+// The buttons of the right half take shared font 0 while it fits between their borders; in a
+// panel too low for it (a side area of a few hundred lines shared with the hypnogram) they take
+// the small label font, so that their texts are not cut top and bottom.
+int TextButtonFont(int height) {
+  const int large = int(PaneUtilSharedFont(PANEFONT_HEIGHT, 0));
+  return height >= large + 4 ? 0 : 13;
+}
+
 void Layout(HWND w, HypInfo* r, int cw, int ch) {
   const bool compact = r && r->compactPanel;
   for (const PanelPlace& p : PanelLayout(cw, ch, compact, r ? Topics(*r) : 0)) {
     HWND c = Child(w, p.id);
     MoveWindow(c, p.x, p.y, p.w, p.h, TRUE);
     ShowWindow(c, p.shown ? SW_SHOW : SW_HIDE);
+    if (!TextButton(p.id)) continue;
+    const WPARAM font = WPARAM(PaneUtilSharedFont(PANEFONT_HANDLE, TextButtonFont(p.h)));
+    if (font && font != WPARAM(GetWindowLongPtrA(c, CBTN_FONT))) SendMessageA(c, WM_SETFONT, font, TRUE);
   }
   if (r) Refresh(w, *r, 0);
 }

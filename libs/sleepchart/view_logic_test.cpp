@@ -195,6 +195,41 @@ TEST(HypDrawnLayoutTest, TheSleepBarStaysAboveTheStageRows) {
   }
 }
 
+// Every topic row of the drawn hypnogram stands at least a line of text from the next one and
+// from the stage rows above, so that each label is drawn (a label that would overlap another is
+// left out), on every graph whose stage rows keep a line apart beside it; a strip too low for
+// both keeps the band's sixth, its stage rows as they were.
+TEST(HypDrawnLayoutTest, TopicRowsStandALineApart) {
+  Record rec;
+  HypInfo& r = Of(rec);
+  struct Case {
+    int32_t th, cw, height;
+  };
+  const Case cases[] = {{13, 6, 60}, {13, 6, 200}, {17, 8, 260}, {24, 11, 420}, {40, 18, 900}, {16, 8, 1200}};
+  for (const Case& c : cases) {
+    for (int16_t topics : {1, 2, 3}) {
+      r.topicEnable = topics;
+      const DrawnLayout d = DrawnHypLayout(r, 100, 50, 2000, 50 + c.height, c.th, c.cw);
+      const HypFrame& f = d.frame;
+      const int32_t H = f.topicBase - d.graphTop;
+      EXPECT_LE(f.topicBand, H / 2) << c.th << " " << topics;
+      EXPECT_GE(f.topicBand, H / 6) << c.th << " " << topics;
+      EXPECT_EQ(f.rowHeight, H - f.topicBand);
+      // The factory's labelled stage rows stand 12 positions of 90 apart at the closest.
+      if ((H - (topics + 1) * c.th) * 12 / 90 < c.th) {
+        EXPECT_EQ(f.topicBand, H / 6) << "a low strip: " << c.th << " " << topics;
+        continue;
+      }
+      int32_t above = f.topicBase - f.topicBand;  // the band's top, under the lowest stage row
+      for (int u = 0; u < topics; ++u) {
+        const int32_t y = TopicRowY(f, topics, u);
+        EXPECT_GE(y - above, c.th) << "topic " << u << " of " << topics << " at text height " << c.th;
+        above = y;
+      }
+    }
+  }
+}
+
 TEST(HypCursorTest, EpochUnderXIsClampedAndNeverDividesByZero) {
   Record rec;
   HypInfo& r = Of(rec);

@@ -15,6 +15,7 @@
 #include "paneutil.h"
 #include "png.h"
 #include "sleepchart.h"
+#include "widgetry.h"
 
 namespace {
 
@@ -372,6 +373,28 @@ TEST_F(HypWindows, StagePanelEntersStagesAndNotifies) {
   EXPECT_EQ(uint32_t(NSLEEPCHARTGetStageInfo(h, 60)) >> 16, 2u);
   EXPECT_EQ(NSLEEPCHARTGetInfo(h, HYPINFO_CURRENTEPOCH, 0), 61);
   EXPECT_EQ(CodesOnly(), (std::vector<int>{HYPN_TOPICS, HYPN_WAVELINK}));
+}
+
+// In a panel as low as the scorer's on a screen of about a thousand lines (some 110 pixels) the
+// buttons of the right half are lower than shared font 0 with their borders: they take the small
+// label font, and go back to font 0 when the panel grows; the stage buttons keep theirs.
+TEST_F(HypWindows, StagePanelTextButtonsTakeAFontThatFits) {
+  HHYPINFO h = Rec(200);
+  HWND p = Make(HYPCLASS_STAGEPANEL, host, 460, 113);
+  Attach(p, h, other);
+  auto fontOf = [&](int id) { return reinterpret_cast<HFONT>(GetWindowLongPtrA(GetDlgItem(p, id), CBTN_FONT)); };
+  const HFONT large = reinterpret_cast<HFONT>(PaneUtilSharedFont(PANEFONT_HANDLE, 0));
+  const HFONT small = reinterpret_cast<HFONT>(PaneUtilSharedFont(PANEFONT_HANDLE, 13));
+  const int largeHeight = int(PaneUtilSharedFont(PANEFONT_HEIGHT, 0));
+  for (int id : {1140, 1141, 1150, 1151, 1020, 1500}) {
+    RECT rc;
+    GetClientRect(GetDlgItem(p, id), &rc);
+    ASSERT_LT(rc.bottom, largeHeight + 4) << "the low panel's buttons " << id;
+    EXPECT_EQ(fontOf(id), small) << id;
+  }
+  EXPECT_EQ(fontOf(1100), reinterpret_cast<HFONT>(PaneUtilSharedFont(PANEFONT_HANDLE, 7)));
+  SetWindowPos(p, nullptr, 0, 0, 460, 240, SWP_NOMOVE | SWP_NOZORDER);
+  for (int id : {1140, 1141, 1150, 1151, 1020, 1500}) EXPECT_EQ(fontOf(id), large) << id;
 }
 
 TEST_F(HypWindows, ScoreLogSelectsScrollsAndRescores) {

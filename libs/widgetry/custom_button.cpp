@@ -57,6 +57,14 @@ void Paint(HWND w, HDC dc, CustomButtonClass cls) {
   int oldMode = SetBkMode(dc, TRANSPARENT);
   COLORREF oldText = SetTextColor(dc, Resolve(colours->text[pair]));
   UINT flags = TextFlags(style, cls == CustomButtonClass::Crystal ? TextLayout::CrystalButton : TextLayout::TextButton);
+  // A rounded button lower than its font's letters with the frame: the line takes the button's
+  // whole height (over the frame lines) rather than being cut top and bottom at the frame.
+  TEXTMETRICA tm{};
+  if (cls == CustomButtonClass::Crystal && !(style & CWS_MULTILINE) && GetTextMetricsA(dc, &tm) && tr.bottom - tr.top < tm.tmHeight - tm.tmInternalLeading) {
+    const int pressed = cs == 1 ? 1 : 0;
+    tr.top = rc.top + pressed;
+    tr.bottom = rc.bottom + pressed;
+  }
   if ((style & CWS_MULTILINE) && cls == CustomButtonClass::Text) {
     RECT m = tr;
     int h = DrawTextA(dc, text, len, &m, flags | DT_CALCRECT);

@@ -254,6 +254,37 @@ TEST_F(Gui, CrystalFaceIsRoundedOverTheBackground) {
   DestroyWindow(b);
 }
 
+// A rounded button lower than its font with the frame (a stage panel's row in a low side area)
+// shows its letters whole: the rows of text are those of the same text drawn with room to spare.
+TEST_F(Gui, LowButtonShowsItsLettersWhole) {
+  HFONT font = CreateFontA(-10, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, DEFAULT_PITCH, "MS Shell Dlg");
+  ASSERT_NE(font, nullptr);
+  auto rowsOfText = [](const Picture& p) {
+    int rows = 0;
+    for (int y = 0; y < p.height; ++y) {
+      bool any = false;
+      for (int x = 0; x < p.width; ++x) any = any || p.At(x, y) == RGB(255, 0, 0);
+      rows += any;
+    }
+    return rows;
+  };
+  // The flat button draws its frame over the text, as it always did; the rounded one is checked.
+  for (const char* cls : {WIDGETRY_CRYSTALBTN}) {
+    int rows[2] = {};
+    for (int tall : {1, 0}) {
+      HWND b = Make(cls, 0x42A0, "HHLight Off", 10, 10, 200, tall ? 40 : 11);
+      SendMessageA(b, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+      SendMessageA(b, CBTN_SETTEXTCOLOR, 0, RGB(255, 0, 0));
+      rows[tall] = rowsOfText(Render(b));
+      DestroyWindow(b);
+    }
+    EXPECT_GE(rows[1], 7) << cls << ": the letters drawn with room";
+    EXPECT_EQ(rows[0], rows[1]) << cls << ": the low button cuts none of them";
+  }
+  DeleteObject(font);
+}
+
 TEST_F(Gui, AllocationFailureAtCreationFailsTheWindow) {
   for (const char* cls : {WIDGETRY_TEXTBTN, WIDGETRY_CRYSTALBTN}) {
     WidgetryTestFailAllocations(1);

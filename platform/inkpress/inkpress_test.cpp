@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "capture.h"
 #include "emfpng.h"
 #include "emfrecords.h"
 #include "inkpress.h"
+#include "inkres.h"
 
 namespace {
 
@@ -365,6 +367,64 @@ TEST_F(InkPress, SetupTakesTheScriptedAnswer) {
   std::string longPath(300, 'a');
   EXPECT_EQ(INKPRESSSetSettingsFile(longPath.c_str()), 0);
   EXPECT_EQ(INKPRESSStart(longPath.c_str()), 0);
+}
+
+// The set-up dialog as the viewer's menu opens it: the orientation and the colour kind of the
+// settings are the radio buttons checked; OK keeps them. Pictures in both languages.
+struct SetupLook {
+  int ticks = 0;
+  bool seen = false;
+  UINT portrait = 0, landscape = 0, mono = 0, colour = 0;
+  std::string picture;
+};
+SetupLook g_look;
+
+BOOL CALLBACK FindSetupDialog(HWND w, LPARAM out) {
+  char cls[16] = {};
+  GetClassNameA(w, cls, sizeof cls);
+  if (std::strcmp(cls, "#32770") != 0) return TRUE;
+  *reinterpret_cast<HWND*>(out) = w;
+  return FALSE;
+}
+
+void CALLBACK LookAtSetup(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND d = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindSetupDialog, reinterpret_cast<LPARAM>(&d));
+  if ((!d || !ShownToUser(d)) && ++g_look.ticks < 500) return;
+  KillTimer(nullptr, id);
+  if (!d) return;
+  g_look.seen = true;
+  g_look.portrait = IsDlgButtonChecked(d, IDC_INK_PORTRAIT);
+  g_look.landscape = IsDlgButtonChecked(d, IDC_INK_LANDSCAPE);
+  g_look.mono = IsDlgButtonChecked(d, IDC_INK_MONO);
+  g_look.colour = IsDlgButtonChecked(d, IDC_INK_COLOR);
+  EXPECT_TRUE(CaptureWindowTree(d, g_look.picture)) << g_look.picture;
+  SendMessageA(d, WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(InkPress, SetupDialogShowsTheSettingsChecked) {
+  struct Case {
+    const char *language, *orientation, *colour, *name;
+  };
+  const Case cases[] = {{"1", "2", "2", "JP"}, {"0", "2", "2", "EG"}, {"0", "1", "1", ""}};
+  for (const Case& c : cases) {
+    Write("INITIAL", "Language", c.language);
+    Write("INKPRESS", "Orientation", c.orientation);
+    Write("INKPRESS", "ColorMode", c.colour);
+    g_look = SetupLook{};
+    g_look.picture = c.name[0] ? Here() + "\\screenshots\\inkpress-setup-" + c.name + ".png" : dir_ + "\\setup.png";
+    SetTimer(nullptr, 0, 20, LookAtSetup);
+    EXPECT_EQ(INKPRESSSetupPrinter(nullptr), 1);
+    ASSERT_TRUE(g_look.seen);
+    const bool portrait = c.orientation[0] == '1', mono = c.colour[0] == '1';
+    EXPECT_EQ(g_look.portrait, portrait ? UINT(BST_CHECKED) : UINT(BST_UNCHECKED)) << c.name;
+    EXPECT_EQ(g_look.landscape, portrait ? UINT(BST_UNCHECKED) : UINT(BST_CHECKED)) << c.name;
+    EXPECT_EQ(g_look.mono, mono ? UINT(BST_CHECKED) : UINT(BST_UNCHECKED)) << c.name;
+    EXPECT_EQ(g_look.colour, mono ? UINT(BST_UNCHECKED) : UINT(BST_CHECKED)) << c.name;
+    char kept[8] = {};
+    GetPrivateProfileStringA("INKPRESS", "Orientation", "", kept, sizeof kept, ini_.c_str());
+    EXPECT_STREQ(kept, c.orientation) << "OK keeps the orientation";
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The first main road inside this test's process: the viewer with its factory slots (the
-// scoring plug-in in A slot 2) and the probe in B slot 1 opens a copy of the demo night; keypad
-// digits score epochs and page on; the probe hears the hypnogram requests; closing writes the
-// score and opening again restores it. The picture shows the viewer with the scoring plug-in.
+// scoring plug-in in A slot 2, the automatic stager in B slot 1) and the probe in B slot 2
+// opens a copy of the demo night; keypad digits score epochs and page on; the probe hears the
+// hypnogram requests; closing writes the score and opening again restores it. The picture shows the viewer with the scoring plug-in.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -61,15 +61,17 @@ BOOL CALLBACK FindScorer(HWND c, LPARAM out) {
 class Scoring : public ::testing::Test {
  protected:
   Scoring() : folder_("scoring", true) {}
-  // The factory settings with the probe added in B slot 1, and the viewer's epoch length of 30 s
+  // The factory settings with the probe in B slot 2, and the viewer's epoch length of 30 s
   // also as the plug-in's length of a new score.
   HWND Open() {
     const std::string ini = folder_.Cond("SOMNARA.INI");
     EXPECT_TRUE(CopyFileA(folder_.Cond("DEFAULT\\SOMNARA.INI").c_str(), ini.c_str(), FALSE));
     WritePrivateProfileStringA("PLAYINFO", "EpochTime", "30", ini.c_str());
-    WritePrivateProfileStringA("INITIAL", "AnalyOptionN", "1", ini.c_str());
-    WritePrivateProfileStringA("BOPTION1", "DLLName", "PLUGPROBE.dll", ini.c_str());
-    WritePrivateProfileStringA("BOPTION1", "ClassName", "PLUGPROBECLASS", ini.c_str());
+    // The automatic stager keeps B slot 1, as in a clinic, and shows in the picture.
+    WritePrivateProfileStringA("INITIAL", "AnalyOptionN", "2", ini.c_str());
+    WritePrivateProfileStringA("BOPTION2", "DLLName", "PLUGPROBE.dll", ini.c_str());
+    WritePrivateProfileStringA("BOPTION2", "OptionLabel", "Probe", ini.c_str());
+    WritePrivateProfileStringA("BOPTION2", "ClassName", "PLUGPROBECLASS", ini.c_str());
     WritePrivateProfileStringA("INITIAL", "EpochTime", "30", folder_.Cond("HYPNOLOG.INI").c_str());
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini.c_str());
     return testing::OpenMainWindow(folder_.Path(), 1);

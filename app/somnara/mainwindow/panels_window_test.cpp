@@ -127,6 +127,33 @@ TEST_F(Panels, TabsMakeAndDestroyTheirPanelsWithObjectsBack) {
 
 // The montage panel hosts the recording control's channel table on the open recording; every
 // font size makes it again in the Mincho font of the size.
+// The recording's date in the header row reads whole at every font size: a date cut to
+// "2026/12/1" reads as another day. Where the size's font is too wide for the field the next
+// smaller one is taken, as the clock fields do.
+TEST_F(Panels, HeaderDateReadsWholeAtEveryFontSize) {
+  HWND w = Open(0);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(OpenDemoNight(w)) << "demo-night.DAT beside the test";
+  HWND date = GetDlgItem(w, 1104);
+  ASSERT_NE(date, nullptr);
+  for (int size = 0; size < 4; ++size) {
+    Command(w, 4201 + size);
+    char text[32] = {};
+    GetWindowTextA(date, text, sizeof text);
+    EXPECT_STREQ(text, "2026/12/15");
+    RECT r{};
+    GetClientRect(date, &r);
+    HDC dc = GetDC(date);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(date, WM_GETFONT, 0, 0)));
+    SIZE e{};
+    GetTextExtentPoint32A(dc, text, int(std::strlen(text)), &e);
+    SelectObject(dc, old);
+    ReleaseDC(date, dc);
+    EXPECT_LE(e.cx + 4, r.right) << "font size " << size;
+  }
+  Close(w);
+}
+
 TEST_F(Panels, MontageTableOnTheOpenRecordingAtEveryFontSize) {
   HWND w = Open(0);
   ASSERT_NE(w, nullptr);

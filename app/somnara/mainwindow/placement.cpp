@@ -34,19 +34,21 @@ void SetFont(HWND w, int id, HFONT f) {
   if (HWND c = GetDlgItem(w, id)) SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(f), TRUE);
 }
 
-// The widest text a field of the bottom row shows: the page clock and the cursor time keep the
-// widths of their layout, and a stand-in for Times New Roman can be wider than the face they
-// were made for. Such a field takes the largest of the smaller Times fonts in which its widest
-// text fits, so that it never shows a cut time ("2:30:00.00" for "22:30:00.000").
-void SetFittingFont(HWND w, PlateRecord* rec, int id, int size, const char* widest) {
+// The widest text a field shows: the page clock and the cursor time of the bottom row and the
+// recording date of the header row keep the widths of their layout, and a large font (or a
+// stand-in for Times New Roman wider than the face they were made for) can be wider than they
+// are. Such a field takes the largest of the smaller fonts of its kind in which its widest text
+// fits, so that it never shows a cut time ("2:30:00.00" for "22:30:00.000") or a cut date
+// ("2026/12/1" for "2026/12/15").
+void SetFittingFont(HWND w, const HFONT (&fonts)[kFontSizes], int id, int size, const char* widest) {
   HWND c = GetDlgItem(w, id);
   if (!c) return;
   RECT r{};
   GetClientRect(c, &r);
-  HFONT chosen = rec->timesFonts[size];
+  HFONT chosen = fonts[size];
   if (HDC dc = GetDC(c)) {
     for (int k = size; k < kFontSizes; ++k) {
-      chosen = rec->timesFonts[k];
+      chosen = fonts[k];
       HGDIOBJ old = SelectObject(dc, chosen);
       SIZE e{};
       const bool measured = GetTextExtentPoint32A(dc, widest, static_cast<int>(std::strlen(widest)), &e) != 0;
@@ -144,8 +146,9 @@ void PlateSetFontSize(HWND w, PlateRecord* rec, int size) {
   int width, height;
   ClientSize(w, &width, &height);
   PlateOnSize(w, rec, width, height);
-  SetFittingFont(w, rec, IDC_PAGECLOCK, size, "T00:00:00");
-  SetFittingFont(w, rec, IDC_CURSORTIME, size, "T00:00:00.000");
+  SetFittingFont(w, rec->timesFonts, IDC_PAGECLOCK, size, "T00:00:00");
+  SetFittingFont(w, rec->timesFonts, IDC_CURSORTIME, size, "T00:00:00.000");
+  SetFittingFont(w, rec->minchoFonts, IDC_HEADER_DATE, size, "0000/00/00");
   SidePanelSelect(w, rec, side);
   AnalysisPanelSelect(w, rec, analysis);
 }

@@ -523,6 +523,46 @@ TEST_F(Subject, LowPanelScrollsAndKeepsItsButtonInSight) {
   EXPECT_EQ(place(IDC_SUBJECT_COMMENT1 + 4).top, last.top);
 }
 
+// The number lists of the birth date and the age show their widest entry whole at every font
+// size: an age of "11" months cut to "1" reads as another age.
+TEST_F(Subject, NumberListsShowTheirWidestEntryWhole) {
+  for (int language : {0, 1}) {
+    ASSERT_TRUE(Open(language, Native(SOMNARA_DEMO_NIGHT)));
+    for (int size : {0, 1, 2}) {
+      SendMessageA(w_, WM_COMMAND, 4201 + size, 0);
+      Pump(50);
+      for (int id : {IDC_SUBJECT_BIRTHYEAR, IDC_SUBJECT_BIRTHMONTH, IDC_SUBJECT_BIRTHDAY, IDC_SUBJECT_AGEYEARS,
+                     IDC_SUBJECT_AGEMONTHS}) {
+        HWND c = Item(id);
+        ASSERT_NE(c, nullptr) << id;
+        COMBOBOXINFO info{sizeof info};
+        ASSERT_TRUE(GetComboBoxInfo(c, &info)) << id;
+        HDC dc = GetDC(c);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(c, WM_GETFONT, 0, 0)));
+        LONG widest = 0;
+        const int n = int(SendMessageA(c, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < n; ++i) {
+          char t[32] = {};
+          if (SendMessageA(c, CB_GETLBTEXTLEN, i, 0) >= LRESULT(sizeof t)) continue;
+          SendMessageA(c, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(t));
+          SIZE e{};
+          GetTextExtentPoint32A(dc, t, int(std::strlen(t)), &e);
+          widest = std::max(widest, e.cx);
+        }
+        SelectObject(dc, old);
+        ReleaseDC(c, dc);
+        EXPECT_GT(n, 0) << id;
+        // The list draws its text a few pixels in from the item's left edge.
+        EXPECT_LE(widest + 3, info.rcItem.right - info.rcItem.left)
+            << "list " << id << " at font size " << size << ", language " << language << ": " << widest << " pixels in " << info.rcItem.right - info.rcItem.left;
+      }
+    }
+    DestroyWindow(w_);
+    w_ = nullptr;
+    Pump(50);
+  }
+}
+
 TEST_F(Subject, PanelPictures) {
   for (int language : {1, 0}) {
     const std::string lang = language ? "JP" : "EG";

@@ -143,7 +143,8 @@ class Options : public ::testing::Test {
 const char* const kPageNames[] = {"display", "autobase", "print", "filter", "fnkeys"};
 
 // Every page shows its copy (values not in a list show no entry), takes the user's changes, and
-// OK writes them back: untouched and unlisted values are kept. Pictures of every page.
+// OK writes them back: untouched and unlisted values are kept. Pictures of every page but the
+// filter page, whose unlisted value is no clinic's (its picture is taken below).
 TEST_F(Options, PagesShowTheSettingsAndOkWritesThemBack) {
   InBothLanguages([&](HWND w, PlateRecord* rec, int language, const std::string& lang) {
     ViewerSettings& s = rec->s;
@@ -193,7 +194,6 @@ TEST_F(Options, PagesShowTheSettingsAndOkWritesThemBack) {
       if (language) {
         EXPECT_EQ(SelectedText(p, 1663), "  60 ");
       }
-      Picture(sheet, "somnara-options-filter-" + lang + ".png");
       Choose(p, 1650, 3);
       // FN Key Function
       p = ShowPage(sheet, 4);
@@ -307,7 +307,6 @@ TEST_F(Options, WaveDisplayDialogKeepsUnlistedValues) {
       EXPECT_FALSE(Shown(d, kGestureBox));
       EXPECT_FALSE(Shown(d, kCalSizeCombo));
       EXPECT_EQ(SelectedText(d, kCrtHeightCombo), " 220 ");
-      Picture(d, "somnara-wavedraw-" + lang + ".png");
       Click(d, kMarkBox);
       EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, kMarkLineBox)));
       EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, kMarkLabelBox)));
@@ -365,7 +364,6 @@ TEST_F(Options, PolarityDialogStoresTheChosenCode) {
       EXPECT_EQ(Selection(d, 1460), -1);
       EXPECT_EQ(SendDlgItemMessageA(d, 1464, CB_GETCOUNT, 0, 0), 2);
       EXPECT_EQ(SelectedText(d, 1464), "  AD(Pos)");
-      Picture(d, "somnara-polarity-" + lang + ".png");
       Choose(d, 1450, 4);
       SendMessageA(d, WM_COMMAND, IDOK, 0);
     });
@@ -379,6 +377,64 @@ TEST_F(Options, PolarityDialogStoresTheChosenCode) {
     });
     EXPECT_EQ(PolaritySetupOpen(w, rec), 2);
     EXPECT_EQ(rec->s.polarity[4], 6);
+  });
+}
+
+// The pictures of the filter page and of the wave display and polarity dialogs show a clinic's
+// settings, every list on one of its entries (the tests above give them unlisted values on
+// purpose): the usual filters of a sleep montage, 30-second epochs and the factory polarities.
+TEST_F(Options, PicturesShowAClinicsSettings) {
+  InBothLanguages([&](HWND w, PlateRecord* rec, int language, const std::string& lang) {
+    struct Cut {
+      int type;
+      int32_t low, high;  // 0.001 Hz
+    };
+    // EEG, EOG, EMG, ECG and respiration; the other types unfiltered.
+    const Cut cuts[] = {{4, 300, 30000}, {5, 300, 30000}, {6, 10000, 100000}, {7, 300, 60000}, {8, 100, 15000}};
+    for (int type = 4; type <= 20; ++type) {
+      RECORDHUBSetInfo(rec->hub, RHINFO_TYPE_LOWCUT, type, 0);
+      RECORDHUBSetInfo(rec->hub, RHINFO_TYPE_HIGHCUT, type, 0);
+    }
+    for (const Cut& c : cuts) {
+      RECORDHUBSetInfo(rec->hub, RHINFO_TYPE_LOWCUT, c.type, c.low);
+      RECORDHUBSetInfo(rec->hub, RHINFO_TYPE_HIGHCUT, c.type, c.high);
+    }
+    rec->s.defaultHumFreq = 50;
+    rec->s.epochTime = 30;
+    Arm("Option Setup", [&](HWND sheet) {
+      HWND p = ShowPage(sheet, 3);
+      for (int id = 1601; id <= 1613; ++id) EXPECT_GE(Selection(p, id), 0) << id;
+      for (int id = 1650; id <= 1662; ++id) EXPECT_GE(Selection(p, id), 0) << id;
+      EXPECT_EQ(SelectedText(p, 1601), " 0.3");
+      EXPECT_EQ(SelectedText(p, 1652), " 100");
+      if (language) EXPECT_EQ(SelectedText(p, 1663), "  50 ");
+      Picture(sheet, "somnara-options-filter-" + lang + ".png");
+      SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    });
+    SendMessageA(w, WM_COMMAND, 4306, 0);
+    EXPECT_TRUE(gScript.ran);
+    Arm("Wave Display Condition Setup", [&](HWND d) {
+      EXPECT_EQ(SelectedText(d, kEpochTimeCombo), " 30sec ");
+      for (int id : {kCrtHeightCombo, kCrtWidthCombo, kPageDelayCombo, kPageTimeTypeCombo, kLffTypeCombo})
+        EXPECT_GE(Selection(d, id), 0) << id;
+      Picture(d, "somnara-wavedraw-" + lang + ".png");
+      SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(WaveDrawSetupOpen(w, rec), 2);
+    Arm("Polarity Setup..", [&](HWND d) {
+      int lists = 0;
+      for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char cls[16] = {};
+        GetClassNameA(c, cls, sizeof cls);
+        if (lstrcmpiA(cls, "ComboBox") != 0) continue;
+        ++lists;
+        EXPECT_GE(SendMessageA(c, CB_GETCURSEL, 0, 0), 0) << GetDlgCtrlID(c);
+      }
+      EXPECT_GT(lists, 10);
+      Picture(d, "somnara-polarity-" + lang + ".png");
+      SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(PolaritySetupOpen(w, rec), 2);
   });
 }
 
