@@ -11,6 +11,7 @@
 #include "platform/seams.h"
 #include "platform/winskel/dialogskel.h"
 #include "platform/winskel/previewpage.h"
+#include "platform/winskel/fonts.h"
 #include "platform/winskel/winskel.h"
 #include "plugin.h"
 
@@ -138,18 +139,6 @@ void DrawGraphStep(HDC dc, const ReportSource& s, const ReportStep& step) {
   }
 }
 
-// The font selected into dc scaled to percent of its height (and width, when it has one); null
-// when the font cannot be read or made.
-HFONT ScaledFont(HDC dc, int32_t percent) {
-  LOGFONTA lf{};
-  HGDIOBJ current = GetCurrentObject(dc, OBJ_FONT);
-  if (!current || GetObjectA(current, sizeof lf, &lf) != sizeof lf) return nullptr;
-  const LONG height = MulDiv(lf.lfHeight, percent, 100);
-  lf.lfHeight = height != 0 ? height : (lf.lfHeight < 0 ? -1 : 1);
-  lf.lfWidth = MulDiv(lf.lfWidth, percent, 100);
-  return CreateFontIndirectA(&lf);
-}
-
 // A cell drawn in a smaller font: selected for the call, its baseline on the table font's.
 class SmallerCellFont {
  public:
@@ -157,7 +146,7 @@ class SmallerCellFont {
     if (percent >= 100) return;
     TEXTMETRICA full{};
     GetTextMetricsA(dc, &full);
-    font_ = ScaledFont(dc, percent);
+    font_ = winskel::ScaledFont(dc, percent);
     if (!font_) return;
     old_ = SelectObject(dc, font_);
     TEXTMETRICA small{};

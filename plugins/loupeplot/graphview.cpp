@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/textfmt.h"
+#include "platform/winskel/fonts.h"
 #include "platform/winskel/winskel.h"
 #include "plugins/loupeplot/loupeplot.h"
 #include "plugins/loupeplot/viewkit.h"
@@ -81,7 +82,7 @@ void DrawLegend(HDC dc, const GraphView& g, const PlotArea& a, const RECT& rc, i
     if (percent < 100) {
       HFONT next = nullptr;
       if (before) SelectObject(dc, before);
-      next = ScaledFont(dc, percent);
+      next = winskel::ScaledFont(dc, percent);
       if (!next) break;
       if (smaller) DeleteObject(smaller);
       smaller = next;

@@ -10,6 +10,7 @@
 
 #include "paneutil.h"
 #include "platform/winskel/dialogskel.h"
+#include "platform/winskel/fonts.h"
 #include "platform/winskel/winskel.h"
 #include "plugins/loupeplot/loupeplot.h"
 #include "plugins/loupeplot/viewkit.h"
@@ -80,7 +81,7 @@ void PaintTable(HWND w, HDC dc) {
   HFONT labelFont = nullptr;
   for (int percent : {83, 67}) {
     if (c.labelFits || labelNeed <= c.x2 - c.x1 - 1) break;
-    HFONT next = ScaledFont(dc, percent);
+    HFONT next = winskel::ScaledFont(dc, percent);
     if (!next) break;
     if (labelFont) DeleteObject(labelFont);
     labelFont = next;

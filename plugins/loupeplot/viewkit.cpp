@@ -44,14 +44,6 @@ HGDIOBJ BeginViewDraw(HDC dc, HFONT font, const RECT& rc, COLORREF back, bool pr
   return old;
 }
 
-HFONT ScaledFont(HDC dc, int percent) {
-  LOGFONTA lf{};
-  if (!GetObjectA(GetCurrentObject(dc, OBJ_FONT), sizeof lf, &lf) || lf.lfHeight == 0) return nullptr;
-  lf.lfHeight = lf.lfHeight * percent / 100;
-  lf.lfWidth = lf.lfWidth * percent / 100;
-  return lf.lfHeight ? CreateFontIndirectA(&lf) : nullptr;
-}
-
 int TrackMenuAt(HWND w, HMENU menu, int x, int y, UINT flags) {
   POINT p{x, y};
   ClientToScreen(w, &p);

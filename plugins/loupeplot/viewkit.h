@@ -44,9 +44,6 @@ void PaintView(HWND w, HDC dc) {
 // Starts a view's drawing: selects font (when there is one), draws text without a background
 // and, on the screen (not for a print), fills rc with back. Returns what the font replaced.
 HGDIOBJ BeginViewDraw(HDC dc, HFONT font, const RECT& rc, COLORREF back, bool print);
-// A copy of the font selected in dc at percent of its height (a label that does not fit takes
-// it); null when it cannot be made. The caller deletes it.
-HFONT ScaledFont(HDC dc, int percent);
 
 // Shows menu at the client point (x, y) of w, destroys it and returns what TrackPopupMenu gave.
 int TrackMenuAt(HWND w, HMENU menu, int x, int y, UINT flags);

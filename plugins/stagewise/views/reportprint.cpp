@@ -15,6 +15,7 @@
 #include "platform/seams.h"
 #include "platform/winskel/dialogskel.h"
 #include "platform/winskel/previewpage.h"
+#include "platform/winskel/fonts.h"
 #include "platform/winskel/winskel.h"
 #include "plugins/stagewise/engine/realbanks.h"
 #include "plugins/stagewise/views/cellfit.h"
@@ -122,10 +123,7 @@ class ScaledFonts {
     if (percent >= 100 || percent < kSmallestTextPercent || logfont_.lfHeight == 0) return base_;
     HFONT& f = made_[static_cast<size_t>((100 - percent) / 5)];
     if (!f) {
-      LOGFONTA small = logfont_;
-      small.lfHeight = logfont_.lfHeight * percent / 100;
-      small.lfWidth = logfont_.lfWidth * percent / 100;
-      if (small.lfHeight == 0) small.lfHeight = logfont_.lfHeight < 0 ? -1 : 1;
+      const LOGFONTA small = winskel::ScaledLogFont(logfont_, percent);
       f = CreateFontIndirectA(&small);
     }
     return f ? f : base_;
