@@ -254,6 +254,15 @@ class ZoomWindow : public ::testing::Test {
     }
     SendMessageA(w, OPTM_PAGEDONE, 0, 0);
   }
+  // The window with the night open, its page fed and 2 to 6 s of channel 1 dragged.
+  HWND StartOnArea() {
+    HWND w = Start();
+    SendMessageA(w, OPTM_OPENRECORD, 121, reinterpret_cast<LPARAM>("NIGHT1.DAT"));
+    Feed(w);
+    Area(w, 1, 2 * kRate, 6 * kRate);
+    Pump();
+    return w;
+  }
   void Area(HWND w, int channel, int32_t start, int32_t end) {
     Value(w, OPTI_AREACHANNEL, 0, channel);
     Value(w, OPTI_AREASTART, 0, start);
@@ -434,11 +443,7 @@ TEST_F(ZoomWindow, TheValueMenuSetsTheSelectedBands) {
 }
 
 TEST_F(ZoomWindow, BothReportKindsOnTheVirtualPrinterAndTheShiftCopy) {
-  HWND w = Start();
-  SendMessageA(w, OPTM_OPENRECORD, 121, reinterpret_cast<LPARAM>("NIGHT1.DAT"));
-  Feed(w);
-  Area(w, 1, 2 * kRate, 6 * kRate);
-  Pump();
+  HWND w = StartOnArea();
   const intptr_t filed = INKPRESSScript(4, 0);
   // Preview of the component report, printed; then the page wave report chosen in the list,
   // which reopens the preview, printed too.
@@ -488,11 +493,7 @@ TEST_F(ZoomWindow, BothReportKindsOnTheVirtualPrinterAndTheShiftCopy) {
 // is printed or said, and the print window ("Printing...") does not stay on the screen with its
 // job; the next print goes out as usual.
 TEST_F(ZoomWindow, ACancelledPrintLeavesNoPrintWindow) {
-  HWND w = Start();
-  SendMessageA(w, OPTM_OPENRECORD, 121, reinterpret_cast<LPARAM>("NIGHT1.DAT"));
-  Feed(w);
-  Area(w, 1, 2 * kRate, 6 * kRate);
-  Pump();
+  HWND w = StartOnArea();
   const intptr_t filed = INKPRESSScript(4, 0);
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
@@ -517,11 +518,7 @@ TEST_F(ZoomWindow, ACancelledPrintLeavesNoPrintWindow) {
 }
 
 TEST_F(ZoomWindow, ViewMenusDataKindAndTheLowWindow) {
-  HWND w = Start();
-  SendMessageA(w, OPTM_OPENRECORD, 121, reinterpret_cast<LPARAM>("NIGHT1.DAT"));
-  Feed(w);
-  Area(w, 1, 2 * kRate, 6 * kRate);
-  Pump();
+  HWND w = StartOnArea();
   HWND wave = GetDlgItem(w, loupe::kIdWave), graph = GetDlgItem(w, loupe::kIdGraph);
   HWND panel = GetDlgItem(w, loupe::kIdPanel);
   // " 30 " in the MAG menu.
