@@ -5,6 +5,13 @@
 #   fuzz:   libFuzzer targets over the portable core (clang)
 
 set(SOMNARA_SOURCE_ROOT ${CMAKE_CURRENT_SOURCE_DIR})
+
+# Unity builds of the test programs: each program's sources compiled a batch at a time, so that
+# GoogleTest and the headers they share are read once a batch. The product's libraries and DLLs
+# are built a source at a time, as they ship. A test source that cannot share a batch sets
+# SKIP_UNITY_BUILD_INCLUSION beside its target.
+option(SOMNARA_UNITY "Compile each test program's sources in batches (unity build)" ON)
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 include_directories(${SOMNARA_SOURCE_ROOT} ${SOMNARA_SOURCE_ROOT}/include)
 
 if(SOMNARA_FUZZ)
@@ -18,6 +25,14 @@ if(SOMNARA_FUZZ)
     -fno-omit-frame-pointer -g -O1)
   add_link_options(-fsanitize=address,undefined)
 elseif(WIN32)
+  # No debug information unless asked for (-DSOMNARA_DEBUG_INFO=ON): it made most of the
+  # build's time and size.
+  option(SOMNARA_DEBUG_INFO "Windows build: debug information in the programs and DLLs" OFF)
+  if(NOT SOMNARA_DEBUG_INFO)
+    foreach(lang C CXX RC)
+      string(REGEX REPLACE "(^| )-g( |$)" " " CMAKE_${lang}_FLAGS_RELWITHDEBINFO "${CMAKE_${lang}_FLAGS_RELWITHDEBINFO}")
+    endforeach()
+  endif()
   # One folder laid out as the installed program folder, so DLLs load by name.
   set(SOMNARA_BIN ${CMAKE_BINARY_DIR}/bin)
   set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${SOMNARA_BIN})
@@ -78,6 +93,29 @@ function(somnara_dll name)
   set_tests_properties(exports.${name} PROPERTIES TIMEOUT 60)
 endfunction()
 
+# The test programs' own code in the cross build: unoptimised, as in the native build (the
+# product's DLLs and libraries that they test keep their optimisation).
+set(SOMNARA_TEST_OPTIONS "")
+if(WIN32 AND NOT SOMNARA_DEBUG_INFO)
+  set(SOMNARA_TEST_OPTIONS -O0)
+endif()
+
+# The headers every test program reads, precompiled once a build: GoogleTest, and for the
+# window tests of the cross build the Windows headers too.
+if(NOT SOMNARA_FUZZ)
+  file(WRITE ${CMAKE_BINARY_DIR}/somnara_test_pch.cpp "")
+  add_library(somnara_test_pch STATIC ${CMAKE_BINARY_DIR}/somnara_test_pch.cpp)
+  target_link_libraries(somnara_test_pch PRIVATE ${SOMNARA_GTEST})
+  target_compile_options(somnara_test_pch PRIVATE ${SOMNARA_TEST_OPTIONS})
+  target_precompile_headers(somnara_test_pch PRIVATE <gtest/gtest.h>)
+  if(WIN32)
+    add_library(somnara_test_pch_win STATIC ${CMAKE_BINARY_DIR}/somnara_test_pch.cpp)
+    target_link_libraries(somnara_test_pch_win PRIVATE ${SOMNARA_GTEST})
+    target_compile_options(somnara_test_pch_win PRIVATE ${SOMNARA_TEST_OPTIONS})
+    target_precompile_headers(somnara_test_pch_win PRIVATE <windows.h> <gtest/gtest.h>)
+  endif()
+endif()
+
 # somnara_test(<name> SOURCES ... [LIBS ...] [NATIVE_ONLY] [WIN_ONLY]): one GoogleTest program, one CTest entry.
 function(somnara_test name)
   cmake_parse_arguments(A "NATIVE_ONLY;WIN_ONLY" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
@@ -89,13 +127,33 @@ function(somnara_test name)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} ${SOMNARA_GTEST})
+  if(SOMNARA_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+  endif()
+  if(A_WIN_ONLY)
+    target_precompile_headers(${name} REUSE_FROM somnara_test_pch_win)
+  else()
+    target_precompile_headers(${name} REUSE_FROM somnara_test_pch)
+  endif()
   if(WIN32)
+    target_compile_options(${name} PRIVATE ${SOMNARA_TEST_OPTIONS})
     set(wd ${SOMNARA_BIN})
   else()
     set(wd ${CMAKE_CURRENT_BINARY_DIR})
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${wd})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
+endfunction()
+
+# somnara_own_desktop(<test> ...): Wine tests that need the desktop to themselves (the focus, the
+# activation, mouse capture, the clipboard, a window class looked for on the desktop). Each runs
+# with a Wine server and prefix of its own, one of the test run's desktops (the CTest resource
+# "desktops"), so that such tests still run side by side. Run without the test command's resource
+# file, cmake/wine-run runs them one at a time.
+function(somnara_own_desktop)
+  foreach(test ${ARGN})
+    set_tests_properties(${test} PROPERTIES RESOURCE_GROUPS "desktops:1" ENVIRONMENT SOMNARA_OWN_DESKTOP=1)
+  endforeach()
 endfunction()
 
 # somnara_uses_demo_night(<test> ...): Wine tests that open the native build's demo night, read
@@ -117,14 +175,20 @@ function(somnara_under_test var)
   endif()
 endfunction()
 
-# somnara_fuzzer(<name> SOURCES ... LIBS ... CORPUS <dir>): a libFuzzer target (fuzz build only).
+# somnara_fuzzer(<name> SOURCES ... LIBS ... CORPUS <dir>): a fuzz target. The fuzz build
+# (clang) links it with libFuzzer, for fuzzing runs (tools/fuzz); the native sanitizer build
+# links the same harness with a small driver that runs each corpus input once, the test run's
+# corpus replay. Both list it with its corpus in fuzzers.txt.
 function(somnara_fuzzer name)
   cmake_parse_arguments(A "" "CORPUS" "SOURCES;LIBS" ${ARGN})
-  if(NOT SOMNARA_FUZZ)
+  if(SOMNARA_FUZZ)
+    add_executable(${name} ${A_SOURCES})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  elseif(NOT WIN32)
+    add_executable(${name} ${A_SOURCES} ${SOMNARA_SOURCE_ROOT}/platform/fuzzing/replay.cpp)
+  else()
     return()
   endif()
-  add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS})
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_property(GLOBAL APPEND PROPERTY SOMNARA_FUZZERS "$<TARGET_FILE:${name}> ${A_CORPUS}")
 endfunction()
