@@ -87,7 +87,7 @@ const TypeRow kStage2[] = {
     {"TP9", kEEG}, {"TP10", kEEG}, {"CP1", kEEG}, {"CP2", kEEG}, {"CP5", kEEG}, {"PO3", kEEG},
     {"PO4", kEEG}, {"PO7", kEEG}, {"PO8", kEEG}, {"POz", kEEG},
     {"EMG", kEMG}, {"CHIN", kEMG}, {"Chin", kEMG}, {"chin", kEMG}, {"LEG", kEMG}, {"Leg", kEMG},
-    {"Tib", kEMG}, {"TA", kEMG},
+    {"Tib", kEMG}, {"PTAF", kResp}, {"TA", kEMG},
     {"ECG", kECG}, {"EKG", kECG}, {"Lead", kECG},
     {"SNOR", kAudio}, {"SNORE", kAudio}, {"Snore", kAudio},
     {"FLW", kResp}, {"FLO", kResp}, {"FLOW", kResp}, {"Flow", kResp}, {"flow", kResp}, {"air", kResp},
@@ -98,7 +98,18 @@ const TypeRow kStage2[] = {
     {"GSR", kGSR},
     {"MARK", kEXT},
     {"Pes", kPressure}, {"PES", kPressure}, {"Pressure", kPressure},
+    // Nasal pressure is an airflow signal, typed as the flow sensors are.
+    {"Nasal", kResp}, {"NASAL", kResp}, {"nasal", kResp}, {"NPress", kResp}, {"NPRESS", kResp},
+    {"Cannula", kResp}, {"CANNULA", kResp}, {"cannula", kResp},
 };
+
+// The eye electrodes as the scoring manual names them: "E1" (left) and "E2" (right), alone or
+// with their reference ("E1-M2", "E2-M1"). The whole word is compared, so that no other label
+// holding these two characters becomes an EOG.
+bool NamesEyeElectrode(const char* typeWord) {
+  return (typeWord[0] == 'E' && (typeWord[1] == '1' || typeWord[1] == '2')) &&
+         (typeWord[2] == 0 || typeWord[2] == '-');
+}
 
 // Stage 3: substrings of the transducer word.
 const TypeRow kStage3[] = {
@@ -119,6 +130,16 @@ uint16_t GuessType(const char* typeWord, const char* transducerWord, Section& s,
       if (Contains(typeWord, r.text)) return r.code;
       continue;
     }
+    // The mastoid references "M1" and "M2" are the whole word only: "E1-M2" and "C3-M2" are
+    // derivations against them, not references.
+    if (std::strcmp(typeWord, "M1") == 0) {
+      s.a1 = uint16_t(index + 1);
+      return kEEG;
+    }
+    if (std::strcmp(typeWord, "M2") == 0) {
+      s.a2 = uint16_t(index + 1);
+      return kEEG;
+    }
     if (Contains(typeWord, "A1")) {
       s.a1 = uint16_t(index + 1);
       return kEEG;
@@ -130,6 +151,7 @@ uint16_t GuessType(const char* typeWord, const char* transducerWord, Section& s,
     if (Contains(typeWord, "C3") && !Contains(typeWord, "DC3")) return kEEG;
     if (Contains(typeWord, "C4") && !Contains(typeWord, "DC4")) return kEEG;
   }
+  if (NamesEyeElectrode(typeWord)) return kEOG;
   for (const TypeRow& r : kStage3)
     if (Contains(transducerWord, r.text)) return r.code;
   return kEXT;

@@ -336,6 +336,90 @@ TEST_F(Exchanger, SignalTypesAndLabelWords) {
   EXCHANGERCloseFile(h);
 }
 
+// Labels as other recorders and the scoring manual's derivations write them, each with the
+// type the guess gives; the transducer texts are the ones those recorders write beside them.
+TEST_F(Exchanger, SignalTypesOfClinicLabels) {
+  struct Case {
+    const char* label;
+    const char* transducer;
+    int type;
+  };
+  const char* electrode = "AgAgCl electrode";
+  const Case cases[] = {
+      {"A1", electrode, 4},
+      {"A2", electrode, 4},
+      {"EEG C3-M2", electrode, 4},
+      {"C3-M2", electrode, 4},
+      {"C4-M1", electrode, 4},
+      {"F3-M2", electrode, 4},
+      {"F4-M1", electrode, 4},
+      {"O1-M2", electrode, 4},
+      {"O2-M1", electrode, 4},
+      {"E1-M2", electrode, 5},
+      {"E2-M2", electrode, 5},
+      {"E2-M1", electrode, 5},
+      {"E1", electrode, 5},
+      {"E2", electrode, 5},
+      {"EOG E1-M2", electrode, 5},
+      {"LOC", electrode, 5},
+      {"ROC", electrode, 5},
+      {"ROC-A1", electrode, 5},
+      {"Chin EMG", electrode, 6},
+      {"Chin1-Chin2", electrode, 6},
+      {"EMG", electrode, 6},
+      {"ECG", electrode, 7},
+      {"EKG", electrode, 7},
+      {"Leg L", electrode, 6},
+      {"Leg R", electrode, 6},
+      {"LAT", electrode, 20},
+      {"RAT", electrode, 20},
+      {"Flow", "Thermistor", 8},
+      {"Airflow", "Thermistor", 8},
+      {"Thermistor", "Thermistor", 20},
+      {"Nasal Pressure", "Pressure cannula", 8},
+      {"NPress", "Pressure transducer", 8},
+      {"Cannula", "Pressure cannula", 8},
+      {"Nasal", "", 8},
+      {"PTAF", "Pressure transducer", 8},
+      {"Pes", "Pressure transducer", 10},
+      {"Thorax", "RIP belt", 8},
+      {"Abdomen", "RIP belt", 8},
+      {"Chest", "Piezo belt", 8},
+      {"SpO2", "Pulse oximeter", 11},
+      {"SaO2", "Pulse oximeter", 11},
+      {"Pulse", "Pulse oximeter", 13},
+      {"HR", "", 13},
+      {"Position", "Position sensor", 15},
+      {"Body", "", 15},
+      {"Snore", "Microphone", 12},
+      {"M1", electrode, 4},
+      {"M2", electrode, 4},
+  };
+  EdfLayout layout;
+  layout.signals.clear();
+  for (const Case& c : cases) layout.signals.push_back(Sig(c.label, "10", c.transducer));
+  HRECORDFILE h = Open(layout);
+  ASSERT_NE(h, nullptr);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].label);
+    EXPECT_EQ(EXCHANGERGetChInfo(h, 0, RECCHINFO_TYPE, int(i)), cases[i].type);
+    EXPECT_EQ(ChText(h, RECCHTEXT_WHOLELABEL, int(i)), cases[i].label);
+  }
+  // The mastoids are references as A1 and A2 are; the last one named keeps the place.
+  EXPECT_EQ(EXCHANGERGetWaveInfo(h, 0, RECWAVEINFO_A1, 0), int(std::size(cases)) - 1);
+  EXPECT_EQ(EXCHANGERGetWaveInfo(h, 0, RECWAVEINFO_A2, 0), int(std::size(cases)));
+  EXCHANGERCloseFile(h);
+
+  // Derivations against a mastoid, and an EEG labelled by its type word first, name no reference.
+  layout.signals = {Sig("C3-M2"), Sig("C4-M1"), Sig("E1-M2"), Sig("E2-M1"), Sig("EEG M1"), Sig("EEG M2")};
+  h = Open(layout, "derivations.edf");
+  ASSERT_NE(h, nullptr);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(EXCHANGERGetChInfo(h, 0, RECCHINFO_TYPE, i), i == 2 || i == 3 ? 5 : 4) << i;
+  EXPECT_EQ(EXCHANGERGetWaveInfo(h, 0, RECWAVEINFO_A1, 0), 0);
+  EXPECT_EQ(EXCHANGERGetWaveInfo(h, 0, RECWAVEINFO_A2, 0), 0);
+  EXCHANGERCloseFile(h);
+}
+
 TEST_F(Exchanger, LongLabelsAndTexts) {
   EdfLayout layout;
   layout.signals = {Sig("ABCDEFGHIJKLMNOP"), Sig("EEG")};
