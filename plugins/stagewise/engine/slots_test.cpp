@@ -56,6 +56,9 @@ struct BindCase {
 
 TEST(AutoSearchChannels, BindingTable) {
   const std::vector<Chan> night = {{"C3", 4}, {"C4", 4}, {"O1", 4}, {"O2", 4}, {"LOC", 5}, {"ROC", 5}, {"Chin", 6}};
+  const std::vector<Chan> clinic = {{"F4-M1", 4}, {"C3-M2", 4}, {"C4-M1", 4}, {"O1-M2", 4}, {"O2-M1", 4},
+                                    {"E1-M2", 5}, {"E2-M2", 5}, {"Chin EMG", 6}, {"ECG", 7},  {"Flow", 8},
+                                    {"Nasal Pressure", 8}, {"Leg L", 6}, {"Leg R", 6}};
   const std::vector<BindCase> cases = {
       {"one EEG", {{"C3", 4}, {"LOC", 5}, {"Chin", 6}}, 1, {}, nullptr, {0, 0, 0, 0, 1, 1, 2}, {5, -5}},
       {"two EEG", {{"C3", 4}, {"C4", 4}}, 1, {}, nullptr, {0, 0, 1, 1, -1, -1, -1}, {}},
@@ -82,6 +85,18 @@ TEST(AutoSearchChannels, BindingTable) {
        nullptr, {-1, 1, -1, 1, -1, -1, -1}, {}},
       {"an EEG channel picked for EOG1 without the extension", night, 0, {"C3", "C4", "", "", "O1", "ROC", "C4"}, nullptr,
        {0, 1, 0, 1, -1, 5, -1}, {}},
+      // Recorders' and the scoring manual's labels, typed as the EDF reader types them: E1 is
+      // the left eye and comes first, E2 the right.
+      {"the scoring manual's derivations", clinic, 1, {}, nullptr, {0, 1, 2, 3, 5, 6, 7}, {10, 10}},
+      {"E1 and E2 without a reference",
+       {{"C3-M2", 4}, {"C4-M1", 4}, {"E1", 5}, {"E2", 5}, {"Chin1-Chin2", 6}, {"Nasal Pressure", 8}}, 1, {}, nullptr,
+       {0, 0, 1, 1, 2, 3, 4}, {10, 10}},
+      {"E2-M1 as a recorder labels the right eye",
+       {{"C4-M1", 4}, {"E1-M2", 5}, {"E2-M1", 5}, {"Chin EMG", 6}}, 1, {}, nullptr, {0, 0, 0, 0, 1, 2, 3}, {10, 10}},
+      {"the user's picks among the derivations", clinic, 0,
+       {"C3-M2", "C4-M1", "O1-M2", "O2-M1", "E1-M2", "E2-M2", "Chin EMG"}, nullptr, {1, 2, 3, 4, 5, 6, 7}, {10, 10}},
+      {"mastoid references are EEG channels as A1 and A2 are", {{"C3-M2", 4}, {"M1", 4}, {"M2", 4}, {"E1-M2", 5}}, 1,
+       {}, nullptr, {0, 1, 2, 2, 3, 3, -1}, {5, -5}},
   };
   for (const BindCase& k : cases) {
     SCOPED_TRACE(k.name);
