@@ -1,6 +1,7 @@
 #include "libs/airscan_engine/roles.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace airscan {
 
@@ -23,6 +24,27 @@ void CopyLabel(char* to, const char* from) {
 bool Usable(int32_t role, const RespAnalyChannel& c) {
   if (c.rate <= 0 || c.rate > kMaxRate) return false;
   return !RoleNeedsCalibration(role) || (c.calEU != 0 && c.calVU != 0);
+}
+
+bool LabelHolds(const char* label, const char* const* texts, size_t count) {
+  char text[kLabelSize];
+  CopyLabel(text, label);
+  for (size_t i = 0; i < count; ++i)
+    if (std::strstr(text, texts[i])) return true;
+  return false;
+}
+
+// What a respiration channel's label says it measures: 1 airflow by a thermal sensor ("Flow",
+// "Airflow", "Thermistor"), 2 airflow by nasal pressure ("Nasal Pressure", which the viewer
+// shows as "Pressure", "NPress", "Cannula", "PTAF"), 0 nothing of airflow (an effort belt, or a
+// label that does not say).
+int32_t AirflowKind(const char* label) {
+  static const char* const kThermal[] = {"FLW", "FLO", "Flow", "flow", "Air", "air", "Therm", "THERM", "therm"};
+  static const char* const kNasal[] = {"Nasal", "NASAL", "nasal", "Press", "PRESS", "press",
+                                       "Cannula", "CANNULA", "cannula", "PTAF"};
+  if (LabelHolds(label, kThermal, std::size(kThermal))) return 1;
+  if (LabelHolds(label, kNasal, std::size(kNasal))) return 2;
+  return 0;
 }
 
 }  // namespace
@@ -98,12 +120,19 @@ bool RespAutoChannelSearch(RespEngineState& s, const EnginePorts& ports) {
   const char* resp[3];
   int32_t eegs = 0, emgs = 0, resps = 0;
   const char *ecg = nullptr, *sao2 = nullptr, *audio = nullptr, *pos = nullptr;
+  const char* airflow[3] = {};  // the first channel of each airflow kind
   for (int32_t ch = 0; ch < count; ++ch) {
     const RespAnalyChannel& c = s.channels[size_t(ch)];
     switch (c.signalType) {
       case SIGNAL_EEG: if (eegs < 32) eeg[eegs++] = c.label; break;
       case SIGNAL_EMG: if (emgs < 3) emg[emgs++] = c.label; break;
-      case SIGNAL_RESP: if (resps < 3) resp[resps++] = c.label; break;
+      case SIGNAL_RESP:
+        if (const int32_t kind = AirflowKind(c.label)) {
+          if (!airflow[kind]) airflow[kind] = c.label;
+        } else if (resps < 3) {
+          resp[resps++] = c.label;
+        }
+        break;
       case SIGNAL_ECG: if (!ecg) ecg = c.label; break;
       case SIGNAL_SAO2: if (!sao2) sao2 = c.label; break;
       case SIGNAL_AUDIO: if (!audio) audio = c.label; break;
@@ -111,7 +140,14 @@ bool RespAutoChannelSearch(RespEngineState& s, const EnginePorts& ports) {
       default: break;
     }
   }
-  if (resps >= 1) {
+  // A channel that its label names an airflow sensor takes the flow role (a thermal one before
+  // nasal pressure) and is never an effort; the other respiration channels take chest and
+  // abdomen. Without such a label the channels take the roles in channel order.
+  if (const char* flow = airflow[1] ? airflow[1] : airflow[2]) {
+    CopyLabel(s.roleLabel[ROLE_FLOW], flow);
+    CopyLabel(s.roleLabel[ROLE_CHEST], resps >= 1 ? resp[0] : flow);
+    CopyLabel(s.roleLabel[ROLE_ABDOMEN], resps >= 2 ? resp[1] : resps == 1 ? resp[0] : flow);
+  } else if (resps >= 1) {
     CopyLabel(s.roleLabel[ROLE_FLOW], resp[0]);
     CopyLabel(s.roleLabel[ROLE_CHEST], resp[resps >= 2 ? 1 : 0]);
     CopyLabel(s.roleLabel[ROLE_ABDOMEN], resp[resps >= 3 ? 2 : resps - 1]);

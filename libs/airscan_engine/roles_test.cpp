@@ -91,6 +91,32 @@ TEST(AirscanRoles, TheAutomaticSearchChoosesLabelsByType) {
        {Channel(SIGNAL_EMG, "Chin", 200), Channel(SIGNAL_EMG, "Legs", 200), Channel(SIGNAL_EEG, "C3", 200),
         Channel(SIGNAL_EEG, "C4", 200)},
        {{ROLE_EMG, 0}, {ROLE_LEGLEFT, 1}, {ROLE_LEGRIGHT, 1}, {ROLE_EEG1, 2}, {ROLE_EEG2, 3}}},
+      // Recorders' labels, typed as the EDF reader types them and named as the viewer shows them
+      // ("Nasal Pressure" as "Pressure", "Chin EMG" as "EMG").
+      {"a thermistor and nasal pressure: the thermistor is the flow, the belts the efforts",
+       {Channel(SIGNAL_EEG, "C3-M2", 200), Channel(5, "E1-M2", 200), Channel(SIGNAL_EMG, "EMG", 200),
+        Channel(SIGNAL_RESP, "Flow", 100), Channel(SIGNAL_RESP, "Pressure", 100), Channel(SIGNAL_RESP, "Thorax", 100),
+        Channel(SIGNAL_RESP, "Abdomen", 100), Channel(SIGNAL_SAO2, "SpO2", 1)},
+       {{ROLE_EEG1, 0}, {ROLE_EEG2, 0}, {ROLE_EMG, 2}, {ROLE_FLOW, 3}, {ROLE_CHEST, 5}, {ROLE_ABDOMEN, 6},
+        {ROLE_SAO2, 7}}},
+      {"nasal pressure alone is the flow",
+       {Channel(SIGNAL_RESP, "Thorax", 100), Channel(SIGNAL_RESP, "Abdomen", 100), Channel(SIGNAL_RESP, "Pressure", 100)},
+       {{ROLE_FLOW, 2}, {ROLE_CHEST, 0}, {ROLE_ABDOMEN, 1}}},
+      {"NPress", {Channel(SIGNAL_RESP, "NPress", 100), Channel(SIGNAL_RESP, "Effort", 100)},
+       {{ROLE_FLOW, 0}, {ROLE_CHEST, 1}, {ROLE_ABDOMEN, 1}}},
+      {"Cannula after the belts",
+       {Channel(SIGNAL_RESP, "Chest", 100), Channel(SIGNAL_RESP, "Abdomen", 100), Channel(SIGNAL_RESP, "Cannula", 100)},
+       {{ROLE_FLOW, 2}, {ROLE_CHEST, 0}, {ROLE_ABDOMEN, 1}}},
+      {"Nasal, whole", {Channel(SIGNAL_RESP, "Nasal", 100)}, {{ROLE_FLOW, 0}, {ROLE_CHEST, 0}, {ROLE_ABDOMEN, 0}}},
+      {"PTAF and a thermistor behind it",
+       {Channel(SIGNAL_RESP, "PTAF", 100), Channel(SIGNAL_RESP, "Thermistor", 100), Channel(SIGNAL_RESP, "Thorax", 100)},
+       {{ROLE_FLOW, 1}, {ROLE_CHEST, 2}, {ROLE_ABDOMEN, 2}}},
+      {"an airflow label after the belts",
+       {Channel(SIGNAL_RESP, "Thorax", 100), Channel(SIGNAL_RESP, "Abdomen", 100), Channel(SIGNAL_RESP, "Airflow", 100)},
+       {{ROLE_FLOW, 2}, {ROLE_CHEST, 0}, {ROLE_ABDOMEN, 1}}},
+      {"oesophageal pressure is no respiration channel",
+       {Channel(SIGNAL_PRESSURE, "Pes", 100), Channel(SIGNAL_RESP, "Thorax", 100), Channel(SIGNAL_RESP, "Abdomen", 100)},
+       {{ROLE_FLOW, 1}, {ROLE_CHEST, 2}, {ROLE_ABDOMEN, 2}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
