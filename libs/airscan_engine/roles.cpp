@@ -140,10 +140,11 @@ bool RespAutoChannelSearch(RespEngineState& s, const EnginePorts& ports) {
       default: break;
     }
   }
-  // A channel that its label names an airflow sensor takes the flow role (a thermal one before
-  // nasal pressure) and is never an effort; the other respiration channels take chest and
-  // abdomen. Without such a label the channels take the roles in channel order.
-  if (const char* flow = airflow[1] ? airflow[1] : airflow[2]) {
+  // A channel that its label names an airflow sensor takes the flow role and is never an
+  // effort; the other respiration channels take chest and abdomen. Without such a label the
+  // channels take the roles in channel order. With both sensors the one flow role takes nasal
+  // pressure: hypopnoeas are scored on it, and its drops are the larger.
+  if (const char* flow = airflow[2] ? airflow[2] : airflow[1]) {
     CopyLabel(s.roleLabel[ROLE_FLOW], flow);
     CopyLabel(s.roleLabel[ROLE_CHEST], resps >= 1 ? resp[0] : flow);
     CopyLabel(s.roleLabel[ROLE_ABDOMEN], resps >= 2 ? resp[1] : resps == 1 ? resp[0] : flow);
