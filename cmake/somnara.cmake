@@ -78,11 +78,25 @@ function(somnara_core name)
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
-# somnara_dll(<NAME> DEF <file> SOURCES ... [LIBS ...]): a product DLL (cross build only).
+# somnara_dll(<NAME> DEF <file> SOURCES ... [LIBS ...] [CORE <target>]): a product DLL (cross
+# build only).
+#   [CORE <target>]: the DLL holds every source of that portable core, compiled with the same
+#   options: it takes the core's objects instead of compiling them a second time.
 function(somnara_dll name)
-  cmake_parse_arguments(A "" "DEF" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "DEF;CORE" "SOURCES;LIBS" ${ARGN})
   if(NOT WIN32)
     return()
+  endif()
+  if(A_CORE)
+    get_target_property(core_sources ${A_CORE} SOURCES)
+    foreach(src IN LISTS core_sources)
+      list(FIND A_SOURCES ${src} at)
+      if(at LESS 0)
+        message(FATAL_ERROR "${name}: ${src} of ${A_CORE} is not one of its sources")
+      endif()
+      list(REMOVE_AT A_SOURCES ${at})
+    endforeach()
+    list(APPEND A_SOURCES $<TARGET_OBJECTS:${A_CORE}>)
   endif()
   add_library(${name} SHARED ${A_SOURCES} ${A_DEF})
   target_link_libraries(${name} PRIVATE ${A_LIBS})
