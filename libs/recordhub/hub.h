@@ -94,6 +94,10 @@ struct Channel {
   int16_t show;
   int16_t viewValue;
   int32_t polarity;
+  // True for an EDF channel typed EEG: EDF keeps the physiological sign, this system's own
+  // recordings keep EEG negative up (a negative potential is a positive value), so the reader's
+  // samples are handed out with their sign turned, and the offsets turned with them.
+  bool signTurned;
   int16_t markCount;
   std::vector<int16_t> rawBuffer;
   std::vector<int16_t> filteredBuffer;

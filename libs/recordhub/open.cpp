@@ -23,6 +23,7 @@ constexpr int32_t kTextBlock = 130;   // patient texts block of a native file
 constexpr int32_t kFramesPerBuffer = 30;
 constexpr int kShiftKey = 0x10;       // VK_SHIFT
 constexpr int32_t kMaxEventTypes = 65535;
+constexpr int32_t kEdfSignTurnedType = 4;  // SIGNALTYPE EEG: the one type this system stores negative up
 
 const NativeFileApi& Native() { return *CurrentServices().native; }
 const EventListApi& Events() { return *CurrentServices().eventList; }
@@ -65,6 +66,7 @@ void ClearChannelSlots(Info& info, bool look) {
     ch.show = 0;
     ch.bufferSamples = 0;
     ch.labelCount = 0;
+    ch.signTurned = false;
     if (look) ch.colour = ch.recNotch = 0;
   }
 }
@@ -256,6 +258,16 @@ int32_t ReadEdfRecord(Info& info, int32_t section) {
     if (ch.calVU == 0) ch.calVU = 256;
     ch.euOffset = CallEdfGetChInfo(f, section, 8, i);
     ch.vuOffset = CallEdfGetChInfo(f, section, 9, i);
+    // EDF stores every signal with its physiological sign; EEG is handed out as this system's
+    // own recordings hold it, negative up: the samples turned over (ReadEdfPage) and the
+    // offsets with them, so that a value still maps to the same physical value, turned. The
+    // type is the one the file gives (before the side file), so that the sign follows the
+    // source, whatever the channel is later shown as.
+    ch.signTurned = ch.signalType == kEdfSignTurnedType;
+    if (ch.signTurned) {
+      ch.euOffset = static_cast<int32_t>(0u - static_cast<uint32_t>(ch.euOffset));
+      ch.vuOffset = static_cast<int32_t>(0u - static_cast<uint32_t>(ch.vuOffset));
+    }
     ch.recTC = CallEdfGetChInfo(f, section, 11, i);
     ch.recLFF = CallEdfGetChInfo(f, section, 12, i);
     ch.recHFF = CallEdfGetChInfo(f, section, 13, i);

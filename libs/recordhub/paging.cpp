@@ -120,6 +120,9 @@ void ReadEdfPage(Info& info, int32_t start, int32_t preroll, int32_t delay) {
     // samples it answered are taken, each copy bounded by the buffer it goes to.
     int64_t got = std::clamp<int64_t>(CallEdfGetFrameWave(f, s, ch.source, scratch.data()), 0,
                                       static_cast<int64_t>(scratch.size()));
+    // EEG negative up, as in this system's own recordings (see Channel::signTurned).
+    if (ch.signTurned)
+      for (int64_t i = 0; i < got; ++i) scratch[size_t(i)] = Invert(scratch[size_t(i)], -1);
     const int64_t r = ch.readRate;
     const int64_t own = int64_t{OwnDelay(ch, delay)} * r;
     if (preroll > 0) {

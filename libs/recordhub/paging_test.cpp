@@ -53,6 +53,13 @@ std::vector<int16_t> Reference(DisplayFilter f, int32_t polarity, const std::vec
   return y;
 }
 
+// An EDF signal's samples as the hub hands out an EEG channel of it: turned over, -32768
+// becoming 32767.
+std::vector<int16_t> Turned(std::vector<int16_t> x) {
+  for (int16_t& v : x) v = int16_t(v == -32768 ? 32767 : -v);
+  return x;
+}
+
 TEST_F(Paging, BufferCapacitiesFollowFramesAndPages) {
   struct {
     int frameSeconds, pageSeconds;
@@ -179,7 +186,8 @@ TEST_F(Paging, EdfCopiesStayInsideTheirBuffers) {
   RECORDHUBSetInfo(h, RHINFO_PAGE_SECONDS, 0, 5);
   ASSERT_EQ(RECORDHUBCreateWaveBuffer(h, 0, 0), 1);
   ASSERT_EQ(RECORDHUBJumpTimeControl(h, 100), 1);
-  EXPECT_TRUE(std::equal(eeg.samples.begin() + 100 * 200, eeg.samples.begin() + 105 * 200, Buf(1, 1)));
+  const std::vector<int16_t> turned = Turned(eeg.samples);
+  EXPECT_TRUE(std::equal(turned.begin() + 100 * 200, turned.begin() + 105 * 200, Buf(1, 1)));
   std::remove(edf.c_str());
 }
 
@@ -366,19 +374,75 @@ TEST_F(Filtered, EdfRecordingsPageAsNativeOnes) {
   RECORDHUBGetVersion();
   ASSERT_EQ(RECORDHUBOpenPSGFile(h, edf.c_str()), 1);
   Setup(2);
-  const std::vector<int16_t> whole = Reference(I().channels[0].filter, 1, eeg.samples);
+  // The EEG reaches the filter negative up, as a native recording's does.
+  const std::vector<int16_t> turned = Turned(eeg.samples);
+  const std::vector<int16_t> whole = Reference(I().channels[0].filter, 1, turned);
   std::vector<int16_t> raw;
   ASSERT_EQ(RECORDHUBPageControl(h, RHPAGE_FIRST), 1);
   do {
     EXPECT_EQ(MaxDifference(0, whole), 0);
     raw.insert(raw.end(), Buf(0, 1), Buf(0, 1) + 4000);
   } while (RECORDHUBPageControl(h, RHPAGE_NEXT) == 1);
-  EXPECT_EQ(raw, eeg.samples);
+  EXPECT_EQ(raw, turned);
   ASSERT_EQ(RECORDHUBJumpTimeControl(h, 50), 1);
   EXPECT_LE(MaxDifference(0, whole), 1);
   EXPECT_EQ(fake::g_edf.reads.back(), 48);  // the pre-roll starts 2 s before the page
 }
 
 #endif  // RECORDHUB_DISPLAY_FILTER_DESIGN
+
+// EDF keeps every signal with its physiological sign; this system's own recordings keep EEG
+// negative up. An EDF channel the reader types EEG is handed out turned over (raw and filtered
+// pages alike, -32768 becoming 32767) with its offsets turned, so that every value still maps
+// to its physical value with the sign turned; EOG and every other type as the file holds it.
+TEST_F(Paging, EdfEegIsHandedOutNegativeUp) {
+  fake::g_edf.duration = 1;
+  fake::g_edf.records = 20;
+  fake::g_edf.rate = 200;
+  fake::g_edf.totalSamples = 200 * 20;
+  fake::EdfSignal eeg, eog, flow;
+  eeg.samples = TestSignal(200 * 20, 200, 5);
+  eeg.samples[7] = -32768;
+  eeg.samples[8] = 32767;
+  eeg.physSpan = 100, eeg.digSpan = 1000, eeg.physOffset = 3, eeg.digCentre = -40;
+  eog = eeg;
+  eog.type = 5, eog.label = "E1-M2";
+  flow.type = 8, flow.rate = 25, flow.label = "Flow", flow.unit = "%";
+  flow.samples = TestSignal(25 * 20, 25, 6);
+  flow.physOffset = 2, flow.digCentre = 10;
+  fake::g_edf.signals = {eeg, eog, flow};
+  const std::string edf = Here("rh_sign.edf");
+  {
+    plat::File f;
+    ASSERT_TRUE(f.Open(edf.c_str(), plat::OpenMode::Create));
+    ASSERT_TRUE(f.Write("x", 1));
+  }
+  RECORDHUBGetVersion();
+  RECORDHUBSetInfo(h, RHINFO_PAGE_SECONDS, 0, 10);
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, edf.c_str()), 1);
+  ASSERT_EQ(RECORDHUBCreateWaveBuffer(h, 0, 0), 1);
+  EXPECT_EQ(RECORDHUBGetChInfo(h, RHCH_EU_OFFSET, 0), -3);
+  EXPECT_EQ(RECORDHUBGetChInfo(h, RHCH_VU_OFFSET, 0), 40);
+  EXPECT_EQ(RECORDHUBGetChInfo(h, RHCH_EU_OFFSET, 1), 3);
+  EXPECT_EQ(RECORDHUBGetChInfo(h, RHCH_VU_OFFSET, 1), -40);
+  EXPECT_EQ(RECORDHUBGetChInfo(h, RHCH_EU_OFFSET, 2), 2);
+  EXPECT_EQ(RECORDHUBGetChInfo(h, RHCH_VU_OFFSET, 2), 10);
+  const std::vector<int16_t> turned = Turned(eeg.samples);
+  for (int32_t position : {0, 10}) {
+    ASSERT_EQ(RECORDHUBJumpTimeControl(h, position), 1);
+    const size_t at = size_t(position) * 200;
+    for (int kind : {RHWAVE_RAW, RHWAVE_FILTERED, RHWAVE_PAGE}) {
+      EXPECT_TRUE(std::equal(turned.begin() + at, turned.begin() + at + 2000, Buf(0, kind))) << kind << " " << position;
+      EXPECT_TRUE(std::equal(eog.samples.begin() + at, eog.samples.begin() + at + 2000, Buf(1, kind))) << kind;
+      EXPECT_TRUE(std::equal(flow.samples.begin() + at / 8, flow.samples.begin() + at / 8 + 250, Buf(2, kind))) << kind;
+    }
+  }
+  ASSERT_EQ(RECORDHUBJumpTimeControl(h, 0), 1);
+  EXPECT_EQ(Buf(0, RHWAVE_RAW)[7], 32767);
+  EXPECT_EQ(Buf(0, RHWAVE_RAW)[8], -32767);
+  RECORDHUBClosePSGFile(h);
+  std::remove(edf.c_str());
+  std::remove(Here("rh_sign.INF").c_str());
+}
 
 }  // namespace

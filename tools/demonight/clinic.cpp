@@ -15,9 +15,10 @@ enum : int { kC3, kC4, kO1, kO2, kLOC, kROC, kChin, kECG, kFlow, kPressure, kTho
              kPulse, kPosition, kLegL, kLegR, kSnore };
 
 // One signal as a clinic's recorder labels and scales it. Its digital value is the native
-// converter value of `source` plus `digitalShift`, taken every `decimate`-th native sample and
-// kept inside the digital range; the physical limits are chosen so that the file's mapping
-// gives the native physical value exactly (or, for the millivolt EOG, the same in mV).
+// converter value of `source` as EDF holds it (EdfValue: EEG with its physiological sign) plus
+// `digitalShift`, taken every `decimate`-th native sample and kept inside the digital range;
+// the physical limits are chosen so that the file's mapping gives the native physical value
+// exactly (or, for the millivolt EOG, the same in mV).
 struct ClinicSignal {
   const char* label;
   const char* transducer;
@@ -119,8 +120,10 @@ bool ClinicNight::Append(const std::vector<std::vector<int16_t>>& out, int count
       const int32_t rate = channels_[size_t(s.source)].rate;
       const std::vector<int16_t>& src = out[size_t(s.source)];
       for (int32_t k = 0; k < rate; k += s.decimate) {
-        const int32_t v = std::clamp<int32_t>(src[size_t(sec) * size_t(rate) + size_t(k)] + s.digitalShift,
-                                              s.digMin, s.digMax);
+        const int32_t v =
+            std::clamp<int32_t>(EdfValue(src[size_t(sec) * size_t(rate) + size_t(k)], channels_[size_t(s.source)]) +
+                                    s.digitalShift,
+                                s.digMin, s.digMax);
         record.push_back(uint8_t(v & 0xFF));
         record.push_back(uint8_t((v >> 8) & 0xFF));
       }

@@ -114,7 +114,10 @@ exchanger::Recording EdfRecording(const Night& night) {
   return r;
 }
 
-// Appends one pass of samples, kept inside each channel's digital range.
+// Appends one pass of samples, kept inside each channel's digital range. EDF holds every
+// signal with its physiological sign: the EEG of the native file, stored negative up, goes
+// into the copy turned over (EdfValue), so that the system's EDF reader, which turns it back,
+// hands out the native file's values.
 void AppendEdf(exchanger::Recording& r, const std::vector<std::vector<int16_t>>& out) {
   const auto& ch = Channels();
   size_t e = 0;
@@ -122,7 +125,7 @@ void AppendEdf(exchanger::Recording& r, const std::vector<std::vector<int16_t>>&
     if (ch[c].type == 1) continue;
     exchanger::RecordingChannel& dst = r.channels[e++];
     const int32_t limit = dst.digitalHalfRange;
-    for (int16_t v : out[c]) dst.samples.push_back(int16_t(std::clamp<int32_t>(v, -limit, limit)));
+    for (int16_t v : out[c]) dst.samples.push_back(int16_t(std::clamp<int32_t>(EdfValue(v, ch[c]), -limit, limit)));
   }
 }
 

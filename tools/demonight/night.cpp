@@ -61,6 +61,8 @@ double Physical(int16_t digital, const Channel& c) {
   return sign * double(digital) * c.calPhysical / c.calDigital;
 }
 
+int32_t EdfValue(int16_t digital, const Channel& c) { return c.type == kSignalEEG ? -int32_t{digital} : digital; }
+
 const std::vector<Position>& Positions() {
   static const std::vector<Position> kPositions = {
       {0, 1, "Up"}, {2, 1, "Right"}, {6, 3, "Supine"}, {10, 1, "Prone"}, {12, 1, "Left"}};

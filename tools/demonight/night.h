@@ -42,6 +42,11 @@ const std::vector<Channel>& Channels();
 // physiological sign, so its K-complexes reach the stager trough first.
 int16_t Digital(double physical, const Channel& c);
 double Physical(int16_t digital, const Channel& c);
+// The value an EDF copy holds for a native converter value: EDF stores the physiological sign,
+// so an EEG value is turned over (the system's EDF reader turns it back); every other signal
+// as it is. The default night's EDF copy follows the same rule, so that its EDF is read as its
+// native file is, trough first.
+int32_t EdfValue(int16_t digital, const Channel& c);
 constexpr int kBaseRate = 200;
 constexpr int kEpoch = 30;
 

@@ -68,6 +68,25 @@ TEST(Storage, EegIsStoredNegativeUp) {
   }
 }
 
+// The EDF copy holds every signal with its physiological sign: the native EEG value turned
+// back, every other signal as the native file holds it.
+TEST(Storage, EdfCopyHoldsThePhysiologicalSign) {
+  const struct {
+    int channel;
+    double physical;
+    int32_t edf;
+  } kCases[] = {
+      {kC3, -80, -800}, {kC4, 80, 800}, {kO2, 0.04, 0}, {kLOC, -80, -800}, {kROC, 80, 800}, {kChin, -25, -250},
+      {kFlow, -40, -400},
+  };
+  const auto& ch = Channels();
+  for (const auto& c : kCases) {
+    const Channel& channel = ch[size_t(c.channel)];
+    EXPECT_EQ(EdfValue(Digital(c.physical, channel), channel), c.edf) << channel.label;
+  }
+  EXPECT_EQ(EdfValue(-32768, ch[kC3]), 32768) << "kept inside the copy's digital range by its writer";
+}
+
 TEST(VariantNight, SameSeedSameNightAnotherSeedAnother) {
   for (Variant v : {Variant::kRealistic, Variant::kFragmented}) {
     const uint64_t a = Fingerprint(11, v);

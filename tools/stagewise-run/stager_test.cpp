@@ -1,6 +1,7 @@
 // The runner stages as the viewer would: its display filters follow the viewer's "Enable Filter
 // at File Open", and the K-complexes of the night's S2 epochs reach the stager the way up that
-// its detector looks for them (a negative potential is a positive value).
+// its detector looks for them (a negative potential is a positive value), from the native file
+// and from its EDF copy alike.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -104,6 +105,51 @@ int64_t KComplexesInS2(bool inverted) {
     if (truth.stages[e] == kS2) ++s2, found += epochs[e].KCompCount;
   EXPECT_GT(s2, 5) << "the half night has S2 epochs to look in";
   return found;
+}
+
+// The night's epochs as the stager judged them, staged from one of its files as the runner
+// stages it.
+std::vector<stagewise::AUTOSTAGEEPOCH> JudgedEpochs(const std::string& path, StagedNight* night) {
+  NightStager stager;
+  std::string error;
+  EXPECT_TRUE(stager.Load(FactorySettingsFolder(), "", &error)) << error;
+  FeedOptions o;
+  o.baseFile = ViewerFactorySettings();
+  o.displayFilters = ViewerFiltersAtOpening(FactorySettingsFolder());
+  stager.AddFilterRequests(&o);
+  PageFeeder f;
+  EXPECT_TRUE(f.Open(path, o, &error)) << error;
+  const auto pages = [&](const std::function<bool(const FeedPage&)>& page) { return f.FeedAll(page); };
+  EXPECT_TRUE(stager.Stage(ShapeOf(f), pages, night, &error)) << error;
+  return stager.Record().epochResults;
+}
+
+TEST(KComplexes, TheStagerFindsTheSameInTheEdfCopy) {
+  // The native file stores EEG negative up, its EDF copy with the physiological sign: read
+  // through the system's readers both give the stager the same signal, epoch for epoch.
+  StagedNight fromNative, fromEdf;
+  const auto native = JudgedEpochs(kStem + ".DAT", &fromNative);
+  const auto edf = JudgedEpochs(kStem + ".EDF", &fromEdf);
+  StageTable truth;
+  std::string error;
+  ASSERT_TRUE(ReadStageFile(kStem + ".stages.csv", &truth, &error)) << error;
+  ASSERT_EQ(native.size(), edf.size());
+  ASSERT_GE(native.size(), truth.stages.size());
+  int64_t inS2 = 0;
+  for (size_t e = 0; e < native.size(); ++e) {
+    SCOPED_TRACE("epoch " + std::to_string(e));
+    EXPECT_EQ(edf[e].KCompCount, native[e].KCompCount);
+    EXPECT_EQ(edf[e].KCompTime, native[e].KCompTime);
+    EXPECT_EQ(edf[e].SpindleCount, native[e].SpindleCount);
+    EXPECT_EQ(edf[e].DeltaTime, native[e].DeltaTime);
+    EXPECT_EQ(edf[e].EpochStage, native[e].EpochStage);
+    EXPECT_EQ(edf[e].Stage, native[e].Stage);
+    EXPECT_EQ(edf[e].StageScore, native[e].StageScore);
+    if (e < truth.stages.size() && truth.stages[e] == kS2) inS2 += native[e].KCompCount;
+  }
+  EXPECT_EQ(fromEdf.stages, fromNative.stages);
+  EXPECT_EQ(fromEdf.judgedEpochs, fromNative.judgedEpochs);
+  EXPECT_GT(inS2, 0) << "the S2 epochs hold K-complexes that the stager finds";
 }
 
 TEST(KComplexes, TheStagerFindsThemInTheS2EpochsAndNotTurnedOver) {
