@@ -41,11 +41,20 @@ std::string FactoryFile(const char* name) {
   const char* last = plat::LastPathSeparator(exe);
   return std::string(exe, last ? size_t(last - exe) + 1 : 0) + "COND\\DEFAULT\\" + name;
 #else
-  const char* folder = std::strcmp(name, "SOMNARA.INF") == 0   ? AIRSCAN_BATCH_VIEWER_DIR
+  const bool viewer = std::strcmp(name, "SOMNARA.INF") == 0 || std::strcmp(name, "SOMNARA.INI") == 0;
+  const char* folder = viewer                                   ? AIRSCAN_BATCH_VIEWER_DIR
                        : std::strcmp(name, "RESPLOG.INI") == 0 ? AIRSCAN_BATCH_AIRSCAN_DIR
                                                                : AIRSCAN_BATCH_HYPNOGRAM_DIR;
   return std::string(folder) + name;
 #endif
+}
+
+// The settings folder of a run: the folder of the conditions file given (empty: the factory
+// one, whose SOMNARA.INI is the factory file itself).
+std::string SettingsFolderOf(const BatchOptions& o) {
+  if (o.conds.empty()) return "";
+  const char* last = plat::LastPathSeparator(o.conds.c_str());
+  return last ? o.conds.substr(0, size_t(last - o.conds.c_str()) + 1) : ".";
 }
 
 // The stamp of every score update: the hypnogram's start, so that the result files depend on
@@ -174,10 +183,15 @@ bool RunBatch(const BatchOptions& o, BatchResult* result, std::string* error) {
   plat::SetSecondsSource(Stamp);
 
   // The recording's pages as the viewer feeds them.
+  // The settings folder is the one of the conditions file given, else the factory one; its
+  // SOMNARA.INI (else the viewer's factory one) gives the mains frequency for a recording
+  // that states none, as the viewer hands it to the recording control library.
   stagewise_run::FeedOptions feed;
   feed.baseFile = FactoryFile("SOMNARA.INF");
+  feed.defaultMains = stagewise_run::ViewerDefaultMains(stagewise_run::ViewerIniOf(SettingsFolderOf(o), FactoryFile("SOMNARA.INI")));
   stagewise_run::PageFeeder feeder;
   if (!feeder.Open(o.recording, feed, error)) return false;
+  result->mains = feeder.MainsLine();
   std::vector<RespAnalyChannel> table;
   for (const auto& c : feeder.ChannelTable()) table.push_back(airscan_plug::FeedChannelOf(c));
 

@@ -44,6 +44,7 @@ struct BatchResult {
   std::vector<int32_t> stages;  // the hypnogram's stage of every epoch
   std::string roles;  // the channel of each matched role, "Flow=Flow, ..."
   int32_t positioned = 0;  // respiratory events that carry a body position
+  std::string mains;       // the feed's mains line: "mains: 50 Hz (from the signal)", "mains: none"
 };
 
 // A sleep stage (REM, stages 1 to 4, stage 1 REM).

@@ -87,6 +87,8 @@ int main(int argc, char** argv) {
   if (!truthPath.empty() && !ReadTruth(truthPath, &truth, &error)) return Fail(error);
   BatchResult r;
   if (!RunBatch(o, &r, &error)) return Fail(error);
+  // On stderr, so that the JSON on the standard output stays as it was.
+  std::fprintf(stderr, "%s\n", r.mains.c_str());
 
   const Figures& f = r.figures;
   std::printf("{\n  \"recording\": %s, \"seconds\": %d, \"pages\": %d, \"epochs\": %d,\n", Quote(o.recording).c_str(),

@@ -87,9 +87,12 @@ int StageRecording(const Arguments& a, const StageTable* truth) {
   FeedOptions options;
   options.baseFile = ViewerFactorySettings();
   options.displayFilters = ViewerFiltersAtOpening(folder);
+  options.defaultMains = ViewerMainsSetting(folder);
   stager.AddFilterRequests(&options);
   PageFeeder feeder;
   if (!feeder.Open(a.recording, options, &error)) return Fail(error);
+  // On stderr, so that the standard output stays the run's report alone.
+  std::fprintf(stderr, "%s\n", feeder.MainsLine().c_str());
   if (truth && truth->stages.size() != size_t(feeder.PageCount()))
     return Fail(TruthSizeError(a.truth, *truth, feeder.PageCount()));
   StagedNight night;

@@ -31,7 +31,14 @@ struct FeedOptions {
   // (needs a mains frequency), and types whose display high cut is held to 60 Hz.
   std::vector<int32_t> notchTypes;
   std::vector<int32_t> highCutLimitTypes;
+  // The viewer's mains frequency for a recording that states none (PLAYINFO DefaultHumFreq,
+  // RHINFO_DEFAULT_MAINS): 0 leaves it to the recording, and where the recording states none
+  // either, to the signal (mainsline.h).
+  int32_t defaultMains = 0;
 };
+
+// Where the mains frequency of an opened recording came from.
+enum class MainsSource { None, Recording, Settings, Signal };
 
 struct FeedChannel {
   int32_t display = 0;  // the viewer's display channel number
@@ -69,6 +76,12 @@ struct FeedPage {
   std::vector<FeedChannel> channels;
 };
 
+// The viewer's SOMNARA.INI for a settings folder: the folder's own when it holds one, else
+// (and for no folder) `factoryIni`.
+std::string ViewerIniOf(const std::string& settingsFolder, const std::string& factoryIni);
+// PLAYINFO DefaultHumFreq of a SOMNARA.INI, 0 when the key is missing, as the viewer reads it.
+int32_t ViewerDefaultMains(const std::string& ini);
+
 class PageFeeder {
  public:
   PageFeeder();
@@ -88,13 +101,24 @@ class PageFeeder {
   int32_t TotalPoints() const;                          // seconds x the point rate, as the viewer sends it
   std::vector<FeedChannelInfo> ChannelTable() const;
   HRECORDHUB Hub() const { return hub_; }
+  // The mains frequency the display notch works at (0 none) and where it came from.
+  int32_t Mains() const { return mains_; }
+  MainsSource MainsFrom() const { return mainsFrom_; }
+  // The run's summary line of it: "mains: 50 Hz (from the signal)", "mains: none".
+  std::string MainsLine() const;
 
   // Every page in order; `page` answers false to stop early. Answers the pages handed out.
   int32_t FeedAll(const std::function<bool(const FeedPage&)>& page);
 
  private:
+  // With neither the recording nor the settings giving a mains frequency: the line of the EEG
+  // and EMG channels over a sample of the night, and the channels their recorder notched.
+  int32_t MainsFromSignal(const std::string& path, std::vector<bool>* notched);
+
   HRECORDHUB hub_ = nullptr;
   FeedOptions options_;
+  int32_t mains_ = 0;
+  MainsSource mainsFrom_ = MainsSource::None;
   int32_t totalSeconds_ = 0, eventChannels_ = 0, displayChannels_ = 0, readerKind_ = 0;
 };
 

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "libs/exchanger/edfplus_recording.h"
 #include "night.h"
+#include "platform/fpmath.h"
 #include "pagefeed.h"
 
 #ifndef STAGEWISE_RUN_SHORT_NIGHT
@@ -177,3 +179,70 @@ TEST(PageFeeder, RefusesWhatIsNoRecording) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 2-minute EDF+ night of an EEG and a chin EMG, with hum at `hz` (0 none).
+std::string HumNight(const std::string& name, int32_t hz, const std::string& prefilter) {
+  exchanger::Recording r;
+  r.seconds = 120;
+  uint32_t x = 99;
+  for (int32_t type : {4, 6}) {
+    exchanger::RecordingChannel c;
+    c.label = type == 4 ? "EEG C3-A2" : "EMG Chin";
+    c.unit = "uV";
+    c.type = type;
+    c.prefilter = prefilter;
+    for (int64_t j = 0; j < int64_t{c.rate} * r.seconds; ++j) {
+      x = x * 1664525u + 1013904223u;
+      double v = double(int32_t(x >> 20) - 2048) * 2.0, sine = 0.0, cosine = 0.0;
+      if (hz) fpmath::SinCosOfTurn(int64_t{hz} * j, c.rate, &sine, &cosine);
+      c.samples.push_back(int16_t(v + 3000.0 * sine));
+    }
+    r.channels.push_back(std::move(c));
+  }
+  const std::string path = kStem + "-" + name + ".EDF";
+  return exchanger::WriteEdfPlus(path.c_str(), r) ? path : "";
+}
+
+}  // namespace
+
+TEST(PageFeeder, MainsLineOfAnEdfNightFromTheSignalOrTheSettings) {
+  const struct {
+    const char* name;
+    int32_t hum, setting;
+    const char* prefilter;
+    int32_t mains;
+    MainsSource from;
+    bool notch;
+  } rows[] = {
+      {"hum50", 50, 0, "HP:0.3Hz", 50, MainsSource::Signal, true},
+      {"hum60", 60, 0, "", 60, MainsSource::Signal, true},
+      {"quiet", 0, 0, "", 0, MainsSource::None, false},
+      {"notched", 50, 0, "HP:0.3Hz N:50Hz", 0, MainsSource::None, false},
+      {"setting", 0, 60, "", 60, MainsSource::Settings, true},
+  };
+  for (const auto& r : rows) {
+    const std::string path = HumNight(r.name, r.hum, r.prefilter);
+    ASSERT_FALSE(path.empty()) << r.name;
+    FeedOptions options;
+    options.defaultMains = r.setting;
+    options.notchTypes = {4, 5, 6};
+    PageFeeder feeder;
+    std::string error;
+    ASSERT_TRUE(feeder.Open(path, options, &error)) << error;
+    EXPECT_EQ(feeder.Mains(), r.mains) << r.name;
+    EXPECT_EQ(feeder.MainsFrom(), r.from) << r.name;
+    EXPECT_EQ(RECORDHUBGetInfo(feeder.Hub(), RHINFO_MAINS_FREQUENCY, 0), r.mains) << r.name;
+    for (int32_t c = 0; c < 2; ++c)
+      EXPECT_EQ(RECORDHUBGetChInfo(feeder.Hub(), RHCH_DISP_NOTCH, c) != 0, r.notch) << r.name << " channel " << c;
+    // The pages are still fed from the first on.
+    std::vector<int32_t> starts;
+    feeder.FeedAll([&](const FeedPage& p) { return starts.push_back(p.startSecond), true; });
+    EXPECT_EQ(starts, (std::vector<int32_t>{0, 30, 60, 90})) << r.name;
+  }
+  PageFeeder feeder;
+  std::string error;
+  ASSERT_TRUE(feeder.Open(HumNight("line", 50, ""), FeedOptions{}, &error)) << error;
+  EXPECT_EQ(feeder.MainsLine(), "mains: 50 Hz (from the signal)");
+}

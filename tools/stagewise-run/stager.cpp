@@ -27,12 +27,6 @@ namespace {
 
 using namespace stagewise;
 
-#ifdef _WIN32
-constexpr char kSeparator = '\\';
-#else
-constexpr char kSeparator = '/';
-#endif
-
 // The hypnogram the plug-in would be handed: 30-s epochs, no manual score to compare with
 // (the runner measures agreement itself, against the truth it is given), the pre-stages kept.
 class NightHypno final : public Hypno {
@@ -273,17 +267,26 @@ std::string ViewerFactorySettings() {
 #endif
 }
 
-bool ViewerFiltersAtOpening(const std::string& settingsFolder) {
-  std::string own = settingsFolder;
-  if (!own.empty() && plat::LastPathSeparator(own.c_str()) != own.c_str() + own.size() - 1) own += kSeparator;
-  own += "SOMNARA.INI";
+namespace {
+
+std::string ViewerSettingsIni(const std::string& settingsFolder) {
 #ifdef _WIN32
   const std::string factory = FactorySettingsFolder() + "SOMNARA.INI";
 #else
   const std::string factory = STAGEWISE_RUN_VIEWER_INI;
 #endif
-  const std::string& ini = plat::FileExists(own.c_str()) ? own : factory;
+  return ViewerIniOf(settingsFolder, factory);
+}
+
+}  // namespace
+
+bool ViewerFiltersAtOpening(const std::string& settingsFolder) {
+  const std::string ini = ViewerSettingsIni(settingsFolder);
   return int16_t(plat::IniGetInt("INITIAL", "InitFilterON", 0, ini.c_str())) != 0;
+}
+
+int32_t ViewerMainsSetting(const std::string& settingsFolder) {
+  return ViewerDefaultMains(ViewerSettingsIni(settingsFolder));
 }
 
 std::string FactorySettingsFolder() {

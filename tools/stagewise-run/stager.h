@@ -87,5 +87,8 @@ std::string ViewerFactorySettings();
 // InitFilterON, 0 when the key is missing, as the viewer reads it): from the SOMNARA.INI of
 // the settings folder when it holds one, else from the viewer's factory SOMNARA.INI.
 bool ViewerFiltersAtOpening(const std::string& settingsFolder);
+// The viewer's mains frequency for a recording that states none (PLAYINFO DefaultHumFreq, 0
+// when the key is missing), from the same SOMNARA.INI.
+int32_t ViewerMainsSetting(const std::string& settingsFolder);
 
 }  // namespace stagewise_run
