@@ -24,6 +24,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <sys/stat.h>
 #endif
 
 namespace airscan_batch {
@@ -122,6 +124,70 @@ bool WriteWhole(const std::string& path, const std::string& text) {
   return true;
 }
 
+bool IsFolder(const std::string& path) {
+#ifdef _WIN32
+  const DWORD a = GetFileAttributesA(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+#else
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+#endif
+}
+
+bool Exists(const std::string& path) {
+#ifdef _WIN32
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+#else
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+#endif
+}
+
+bool MakeOneFolder(const std::string& path) {
+#ifdef _WIN32
+  return CreateDirectoryA(path.c_str(), nullptr) != 0;
+#else
+  return ::mkdir(path.c_str(), 0777) == 0;
+#endif
+}
+
+// The output folder, made with every missing folder above it (the separators are whole
+// characters: a backslash or '/' on Windows, '/' natively). false with a one-line reason naming it.
+bool MakeOutputFolder(const std::string& folder, std::string* error) {
+  auto separator = [](char c) {
+#ifdef _WIN32
+    return c == '\\' || c == '/';
+#else
+    return c == '/';
+#endif
+  };
+  std::string path = folder;
+  while (path.size() > 1 && separator(path.back()) && !(path.size() == 3 && path[1] == ':')) path.pop_back();
+  if (IsFolder(path)) return true;
+  if (Exists(path)) {
+    *error = folder + ": the output folder cannot be created: a file of that name is in its place";
+    return false;
+  }
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (plat::IsLeadByte932(static_cast<uint8_t>(path[i])) && i + 1 < path.size()) {
+      ++i;
+      continue;
+    }
+    if (!separator(path[i]) || i == 0 || (i == 2 && path[1] == ':')) continue;
+    const std::string above = path.substr(0, i);
+    if (separator(above.back()) || IsFolder(above)) continue;
+    if (Exists(above)) {
+      *error = folder + ": the output folder cannot be created: " + above + " is a file, not a folder";
+      return false;
+    }
+    MakeOneFolder(above);
+  }
+  MakeOneFolder(path);
+  if (IsFolder(path)) return true;
+  *error = folder + ": the output folder is missing and cannot be created";
+  return false;
+}
+
 struct Owned {
   HRESPINFO info = nullptr;
   HHYPINFO hyp = nullptr;
@@ -163,6 +229,23 @@ bool RunBatch(const BatchOptions& o, BatchResult* result, std::string* error) {
     *error = "--cal: the calibration range must start at 0 or later and last 1 to 3600 seconds";
     return false;
   }
+  // The result files are named after the recording, in the folder given (its own separator
+  // kept); their paths, as every path of the system, hold at most 259 bytes.
+  const bool backslash = o.out.find('\\') != std::string::npos;
+  const bool ended = !o.out.empty() && (o.out.back() == '/' || o.out.back() == '\\');
+  const std::string base = o.out + (ended ? "" : backslash ? "\\" : "/") + Stem(o.recording);
+  const std::string longest = base + (o.secondTable ? ".seconds.csv" : ".found.csv");
+  if (o.out.size() > plat::kMaxPath) {
+    *error = o.out + ": the output folder's path is longer than " + std::to_string(plat::kMaxPath) + " bytes";
+    return false;
+  }
+  if (longest.size() > plat::kMaxPath) {
+    *error = longest + ": the result file's path is longer than " + std::to_string(plat::kMaxPath) + " bytes";
+    return false;
+  }
+  // The output folder, made before the night is read so that one that cannot be made is told
+  // at once.
+  if (!MakeOutputFolder(o.out, error)) return false;
   Owned own;
   // The hypnogram.
   own.hyp = NSLEEPCHARTCreateInfo(nullptr, FactoryFile("NHYPVIEW.INF").c_str());
@@ -361,10 +444,6 @@ bool RunBatch(const BatchOptions& o, BatchResult* result, std::string* error) {
   }
 
   // The result files, written whole beside each other in the output folder.
-  // Named after the recording, in the folder given (its own separator kept).
-  const bool backslash = o.out.find('\\') != std::string::npos;
-  const bool ended = !o.out.empty() && (o.out.back() == '/' || o.out.back() == '\\');
-  const std::string base = o.out + (ended ? "" : backslash ? "\\" : "/") + Stem(o.recording);
   result->rspPath = base + ".RSP";
   const std::string rtd = base + ".RTD";
   // The report figures, recalculated before the save as the plug-in does at a run's end (they

@@ -5,9 +5,10 @@
 //
 // Reads the recording (native or EDF/EDF+) through the recording control library, pages it as
 // the viewer feeds its plug-ins, calibrates over START..START+SECONDS (default 0,300), analyses
-// every page, writes into the existing FOLDER NAME.RSP and NAME.RTD (the trend traces of the
-// conditions file's [GRAPHINFO], reduced page by page; --dsa also feeds its spectrum traces, as
-// the report layout's DSASetupEnable does in the viewer; no .RTD when no trace is in use),
+// every page, writes into FOLDER (made when missing, with the folders above it) NAME.RSP and
+// NAME.RTD (the trend traces of the conditions file's [GRAPHINFO], reduced page by page; --dsa
+// also feeds its spectrum traces, as the report layout's DSASetupEnable does in the viewer; no
+// .RTD when no trace is in use),
 // NAME.found.csv (the events found, in the truth's kind,start,duration,detail layout), with --seconds
 // NAME.seconds.csv (the arousal detection's word, score and values of every second), and prints one
 // JSON object: AHI, obstructive, central and mixed apnoeas and hypopnoeas, ODI3, ODI4, T90, the
