@@ -194,12 +194,9 @@ TEST(Record, DeletingANullOrDeadHandleDoesNothing) {
   EXPECT_EQ(BRKITDeleteInfo(h), nullptr);
 }
 
-// Exports of the later parts answer as for a record with nothing in it.
-extern "C" int32_t WINAPI BRKITGetRespIndexData(HRESPINFO, int32_t, int32_t*, int32_t*, int32_t*);
-extern "C" int32_t WINAPI BRKITFindRespIndexTime(HRESPINFO, int32_t);
-extern "C" void* WINAPI BRKITGetIndexDataHandle(HRESPINFO, int32_t);
-
-TEST(Record, LaterExportsAnswerTheirFailureValues) {
+// The list and report calls on a record with nothing in it: no entry (its outputs zeroed), no
+// list block, an empty item text and a headline value of 0.
+TEST(Record, ListAndReportCallsOnAnEmptyRecordAnswerNothing) {
   DefaultRecord r;
   int32_t start = 5, duration = 5, extra = 5;
   EXPECT_EQ(BRKITGetRespIndexData(r, 0, &start, &duration, &extra), 0);
