@@ -55,6 +55,15 @@ EdfSignalLayout Sig(const char* label, const char* samples = "100", const char* 
   return g;
 }
 
+// A layout of one signal a case, each with the case's label and transducer text.
+template <class Case, size_t N>
+EdfLayout LabelledLayout(const Case (&cases)[N]) {
+  EdfLayout layout;
+  layout.signals.clear();
+  for (const Case& c : cases) layout.signals.push_back(Sig(c.label, "10", c.transducer));
+  return layout;
+}
+
 std::string ChText(HRECORDFILE h, int item, int signal) {
   char text[300];
   std::memset(text, 'x', sizeof text);
@@ -313,10 +322,7 @@ TEST_F(Exchanger, SignalTypesAndLabelWords) {
       // Double-byte characters after the first word are passed over whole, never split.
       {"EEG \x82\xa0\x83\x41", "", 4, "EEG", "EEG \x82\xa0\x83\x41"},
   };
-  EdfLayout layout;
-  layout.signals.clear();
-  for (const Case& c : cases) layout.signals.push_back(Sig(c.label, "10", c.transducer));
-  HRECORDFILE h = Open(layout);
+  HRECORDFILE h = Open(LabelledLayout(cases));
   ASSERT_NE(h, nullptr);
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].label);
@@ -395,10 +401,7 @@ TEST_F(Exchanger, SignalTypesOfClinicLabels) {
       {"M1", electrode, 4},
       {"M2", electrode, 4},
   };
-  EdfLayout layout;
-  layout.signals.clear();
-  for (const Case& c : cases) layout.signals.push_back(Sig(c.label, "10", c.transducer));
-  HRECORDFILE h = Open(layout);
+  HRECORDFILE h = Open(LabelledLayout(cases));
   ASSERT_NE(h, nullptr);
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].label);
@@ -411,8 +414,9 @@ TEST_F(Exchanger, SignalTypesOfClinicLabels) {
   EXCHANGERCloseFile(h);
 
   // Derivations against a mastoid, and an EEG labelled by its type word first, name no reference.
-  layout.signals = {Sig("C3-M2"), Sig("C4-M1"), Sig("E1-M2"), Sig("E2-M1"), Sig("EEG M1"), Sig("EEG M2")};
-  h = Open(layout, "derivations.edf");
+  EdfLayout derivations;
+  derivations.signals = {Sig("C3-M2"), Sig("C4-M1"), Sig("E1-M2"), Sig("E2-M1"), Sig("EEG M1"), Sig("EEG M2")};
+  h = Open(derivations, "derivations.edf");
   ASSERT_NE(h, nullptr);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(EXCHANGERGetChInfo(h, 0, RECCHINFO_TYPE, i), i == 2 || i == 3 ? 5 : 4) << i;
   EXPECT_EQ(EXCHANGERGetWaveInfo(h, 0, RECWAVEINFO_A1, 0), 0);

@@ -68,18 +68,24 @@ TEST(ViewerFilters, TheStagerIsToldTheSwitchThePagesWereFiltered) {
   }
 }
 
-// K-complexes counted in the epochs the truth scores S2, with the EEG pages as fed or with
-// their sign turned over.
-int64_t KComplexesInS2(bool inverted) {
-  NightStager stager;
+// The stager with the factory settings, and the night's pages fed as the runner feeds them.
+void OpenAsRunner(NightStager& stager, PageFeeder& f, const std::string& path) {
   std::string error;
   EXPECT_TRUE(stager.Load(FactorySettingsFolder(), "", &error)) << error;
   FeedOptions o;
   o.baseFile = ViewerFactorySettings();
   o.displayFilters = ViewerFiltersAtOpening(FactorySettingsFolder());
   stager.AddFilterRequests(&o);
+  EXPECT_TRUE(f.Open(path, o, &error)) << error;
+}
+
+// K-complexes counted in the epochs the truth scores S2, with the EEG pages as fed or with
+// their sign turned over.
+int64_t KComplexesInS2(bool inverted) {
+  NightStager stager;
   PageFeeder f;
-  EXPECT_TRUE(f.Open(kStem + ".DAT", o, &error)) << error;
+  OpenAsRunner(stager, f, kStem + ".DAT");
+  std::string error;
   StageTable truth;
   EXPECT_TRUE(ReadStageFile(kStem + ".stages.csv", &truth, &error)) << error;
   std::vector<int16_t> turned;
@@ -111,14 +117,9 @@ int64_t KComplexesInS2(bool inverted) {
 // stages it.
 std::vector<stagewise::AUTOSTAGEEPOCH> JudgedEpochs(const std::string& path, StagedNight* night) {
   NightStager stager;
-  std::string error;
-  EXPECT_TRUE(stager.Load(FactorySettingsFolder(), "", &error)) << error;
-  FeedOptions o;
-  o.baseFile = ViewerFactorySettings();
-  o.displayFilters = ViewerFiltersAtOpening(FactorySettingsFolder());
-  stager.AddFilterRequests(&o);
   PageFeeder f;
-  EXPECT_TRUE(f.Open(path, o, &error)) << error;
+  OpenAsRunner(stager, f, path);
+  std::string error;
   const auto pages = [&](const std::function<bool(const FeedPage&)>& page) { return f.FeedAll(page); };
   EXPECT_TRUE(stager.Stage(ShapeOf(f), pages, night, &error)) << error;
   return stager.Record().epochResults;
