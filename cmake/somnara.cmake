@@ -157,6 +157,11 @@ function(somnara_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${wd})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
+  # A program given more than the usual time is one of the long ones: CTest starts it first, so
+  # that it does not run alone at the end of a run with no times of an earlier run to go by.
+  if(A_TIMEOUT GREATER 300)
+    set_tests_properties(${name} PROPERTIES COST ${A_TIMEOUT})
+  endif()
 endfunction()
 
 # somnara_own_desktop(<test> ...): Wine tests that need the desktop to themselves (the focus, the
