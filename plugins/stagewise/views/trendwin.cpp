@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "inkpress.h"
 #include "paneutil.h"
 #include "plugin.h"
 #include "platform/winskel/winskel.h"
@@ -260,7 +261,7 @@ void Command(HWND w, AUTOSTAGEINFO& info, WPARAM wp, LPARAM lp) {
   }
   switch (id) {
     case IDM_TREND_CLOSE: PostMessageA(w, WM_CLOSE, 0, 0); break;
-    case IDM_TREND_PRINTSETUP: break;  // the printer set-up belongs to the printing library (not loaded here)
+    case IDM_TREND_PRINTSETUP: INKPRESSSetupPrinter(w); break;
     case IDM_TREND_PRINT: ReportPrint(w, info); break;
     case IDM_TREND_HELP: WinHelpA(w, info.helpFile, HELP_CONTEXT, 10012); break;
     case IDM_TREND_REPORTTEXT: CopyReportText(w, info); break;

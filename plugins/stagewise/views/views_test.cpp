@@ -806,6 +806,29 @@ TEST_F(TrendWindow, PictureOfTheWholeNight) {
   }
 }
 
+// "Print Setup..." of the trend window's menu opens the printing library's printer set-up.
+TEST_F(TrendWindow, PrintSetupOpensThePrinterSetUp) {
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  const std::string printer = std::string(temp) + "sv-trend-setup-" + std::to_string(GetCurrentProcessId()) + ".INI";
+  WritePrivateProfileStringA("INKPRESS", "Orientation", "1", printer.c_str());
+  ASSERT_EQ(INKPRESSStart(printer.c_str()), 1);
+  Kinds({TREND_HYPNOGRAM, TREND_ALPHA});
+  Open();
+  HMENU menu = GetMenu(trend_);
+  ASSERT_NE(menu, nullptr);
+  const UINT state = GetMenuState(menu, 4002, MF_BYCOMMAND);
+  ASSERT_NE(state, UINT(-1)) << "the menu holds Print Setup...";
+  EXPECT_EQ(state & (MF_GRAYED | MF_DISABLED), 0u);
+  INKPRESSScript(-1, 0);
+  ASSERT_EQ(INKPRESSScript(1, 1), 1) << "the set-up's answer, OK, waits";
+  SendMessageA(trend_, WM_COMMAND, MAKEWPARAM(4002, 0), 0);  // the menu item chosen
+  EXPECT_EQ(INKPRESSScript(0, 0), 0) << "the printer set-up was not asked";
+  EXPECT_TRUE(IsWindow(trend_));
+  INKPRESSScript(-1, 0);
+  DeleteFileA(printer.c_str());
+}
+
 // The Trend Summary page: the header over the trend window's hypnogram and trend graphs, each
 // drawn into its band of the page as the virtual printer files it, in both languages.
 TEST_F(TrendWindow, PictureOfTheTrendSummaryPage) {
