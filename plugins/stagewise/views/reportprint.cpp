@@ -449,6 +449,27 @@ void OnInit(HWND dlg, Preview& p) {
   SetWindowPos(dlg, nullptr, (sw - n.cx) / 2, (sh - n.cy) / 2, n.cx, n.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// "Save CSV..": the text of the report being previewed, saved where the user says, the dialog
+// started from the last path saved; that path is kept (STAGEWISE.INI INITIAL CSVFile).
+// 1 when a file was written.
+int32_t SaveReportTextDialog(HWND owner, AUTOSTAGEINFO& info) {
+  static plat::FileDialogRecord record(".\\", "CSV");
+  plat::InitOpenFileNameDefaults(record, owner, 0);
+  char title[64];
+  const int16_t form = info.reportForm;
+  if (form >= REPORTFORM_SPECIAL1 && form <= REPORTFORM_SPECIAL6)
+    std::snprintf(title, sizeof title, "Sleep Special Report%d Text File Select", form - (REPORTFORM_SPECIAL1 - 1));
+  else
+    std::snprintf(title, sizeof title, "Sleep Report Text File Select");
+  plat::ProposeRememberedFile(record, owner, title, "CSV File(*.CSV)|*.CSV|All Files(*.*)|*.*|", info.CSVFile, kPathSize);
+  record.ofn.Flags |= OFN_OVERWRITEPROMPT;
+  if (!GetSaveFileNameA(&record.ofn)) return 0;
+  SleepChartHypno chart(info.hypnogram);
+  const bool written = SaveReportText(info, chart, record.file);
+  if (info.stagewiseIni[0]) WritePrivateProfileStringA("INITIAL", "CSVFile", info.CSVFile, info.stagewiseIni);
+  return written ? 1 : 0;
+}
+
 void OnCommand(HWND dlg, Preview& p, int id, int code) {
   AUTOSTAGEINFO& info = *p.info;
   HWND plugin = info.window;
@@ -476,17 +497,9 @@ void OnCommand(HWND dlg, Preview& p, int id, int code) {
       PostMessageA(plugin, WM_COMMAND, kReportSetupCommandId, 0);
       EndDialog(dlg, 2);
       break;
-    case kPreviewCsv: {
-      if (!info.hypnogram) break;
-      char path[MAX_PATH] = "SleepReport.csv";
-      OPENFILENAMEA ofn =
-          plat::PlainSaveRequest(dlg, "CSV (*.csv)\0*.csv\0", path, sizeof path, "csv", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY);
-      if (GetSaveFileNameA(&ofn)) {
-        SleepChartHypno chart(info.hypnogram);
-        SaveReportText(info, chart, path);
-      }
+    case kPreviewCsv:
+      if (info.hypnogram) SaveReportTextDialog(dlg, info);
       break;
-    }
     default: break;
   }
 }

@@ -136,14 +136,36 @@ std::vector<int> DemoStages() {
 }
 
 // Dialogs answered from a timer, as a user would.
-enum class Answer { kCancel, kPrint, kCopy, kForm };
+enum class Answer { kCancel, kPrint, kCopy, kForm, kSaveCsv };
 struct Script {
   std::deque<Answer> answers;
   std::string picture;
   std::vector<std::string> forms;  // the form list of the last preview
   int previews = 0;
   int formIndex = 0;
+  // "Save CSV..": the file typed into the save dialog; the dialog's title and the file it
+  // proposed, as the user saw them.
+  std::string csvPath, csvTitle, csvProposed;
 } g_script;
+
+// The save dialog that "Save CSV.." opens over the preview, answered with the script's file.
+bool AnswerCsvDialog() {
+  for (const char* title : {"Sleep Report Text File Select", "Sleep Special Report1 Text File Select",
+                            "Sleep Special Report2 Text File Select", "Sleep Special Report3 Text File Select"}) {
+    HWND d = FindWindowA("#32770", title);
+    if (!d || !IsWindowVisible(d)) continue;
+    g_script.csvTitle = title;
+    for (int edit : {0x47c, 0x480}) {
+      char proposed[MAX_PATH] = {};
+      GetDlgItemTextA(d, edit, proposed, sizeof proposed);
+      if (proposed[0] && g_script.csvProposed.empty()) g_script.csvProposed = proposed;
+      SetDlgItemTextA(d, edit, g_script.csvPath.c_str());
+    }
+    PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return true;
+  }
+  return false;
+}
 
 int16_t WINAPI ShiftDown(int key) { return key == VK_SHIFT ? int16_t(0x8000) : 0; }
 
@@ -152,8 +174,10 @@ void CALLBACK AnswerDialogs(HWND, UINT, UINT_PTR, DWORD) {
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     return;
   }
+  if (AnswerCsvDialog()) return;
   HWND dlg = FindWindowA("#32770", "Print Preview");
   if (!dlg || !IsWindowVisible(dlg)) return;
+  if (!IsWindowEnabled(dlg)) return;  // a dialog of its own is up over it
   ++g_script.previews;
   HWND list = GetDlgItem(dlg, kPreviewForms);
   g_script.forms.clear();
@@ -177,6 +201,10 @@ void CALLBACK AnswerDialogs(HWND, UINT, UINT_PTR, DWORD) {
       --g_script.previews;  // the same preview stays open for the next answer
       break;
     case Answer::kPrint: PostMessageA(dlg, WM_COMMAND, kPreviewPrint, 0); break;
+    case Answer::kSaveCsv:
+      PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(1611, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 1611)));
+      --g_script.previews;  // the same preview stays open for the next answer
+      break;
     case Answer::kForm:
       SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(g_script.formIndex), 0);
       PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(kPreviewForms, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
@@ -478,6 +506,60 @@ TEST_F(StageReportPage, PreviewListsTitledFormsAndPrintsAndCopies) {
   Pump();
   EXPECT_EQ(info_->reportForm, 15);
   EXPECT_EQ(g_formCommands, 1);
+}
+
+// "Save CSV.." of the preview: the save dialog titled for the form, started from the last path
+// saved; the report's text is written where the user says and that path is kept.
+TEST_F(StageReportPage, SaveCsvWritesThePreviewedReportsTextAndKeepsThePath) {
+  Answering answering;
+  // The save dialog makes the chosen folder the current one, as the system's dialog does: the
+  // tests after this one read the program folder's files by relative paths.
+  struct KeepFolder {
+    char here[MAX_PATH] = {};
+    KeepFolder() { GetCurrentDirectoryA(sizeof here, here); }
+    ~KeepFolder() { SetCurrentDirectoryA(here); }
+  } keep;
+  const std::string ini = dir_ + "\\STAGEWISE.INI";
+  DeleteFileA(ini.c_str());
+  std::snprintf(info_->stagewiseIni, sizeof info_->stagewiseIni, "%s", ini.c_str());
+  info_->CSVFile[0] = 0;
+  struct Case {
+    int form;
+    const char* file;
+    const char* title;
+  };
+  const Case cases[] = {
+      {14, "\\SPECIAL1.CSV", "Sleep Special Report1 Text File Select"},
+      {0, "\\SUMMARY.CSV", "Sleep Report Text File Select"},
+  };
+  std::string last;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    info_->reportForm = static_cast<int16_t>(c.form);
+    const std::string path = dir_ + c.file;
+    DeleteFileA(path.c_str());
+    g_script.csvPath = path, g_script.csvTitle.clear(), g_script.csvProposed.clear();
+    g_script.answers = {Answer::kSaveCsv, Answer::kCancel};
+    PrintSleepReport(owner_, *info_, Host());
+    Pump();
+    EXPECT_EQ(g_script.csvTitle, c.title);
+    // The dialog opens in the last path's folder with its file name proposed.
+    EXPECT_EQ(g_script.csvProposed, last.empty() ? "" : last.substr(last.rfind('\\') + 1))
+        << "the dialog starts from the last path saved";
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in.good()) << "no text file written";
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_GT(text.str().size(), 100u);
+    EXPECT_NE(text.str().find("\r\n"), std::string::npos);
+    EXPECT_STREQ(info_->CSVFile, path.c_str());
+    char kept[MAX_PATH] = {};
+    GetPrivateProfileStringA("INITIAL", "CSVFile", "", kept, sizeof kept, ini.c_str());
+    EXPECT_EQ(std::string(kept), path) << "STAGEWISE.INI keeps the path";
+    last = path;
+    DeleteFileA(path.c_str());
+  }
+  DeleteFileA(ini.c_str());
 }
 
 TEST_F(StageReportPage, KindZeroListsOnlyTheSleepSummaryAndKindThreeComputesNothing) {
