@@ -138,7 +138,7 @@ std::string PageFeeder::MainsLine() const {
 std::string ViewerIniOf(const std::string& settingsFolder, const std::string& factoryIni) {
   if (settingsFolder.empty()) return factoryIni;
   std::string own = settingsFolder;
-  if ( plat::LastPathSeparator(own.c_str()) != own.c_str() + own.size() - 1) own += kSeparator;
+  if (plat::LastPathSeparator(own.c_str()) != own.c_str() + own.size() - 1) own += kSeparator;
   own += "SOMNARA.INI";
   return plat::FileExists(own.c_str()) ? own : factoryIni;
 }
