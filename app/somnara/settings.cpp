@@ -326,6 +326,18 @@ void ReadSettings(ViewerSettings* s, const SettingsPaths& paths) {
   s->pageTime = s->epochTime;
 }
 
+void ReadPositionDefaults(ViewerSettings* s, const char* iniPath) {
+  SettingsDefaults(s);
+  for (const SettingRow& r : kRows)
+    if (r.read && r.file == SettingsFile::Ini && std::strcmp(r.section, "POSCALINFO") == 0) ReadRow(r, s, iniPath);
+}
+
+bool PositionDefaultsHoldLevels(const ViewerSettings& s) {
+  for (int k = 0; k < s.posLevelN && k < kPosLevels; ++k)
+    if (s.posWidth[k] > 0) return true;
+  return false;
+}
+
 bool WriteSettings(const ViewerSettings& s, const SettingsPaths& paths) {
   static constexpr int kTypeOrder[] = {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 1, 2};
   const size_t n = sizeof kRows / sizeof kRows[0];

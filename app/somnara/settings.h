@@ -113,6 +113,13 @@ void ReadSettings(ViewerSettings* s, const SettingsPaths& paths);
 // Each file is saved whole: false when a save failed, and that file is left as it was.
 bool WriteSettings(const ViewerSettings& s, const SettingsPaths& paths);
 
+// The default position level table alone (POSCALINFO of a SOMNARA.INI), read as ReadSettings
+// reads it over the built-in defaults; nothing else of the file is read, nothing is written.
+void ReadPositionDefaults(ViewerSettings* s, const char* iniPath);
+// Whether the default table holds levels a position channel can take: bands, one of them with a
+// width above 0 (the factory table names four bands with neither centres nor widths).
+bool PositionDefaultsHoldLevels(const ViewerSettings& s);
+
 // Comma-separated integers: at most n values into out (zeroed first), answers the count;
 // a text shorter than 2 characters answers 0 and leaves out as it was.
 int16_t ParseIntList(int32_t* out, const char* text, int32_t length, int32_t n);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/failingsteps.h"
@@ -146,6 +147,41 @@ TEST_F(SettingsFiles, PositionListsAndLabels) {
   EXPECT_STREQ(s.posLabel[4], "");
   s = ReadWithOnly("POSCALINFO", "PosCenter", "10");  // two characters or fewer: ignored
   EXPECT_EQ(s.posCenter[0], 0);
+}
+
+// The runners read the default position table alone: the same values as the viewer's reader,
+// the file untouched (the viewer's start-up count is not taken), and levels only where a band
+// has a width (the factory table names four bands and nothing else).
+TEST_F(SettingsFiles, PositionDefaultsAloneAndWhetherTheyHoldLevels) {
+  Set("INITIAL", "RefCount", "7");
+  Set("POSCALINFO", "PosLevelN", "2");
+  Set("POSCALINFO", "PosCenter", "6,12,");
+  Set("POSCALINFO", "PosWidth", "3,1,");
+  Set("POSCALINFO", "PosLabel1", "Supine");
+  Set("POSCALINFO", "PosLabel2", "Left");
+  auto bytes = [this] {
+    std::ifstream f(ini_, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  };
+  const std::string before = bytes();
+  ViewerSettings alone, whole;
+  ReadPositionDefaults(&alone, ini_.c_str());
+  EXPECT_EQ(bytes(), before) << "the file is only read";
+  ReadSettings(&whole, Paths());
+  EXPECT_EQ(alone.posLevelN, 2);
+  EXPECT_EQ(std::memcmp(alone.posCenter, whole.posCenter, sizeof alone.posCenter), 0);
+  EXPECT_EQ(std::memcmp(alone.posWidth, whole.posWidth, sizeof alone.posWidth), 0);
+  EXPECT_STREQ(alone.posLabel[1], "Left");
+  EXPECT_EQ(alone.refCount, 0) << "nothing else is read";
+  EXPECT_TRUE(PositionDefaultsHoldLevels(alone));
+  fs::remove(ini_);
+  Set("POSCALINFO", "PosLevelN", "7");
+  ReadPositionDefaults(&alone, ini_.c_str());
+  EXPECT_FALSE(PositionDefaultsHoldLevels(alone)) << "bands without widths";
+  Set("POSCALINFO", "PosLevelN", "1");
+  Set("POSCALINFO", "PosWidth", "0,5,");
+  ReadPositionDefaults(&alone, ini_.c_str());
+  EXPECT_FALSE(PositionDefaultsHoldLevels(alone)) << "the width beyond the band count does not count";
 }
 
 TEST_F(SettingsFiles, OverLongPathsAreRefusedNotCut) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/somnara/settings.h"
 #include "breathkit.h"
 #include "libs/airscan_engine/calibration.h"
 #include "libs/airscan_engine/conditions.h"
@@ -219,6 +220,41 @@ Figures FiguresOf(const std::vector<Found>& events, double tstHours) {
   return f;
 }
 
+bool ParsePositions(const std::string& text, std::vector<PositionBand>* bands, std::string* error) {
+  bands->clear();
+  auto refuse = [&](const std::string& why) {
+    *error = "--positions " + text + ": " + why;
+    bands->clear();
+    return false;
+  };
+  auto number = [](const std::string& t, int32_t low, int32_t high, int32_t* v) {
+    size_t i = t.size() > 1 && t[0] == '-' ? 1 : 0;
+    if (t.size() == i || t.size() - i > 5) return false;
+    for (size_t k = i; k < t.size(); ++k)
+      if (t[k] < '0' || t[k] > '9') return false;
+    const long n = std::stol(t);
+    if (n < low || n > high) return false;
+    *v = int32_t(n);
+    return true;
+  };
+  size_t from = 0;
+  while (from <= text.size()) {
+    const size_t comma = std::min(text.find(',', from), text.size());
+    const std::string band = text.substr(from, comma - from);
+    const size_t a = band.find(':'), b = a == std::string::npos ? a : band.find(':', a + 1);
+    PositionBand p;
+    if (b == std::string::npos) return refuse("not CENTRE:WIDTH:LABEL bands separated by commas");
+    if (!number(band.substr(0, a), -32767, 32767, &p.centre)) return refuse("a centre is not a whole number from -32767 to 32767");
+    if (!number(band.substr(a + 1, b - a - 1), 0, 32767, &p.width)) return refuse("a width is not a whole number from 0 to 32767");
+    p.label = band.substr(b + 1);
+    if (p.label.size() > 19) return refuse("a label is longer than 19 bytes");
+    if (bands->size() == 8) return refuse("more than 8 bands");
+    bands->push_back(std::move(p));
+    from = comma + 1;
+  }
+  return true;
+}
+
 bool RunBatch(const BatchOptions& o, BatchResult* result, std::string* error) {
   *result = BatchResult{};
   if (!o.conds.empty() && !plat::FileExists(o.conds.c_str())) {
@@ -272,11 +308,39 @@ bool RunBatch(const BatchOptions& o, BatchResult* result, std::string* error) {
   stagewise_run::FeedOptions feed;
   feed.baseFile = FactoryFile("SOMNARA.INF");
   feed.defaultMains = stagewise_run::ViewerDefaultMains(stagewise_run::ViewerIniOf(SettingsFolderOf(o), FactoryFile("SOMNARA.INI")));
+  // The body-position levels for a recording that holds none: the command line's, else the
+  // default table that the viewer's position setup stored in that SOMNARA.INI.
+  std::vector<PositionBand> bands;
+  const char* levelsFrom = "the command line";
+  if (!o.positions.empty()) {
+    if (!ParsePositions(o.positions, &bands, error)) return false;
+  } else {
+    levelsFrom = "the settings";
+    auto viewer = std::make_unique<somnara::ViewerSettings>();
+    const std::string ini = stagewise_run::ViewerIniOf(SettingsFolderOf(o), FactoryFile("SOMNARA.INI"));
+    somnara::ReadPositionDefaults(viewer.get(), ini.c_str());
+    if (somnara::PositionDefaultsHoldLevels(*viewer))
+      for (int k = 0; k < viewer->posLevelN && k < somnara::kPosLevels; ++k)
+        bands.push_back({viewer->posCenter[k], viewer->posWidth[k], viewer->posLabel[k]});
+  }
+  feed.defaultLevels.count = int32_t(bands.size());
+  for (size_t k = 0; k < bands.size() && k < size_t(stagewise_run::kFeedLevels); ++k) {
+    feed.defaultLevels.centre[k] = bands[k].centre;
+    feed.defaultLevels.width[k] = bands[k].width;
+    feed.defaultLevels.label[k] = bands[k].label;
+  }
   stagewise_run::PageFeeder feeder;
   if (!feeder.Open(o.recording, feed, error)) return false;
   result->mains = feeder.MainsLine();
   std::vector<RespAnalyChannel> table;
   for (const auto& c : feeder.ChannelTable()) table.push_back(airscan_plug::FeedChannelOf(c));
+  result->positionLevels = "positions: none";
+  for (const auto& c : feeder.ChannelTable()) {
+    if (c.levels == 0) continue;
+    result->positionLevels = "positions: " + std::to_string(c.levels) + " levels on " + c.label + " (from " +
+                             (feeder.RecordingHoldsLevels() ? "the recording" : levelsFrom) + ")";
+    break;
+  }
 
   // The plug-in's instance record: its engine state, and the trend condition with the
   // channels its traces are bound to.

@@ -16,7 +16,21 @@ struct BatchOptions {
   bool respiration = true, arousals = true, legs = true;
   bool secondTable = false;  // NAME.seconds.csv: the arousal detection's values of every second
   bool dsa = false;          // the spectrum trend traces are fed too (DSASetupEnable)
+  // --positions: the body-position levels of a recording that holds none, "CENTRE:WIDTH:LABEL"
+  // bands separated by commas; empty: the default table of the settings folder's SOMNARA.INI
+  // (POSCALINFO, as the viewer's position setup stores it), as the viewer applies it.
+  std::string positions;
 };
+
+// One band of a position level table as --positions gives it.
+struct PositionBand {
+  int32_t centre = 0, width = 0;
+  std::string label;
+};
+// "CENTRE:WIDTH:LABEL,..." (1 to 8 bands; centre -32767..32767 and width 0..32767 in converter
+// units, as the position setup takes them; a label of at most 19 bytes, no comma): false with
+// the reason in error for anything else.
+bool ParsePositions(const std::string& text, std::vector<PositionBand>* bands, std::string* error);
 
 // One scored event as the runner reports it, seconds from the recording's start.
 struct Found {
@@ -45,6 +59,7 @@ struct BatchResult {
   std::string roles;  // the channel of each matched role, "Flow=Flow, ..."
   int32_t positioned = 0;  // respiratory events that carry a body position
   std::string mains;       // the feed's mains line: "mains: 50 Hz (from the signal)", "mains: none"
+  std::string positionLevels;  // where the position levels came from: "the recording", ...
 };
 
 // A sleep stage (REM, stages 1 to 4, stage 1 REM).

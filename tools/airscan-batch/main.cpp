@@ -1,7 +1,8 @@
 // airscan-batch: the respiration analysis of one recording as the plug-in runs it in the viewer.
 //
 //   airscan-batch RECORDING --hyp FILE.HYP [--conds RESPLOG.INI] [--cal START,SECONDS]
-//                 [--truth EVENTS.csv] [--seconds] [--dsa] --out FOLDER
+//                 [--truth EVENTS.csv] [--positions CENTRE:WIDTH:LABEL,...] [--seconds] [--dsa]
+//                 --out FOLDER
 //
 // Reads the recording (native or EDF/EDF+) through the recording control library, pages it as
 // the viewer feeds its plug-ins, calibrates over START..START+SECONDS (default 0,300), analyses
@@ -31,7 +32,8 @@ using namespace airscan_batch;
 
 int Usage(FILE* to) {
   std::fputs("usage: airscan-batch RECORDING --hyp FILE.HYP [--conds RESPLOG.INI] [--cal START,SECONDS]\n"
-             "                     [--truth EVENTS.csv] [--seconds] [--dsa] --out FOLDER\n",
+             "                     [--truth EVENTS.csv] [--positions CENTRE:WIDTH:LABEL,...] [--seconds] [--dsa]\n"
+             "                     --out FOLDER\n",
              to);
   return to == stdout ? 0 : 2;
 }
@@ -78,7 +80,8 @@ int main(int argc, char** argv) {
   std::string truthPath, cal;
   const runner_args::Read read = runner_args::ReadArguments(
       argc, argv,
-      {{"--hyp", &o.hypnogram}, {"--conds", &o.conds}, {"--cal", &cal}, {"--truth", &truthPath}, {"--out", &o.out}},
+      {{"--hyp", &o.hypnogram}, {"--conds", &o.conds}, {"--cal", &cal}, {"--truth", &truthPath}, {"--out", &o.out},
+       {"--positions", &o.positions}},
       {{"--seconds", &o.secondTable, false}, {"--dsa", &o.dsa, false}}, &o.recording);
   if (read != runner_args::Read::Ok) return Usage(read == runner_args::Read::Help ? stdout : stderr);
   if (o.recording.empty() || o.hypnogram.empty() || o.out.empty()) return Usage(stderr);
@@ -89,7 +92,7 @@ int main(int argc, char** argv) {
   BatchResult r;
   if (!RunBatch(o, &r, &error)) return Fail(error);
   // On stderr, so that the JSON on the standard output stays as it was.
-  std::fprintf(stderr, "%s\n", r.mains.c_str());
+  std::fprintf(stderr, "%s\n%s\n", r.mains.c_str(), r.positionLevels.c_str());
 
   const Figures& f = r.figures;
   std::printf("{\n  \"recording\": %s, \"seconds\": %d, \"pages\": %d, \"epochs\": %d,\n", Quote(o.recording).c_str(),

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "batch.h"
+
 namespace airscan_batch {
 namespace {
 
@@ -52,6 +54,41 @@ TEST(AirscanBatchTruth, EachTrueEventTakesOneFoundEvent) {
   EXPECT_EQ(h.matched, 0);
   EXPECT_EQ(h.onsetMatched, 0);
   EXPECT_EQ(ScoreOf("hypopnea", {Event("hypopnea", 100, 20)}, {Event("hypopnea", 102.5, 16)}).matched, 1);
+}
+
+// --positions as a technician types it: the bands in order, each centre, width and label; a
+// malformed list is refused whole with what is wrong.
+TEST(AirscanBatchPositions, BandsAsTypedOrRefusedWithTheReason) {
+  std::vector<PositionBand> bands;
+  std::string error;
+  ASSERT_TRUE(ParsePositions("0:1:Up,6:3:Supine,-12:0:,32767:32767:Left side", &bands, &error)) << error;
+  ASSERT_EQ(bands.size(), 4u);
+  EXPECT_EQ(bands[1].centre, 6);
+  EXPECT_EQ(bands[1].width, 3);
+  EXPECT_EQ(bands[1].label, "Supine");
+  EXPECT_EQ(bands[2].centre, -12);
+  EXPECT_EQ(bands[2].label, "");
+  EXPECT_EQ(bands[3].label, "Left side");
+  const struct {
+    const char* text;
+    const char* why;
+  } kRefused[] = {
+      {"", "not CENTRE:WIDTH:LABEL"},
+      {"6:3", "not CENTRE:WIDTH:LABEL"},
+      {"6:3:Supine,", "not CENTRE:WIDTH:LABEL"},
+      {"x:3:Supine", "a centre is not"},
+      {"40000:3:Supine", "a centre is not"},
+      {"6:-3:Supine", "a width is not"},
+      {"6::Supine", "a width is not"},
+      {"6:3:a label of twenty bytes", "longer than 19"},
+      {"1:1:a,2:1:b,3:1:c,4:1:d,5:1:e,6:1:f,7:1:g,8:1:h,9:1:i", "more than 8"},
+  };
+  for (const auto& r : kRefused) {
+    SCOPED_TRACE(r.text);
+    EXPECT_FALSE(ParsePositions(r.text, &bands, &error));
+    EXPECT_NE(error.find(r.why), std::string::npos) << error;
+    EXPECT_TRUE(bands.empty());
+  }
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ bool Listed(const std::vector<int32_t>& types, int32_t t) {
 
 constexpr int32_t kEdfReaderKind = 2;
 // The signal types whose spectrum tells the mains line: EEG and EMG.
-constexpr int32_t kTypeEeg = 4, kTypeEmg = 6;
+constexpr int32_t kTypeEeg = 4, kTypeEmg = 6, kTypePosition = 15;
 // The pages of the night read for the line, spread evenly over it.
 constexpr int32_t kMainsPages = 10;
 // A rate above this is no channel the line is looked for in.
@@ -284,9 +284,28 @@ std::vector<FeedChannelInfo> PageFeeder::ChannelTable() const {
       plat::CopyText932(band, sizeof band, text);
       ch.levelLabel[b] = band;
     }
+    return table;
+  }
+  // None: the first position channel takes the default table, when there is one.
+  const FeedOptions::Levels& d = options_.defaultLevels;
+  for (int32_t j = 0; d.count > 0 && j < displayChannels_ && size_t(j) < table.size(); ++j) {
+    FeedChannelInfo& ch = table[size_t(j)];
+    if (ch.type != kTypePosition) continue;
+    ch.levels = std::min(d.count, kFeedLevels);
+    for (int32_t b = 0; b < ch.levels; ++b) {
+      ch.levelCentre[b] = d.centre[b];
+      ch.levelWidth[b] = d.width[b];
+      ch.levelLabel[b] = d.label[b];
+    }
     break;
   }
   return table;
+}
+
+bool PageFeeder::RecordingHoldsLevels() const {
+  for (int32_t j = 0; hub_ && j < displayChannels_; ++j)
+    if (RECORDHUBGetChInfo(hub_, RHCH_LABEL_COUNT, j + eventChannels_) != 0) return true;
+  return false;
 }
 
 int32_t PageFeeder::FeedAll(const std::function<bool(const FeedPage&)>& page) {

@@ -35,6 +35,13 @@ struct FeedOptions {
   // RHINFO_DEFAULT_MAINS): 0 leaves it to the recording, and where the recording states none
   // either, to the signal (mainsline.h).
   int32_t defaultMains = 0;
+  // A body-position level table for a recording that holds none (an EDF night): its first
+  // position channel takes it, as the viewer gives such a channel its default table (POSCALINFO).
+  struct Levels {
+    int32_t count = 0;
+    int32_t centre[kFeedLevels] = {}, width[kFeedLevels] = {};
+    std::string label[kFeedLevels];
+  } defaultLevels;
 };
 
 // Where the mains frequency of an opened recording came from.
@@ -59,7 +66,8 @@ struct FeedChannelInfo {
   int32_t sensitivity = 0;
   std::string label, unit;
   // The body-position level table, on the recording's first channel with value labels only
-  // (as the viewer finds it at the opening): bands, each band's centre, width and label.
+  // (as the viewer finds it at the opening; without one, on the first position channel when
+  // the options give a default table): bands, each band's centre, width and label.
   int32_t levels = 0;
   int32_t levelCentre[kFeedLevels] = {}, levelWidth[kFeedLevels] = {};
   std::string levelLabel[kFeedLevels];
@@ -100,6 +108,8 @@ class PageFeeder {
   int32_t SampleRate() const;                           // the recording's point rate
   int32_t TotalPoints() const;                          // seconds x the point rate, as the viewer sends it
   std::vector<FeedChannelInfo> ChannelTable() const;
+  // Whether a display channel of the recording holds its own value-label (level) table.
+  bool RecordingHoldsLevels() const;
   HRECORDHUB Hub() const { return hub_; }
   // The mains frequency the display notch works at (0 none) and where it came from.
   int32_t Mains() const { return mains_; }

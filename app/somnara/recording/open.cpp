@@ -125,7 +125,7 @@ int32_t ViewOpenRecord(HWND w, PlateRecord* rec, const char* given) {
   }
   rec->eventChannels = v.eventChannels;
   rec->channels = v.channels;
-  ReadPositionChannel(hub, v);
+  ReadPositionChannel(hub, v, &rec->s);
   ReadSubject(hub, v.subject);
   // What the header row shows of the recording: its start date, the subject's first name part
   // and the data file.

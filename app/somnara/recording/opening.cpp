@@ -1,5 +1,6 @@
 #include "app/somnara/recording/opening.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,8 @@
 namespace somnara {
 
 namespace {
+
+constexpr int32_t kPositionType = 15;  // SIGNALTYPE of a body-position channel
 
 // The decimal number at the start of text (0 when there is none).
 int32_t Leading(const char* text) {
@@ -106,7 +109,7 @@ bool ReadRecordItems(HRECORDHUB hub, RecordingView& v, int32_t maxCh) {
   return true;
 }
 
-void ReadPositionChannel(HRECORDHUB hub, RecordingView& v) {
+void ReadPositionChannel(HRECORDHUB hub, RecordingView& v, const ViewerSettings* defaults) {
   v.positionChannel = -1;
   ViewChannel* pattern = v.patterns[0];
   for (int32_t j = 0; j < v.displayChannels && j < kViewChannels; ++j) {
@@ -125,6 +128,20 @@ void ReadPositionChannel(HRECORDHUB hub, RecordingView& v) {
     }
     v.positionChannel = j;
     break;
+  }
+  if (v.positionChannel >= 0 || !defaults || !PositionDefaultsHoldLevels(*defaults)) return;
+  for (int32_t j = 0; j < v.displayChannels && j < kViewChannels; ++j) {
+    ViewChannel& vc = pattern[j];
+    if (vc.type != kPositionType) continue;
+    vc.bandCount = static_cast<int16_t>(defaults->posLevelN < 0 ? 0 : std::min<int>(defaults->posLevelN, kBands));
+    for (int32_t k = 0; k < kBands; ++k) {
+      const bool used = k < vc.bandCount && k < kPosLevels;
+      vc.bandCentre[k] = used ? defaults->posCenter[k] : 0;
+      vc.bandWidth[k] = used ? defaults->posWidth[k] : 0;
+      plat::CopyText932(vc.bandLabel[k], sizeof vc.bandLabel[k], used ? defaults->posLabel[k] : "");
+    }
+    v.positionChannel = j;
+    return;
   }
 }
 

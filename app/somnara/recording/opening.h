@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/somnara/recording/view.h"
+#include "app/somnara/settings.h"
 
 namespace somnara {
 
@@ -27,7 +28,11 @@ void WindowTitle(int16_t viewerType, int16_t reader, const char* viewTitle, cons
 // buffer made after the section), refused with false when the recording has more than maxCh
 // channels; then the position channel and the subject.
 bool ReadRecordItems(HRECORDHUB hub, RecordingView& v, int32_t maxCh);
-void ReadPositionChannel(HRECORDHUB hub, RecordingView& v);
+// The level channel: the first display channel with a value-label table in the recording takes
+// it. A recording that holds no such table (an EDF night) gives its first position channel the
+// settings' default table, when that holds levels, so that the levels stored once with the
+// position setup's "Default Store" serve every such recording.
+void ReadPositionChannel(HRECORDHUB hub, RecordingView& v, const ViewerSettings* defaults = nullptr);
 void ReadSubject(HRECORDHUB hub, Subject& s);
 
 // What a closing resets in the viewer's picture.

@@ -30,7 +30,9 @@ LRESULT CALLBACK TraceMonitor(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 // The native build's demo night, by its full path with backslashes.
+using testing::BesideDemoNight;
 using testing::DemoNight;
+using testing::OpenAnswering;
 
 class Recording : public ::testing::Test {
  protected:
@@ -238,28 +240,6 @@ TEST_F(Recording, PagePictures) {
     }
     Close(w);
   }
-}
-
-// Nights beside the demo night in the native build's folder.
-std::string BesideDemoNight(const char* name) {
-  std::string p = DemoNight();
-  const size_t slash = p.find_last_of('\\');
-  return p.substr(0, slash + 1) + name;
-}
-
-// An EDF file that does not name its recorder makes RECORDHUB ask for it: the first choice.
-void CALLBACK AnswerCreator(HWND, UINT, UINT_PTR id, DWORD) {
-  HWND d = FindWindowA("#32770", nullptr);
-  if (!d || !GetDlgItem(d, 1000)) return;
-  KillTimer(nullptr, id);
-  SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-}
-
-int32_t OpenAnswering(HWND w, PlateRecord* rec, const std::string& path) {
-  const UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerCreator);
-  const int32_t r = ViewOpenRecord(w, rec, path.c_str());
-  KillTimer(nullptr, timer);
-  return r;
 }
 
 int64_t MonitorGet(HWND monitor, int32_t item, int32_t channel) {

@@ -268,6 +268,63 @@ TEST_F(SetupWindows, PositionBandsEditedAndHandedOn) {
   EXPECT_EQ(rec_->view.positionChannel, -1);
 }
 
+// An EDF night holds no position levels. The technician sets them once in the position setup
+// and stores them as the default; the plug-ins get them with OK, and the next EDF night that
+// opens gives its position channel the stored table by itself (the demo night's own codes:
+// the EDF copy of a native night carries its converter values).
+TEST_F(SetupWindows, EdfNightTakesTheStoredPositionLevels) {
+  const std::string clinic = testing::BesideDemoNight("clinic-night.EDF");
+  if (GetFileAttributesA(clinic.c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no clinic night";
+  w_ = testing::OpenMainWindow(folder_.Path(), 0);
+  ASSERT_NE(w_, nullptr);
+  rec_ = reinterpret_cast<PlateRecord*>(GetWindowLongPtrA(w_, 0));
+  night_ = folder_.Path() + "\\clinic.EDF";
+  ASSERT_TRUE(CopyFileA(clinic.c_str(), night_.c_str(), FALSE));
+  ASSERT_EQ(testing::OpenAnswering(w_, rec_, night_), 1);
+  const int32_t i = FirstPositionChannel(rec_->view);
+  ASSERT_GE(i, 0) << "the Position signal is a position channel";
+  EXPECT_EQ(rec_->view.positionChannel, -1) << "the factory default table holds no levels";
+  EXPECT_EQ(rec_->view.Pattern()[i].bandCount, 0);
+
+  rec_->s.posCalType = 0;
+  Command(w_, 4328);
+  HWND dlg = rec_->posSetup;
+  ASSERT_TRUE(dlg && IsWindow(dlg));
+  const struct {
+    const char* label;
+    int centre, width;
+  } kBandsTyped[] = {{"Up", 0, 1}, {"Right", 2, 1}, {"Supine", 6, 3}, {"Prone", 10, 1}, {"Left", 12, 1}};
+  SendDlgItemMessageA(dlg, IDC_POS_COUNT, CB_SETCURSEL, 4, 0);
+  Command(dlg, IDC_POS_COUNT, CBN_SELCHANGE);
+  for (int k = 0; k < 5; ++k) {
+    SetDlgItemTextA(dlg, IDC_POS_LABEL + k, kBandsTyped[k].label);
+    Command(dlg, IDC_POS_LABEL + k, EN_KILLFOCUS);
+    SetDlgItemTextA(dlg, IDC_POS_CENTRE + k, std::to_string(kBandsTyped[k].centre).c_str());
+    Command(dlg, IDC_POS_CENTRE + k, EN_KILLFOCUS);
+    SetDlgItemTextA(dlg, IDC_POS_WIDTH + k, std::to_string(kBandsTyped[k].width).c_str());
+    Command(dlg, IDC_POS_WIDTH + k, EN_KILLFOCUS);
+  }
+  Command(dlg, IDC_POS_DEFSTORE);
+  EXPECT_EQ(testing::IniText(TheViewer().paths.ini, "POSCALINFO", "PosCenter"), "0,2,6,10,12,");
+  EXPECT_EQ(testing::IniText(TheViewer().paths.ini, "POSCALINFO", "PosWidth"), "1,1,3,1,1,");
+  Command(dlg, IDOK);
+  EXPECT_EQ(rec_->view.positionChannel, i);
+
+  // The next opening: the stored table, with nothing typed.
+  ViewCloseRecord(w_, rec_);
+  EXPECT_EQ(rec_->view.positionChannel, -1);
+  ASSERT_EQ(testing::OpenAnswering(w_, rec_, night_), 1);
+  ASSERT_EQ(rec_->view.positionChannel, i);
+  const ViewChannel& c = rec_->view.Pattern()[i];
+  ASSERT_EQ(c.bandCount, 5);
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_EQ(c.bandCentre[k], kBandsTyped[k].centre) << k;
+    EXPECT_EQ(c.bandWidth[k], kBandsTyped[k].width) << k;
+    EXPECT_STREQ(c.bandLabel[k], kBandsTyped[k].label) << k;
+  }
+  ViewCloseRecord(w_, rec_);
+}
+
 // ---- keys in the modeless windows -----------------------------------------------------------
 
 // A key as the user presses it: posted to the window with the focus and taken through the

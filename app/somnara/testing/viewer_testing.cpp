@@ -3,11 +3,19 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/somnara/recording/recording.h"
 #include "app/somnara/viewer.h"
 
 namespace somnara::testing {
 
 namespace {
+
+void CALLBACK AnswerCreator(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND d = FindWindowA("#32770", nullptr);
+  if (!d || !GetDlgItem(d, 1000)) return;
+  KillTimer(nullptr, id);
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
 
 void CopyMatching(const std::string& from, const std::string& pattern, const std::string& to) {
   WIN32_FIND_DATAA fd;
@@ -260,6 +268,13 @@ HWND OpenMainWindow(const std::string& folder, int language) {
   HWND w = PlateCreateWindow(inst, SW_SHOWMAXIMIZED);
   Pump(1200);  // the start-up continuation (command 1000) closes the start-up panel
   return w;
+}
+
+int32_t OpenAnswering(HWND w, PlateRecord* rec, const std::string& path) {
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerCreator);
+  const int32_t r = ViewOpenRecord(w, rec, path.c_str());
+  KillTimer(nullptr, timer);
+  return r;
 }
 
 }  // namespace somnara::testing

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace somnara {
+struct PlateRecord;
+}
+
 namespace somnara::testing {
 
 #ifdef SOMNARA_DEMO_NIGHT
@@ -16,7 +20,16 @@ inline std::string DemoNight() {
   std::replace(p.begin(), p.end(), '/', '\\');
   return p;
 }
+// A night the native build writes beside the demo night ("clinic-night.EDF").
+inline std::string BesideDemoNight(const char* name) {
+  const std::string p = DemoNight();
+  return p.substr(0, p.find_last_of('\\') + 1) + name;
+}
 #endif
+
+// Opens a recording in the main window as the user's open does; an EDF file that does not name
+// its recorder makes RECORDHUB ask for it, and the question is answered with its first choice.
+int32_t OpenAnswering(HWND w, PlateRecord* rec, const std::string& path);
 
 // A fresh folder under the temporary folder with SOMNARA.exe, every DLL of the build and
 // COND\DEFAULT copied from the build's program folder (the test program's own); removed at the end.
