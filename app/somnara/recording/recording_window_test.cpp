@@ -61,6 +61,13 @@ class Recording : public ::testing::Test {
     DestroyWindow(w);
     Pump(50);
   }
+  // A copy of a night in the test's own folder: what the viewer writes beside a recording it
+  // closed (the .INF of its channel set-up) must not reach the build's nights, which the
+  // runners and later tests read.
+  std::string CopyHere(const std::string& night, const char* name) {
+    const std::string copy = folder_.Path() + "\\" + name;
+    return CopyFileA(night.c_str(), copy.c_str(), FALSE) ? copy : std::string();
+  }
   ProgramFolder folder_;
 };
 
@@ -280,8 +287,10 @@ TEST_F(Recording, ClinicNightEveryTraceInItsStrip) {
   HWND w = Open(0);
   ASSERT_NE(w, nullptr);
   PlateRecord* rec = Rec(w);
-  const std::string night = BesideDemoNight("clinic-night.EDF");
-  if (GetFileAttributesA(night.c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no clinic night";
+  const std::string built = BesideDemoNight("clinic-night.EDF");
+  if (GetFileAttributesA(built.c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no clinic night";
+  const std::string night = CopyHere(built, "clinic-night.EDF");
+  ASSERT_FALSE(night.empty());
   ASSERT_EQ(OpenAnswering(w, rec, night), 1);
   Pump(900);
   HWND monitor = GetDlgItem(w, 1022);
@@ -336,7 +345,7 @@ TEST_F(Recording, EdfCopyPageMatchesTheNativePage) {
   if (GetFileAttributesA(DemoNight().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no demo night";
   Page native, edf;
   read(DemoNight(), native);
-  read(BesideDemoNight("demo-night.EDF"), edf);
+  read(CopyHere(BesideDemoNight("demo-night.EDF"), "demo-night.EDF"), edf);
   ASSERT_FALSE(native.labels.empty());
   // RECORDHUB names an EDF channel by the label's text after its type word ("Chin EMG" shows
   // as "EMG"): the strips are compared by their count and contents.
