@@ -11,7 +11,7 @@
 #endif
 #include "platform/file.h"
 #include "platform/inifile.h"
-#include "platform/mainsline.h"
+#include "libs/recordhub/mainsprobe.h"
 #include "platform/mbcs.h"
 
 namespace stagewise_run {
@@ -57,11 +57,7 @@ bool Listed(const std::vector<int32_t>& types, int32_t t) {
 
 constexpr int32_t kEdfReaderKind = 2;
 // The signal types whose spectrum tells the mains line: EEG and EMG.
-constexpr int32_t kTypeEeg = 4, kTypeEmg = 6, kTypePosition = 15;
-// The pages of the night read for the line, spread evenly over it.
-constexpr int32_t kMainsPages = 10;
-// A rate above this is no channel the line is looked for in.
-constexpr int32_t kMainsMaxRate = 20000;
+constexpr int32_t kTypePosition = 15;
 
 #ifdef _WIN32
 constexpr char kSeparator = '\\';
@@ -82,51 +78,6 @@ void PageFeeder::Close() {
   totalSeconds_ = eventChannels_ = displayChannels_ = readerKind_ = 0;
   mains_ = 0;
   mainsFrom_ = MainsSource::None;
-}
-
-int32_t PageFeeder::MainsFromSignal(const std::string& path, std::vector<bool>* notched) {
-  // The prefiltering texts of an EDF file's signals: a signal its recorder notched needs none.
-  std::vector<std::string> prefilters;
-  if (readerKind_ == kEdfReaderKind && !mainsline::ReadEdfPrefilters(path, &prefilters)) prefilters.clear();
-  std::vector<mainsline::Sample> samples;
-  std::vector<int32_t> sampled;  // the hub channel of each sample
-  for (int32_t i = 0; i < displayChannels_; ++i) {
-    const int32_t c = i + eventChannels_;
-    const int32_t t = RECORDHUBGetChInfo(hub_, RHCH_SIGNAL_TYPE, c);
-    const int32_t source = RECORDHUBGetChInfo(hub_, RHCH_SOURCE, c);
-    const std::string text = source >= 0 && size_t(source) < prefilters.size() ? prefilters[size_t(source)] : "";
-    if (size_t(c) < notched->size() && mainsline::PrefilterNotch(text) != 0) (*notched)[size_t(c)] = true;
-    const int32_t rate = RECORDHUBGetChInfo(hub_, RHCH_SAMPLE_RATE, c);
-    if ((t != kTypeEeg && t != kTypeEmg) || rate <= 0 || rate > kMainsMaxRate) continue;
-    mainsline::Sample s;
-    s.rate = rate;
-    s.prefiltering = text;
-    samples.push_back(std::move(s));
-    sampled.push_back(c);
-  }
-  if (samples.empty()) return 0;
-  const int32_t section = RECORDHUBGetInfo(hub_, RHINFO_SECTION, 0);
-  const int32_t position = RECORDHUBGetInfo(hub_, RHINFO_POSITION, 0);
-  if (RECORDHUBCreateWaveBuffer(hub_, section, 1) != 1) return 0;
-  const int32_t pages = PageCount(), take = std::min(pages, kMainsPages), P = options_.pageSeconds;
-  for (int32_t k = 0; k < take; ++k) {
-    // The middle page of each of `take` equal parts of the night.
-    const int64_t page = (int64_t{2} * k + 1) * pages / (int64_t{2} * take);
-    const int64_t start = page * P;
-    if (start < 0 || start >= totalSeconds_ || RECORDHUBJumpTimeControl(hub_, int32_t(start)) != 1) continue;
-    const int64_t seconds = std::min<int64_t>(P, totalSeconds_ - start);
-    for (size_t j = 0; j < samples.size(); ++j) {
-      const int32_t c = sampled[j];
-      const auto* raw = static_cast<const int16_t*>(RECORDHUBGetWaveBufHandle(hub_, c, RHWAVE_RAW));
-      const int64_t held = RECORDHUBGetChInfo(hub_, RHCH_PAGE_SAMPLES, c);
-      const int64_t n = std::min<int64_t>(seconds * samples[j].rate, held);
-      if (!raw || n <= 0) continue;
-      samples[j].samples.insert(samples[j].samples.end(), raw, raw + n);
-    }
-  }
-  // The page the opening left, for the buffers made again after the set-up.
-  RECORDHUBSetInfo(hub_, RHINFO_POSITION, 0, position);
-  return mainsline::DetectMains(samples);
 }
 
 std::string PageFeeder::MainsLine() const {
@@ -200,15 +151,11 @@ bool PageFeeder::Open(const std::string& path, const FeedOptions& options, std::
     mainsFrom_ = setting ? MainsSource::Settings : MainsSource::Recording;
   } else {
     mains_ = 0;
-    const int32_t line = MainsFromSignal(path, &notched);
+    const int32_t line = mainsprobe::LineFromSignal(hub_, path, &notched);
     if (line > 0) {
-      RECORDHUBSetInfo(hub_, RHINFO_MAINS_FREQUENCY, 0, line);
+      mainsprobe::TakeLine(hub_, line, notched);
       mains_ = line;
       mainsFrom_ = MainsSource::Signal;
-      // A display notch already on is designed again at the line.
-      for (int32_t c = 0; c < channels; ++c)
-        if (const int32_t on = RECORDHUBGetChInfo(hub_, RHCH_DISP_NOTCH, c); on != 0 && !notched[size_t(c)])
-          RECORDHUBSetChInfo(hub_, RHCH_DISP_NOTCH, c, on);
     }
   }
   // The viewer's own set-up of a type's display filters, then the switch and the buffers.

@@ -123,7 +123,6 @@ class PageFeeder {
  private:
   // With neither the recording nor the settings giving a mains frequency: the line of the EEG
   // and EMG channels over a sample of the night, and the channels their recorder notched.
-  int32_t MainsFromSignal(const std::string& path, std::vector<bool>* notched);
 
   HRECORDHUB hub_ = nullptr;
   FeedOptions options_;

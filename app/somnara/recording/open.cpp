@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "app/somnara/recording/channels.h"
 #include "app/somnara/recording/opening.h"
@@ -13,6 +14,7 @@
 #include "app/somnara/pluginhost/plugin_broadcast.h"
 #include "app/somnara/recording/recording.h"
 #include "brainwatch.h"
+#include "libs/recordhub/mainsprobe.h"
 #include "markledger.h"
 #include "platform/mbcs.h"
 #include "resources/somnara/somnara_res.h"
@@ -110,6 +112,12 @@ int32_t ViewOpenRecord(HWND w, PlateRecord* rec, const char* given) {
     const int32_t version = RECORDHUBGetInfo(hub, RHINFO_FILE_VERSION, 0) & 0xFFFF;
     const int32_t sub = RECORDHUBGetInfo(hub, RHINFO_FILE_SUBVERSION, 0) & 0xFFFF;
     return version != 0 && sub == 1 ? -2 : -1;
+  }
+  // A recording that states no mains frequency, where the settings give none either
+  // (DefaultHumFreq 0): the line is taken from its signal, as the engine runners take it.
+  if (RECORDHUBGetInfo(hub, RHINFO_MAINS_FREQUENCY, 0) <= 0) {
+    std::vector<bool> notched;
+    mainsprobe::TakeLine(hub, mainsprobe::LineFromSignal(hub, path, &notched), notched);
   }
   BaseNameOf(path, v.baseName, sizeof v.baseName);
   FileListShowRecording(rec, path);

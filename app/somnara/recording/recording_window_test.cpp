@@ -314,6 +314,30 @@ TEST_F(Recording, ClinicNightEveryTraceInItsStrip) {
   Close(w);
 }
 
+// An EDF night states no mains frequency and the factory DefaultHumFreq is 0: the viewer takes
+// the line from the signal as the runners do, so that the display notch has its frequency; none
+// without hum, and none where the recorder's prefiltering says it notched.
+TEST_F(Recording, EdfNightTakesTheMainsLineFromItsSignal) {
+  const struct {
+    const char* night;
+    int32_t line;
+  } kNights[] = {{"sw-hum-50.EDF", 50}, {"sw-hum-60.EDF", 60}, {"sw-hum-none.EDF", 0}, {"sw-hum-notched.EDF", 0}};
+  HWND w = Open(0);
+  ASSERT_NE(w, nullptr);
+  PlateRecord* rec = Rec(w);
+  for (const auto& n : kNights) {
+    SCOPED_TRACE(n.night);
+    const std::string built = BesideDemoNight((std::string("tools\\stagewise-run\\") + n.night).c_str());
+    if (GetFileAttributesA(built.c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no hum nights";
+    const std::string night = CopyHere(built, n.night);
+    ASSERT_EQ(OpenAnswering(w, rec, night), 1);
+    EXPECT_EQ(RECORDHUBGetInfo(rec->hub, RHINFO_MAINS_FREQUENCY, 0), n.line);
+    EXPECT_EQ(rec->view.mainsFrequency, n.line);
+    ViewCloseRecord(w, rec);
+  }
+  Close(w);
+}
+
 // The demo night's EDF+ copy shows the page of its native file: the same strips, the same
 // scale per channel and the same physical values at the same places.
 TEST_F(Recording, EdfCopyPageMatchesTheNativePage) {

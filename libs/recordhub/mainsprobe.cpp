@@ -1,0 +1,82 @@
+#include "mainsprobe.h"
+
+#include <algorithm>
+
+#include "platform/mainsline.h"
+
+namespace mainsprobe {
+
+namespace {
+
+constexpr int32_t kTypeEeg = 4, kTypeEmg = 6;
+constexpr int32_t kEdfReaderKind = 2;
+// The parts of the night a stretch is read from for the line, and the stretch's length.
+constexpr int32_t kMainsParts = 10;
+constexpr int32_t kProbeSeconds = 20;
+// A rate above this is no channel the line is looked for in.
+constexpr int32_t kMainsMaxRate = 20000;
+
+}  // namespace
+
+int32_t LineFromSignal(HRECORDHUB hub, const std::string& path, std::vector<bool>* notched) {
+  const int32_t pageSeconds = RECORDHUBGetInfo(hub, RHINFO_PAGE_SECONDS, 0);
+  const int32_t channels = std::max(0, RECORDHUBGetInfo(hub, RHINFO_CHANNEL_COUNT, 0));
+  const int32_t eventChannels = RECORDHUBGetInfo(hub, RHINFO_EVENT_CHANNEL, 0) ? 1 : 0;
+  const int32_t totalSeconds = RECORDHUBGetInfo(hub, RHINFO_TOTAL_SECONDS, 0);
+  notched->assign(size_t(channels), false);
+  if (pageSeconds <= 0 || totalSeconds <= 0) return 0;
+  // The prefiltering texts of an EDF file's signals: a signal its recorder notched needs none.
+  std::vector<std::string> prefilters;
+  if (RECORDHUBGetInfo(hub, RHINFO_READER_KIND, 0) == kEdfReaderKind && !mainsline::ReadEdfPrefilters(path, &prefilters))
+    prefilters.clear();
+  std::vector<mainsline::Sample> samples;
+  std::vector<int32_t> sampled;  // the hub channel of each sample
+  for (int32_t c = eventChannels; c < channels; ++c) {
+    const int32_t t = RECORDHUBGetChInfo(hub, RHCH_SIGNAL_TYPE, c);
+    const int32_t source = RECORDHUBGetChInfo(hub, RHCH_SOURCE, c);
+    const std::string text = source >= 0 && size_t(source) < prefilters.size() ? prefilters[size_t(source)] : "";
+    if (mainsline::PrefilterNotch(text) != 0) (*notched)[size_t(c)] = true;
+    const int32_t rate = RECORDHUBGetChInfo(hub, RHCH_SAMPLE_RATE, c);
+    if ((t != kTypeEeg && t != kTypeEmg) || rate <= 0 || rate > kMainsMaxRate) continue;
+    mainsline::Sample s;
+    s.rate = rate;
+    s.prefiltering = text;
+    samples.push_back(std::move(s));
+    sampled.push_back(c);
+  }
+  if (samples.empty()) return 0;
+  const int32_t section = RECORDHUBGetInfo(hub, RHINFO_SECTION, 0);
+  const int32_t position = RECORDHUBGetInfo(hub, RHINFO_POSITION, 0);
+  if (RECORDHUBCreateWaveBuffer(hub, section, 1) != 1) return 0;
+  // The middle kProbeSeconds of each of ten equal parts of the night (fewer on a short one), as
+  // far as the hub's page holds them: the same seconds whatever the page length from 20 s up.
+  const int32_t parts = std::max(1, std::min(kMainsParts, totalSeconds / kProbeSeconds));
+  for (int32_t k = 0; k < parts; ++k) {
+    const int64_t middle = (int64_t{2} * k + 1) * totalSeconds / (int64_t{2} * parts);
+    const int64_t start = std::max<int64_t>(0, middle - kProbeSeconds / 2);
+    if (start >= totalSeconds || RECORDHUBJumpTimeControl(hub, int32_t(start)) != 1) continue;
+    const int64_t seconds = std::min<int64_t>({kProbeSeconds, pageSeconds, totalSeconds - start});
+    for (size_t j = 0; j < samples.size(); ++j) {
+      const int32_t c = sampled[j];
+      const auto* raw = static_cast<const int16_t*>(RECORDHUBGetWaveBufHandle(hub, c, RHWAVE_RAW));
+      const int64_t held = RECORDHUBGetChInfo(hub, RHCH_PAGE_SAMPLES, c);
+      const int64_t n = std::min<int64_t>(seconds * samples[j].rate, held);
+      if (!raw || n <= 0) continue;
+      samples[j].samples.insert(samples[j].samples.end(), raw, raw + n);
+    }
+  }
+  // The page the opening left, for the buffers made again after the set-up.
+  RECORDHUBSetInfo(hub, RHINFO_POSITION, 0, position);
+  return mainsline::DetectMains(samples);
+}
+
+void TakeLine(HRECORDHUB hub, int32_t line, const std::vector<bool>& notched) {
+  if (line <= 0) return;
+  RECORDHUBSetInfo(hub, RHINFO_MAINS_FREQUENCY, 0, line);
+  const int32_t channels = std::max(0, RECORDHUBGetInfo(hub, RHINFO_CHANNEL_COUNT, 0));
+  for (int32_t c = 0; c < channels; ++c)
+    if (const int32_t on = RECORDHUBGetChInfo(hub, RHCH_DISP_NOTCH, c); on != 0 && !(size_t(c) < notched.size() && notched[size_t(c)]))
+      RECORDHUBSetChInfo(hub, RHCH_DISP_NOTCH, c, on);
+}
+
+}  // namespace mainsprobe
