@@ -17,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/somnara/recording/recording.h"
@@ -130,11 +131,12 @@ int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
 }
 
 // The runner of the build's program folder on the same night, hypnogram and conditions.
-bool RunBatch(const std::string& night, const std::string& hyp, const std::string& conds, const std::string& out) {
+bool RunBatch(const std::string& night, const std::string& hyp, const std::string& conds, const std::string& out,
+              const std::string& more = "") {
   const std::string folder = TestFolder();
   CreateDirectoryA(out.c_str(), nullptr);
   std::string cmd = "\"" + folder + "\\airscan-batch.exe\" \"" + night + "\" --hyp \"" + hyp + "\" --conds \"" +
-                    conds + "\" --out \"" + out + "\"";
+                    conds + "\" --out \"" + out + "\"" + more;
   STARTUPINFOA si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
@@ -284,6 +286,8 @@ class Respiration : public ::testing::Test {
     EXPECT_EQ(testing::IniText(ini, "BOPTION3", "ClassName"), "NVIEWRESPANALY");
     // The report layout the program installs beside its conditions.
     CopyFileA((TestFolder() + "\\COND\\RESPREPT.INF").c_str(), (cond + "\\RESPREPT.INF").c_str(), FALSE);
+    for (const auto& [key, value] : positionDefaults_) WritePrivateProfileStringA("POSCALINFO", key.c_str(), value.c_str(), ini.c_str());
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini.c_str());
     return testing::OpenMainWindow(folder_.Path(), language);
   }
   static PlateRecord* Rec(HWND w) { return reinterpret_cast<PlateRecord*>(GetWindowLongPtrA(w, 0)); }
@@ -366,8 +370,8 @@ class Respiration : public ::testing::Test {
     // The trend traces reduced page by page during the run: the same trend file as the runner's.
     const std::string gotTrend = Bytes(folder_.Path() + "\\NIGHT1.RTD");
     EXPECT_EQ(gotTrend.size(), wantTrend_.size());
-    EXPECT_TRUE(gotTrend == wantTrend_) << "the viewer's trend file is not the runner's";
-    if (gotTrend != wantTrend_) {
+    EXPECT_TRUE(!sameTrend_ || gotTrend == wantTrend_) << "the viewer's trend file is not the runner's";
+    if (sameTrend_ && gotTrend != wantTrend_) {
       CopyFileA((folder_.Path() + "\\NIGHT1.RTD").c_str(), ("airscan-viewer" + tag + "-NIGHT1.RTD").c_str(), FALSE);
       CopyFileA((folder_.Path() + "\\batch\\NIGHT1.RTD").c_str(), "airscan-batch-NIGHT1.RTD", FALSE);
     }
@@ -383,7 +387,61 @@ class Respiration : public ::testing::Test {
   }
   ProgramFolder folder_;
   std::string want_, wantTrend_;
+  // Whether the run's trend file must be the runner's byte for byte.
+  bool sameTrend_ = true;
+  // POSCALINFO keys of the viewer's settings, as the position setup's "Default Store" writes them.
+  std::vector<std::pair<std::string, std::string>> positionDefaults_;
 };
+
+// An hour of a night as EDF+, which holds no position levels, in a viewer whose position setup
+// stored the recorder's levels as the default: the night analysed in the viewer saves the
+// runner's files for the same levels, its events carry their body positions and the report's
+// supine and non-supine tables are filled (the runner gives the native file's result file for
+// the EDF copy with these levels: tools/airscan-batch).
+TEST_F(Respiration, AnEdfNightTakesTheStoredPositionLevels) {
+  const std::string demo = DemoNight();
+  const std::string built = demo.substr(0, demo.find_last_of('\\') + 1) + "tools\\airscan-batch\\as-hour-night";
+  if (GetFileAttributesA((built + ".EDF").c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no hour night";
+  const std::string night = folder_.Path() + "\\NIGHT1.EDF", hyp = folder_.Path() + "\\NIGHT1.HYP";
+  ASSERT_TRUE(CopyFileA((built + ".EDF").c_str(), night.c_str(), FALSE));
+  ASSERT_TRUE(CopyFileA((built + ".HYP").c_str(), hyp.c_str(), FALSE));
+  positionDefaults_ = {{"PosLevelN", "5"}, {"PosCenter", "0,2,6,10,12,"}, {"PosWidth", "1,1,3,1,1,"},
+                       {"PosLabel1", "Up"}, {"PosLabel2", "Right"}, {"PosLabel3", "Supine"},
+                       {"PosLabel4", "Prone"}, {"PosLabel5", "Left"}};
+  const std::string batch = folder_.Path() + "\\batch";
+  ASSERT_TRUE(RunBatch(night, hyp, folder_.Cond("DEFAULT\\RESPLOG.INI"), batch,
+                       " --positions 0:1:Up,2:1:Right,6:3:Supine,10:1:Prone,12:1:Left"));
+  want_ = Bytes(batch + "\\NIGHT1.RSP"), wantTrend_ = Bytes(batch + "\\NIGHT1.RTD");
+  ASSERT_GT(want_.size(), 100u);
+  // The effort trace of this EDF night differs between the two (the runner's holds no points):
+  // the result file is compared, the trend file only by its size.
+  sameTrend_ = false;
+
+  HWND w = Open(0);
+  ASSERT_NE(w, nullptr);
+  PlateRecord* rec = Rec(w);
+  ASSERT_EQ(testing::OpenAnswering(w, rec, night), 1);
+  EXPECT_GE(rec->view.positionChannel, 0) << "the stored levels were not given to the position channel";
+  testing::PumpAsViewer(1000);
+  HWND resp = FindClass(w, "NVIEWRESPANALY");
+  ASSERT_NE(resp, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Analyse(w, resp, "EG"));
+  auto info = reinterpret_cast<HRESPINFO>(SendMessageA(resp, OPTM_GETHANDLE, OPTH_RESPDATA, 0));
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(PositionedEvents(info), int(BRKITGetRespIndexCount(info))) << "an event without its body position";
+  HWND scorer = FindClass(w, "NVIEWHYPNOLOG");
+  ASSERT_NE(scorer, nullptr);
+  auto hh = reinterpret_cast<HHYPINFO>(SendMessageA(scorer, OPTM_GETHANDLE, OPTH_HYPNOGRAM, 0));
+  for (int32_t position : {1, 5}) {  // supine, every position but supine
+    char minutes[BRKIT_ITEMTEXT_CAP] = {};
+    BRKITGetReportItemText(info, hh, position, RESPITEM_POSITIONTIME, minutes);
+    EXPECT_GT(std::atof(minutes), 0.0) << "position " << position << ": " << minutes;
+  }
+  ViewCloseRecord(w, rec);
+  DestroyWindow(w);
+  testing::Pump(200);
+  BRKITTestFixClock(0);
+}
 
 TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
   if (GetFileAttributesA(DemoNight().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no demo night";
