@@ -30,14 +30,6 @@ void HrValues(SummaryTable& t, const float* share, float mean, float sd) {
   t.Sep().End();
 }
 
-}  // namespace
-
-bool HrListsStageLine(const RespHRTrendFigures& f, int32_t stage) {
-  return !(stage == HYPSTAGE_REM && f.points[HYPSTAGE_REM] == f.remPoints);
-}
-
-namespace {
-
 void HrTable(const RESPINFO& r, SummaryTable& t, const HypnogramPort& hyp, int32_t scoreMode) {
   const RespHRTrendFigures& f = r.report.hr;
   const int64_t all = f.points[0];
@@ -53,13 +45,15 @@ void HrTable(const RESPINFO& r, SummaryTable& t, const HypnogramPort& hyp, int32
   HrValues(t, &nrem, f.nremMean, f.nremSd);
   t.Cell(Label::HrRem);
   HrValues(t, &rem, f.remMean, f.remSd);
-  // One line per stage the hypnogram labels: REM to Stage 1-REM, and Alpha-Delta under R&K.
+  // One line per stage the hypnogram labels: REM to Stage 1-REM, and Alpha-Delta under R&K. The
+  // REM stage keeps its own line also where the REM group holds that stage alone, so that the
+  // table has the same rows on every night.
   const int32_t lastStage = scoreMode == 0 ? HYPSTAGE_ALPHADELTA : HYPSTAGE_ALPHADELTA - 1;
   for (int32_t s = HYPSTAGE_REM; s <= lastStage; ++s) {
     char label[256] = {};
     hyp.Text(HYPTEXT_STAGELABEL, s - 1, label);
     label[sizeof label - 1] = '\0';
-    if (label[0] == '\0' || !HrListsStageLine(f, s)) continue;
+    if (label[0] == '\0') continue;
     const float share = ShareOf(f.points[s], all);
     t.Cell(label);
     HrValues(t, &share, f.means[s], f.sds[s]);
@@ -68,7 +62,7 @@ void HrTable(const RESPINFO& r, SummaryTable& t, const HypnogramPort& hyp, int32
 
 // ---- CPAP titration ----
 
-constexpr CellFormat kPerHour{"%3.2f", ">%3.2f     "};
+constexpr CellFormat kPerHour{"%3.2f", ">%3.2f     "}, kSaO2Mean = kPerHour, kSaO2Low{"%3.1f", ">%3.1f     "};
 
 void CpapTable(const RESPINFO& r, SummaryTable& t, int32_t selector) {
   const RespCPAPTrendFigures& f = r.report.cpap;
@@ -104,8 +98,8 @@ void CpapTable(const RESPINFO& r, SummaryTable& t, int32_t selector) {
       const int64_t counts[4] = {e[0], int64_t(e[1]) + e[3] + e[4] + e[6], int64_t(e[2]) + e[5], f.binArousals[b][0]};
       for (int64_t n : counts)
         t.Number(kPerHour, {seconds < 60 ? 0.0f : float(double(n) * 3600.0 / double(seconds))}).Sep();
-      t.Number({"%3.1f", ">%3.1f     "}, {f.binSaO2Mean[b]}).Sep();
-      t.Number({"%3.1f", ">%3.1f     "}, {ShownBinSaO2Lowest(f, b)}).Sep();
+      t.Number(kSaO2Mean, {f.binSaO2Mean[b]}).Sep();
+      t.Number(kSaO2Low, {ShownBinSaO2Lowest(f, b)}).Sep();
     } else {
       for (int s = HYPSTAGE_WAKE; s <= HYPSTAGE_S4; ++s)
         t.Number(kPerHour, {seconds > 0 ? float(double(f.binStagePoints[b][s]) * 100.0 / double(seconds)) : 0.0f}).Sep();

@@ -26,11 +26,6 @@ int32_t WriteRecordTable(HRESPINFO h, int32_t option, int32_t language, HRESPBLO
   return t.Deliver(bytes.get(), plat::MovableSize(block));
 }
 
-// Whether the heart-rate table gives a stage its own line after the Non-REM and REM lines: not
-// the REM stage when the REM group holds no other stage's points, as its line would repeat the
-// REM line above it figure for figure.
-bool HrListsStageLine(const RespHRTrendFigures& f, int32_t stage);
-
 // The heart-rate summary with the scoring standard and stage labels of a hypnogram port.
 int32_t HrTrendText(HRESPINFO info, const HypnogramPort& hyp, int32_t option, int32_t language, HRESPBLOCK text,
                     int32_t separator);

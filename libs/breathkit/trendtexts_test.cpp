@@ -159,32 +159,18 @@ TEST(HeartRateTable, LinesAndCells) {
   EXPECT_EQ(Line(layout.text, 5), "Non-REM\t>75.0    \t>58.0    \t>1.00    \t");
 }
 
-// The REM stage has a line of its own only when the REM group holds more than the REM stage (a
-// Stage 1-REM under R&K); otherwise its line would be the REM line again.
-TEST(HeartRateTable, TheRemStageLineIsLeftOutWhereItRepeatsTheRemLine) {
-  struct Case {
-    int32_t remPoints, remStagePoints, stage;
-    bool listed;
-  };
-  const Case cases[] = {
-      {250, 250, HYPSTAGE_REM, false}, {0, 0, HYPSTAGE_REM, false},   {250, 200, HYPSTAGE_REM, true},
-      {250, 250, HYPSTAGE_S1, true},   {250, 250, HYPSTAGE_S1REM, true}, {250, 250, HYPSTAGE_ALPHADELTA, true},
-  };
-  for (const Case& c : cases) {
-    RespHRTrendFigures f{};
-    f.remPoints = c.remPoints;
-    f.points[HYPSTAGE_REM] = c.remStagePoints;
-    EXPECT_EQ(breathkit::HrListsStageLine(f, c.stage), c.listed) << c.remPoints << " " << c.remStagePoints << " " << c.stage;
-  }
-  // The whole table: REM once, then Stage 1.
+// The REM stage keeps its own line under the REM group's line, also where the group holds that
+// stage alone and the two lines carry the same figures.
+TEST(HeartRateTable, TheRemStageHasItsLineAfterTheRemGroup) {
   HrNight n;
   n.fields().report.hr.points[HYPSTAGE_REM] = n.fields().report.hr.remPoints;
   StageLabels labels;
   const Built b = Hr(n, labels, 0, 0, 2);
-  EXPECT_EQ(b.lines, 14);
-  EXPECT_EQ(Count(b.text, "\nREM\t"), 1) << b.text;
+  EXPECT_EQ(b.lines, 15);
+  EXPECT_EQ(Count(b.text, "\nREM\t"), 2) << b.text;
   EXPECT_EQ(Line(b.text, 6), "REM\t25.0\t66.0\t3.00\t");
-  EXPECT_EQ(Line(b.text, 7), "Stage 1\t10.0\t53.0\t0.50\t");
+  EXPECT_EQ(Line(b.text, 7), "REM\t25.0\t52.0\t0.50\t");
+  EXPECT_EQ(Line(b.text, 8), "Stage 1\t10.0\t53.0\t0.50\t");
 }
 
 TEST(HeartRateTable, StageLinesFollowTheLabelsAndTheStandard) {
@@ -216,7 +202,8 @@ TEST(HeartRateTable, DashesAndNoPoints) {
   EXPECT_EQ(Line(b.text, 4), "Total,,>---     ,>---      ,");
   EXPECT_EQ(Line(b.text, 5), "Non-REM,0.0,>---     ,>---      ,");
   EXPECT_EQ(Line(b.text, 6), "REM,0.0,>---     ,>---      ,");
-  EXPECT_EQ(Line(b.text, 7), "Stage 1,0.0,>---     ,>---      ,") << "no second REM line without points";
+  EXPECT_EQ(Line(b.text, 7), "REM,0.0,>---     ,>---      ,") << "the REM stage's line";
+  EXPECT_EQ(Line(b.text, 8), "Stage 1,0.0,>---     ,>---      ,");
   EXPECT_EQ(Count(b.text, "nan"), 0);
   EXPECT_EQ(Count(b.text, "inf"), 0);
 }
@@ -272,12 +259,14 @@ TEST(CpapTable, Cells) {
   }
   f.binSaO2Mean[6] = 95.25f, f.binSaO2Lowest[6] = 91.0f;
   Built b = Cpap(n, 0);
-  // A bin without an SaO2 reading shows its lowest as 0.0, as its mean.
-  EXPECT_EQ(Line(b.text, 3), "5,   0,0.00,0.00,0.00,0.00,0.0,0.0,");
-  EXPECT_EQ(Line(b.text, 4), "6,   1,360.00,240.00,120.00,180.00,95.2,91.0,");
+  // The SaO2 mean with two decimals, the lowest with one; a bin without an SaO2 reading shows
+  // its lowest as 0.0, as its mean.
+  EXPECT_EQ(Line(b.text, 3), "5,   0,0.00,0.00,0.00,0.00,0.00,0.0,");
+  EXPECT_EQ(Line(b.text, 4), "6,   1,360.00,240.00,120.00,180.00,95.25,91.0,");
   b = Cpap(n, 0, 1, 0, 2);
   EXPECT_EQ(Line(b.text, 2), "@CPAP(cm)\t@Time(min)\t@AHI\t@AHI(O&M)\t@AHI(C)\t@ArI\t@SaO2(Mean)\t@SaO2(Low)\t");
-  EXPECT_EQ(Line(b.text, 3), "@5\t>   0      \t>0.00     \t>0.00     \t>0.00     \t>0.00     \t>0.0     \t>0.0     \t");
+  EXPECT_EQ(Line(b.text, 3), "@5\t>   0      \t>0.00     \t>0.00     \t>0.00     \t>0.00     \t>0.00     \t>0.0     \t");
+  EXPECT_NE(Line(b.text, 4).find("\t>95.25     \t>91.0     \t"), std::string::npos) << Line(b.text, 4);
   b = Cpap(n, 1);
   EXPECT_EQ(Line(b.text, 0), "CPAP Titration Stage Report");
   EXPECT_EQ(Line(b.text, 2), "CPAP(cm),Time(min),Wake(%),REM(%),ST1(%),ST2(%),ST3(%),ST4(%),");
