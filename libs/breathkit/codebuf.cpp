@@ -61,8 +61,10 @@ int32_t Clear(HRESPINFO h, Family f) {
       cleared = int32_t(c.inUse());
     }
   }
-  // The list built from an empty buffer is an empty list.
+  // The list built from an empty buffer is an empty list. The respiration list is rebuilt as
+  // a plain build, without the desaturation check, whose hypopnea SaO2 fall is then 0.
   if (r) {
+    if (f == kResp) r->hypoSaO2Down = 0;
     plat::MovableLockGuard<RespIndexListHead> list(r->lists[kListOfFamily[f]]);
     if (list) list.get()->count = 0;
   }

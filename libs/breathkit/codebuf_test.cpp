@@ -194,3 +194,26 @@ TEST(CodeBuffers, ADivTimeChangedLaterStaysInsideTheBuffer) {
   std::vector<uint16_t> page(1000);
   EXPECT_EQ(BRKITSetRespData(n, page.data(), 299, 1), 0);
 }
+
+namespace {
+
+// Clearing a family empties its list as a rebuild from the empty buffer does; the respiration
+// rebuild is a plain one, so the hypopnea SaO2 fall of the last build becomes 0. Clearing the
+// other families leaves it.
+TEST(CodeBuffers, ClearingRebuildsTheFamilysList) {
+  Night n(10);
+  ASSERT_GT(BRKITCreateRespIndexData(n, 0), 0);
+  ASSERT_GT(BRKITCreateArousalIndexData(n, 0), 0);
+  n.Paint(50, 149, 0x0201);  // a 20-s obstructive apnea
+  ASSERT_EQ(BRKITCalculateRespIndex(n, 0, -1, nullptr, 30, 40, 0, 0, 0, 0, 0), 1);
+  ASSERT_EQ(BRKITGetInfo(n, RESPINFO_HYPOSAO2DOWN, 0), 30);
+  EXPECT_EQ(BRKITClearArousalData(n), 5 * (300 + 1200));
+  EXPECT_EQ(BRKITGetInfo(n, RESPINFO_HYPOSAO2DOWN, 0), 30) << "the arousal clear";
+  EXPECT_EQ(BRKITGetInfo(n, RESPINFO_INDEXCOUNT, 0), 1);
+  EXPECT_EQ(BRKITClearRespData(n), 5 * (300 + 1200));
+  EXPECT_EQ(BRKITGetInfo(n, RESPINFO_INDEXCOUNT, 0), 0);
+  EXPECT_EQ(BRKITGetInfo(n, RESPINFO_HYPOSAO2DOWN, 0), 0);
+  EXPECT_EQ(n.Resp()[100], 0);
+}
+
+}  // namespace

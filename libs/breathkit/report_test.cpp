@@ -194,6 +194,31 @@ TEST(RespReport, PositionSlotReadThroughItsPointTime) {
   EXPECT_EQ(night.fields().report.positions[1].sleepSeconds, 200);  // seconds 100-299
 }
 
+// A level row without a label is an unused row: it gives no window, also not to a position
+// whose name is empty.
+TEST(RespReport, AnUnlabelledLevelRowGivesNoWindow) {
+  ReportNight night(30, 20);
+  ScriptedHypnogram hyp;
+  hyp.epochSeconds = 20;
+  hyp.Block(0, 5, HYPSTAGE_WAKE).Block(5, 30, HYPSTAGE_S2);
+  hyp.onset = 5, hyp.after = 30;
+  BRKITSetTextInfo(night, RESPTEXT_POSNAME, 1, "Supine");
+  night.fields().posName[3][0] = 0;  // prone without a name
+  BRKITSetInfo(night, RESPINFO_POSLEVELCOUNT, 0, 2);
+  BRKITSetTextInfo(night, RESPTEXT_POSLABEL, 0, "Supine");
+  BRKITSetInfo(night, RESPINFO_POSLEVELLOW, 0, 100);
+  BRKITSetInfo(night, RESPINFO_POSLEVELHIGH, 0, 20);
+  night.fields().posLabel[1][0] = 0;
+  BRKITSetInfo(night, RESPINFO_POSLEVELLOW, 1, 300);
+  BRKITSetInfo(night, RESPINFO_POSLEVELHIGH, 1, 20);
+  std::vector<int16_t> pos(600, 300);
+  for (int t = 100; t < 200; ++t) pos[size_t(t)] = 100;
+  night.Slot(0, RESPTRACE_POSITION, 1000, pos);
+  RespReport(night.fields(), hyp);
+  EXPECT_EQ(night.fields().report.positions[1].sleepSeconds, 100);
+  for (int k = 2; k <= 4; ++k) EXPECT_EQ(night.fields().report.positions[k].periodSeconds, 0) << "position class " << k;
+}
+
 TEST(CsrFigures, IntervalLimitPeriodsAndArousalGroups) {
   for (int extra : {0, 1}) {
     for (int gap : {300, 301}) {

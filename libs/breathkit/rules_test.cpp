@@ -75,6 +75,17 @@ TEST(StageRules, RespirationAndArousalRejects) {
     EXPECT_EQ(at(1, 50), 0x0100);
   }
   Night n(200);
+  // The whole time before the onset epoch is no sleep: also an unscored epoch just before it
+  // loses its events, where a wake epoch would lose them anyway.
+  {
+    Night u(200);
+    u.Fill(0, 0x0101);
+    const std::vector<uint32_t> unscored = {1, 0, 4, 4, 4, 4, 4, 4, 4, 1};
+    ASSERT_EQ(breathkit::RespStageReject(u.fields(), TenEpochs(unscored, 2, 8)), 1);
+    EXPECT_EQ(u.At(0, 5 * 20), 0) << "epoch 1, unscored, before the onset epoch";
+    EXPECT_EQ(u.At(0, 5 * 40 - 1), 0);
+    EXPECT_EQ(u.At(0, 5 * 40), 0x0101) << "the onset epoch";
+  }
   EXPECT_EQ(breathkit::RespStageReject(n.fields(), TenEpochs(kStages, 5, 5)), 0) << "onset not before offset";
   EXPECT_EQ(breathkit::ArousalStageReject(n.fields(), TenEpochs(kStages, -1, 5)), 0);
 }
