@@ -187,11 +187,16 @@ bool TakeRecordingPath(AUTOSTAGEINFO& info, const char* path) {
   return true;
 }
 
-std::vector<int32_t> OpenRequests(const AUTOSTAGEINFO& info) {
+std::vector<int32_t> FilterRequests(const AUTOSTAGEINFO& info) {
   std::vector<int32_t> r;
   if (info.AutoEMGFilterSw) r.push_back(OPTN_HFFLIMIT);
   if (info.AutoNotchSw)
     for (int32_t c : {OPTN_DNOTCHON, OPTN_DNOTCHON + 1, OPTN_DNOTCHON + 2}) r.push_back(c);
+  return r;
+}
+
+std::vector<int32_t> OpenRequests(const AUTOSTAGEINFO& info) {
+  std::vector<int32_t> r = FilterRequests(info);
   for (int32_t c : {OPTN_WANTVALUE(OPTI_SAMPLERATE), OPTN_WANTVALUE(OPTI_TOTALPOINTS), int32_t(OPTN_TIMESET),
                     OPTN_WANTVALUE(OPTI_MARKCHANNELS), OPTN_WANTVALUE(OPTI_CHANNELS), int32_t(OPTN_WANTCHANNELS),
                     int32_t(OPTN_WANTSETTINGS), int32_t(OPTN_PAGEDATAON)})

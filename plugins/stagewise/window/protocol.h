@@ -91,6 +91,10 @@ void ScoreFilePath(AUTOSTAGEINFO& info, int32_t score);
 // extension cut in the file name only). False, with nothing more to do, for a path of fewer
 // than 4 characters or one too long for the record.
 bool TakeRecordingPath(AUTOSTAGEINFO& info, const char* path);
+// The display filters the switches ask of the viewer, in order: the EMG high-cut limit (310)
+// with AutoEMGFilterSw, the notch of the EEG, EOG and EMG (300-302) with AutoNotchSw. An
+// opening sends them first, the easy setting's OK after the levels are set.
+std::vector<int32_t> FilterRequests(const AUTOSTAGEINFO& info);
 // The requests an opening sends, in order.
 std::vector<int32_t> OpenRequests(const AUTOSTAGEINFO& info);
 // (total points / rate) / page length + 1; 0 when rate or page length is not above 0.

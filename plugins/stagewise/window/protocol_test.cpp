@@ -131,6 +131,15 @@ TEST(StagerOpening, RequestsInOrderWithTheFilterSwitches) {
   info->AutoEMGFilterSw = 1, info->AutoNotchSw = 1;
   const std::vector<int32_t> filtered = {310, 300, 301, 302, 211, 215, 161, 210, 206, 151, 160, 10};
   EXPECT_EQ(OpenRequests(*info), filtered);
+  struct Case {
+    int16_t emg, notch;
+    std::vector<int32_t> want;
+  };
+  const Case cases[] = {{0, 0, {}}, {1, 0, {310}}, {0, 1, {300, 301, 302}}, {1, 1, {310, 300, 301, 302}}};
+  for (const Case& c : cases) {
+    info->AutoEMGFilterSw = c.emg, info->AutoNotchSw = c.notch;
+    EXPECT_EQ(FilterRequests(*info), c.want) << c.emg << " " << c.notch;
+  }
 }
 
 TEST(StagerOpening, EpochCountNeverDividesByZero) {

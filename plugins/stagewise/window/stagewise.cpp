@@ -768,7 +768,10 @@ LRESULT OnCommand(HWND w, UINT, WPARAM wp, LPARAM lp) {
       else StartRun(w, r, *info);
       break;
     case kEasySettingId:
-      if (EasySetupDialog(g_module, w, *info) == 1 && info->recordOpen) Reanalyse(w, r, *info);
+      if (EasySetupDialog(g_module, w, *info) != 1) break;
+      // The switches the dialog set reach the viewer's display filters at once.
+      for (int32_t c : FilterRequests(*info)) Send(w, c);
+      if (info->recordOpen) Reanalyse(w, r, *info);
       break;
     case kDetectionSetupCommand:
       DetectionSetupSheet(g_module, w, *info);

@@ -345,6 +345,80 @@ TEST_F(Staging, EasySettingMeasuresTenEpochsAndShowsTheSuggestedClasses) {
   }
 }
 
+// The easy setting's OK as the user gives it, with the dialog's filter switches: the viewer's
+// display filters change at once (the EEG's high cut limited to 60 Hz with the EMG filter
+// switch, the notch of the EEG, EOG and EMG with the notch switch); Cancel changes none.
+struct FilterDriver {
+  stagewise::AUTOSTAGEINFO* info = nullptr;
+  int answer = IDOK;
+  bool answered = false;
+} g_filters;
+
+void CALLBACK AnswerEasy(HWND, UINT, UINT_PTR, DWORD) {
+  HWND d = g_filters.info ? g_filters.info->easyDialog : nullptr;
+  if (!d || g_filters.answered || !ShownToUser(d)) return;
+  g_filters.answered = true;
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(g_filters.answer, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, g_filters.answer)));
+}
+
+TEST_F(Staging, EasySettingOkSetsTheViewersDisplayFilters) {
+  if (!DemoNightThere()) GTEST_SKIP() << "no demo night";
+  const std::string night = NightCopy();
+  ASSERT_FALSE(night.empty());
+  const Viewer v = OpenNight(1, night);
+  ASSERT_NE(v.info, nullptr);
+  HRECORDHUB hub = v.rec->hub;
+  if (RECORDHUBGetInfo(hub, RHINFO_MAINS_FREQUENCY, 0) == 0) RECORDHUBSetInfo(hub, RHINFO_MAINS_FREQUENCY, 0, 50);
+  const int32_t first = RECORDHUBGetInfo(hub, RHINFO_EVENT_CHANNEL, 0) ? 1 : 0;
+  const int32_t channels = RECORDHUBGetInfo(hub, RHINFO_CHANNEL_COUNT, 0);
+  // Every EEG, EOG and EMG channel without its notch and with a high cut above 60 Hz.
+  auto reset = [&] {
+    for (int32_t c = first; c < channels; ++c) {
+      const int32_t type = RECORDHUBGetChInfo(hub, RHCH_SIGNAL_TYPE, c);
+      if (type < 4 || type > 6) continue;
+      RECORDHUBSetChInfo(hub, RHCH_REC_NOTCH, c, 0);
+      RECORDHUBSetChInfo(hub, RHCH_DISP_NOTCH, c, 0);
+      RECORDHUBSetChInfo(hub, RHCH_DISP_HIGHCUT, c, 120000);
+    }
+  };
+  struct Case {
+    int16_t emgFilter, notch;
+    int answer;
+    bool limited, notched;  // the EEG's high cut at 60 Hz; the notch on in types 4 to 6
+  };
+  const Case cases[] = {
+      {1, 1, IDOK, true, true},    {1, 0, IDOK, true, false},      {0, 1, IDOK, false, true},
+      {0, 0, IDOK, false, false},  {1, 1, IDCANCEL, false, false},
+  };
+  HWND button = GetDlgItem(v.stager, stagewise::kEasySettingId);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "EMG filter " << c.emgFilter << ", notch " << c.notch << ", answer " << c.answer);
+    reset();
+    v.info->AutoEMGFilterSw = c.emgFilter, v.info->AutoNotchSw = c.notch;
+    g_filters = FilterDriver{v.info, c.answer, false};
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, AnswerEasy);
+    PostMessageA(v.stager, WM_COMMAND, MAKEWPARAM(stagewise::kEasySettingId, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    const DWORD start = GetTickCount();
+    while ((!g_filters.answered || v.info->easyDialog) && GetTickCount() - start < 20000) testing::PumpAsViewer(100);
+    KillTimer(nullptr, timer);
+    testing::PumpAsViewer(200);
+    ASSERT_TRUE(g_filters.answered) << "the dialog did not open";
+    ASSERT_EQ(v.info->easyDialog, nullptr) << "closed";
+    int counted[7] = {};
+    for (int32_t c2 = first; c2 < channels; ++c2) {
+      const int32_t type = RECORDHUBGetChInfo(hub, RHCH_SIGNAL_TYPE, c2);
+      if (type < 4 || type > 6) continue;
+      ++counted[type];
+      EXPECT_EQ(RECORDHUBGetChInfo(hub, RHCH_DISP_NOTCH, c2), c.notched ? 1 : 0) << "channel " << c2 << " type " << type;
+      const int32_t high = RECORDHUBGetChInfo(hub, RHCH_DISP_HIGHCUT, c2);
+      EXPECT_EQ(high, type == 4 && c.limited ? 60000 : 120000) << "channel " << c2 << " type " << type;
+    }
+    EXPECT_GT(counted[4], 0) << "the night has EEG channels";
+    EXPECT_GT(counted[6], 0) << "and EMG channels";
+  }
+  CloseNight(v);
+}
+
 // A night run with the level retry on: the re-analysis dialog shows the night's proposals,
 // the last one proposed is left out by its box, "Re Analysis" runs the night again with the others and that
 // second run ends without asking again.
