@@ -14,6 +14,10 @@
 #include "plugins/plugbase/plugskeleton.h"
 #include "sleepchart.h"
 
+namespace plat {
+struct FileDialogRecord;
+}
+
 namespace airscan_plug {
 
 constexpr char kClassName[] = "NVIEWRESPANALY";
@@ -139,10 +143,19 @@ void RespAnalyPositionsFromRecords(Plugin& p);
 // preview asked for another page.
 void RespAnalyReport(Plugin& p, bool keepPage);
 
+// The module's one record behind its open and save dialogs (eventpanel.cpp).
+plat::FileDialogRecord& ModuleDialogRecord();
+
 // Results and coupling (results.cpp).
 uint16_t RespAnalyOpenResultFiles(Plugin& p, int selector, int scoreSet, const char* path);
 void RespAnalyCopyScoreFiles(Plugin& p, int scoreSet, const char* path);
-int RespReportSaveSaO2Text(Plugin& p, HWND owner, const char* chosenPath);
+// Command 4012: the SaO2 analysis text of the current set into the CSV file the user chooses.
+// 1 written; 0 cancelled or the file could not be written; -1 no result data, no trend traces
+// or no SaO2 trace with a window; -2 BREATHKIT made no text. A refused export asks for no file.
+int RespReportSaveSaO2Text(Plugin& p, HWND owner);
+// Why the SaO2 analysis export is refused now (the string id of the reason: IDS_SAO2NORESULT or
+// IDS_SAO2NOTRACE), 0 when it is not; the traces it takes go to *sao2 and *hr (-1 for none).
+int SaO2ExportRefusal(const RespAnalyInfo& r, int* sao2, int* hr);
 void RespAnalyPushConditions(Plugin& p, bool partial);
 void RespAnalyConfigWaveView(Plugin& p);
 void RespAnalyConfigValueColumns(Plugin& p);

@@ -36,11 +36,6 @@ bool ReadWhole(const char* path, std::vector<char>& out) {
   return true;
 }
 
-// The one record behind the plug-in's open dialog.
-plat::FileDialogRecord& DialogRecord() {
-  static plat::FileDialogRecord record(".\\", "TXT");
-  return record;
-}
 
 void DebugLine(void*, const char* text) { PaneUtilDebugText(text); }
 
@@ -79,10 +74,15 @@ void AfterApply(Plugin& p, int family) {
 
 }  // namespace
 
+plat::FileDialogRecord& ModuleDialogRecord() {
+  static plat::FileDialogRecord record(".\\", "TXT");
+  return record;
+}
+
 bool RespScoreLoadSelectFile(HWND owner, Plugin& p, int format) {
   RespAnalyInfo& r = p.info;
   r.respTxLoadType = static_cast<uint16_t>(format >= 0 && format < kEventFormats ? format : 0);
-  plat::FileDialogRecord& d = DialogRecord();
+  plat::FileDialogRecord& d = ModuleDialogRecord();
   plat::InitOpenFileNameDefaults(d, owner, 0);
   plat::CopyText932(d.defaultExtension, sizeof d.defaultExtension, "TXT");
   plat::ProposeRememberedFile(d, owner, "Event Score Text File Select", kFilter, r.loadScoreFilePath,

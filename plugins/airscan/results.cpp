@@ -8,6 +8,7 @@
 #include "brainwatch.h"
 #include "libs/airscan_engine/roles.h"
 #include "platform/file.h"
+#include "platform/filedialog.h"
 #include "platform/inifile.h"
 #include "platform/mbcs.h"
 #include "platform/seams.h"
@@ -15,6 +16,7 @@
 #include "plugins/airscan/settings.h"
 #include "plugins/airscan/trendconds.h"
 #include "plugins/airscan/tables.h"
+#include "resources/airscan/airscan_res.h"
 
 using namespace plugbase;
 
@@ -176,24 +178,36 @@ void RefreshScoreSetFlags(Plugin& p) {
   for (int k = 0; k < kScoreSets; ++k) p.info.scoreSetExists[k] = RespAnalyScoreFileExists(p, k);
 }
 
-int RespReportSaveSaO2Text(Plugin& p, HWND, const char* chosen) {
-  RespAnalyInfo& r = p.info;
-  if (r.recordState == 0 || r.trend.useTrend == 0) return -1;
-  int sao2 = -1, hr = -1;
+int SaO2ExportRefusal(const RespAnalyInfo& r, int* sao2, int* hr) {
+  *sao2 = *hr = -1;
+  if (r.recordState == 0 || r.trend.useTrend == 0) return IDS_SAO2NORESULT;
   for (int k = 0; k < std::min<int>(r.trend.useTrend, kTraces); ++k) {
     const RespTrendTrace& t = r.trend.traces[k];
     if (!t.window) continue;
-    if (t.mode == TRACE_SAO2 && sao2 < 0) sao2 = k;
-    if (t.mode == TRACE_HR && hr < 0) hr = k;
+    if (t.mode == TRACE_SAO2 && *sao2 < 0) *sao2 = k;
+    if (t.mode == TRACE_HR && *hr < 0) *hr = k;
   }
-  if (sao2 < 0) return -1;
+  return *sao2 < 0 ? IDS_SAO2NOTRACE : 0;
+}
+
+int RespReportSaveSaO2Text(Plugin& p, HWND owner) {
+  RespAnalyInfo& r = p.info;
+  int sao2 = -1, hr = -1;
+  if (SaO2ExportRefusal(r, &sao2, &hr)) return -1;
   HRESPBLOCK text = BRKITCreateSaO2AnalyText(p.Resp(), 1, 0, sao2, hr);
   if (!text) return -2;
+  // The dialog starts from the name kept for the set (its folder and file), which the name
+  // chosen replaces.
+  plat::FileDialogRecord& d = ModuleDialogRecord();
+  plat::InitOpenFileNameDefaults(d, owner, 0);
+  plat::CopyText932(d.defaultExtension, sizeof d.defaultExtension, "CSV");
+  plat::ProposeRememberedFile(d, owner, "SaO2 Analysis Text File Select", "CSV File(*.CSV)|*.CSV|All Files(*.*)|*.*|",
+                              r.sao2Name, sizeof r.sao2Name);
+  d.ofn.Flags |= OFN_OVERWRITEPROMPT;
   int result = 0;
-  if (chosen && std::strlen(chosen) <= plat::kMaxPath) {
-    plat::CopyText932(r.sao2Name, sizeof r.sao2Name, chosen);
-    const char* bytes = static_cast<const char*>(GlobalLock(text));
-    if (bytes) {
+  if (GetSaveFileNameA(&d.ofn) && std::strlen(d.file) < sizeof r.sao2Name) {
+    plat::CopyText932(r.sao2Name, sizeof r.sao2Name, d.file);
+    if (const char* bytes = static_cast<const char*>(GlobalLock(text))) {
       // The text alone: its terminating zero is not part of the file.
       const size_t n = strnlen(bytes, GlobalSize(text));
       plat::SaveTransaction save(r.sao2Name);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -547,6 +548,122 @@ TEST_F(Setup, AnEnglishTrendWindowHasAnEnglishMenu) {
     }
     DestroyWindow(plugin_);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The trend window's "SaO2 Analysis File Output..": a refused export says why in a message and
+// asks for no file; with an SaO2 trace shown it asks where to save, starting from the set's
+// _SAO2.CSV name and then from the name last chosen, and writes the set's SaO2 analysis text.
+constexpr int kSaO2FileCommand = 4012;
+const char kSaO2DialogTitle[] = "SaO2 Analysis Text File Select";
+
+std::string g_typedFile, g_proposedFile;
+void TypeSaO2File(HWND d) {
+  for (int edit : {0x47c, 0x480}) {
+    char proposed[MAX_PATH] = {};
+    GetDlgItemTextA(d, edit, proposed, sizeof proposed);
+    if (proposed[0] && g_proposedFile.empty()) g_proposedFile = proposed;
+    SetDlgItemTextA(d, edit, g_typedFile.c_str());
+  }
+}
+std::string g_messageText;
+void ReadMessage(HWND d) {
+  char text[256] = {};
+  GetDlgItemTextA(d, 0xFFFF, text, sizeof text);
+  g_messageText = text;
+}
+
+void WriteTraces(const std::string& ini, const std::vector<const char*>& modes) {
+  DeleteFileA(ini.c_str());
+  WritePrivateProfileStringA("GRAPHINFO", "UseTrend", std::to_string(modes.size()).c_str(), ini.c_str());
+  for (size_t k = 0; k < modes.size(); ++k)
+    WritePrivateProfileStringA("GRAPHINFO", ("Mode" + std::to_string(k + 1)).c_str(), modes[k], ini.c_str());
+}
+
+TEST_F(Setup, TheSaO2ExportSaysWhyItIsRefusedAndAsksForNoFile) {
+  struct Case {
+    const char* name;
+    int language;
+    bool record;
+    std::vector<const char*> modes;  // the trend traces, by kind
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"no SaO2 trace", 0, true, {"3", "6"}, "No SaO2 trend is shown in the trend window: the SaO2 analysis file cannot be written."},
+      {"no recording", 0, false, {"4", "3"}, "There are no analysis results or trends: the SaO2 analysis file cannot be written."},
+      {"no SaO2 trace, Japanese", 1, true, {"3"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!IsWindow(plugin_))
+      plugin_ = CreateWindowA("NVIEWRESPANALY", "", WS_CHILD | WS_VISIBLE, 0, 0, 980, 220, host_,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(OPT_B_CONTROL_ID + 2)), nullptr, nullptr);
+    const std::string s = TempFolder(c.language ? "airscan-setup-sao2-jp" : "airscan-setup-sao2-eg");
+    WriteTraces(s + "RESPLOG.INI", c.modes);
+    Start(s, c.language, c.record);
+    Press(plugin_, 1114);
+    Pump(200);
+    HWND trend = FindWindowA("NVIEWRESPTREND", nullptr);
+    ASSERT_NE(trend, nullptr);
+    g_messageText.clear();
+    const char* caption = c.language ? "酸素飽和度解析用ファイル出力" : "SaO2 Analysis File Output";
+    const std::string picture = std::string("screenshots/airscan-sao2-refused-") + (c.record ? "notrace-" : "norecord-") +
+                                (c.language ? "JP" : "EG") + ".png";
+    Expect({{caption, picture, ReadMessage, IDOK, false}});
+    PostMessageA(trend, WM_COMMAND, MAKEWPARAM(kSaO2FileCommand, 0), 0);
+    EXPECT_TRUE(WaitAllSeen()) << "the refusal says why";
+    if (c.reason) {
+      EXPECT_EQ(g_messageText, c.reason);
+    } else {
+      EXPECT_FALSE(g_messageText.empty());
+    }
+    Pump(300);
+    HWND asked = FindVisible(kSaO2DialogTitle);
+    EXPECT_EQ(asked, nullptr) << "a refused export asks for no file";
+    if (asked) PostMessageA(asked, WM_COMMAND, IDCANCEL, 0), Pump(300);
+    SendMessageA(trend, WM_CLOSE, 0, 0);
+    DestroyWindow(plugin_);
+    Pump(100);
+  }
+}
+
+TEST_F(Setup, TheSaO2ExportAsksFromTheSetsNameAndWritesTheText) {
+  const std::string s = TempFolder("airscan-setup-sao2-save");
+  WriteTraces(s + "RESPLOG.INI", {"3", "4", "8"});
+  Start(s, 0);
+  Press(plugin_, 1114);
+  Pump(200);
+  HWND trend = FindWindowA("NVIEWRESPTREND", nullptr);
+  ASSERT_NE(trend, nullptr);
+  // The night's sleep window, which the text's stage rows follow (a host without a hypnogram).
+  RESPINFO& record = *reinterpret_cast<RESPINFO*>(Info());
+  record.epochTime = 30, record.onsetSecond = 60, record.sleepEndSecond = 600;
+  char program[MAX_PATH] = {};
+  GetCurrentDirectoryA(sizeof program, program);
+  const std::string chosen[2] = {s + "FIRST.CSV", s + "SECOND.CSV"};
+  const std::string proposed[2] = {"NIGHT1_SAO2.CSV", "FIRST.CSV"};
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    DeleteFileA(chosen[k].c_str());
+    g_typedFile = chosen[k], g_proposedFile.clear(), g_messageText.clear();
+    // The dialog makes its folder the current one: the picture is named from the program's.
+    Expect({{kSaO2DialogTitle, k == 0 ? std::string(program) + "\\screenshots\\airscan-sao2-save-EG.png" : "", TypeSaO2File, IDOK, false}});
+    PostMessageA(trend, WM_COMMAND, MAKEWPARAM(kSaO2FileCommand, 0), 0);
+    ASSERT_TRUE(WaitAllSeen()) << "the save dialog";
+    Pump(300);
+    // The dialog starts in the folder of the name kept for the set, that name proposed.
+    EXPECT_EQ(g_proposedFile, proposed[k]);
+    std::ifstream in(chosen[k], std::ios::binary);
+    ASSERT_TRUE(in.good()) << "no file written";
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("Brevane Trend Graph Output\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("Onset Time,60\r\nOffset Time,600\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\0'), std::string::npos) << "the text alone";
+  }
+  SendMessageA(trend, WM_CLOSE, 0, 0);
 }
 
 }  // namespace

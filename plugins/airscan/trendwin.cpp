@@ -288,15 +288,19 @@ void CopyReportText(HWND w, const RespAnalyInfo& r) {
   winskel::PutOnClipboard(w, CF_TEXT, block);
 }
 
+// "SaO2 Analysis File Output..": a refused export says why instead of asking for a file.
 void SaveSaO2File(HWND w, RespAnalyInfo& r) {
   Plugin* p = PlugOf(r);
   if (!p) return;
-  char file[MAX_PATH] = {};
-  plat::CopyText932(file, sizeof file, r.sao2Name);
-  OPENFILENAMEA ofn = plat::PlainSaveRequest(w, "CSV File(*.CSV)\0*.csv\0All Files(*.*)\0*.*\0", file, sizeof file, "CSV",
-                                             OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_SHAREAWARE);
-  if (!GetSaveFileNameA(&ofn)) return;
-  RespReportSaveSaO2Text(*p, w, file);
+  const int result = RespReportSaveSaO2Text(*p, w);
+  if (result >= 0) return;
+  int sao2 = -1, hr = -1;
+  const int why = result == -2 ? IDS_SAO2NOTEXT : SaO2ExportRefusal(r, &sao2, &hr);
+  const UINT offset = r.language ? 0 : IDS_ENGLISH;
+  char text[256] = {}, caption[128] = {};
+  LoadStringA(g_module, UINT(why) + offset, text, sizeof text);
+  LoadStringA(g_module, UINT(IDS_SAO2CAPTION) + offset, caption, sizeof caption);
+  MessageBoxA(w, text, caption, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void SetReportLanguage(RespAnalyInfo& r, uint16_t language) {

@@ -5,6 +5,11 @@
 #define IDS_RUNENDED 2
 #define IDS_REANALYSED 8
 #define IDS_ELECTRODEDATA 9
+// Why the SaO2 analysis export is refused, and the caption that says so.
+#define IDS_SAO2NORESULT 10
+#define IDS_SAO2NOTRACE 11
+#define IDS_SAO2NOTEXT 12
+#define IDS_SAO2CAPTION 13
 // The English text of a status string id is that id plus this (Language 0).
 #define IDS_ENGLISH 200
 
