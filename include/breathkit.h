@@ -986,8 +986,13 @@ int32_t WINAPI BRKITGetSaO2Data(HRESPINFO info, int32_t index, int32_t* recovery
  * points of every used slot) beside the recording. The record holds the event file open from
  * its read or write until BRKITCloseRespData. */
 /* (info, event-file path, trend-file path or NULL) -> 1 read, 0 when the event file cannot be
- * opened (the record then keeps its lists and paths; RESPINFO_READONLY is 0). Keeps both
- * paths, sets RESPINFO_FILESTATE 2 and reads the trend file when there is one. */
+ * opened (the record then keeps its lists and paths; RESPINFO_READONLY is 0),
+ * RESPFILE_DAMAGEDEVENT or RESPFILE_DAMAGEDTREND when that file is a native file that is cut or
+ * whose blocks do not hold together (the record is then as it was, RESPINFO_READONLY too).
+ * Keeps both paths, sets RESPINFO_FILESTATE 2 and reads the trend file when there is one; a
+ * file that is not a native file opens with empty lists (event file) or no trend (trend file). */
+#define RESPFILE_DAMAGEDEVENT (-1)
+#define RESPFILE_DAMAGEDTREND (-2)
 int32_t WINAPI BRKITOpenRespData(HRESPINFO info, const char* eventPath, const char* trendPath);
 /* (info, event-file path or NULL, trend-file path or NULL) -> 1 when everything the state asks
  * for was written, else 0. The event file by RESPINFO_FILESTATE: 1 to the given path (none:

@@ -71,7 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The first byte chooses the record's point length: a file may come from another one.
   const int32_t divTime = size > 0 && (data[0] & 1) ? 100 : 200;
   HRESPINFO h = NightRecord(settings, divTime);
-  if (BRKITOpenRespData(h, in.c_str(), nullptr)) {
+  const int32_t opened = BRKITOpenRespData(h, in.c_str(), nullptr);
+  // A refused file leaves the record as it was: no event file, no state.
+  if (opened != 1 && (BRKITGetInfo(h, RESPINFO_FILESTATE, 0) != 0 || opened < RESPFILE_DAMAGEDTREND)) __builtin_trap();
+  if (opened == 1) {
     UseOpenedRecord(h);
     const int32_t counts[] = {BRKITGetRespIndexCount(h), BRKITGetArousalIndexCount(h), BRKITGetPLMsIndexCount(h),
                               BRKITGetSaO2IndexCount(h), BRKITGetPesIndexCount(h)};
@@ -80,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!BRKITGetInfo(h, RESPINFO_READONLY, 0)) {
       // What the library wrote, it reads back whole.
       HRESPINFO again = NightRecord(settings, divTime);
-      if (!BRKITOpenRespData(again, out.c_str(), nullptr)) __builtin_trap();
+      if (BRKITOpenRespData(again, out.c_str(), nullptr) != 1) __builtin_trap();
       const int32_t back[] = {BRKITGetRespIndexCount(again), BRKITGetArousalIndexCount(again),
                               BRKITGetPLMsIndexCount(again), BRKITGetSaO2IndexCount(again),
                               BRKITGetPesIndexCount(again)};

@@ -61,14 +61,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!ready || !fuzzing::WriteScratch(in, data, size)) return 0;
   HRESPINFO h = BRKITCreateInfo(nullptr, settings.c_str());
   BRKITCreateRespBuffer(h, 3);
-  if (BRKITOpenRespData(h, rsp.c_str(), in.c_str())) {
+  const int32_t opened = BRKITOpenRespData(h, rsp.c_str(), in.c_str());
+  // Only the trend file can be damaged here: the event file beside it is sound.
+  if (opened != 1 && opened != RESPFILE_DAMAGEDTREND) __builtin_trap();
+  if (opened == 1) {
     ReadSlots(h);
     const int32_t slots = BRKITGetTrendInfo(h, RESPTREND_SLOTCOUNT, 0, 0);
     if (slots > 0) {
       if (BRKITSaveRespData(h, nullptr, out.c_str()) != 1) __builtin_trap();
       HRESPINFO again = BRKITCreateInfo(nullptr, settings.c_str());
       BRKITCreateRespBuffer(again, 3);
-      if (!BRKITOpenRespData(again, rsp.c_str(), out.c_str())) __builtin_trap();
+      if (BRKITOpenRespData(again, rsp.c_str(), out.c_str()) != 1) __builtin_trap();
       if (BRKITGetTrendInfo(again, RESPTREND_SLOTCOUNT, 0, 0) != slots) __builtin_trap();
       ReadSlots(again);
       BRKITCloseRespData(again);

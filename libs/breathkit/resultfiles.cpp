@@ -5,17 +5,22 @@
 // as it was. The event file that the record holds open is released for its replace and held
 // again afterwards: the new one when the save succeeded, the old one otherwise.
 //
-// A read checks every count and length against the block that holds it before anything of the
-// record changes: a list block that fails a check counts as missing, a trend table that fails
-// one leaves the trend file unread, a slot data block that fails one leaves its slot empty.
+// An open checks both files whole before anything of the record changes: the container (the
+// section's length against the file, the block chain up to its end block) and every count and
+// length against the block that holds it. A native file that fails a check is refused as
+// damaged and the record stays as it was; a file that is not a native file opens with empty
+// lists, or leaves the trend unread.
 #include "resultfiles.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <memory>
 #include <vector>
 
 #include "lists.h"
+#include "platform/bytes.h"
 #include "platform/file.h"
 #include "platform/mbcs.h"
 #include "platform/movable.h"
@@ -283,6 +288,52 @@ void ReleaseHeld(RESPINFO& r) {
 
 // ---- reading the event file --------------------------------------------------------------------
 
+// What a result file is as a container, before SIGSTORE reads it: missing (or not readable),
+// foreign (not a native file: it opens with empty lists), whole, or a native file that is cut or
+// whose block chain does not hold together. Only the one section a result file has is walked.
+enum class Container { Missing, Foreign, Whole, Damaged };
+
+Container CheckContainer(const char* path) {
+  static const char kMagic[8] = {'J', 'S', 'S', 'R', '-', 'S', 'P', 'G'};
+  plat::File file;
+  if (!path || !file.Open(path, plat::OpenMode::Read)) return Container::Missing;
+  const int64_t size = file.Size();
+  if (size < 0) return Container::Missing;
+  uint8_t head[48] = {};
+  const int64_t got = file.ReadUpTo(0, head, sizeof head);
+  if (got < 0) return Container::Missing;
+  // A file cut inside the magic (an empty file too) is the start of a native file.
+  if (std::memcmp(head, kMagic, size_t(std::min<int64_t>(got, 8))) != 0) return Container::Foreign;
+  if (got < int64_t(sizeof head)) return Container::Damaged;
+  const plat::ByteOrder order = head[16] == 'B' ? plat::ByteOrder::Big : plat::ByteOrder::Little;
+  if (head[18] < '0' || head[18] > '9' || std::atoi(std::string(reinterpret_cast<char*>(head) + 18, 4).c_str()) < 1)
+    return Container::Damaged;
+  plat::ByteReader section(head + 32, 16, order);
+  const int64_t length = section.U32();
+  if (section.U32() != PSGBLK_SECTION) return Container::Damaged;
+  // The section head carries its length once the section was ended; the file must hold it all.
+  const int64_t end = 32 + length;
+  if (length < 32 || end > size) return Container::Damaged;
+  // Blocks follow one another up to the end block, which closes the section exactly; the
+  // result files' own blocks carry a count of words that fills them.
+  int64_t at = 48;
+  for (int blocks = 0; blocks < 100000; ++blocks) {
+    uint8_t b[24] = {};
+    if (at + 16 > end || file.ReadUpTo(at, b, sizeof b) < 16) return Container::Damaged;
+    plat::ByteReader block(b, sizeof b, order);
+    const int64_t n = block.U32();
+    const uint32_t id = block.U32();
+    if (n == 0) return at + 16 == end ? Container::Whole : Container::Damaged;
+    if (n < 16 || n % 4 != 0 || at + n > end) return Container::Damaged;
+    if (id >= uint32_t(kRspBlockResp) && id < uint32_t(kRtdBlockSlotData + RESPTREND_DATASLOTS)) {
+      block.Skip(8);
+      if (n < 24 || int64_t(block.U32()) * 4 + 24 != n) return Container::Damaged;
+    }
+    at += n;
+  }
+  return Container::Damaged;
+}
+
 // The most entries a list read from a file may hold: one per point of the record.
 int64_t MostEntries(const RESPINFO& r) {
   const int64_t points = std::max<int64_t>(r.bufferPoints, (int64_t(r.recordSeconds) + kMarginSeconds) * PointsPerSecond(r));
@@ -332,22 +383,36 @@ void Replay(CodeLock& codes, Rec* rec, int32_t n) {
   }
 }
 
-// Reads one list block into a fresh list of the family; a block that fails a check counts as
-// missing (the list stays empty, the code buffer as it was).
-void ReadListBlock(HRESPINFO h, RESPINFO& r, HBIOFILE f, const ListBlock& b) {
-  if (SIGSTOREFindIndexPtr(f, 0, b.id, kResultSubId, nullptr) <= 0) return;
-  const int32_t stored = PSGFILEReadUserInfo(f, 0, b.id, kResultSubId, nullptr);
-  if (stored < kListHeadWords) return;
-  std::vector<uint32_t> words(size_t(stored), 0);
-  if (PSGFILEReadUserInfo(f, 0, b.id, kResultSubId, words.data()) != stored) return;
-  const int32_t n = int32_t(words[0]);
-  const int32_t divTime = int32_t(words[2]);
-  const bool points = b.codes >= 0;
-  if (n < 0 || int64_t(n) * b.entryWords + kListHeadWords != stored) return;
-  if (points && !ValidDivTime(divTime)) return;
+// A list block as the file holds it, checked whole before the record takes any of it.
+struct TakenList {
+  const ListBlock* block = nullptr;
+  std::vector<uint32_t> words;  // empty: the file has no such block
+};
 
-  // The fresh list takes the count where it can; a longer list is made for it, up to one
-  // entry per point.
+// Reads and checks one list block: false when the block is there but does not hold together
+// (its count against its length, its DivTime, more entries than the record has points).
+bool TakeListBlock(HBIOFILE f, const RESPINFO& r, const ListBlock& b, TakenList& out) {
+  out.block = &b;
+  if (SIGSTOREFindIndexPtr(f, 0, b.id, kResultSubId, nullptr) <= 0) return true;
+  const int32_t stored = PSGFILEReadUserInfo(f, 0, b.id, kResultSubId, nullptr);
+  if (stored < kListHeadWords) return false;
+  out.words.assign(size_t(stored), 0);
+  if (PSGFILEReadUserInfo(f, 0, b.id, kResultSubId, out.words.data()) != stored) return false;
+  const int32_t n = int32_t(out.words[0]);
+  if (n < 0 || int64_t(n) * b.entryWords + kListHeadWords != stored || n > MostEntries(r)) return false;
+  return b.codes < 0 || ValidDivTime(int32_t(out.words[2]));
+}
+
+// Puts a taken list block into the family's fresh list and replays its entries into the code
+// buffer. The code buffer is emptied first: a record that held another file's events before
+// would otherwise show them beside this file's.
+void ApplyListBlock(HRESPINFO h, RESPINFO& r, const TakenList& t) {
+  const ListBlock& b = *t.block;
+  if (t.words.empty()) return;
+  const int32_t n = int32_t(t.words[0]);
+  const int32_t divTime = int32_t(t.words[2]);
+  const bool points = b.codes >= 0;
+  // The fresh list takes the count where it can; a longer list is made for it.
   HRESPBLOCK list = r.lists[b.slot];
   int32_t capacity = 0;
   {
@@ -356,12 +421,12 @@ void ReadListBlock(HRESPINFO h, RESPINFO& r, HBIOFILE f, const ListBlock& b) {
     capacity = head.get()->capacity;
   }
   if (n > capacity) {
-    if (n > MostEntries(r) || CreateListOf(h, b.slot, n, r.desaturationLevel) != n) return;
+    if (CreateListOf(h, b.slot, n, r.desaturationLevel) != n) return;
     list = r.lists[b.slot];
   }
   plat::MovableLockGuard<unsigned char> block(list);
   if (!block) return;
-  std::memcpy(block.get() + offsetof(RespIndexListHead, count), words.data(), words.size() * 4);
+  std::memcpy(block.get() + offsetof(RespIndexListHead, count), t.words.data(), t.words.size() * 4);
   auto* head = reinterpret_cast<RespIndexListHead*>(block.get());
   if (!points) return;
   const bool convert = ValidDivTime(r.divTime) && divTime != r.divTime;
@@ -378,25 +443,53 @@ void ReadListBlock(HRESPINFO h, RESPINFO& r, HBIOFILE f, const ListBlock& b) {
     replay(reinterpret_cast<RespIndexRecord*>(head + 1));
 }
 
-HBIOFILE ReadRespDataFile(HRESPINFO h, RESPINFO& r, const char* path) {
+// An event file opened and its list blocks read, before the record takes any of it.
+struct TakenEvents {
+  HBIOFILE file = nullptr;
   int16_t readOnly = 0;
-  HBIOFILE f = OpenForReading(path, &readOnly);
-  r.readOnly = 0;
-  if (!f) return nullptr;
-  r.readOnly = readOnly;
+  bool native = false;  // a native file with its wave information: the lists are taken
+  std::vector<TakenList> lists;
+};
+
+// Opens and checks the event file. A native file that is cut or whose blocks do not hold
+// together is Damaged: taking the part before the damage would show a shorter night as the
+// stored one, and the next save would write it over the file.
+Container TakeRespDataFile(const RESPINFO& r, const char* path, TakenEvents& out) {
+  if (CheckContainer(path) == Container::Damaged) return Container::Damaged;
+  out.file = OpenForReading(path, &out.readOnly);
+  if (!out.file) return Container::Missing;
+  out.native = SIGSTOREGetInfo(out.file, BIOINFO_ACCEPTED) == 1 && PSGFILEReadRecordInfo(out.file, 0);
+  if (!out.native) return Container::Foreign;
+  for (const ListBlock& b : kListBlocks) {
+    TakenList t;
+    if (!TakeListBlock(out.file, r, b, t)) {
+      SIGSTORECloseBioFile(out.file);
+      out.file = nullptr;
+      return Container::Damaged;
+    }
+    out.lists.push_back(std::move(t));
+  }
+  return Container::Whole;
+}
+
+// Reads the taken event file into the record; answers the open file, which the record keeps.
+HBIOFILE ReadRespDataFile(HRESPINFO h, RESPINFO& r, const TakenEvents& taken) {
+  HBIOFILE f = taken.file;
+  r.readOnly = taken.readOnly;
   std::fill(std::begin(r.channels), std::end(r.channels), -1);
   r.trendSlotCount = 0;
   BRKITCreateRespIndexData(h, 0);
   BRKITCreateArousalIndexData(h, 0);
   BRKITCreatePLMsIndexData(h, 0);
   BRKITCreateSaO2IndexData(h, 0, 30);
-  if (SIGSTOREGetInfo(f, BIOINFO_ACCEPTED) != 1 || !PSGFILEReadRecordInfo(f, 0)) return f;
+  if (!taken.native) return f;
   for (int i = 0; i < 6; ++i) r.startTime[i] = int16_t(PSGFILEGetWaveInfo(f, 0, 10 + i));
-  for (const ListBlock& b : kListBlocks) {
-    if (b.slot == RESPLIST_PES && !r.pesEnable && SIGSTOREFindIndexPtr(f, 0, b.id, kResultSubId, nullptr) <= 0)
-      continue;
-    if (b.slot == RESPLIST_PES) BRKITCreatePesIndexData(h, 0);
-    ReadListBlock(h, r, f, b);
+  for (const TakenList& t : taken.lists) {
+    if (t.block->slot == RESPLIST_PES) {
+      if (!r.pesEnable && t.words.empty()) continue;
+      BRKITCreatePesIndexData(h, 0);
+    }
+    ApplyListBlock(h, r, t);
   }
   r.modified = 0;
   return f;
@@ -433,52 +526,83 @@ void FreeSlotData(RespTrendSlot& s) {
   s.pointsInUse = 0;
 }
 
-// Reads slot n's points into a new data block; a block that is missing or does not hold
-// exactly its points' words within the capacity leaves the slot without points.
-bool ReadSlotData(HBIOFILE f, RespTrendSlot& s, int32_t n, int32_t seconds) {
-  const int32_t points = s.pointsInUse;
+// A trend file as the file holds it: the slot table and the points of every slot that has
+// them, each checked against the table before the record takes any of it.
+struct TakenTrend {
+  std::vector<uint32_t> table;
+  std::vector<uint32_t> points[RESPTREND_DATASLOTS];
+};
+
+// The points a slot record says it keeps, with the capacity its data block gets.
+struct SlotPoints {
+  int16_t mode;
+  int32_t points;
+  int64_t words, capacity;
+};
+SlotPoints PointsOf(const std::vector<uint32_t>& t, int32_t n) {
+  const uint32_t* w = t.data() + kTableFirstSlot + kTableSlotWords * n;
+  SlotPoints p{int16_t(w[0]), int32_t(w[8]), 0, 0};
+  p.words = SlotDataWords(p.mode, p.points);
+  p.capacity = (int64_t(int32_t(t[6])) + kTrendFileMarginSeconds) * 1000 / int32_t(w[3]);
+  return p;
+}
+
+// Reads and checks the trend file: Missing and Foreign leave the record's trend as it is,
+// Damaged refuses the open, Whole hands the table and the points over in out.
+Container TakeTrendFile(const char* path, TakenTrend& out) {
+  if (!UsablePath(path)) return Container::Missing;
+  const Container container = CheckContainer(path);
+  if (container != Container::Whole) return container == Container::Damaged ? container : Container::Missing;
+  HBIOFILE f = SIGSTOREOpenBioFile(path, BIOFILE_READ, 30);
+  if (!f) return Container::Missing;
+  struct Closer {
+    HBIOFILE f;
+    ~Closer() { SIGSTORECloseBioFile(f); }
+  } closer{f};
+  if (SIGSTOREGetInfo(f, BIOINFO_ACCEPTED) != 1 || !PSGFILEReadRecordInfo(f, 0)) return Container::Foreign;
+  if (SIGSTOREFindIndexPtr(f, 0, kRtdBlockTable, kResultSubId, nullptr) <= 0 ||
+      PSGFILEReadUserInfo(f, 0, kRtdBlockTable, kResultSubId, nullptr) != kTableWords)
+    return Container::Damaged;
+  out.table.assign(kTableWords, 0);
+  if (PSGFILEReadUserInfo(f, 0, kRtdBlockTable, kResultSubId, out.table.data()) != kTableWords ||
+      !TableSound(out.table))
+    return Container::Damaged;
+  for (int32_t n = 0; n < int32_t(out.table[1]); ++n) {
+    const SlotPoints p = PointsOf(out.table, n);
+    if (p.words == 0) continue;
+    const int32_t id = kRtdBlockSlotData + n;
+    if (p.points > p.capacity || SIGSTOREFindIndexPtr(f, 0, id, kResultSubId, nullptr) <= 0 ||
+        PSGFILEReadUserInfo(f, 0, id, kResultSubId, nullptr) != p.words)
+      return Container::Damaged;
+    out.points[n].assign(size_t(p.words), 0);
+    if (PSGFILEReadUserInfo(f, 0, id, kResultSubId, out.points[n].data()) != p.words) return Container::Damaged;
+  }
+  return Container::Whole;
+}
+
+// Puts slot n's taken points into a new data block sized for the stored recording.
+bool ApplySlotData(RespTrendSlot& s, const TakenTrend& t, int32_t n) {
+  const SlotPoints p = PointsOf(t.table, n);
   FreeSlotData(s);
-  const int64_t words = SlotDataWords(s.mode, points);
-  if (words == 0) return false;
-  const int64_t capacity = (int64_t(seconds) + kTrendFileMarginSeconds) * 1000 / s.divTime;
-  if (points > capacity) return false;
-  const int32_t id = kRtdBlockSlotData + n;
-  if (SIGSTOREFindIndexPtr(f, 0, id, kResultSubId, nullptr) <= 0 ||
-      PSGFILEReadUserInfo(f, 0, id, kResultSubId, nullptr) != words)
-    return false;
-  std::vector<uint32_t> stored(size_t(words), 0);
-  if (PSGFILEReadUserInfo(f, 0, id, kResultSubId, stored.data()) != words) return false;
-  const size_t bytes = s.mode == RESPTRACE_DSA ? size_t(capacity + 1) * 256 : size_t(capacity) * 2 + 256;
+  if (p.words == 0 || t.points[n].empty()) return false;
+  const size_t bytes = p.mode == RESPTRACE_DSA ? size_t(p.capacity + 1) * 256 : size_t(p.capacity) * 2 + 256;
   HRESPBLOCK block = plat::MovableAlloc(bytes);
   plat::MovableLockGuard<unsigned char> data(block);
   if (!data) {
     plat::MovableFree(block);
     return false;
   }
-  std::memcpy(data.get(), stored.data(), std::min(bytes, stored.size() * 4));
+  std::memcpy(data.get(), t.points[n].data(), std::min(bytes, t.points[n].size() * 4));
   s.data = block;
-  s.capacity = int32_t(capacity);
-  s.pointsInUse = points;
+  s.capacity = int32_t(p.capacity);
+  s.pointsInUse = p.points;
   return true;
 }
 
-int32_t ReadTrendDataFile(RESPINFO& r, const char* path) {
-  if (!UsablePath(path)) return 0;
-  HBIOFILE f = SIGSTOREOpenBioFile(path, BIOFILE_READ, 30);
-  if (!f) return 0;
-  struct Closer {
-    HBIOFILE f;
-    ~Closer() { SIGSTORECloseBioFile(f); }
-  } closer{f};
-  if (SIGSTOREGetInfo(f, BIOINFO_ACCEPTED) != 1 || !PSGFILEReadRecordInfo(f, 0)) return 0;
-  if (SIGSTOREFindIndexPtr(f, 0, kRtdBlockTable, kResultSubId, nullptr) <= 0 ||
-      PSGFILEReadUserInfo(f, 0, kRtdBlockTable, kResultSubId, nullptr) != kTableWords)
-    return 0;
-  std::vector<uint32_t> t(kTableWords, 0);
-  if (PSGFILEReadUserInfo(f, 0, kRtdBlockTable, kResultSubId, t.data()) != kTableWords || !TableSound(t)) return 0;
-
+// Restores the trend slots from a taken trend file; answers the data blocks read.
+int32_t ReadTrendDataFile(RESPINFO& r, const TakenTrend& taken) {
+  const std::vector<uint32_t>& t = taken.table;
   const int32_t slots = int32_t(t[1]);
-  const int32_t seconds = int32_t(t[6]);
   r.trendSlotCount = int16_t(slots);
   for (const TableWord& w : kTableHead) StoreItem(w.field(r), w.width, 0, int32_t(t[size_t(w.word)]));
   r.desaturationLevel = t[15] ? int32_t(t[15]) : 30;
@@ -503,7 +627,7 @@ int32_t ReadTrendDataFile(RESPINFO& r, const char* path) {
   for (int32_t n = 0; n < slots; ++n) {
     RespTrendSlot& s = r.slots[n];
     s.levelCount = 0;
-    read += ReadSlotData(f, s, n, seconds);
+    read += ApplySlotData(s, taken, n);
     if (s.mode == RESPTRACE_POSITION) {
       s.levelCount = r.posLevelCount;
       std::memcpy(s.levelLow, r.posLevelLow, sizeof s.levelLow);
@@ -578,15 +702,30 @@ extern "C" {
 int32_t WINAPI BRKITOpenRespData(HRESPINFO h, const char* eventPath, const char* trendPath) {
   RESPINFO* r = Lock(h);
   if (!r || !UsablePath(eventPath) || (trendPath && strnlen(trendPath, kPathField) >= kPathField)) return 0;
-  HBIOFILE f = ReadRespDataFile(h, *r, eventPath);
-  if (!f) return 0;
+  // Both files are checked before the record changes: a damaged one refuses the open whole.
+  if (CheckContainer(eventPath) == Container::Damaged) return RESPFILE_DAMAGEDEVENT;
+  if (trendPath && CheckContainer(trendPath) == Container::Damaged) return RESPFILE_DAMAGEDTREND;
+  TakenEvents events;
+  const Container eventFile = TakeRespDataFile(*r, eventPath, events);
+  if (eventFile == Container::Damaged) return RESPFILE_DAMAGEDEVENT;
+  if (!events.file) {
+    r->readOnly = 0;
+    return 0;
+  }
+  TakenTrend trend;
+  const Container trendFile = TakeTrendFile(trendPath, trend);
+  if (trendFile == Container::Damaged) {
+    SIGSTORECloseBioFile(events.file);
+    return RESPFILE_DAMAGEDTREND;
+  }
+  HBIOFILE f = ReadRespDataFile(h, *r, events);
   // A file held from before is let go: the record holds one event file.
   ReleaseHeld(*r);
   std::strcpy(r->rspPath, eventPath);
   std::strcpy(r->rtdPath, trendPath ? trendPath : "");
   r->eventFile = f;
   r->fileState = 2;
-  ReadTrendDataFile(*r, r->rtdPath);
+  if (trendFile == Container::Whole) ReadTrendDataFile(*r, trend);
   return 1;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -455,9 +456,52 @@ void PutWord(std::string& bytes, size_t at, uint32_t v) {
 
 }  // namespace
 
-// Files this library did not write: every one opens without a crash (the sanitizers watch
-// the native run), and what fails a check is left out as the checks say.
-TEST(ResultFiles, HostileFilesOpenSafely) {
+namespace {
+
+// What a record holds of an opened pair, to see that a refused open left it as it was.
+struct Held {
+  int32_t counts[5] = {}, slots = 0, state = 0, points0 = 0;
+  std::string rspPath, file;
+  explicit Held(const Reader& in) {
+    const int32_t n[5] = {BRKITGetRespIndexCount(in.rec), BRKITGetArousalIndexCount(in.rec),
+                          BRKITGetPLMsIndexCount(in.rec), BRKITGetSaO2IndexCount(in.rec), BRKITGetPesIndexCount(in.rec)};
+    std::copy(n, n + 5, counts);
+    slots = BRKITGetTrendInfo(in.rec, RESPTREND_SLOTCOUNT, 0, 0);
+    state = BRKITGetInfo(in.rec, RESPINFO_FILESTATE, 0);
+    points0 = in.r().slots[0].pointsInUse;
+    char path[260] = {};
+    BRKITGetTextInfo(in.rec, RESPTEXT_RSPPATH, 0, path);
+    rspPath = path;
+    file = HeldPath(in.rec);
+  }
+  bool operator==(const Held& o) const {
+    return std::equal(counts, counts + 5, o.counts) && slots == o.slots && state == o.state &&
+           points0 == o.points0 && rspPath == o.rspPath && file == o.file;
+  }
+};
+
+// A record that holds a sound pair, copied beside the one under test.
+struct HoldingReader : Reader {
+  std::string rsp, rtd;
+  HoldingReader(const std::string& name, const std::string& rspBytes, const std::string& rtdBytes, int32_t epochs = 30)
+      : Reader(200, epochs), rsp(Scratch(name + "-held.RSP")), rtd(Scratch(name + "-held.RTD")) {
+    PutBytes(rsp, rspBytes);
+    PutBytes(rtd, rtdBytes);
+    EXPECT_EQ(BRKITOpenRespData(rec, rsp.c_str(), rtd.c_str()), 1);
+  }
+  ~HoldingReader() {
+    BRKITCloseRespData(rec);
+    std::remove(rsp.c_str());
+    std::remove(rtd.c_str());
+  }
+};
+
+}  // namespace
+
+// Native files that do not hold together are refused whole, naming which of the pair is
+// damaged, and the record keeps what it held (the sanitizers watch the native run). Labels
+// without their terminator are no damage: they are cut at their fields.
+TEST(ResultFiles, DamagedFilesAreRefusedWhole) {
   Saved saved("hostile");
   // Block offsets in the sound files.
   PutBytes(saved.rsp, saved.rspBytes);
@@ -466,82 +510,136 @@ TEST(ResultFiles, HostileFilesOpenSafely) {
   const size_t r3320 = size_t(Saved::BlockAt(saved.rsp, 3320)), t3500 = size_t(Saved::BlockAt(saved.rtd, 3500));
   const size_t t3511 = size_t(Saved::BlockAt(saved.rtd, 3511));
   ASSERT_TRUE(r3100 && r3200 && r3320 && t3500 && t3511);
+  constexpr int32_t kEvent = RESPFILE_DAMAGEDEVENT, kTrend = RESPFILE_DAMAGEDTREND;
   // Head words of a user block: length, id, sub-id, 0, count, 0; its words from +24.
   struct Case {
     const char* name;
     void (*patchRsp)(std::string&, size_t r3100, size_t r3200, size_t r3320);
     void (*patchRtd)(std::string&, size_t t3500, size_t t3511);
-    int32_t respCount, arousalCount;  // -1: as written
-    int32_t slotCount;                // -1: as written
-    int32_t slot0Points;              // -1: as written
+    int32_t answer;
   } const cases[] = {
-      {"count over capacity", [](std::string& b, size_t r, size_t, size_t) { PutWord(b, r + 24, 0x7FFFFFF0); }, nullptr, 0,
-       -1, -1, -1},
-      {"negative count", [](std::string& b, size_t r, size_t, size_t) { PutWord(b, r + 24, 0xFFFFFFFF); }, nullptr, 0, -1,
-       -1, -1},
-      {"DivTime 0", [](std::string& b, size_t, size_t a, size_t) { PutWord(b, a + 24 + 8, 0); }, nullptr, -1, 0, -1, -1},
-      {"DivTime 5000", [](std::string& b, size_t, size_t a, size_t) { PutWord(b, a + 24 + 8, 5000); }, nullptr, -1, 0,
-       -1, -1},
+      {"count over capacity", [](std::string& b, size_t r, size_t, size_t) { PutWord(b, r + 24, 0x7FFFFFF0); }, nullptr,
+       kEvent},
+      {"negative count", [](std::string& b, size_t r, size_t, size_t) { PutWord(b, r + 24, 0xFFFFFFFF); }, nullptr, kEvent},
+      {"DivTime 0", [](std::string& b, size_t, size_t a, size_t) { PutWord(b, a + 24 + 8, 0); }, nullptr, kEvent},
+      {"DivTime 5000", [](std::string& b, size_t, size_t a, size_t) { PutWord(b, a + 24 + 8, 5000); }, nullptr, kEvent},
       {"Pes count beyond its block", [](std::string& b, size_t, size_t, size_t p) { PutWord(b, p + 24, 1000); }, nullptr,
-       -1, -1, -1, -1},
+       kEvent},
       {"block count beyond its length", [](std::string& b, size_t r, size_t, size_t) { PutWord(b, r + 16, 0x40000000); },
-       nullptr, -1, -1, -1, -1},
-      {"truncated list", [](std::string& b, size_t r, size_t, size_t) { b.resize(r + 100); }, nullptr, 0, 0, -1, -1},
-      {"40 slots", nullptr, [](std::string& b, size_t t, size_t) { PutWord(b, t + 24 + 4, 40); }, -1, -1, 0, -1},
-      {"level count 9", nullptr, [](std::string& b, size_t t, size_t) { PutWord(b, t + 24 + 28, 9); }, -1, -1, 0, -1},
-      {"EMG slot 17", nullptr, [](std::string& b, size_t t, size_t) { PutWord(b, t + 24 + 64, 17); }, -1, -1, 0, -1},
-      {"point time 0", nullptr, [](std::string& b, size_t t, size_t) { PutWord(b, t + 24 + (124 + 3) * 4, 0); }, -1, -1,
-       0, -1},
-      {"huge capacity", nullptr, [](std::string& b, size_t t, size_t) { PutWord(b, t + 24 + 24, 0x7FFFFFFF); }, -1, -1, 0,
-       -1},
-      {"short table", nullptr, [](std::string& b, size_t t, size_t) { PutWord(b, t + 16, 2000); }, -1, -1, 0, -1},
+       nullptr, kEvent},
+      {"block length beyond the section", [](std::string& b, size_t r, size_t, size_t) { PutWord(b, r, 0x40000000); },
+       nullptr, kEvent},
+      {"truncated list", [](std::string& b, size_t r, size_t, size_t) { b.resize(r + 100); }, nullptr, kEvent},
+      {"both damaged: the event file is named",
+       [](std::string& b, size_t r, size_t, size_t) { b.resize(r + 100); },
+       [](std::string& b, size_t, size_t d) { b.resize(d + 200); }, kEvent},
+      {"40 slots", nullptr, [](std::string& b, size_t t, size_t) { PutWord(b, t + 24 + 4, 40); }, kTrend},
+      {"level count 9", nullptr, [](std::string& b, size_t t, size_t) { PutWord(b, t + 24 + 28, 9); }, kTrend},
+      {"EMG slot 17", nullptr, [](std::string& b, size_t t, size_t) { PutWord(b, t + 24 + 64, 17); }, kTrend},
+      {"point time 0", nullptr, [](std::string& b, size_t t, size_t) { PutWord(b, t + 24 + (124 + 3) * 4, 0); }, kTrend},
+      {"huge capacity", nullptr, [](std::string& b, size_t t, size_t) { PutWord(b, t + 24 + 24, 0x7FFFFFFF); }, kTrend},
+      {"short table", nullptr, [](std::string& b, size_t t, size_t) { PutWord(b, t + 16, 2000); }, kTrend},
       {"unterminated labels",
        nullptr,
        [](std::string& b, size_t t, size_t) {
          for (size_t i = t + 24 + 44 * 4; i < t + 24 + 124 * 4; ++i) b[i] = 'A';
          for (size_t i = t + 24 + (124 + 16) * 4; i < t + 24 + (124 + 40) * 4; ++i) b[i] = 'B';
        },
-       -1, -1, -1, -1},
+       1},
       {"points beyond the data block", nullptr,
-       [](std::string& b, size_t t, size_t) { PutWord(b, t + 24 + (124 + 8) * 4, 100000); }, -1, -1, -1, 0},
+       [](std::string& b, size_t t, size_t) { PutWord(b, t + 24 + (124 + 8) * 4, 100000); }, kTrend},
       {"data block longer than its points", nullptr,
-       [](std::string& b, size_t t, size_t) { PutWord(b, t + 24 + (124 + 8) * 4, 500); }, -1, -1, -1, 0},
+       [](std::string& b, size_t t, size_t) { PutWord(b, t + 24 + (124 + 8) * 4, 500); }, kTrend},
       {"data block count beyond its length", nullptr,
-       [](std::string& b, size_t, size_t d) { PutWord(b, d + 16, 0x7FFFFFFF); }, -1, -1, -1, -1},
-      {"truncated data block", nullptr, [](std::string& b, size_t, size_t d) { b.resize(d + 200); }, -1, -1, -1, 0},
+       [](std::string& b, size_t, size_t d) { PutWord(b, d + 16, 0x7FFFFFFF); }, kTrend},
+      {"truncated data block", nullptr, [](std::string& b, size_t, size_t d) { b.resize(d + 200); }, kTrend},
+      {"the end block lost", nullptr, [](std::string& b, size_t, size_t) { b.resize(b.size() - 16); }, kTrend},
   };
+  HoldingReader in("hostile", saved.rspBytes, saved.rtdBytes);
+  const Held before(in);
+  ASSERT_EQ(before.slots, 4);
   for (const Case& c : cases) {
     std::string rsp = saved.rspBytes, rtd = saved.rtdBytes;
     if (c.patchRsp) c.patchRsp(rsp, r3100, r3200, r3320);
     if (c.patchRtd) c.patchRtd(rtd, t3500, t3511);
     PutBytes(saved.rsp, rsp);
     PutBytes(saved.rtd, rtd);
-    Reader in;
-    const bool opened = BRKITOpenRespData(in.rec, saved.rsp.c_str(), saved.rtd.c_str()) == 1;
-    ASSERT_TRUE(opened) << c.name;
-    if (c.respCount >= 0) {
-      EXPECT_EQ(BRKITGetRespIndexCount(in.rec), c.respCount) << c.name;
-    }
-    if (c.arousalCount >= 0) {
-      EXPECT_EQ(BRKITGetArousalIndexCount(in.rec), c.arousalCount) << c.name;
-    }
-    if (c.slotCount >= 0) {
-      EXPECT_EQ(BRKITGetTrendInfo(in.rec, RESPTREND_SLOTCOUNT, 0, 0), c.slotCount) << c.name;
-    }
-    if (c.slot0Points >= 0) {
-      EXPECT_EQ(in.r().slots[0].pointsInUse, c.slot0Points) << c.name;
-      EXPECT_EQ(in.r().slots[0].data, nullptr) << c.name;
+    const int32_t answer = BRKITOpenRespData(in.rec, saved.rsp.c_str(), saved.rtd.c_str());
+    ASSERT_EQ(answer, c.answer) << c.name;
+    if (answer != 1) {
+      EXPECT_TRUE(Held(in) == before) << c.name;
+      continue;
     }
     // Labels are cut at their fields, never read past them.
     EXPECT_LT(std::strlen(in.r().trendTitle), 64u) << c.name;
     EXPECT_LT(std::strlen(in.r().slots[0].label), 64u) << c.name;
     EXPECT_LT(std::strlen(in.r().slots[0].selLabel), 32u) << c.name;
     for (int i = 0; i < 8; ++i) EXPECT_LT(std::strlen(in.r().posLabel[i]), 32u) << c.name;
-    // Whatever was read is consistent enough to be saved again.
-    BRKITSetTextInfo(in.rec, RESPTEXT_RSPPATH, 0, saved.rsp.c_str());
-    // (A file SIGSTORE opens only for reading is not written: the save says so.)
-    EXPECT_EQ(BRKITSaveRespData(in.rec, nullptr, nullptr), in.r().readOnly ? 0 : 1) << c.name;
+    EXPECT_EQ(BRKITSaveRespData(in.rec, nullptr, nullptr), 1) << c.name;
+    // Back to the sound pair for the next case.
+    ASSERT_EQ(BRKITOpenRespData(in.rec, in.rsp.c_str(), in.rtd.c_str()), 1);
   }
+}
+
+namespace {
+
+// Every cut of a pair at the given positions: a cut file is refused (the other file whole)
+// and the record keeps the pair it held; the uncut pair opens with what the whole pair holds.
+void ExpectCutsRefused(const std::string& name, const std::string& rspBytes, const std::string& rtdBytes,
+                       size_t stride, int32_t epochs) {
+  HoldingReader in(name, rspBytes, rtdBytes, epochs);
+  const Held whole(in);
+  const std::string rsp = Scratch(name + "-cut.RSP"), rtd = Scratch(name + "-cut.RTD");
+  struct File {
+    const std::string& bytes;
+    const std::string& path;
+    int32_t answer;
+  } const files[] = {{rspBytes, rsp, RESPFILE_DAMAGEDEVENT}, {rtdBytes, rtd, RESPFILE_DAMAGEDTREND}};
+  int opened = 0;
+  for (const File& f : files) {
+    PutBytes(rsp, rspBytes);
+    PutBytes(rtd, rtdBytes);
+    ASSERT_EQ(BRKITOpenRespData(in.rec, rsp.c_str(), rtd.c_str()), 1) << name;
+    Held got(in);
+    got.rspPath = whole.rspPath, got.file = whole.file;  // the same pair under another name
+    EXPECT_TRUE(got == whole) << name;
+    ++opened;
+    ASSERT_EQ(BRKITOpenRespData(in.rec, in.rsp.c_str(), in.rtd.c_str()), 1);
+    // The cuts from the longest down, each made by shortening the file in place.
+    for (size_t cut = f.bytes.size() - 1;; cut = cut >= stride ? cut - stride : 0) {
+      std::filesystem::resize_file(f.path, cut);
+      ASSERT_EQ(BRKITOpenRespData(in.rec, rsp.c_str(), rtd.c_str()), f.answer)
+          << name << " " << f.path << " cut at " << cut << " of " << f.bytes.size();
+      ASSERT_TRUE(Held(in) == whole) << name << " cut at " << cut;
+      if (cut == 0) break;
+    }
+  }
+  EXPECT_EQ(opened, 2);
+  std::remove(rsp.c_str());
+  std::remove(rtd.c_str());
+}
+
+}  // namespace
+
+// A small committed pair cut at every byte.
+TEST(ResultFiles, CutAtEveryByteIsRefused) {
+  const std::string rsp = Bytes(BREATHKIT_CORPUS "-rsp/night200.rsp"), rtd = Bytes(BREATHKIT_CORPUS "-rtd/night200.rtd");
+  ASSERT_GT(rsp.size(), 1000u);
+  ASSERT_GT(rtd.size(), 10000u);
+  ExpectCutsRefused("cut-small", rsp, rtd, 1, 30);
+}
+
+// A full night (8 h of 20-s epochs, every list and trend slot filled) cut at a stride.
+TEST(ResultFiles, CutFullNightIsRefused) {
+  NightShape shape;
+  shape.epochs = 1440;
+  shape.respEvents = 400, shape.arousals = 300, shape.plms = 500, shape.pesEvents = 100, shape.desaturations = 300;
+  Scored s("cut-full", shape);
+  ASSERT_EQ(s.SaveBoth(), 1);
+  BRKITCloseRespData(s.rec);
+  const std::string rsp = Bytes(s.rsp), rtd = Bytes(s.rtd);
+  ASSERT_GT(rtd.size(), 500000u);
+  ExpectCutsRefused("cut-full", rsp, rtd, 997, 1440);
 }
 
 // An event file that cannot be opened leaves the record as it was; one without wave
