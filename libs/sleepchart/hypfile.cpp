@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bytes.h"
 #include "platform/file.h"
 #include "platform/mbcs.h"
 #include "record.h"
@@ -231,22 +232,31 @@ struct Blocks {
     return true;
   }
   // The blocks follow one another without a gap (a block whose head was damaged would leave
-  // one), and the file ends with the end block after the last of them, or, cut after its last
-  // whole block, right there. Anything else is a block cut in two, or a chain whose later
+  // one), and the file ends with the end block after the last of them. An ended section says
+  // its length in its head: the end block must close it exactly, so that a file cut right after
+  // a whole block is not taken for one that ends there. Only a section never ended may stop
+  // after its last whole block. Anything else is a block cut in two, or a chain whose later
   // blocks can no longer be found.
-  bool Whole(const char* path) {
+  bool Whole(const char* path, plat::ByteOrder order) {
     if (found.empty()) return false;
     std::sort(found.begin(), found.end());
     for (size_t i = 1; i < found.size(); ++i)
       if (found[i].first != found[i - 1].second) return false;
     plat::File file;
     if (!file.Open(path, plat::OpenMode::Read)) return false;
+    constexpr int64_t kSectionAt = 32, kSectionHead = 16, kEndBlock = 16;
+    uint8_t head[4];
+    if (!file.ReadAt(kSectionAt, head, sizeof head)) return false;
+    const int64_t length = plat::Load32(head, order);
     const int64_t size = file.Size(), end = found.back().second;
-    if (size == end) return true;
+    if (length > kSectionHead) {
+      if (kSectionAt + length != end + kEndBlock) return false;
+    } else if (size == end) {
+      return true;
+    }
     // The end block is 16 zero bytes; the head of a block cut short right after it is not.
-    constexpr size_t kEndBlock = 16;
     uint8_t tail[kEndBlock];
-    if (size != end + int64_t(kEndBlock) || !file.ReadAt(end, tail, sizeof tail)) return false;
+    if (size != end + kEndBlock || !file.ReadAt(end, tail, sizeof tail)) return false;
     return std::all_of(std::begin(tail), std::end(tail), [](uint8_t b) { return b == 0; });
   }
 };
@@ -307,7 +317,7 @@ bool ReadHypnoContents(HBIOFILE f, const char* path, HypnoContents& c) {
       if (!KnownCode(c.words[size_t(e)] & 0xFFFF)) return false;
     }
   }
-  return blocks.Whole(path);
+  return blocks.Whole(path, SIGSTOREGetInfo(f, BIOINFO_BYTEORDER) == 1 ? plat::ByteOrder::Big : plat::ByteOrder::Little);
 }
 
 // Puts what a file held into the record. A file without a score table leaves no stages of an

@@ -1,6 +1,8 @@
 // The hypno data file through SIGSTORE: round trip, data states, copies, score tables of a held
 // file, and saves that must leave the old file alone.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -271,46 +273,42 @@ void ExpectOtherNight(HHYPINFO h, const std::string& path, const std::string& wh
 
 }  // namespace
 
-// Copies of a saved score cut short: a copy cut inside a block is refused and leaves the record
-// with the night it held; a copy cut right after a whole block opens with what it holds.
-TEST(HypFile, CutCopiesOpenOnlyWithWholeBlocks) {
+// Hypno data files cut short, right after a whole block too: each copy is refused and the
+// record keeps the night it held; only the whole file opens. A committed file is cut at every
+// byte, a full night (960 epochs of 30 s) at a stride.
+TEST(HypFile, CutCopiesAreRefused) {
   const SavedNight night = SaveNight("cut-source.HYP", 960);
+  ASSERT_EQ(night.bytes.size(), night.blockEnds[3] + 16) << "the end block follows the score table";
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    size_t stride;
+  } files[] = {{"night-900.hyp", ReadBytes(SLEEPCHART_CORPUS "/night-900.hyp"), 1}, {"a full night", night.bytes, 7}};
   const std::string other = Scratch("cut-other.HYP"), cut = Scratch("cut.HYP");
   SaveOtherNight(other);
-  const size_t scoreEnd = night.blockEnds[3];
-  ASSERT_EQ(night.bytes.size(), scoreEnd + 16) << "the end block follows the score table";
-  std::vector<size_t> lengths;
-  for (size_t n = 0; n < night.bytes.size(); n += 97) lengths.push_back(n);
-  for (size_t end : night.blockEnds)
-    for (size_t n : {end - 1, end, end + 1, end + 8, end + 16}) lengths.push_back(n);
-  int opened = 0;
-  for (size_t n : lengths) {
-    if (n >= night.bytes.size()) continue;
-    const std::string what = "cut at " + std::to_string(n);
-    ASSERT_TRUE(WriteBytes(cut, Bytes(night.bytes.begin(), night.bytes.begin() + std::ptrdiff_t(n))));
+  for (const auto& f : files) {
+    ASSERT_GT(f.bytes.size(), 1000u) << f.name;
+    ASSERT_TRUE(WriteBytes(cut, f.bytes));
     Record r;
+    ASSERT_EQ(NSLEEPCHARTOpenHypnoData(r, cut.c_str()), 1) << f.name << " whole";
+    ASSERT_GT(Count(r), 0) << f.name;
     OpenOtherNight(r, other);
-    const bool whole = std::find(night.blockEnds.begin(), night.blockEnds.end(), n) != night.blockEnds.end();
-    if (!whole) {
-      EXPECT_EQ(NSLEEPCHARTOpenHypnoData(r, cut.c_str()), 0) << what;
-      ExpectOtherNight(r, other, what);
-      continue;
+    int opened = 0;
+    // From the longest cut down, each made by shortening the copy in place.
+    for (size_t n = f.bytes.size() - 1;; n = n > f.stride ? n - f.stride : 0) {
+      std::filesystem::resize_file(cut, n);
+      const std::string what = std::string(f.name) + " cut at " + std::to_string(n) + " of " + std::to_string(f.bytes.size());
+      if (NSLEEPCHARTOpenHypnoData(r, cut.c_str()) != 0) {
+        ADD_FAILURE() << what << " opened";
+        ++opened;
+        OpenOtherNight(r, other);
+      } else {
+        ExpectOtherNight(r, other, what);
+      }
+      if (n == 0) break;
     }
-    ++opened;
-    ASSERT_EQ(NSLEEPCHARTOpenHypnoData(r, cut.c_str()), 1) << what;
-    char text[260];
-    NSLEEPCHARTGetPatientText(r, 11, text);
-    if (n == scoreEnd) {
-      ExpectNight(r, 960);
-      EXPECT_STREQ(text, "ID-0042") << what;
-    } else {
-      // Without its score table the file shows no stages, neither its own nor the other night's.
-      EXPECT_EQ(Count(r), 0) << what;
-      EXPECT_EQ(NSLEEPCHARTGetStageInfo(r, 39), 0) << what;
-      EXPECT_STREQ(text, n == night.blockEnds[0] ? "" : "ID-0042") << what;
-    }
+    EXPECT_EQ(opened, 0) << f.name;
   }
-  EXPECT_EQ(opened, 4);
 }
 
 // Copies with one byte flipped where the file says how it is built or what an epoch holds:
