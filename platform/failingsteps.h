@@ -30,6 +30,36 @@ class FailNthFileStep {
   static bool Step(FileStep) { return ++State().seen == State().nth; }
 };
 
+// A full disk from the nth file step on: every later creation, write and flush fails, while
+// renames (which need no space) still succeed.
+class DiskFullFromStep {
+ public:
+  explicit DiskFullFromStep(int nth) {
+    State() = Count{nth, 0, 0};
+    SetFileFaultSource(&Step);
+  }
+  ~DiskFullFromStep() { SetFileFaultSource(nullptr); }
+  DiskFullFromStep(const DiskFullFromStep&) = delete;
+  DiskFullFromStep& operator=(const DiskFullFromStep&) = delete;
+
+  // True once a step has failed.
+  bool fired() const { return State().failed > 0; }
+
+ private:
+  struct Count {
+    int nth, seen, failed;
+  };
+  static Count& State() {
+    static Count count{0, 0, 0};
+    return count;
+  }
+  static bool Step(FileStep step) {
+    const bool fails = ++State().seen >= State().nth && step != FileStep::Replace;
+    State().failed += fails;
+    return fails;
+  }
+};
+
 // Runs save() with its first file step failed, then its second, and so on, handing each
 // failed run's answer to failed(n, answer), until a run ends before its nth step: that run
 // failed nothing, and its answer is returned. steps (when given) receives that count.
@@ -39,6 +69,25 @@ bool WithEachFileStepFailed(Save save, Failed failed, int* steps = nullptr) {
     FailNthFileStep fail(n);
     bool answer = save();
     if (!fail.fired()) {
+      if (steps) *steps = n - 1;
+      return answer;
+    }
+    failed(n, answer);
+  }
+}
+
+}  // namespace plat
+
+namespace plat {
+
+// As WithEachFileStepFailed, with the disk full from the first step on, then from the second,
+// and so on.
+template <class Save, class Failed>
+bool WithDiskFullFromEachStep(Save save, Failed failed, int* steps = nullptr) {
+  for (int n = 1;; ++n) {
+    DiskFullFromStep full(n);
+    bool answer = save();
+    if (!full.fired()) {
       if (steps) *steps = n - 1;
       return answer;
     }

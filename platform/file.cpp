@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -125,6 +127,7 @@ bool ReplaceFileAtomically(const char* source, const char* target) {
 namespace {
 unsigned ProcessId() { return GetCurrentProcessId(); }
 void KeepPermissions(File&, const char*) {}
+bool LinkFile(const char* existing, const char* name) { return CreateHardLinkA(name, existing, nullptr) != 0; }
 }  // namespace
 
 #else  // POSIX
@@ -213,6 +216,7 @@ void KeepPermissions(File& file, const char* target) {
   struct stat old;
   if (file.IsOpen() && ::stat(target, &old) == 0) ::fchmod(static_cast<int>(file.NativeHandle()), old.st_mode & 07777);
 }
+bool LinkFile(const char* existing, const char* name) { return ::link(existing, name) == 0; }
 }  // namespace
 
 #endif
@@ -241,21 +245,28 @@ int64_t File::ReadUpTo(int64_t offset, void* buf, size_t size) {
 
 bool File::WriteAt(int64_t offset, const void* buf, size_t size) { return Seek(offset) && Write(buf, size); }
 
-SaveTransaction::SaveTransaction(const char* path) {
-  if (!PathFits(path)) return;
+namespace {
+// A name beside path for a file of this process ("~sv<pid>-<n><ext>"): it does not grow with
+// the target's, so a name near the limit still leaves room for it. Empty when it does not fit.
+std::string NameBeside(const std::string& path, const char* ext) {
   static std::atomic<unsigned> counter{0};
-  target_ = path;
-  // The temporary's name does not grow with the target's, so a name near the limit
-  // still leaves room for it.
   size_t folder = 0;
-  for (size_t i = 0; i < target_.size(); ++i) {
-    if (IsLeadByte932(static_cast<uint8_t>(target_[i])) && i + 1 < target_.size()) ++i;
-    else if (target_[i] == '\\' || target_[i] == '/') folder = i + 1;
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (IsLeadByte932(static_cast<uint8_t>(path[i])) && i + 1 < path.size()) ++i;
+    else if (path[i] == '\\' || path[i] == '/') folder = i + 1;
   }
   char name[48];
-  std::snprintf(name, sizeof name, "~sv%x-%u.tmp", ProcessId(), counter.fetch_add(1));
-  temp_ = target_.substr(0, folder) + name;
-  ok_ = temp_.size() <= kMaxPath && file_.Open(temp_.c_str(), OpenMode::Create);
+  std::snprintf(name, sizeof name, "~sv%x-%u%s", ProcessId(), counter.fetch_add(1), ext);
+  std::string beside = path.substr(0, folder) + name;
+  return beside.size() <= kMaxPath ? beside : std::string();
+}
+}  // namespace
+
+SaveTransaction::SaveTransaction(const char* path) {
+  if (!PathFits(path)) return;
+  target_ = path;
+  temp_ = NameBeside(target_, ".tmp");
+  ok_ = !temp_.empty() && file_.Open(temp_.c_str(), OpenMode::Create);
 }
 
 SaveTransaction::~SaveTransaction() {
@@ -292,17 +303,42 @@ bool SaveTransaction::Commit() {
 }
 
 FileSnapshot::FileSnapshot(const char* path) : path_(path ? path : "") {
+  if (!path || !FileExists(path)) return;
+  // A second name for the old file keeps it whole through the replace that follows, and
+  // putting it back is then a rename: nothing to write on a disk that may be full by then.
+  aside_ = NameBeside(path_, ".old");
+  if (!aside_.empty() && LinkFile(path, aside_.c_str())) {
+    existed_ = true;
+    return;
+  }
+  aside_.clear();
   File f;
-  if (!path || !f.Open(path, OpenMode::Read)) return;
+  if (!f.Open(path, OpenMode::Read)) return;
   const int64_t size = f.Size();
   if (size < 0) return;
   bytes_.resize(static_cast<size_t>(size));
   existed_ = size == 0 || f.ReadAt(0, bytes_.data(), bytes_.size());
 }
 
-bool FileSnapshot::PutBack() const {
+FileSnapshot::FileSnapshot(FileSnapshot&& other) noexcept
+    : path_(std::move(other.path_)), aside_(std::move(other.aside_)), bytes_(std::move(other.bytes_)),
+      existed_(other.existed_) {
+  other.aside_.clear();
+  other.existed_ = false;
+}
+
+FileSnapshot::~FileSnapshot() {
+  if (!aside_.empty()) RemoveFile(aside_.c_str());
+}
+
+bool FileSnapshot::PutBack() {
   if (path_.empty()) return false;
   if (!existed_) return !FileExists(path_.c_str()) || RemoveFile(path_.c_str());
+  if (!aside_.empty()) {
+    if (!ReplaceFileAtomically(aside_.c_str(), path_.c_str())) return false;
+    aside_.clear();
+    return true;
+  }
   SaveTransaction save(path_.c_str());
   return save.Write(bytes_.data(), bytes_.size()) && save.Commit();
 }

@@ -91,17 +91,25 @@ class SaveTransaction {
   bool committed_ = false;
 };
 
-// A file's bytes as they are now (or that it is missing), for settings kept in several files:
-// when the save of a later file fails, the files already replaced are put back, so that the
-// settings are all old or all new.
+// A file as it is now (or that it is missing), for settings kept in several files: when the
+// save of a later file fails, the files already replaced are put back, so that the settings are
+// all old or all new. The old file is kept under a second name beside it (a hard link), so that
+// putting it back is a rename and needs no space on a disk that the failed save found full;
+// where the volume has no links, its bytes are kept instead and written back.
 class FileSnapshot {
  public:
   explicit FileSnapshot(const char* path);
-  // Writes the bytes back whole (through SaveTransaction), or removes a file that was missing.
-  bool PutBack() const;
+  ~FileSnapshot();  // lets the second name go when the file was not put back
+  FileSnapshot(FileSnapshot&& other) noexcept;
+  FileSnapshot(const FileSnapshot&) = delete;
+  FileSnapshot& operator=(const FileSnapshot&) = delete;
+  FileSnapshot& operator=(FileSnapshot&&) = delete;
+  // Puts the old file back in place of the new one, or removes a file that was missing.
+  bool PutBack();
 
  private:
   std::string path_;
+  std::string aside_;  // the second name of the old file, empty when its bytes are kept
   std::string bytes_;
   bool existed_ = false;
 };

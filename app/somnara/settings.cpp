@@ -282,7 +282,7 @@ class Saves {
       before.emplace_back(path);
       if (save->Commit()) continue;
       before.pop_back();
-      for (const plat::FileSnapshot& b : before) b.PutBack();
+      for (plat::FileSnapshot& b : before) b.PutBack();
       return false;
     }
     return true;

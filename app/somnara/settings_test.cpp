@@ -285,6 +285,20 @@ TEST_F(SettingsFiles, FailedSaveLeavesBothFiles) {
       &steps);
   EXPECT_TRUE(saved);
   EXPECT_GE(steps, 8);
+  // The disk full from each step on: putting the first file back must need no space.
+  Write(ini_, iniBefore);
+  Write(keys_, keysBefore);
+  const bool savedFull = plat::WithDiskFullFromEachStep(
+      [&] { return WriteSettings(s, Paths()); },
+      [&](int n, bool answer) {
+        EXPECT_FALSE(answer) << "disk full from step " << n;
+        EXPECT_EQ(bytes(ini_), iniBefore) << "disk full from step " << n;
+        EXPECT_EQ(bytes(keys_), keysBefore) << "disk full from step " << n;
+      });
+  EXPECT_TRUE(savedFull);
+  // Neither temporaries nor second names of the old files stay behind.
+  for (const auto& entry : fs::directory_iterator(fs::path(ini_).parent_path()))
+    EXPECT_NE(entry.path().filename().string().rfind("~sv", 0), 0u) << entry.path();
   EXPECT_EQ(Get(ini_, "INITIAL", "FontSize"), "3");
   EXPECT_EQ(Get(ini_, "INITIAL", "Reader"), "3");
   EXPECT_EQ(Get(keys_, "FNFUNCINFO", "FN3"), "30");

@@ -670,7 +670,7 @@ int32_t Save(HRESPINFO h, const char* eventPath, const char* trendPath) {
   const std::string held = HeldPath(*r);
   bool committed = true;
   if (event.pending()) {
-    const plat::FileSnapshot old(event.target());
+    plat::FileSnapshot old(event.target());
     ReleaseHeld(*r);
     committed = event.Commit();
     if (committed && trend.pending() && !trend.Commit()) {

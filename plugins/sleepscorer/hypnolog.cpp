@@ -73,7 +73,7 @@ bool WriteScorerSettings(const ScorerSettings& s, const char* path, const char* 
   if (withImport) save.Write(kInitial, kLoadPath.name, s.loadScoreFilePath);
   if (!withImport) return save.Commit();
   // Both files or neither: SCORELOAD.INF first, put back when HYPNOLOG.INI then fails.
-  const plat::FileSnapshot before(scoreLoad);
+  plat::FileSnapshot before(scoreLoad);
   if (!scoreload::WriteLoadType(s.txLoadType, scoreLoad)) return false;
   if (save.Commit()) return true;
   before.PutBack();

@@ -93,6 +93,17 @@ TEST_F(ScoreFiles, FailedSettingsSaveLeavesBothFiles) {
         &steps);
     EXPECT_TRUE(saved);
     EXPECT_GE(steps, import ? 8 : 4);
+    // The disk full from each step on: putting the first file back must need no space.
+    std::ofstream(ini, std::ios::binary | std::ios::trunc) << iniBefore;
+    std::ofstream(load, std::ios::binary | std::ios::trunc) << loadBefore;
+    const bool savedFull = plat::WithDiskFullFromEachStep(
+        [&] { return WriteScorerSettings(s, ini.c_str(), load.c_str()); },
+        [&](int n, bool answer) {
+          EXPECT_FALSE(answer) << "disk full from step " << n;
+          EXPECT_EQ(ReadAll(ini), iniBefore) << "disk full from step " << n;
+          EXPECT_EQ(ReadAll(load), loadBefore) << "disk full from step " << n;
+        });
+    EXPECT_TRUE(savedFull);
     ScorerSettings back{};
     ReadScorerSettings(back, ini.c_str(), load.c_str());
     EXPECT_EQ(back.trendWidth, 60);
