@@ -167,7 +167,7 @@ void CloseRecord(Plugin& p);
 
 void SaveResults(Plugin& p) {
   RespAnalyInfo& r = p.info;
-  if (!p.Resp() || r.readOnly || r.recordState == 0) return;
+  if (!p.Resp() || r.readOnly || r.recordState == 0 || r.resultDamaged) return;
   if (r.recordState == 1) BRKITSaveRespData(p.Resp(), r.rspName, r.rtdName);
   else BRKITSaveRespData(p.Resp(), nullptr, nullptr);
   r.recordState = uint16_t(std::clamp<int32_t>(BRKITGetInfo(p.Resp(), RESPINFO_FILESTATE, 0), 0, 2));

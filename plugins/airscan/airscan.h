@@ -148,6 +148,8 @@ plat::FileDialogRecord& ModuleDialogRecord();
 
 // Results and coupling (results.cpp).
 uint16_t RespAnalyOpenResultFiles(Plugin& p, int selector, int scoreSet, const char* path);
+// The status line's text for a result file refused as damaged (the file's name in it).
+void DamagedResultStatus(RespAnalyInfo& r, const char* file);
 void RespAnalyCopyScoreFiles(Plugin& p, int scoreSet, const char* path);
 // Command 4012: the SaO2 analysis text of the current set into the CSV file the user chooses.
 // 1 written; 0 cancelled or the file could not be written; -1 no result data, no trend traces

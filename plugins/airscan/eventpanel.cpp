@@ -129,7 +129,10 @@ int RespScoreLoadRun(HWND owner, Plugin& p, const char* chosenPath) {
     ++applied;
     AfterApply(p, family);
   }
-  if (applied) RefreshChannelPanel(p);
+  if (applied) {
+    r.resultDamaged = 0;  // the night is scored anew: its save may replace the damaged files
+    RefreshChannelPanel(p);
+  }
   return applied;
 }
 

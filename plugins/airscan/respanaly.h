@@ -70,6 +70,9 @@ struct RespAnalyInfo {
   uint16_t autoLogHideSw = 0, autoGainWaveSw = 1, writeMaskOFF = 0;
   uint16_t recordState = 0;  // 0 none, 1 new scoring, 2 stored results loaded
   uint16_t resultReadOnly = 0, trendDataPending = 0;
+  // The stored result files were refused as damaged: no save writes over them until the night
+  // is scored again (an analysis, a re-analysis or an event import).
+  uint16_t resultDamaged = 0;
   int32_t panelRefreshCount = 0;
   // handles (the hypnogram is borrowed, the scoring records are owned)
   void* hypnoHandle = nullptr;

@@ -53,7 +53,21 @@ void TraceChannels(RespAnalyInfo& r) {
   }
 }
 
+constexpr char kDamagedJP[] = "結果ファイル %s が壊れているため読み込みませんでした。再解析するまで上書きしません。";
+constexpr char kDamagedEG[] =
+    "The result file %s is damaged and was not read; it is not saved over until the night is analysed again.";
+
 }  // namespace
+
+void DamagedResultStatus(RespAnalyInfo& r, const char* file) {
+  // The file's own name: the folder is the recording's, and a long one would push the rest off.
+  const char* name = file;
+  for (const char* c = file; *c; ++c) {
+    if (plat::IsLeadByte932(uint8_t(*c)) && c[1]) ++c;
+    else if (*c == '\\' || *c == '/') name = c + 1;
+  }
+  std::snprintf(r.statusText, sizeof r.statusText, r.language ? kDamagedJP : kDamagedEG, name);
+}
 
 uint16_t RespAnalyOpenResultFiles(Plugin& p, int selector, int set, const char* path) {
   RespAnalyInfo& r = p.info;
@@ -105,7 +119,10 @@ uint16_t RespAnalyOpenResultFiles(Plugin& p, int selector, int set, const char* 
     BRKITCreateRespBuffer(info, r.epochCount);
     const std::string& rsp = selector == 0 ? names.rsp : names.rsp;
     if (r.writeMaskOFF) SetFileAttributesA(rsp.c_str(), FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_ARCHIVE);
-    if (BRKITOpenRespData(info, rsp.c_str(), selector == 0 ? r.rtdName : names.rtd.c_str()) == 1) {
+    const char* rtd = selector == 0 ? r.rtdName : names.rtd.c_str();
+    const int32_t opened = BRKITOpenRespData(info, rsp.c_str(), rtd);
+    if (selector == 0) r.resultDamaged = 0;
+    if (opened == 1) {
       result = 2;
       if (selector == 0) r.recordState = 2;
       if (r.readOnly) BRKITSetInfo(info, RESPINFO_READONLY, 0, 1);
@@ -120,6 +137,11 @@ uint16_t RespAnalyOpenResultFiles(Plugin& p, int selector, int set, const char* 
       if (r.pesEnabled) BRKITCreatePesIndexData(info, 0);
       BRKITSetInfo(info, RESPINFO_FILESTATE, 0, 1);
       r.recordState = 1;
+      if (opened == RESPFILE_DAMAGEDEVENT || opened == RESPFILE_DAMAGEDTREND) {
+        r.resultDamaged = 1;
+        DamagedResultStatus(r, opened == RESPFILE_DAMAGEDEVENT ? rsp.c_str() : rtd);
+        NotifyHostSendW12(p.w, OPTN_STATUSERROR);
+      }
     }
     for (int i = 0; i < 6; ++i) BRKITSetInfo(info, RESPINFO_STARTTIME, i, r.startClock[i]);
     BRKITSetInfo(info, RESPINFO_SPAREVALUE, 0, startOffset);

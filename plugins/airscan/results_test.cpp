@@ -14,6 +14,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -292,4 +293,49 @@ TEST_F(ResultFiles, StagesScoredAfterwardsTakeTheEpochsArousalsAndLimbMovements)
   EXPECT_EQ(s.resp, 4);
   EXPECT_EQ(s.arousals, 2) << "the re-checked lists are saved";
   EXPECT_EQ(s.plms, 1);
+}
+
+// A stored result file cut short is refused at the opening: the status line names it as
+// damaged, the close does not write the empty night over it, and scoring the night again
+// (here an event import) lets the next close replace it whole.
+TEST_F(ResultFiles, DamagedResultFilesAreNotSavedOver) {
+  OpenNight();
+  Import(WriteEventFile());
+  CloseNight();
+  ASSERT_EQ(ReadStored(rsp_, settings_ + "RESPLOG.INI").resp, 4);
+  const std::string rtd = folder_ + "NIGHT1.RTD";
+  struct Case {
+    const char* name;
+    std::string path, file;
+  } const cases[] = {{"event file", rsp_, "NIGHT1.RSP"}, {"trend file", rtd, "NIGHT1.RTD"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes;
+    {
+      std::ifstream in(c.path, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 200u);
+    const std::string cut = bytes.substr(0, bytes.size() / 2);
+    std::ofstream(c.path, std::ios::binary | std::ios::trunc) << cut;
+    g_heard.clear();
+    OpenNight();
+    EXPECT_EQ(BRKITGetInfo(Info(), RESPINFO_FILESTATE, 0), 1);
+    EXPECT_EQ(Count(0), 0);
+    char status[OPT_STATUSTEXT_SIZE] = {};
+    SendMessageA(plugin_, OPTM_GETSTATUSTEXT, 0, reinterpret_cast<LPARAM>(status));
+    EXPECT_NE(std::strstr(status, c.file.c_str()), nullptr) << status;
+    EXPECT_NE(std::find(g_heard.begin(), g_heard.end(), OPTN_STATUSERROR), g_heard.end());
+    CloseNight();
+    std::string after;
+    {
+      std::ifstream in(c.path, std::ios::binary);
+      after.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_TRUE(after == cut) << "the close left the damaged file as it was (" << after.size() << " bytes, cut " << cut.size() << ")";
+    OpenNight();
+    Import(WriteEventFile());
+    CloseNight();
+    EXPECT_EQ(ReadStored(rsp_, settings_ + "RESPLOG.INI").resp, 4) << "scored again, the night is saved whole";
+  }
 }

@@ -29,6 +29,7 @@ void RunControl::Start() {
         // A calibration under way gives its run mode up to the analysis.
         if (r_.engine.runMode == RUN_CALIBRATION) cal_.freePages();
         engine_.release();
+        r_.resultDamaged = 0;
         port_.ClearFamilies(k.respEventEnable, k.arousalEventEnable, k.legEventEnable);
         r_.trendDataPending = 0;
         port_.Send(OPTN_PAGEDATAON);
@@ -45,6 +46,7 @@ void RunControl::Start() {
         port_.Status(TEXT_RUNNING, 0);
       }
     } else if (choice == START_REANALYSIS) {
+      r_.resultDamaged = 0;
       port_.ClearFamilies(k.respEventEnable, k.arousalEventEnable, k.legEventEnable);
       engine_.reanalyse();
       port_.Refresh(REFRESH_GRAPHS);
