@@ -629,6 +629,21 @@ bool IniSave::WriteInt(const char* section, const char* key, int32_t value) {
   return Write(section, key, text);
 }
 
+const char* IniSave::path() const { return copy_ ? copy_->path.c_str() : ""; }
+
+bool CommitAll(IniSave* const* saves, size_t count) {
+  std::vector<FileSnapshot> before;
+  before.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    before.emplace_back(saves[i]->path());
+    if (saves[i]->Commit()) continue;
+    before.pop_back();
+    for (FileSnapshot& b : before) b.PutBack();
+    return false;
+  }
+  return true;
+}
+
 bool IniSave::Commit() {
   if (!copy_ || !copy_->ok) return false;
   try {

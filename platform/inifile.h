@@ -7,6 +7,7 @@
 // missing file, writes answer false. Natively every write replaces the file whole, only
 // after the new text has been written completely, and writes it with CRLF line ends.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -45,10 +46,16 @@ class IniSave {
   // The value as its decimal text ("%i").
   bool WriteInt(const char* section, const char* key, int32_t value);
   bool Commit();
+  // The file this save replaces (empty for a path refused at the making).
+  const char* path() const;
 
  private:
   struct Copy;
   std::unique_ptr<Copy> copy_;
 };
+
+// Commits the saves of settings kept in several files in their order, all or none: when one
+// fails, the files already replaced are put back (FileSnapshot), and the answer is false.
+bool CommitAll(IniSave* const* saves, size_t count);
 
 }  // namespace plat

@@ -277,15 +277,9 @@ class Saves {
   }
   // All files or none: the files already replaced are put back when a later one fails.
   bool Commit() {
-    std::vector<plat::FileSnapshot> before;
-    for (auto& [path, save] : saves_) {
-      before.emplace_back(path);
-      if (save->Commit()) continue;
-      before.pop_back();
-      for (plat::FileSnapshot& b : before) b.PutBack();
-      return false;
-    }
-    return true;
+    std::vector<plat::IniSave*> all;
+    for (auto& entry : saves_) all.push_back(entry.second.get());
+    return plat::CommitAll(all.data(), all.size());
   }
 
  private:

@@ -390,11 +390,12 @@ bool WriteSettings(const RespAnalyInfo& cr) {
     save.Write(k->section, k->key, value);
     any[which] = true;
   }
-  bool ok = true;
-  if (any[0]) ok = resplog.Commit() && ok;
-  if (any[1]) ok = scoreload.Commit() && ok;
-  if (any[2]) ok = opt.Commit() && ok;
-  return ok;
+  // The three files hold one set of settings: all are replaced, or none.
+  plat::IniSave* saves[3];
+  size_t n = 0;
+  for (plat::IniSave* save : {&resplog, &scoreload, &opt})
+    if (any[save == &resplog ? 0 : save == &scoreload ? 1 : 2]) saves[n++] = save;
+  return plat::CommitAll(saves, n);
 }
 
 }  // namespace airscan_plug

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "libs/airscan_engine/conditions.h"
+#include "platform/failingsteps.h"
 #include "platform/inifile.h"
 
 namespace airscan_plug {
@@ -215,6 +216,52 @@ TEST(AirscanSettings, WithoutLayoutFilesTheLayoutKeysComeFromTheSettingsFile) {
   EXPECT_EQ(r->emgTrendEnable, 1);
   EXPECT_EQ(r->reportLanguage, 1);
   EXPECT_EQ(r->csvOutType, 2);
+}
+
+// The three files of the settings (RESPLOG.INI, SCORELOAD.INF, RESPLOGOPT.INI) are saved all or
+// none: each file step failed in turn, and then the disk full from each step on, leaves all
+// three byte for byte and the save answers false; the save that fails nothing writes all three.
+TEST(AirscanSettings, TheThreeFilesAreSavedAllOrNone) {
+  Folder f("allornone");
+  f.Write("RESPLOG.INI", "[INITIAL]\r\nTrendHeight=60\r\n");
+  f.Write("SCORELOAD.INF", "[INITIAL]\r\nEventEnable=1\r\nRespTxLoadType=1\r\n");
+  f.Write("RESPLOGOPT.INI", "[INITIAL]\r\nScoreOption=1\r\nOverlap0=40\r\n");
+  auto r = Fresh();
+  ASSERT_TRUE(SetSettingsFolder(*r, f.Slash().c_str()));
+  ReadSettings(*r);
+  ASSERT_EQ(r->eventEnable, 1);
+  ASSERT_EQ(r->scoreOption, 1);
+  const char* files[] = {"RESPLOG.INI", "SCORELOAD.INF", "RESPLOGOPT.INI"};
+  std::vector<std::string> before;
+  for (const char* name : files) before.push_back(f.Bytes(name));
+  r->trendHeight = 55, r->respTxLoadType = 3, r->overlap0 = 35;
+  const auto unchanged = [&](const std::string& what) {
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(f.Bytes(files[i]), before[i]) << what << ": " << files[i];
+  };
+  int steps = 0;
+  const bool saved = plat::WithEachFileStepFailed(
+      [&] { return WriteSettings(*r); },
+      [&](int n, bool answer) {
+        EXPECT_FALSE(answer) << "step " << n;
+        unchanged("step " + std::to_string(n));
+      },
+      &steps);
+  ASSERT_TRUE(saved);
+  EXPECT_GE(steps, 12) << "three files of four steps each";
+  for (size_t i = 0; i < 3; ++i) {
+    f.Write(files[i], before[i]);
+    EXPECT_NE(f.Bytes(files[i]).size(), 0u);
+  }
+  const bool savedFull = plat::WithDiskFullFromEachStep(
+      [&] { return WriteSettings(*r); },
+      [&](int n, bool answer) {
+        EXPECT_FALSE(answer) << "disk full from step " << n;
+        unchanged("disk full from step " + std::to_string(n));
+      });
+  ASSERT_TRUE(savedFull);
+  EXPECT_EQ(plat::IniGetInt("INITIAL", "TrendHeight", 0, f.File("RESPLOG.INI").c_str()), 55u);
+  EXPECT_EQ(plat::IniGetInt("INITIAL", "RespTxLoadType", 0, f.File("SCORELOAD.INF").c_str()), 3u);
+  EXPECT_EQ(plat::IniGetInt("INITIAL", "Overlap0", 0, f.File("RESPLOGOPT.INI").c_str()), 35u);
 }
 
 TEST(AirscanSettings, ARecordWithoutItsSettingsFolderWritesNothing) {
