@@ -40,6 +40,8 @@ struct GraphView {
   char labels[kViewBands][kLabelSize]{};
   GraphBand bands[kViewBands];
   int charWidth = 7, lineHeight = 16;
+  // The picture as last drawn (no cursors here: one picture stands for the composite).
+  PictureCache pictures{1};
 };
 
 GraphView* State(HWND w) { return winskel::StateOf<GraphView>(w); }
@@ -247,20 +249,26 @@ void PopUp(HWND w, GraphView& g, int x, int y) {
   TrackMenuAt(w, menu, x, y, TPM_LEFTALIGN | TPM_RIGHTBUTTON);
 }
 
+// The picture from the given level on is drawn again at the next paint, which is asked for.
+void Redraw(HWND w, GraphView& g, int level) {
+  g.pictures.Drop(level);
+  InvalidateRect(w, nullptr, FALSE);
+}
+
 LRESULT OnCommand(HWND w, UINT, WPARAM wp, LPARAM) {
   GraphView* g = State(w);
   if (!g) return 0;
   const int id = LOWORD(wp);
   if (id == 1050 || id == 1051) {
     g->meanSDType = id - 1050;
-    InvalidateRect(w, nullptr, FALSE);
+    Redraw(w, *g, 0);
     winskel::NotifyCommand(winskel::OwnerOf(w), w, GetWindowWord(w, kWordId), ZGN_MEANSDTYPE, winskel::Delivery::Post);
   } else if (id >= 1100 && id < 1100 + int(std::size(kFreqRanges))) {
     g->freqMax = kFreqRanges[id - 1100];
-    InvalidateRect(w, nullptr, FALSE);
+    Redraw(w, *g, 0);
   } else if (id >= 1150 && id < 1150 + int(std::size(kAmpRanges))) {
     g->ampMax = kAmpRanges[id - 1150];
-    InvalidateRect(w, nullptr, FALSE);
+    Redraw(w, *g, 0);
   } else if (id == 1000) {
     RECT rc;
     GetClientRect(w, &rc);
@@ -290,6 +298,9 @@ LRESULT OnMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   GraphView* g = State(w);
   if (!g) return 0;
   GraphBand& cur = g->bands[g->current];
+  // Every message but these changes what the graph shows: the picture is drawn again at the
+  // next paint (the owner asks for it with ZGR_REDRAW).
+  if (msg != ZGR_ATTACH && msg != ZGR_GETPROP && msg != ZGR_REDRAW && msg != ZGR_PRINTDRAW) g->pictures.Drop(0);
   switch (msg) {
     case ZGR_ATTACH:
       winskel::BindOwner(w, reinterpret_cast<HWND>(wp));
@@ -307,7 +318,7 @@ LRESULT OnMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (LOWORD(wp) != 10 || HIWORD(wp) >= kViewBands || !lp) return 0;
       std::snprintf(g->labels[HIWORD(wp)], kLabelSize, "%s", reinterpret_cast<const char*>(lp));
       return 1;
-    case ZGR_REDRAW: InvalidateRect(w, nullptr, FALSE); return 0;
+    case ZGR_REDRAW: Redraw(w, *g, static_cast<int>(wp)); return 0;
     case ZGR_CLEAR:
       for (GraphBand& b : g->bands) b = GraphBand{};
       return 0;
@@ -355,14 +366,36 @@ LRESULT OnRButton(HWND w, UINT, WPARAM, LPARAM lp) {
   return 0;
 }
 
+// The screen: the picture kept, drawn again only when it was dropped.
+void Paint(HWND w, HDC dc) {
+  GraphView* g = State(w);
+  if (!g) return;
+  const RECT rc = InnerRect(w);
+  if (!g->pictures.Paint(dc, rc, [&](int, HDC picture, RECT local) { Draw(w, *g, picture, local, false); }))
+    Draw(w, *g, dc, rc, false);
+  PaintMargin(w, dc);
+  PaintFrame(w, dc);
+}
+
+LRESULT OnSize(HWND w, UINT, WPARAM, LPARAM) {
+  if (GraphView* g = State(w)) Redraw(w, *g, 0);
+  return 0;
+}
+
+// A new font changes every text of the picture.
+void OnFont(HWND w, HFONT font) {
+  ViewOnFont<GraphView>(w, font);
+  if (GraphView* g = State(w)) g->pictures.Drop(0);
+}
+
 const winskel::Row kRows[] = {
-    {WM_SIZE, WM_SIZE, winskel::RedrawAndZero},
+    {WM_SIZE, WM_SIZE, OnSize},
     {WM_COMMAND, WM_COMMAND, OnCommand},     {WM_RBUTTONDOWN, WM_RBUTTONDOWN, OnRButton},
     {WM_KILLFOCUS, WM_KILLFOCUS, winskel::Ignore}, {ZGR_ATTACH, ZGR_PRINTDRAW, OnMessage},
 };
 const winskel::WindowClass kGraph = winskel::WithRows(
-    kRows, {.state = winskel::OwnedState<GraphView>(), .fontPlace = kLongFont, .onFont = ViewOnFont<GraphView>,
-            .redrawOnEnable = true, .dlgCode = DLGC_WANTALLKEYS, .paint = PaintView<GraphView, Draw>, .throughBitmap = true});
+    kRows, {.state = winskel::OwnedState<GraphView>(), .fontPlace = kLongFont, .onFont = OnFont,
+            .redrawOnEnable = true, .dlgCode = DLGC_WANTALLKEYS, .paint = Paint});
 
 LRESULT CALLBACK GraphProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kGraph, w, msg, wp, lp); }
 

@@ -21,6 +21,17 @@ void PaintFrame(HWND w, HDC dc) {
   if (style & 3) DrawCustomRectBorder(w, dc, style & 2, (style >> 8) & 15);
 }
 
+void PaintMargin(HWND w, HDC dc) {
+  const RECT inner = InnerRect(w);
+  RECT client;
+  GetClientRect(w, &client);
+  if (EqualRect(&inner, &client)) return;
+  const int saved = SaveDC(dc);
+  ExcludeClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
+  FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  RestoreDC(dc, saved);
+}
+
 FontMeasure MeasureFont(HWND w, HFONT font) {
   FontMeasure m;
   HDC dc = GetDC(w);
@@ -42,6 +53,32 @@ HGDIOBJ BeginViewDraw(HDC dc, HFONT font, const RECT& rc, COLORREF back, bool pr
     DeleteObject(b);
   }
   return old;
+}
+
+bool PictureCache::Ready(int w, int h) {
+  if (w != width_ || h != height_) Free();
+  if (bitmaps_[0]) return true;
+  HDC screen = GetDC(nullptr);
+  if (!screen) return false;
+  bool ok = true;
+  for (int k = 0; k < layers_ && ok; ++k) ok = (bitmaps_[k] = CreateCompatibleBitmap(screen, w, h)) != nullptr;
+  ReleaseDC(nullptr, screen);
+  if (!ok) {
+    Free();
+    return false;
+  }
+  width_ = w, height_ = h;
+  state_.Drop(0);
+  return true;
+}
+
+void PictureCache::Free() {
+  for (HBITMAP& b : bitmaps_) {
+    if (b) DeleteObject(b);
+    b = nullptr;
+  }
+  width_ = height_ = 0;
+  state_.Drop(0);
 }
 
 int TrackMenuAt(HWND w, HMENU menu, int x, int y, UINT flags) {

@@ -40,6 +40,9 @@ struct WaveView {
   DWORD pressTime = 0;
   int32_t cursor[2] = {0, 0};
   int charWidth = 7, lineHeight = 16;
+  // Background, composite (trace, marks, mean texts) and the last picture shown (with the
+  // cursors): a cursor move draws the cursor layer again, nothing else.
+  PictureCache pictures{kPictures};
 };
 
 WaveView* State(HWND w) { return winskel::StateOf<WaveView>(w); }
@@ -70,13 +73,40 @@ void Box(HDC dc, RECT r, const std::string& t) {
   DrawTextA(dc, t.c_str(), static_cast<int>(t.size()), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
-// The whole picture into rc of dc; print: the page background stays and a frame is drawn.
-void Draw(HWND w, const WaveView& v, HDC dc, RECT rc, bool print) {
-  const int W = rc.right - rc.left, H = rc.bottom - rc.top;
-  if (W <= 0 || H <= 0) return;
-  const int n = static_cast<int>(v.d.segment.size());
-  HGDIOBJ oldFont = BeginViewDraw(dc, Font(w), rc, kBack, print);
-  if (print) {
+// What the layers of the picture share: the drawing's size, the segment's and the trace's
+// scale, the font and a transparent text background.
+struct Canvas {
+  Canvas(HWND w, const WaveView& v, HDC dc, RECT rc)
+      : v(v), dc(dc), rc(rc), W(rc.right - rc.left), H(rc.bottom - rc.top), n(int(v.d.segment.size())),
+        scale(Scale(v, H)) {
+    HFONT font = Font(w);
+    oldFont = font ? SelectObject(dc, font) : nullptr;
+    SetBkMode(dc, TRANSPARENT);
+  }
+  ~Canvas() {
+    if (oldFont) SelectObject(dc, oldFont);
+  }
+  int X(int i) const { return rc.left + static_cast<int>(int64_t(i) * W / std::max(n, 1)); }
+  int Y(int value) const { return rc.top + H / 2 - static_cast<int>(value * scale); }
+  const WaveView& v;
+  HDC dc;
+  RECT rc;
+  int W, H, n;
+  double scale;
+  HGDIOBJ oldFont;
+};
+
+// The background: the fill (on the screen), the frame (in print), the amplitude grid, the time
+// grid and the scale texts.
+void DrawBackground(const Canvas& c, bool print) {
+  const WaveView& v = c.v;
+  HDC dc = c.dc;
+  const RECT rc = c.rc;
+  if (!print) {
+    HBRUSH b = CreateSolidBrush(kBack);
+    FillRect(dc, &rc, b);
+    DeleteObject(b);
+  } else {
     HGDIOBJ op = SelectObject(dc, GetStockObject(BLACK_PEN));
     HGDIOBJ ob = SelectObject(dc, GetStockObject(HOLLOW_BRUSH));
     Rectangle(dc, rc.left, rc.top, rc.right, rc.bottom);
@@ -86,16 +116,16 @@ void Draw(HWND w, const WaveView& v, HDC dc, RECT rc, bool print) {
   HPEN grid = CreatePen(PS_SOLID, 1, print ? RGB(200, 200, 0) : kGrid);
   HGDIOBJ oldPen = SelectObject(dc, grid);
   for (int k = 1; k < 4; ++k) {
-    MoveToEx(dc, rc.left, rc.top + k * H / 4, nullptr);
-    LineTo(dc, rc.right, rc.top + k * H / 4);
+    MoveToEx(dc, rc.left, rc.top + k * c.H / 4, nullptr);
+    LineTo(dc, rc.right, rc.top + k * c.H / 4);
   }
   SetTextColor(dc, kText);
-  const int boxWidth = print ? W * 15 / 100 : 90;
+  const int boxWidth = print ? c.W * 15 / 100 : 90;
   RECT left{rc.left, rc.bottom - v.lineHeight, rc.left + boxWidth, rc.bottom};
   RECT right{rc.right - boxWidth, rc.bottom - v.lineHeight, rc.right, rc.bottom};
-  if (v.timeScale && v.timeDiv > 0 && n > 0 && v.d.rate > 0) {
-    for (int s = v.timeDiv; s < n; s += v.timeDiv) {
-      const int x = rc.left + static_cast<int>(int64_t(s) * W / n);
+  if (v.timeScale && v.timeDiv > 0 && c.n > 0 && v.d.rate > 0) {
+    for (int s = v.timeDiv; s < c.n; s += v.timeDiv) {
+      const int x = rc.left + static_cast<int>(int64_t(s) * c.W / c.n);
       MoveToEx(dc, x, rc.top, nullptr);
       LineTo(dc, x, rc.bottom);
     }
@@ -107,38 +137,42 @@ void Draw(HWND w, const WaveView& v, HDC dc, RECT rc, bool print) {
   }
   SelectObject(dc, oldPen);
   DeleteObject(grid);
+}
 
-  const double scale = Scale(v, H);
-  auto X = [&](int i) { return rc.left + static_cast<int>(int64_t(i) * W / std::max(n, 1)); };
-  auto Y = [&](int value) { return rc.top + H / 2 - static_cast<int>(value * scale); };
-  if (n > 1 && scale > 0) {
+// Over the background: the trace, the current band's wave marks and its mean texts.
+void DrawContent(const Canvas& c) {
+  const WaveView& v = c.v;
+  HDC dc = c.dc;
+  const RECT rc = c.rc;
+  const int n = c.n;
+  if (n > 1 && c.scale > 0) {
     std::vector<POINT> pts(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) pts[size_t(i)] = POINT{X(i), Y(v.d.segment[size_t(i)])};
+    for (int i = 0; i < n; ++i) pts[size_t(i)] = POINT{c.X(i), c.Y(v.d.segment[size_t(i)])};
     HGDIOBJ op = SelectObject(dc, GetStockObject(BLACK_PEN));
     Polyline(dc, pts.data(), n);
     SelectObject(dc, op);
   }
   const int band = v.d.currentBand;
-  if (v.showMeasure && scale > 0 && band < kViewBands && v.d.rate > 0 && v.d.scaledCal > 0) {
+  if (v.showMeasure && c.scale > 0 && band < kViewBands && v.d.rate > 0 && v.d.scaledCal > 0) {
     HPEN red = CreatePen(PS_SOLID, 1, kMarks);
     HGDIOBJ op = SelectObject(dc, red);
     SetTextColor(dc, kMarks);
     for (const ZoomWaveRecord& z : v.d.bands[band].waves) {
-      MoveToEx(dc, X(z.trough1), Y(z.trough1Value), nullptr);
-      LineTo(dc, X(z.trough2), Y(z.trough2Value));
-      MoveToEx(dc, X(z.peak), Y(z.peakValue), nullptr);
-      LineTo(dc, X(z.peak), Y(z.baseline));
+      MoveToEx(dc, c.X(z.trough1), c.Y(z.trough1Value), nullptr);
+      LineTo(dc, c.X(z.trough2), c.Y(z.trough2Value));
+      MoveToEx(dc, c.X(z.peak), c.Y(z.peakValue), nullptr);
+      LineTo(dc, c.X(z.peak), c.Y(z.baseline));
       if (!v.waveLabels) continue;
       const std::string f = Format(kTies, "%2.1f", {WaveFrequency(z, v.d.rate)});
       // A wave narrower than its label gets none: the labels of neighbours would run together.
       SIZE extent{};
       GetTextExtentPoint32A(dc, f.c_str(), static_cast<int>(f.size()), &extent);
-      if (X(z.trough2) - X(z.trough1) < extent.cx + 2) continue;
-      const int low = std::max(Y(z.trough1Value), Y(z.trough2Value));
-      RECT fr{X(z.trough1), low + 2, X(z.trough2), low + 2 + v.lineHeight};
+      if (c.X(z.trough2) - c.X(z.trough1) < extent.cx + 2) continue;
+      const int low = std::max(c.Y(z.trough1Value), c.Y(z.trough2Value));
+      RECT fr{c.X(z.trough1), low + 2, c.X(z.trough2), low + 2 + v.lineHeight};
       Box(dc, fr, f);
       const int amp = static_cast<int>(double(z.peakValue - z.baseline) * v.d.sensitivity * 5 / (double(v.d.scaledCal) * 1000));
-      RECT ar{X(z.trough1), Y(z.peakValue) - v.lineHeight, X(z.trough2), Y(z.peakValue)};
+      RECT ar{c.X(z.trough1), c.Y(z.peakValue) - v.lineHeight, c.X(z.trough2), c.Y(z.peakValue)};
       Box(dc, ar, Format(kTies, "%i", {amp}));
     }
     SelectObject(dc, op);
@@ -149,29 +183,70 @@ void Draw(HWND w, const WaveView& v, HDC dc, RECT rc, bool print) {
     Text(dc, rc.left + v.charWidth / 2, rc.top + 2, MeanLine(v, true));
     Text(dc, rc.left + v.charWidth / 2, rc.top + 2 + v.lineHeight, MeanLine(v, false));
   }
-  if (v.showCursor && v.d.rate > 0 && n > 0) {
-    HPEN blue = CreatePen(PS_SOLID, 1, kText);
-    HGDIOBJ op = SelectObject(dc, blue);
-    for (int32_t c : v.cursor) {
-      MoveToEx(dc, X(c), rc.top, nullptr);
-      LineTo(dc, X(c), rc.bottom);
-    }
-    SelectObject(dc, op);
-    DeleteObject(blue);
-    const int32_t dist = std::abs(v.cursor[1] - v.cursor[0]);
-    std::string lat = "Latn: --- s", fq = "Freq: --- Hz";
-    if (dist > 0) {
-      lat = dist < 2 * v.d.rate ? Format(kTies, "Latn: %4.1fms", {dist * 1000.0 / v.d.rate})
-                                : Format(kTies, "Latn: %2.3fsec", {double(dist) / v.d.rate});
-      fq = Format(kTies, "Freq: %2.1fHz", {double(v.d.rate) / dist});
-    }
-    const int x = rc.left + W * (print ? 80 : 70) / 100;
-    Text(dc, x, rc.top + 1, lat);
-    Text(dc, x, rc.top + 1 + v.lineHeight, fq);
-  }
-  if (oldFont) SelectObject(dc, oldFont);
 }
 
+// The cursor layer: the two measuring cursors and their latency and frequency texts.
+void DrawCursors(const Canvas& c, bool print) {
+  const WaveView& v = c.v;
+  if (!v.showCursor || v.d.rate <= 0 || c.n <= 0) return;
+  HDC dc = c.dc;
+  const RECT rc = c.rc;
+  HPEN blue = CreatePen(PS_SOLID, 1, kText);
+  HGDIOBJ op = SelectObject(dc, blue);
+  for (int32_t k : v.cursor) {
+    MoveToEx(dc, c.X(k), rc.top, nullptr);
+    LineTo(dc, c.X(k), rc.bottom);
+  }
+  SelectObject(dc, op);
+  DeleteObject(blue);
+  const int32_t dist = std::abs(v.cursor[1] - v.cursor[0]);
+  std::string lat = "Latn: --- s", fq = "Freq: --- Hz";
+  if (dist > 0) {
+    lat = dist < 2 * v.d.rate ? Format(kTies, "Latn: %4.1fms", {dist * 1000.0 / v.d.rate})
+                              : Format(kTies, "Latn: %2.3fsec", {double(dist) / v.d.rate});
+    fq = Format(kTies, "Freq: %2.1fHz", {double(v.d.rate) / dist});
+  }
+  SetTextColor(dc, kText);
+  const int x = rc.left + c.W * (print ? 80 : 70) / 100;
+  Text(dc, x, rc.top + 1, lat);
+  Text(dc, x, rc.top + 1 + v.lineHeight, fq);
+}
+
+// The whole picture into rc of dc at once (the copied picture and the print); print: the page
+// background stays and a frame is drawn.
+void Draw(HWND w, const WaveView& v, HDC dc, RECT rc, bool print) {
+  if (rc.right <= rc.left || rc.bottom <= rc.top) return;
+  const Canvas c(w, v, dc, rc);
+  DrawBackground(c, print);
+  DrawContent(c);
+  DrawCursors(c, print);
+}
+
+// The screen: the pictures kept, each layer drawn again only when it was dropped.
+void Paint(HWND w, HDC dc) {
+  WaveView* v = State(w);
+  if (!v) return;
+  const RECT rc = InnerRect(w);
+  const bool cached = v->pictures.Paint(dc, rc, [&](int layer, HDC picture, RECT local) {
+    const Canvas c(w, *v, picture, local);
+    if (layer == kPictureBackground) DrawBackground(c, false);
+    else if (layer == kPictureComposite) DrawContent(c);
+    else DrawCursors(c, false);
+  });
+  if (!cached) Draw(w, *v, dc, rc, false);
+  PaintMargin(w, dc);
+  PaintFrame(w, dc);
+}
+
+// The view's pictures from the given level on are drawn again at the next paint; with
+// invalidate the paint is asked for.
+void Redraw(HWND w, WaveView& v, int level, bool invalidate = true) {
+  v.pictures.Drop(level);
+  if (invalidate) InvalidateRect(w, nullptr, FALSE);
+}
+// A property or the data changed: the next paint draws every picture again (the owner asks
+// for it with ZWV_REDRAW).
+void Changed(WaveView& v) { v.pictures.Drop(0); }
 
 void KeepCursors(WaveView& v) {
   const int32_t n = static_cast<int32_t>(v.d.segment.size());
@@ -242,11 +317,11 @@ LRESULT OnCommand(HWND w, UINT, WPARAM wp, LPARAM) {
   const int id = LOWORD(wp);
   if (id >= kMenuMag && id < kMenuMag + 19) {
     v->mag = kMags[id - kMenuMag];
-    InvalidateRect(w, nullptr, FALSE);
+    Redraw(w, *v, 0);
     Notify(w, ZWN_MAGCHANGED);
   } else if (id == kMenuCursor) {
     v->showCursor = !v->showCursor;
-    InvalidateRect(w, nullptr, FALSE);
+    Redraw(w, *v, 0);
   } else if (id == kMenuCopyImage) {
     ToClipboard(w, CF_ENHMETAFILE, Picture(w, *v));
   } else if (id == kMenuCopyText) {
@@ -266,11 +341,45 @@ int CursorX(HWND w, const WaveView& v, int k) {
   return rc.left + static_cast<int>(int64_t(rc.right - rc.left) * v.cursor[k] / n);
 }
 
+// A cursor moved: the last picture is drawn again where the cursors stood and stand and where
+// their texts are, over the composite there; nothing else of the picture is drawn.
+void CursorMoved(HWND w, WaveView& v, const int32_t (&before)[2]) {
+  const RECT rc = InnerRect(w);
+  const int W = rc.right - rc.left, H = rc.bottom - rc.top;
+  const int64_t n = std::max<int64_t>(1, int64_t(v.d.segment.size()));
+  auto x = [&](int32_t sample) { return static_cast<int>(int64_t(W) * sample / n); };
+  RECT areas[5];  // two columns of each cursor, the text block
+  int count = 0;
+  for (int k = 0; k < 2; ++k) {
+    if (before[k] == v.cursor[k]) continue;
+    for (int32_t sample : {before[k], v.cursor[k]}) areas[count++] = RECT{x(sample) - 1, 0, x(sample) + 2, H};
+  }
+  areas[count++] = RECT{W * 70 / 100, 0, W, 1 + 2 * v.lineHeight};
+  v.pictures.DropAreas(areas, count);
+  // One region for the window: one request to the system, however many areas.
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  for (int i = 0; i < count && region; ++i) {
+    RECT r = areas[i];
+    OffsetRect(&r, rc.left, rc.top);
+    if (HRGN part = CreateRectRgnIndirect(&r)) {
+      CombineRgn(region, region, part, RGN_OR);
+      DeleteObject(part);
+    }
+  }
+  if (region) {
+    InvalidateRgn(w, region, FALSE);
+    DeleteObject(region);
+  } else {
+    InvalidateRect(w, nullptr, FALSE);
+  }
+}
+
 LRESULT OnMouse(HWND w, UINT msg, WPARAM, LPARAM lp) {
   WaveView* v = State(w);
   if (!v) return 0;
   const int x = static_cast<int16_t>(LOWORD(lp)), y = static_cast<int16_t>(HIWORD(lp));
   const int32_t n = static_cast<int32_t>(v->d.segment.size());
+  const int32_t before[2] = {v->cursor[0], v->cursor[1]};
   switch (msg) {
     case WM_LBUTTONDOWN:
       SetFocus(w);
@@ -283,7 +392,7 @@ LRESULT OnMouse(HWND w, UINT msg, WPARAM, LPARAM lp) {
         SetCursor(LoadCursorA(nullptr, IDC_SIZEWE));
         v->cursor[k] = std::clamp(SampleAt(w, *v, x), 0, n - 1);
         Notify(w, 40 + k + 1);
-        InvalidateRect(w, nullptr, FALSE);
+        CursorMoved(w, *v, before);
         break;
       }
       break;
@@ -291,7 +400,7 @@ LRESULT OnMouse(HWND w, UINT msg, WPARAM, LPARAM lp) {
       if (!v->drag) break;
       v->cursor[v->drag - 1] = std::clamp(SampleAt(w, *v, x), 0, std::max(0, n - 1));
       Notify(w, 50 + v->drag);
-      InvalidateRect(w, nullptr, FALSE);
+      CursorMoved(w, *v, before);
       break;
     case WM_LBUTTONUP:
       if (v->drag) {
@@ -301,7 +410,7 @@ LRESULT OnMouse(HWND w, UINT msg, WPARAM, LPARAM lp) {
       } else if (v->showCursor && n > 0 && GetTickCount() - v->pressTime >= 180) {
         v->cursor[0] = std::clamp(SampleAt(w, *v, x), 0, n - 1);
         Notify(w, 60);
-        InvalidateRect(w, nullptr, FALSE);
+        CursorMoved(w, *v, before);
       }
       break;
     case WM_RBUTTONDOWN: PopUp(w, *v, x, y); break;
@@ -322,6 +431,7 @@ LRESULT OnMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (int32_t* p = PropOf(*v, prop)) *p = static_cast<int32_t>(lp);
       else if (uint16_t* s = SwitchOf(*v, prop)) *s = static_cast<uint16_t>(lp);
       else if (prop != 10 && prop != 11 && prop != 50 && prop != 51) return 0;
+      Changed(*v);
       return 1;
     }
     case ZWV_GETPROP: {
@@ -335,18 +445,23 @@ LRESULT OnMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       const int band = HIWORD(wp);
       if (LOWORD(wp) != 10 || band >= kViewBands || !lp) return 0;
       std::snprintf(v->labels[band], kLabelSize, "%s", reinterpret_cast<const char*>(lp));
+      Changed(*v);
       return 1;
     }
     case ZWV_REDRAW:
       KeepCursors(*v);
-      InvalidateRect(w, nullptr, FALSE);
+      Redraw(w, *v, static_cast<int>(wp));
       return 0;
-    case ZWV_CLEAR: ClearWaves(v->d); return 0;
+    case ZWV_CLEAR:
+      ClearWaves(v->d);
+      Changed(*v);
+      return 0;
     case ZWV_SETSEGMENT: {
       const auto* x = reinterpret_cast<const int16_t*>(wp);
       const int32_t n = static_cast<int32_t>(lp);
       v->d.segment.clear();
       if (x && n > 0) v->d.segment.assign(x, x + n);
+      Changed(*v);
       return static_cast<LRESULT>(v->d.segment.size());
     }
     case ZWV_GETSEGMENT:
@@ -354,8 +469,11 @@ LRESULT OnMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return static_cast<LRESULT>(v->d.segment.size());
     case ZWV_SELECTBAND:
       if (wp < kViewBands) v->d.currentBand = static_cast<uint16_t>(wp);
+      Changed(*v);
       return 0;
-    case ZWV_DETECT: return DetectCurrentBand(v->d, LOWORD(wp), HIWORD(wp), static_cast<int32_t>(lp));
+    case ZWV_DETECT:
+      Changed(*v);
+      return DetectCurrentBand(v->d, LOWORD(wp), HIWORD(wp), static_cast<int32_t>(lp));
     case ZWV_GETCOUNT: return wp < kViewBands ? BandCount(v->d, static_cast<int>(wp)) : 0;
     case ZWV_GETWAVE: {
       const auto& waves = v->d.bands[v->d.currentBand].waves;
@@ -376,14 +494,24 @@ LRESULT OnMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return 0;
 }
 
+LRESULT OnSize(HWND w, UINT, WPARAM, LPARAM) {
+  if (WaveView* v = State(w)) Redraw(w, *v, 0);
+  return 0;
+}
+
+// A new font changes every text of the picture.
+void OnFont(HWND w, HFONT font) {
+  ViewOnFont<WaveView>(w, font);
+  if (WaveView* v = State(w)) Redraw(w, *v, 0, false);
+}
+
 const winskel::Row kRows[] = {
-    {WM_SIZE, WM_SIZE, winskel::RedrawAndZero},
+    {WM_SIZE, WM_SIZE, OnSize},
     {ZWV_ATTACH, ZWV_PRINTDRAW, OnMessage},
 };
 const winskel::WindowClass kWave = winskel::WithRows(
-    kRows, {.state = winskel::OwnedState<WaveView>(), .fontPlace = kLongFont, .onFont = ViewOnFont<WaveView>,
-            .redrawOnEnable = true, .dlgCode = DLGC_WANTALLKEYS, .paint = PaintView<WaveView, Draw>,
-            .throughBitmap = true, .onMouse = OnMouse, .onCommand = OnCommand, .onKillFocus = winskel::Ignore});
+    kRows, {.state = winskel::OwnedState<WaveView>(), .fontPlace = kLongFont, .onFont = OnFont,
+            .redrawOnEnable = true, .dlgCode = DLGC_WANTALLKEYS, .paint = Paint, .onMouse = OnMouse, .onCommand = OnCommand, .onKillFocus = winskel::Ignore});
 
 LRESULT CALLBACK WaveProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) { return winskel::Dispatch(kWave, w, msg, wp, lp); }
 

@@ -361,6 +361,60 @@ TEST_F(ZoomWindow, AnAreaOfTheAlphaChannelFillsThePanelAndTheTable) {
   EXPECT_STREQ(label, "SlowWave");
 }
 
+// A measuring cursor dragged across the wave view draws the cursor layer again and nothing
+// else: the picture differs only where the cursor stood and stands and in the cursor texts, and
+// is the picture a full redraw gives. A view whose data changed meanwhile is drawn whole.
+TEST_F(ZoomWindow, ACursorMoveDrawsTheCursorLayerOnly) {
+  HWND w = StartOnArea();
+  HWND wave = GetDlgItem(w, loupe::kIdWave);
+  ASSERT_NE(wave, nullptr);
+  ShowWindow(host_, SW_SHOW);
+  UpdateWindow(host_);
+  Pump(200);
+  int W = 0, H = 0;
+  const std::vector<uint8_t> before = PrintClientRGB(wave, &W, &H);
+  ASSERT_FALSE(before.empty());
+  auto drag = [&](int from, int to) {
+    SendMessageA(wave, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from, 20));
+    SendMessageA(wave, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((from + to) / 2, 20));
+    UpdateWindow(wave);
+    SendMessageA(wave, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to, 20));
+    SendMessageA(wave, WM_LBUTTONUP, 0, MAKELPARAM(to, 20));
+    UpdateWindow(wave);
+  };
+  auto fullRedraw = [&] {
+    SendMessageA(wave, ZWV_REDRAW, 0, 0);
+    UpdateWindow(wave);
+    return PrintClientRGB(wave, &W, &H);
+  };
+  // Both cursors start at the segment's first sample, at the left edge inside the frame.
+  drag(1, 300);
+  const std::vector<uint8_t> moved = PrintClientRGB(wave, &W, &H);
+  ASSERT_EQ(moved.size(), before.size());
+  int outside = 0, column = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const size_t i = (size_t(y) * size_t(W) + size_t(x)) * 3;
+      if (std::equal(&before[i], &before[i] + 3, &moved[i])) continue;
+      const bool cursors = x <= 3 || std::abs(x - 300) <= 2, texts = x >= W * 70 / 100 - 2 && y < H / 3;
+      if (std::abs(x - 300) <= 1) ++column;
+      if (!cursors && !texts) ++outside;
+    }
+  EXPECT_EQ(outside, 0) << "pixels changed away from the cursors and their texts";
+  EXPECT_GT(column, H / 2) << "the cursor stands at its new place";
+  EXPECT_TRUE(CaptureWindowTree(wave, Here() + "\\screenshots\\loupeplot-wave-cursor-moved.png"));
+  EXPECT_TRUE(moved == fullRedraw()) << "the kept picture with the cursor layer over it is the whole picture";
+  // The wave marks switched off (the view changed): the next cursor move shows the view
+  // without them, as a full redraw does.
+  const LRESULT marks = SendMessageA(wave, ZWV_GETPROP, 33, 0);
+  SendMessageA(wave, ZWV_SETPROP, 33, marks ? 0 : 1);
+  drag(300, 500);
+  const std::vector<uint8_t> changed = PrintClientRGB(wave, &W, &H);
+  EXPECT_FALSE(changed == moved);
+  EXPECT_TRUE(changed == fullRedraw()) << "no part of the picture from before the change stays";
+  DestroyWindow(w);
+}
+
 // A band label the user made longer than its cell and the value columns can spare ("Slow wave
 // 2-4Hz" beside the frequency and amplitude ranges of an analysed area) is drawn in a smaller
 // font, whole inside its cell.

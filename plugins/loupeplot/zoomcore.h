@@ -252,6 +252,24 @@ int32_t PageGridValue(int32_t pageTime, int32_t baseRate);
 // The channels a page-wave report draws: neither OFF (0) nor EVENT (1).
 bool PageWaveChannel(int signalType);
 
+// ---- the views' cached pictures ---------------------------------------------------------------
+
+// The pictures a zoom view keeps between paints, each built from the one before it: the
+// background (fill, grids and scale texts), the composite (the background with the trace or
+// points, the wave marks and the mean texts) and the last (the composite with the measuring
+// cursors, as last shown). A paint builds again only what was dropped: a cursor move drops the
+// last alone, so that only the cursor layer is drawn again.
+enum ViewPicture : int { kPictureBackground = 0, kPictureComposite = 1, kPictureLast = 2, kPictures = 3 };
+struct ViewPictures {
+  bool built[kPictures] = {};
+  // The redraw message's level: 0 drops every picture, 1 the composite ones (composite and
+  // last), 2 only the last; any other level drops every picture.
+  void Drop(int level);
+  // The first picture a paint has to build (kPictures when every one stands).
+  int FirstToBuild() const;
+  void BuiltAll();
+};
+
 // ---- fitting texts into the views ------------------------------------------------------------
 
 // The graph's legend: three columns of two bands each in the top margin, each a line and the

@@ -512,3 +512,34 @@ TEST(ZoomFit, TheBandColumnWidensWhereTheValuesLeaveRoom) {
 
 }  // namespace
 }  // namespace loupe
+
+namespace loupe {
+namespace {
+
+// What a paint draws again after each kind of change: a cursor move only the cursor layer.
+TEST(ViewPictures, EachChangeDropsItsPicturesOnly) {
+  struct Case {
+    const char* change;
+    int level;
+    int first;  // the first picture the next paint builds
+  };
+  const Case cases[] = {
+      {"redraw level 0 (a size, a magnification, new data)", 0, kPictureBackground},
+      {"redraw level 1", 1, kPictureComposite},
+      {"redraw level 2 (a cursor move)", 2, kPictureLast},
+      {"an unknown level", 7, kPictureBackground},
+  };
+  for (const Case& c : cases) {
+    ViewPictures p;
+    EXPECT_EQ(p.FirstToBuild(), kPictureBackground) << "nothing is built at first";
+    p.BuiltAll();
+    EXPECT_EQ(p.FirstToBuild(), kPictures) << "a paint over built pictures only copies";
+    p.Drop(c.level);
+    EXPECT_EQ(p.FirstToBuild(), c.first) << c.change;
+    p.Drop(2);
+    EXPECT_EQ(p.FirstToBuild(), c.first) << c.change << ", then a cursor move";
+  }
+}
+
+}  // namespace
+}  // namespace loupe

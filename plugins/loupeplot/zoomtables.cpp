@@ -217,4 +217,19 @@ ResultColumns PlaceResultColumns(int left, int width, int labelNeed, int valueNe
   return r;
 }
 
+void ViewPictures::Drop(int level) {
+  const int from = level == 1 ? kPictureComposite : level == 2 ? kPictureLast : kPictureBackground;
+  for (int k = from; k < kPictures; ++k) built[k] = false;
+}
+
+int ViewPictures::FirstToBuild() const {
+  for (int k = 0; k < kPictures; ++k)
+    if (!built[k]) return k;
+  return kPictures;
+}
+
+void ViewPictures::BuiltAll() {
+  for (bool& b : built) b = true;
+}
+
 }  // namespace loupe
