@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "libs/scoreload/scoreload.h"
 #include "platform/inifile.h"
@@ -157,14 +158,15 @@ int32_t MatchEventId(const RespEventImportFormat& f, int family, const char* fie
 
 namespace {
 
-// One line (a NUL-terminated text) of family fam. Answers false once the list is full.
-bool ReadLine(EventImport& im, const RespEventImportFormat& f, const EventTarget& t, int fam, const char* line,
+// One line (a NUL-terminated text) of family fam: an event taken, or counted as dropped (outside
+// the recording) or not taken (the list full).
+void ReadLine(EventImport& im, const RespEventImportFormat& f, const EventTarget& t, int fam, const char* line,
               const EventDebug* debug) {
   const int32_t type = f.delimitChar;
   char field[kEventFieldSize];
-  if (scoreload::GetField(line, field, kEventFieldSize, type, f.lineBias[fam], false) <= 0) return true;
+  if (scoreload::GetField(line, field, kEventFieldSize, type, f.lineBias[fam], false) <= 0) return;
   const int32_t code = MatchEventId(f, fam, field);
-  if (code < 0) return true;
+  if (code < 0) return;
   RespImportEvent e{static_cast<uint16_t>(fam + 1), static_cast<uint16_t>(code), 0, 0};
   if (scoreload::GetField(line, field, kEventFieldSize, type, f.startBias[fam], false) > 0) {
     if (debug) debug->line(debug->context, field);
@@ -188,15 +190,15 @@ bool ReadLine(EventImport& im, const RespEventImportFormat& f, const EventTarget
   const int64_t length = int64_t(std::max(t.recordSeconds, 0)) * 10;
   if (e.start < 0 || e.start >= length || e.duration < 0 || int64_t(e.start) + e.duration > length) {
     ++im.dropped[fam];
-    return true;
+    return;
+  }
+  if (im.full) {
+    ++im.notTaken[fam];
+    return;
   }
   im.events.push_back(e);
   ++im.count[fam];
-  if (static_cast<int32_t>(im.events.size()) >= im.capacity) {
-    im.full = true;
-    return false;
-  }
-  return true;
+  if (static_cast<int32_t>(im.events.size()) >= im.capacity) im.full = true;
 }
 
 }  // namespace
@@ -210,7 +212,7 @@ EventImport ParseEvents(const char* bytes, size_t size, const RespEventImportFor
   if (f.dataStartLine > 0)
     first = scoreload::SkipLines(bytes, std::min(size, scoreload::kPreviewBytes), f.dataStartLine);
   char line[kMaxLine + 1];
-  for (int fam = 0; fam < kEventFamilies && !im.full && im.capacity > 0; ++fam) {
+  for (int fam = 0; fam < kEventFamilies && im.capacity > 0; ++fam) {
     if (!f.familySw[fam]) continue;
     for (size_t p = first; p < size;) {
       const size_t stop = std::min(size, p + kMaxLine);
@@ -220,10 +222,26 @@ EventImport ParseEvents(const char* bytes, size_t size, const RespEventImportFor
       line[e - p] = 0;
       if (char* cr = std::strchr(line, '\r')) *cr = 0;
       p = lf ? e + 1 : e;
-      if (!ReadLine(im, f, t, fam, line, debug && debug->line ? debug : nullptr)) break;
+      ReadLine(im, f, t, fam, line, debug && debug->line && !im.full ? debug : nullptr);
     }
   }
   return im;
+}
+
+std::string NotTakenStatus(const EventImport& im, int language) {
+  const int32_t n = im.NotTaken();
+  if (n <= 0) return std::string();
+  char text[256];
+  if (language)
+    std::snprintf(text, sizeof text,
+                  "イベント読み込み: 取り込める %d 件(記録 5 秒に 1 件)に達したため、%d 行を取り込みませんでした。",
+                  int(im.capacity), int(n));
+  else
+    std::snprintf(text, sizeof text,
+                  "Event import: %d lines were not taken: the import holds at most %d events (one for every 5 s of "
+                  "the recording).",
+                  int(n), int(im.capacity));
+  return text;
 }
 
 int32_t ApplyFamily(const EventImport& im, int family, int32_t divTime, const EventSink& sink) {

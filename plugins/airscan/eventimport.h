@@ -8,6 +8,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace airscan_plug {
@@ -72,7 +73,13 @@ struct EventImport {
   int32_t count[kEventFamilies] = {};    // events read per family
   int32_t dropped[kEventFamilies] = {};  // events starting outside the recording, or with a
                                          // negative duration or one running past its end
-  bool full = false;                     // reading stopped at the capacity
+  bool full = false;                     // the capacity was reached
+  int32_t notTaken[kEventFamilies] = {};  // events of lines read after the capacity was reached
+  int32_t NotTaken() const {
+    int32_t n = 0;
+    for (int32_t v : notTaken) n += v;
+    return n;
+  }
 };
 
 // The event-kind code of a field: the first of the family's texts (in their order) that
@@ -90,10 +97,15 @@ struct EventDebug {
 // Reads every family whose switch is on from the file's bytes, each from the line after the
 // format's header lines (counted in the file's first 8,192 bytes, as the dialog shows them).
 // A line ends at a line feed, a carriage return ends its text, 2,000 characters without a
-// line feed end it too; the last line counts without a line feed. Reading stops at the
-// capacity for every family.
+// line feed end it too; the last line counts without a line feed. The events taken stop at
+// the capacity for every family; the lines after it are still read, to count the events that
+// were not taken (notTaken), so that the import can say so.
 EventImport ParseEvents(const char* bytes, size_t size, const RespEventImportFormat& f, const EventTarget& t,
                         const EventDebug* debug = nullptr);
+
+// The status line's words for an import that reached its capacity: how many lines were not
+// taken and why, in the interface's language (language 1 Japanese). Empty when all were taken.
+std::string NotTakenStatus(const EventImport& im, int language);
 
 // What applying one family does with each event: index n of the family's list; false when
 // the list cannot hold it (applying stops there).

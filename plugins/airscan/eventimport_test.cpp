@@ -136,27 +136,52 @@ TEST(EventImport, HeaderLinesAreSkippedInEveryFamily) {
   EXPECT_EQ(im.events[2].code, 768);
 }
 
-TEST(EventImport, ReadingStopsAtTheCapacityForEveryFamily) {
+// The events taken stop at the capacity (recording seconds / 5, shared by every family); the
+// lines after it are counted per family as not taken, so that the import can say so.
+TEST(EventImport, EventsBeyondTheCapacityAreCountedAsNotTaken) {
   // 100 seconds: 20 events in all.
   const EventTarget shortNight{100, {0, 0, 0}};
   RespEventImportFormat f = RespFormat();
   f.familySw[1] = f.familySw[2] = 1;
   std::strcpy(f.id[1][0], "AR");
   std::strcpy(f.id[2][0], "PLM");
-  std::string text;
-  for (int i = 0; i < 20; ++i) text += "1,OA," + std::to_string(i) + ",1\n";
-  text += "1,AR,5,1\n1,PLM,5,1\n";
-  EventImport im = ParseEvents(text.data(), text.size(), f, shortNight);
-  EXPECT_EQ(im.events.size(), 20u);
-  EXPECT_TRUE(im.full);
-  EXPECT_EQ(im.count[1], 0);
-  EXPECT_EQ(im.count[2], 0);
-  // One line under the capacity: the arousal line is the last that fits.
-  text.erase(0, text.find('\n') + 1);
-  im = ParseEvents(text.data(), text.size(), f, shortNight);
-  EXPECT_EQ(im.events.size(), 20u);
-  EXPECT_EQ(im.count[1], 1);
-  EXPECT_EQ(im.count[2], 0);
+  const struct {
+    const char* name;
+    int apnoeas, arousals, plms, outside;  // lines of the file, in that order
+    int taken[3], notTaken[3], dropped;
+  } cases[] = {
+      {"under the capacity", 10, 5, 4, 0, {10, 5, 4}, {0, 0, 0}, 0},
+      {"exactly the capacity", 19, 1, 0, 0, {19, 1, 0}, {0, 0, 0}, 0},
+      {"one over: the limb movement", 19, 1, 1, 0, {19, 1, 0}, {0, 0, 1}, 0},
+      {"apnoeas fill it: no arousal", 20, 10, 2, 0, {20, 0, 0}, {0, 10, 2}, 0},
+      {"far over", 290, 10, 0, 3, {20, 0, 0}, {270, 10, 0}, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text;
+    for (int i = 0; i < c.apnoeas; ++i) text += "1,OA," + std::to_string(i % 90) + ",1\n";
+    for (int i = 0; i < c.arousals; ++i) text += "1,AR,5,1\n";
+    for (int i = 0; i < c.plms; ++i) text += "1,PLM,5,1\n";
+    for (int i = 0; i < c.outside; ++i) text += "1,OA,500,1\n";
+    const EventImport im = ParseEvents(text.data(), text.size(), f, shortNight);
+    for (int fam = 0; fam < 3; ++fam) {
+      EXPECT_EQ(im.count[fam], c.taken[fam]) << fam;
+      EXPECT_EQ(im.notTaken[fam], c.notTaken[fam]) << fam;
+    }
+    EXPECT_EQ(im.dropped[0], c.dropped);
+    EXPECT_EQ(im.events.size(), size_t(c.taken[0] + c.taken[1] + c.taken[2]));
+    EXPECT_EQ(im.full, c.taken[0] + c.taken[1] + c.taken[2] == 20);
+    EXPECT_EQ(im.NotTaken(), c.notTaken[0] + c.notTaken[1] + c.notTaken[2]);
+    // The status line says how many and why, or nothing when all were taken.
+    const std::string status = NotTakenStatus(im, 0);
+    if (im.NotTaken() == 0) {
+      EXPECT_EQ(status, "");
+    } else {
+      EXPECT_NE(status.find(std::to_string(im.NotTaken()) + " lines were not taken"), std::string::npos) << status;
+      EXPECT_NE(status.find("at most 20 events"), std::string::npos) << status;
+      EXPECT_NE(NotTakenStatus(im, 1).find(std::to_string(im.NotTaken()) + " 行"), std::string::npos);
+    }
+  }
 }
 
 TEST(EventImport, ApplyTakesCodedEventsWithADurationUpToTheListCapacity) {

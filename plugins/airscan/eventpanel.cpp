@@ -133,6 +133,12 @@ int RespScoreLoadRun(HWND owner, Plugin& p, const char* chosenPath) {
     r.resultDamaged = 0;  // the night is scored anew: its save may replace the damaged files
     RefreshChannelPanel(p);
   }
+  // Lines beyond the import's capacity are not taken: the status line says how many and why.
+  const std::string notTaken = NotTakenStatus(im, r.language);
+  if (!notTaken.empty()) {
+    plat::CopyText932(r.statusText, sizeof r.statusText, notTaken.c_str());
+    plugbase::NotifyHostSendW12(p.w, OPTN_STATUSERROR);
+  }
   return applied;
 }
 

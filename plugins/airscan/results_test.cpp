@@ -339,3 +339,27 @@ TEST_F(ResultFiles, DamagedResultFilesAreNotSavedOver) {
     EXPECT_EQ(ReadStored(rsp_, settings_ + "RESPLOG.INI").resp, 4) << "scored again, the night is saved whole";
   }
 }
+
+// An import of more events than it holds (one for every 5 s of the half-hour night: 360) takes
+// the first 360 and says on the status line how many lines it did not take, and why.
+TEST_F(ResultFiles, AnImportBeyondItsCapacitySaysWhatItDidNotTake) {
+  OpenNight();
+  const std::string path = folder_ + "MANY.CSV";
+  {
+    std::ofstream f(path, std::ios::binary);
+    f << "No,Event,Start,Duration\r\n";
+    for (int i = 0; i < 370; ++i) f << i + 1 << ",OA,23:" << (10 + i / 60 % 10) << ":" << (10 + i % 50) << ",3\r\n";
+    f << "371,ARO-N,23:05:05,5\r\n372,ARO-N,23:10:10,5\r\n";
+  }
+  g_heard.clear();
+  Import(path);
+  EXPECT_EQ(Count(0), 360);
+  EXPECT_EQ(Count(1), 0);
+  char status[OPT_STATUSTEXT_SIZE] = {};
+  SendMessageA(plugin_, OPTM_GETSTATUSTEXT, 0, reinterpret_cast<LPARAM>(status));
+  // In either language: the 12 lines (10 apnoeas, 2 arousals) and the capacity.
+  EXPECT_TRUE(std::strstr(status, "12 ")) << status;
+  EXPECT_TRUE(std::strstr(status, "360")) << status;
+  EXPECT_NE(std::find(g_heard.begin(), g_heard.end(), OPTN_STATUSERROR), g_heard.end());
+  CloseNight();
+}
