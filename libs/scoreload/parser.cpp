@@ -76,7 +76,11 @@ bool HandleLine(ScoreImport& im, const ImportTarget& t, const StageSink& sink, L
   if (t.epochTime <= 0 || GetField(line, field, type, f.timeLineBias) <= 0) return Skip(im);
   // The time places the line: a time before the count is skipped (a damaged line, or a second
   // line of an epoch already taken).
-  const int64_t timed = TimeToSeconds(field, t.start) / t.epochTime;
+  // A time off the epoch grid is a damaged one (an epoch starts on it, and the file's times
+  // are its epochs' starts): taken, it would move its stage into the epoch it falls in.
+  const int64_t seconds = TimeToSeconds(field, t.start);
+  if (seconds % t.epochTime != 0) return Skip(im);
+  const int64_t timed = seconds / t.epochTime;
   if (timed < im.count || timed >= im.limit) return Skip(im);
   ScoreImport::Ahead& ahead = im.ahead;
   if (timed > im.count) {
