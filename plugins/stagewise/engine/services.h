@@ -14,6 +14,8 @@ class StageServices {
   virtual void DeleteFilter(FilterHandle filter) = 0;        // WAVESIEVEDeleteInfo
   virtual void DeleteSpectrum(SpectrumHandle spectrum) = 0;  // SPECTRAPLOT ordinal 2
   virtual void QuitHelp(const char* helpPath) = 0;            // WinHelp's quit command
+  // A settings file that the close could not save (it keeps what it held before).
+  virtual void SaveFailed(const char* /*path*/) {}
 };
 
 }  // namespace stagewise

@@ -206,17 +206,25 @@ int32_t SaveAutoStageSettings(std::unique_ptr<AUTOSTAGEINFO> record, StageServic
   info.measFilter = nullptr;
   info.measPage = {};
 
-  // Then the settings, each file in one save.
+  // Then the settings, each file in one save; a file that could not be saved is reported and
+  // counted in the answer.
+  int32_t failed = 0;
+  // (A record that never had its settings folder has no files to save.)
+  const auto saved = [&](bool ok, const char* path) {
+    if (ok || !path[0]) return;
+    ++failed;
+    services.SaveFailed(path);
+  };
   plat::IniSave stagewise(info.stagewiseIni);
   WriteInitial(stagewise, info);
   if (info.meas.MeasWndEnable != 0) {
     plat::IniSave layout(info.reportLayoutFile);
     for (const MeasKey& k : kMeasKeys) layout.WriteInt(kMeasWnd, k.name, info.meas.*k.field);
-    layout.Commit();
+    saved(layout.Commit(), info.reportLayoutFile);
   }
-  WriteAnalysisCondition(info, kCondEverything);
+  saved(WriteAnalysisCondition(info, kCondEverything), info.conditionFile);
   WriteTrendSections(stagewise, info);
-  stagewise.Commit();
+  saved(stagewise.Commit(), info.stagewiseIni);
   if (info.helpFile[0]) services.QuitHelp(info.helpFile);
 
   // A borrower still inside a message keeps the emptied record until its lock goes.
@@ -224,7 +232,7 @@ int32_t SaveAutoStageSettings(std::unique_ptr<AUTOSTAGEINFO> record, StageServic
     info.closing_ = true;
     record.release();
   }
-  return 0;
+  return failed;
 }
 
 }  // namespace stagewise

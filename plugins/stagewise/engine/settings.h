@@ -29,7 +29,8 @@ bool WriteTrendSettings(const AUTOSTAGEINFO& info);
 // INITIAL, MEASWND (only with MeasWndEnable), the condition file (everything) and the trend
 // settings, tells the help its end, and frees the record. The windows that borrow the record
 // are destroyed before; one still handling a message keeps the emptied record until its lock
-// goes. Answers 0.
+// goes. Answers the number of settings files that could not be saved (0 when all were), each
+// also told to services.SaveFailed.
 int32_t SaveAutoStageSettings(std::unique_ptr<AUTOSTAGEINFO> info, StageServices& services);
 
 }  // namespace stagewise

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/failingsteps.h"
 #include "platform/inifile.h"
 #include "plugins/stagewise/engine/condfile.h"
 #include "plugins/stagewise/engine/testfolder.h"
@@ -33,6 +34,7 @@ class LoggedServices : public StageServices {
   void DeleteFilter(FilterHandle f) override { calls.push_back("filter " + Name(f)); }
   void DeleteSpectrum(SpectrumHandle s) override { calls.push_back("spectrum " + Name(s)); }
   void QuitHelp(const char* path) override { calls.push_back(std::string("help ") + path); }
+  void SaveFailed(const char* path) override { calls.push_back(std::string("failed ") + path); }
 
  private:
   static std::string Name(void* p) { return static_cast<const char*>(p); }
@@ -290,6 +292,40 @@ TEST(SaveAutoStageSettings, FreesInOrderThenWritesEverySettingsFile) {
     ASSERT_NE(next, std::string::npos) << key;
     at = next;
   }
+}
+
+// Each file step of the close's saves failed in turn: the close answers how many of its files
+// it could not save and names each to the services; the close that fails nothing answers 0.
+TEST(SaveAutoStageSettings, AFailedSaveIsReported) {
+  TestFolder dir;
+  std::vector<std::string> failedFiles;
+  const auto close = [&] {
+    auto info = Record(dir);
+    ReadStageSettings(*info);
+    info->meas.MeasWndEnable = 1;
+    info->epochTime = 20;
+    LoggedServices services;
+    const int32_t answer = SaveAutoStageSettings(std::move(info), services);
+    failedFiles.clear();
+    for (const std::string& c : services.calls)
+      if (c.rfind("failed ", 0) == 0) failedFiles.push_back(c.substr(7));
+    return answer;
+  };
+  int steps = 0;
+  const int32_t last = plat::WithEachFileStepFailed(
+      [&] { return close() == 0; },
+      [&](int n, bool allSaved) {
+        EXPECT_FALSE(allSaved) << "step " << n;
+        ASSERT_EQ(failedFiles.size(), 1u) << "step " << n;
+        const std::string& f = failedFiles[0];
+        EXPECT_TRUE(f == dir.file("STAGEWISE.INI") || f == dir.file("ASTAGERPTX.INF") || f.find("COND") != std::string::npos ||
+                    f.find(".INF") != std::string::npos)
+            << f;
+      },
+      &steps);
+  EXPECT_TRUE(last);
+  EXPECT_GT(steps, 0);
+  EXPECT_TRUE(failedFiles.empty());
 }
 
 // A record written back while a borrower is still inside a message: the borrower keeps it until

@@ -76,6 +76,12 @@ class WindowServices final : public StageServices {
   void DeleteFilter(FilterHandle f) override { WAVESIEVEDeleteInfo(static_cast<FilterInfoHandle>(f)); }
   void DeleteSpectrum(SpectrumHandle s) override { SpectraPlotDelete(static_cast<SpectraPlotHandle>(s)); }
   void QuitHelp(const char* helpPath) override { QuitStageHelp(helpPath); }
+  // The window is going: the debugger's output is where a failed save can still be told.
+  void SaveFailed(const char* path) override {
+    char line[320];
+    std::snprintf(line, sizeof line, "STAGEWISE: the settings file %s could not be saved\n", path);
+    OutputDebugStringA(line);
+  }
 };
 
 class WindowRunHost final : public RunHost {
