@@ -62,6 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (im.count[fam] < 0 || im.dropped[fam] < 0 || (!f.familySw[fam] && im.count[fam] + im.dropped[fam] > 0))
       __builtin_trap();
     counted += im.count[fam];
+    // Events are left out only once the list is full, and only of families switched on.
+    if (im.notTaken[fam] < 0 || (im.notTaken[fam] > 0 && (!im.full || !f.familySw[fam]))) __builtin_trap();
   }
   if (counted != int64_t(im.events.size())) __builtin_trap();
   for (const RespImportEvent& e : im.events)
