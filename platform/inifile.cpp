@@ -24,6 +24,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <mutex>
@@ -375,6 +376,11 @@ struct Parsed {
   bool recent = false;
 };
 
+// The read scope of this thread (IniReadScope): 0 outside one.
+thread_local uint64_t t_readScope = 0;
+thread_local int t_readScopeDepth = 0;
+std::atomic<uint64_t> g_readScopes{0};
+
 class ParsedFiles {
  public:
   // The file parsed, or nullptr when it is missing or cannot be read.
@@ -386,7 +392,9 @@ class ParsedFiles {
     }
     {
       std::lock_guard<std::mutex> hold(lock_);
-      if (Entry* e = Find(path); e && Same(*e->parsed, st) && !e->parsed->recent) {
+      // A recent file read once inside the caller's read scope serves the rest of it.
+      if (Entry* e = Find(path);
+          e && Same(*e->parsed, st) && (!e->parsed->recent || (t_readScope && e->scope == t_readScope))) {
         e->used = ++clock_;
         return e->parsed;
       }
@@ -403,6 +411,7 @@ class ParsedFiles {
     if (e && Same(*e->parsed, read) && e->parsed->data == parsed->data) {
       if (!Recent(read)) std::const_pointer_cast<Parsed>(e->parsed)->recent = false;
       e->used = ++clock_;
+      e->scope = t_readScope;
       return e->parsed;
     }
     parsed->lines = SplitLines(parsed->data);
@@ -416,6 +425,7 @@ class ParsedFiles {
     if (!e) e = Slot(path);
     e->parsed = parsed;
     e->used = ++clock_;
+    e->scope = t_readScope;
     return parsed;
   }
 
@@ -432,6 +442,7 @@ class ParsedFiles {
     std::string path;
     std::shared_ptr<const Parsed> parsed;
     uint64_t used = 0;
+    uint64_t scope = 0;  // the read scope that last read the file's bytes
   };
   static constexpr size_t kEntries = 32;
 
@@ -577,6 +588,13 @@ struct SaveLock {
 // Even a failed replace may have got part of the way: the next read looks at the file.
 void Saved(const char* path) { Files().Drop(path); }
 }  // namespace
+
+IniReadScope::IniReadScope() {
+  if (t_readScopeDepth++ == 0) t_readScope = ++g_readScopes;
+}
+IniReadScope::~IniReadScope() {
+  if (--t_readScopeDepth == 0) t_readScope = 0;
+}
 
 #endif
 

@@ -30,6 +30,25 @@ uint32_t IniGetInt(const char* section, const char* key, int32_t def, const char
 // Creates the file and the section as needed. Answers false when the file cannot be written.
 bool IniWriteString(const char* section, const char* key, const char* value, const char* path);
 
+// While one lives on a thread, a settings file changed in the last two seconds is read once for
+// all the keys that thread reads from it (without one, such a file is read again at every key,
+// since a change within the same tick of the file system's clock leaves no new time). For the
+// loads that read dozens of keys of a file that nothing else writes meanwhile; a save through
+// this layer is still seen at once. On Windows the profile functions keep their own cache and
+// the scope does nothing.
+class IniReadScope {
+ public:
+#ifdef _WIN32
+  IniReadScope() {}
+  ~IniReadScope() {}
+#else
+  IniReadScope();
+  ~IniReadScope();
+#endif
+  IniReadScope(const IniReadScope&) = delete;
+  IniReadScope& operator=(const IniReadScope&) = delete;
+};
+
 // A save of many keys that replaces the file once. Every write goes into a copy of the file
 // (on Windows the Win32 functions write into a copy on disk, natively into one in memory), and
 // Commit() puts the copy in place of the file through SaveTransaction only when every write

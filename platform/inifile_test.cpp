@@ -586,6 +586,38 @@ TEST(IniFile, ReadsSeeEveryChange) {
   EXPECT_EQ(plat::IniGetInt("t", "k", 0, path.c_str()), 2u);
 }
 
+// Inside a read scope (which reads a recent file once for all its keys) a save through this
+// layer and a change from outside that gives the file another size or a new file in its place
+// are still seen at the next read; after the scope every change is seen again.
+TEST(IniFile, ReadScopesStillSeeSavesAndNewFiles) {
+  TempFolder tmp;
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path file = tmp.path() / "a.ini";
+  const std::string path = file.string();
+  auto value = [&] {
+    char v[16] = {};
+    plat::IniGetString("s", "k", "none", v, sizeof v, path.c_str());
+    return std::string(v);
+  };
+  WriteBytes(file, "[s]\r\nk=1\r\nj=2\r\n");
+  {
+    plat::IniReadScope scope;
+    plat::IniReadScope nested;
+    EXPECT_EQ(value(), "1");
+    EXPECT_EQ(plat::IniGetInt("s", "j", 0, path.c_str()), 2u);
+    ASSERT_TRUE(plat::IniWriteString("s", "k", "3", path.c_str()));
+    EXPECT_EQ(value(), "3");
+    WriteBytes(file, "[s]\r\nk=longer\r\n");
+    EXPECT_EQ(value(), "longer");
+    const fs::path other = tmp.path() / "b.ini";
+    WriteBytes(other, "[s]\r\nk=other\r\n");
+    fs::rename(other, file);
+    EXPECT_EQ(value(), "other");
+  }
+  WriteBytes(file, "[s]\r\nk=after\r\n");
+  EXPECT_EQ(value(), "after");
+}
+
 #ifndef _WIN32
 // Natively a save replaces the file whole: a reader that opened the old file keeps seeing
 // it complete, and the file's permissions carry over to the new one.

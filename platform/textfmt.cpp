@@ -119,6 +119,27 @@ std::string ScaledDigits(double v, int places, Ties ties) {
     mantissa |= uint64_t(1) << 52;
     exponent = exponentField - 1075;
   }
+  // The same arithmetic in 128 bits where it fits (the places of a report cell, values below
+  // 2^64): the big number is for the long expansions only.
+  if (places >= 0 && places <= 19 && exponent < 0 && exponent >= -127) {
+    unsigned __int128 scaled = mantissa;
+    for (int i = 0; i < places; ++i) scaled *= 10;  // < 2^53 x 10^19 < 2^117
+    const int shift = -exponent;
+    const unsigned __int128 one = 1;
+    const bool half = (scaled >> (shift - 1)) & 1;
+    const bool rest = shift >= 2 && (scaled & ((one << (shift - 1)) - 1)) != 0;
+    unsigned __int128 q = scaled >> shift;
+    if (half && (ties == Ties::AwayFromZero || rest || (q & 1))) ++q;
+    char digits[48];
+    int n = 0;
+    do {
+      digits[n++] = char('0' + int(q % 10));
+      q /= 10;
+    } while (q != 0);
+    std::string out(size_t(n), '0');
+    for (int i = 0; i < n; ++i) out[size_t(i)] = digits[n - 1 - i];
+    return out;
+  }
   Big n(mantissa);
   for (int i = 0; i < places; ++i) n.MulSmall(10);
   if (exponent >= 0) {

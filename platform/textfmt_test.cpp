@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
 namespace plat::fmt {
 namespace {
 
@@ -33,6 +37,34 @@ TEST(TextFormat, TheTieRuleDecidesOnlyExactHalves) {
   EXPECT_EQ(Fixed(Ties::ToEven, 1e22, 1), "10000000000000000000000.0");
   EXPECT_EQ(Fixed(Ties::AwayFromZero, 2.0e19, 0), "20000000000000000000");
 }
+
+#ifndef _WIN32
+// Under the even rule the digits are the exact value's, rounded: the C library here prints the
+// same, so every magnitude and number of places (the short 128-bit path and the long one) can
+// be held against it.
+TEST(TextFormat, FixedDigitsAreTheExactValuesRounded) {
+  uint64_t seed = 88172645463325252ull;
+  auto next = [&seed] {
+    seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+    return seed;
+  };
+  int compared = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const uint64_t r = next();
+    const double mant = double(r >> 11) / double(uint64_t(1) << 53);
+    const int exp2 = int(next() % 150) - 80;
+    double v = std::ldexp(mant, exp2);
+    if (i % 7 == 0) v = std::round(v * 1000.0) / 1000.0 + 0.0005;  // near the cells' ties
+    if (i % 2) v = -v;
+    const int places = int(next() % 21);
+    char want[512];
+    std::snprintf(want, sizeof want, "%.*f", places, v);
+    ASSERT_EQ(Fixed(Ties::ToEven, v, places), want) << v << " " << places;
+    ++compared;
+  }
+  EXPECT_EQ(compared, 20000);
+}
+#endif
 
 TEST(TextFormat, IntegersTextsAndOddFormats) {
   const Ties t = Ties::ToEven;

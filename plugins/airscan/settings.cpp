@@ -363,6 +363,7 @@ bool SetSettingsFolder(RespAnalyInfo& r, const char* folder) {
 void ReadTrendCondition(RespAnalyInfo& r) { TrendConditionRead(r.trend, r.respLogIniPath); }
 
 void ReadSettings(RespAnalyInfo& r) {
+  plat::IniReadScope readOnce;  // dozens of keys of one file
   for (const SettingsKey& k : kKeys)
     if (Applies(k.read, r)) ReadKey(r, k);
   // Without a saved panel state the index strip is shown and no panel is kept open.

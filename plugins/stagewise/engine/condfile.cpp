@@ -1,4 +1,5 @@
 // Reading and writing the analysis condition file, group by group.
+#include "platform/inifile.h"
 #include "plugins/stagewise/engine/condfile.h"
 
 #include <cstdio>
@@ -308,6 +309,7 @@ void ConditionFilePath(AUTOSTAGEINFO& info, char (&path)[kPathSize]) {
 }
 
 void ReadAnalysisCondition(AUTOSTAGEINFO& info, uint16_t mask) {
+  plat::IniReadScope readOnce;  // dozens of keys of one file
   char path[kPathSize];
   ConditionFilePath(info, path);
   std::snprintf(info.condTitle, sizeof info.condTitle, "%s", "標準条件");

@@ -34,6 +34,9 @@ class InputHypno : public Hypno {
   int32_t CalculateErrorScore(int32_t*, int32_t*) override { return 0; }
 };
 
+// The highest channel rate given: above the detectors' bands, below a real EEG's 500 Hz.
+constexpr int32_t kMostRate = 256;
+
 int32_t Range(int32_t v, int32_t lo, int32_t hi) {
   const int64_t span = int64_t{hi} - lo + 1;
   int64_t r = (int64_t{v} - lo) % span;
@@ -73,7 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const AnalysisLibraries libs{&filters, &spectrum, &hypno, nullptr};
 
   info->recordOpen = 1;
-  info->pageTime = Range(in.Next(), 1, 12);  // short pages: the same paths, more runs
+  // Short pages at modest rates: the same paths of the detectors and measures, and the filter
+  // and FFT work (which grows with the samples) small enough for many runs a second.
+  info->pageTime = Range(in.Next(), 1, 4);
   info->epochTime = info->pageTime;
   info->digitalFilterSw = static_cast<int16_t>(in.Next() & 1);
   info->AutoChSearchSw = static_cast<int16_t>(in.Next() & 1);
@@ -114,13 +119,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AUTOSTAGECHANNEL& ch = info->channel[c];
     ch.Shown = static_cast<int16_t>(in.Next() & 1 ? 1 : 0);
     ch.SignalType = static_cast<int16_t>(Range(in.Next(), 3, 7));
-    ch.Rate = Range(in.Next(), -10, 300);
+    ch.Rate = Range(in.Next(), -10, kMostRate);
     ch.CalEU = Range(in.Next(), -5, 1000);
     ch.CalVU = Range(in.Next(), -5, 1000);
     ch.Sensitivity = Range(in.Next(), -5, 1000);
     std::strcpy(ch.Label, kLabels[Range(in.Next(), 0, 7)]);
-    // A page buffer of any length up to the page at 300 Hz: shorter ones are clamped to.
-    ch.Page.assign(static_cast<size_t>(Range(in.Next(), 0, info->pageTime * 300)), 0);
+    // A page buffer of any length up to the page at the highest rate: shorter ones are clamped to.
+    ch.Page.assign(static_cast<size_t>(Range(in.Next(), 0, info->pageTime * kMostRate)), 0);
   }
   for (int s = 0; s < kRoleSlots; ++s) std::strcpy(info->slot[s].Label, kLabels[Range(in.Next(), 0, 7)]);
   // The rest of the input becomes the samples, repeated over every page buffer.

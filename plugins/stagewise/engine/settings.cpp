@@ -133,6 +133,7 @@ bool SetSettingsFolder(AUTOSTAGEINFO& info, const char* folder) {
 }
 
 void ReadStageSettings(AUTOSTAGEINFO& info) {
+  plat::IniReadScope readOnce;  // dozens of keys of one file
   const char* ini = info.stagewiseIni;
   for (const InitialKey& k : kInitialNumbers) ReadNumber(info, k, kInitial, ini);
   // The epoch length divides every time of the night until the hypnogram gives its own.
@@ -149,6 +150,7 @@ void ReadStageSettings(AUTOSTAGEINFO& info) {
 }
 
 void ReadTrendSettings(AUTOSTAGEINFO& info) {
+  plat::IniReadScope readOnce;  // dozens of keys of one file
   const char* ini = info.stagewiseIni;
   // Only the 16 stored graphs can be shown.
   const int32_t use = ProfileInt(kAnalysis, "UseTrend", kDefaultUseTrend, ini);

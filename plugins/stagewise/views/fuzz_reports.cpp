@@ -1,8 +1,9 @@
 // The report figures and cells over any night and any layout file. The input's first 16 bytes
 // are the record's values (epoch length, recording length, time mode, the computation), the
 // next 1,000 the night (one stage code a byte, low 4 bits), and the rest the layout file; every
-// report item is formatted with every format the layout file gives, and every text layout is
-// built from it, and its text is laid into a cell as a label. Cells must stay within their 256
+// other report item is formatted, each with one of the stager's formats or the layout file's own
+// text and one list place (the input chooses), the text layouts are built from it (one special
+// layout, one language), and its text is laid into a cell as a label. Cells must stay within their 256
 // bytes and texts within the 64 KB block.
 #include <cstdint>
 #include <cstring>
@@ -76,14 +77,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The layout file's own texts as formats, and the stager's.
   std::string formats(reinterpret_cast<const char*>(rest), restSize < 64 ? restSize : 64);
   const char* fixed[] = {"%4.1f", "%i", "%2i:%02i:%02i", formats.c_str()};
-  for (REPORTITEM item = -1; item <= 340; ++item)
-    for (const char* f : fixed)
-      for (int32_t list : {0, 199, 200, -1}) {
-        char out[kCellTextSize + 8];
-        std::memset(out, 0x55, sizeof out);
-        const int32_t n = FormatReportItem(*info, (item & 7) == 7 ? 8 : 0, item, list, f, out);
-        if (out[kCellTextSize] != 0x55 || (n != 0 && (n > 255 || n < -255))) __builtin_trap();
-      }
+  // Every other item (the input chooses which half), each with one of the formats and one of
+  // the list places the input chooses: the other pairings come with other inputs, so that an
+  // input costs little and the runs a second stay many.
+  const int32_t lists[] = {0, 199, 200, -1};
+  for (REPORTITEM item = -1 + ((c >> 19) & 1); item <= 340; item += 2) {
+    const int32_t pick = item / 2 + (c >> 14);
+    const char* f = fixed[pick & 3];
+    const int32_t list = lists[(pick >> 2) & 3];
+    char out[kCellTextSize + 8];
+    std::memset(out, 0x55, sizeof out);
+    const int32_t n = FormatReportItem(*info, (item & 7) == 7 ? 8 : 0, item, list, f, out);
+    if (out[kCellTextSize] != 0x55 || (n != 0 && (n > 255 || n < -255))) __builtin_trap();
+  }
   // The layout's texts as labels laid into cells of any size: every break lies within the text
   // and every line drawn is a piece of it.
   const std::string label(reinterpret_cast<const char*>(rest), restSize < 200 ? restSize : 200);
@@ -96,16 +102,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (fit.percent < kSmallestTextPercent || fit.percent > 100 || fit.lines.empty() || fit.lines.size() > 2) __builtin_trap();
   for (const PlacedLine& l : fit.lines)
     if (label.find(l.text) == std::string::npos) __builtin_trap();
-  for (int32_t section = 3; section <= 6; ++section) {
-    ReportTextBlock block;
-    BuildSpecialTextLayout(*info, night, section, block, c >> 8);
-    if (block.text().size() > kReportTextBlock - 2) __builtin_trap();
-  }
-  for (int32_t language = 0; language < 2; ++language) {
-    ReportTextBlock two, summary;
+  // One of the four special layouts and one language per input.
+  {
+    ReportTextBlock block, two, summary;
+    BuildSpecialTextLayout(*info, night, 3 + ((c >> 16) & 3), block, c >> 8);
     BuildSpecialText2Layout(*info, night, two, c >> 10);
-    BuildSleepParameterSummary(*info, night, language, summary, c >> 12);
-    if (two.text().size() > kReportTextBlock - 2 || summary.text().size() > kReportTextBlock - 2) __builtin_trap();
+    BuildSleepParameterSummary(*info, night, (c >> 18) & 1, summary, c >> 12);
+    for (const ReportTextBlock* t : {&block, &two, &summary})
+      if (t->text().size() > kReportTextBlock - 2) __builtin_trap();
   }
   return 0;
 }

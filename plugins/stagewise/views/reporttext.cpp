@@ -159,6 +159,7 @@ char ReportSeparator(int32_t separator) {
 
 int32_t BuildSpecialTextLayout(const AUTOSTAGEINFO& info, Hypno& chart,
                                int32_t section, ReportTextBlock& block, int32_t separator) {
+  plat::IniReadScope readOnce;  // dozens of keys of one file
   if (section < 3 || section > 6) return 0;
   char name[kSectionNameSize];
   std::snprintf(name, sizeof name, "SPECIALTXOUT%i", section);
@@ -171,6 +172,7 @@ int32_t BuildSpecialTextLayout(const AUTOSTAGEINFO& info, Hypno& chart,
 
 int32_t BuildSpecialText2Layout(const AUTOSTAGEINFO& info, Hypno& chart,
                                 ReportTextBlock& block, int32_t separator) {
+  plat::IniReadScope readOnce;  // dozens of keys of one file
   const char* name = "SPECIALTXOUT2";
   const char* path = info.reportLayoutFile;
   Writer w(block, separator);
@@ -198,6 +200,7 @@ int32_t BuildSpecialText2Layout(const AUTOSTAGEINFO& info, Hypno& chart,
 
 int32_t BuildSleepParameterSummary(const AUTOSTAGEINFO& info, Hypno& chart, int32_t language,
                                    ReportTextBlock& block, int32_t separator) {
+  plat::IniReadScope readOnce;  // dozens of keys of one file
   int32_t ep = info.epochTime > 0 ? info.epochTime : chart.GetInfo(HYPINFO_EPOCHTIME, 0);
   if (ep <= 0) return 0;  // the periods are counted in epochs of this length
   // The summary periods as areas 0-3 of the hypnogram.
