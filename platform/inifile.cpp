@@ -235,12 +235,53 @@ std::optional<size_t> FindKey(const std::vector<LineInfo>& info, const SectionRa
 }
 
 // Applies one WritePrivateProfileString to the lines; false when they stay as they were.
-bool Edit(std::vector<std::string>& lines, const char* section, const char* key, const char* value) {
+// Inserts new lines at index k and keeps info (the classification of lines) with them: the
+// entries view the lines' bytes, which move with their strings, so the entries of the lines
+// that move are taken as offsets first and pointed into the moved lines after; only the new
+// lines are classified (all of them when the lines take a larger allocation).
+void InsertLines(std::vector<std::string>& lines, std::vector<LineInfo>& info, size_t k,
+                 std::initializer_list<std::string> added) {
+  struct Place {
+    ptrdiff_t name = -1, value = -1;
+  };
+  // Without a new allocation only the lines from k on move; room for more lines is made ahead,
+  // so that a run of new keys at the end of the file moves next to nothing.
+  if (lines.size() + added.size() > lines.capacity()) {
+    lines.reserve(2 * (lines.size() + added.size()));
+    info.clear();
+    for (const std::string& line : lines) info.push_back(Classify(line));
+  }
+  std::vector<Place> places(info.size() - k);
+  for (size_t i = k; i < info.size(); ++i) {
+    if (info[i].name.data()) places[i - k].name = info[i].name.data() - lines[i].data();
+    if (info[i].value.data()) places[i - k].value = info[i].value.data() - lines[i].data();
+  }
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(k), added);
+  info.insert(info.begin() + static_cast<std::ptrdiff_t>(k), added.size(), LineInfo{});
+  for (size_t i = k; i < k + added.size(); ++i) info[i] = Classify(lines[i]);
+  for (size_t i = k + added.size(); i < lines.size(); ++i) {
+    const Place& at = places[i - k - added.size()];
+    LineInfo& e = info[i];
+    if (at.name >= 0) e.name = std::string_view(lines[i].data() + at.name, e.name.size());
+    if (at.value >= 0) e.value = std::string_view(lines[i].data() + at.value, e.value.size());
+  }
+}
+
+// info is the lines' classification, kept by the caller across edits (empty: made here): an
+// edit that changes one line in place updates its entry, one that adds lines keeps it with
+// them, one that removes lines empties it.
+bool Edit(std::vector<std::string>& lines, std::vector<LineInfo>& info, const char* section, const char* key,
+          const char* value) {
   const std::string_view sec = Trim(section);
-  const std::vector<LineInfo> info = ClassifyAll(lines);
+  if (info.size() != lines.size()) info = ClassifyAll(lines);
   std::optional<SectionRange> range = FindSection(info, sec);
+  struct Reclassify {
+    std::vector<LineInfo>& info;
+    ~Reclassify() { info.clear(); }
+  };
   if (!key) {
     if (!range) return false;
+    Reclassify later{info};
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(range->header),
                 lines.begin() + static_cast<std::ptrdiff_t>(range->end));
     return true;
@@ -249,12 +290,12 @@ bool Edit(std::vector<std::string>& lines, const char* section, const char* key,
     if (!range) return false;
     std::optional<size_t> at = FindKey(info, *range, Trim(key));
     if (!at) return false;
+    Reclassify later{info};
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*at));
     return true;
   }
   if (!range) {
-    lines.push_back("[" + std::string(sec) + "]");
-    lines.push_back(std::string(Trim(key)) + "=" + value);
+    InsertLines(lines, info, lines.size(), {"[" + std::string(sec) + "]", std::string(Trim(key)) + "=" + value});
     return true;
   }
   if (std::optional<size_t> at = FindKey(info, *range, Trim(key))) {
@@ -262,6 +303,7 @@ bool Edit(std::vector<std::string>& lines, const char* section, const char* key,
     std::string line = std::string(info[*at].name) + "=" + value;
     if (line == lines[*at]) return false;
     lines[*at] = std::move(line);
+    info[*at] = Classify(lines[*at]);
     return true;
   }
   // A new key goes after the section's last non-blank line, ahead of any blank lines
@@ -269,7 +311,7 @@ bool Edit(std::vector<std::string>& lines, const char* section, const char* key,
   size_t after = range->header;
   for (size_t i = range->header + 1; i < range->end; ++i)
     if (info[i].kind != LineKind::kBlank) after = i;
-  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after + 1), std::string(Trim(key)) + "=" + value);
+  InsertLines(lines, info, after + 1, {std::string(Trim(key)) + "=" + value});
   return true;
 }
 
@@ -385,6 +427,15 @@ class ParsedFiles {
  public:
   // The file parsed, or nullptr when it is missing or cannot be read.
   std::shared_ptr<const Parsed> Get(const char* path) {
+    // Inside the caller's read scope a file read once serves the rest of it (a save through
+    // this layer drops the entry, so the scope still sees its own saves).
+    if (t_readScope) {
+      std::lock_guard<std::mutex> hold(lock_);
+      if (Entry* e = Find(path); e && e->scope == t_readScope) {
+        e->used = ++clock_;
+        return e->parsed;
+      }
+    }
     struct stat st {};
     if (::stat(path, &st) != 0) {
       Drop(path);
@@ -392,10 +443,9 @@ class ParsedFiles {
     }
     {
       std::lock_guard<std::mutex> hold(lock_);
-      // A recent file read once inside the caller's read scope serves the rest of it.
-      if (Entry* e = Find(path);
-          e && Same(*e->parsed, st) && (!e->parsed->recent || (t_readScope && e->scope == t_readScope))) {
+      if (Entry* e = Find(path); e && Same(*e->parsed, st) && !e->parsed->recent) {
         e->used = ++clock_;
+        e->scope = t_readScope;
         return e->parsed;
       }
     }
@@ -607,6 +657,7 @@ struct IniSave::Copy {
   SaveLock lock;
   std::string path;
   std::vector<std::string> lines;
+  std::vector<LineInfo> info;  // the lines' classification between writes
   bool existed = false;
   bool changed = false;
   bool ok = false;
@@ -634,7 +685,7 @@ bool IniSave::Write(const char* section, const char* key, const char* value) {
   if (!copy_ || !copy_->ok) return false;
   try {
     if (!section) copy_->ok = false;
-    else if (Edit(copy_->lines, section, key, value)) copy_->changed = true;
+    else if (Edit(copy_->lines, copy_->info, section, key, value)) copy_->changed = true;
   } catch (...) {
     copy_->ok = false;
   }

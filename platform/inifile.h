@@ -30,12 +30,13 @@ uint32_t IniGetInt(const char* section, const char* key, int32_t def, const char
 // Creates the file and the section as needed. Answers false when the file cannot be written.
 bool IniWriteString(const char* section, const char* key, const char* value, const char* path);
 
-// While one lives on a thread, a settings file changed in the last two seconds is read once for
-// all the keys that thread reads from it (without one, such a file is read again at every key,
-// since a change within the same tick of the file system's clock leaves no new time). For the
-// loads that read dozens of keys of a file that nothing else writes meanwhile; a save through
-// this layer is still seen at once. On Windows the profile functions keep their own cache and
-// the scope does nothing.
+// While one lives on a thread, each settings file is looked at once for all the keys that
+// thread reads from it (without one, every key looks at the file again, and reads it again when
+// it changed in the last two seconds, since a change within the same tick of the file system's
+// clock leaves no new time). For the loads that read dozens of keys of files that nothing else
+// writes meanwhile: a change from outside during the scope is seen after it, a save through
+// this layer at once. On Windows the profile functions keep their own cache and the scope does
+// nothing.
 class IniReadScope {
  public:
 #ifdef _WIN32

@@ -586,10 +586,9 @@ TEST(IniFile, ReadsSeeEveryChange) {
   EXPECT_EQ(plat::IniGetInt("t", "k", 0, path.c_str()), 2u);
 }
 
-// Inside a read scope (which reads a recent file once for all its keys) a save through this
-// layer and a change from outside that gives the file another size or a new file in its place
-// are still seen at the next read; after the scope every change is seen again.
-TEST(IniFile, ReadScopesStillSeeSavesAndNewFiles) {
+// Inside a read scope (which looks at each file once for all its keys) a save through this
+// layer is still seen at the next read, and a change from outside is seen after the scope.
+TEST(IniFile, ReadScopesSeeTheirOwnSavesAndLaterEveryChange) {
   TempFolder tmp;
   ASSERT_FALSE(tmp.path().empty());
   const fs::path file = tmp.path() / "a.ini";
@@ -607,15 +606,14 @@ TEST(IniFile, ReadScopesStillSeeSavesAndNewFiles) {
     EXPECT_EQ(plat::IniGetInt("s", "j", 0, path.c_str()), 2u);
     ASSERT_TRUE(plat::IniWriteString("s", "k", "3", path.c_str()));
     EXPECT_EQ(value(), "3");
-    WriteBytes(file, "[s]\r\nk=longer\r\n");
-    EXPECT_EQ(value(), "longer");
-    const fs::path other = tmp.path() / "b.ini";
-    WriteBytes(other, "[s]\r\nk=other\r\n");
-    fs::rename(other, file);
-    EXPECT_EQ(value(), "other");
+    EXPECT_EQ(plat::IniGetInt("s", "j", 0, path.c_str()), 2u);
+    WriteBytes(file, "[s]\r\nk=outside\r\n");
   }
-  WriteBytes(file, "[s]\r\nk=after\r\n");
-  EXPECT_EQ(value(), "after");
+  EXPECT_EQ(value(), "outside");
+  {
+    plat::IniReadScope again;
+    EXPECT_EQ(value(), "outside");
+  }
 }
 
 #ifndef _WIN32

@@ -2,11 +2,13 @@
 // a group mask and a condition-set number taken from the input's first values: every text
 // must stay terminated in its field and every value the views index or divide by in range.
 // The trend settings are then written and read back: the numbers must come back the same.
-// Every key read opens and parses its file again, so one input runs one reader (chosen by the
-// first value) unless it asks for all of them.
+// One input runs one reader (chosen by the first value) unless it asks for all of them, and
+// only its first 2 KB are the files: the settings files are small, and a write of every trend
+// key into a file of thousands of lines would cost more per run than it finds.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -64,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int readers = (head >> 18) & 3;  // 0 conditions, 1 settings, 2 trends, 3 all
   const uint32_t split = static_cast<uint32_t>(in.Next());
   const uint8_t* body = size > 8 ? data + 8 : data;
-  const size_t n = size > 8 ? size - 8 : 0;
+  constexpr size_t kMostFileBytes = 2048;
+  const size_t n = size > 8 ? std::min(size - 8, kMostFileBytes) : 0;
   // The first part is the condition file (and its numbered set 1), the rest the settings file
   // and the report layout file: each reader looks for its own sections there.
   const size_t cond = n ? split % (n + 1) : 0;
