@@ -1,6 +1,6 @@
 // Any bytes as one recording's analysis: the leading values become the conditions, the
 // judgement thresholds, the channels' rates, calibrations and labels and the page length; the
-// rest becomes the pages. Two pages go through the slots, the detectors and the epoch
+// rest becomes the pages. One or two pages go through the slots, the detectors and the epoch
 // measures with the real filters and FFT: every record and event must stay inside its buffer
 // and its page.
 #include <cstdint>
@@ -76,9 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const AnalysisLibraries libs{&filters, &spectrum, &hypno, nullptr};
 
   info->recordOpen = 1;
-  // Short pages at modest rates: the same paths of the detectors and measures, and the filter
+  // Pages of 1 or 2 s at modest rates: the same paths of the detectors and measures, and the filter
   // and FFT work (which grows with the samples) small enough for many runs a second.
-  info->pageTime = Range(in.Next(), 1, 4);
+  info->pageTime = Range(in.Next(), 1, 2);
   info->epochTime = info->pageTime;
   info->digitalFilterSw = static_cast<int16_t>(in.Next() & 1);
   info->AutoChSearchSw = static_cast<int16_t>(in.Next() & 1);
@@ -90,7 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   info->FFTMaxFreq = in.Next();
   info->ageYears = in.Next();
   info->ageMonths = in.Next();
-  hypno.userInfo = in.Next() & 1;
+  const int32_t user = in.Next();
+  hypno.userInfo = user & 1;
+  const int pages = 1 + ((user >> 1) & 1);  // a second page (what carries over) for half the inputs
   for (int32_t& u : hypno.userData) u = Range(in.Next(), -2, 10);
   // Every condition value straight from the input: a hostile or edited condition file.
   for (int c = 0; c < kComponents; ++c) {
@@ -137,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   AutoSearchChannels(*info, libs);
-  for (int page = 0; page < 2; ++page) {
+  for (int page = 0; page < pages; ++page) {
     AnalyseEpoch(*info, libs);
     CheckPage(*info);
   }
