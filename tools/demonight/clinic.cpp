@@ -1,6 +1,8 @@
 #include "clinic.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,6 +21,8 @@ enum : int { kC3, kC4, kO1, kO2, kLOC, kROC, kChin, kECG, kFlow, kPressure, kTho
 // `digitalShift`, taken every `decimate`-th native sample and kept inside the digital range;
 // the physical limits are chosen so that the file's mapping gives the native physical value
 // exactly (or, for the millivolt EOG, the same in mV).
+// In the full-range layout the digital value is instead the physical value (the native
+// physical value times `perNative`, position codes numbered 1 to 5) mapped over the limits.
 struct ClinicSignal {
   const char* label;
   const char* transducer;
@@ -29,6 +33,7 @@ struct ClinicSignal {
   int source;
   int32_t digitalShift;
   int decimate;
+  double perNative = 1;
 };
 
 const std::vector<ClinicSignal>& ClinicSignals() {
@@ -56,6 +61,51 @@ const std::vector<ClinicSignal>& ClinicSignals() {
   return kSignals;
 }
 
+// Another recorder's night: every signal over the whole 16-bit range.
+const std::vector<ClinicSignal>& FullRangeSignals() {
+  constexpr int32_t lo = -32768, hi = 32767;
+  static const std::vector<ClinicSignal> kSignals = {
+      {"F4-M1", "AgAgCl electrode", "uV", "-3276.8", "3276.7", lo, hi, kC4, 0, 1},
+      {"C3-M2", "AgAgCl electrode", "uV", "-3276.8", "3276.7", lo, hi, kC3, 0, 1},
+      {"C4-M1", "AgAgCl electrode", "uV", "-3276.8", "3276.7", lo, hi, kC4, 0, 1},
+      {"O1-M2", "AgAgCl electrode", "uV", "-3276.8", "3276.7", lo, hi, kO1, 0, 1},
+      {"O2-M1", "AgAgCl electrode", "uV", "-3276.8", "3276.7", lo, hi, kO2, 0, 1},
+      {"E1-M2", "AgAgCl electrode", "mV", "-3.2768", "3.2767", lo, hi, kLOC, 0, 1, 0.001},
+      {"E2-M2", "AgAgCl electrode", "mV", "-3.2768", "3.2767", lo, hi, kROC, 0, 1, 0.001},
+      {"Chin EMG", "AgAgCl electrode", "uV", "-500", "500", lo, hi, kChin, 0, 1},
+      {"ECG", "AgAgCl electrode", "mV", "-5.000", "5.000", lo, hi, kECG, 0, 1, 0.001},
+      {"Flow", "Thermistor", "%", "-100", "100", lo, hi, kFlow, 0, 2},
+      {"Nasal Pressure", "Pressure cannula", "cmH2O", "-2.000", "2.000", lo, hi, kPressure, 0, 2, 0.005},
+      {"Thorax", "RIP belt", "mV", "-2.000", "2.000", lo, hi, kThorax, 0, 2, 0.005},
+      {"Abdomen", "RIP belt", "mV", "-2.000", "2.000", lo, hi, kAbdomen, 0, 2, 0.005},
+      {"SpO2", "Pulse oximeter", "%", "0.0", "100.0", lo, hi, kSpO2, 0, 10},
+      {"Pulse", "Pulse oximeter", "bpm", "0.0", "250.0", lo, hi, kPulse, 0, 10},
+      {"Position", "Position sensor", "", "-32768", "32767", lo, hi, kPosition, 0, 10},
+      {"Leg L", "AgAgCl electrode", "uV", "-500", "500", lo, hi, kLegL, 0, 1},
+      {"Leg R", "AgAgCl electrode", "uV", "-500", "500", lo, hi, kLegR, 0, 1},
+      {"Snore", "Microphone", "uV", "-3276.8", "3276.7", lo, hi, kSnore, 0, 1},
+  };
+  return kSignals;
+}
+
+// Position codes as the other recorder numbers them: 1 up, 2 right, 3 supine, 4 prone, 5 left.
+int32_t RecorderPosition(int32_t native) {
+  const auto& p = Positions();
+  int32_t best = 0;
+  for (size_t i = 0; i < p.size(); ++i)
+    if (std::abs(p[i].code - native) < std::abs(p[size_t(best)].code - native)) best = int32_t(i);
+  return best + 1;
+}
+
+// The digital value of one native converter value in the full-range layout.
+int32_t FullRangeValue(const ClinicSignal& s, int16_t native, const Channel& c) {
+  double physical = double(EdfValue(native, c)) * c.calPhysical / c.calDigital * s.perNative;
+  if (s.source == kPosition) physical = RecorderPosition(native);
+  const double low = std::strtod(s.physMin, nullptr), high = std::strtod(s.physMax, nullptr);
+  const double d = std::round((physical - low) * (double(s.digMax) - s.digMin) / (high - low) + s.digMin);
+  return int32_t(std::clamp(d, double(s.digMin), double(s.digMax)));
+}
+
 constexpr int kAnnotationSamples = 64;  // 128 bytes of TALs per one-second record
 
 void Put(std::string& h, const std::string& text, size_t width) {
@@ -68,8 +118,15 @@ std::string Int(long long v) { return std::to_string(v); }
 
 }  // namespace
 
-ClinicNight::ClinicNight(const Night& night, const std::vector<Channel>& channels)
-    : night_(night), channels_(channels), events_(night.events()) {
+bool ParseClinicLayout(const std::string& name, ClinicLayout& layout) {
+  if (name == "scaled") layout = ClinicLayout::kScaled;
+  else if (name == "full-range") layout = ClinicLayout::kFullRange;
+  else return false;
+  return true;
+}
+
+ClinicNight::ClinicNight(const Night& night, const std::vector<Channel>& channels, ClinicLayout layout)
+    : night_(night), channels_(channels), layout_(layout), events_(night.events()) {
   std::stable_sort(events_.begin(), events_.end(), [](const Event& a, const Event& b) { return a.start < b.start; });
 }
 
@@ -78,11 +135,12 @@ bool ClinicNight::Open(const std::string& path) {
   temp_ = path + ".part";
   file_ = std::fopen(temp_.c_str(), "wb");
   if (!file_) return false;
-  const auto& sig = ClinicSignals();
+  const bool full = layout_ == ClinicLayout::kFullRange;
+  const auto& sig = full ? FullRangeSignals() : ClinicSignals();
   const size_t ns = sig.size() + 1;
   std::string h;
   Put(h, "0", 8);
-  Put(h, "CLINIC-0002 F 02-MAR-1968 Clinic_Sleeper", 80);
+  Put(h, full ? "PAT-0417 F 02-MAY-1951 Doe_Jane" : "CLINIC-0002 F 02-MAR-1968 Clinic_Sleeper", 80);
   Put(h, "Startdate 15-DEC-2026 PSG-0002 Night_technician Clinic_recorder", 80);
   Put(h, "15.12.26", 8);
   Put(h, "22.30.00", 8);
@@ -111,7 +169,8 @@ bool ClinicNight::Open(const std::string& path) {
 
 bool ClinicNight::Append(const std::vector<std::vector<int16_t>>& out, int count) {
   if (!file_) return false;
-  const auto& sig = ClinicSignals();
+  const bool full = layout_ == ClinicLayout::kFullRange;
+  const auto& sig = full ? FullRangeSignals() : ClinicSignals();
   const auto& events = events_;
   std::vector<uint8_t> record;
   for (int sec = 0; sec < count; ++sec, ++second_) {
@@ -120,10 +179,10 @@ bool ClinicNight::Append(const std::vector<std::vector<int16_t>>& out, int count
       const int32_t rate = channels_[size_t(s.source)].rate;
       const std::vector<int16_t>& src = out[size_t(s.source)];
       for (int32_t k = 0; k < rate; k += s.decimate) {
-        const int32_t v =
-            std::clamp<int32_t>(EdfValue(src[size_t(sec) * size_t(rate) + size_t(k)], channels_[size_t(s.source)]) +
-                                    s.digitalShift,
-                                s.digMin, s.digMax);
+        const int16_t native = src[size_t(sec) * size_t(rate) + size_t(k)];
+        const Channel& c = channels_[size_t(s.source)];
+        const int32_t v = full ? FullRangeValue(s, native, c)
+                               : std::clamp<int32_t>(EdfValue(native, c) + s.digitalShift, s.digMin, s.digMax);
         record.push_back(uint8_t(v & 0xFF));
         record.push_back(uint8_t((v >> 8) & 0xFF));
       }

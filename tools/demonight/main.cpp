@@ -1,7 +1,7 @@
 // demonight: writes a native recording of a synthetic night with its ground truth.
 //
 //   demonight [--seed N] [--seconds N | --hours H] [--variant NAME] [--ahi N] [--out PATH.DAT]
-//             [--clinic PATH.EDF] [--verify]
+//             [--clinic PATH.EDF [--clinic-layout NAME]] [--verify]
 //
 // Beside PATH.DAT it writes PATH.stages.csv (epoch, start second, stage),
 // PATH.events.csv (kind, start second, duration, detail), PATH.truth.HYP (the stages as a
@@ -130,10 +130,10 @@ void AppendEdf(exchanger::Recording& r, const std::vector<std::vector<int16_t>>&
 }
 
 bool Write(const std::string& path, uint64_t seed, int64_t seconds, Variant variant, int ahi,
-           const std::string& clinicPath) {
+           const std::string& clinicPath, ClinicLayout clinicLayout) {
   Night night(seed, seconds, variant, ahi);
   exchanger::Recording edf = EdfRecording(night);
-  ClinicNight clinic(night, Channels());
+  ClinicNight clinic(night, Channels(), clinicLayout);
   if (!clinicPath.empty() && !clinic.Open(clinicPath)) return false;
   bool clinicOk = true;
   HBIOFILE h = SIGSTOREOpenBioFile(path.c_str(), BIOFILE_CREATE, kPass);
@@ -253,7 +253,7 @@ bool Verify(const std::string& path, uint64_t seed, int64_t seconds, Variant var
 
 const char kUsage[] =
     "usage: demonight [--seed N] [--seconds N | --hours H] [--variant NAME] [--ahi N] [--out PATH.DAT]\n"
-    "                 [--clinic PATH.EDF] [--verify]\n";
+    "                 [--clinic PATH.EDF [--clinic-layout NAME]] [--verify]\n";
 
 const char kHelp[] =
     "Writes a synthetic night of polysomnography, the same for the same options.\n"
@@ -304,6 +304,13 @@ const char kHelp[] =
     "  --clinic PATH.EDF also write the night as a clinic's recorder does: clinic labels\n"
     "                    (\"E1-M2\", \"Chin EMG\", \"Leg L\"), decimal, millivolt and offset physical\n"
     "                    ranges, a 1-Hz SpO2 and position\n"
+    "  --clinic-layout NAME  the clinic recorder's header layout:\n"
+    "                      scaled      the native converter values under fitted limits (default)\n"
+    "                      full-range  every signal over the whole 16-bit range: SpO2 0..100 %,\n"
+    "                                  pulse 0..250 bpm at 1 Hz, position codes 1-5 as physical\n"
+    "                                  values, thorax, abdomen (mV) and nasal pressure (cmH2O)\n"
+    "                                  at 25 Hz, EMG -500..500 uV, an EDF+ patient field with\n"
+    "                                  code, sex, birth date and name\n"
     "  --verify          write nothing; check that PATH.DAT holds exactly this night\n"
     "  --help            this text\n";
 
@@ -316,6 +323,7 @@ int main(int argc, char** argv) {
   bool verify = false;
   Variant variant = Variant::kDefault;
   int ahi = -1;
+  ClinicLayout clinicLayout = ClinicLayout::kScaled;
   bool lengthGiven = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -335,6 +343,13 @@ int main(int argc, char** argv) {
     }
     else if (a == "--out") out = value();
     else if (a == "--clinic") clinic = value();
+    else if (a == "--clinic-layout") {
+      const std::string name = value();
+      if (!ParseClinicLayout(name, clinicLayout)) {
+        std::fprintf(stderr, "demonight: unknown clinic layout '%s' (scaled or full-range)\n", name.c_str());
+        return 2;
+      }
+    }
     else if (a == "--verify") verify = true;
     else if (a == "--variant") {
       const std::string name = value();
@@ -371,7 +386,7 @@ int main(int argc, char** argv) {
     std::printf("%s: every channel reads back as written\n", out.c_str());
     return 0;
   }
-  if (!Write(out, seed, seconds, variant, ahi, clinic)) {
+  if (!Write(out, seed, seconds, variant, ahi, clinic, clinicLayout)) {
     std::fprintf(stderr, "demonight: writing %s failed\n", out.c_str());
     return 1;
   }
