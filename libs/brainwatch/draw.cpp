@@ -293,8 +293,9 @@ void DrawBackground(Monitor& m, HDC dc, int kind, int penChoice) {
       const MonitorChannel& c = s.channels[i];
       if (!c.shown || c.signalType <= 3) continue;
       SetTextColor(dc, LabelColour(m, c, penChoice));
-      char text[32];
-      const int n = std::snprintf(text, sizeof text, "%4.1f", s.calSizeMm * c.sens * 0.001);
+      char text[48];
+      // The unit after the value: the scale of an EDF recording's channels says what it is in.
+      const int n = std::snprintf(text, sizeof text, c.unit[0] ? "%4.1f %s" : "%4.1f", s.calSizeMm * c.sens * 0.001, c.unit);
       // Right-aligned by the text's own extent: the average character width of a proportional
       // face is narrower than its digits, and the value's end was cut off ("327675.(").
       SIZE e{};

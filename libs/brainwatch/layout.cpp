@@ -105,7 +105,10 @@ int32_t SampleY(const MonitorChannel& c, int32_t v, int32_t ref) {
 }
 
 int32_t BaselineRef(const MonitorChannel& c, const int16_t* samples, int32_t n) {
-  if (c.autoBase == 1) return n > 0 ? samples[0] : 0;
+  // Counts are drawn less the A/D offset: the first sample is taken the same way, as the sweep
+  // takes its block mean, so that a channel calibrated away from zero (an EDF SpO2 whose 0 %
+  // is count -32768) still starts at its strip's centre and not its offset away from it.
+  if (c.autoBase == 1) return n > 0 ? int32_t(int64_t(samples[0]) - c.offsetAD) : 0;
   if (c.autoBase == 2) return c.baseline;
   return 0;
 }

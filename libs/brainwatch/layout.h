@@ -43,7 +43,8 @@ int32_t SampleY(const MonitorChannel& c, int32_t v, int32_t ref);
 bool PageTracePoints(MonitorState& s, MonitorChannel& c, const int16_t* samples, int32_t n, int32_t divisor,
                      std::vector<Point>& out);
 
-// The baseline reference of a channel's page (autoBase 1: first sample, 2: baseline, else 0).
+// The baseline reference of a channel's page, in counts less the A/D offset (autoBase 1: the
+// first sample's, 2: baseline, else 0).
 int32_t BaselineRef(const MonitorChannel& c, const int16_t* samples, int32_t n);
 
 // Text of a value-division segment, "%5.1f" or "%2.2f" by its size.

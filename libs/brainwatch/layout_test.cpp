@@ -98,6 +98,17 @@ TEST(Layout, AutoBaseStartsAtTheStripCentre) {
   EXPECT_EQ(pts[3].x, 200);
   EXPECT_EQ(pts[5].x, s->traceRect.right - 1);
   EXPECT_EQ(c.lastY, pts[4].y);
+  // Also with an A/D offset (0 % of an EDF SpO2 at count -32768): the offset is not taken twice.
+  for (int32_t offset : {-32768, 500, 32767}) {
+    c.offsetAD = offset;
+    c.valueMode = 1 << 4;  // value-division segments, mean per segment
+    s->valueDivision = 2;
+    s->menuValueDivision = 1;
+    ASSERT_TRUE(PageTracePoints(*s, c, x, 4, 0, pts)) << offset;
+    EXPECT_EQ(pts[1].y, c.centreY) << offset;
+    EXPECT_EQ(pts[4].y, c.centreY) << offset;
+    EXPECT_NEAR(c.segY[0], c.centreY, 1) << "the value label stays with its trace";
+  }
 }
 
 // The reference mapping: W and the divisor in single precision, the product formed before the
