@@ -59,6 +59,7 @@ typedef struct RECORDFILE__* HRECORDFILE;
 #define RECWAVEINFO_GAIN 40           /* index 0-31: gain per SIGNALTYPE code; 0 reads as 1 */
 
 /* EXCHANGERGetWaveText items */
+#define RECWAVETEXT_PATIENT 1   /* the local patient identification (EDF+: code sex birthdate name) */
 #define RECWAVETEXT_PATH 2      /* the file path */
 #define RECWAVETEXT_POSLABEL 10 /* index 0-7: position label text */
 

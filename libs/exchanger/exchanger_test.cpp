@@ -239,6 +239,8 @@ TEST_F(Exchanger, FixedHeaderFields) {
     char path[300];
     EXPECT_EQ(EXCHANGERGetWaveText(h, 0, RECWAVETEXT_PATH, 0, path), int(Path("d.edf").size()));
     EXPECT_EQ(std::string(path), Path("d.edf"));
+    EXPECT_EQ(EXCHANGERGetWaveText(h, 0, RECWAVETEXT_PATIENT, 0, path), 7);
+    EXPECT_STREQ(path, "X X X X") << "the local patient identification, its padding gone";
     // Section 1 does not exist in an EDF file.
     EXPECT_EQ(EXCHANGERGetWaveInfo(h, 1, RECWAVEINFO_SIGNALS, 0), 0);
     EXCHANGERCloseFile(h);

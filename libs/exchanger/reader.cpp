@@ -1,5 +1,6 @@
 // The recording reader interface: record, section and signal items, texts, and the
 // read window that turns a position in seconds into one page per signal.
+#include <string>
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -207,6 +208,12 @@ extern "C" int32_t WINAPI EXCHANGERGetWaveText(HRECORDFILE h, int32_t section, i
   if (!s) return 0;
   const uint16_t x = uint16_t(index);
   switch (uint16_t(item)) {
+    case RECWAVETEXT_PATIENT: {
+      // The field as read keeps its padding to 80 characters: the text ends at its last word.
+      std::string patient = f->patient;
+      patient.erase(patient.find_last_not_of(' ') + 1);
+      return CopyOut(text, patient.c_str(), 80);
+    }
     case RECWAVETEXT_PATH: return CopyOut(text, f->path.c_str(), plat::kMaxPath);
     case RECWAVETEXT_POSLABEL: return x < 8 ? CopyOut(text, s->positionLabels[x].text, 31) : 0;
   }

@@ -225,7 +225,7 @@ int32_t WINAPI ExGetWaveInfo(void*, int32_t, int32_t item, int32_t index) {
   }
 }
 int32_t WINAPI ExGetWaveText(void*, int32_t, int32_t item, int32_t index, char* text) {
-  std::string t = item == 10 ? "Pos" + std::to_string(index) : "";
+  std::string t = item == 10 ? "Pos" + std::to_string(index) : item == 1 ? g_edf.patient : "";
   Put(text, t);
   return static_cast<int32_t>(t.size());
 }
@@ -247,7 +247,10 @@ int32_t WINAPI ExGetChInfo(void*, int32_t, int32_t item, int32_t signal) {
 int32_t WINAPI ExGetChText(void*, int32_t, int32_t item, int32_t signal, char* text) {
   std::string t;
   if (signal >= 0 && signal < static_cast<int32_t>(g_edf.signals.size()))
-    t = item == 1 ? g_edf.signals[signal].label : item == 2 ? g_edf.signals[signal].unit : "";
+  {
+    const EdfSignal& s = g_edf.signals[signal];
+    t = item == 1 ? s.label : item == 2 ? s.unit : item == 4 ? (s.wholeLabel.empty() ? s.label : s.wholeLabel) : "";
+  }
   Put(text, t);
   return static_cast<int32_t>(t.size());
 }

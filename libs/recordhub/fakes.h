@@ -57,6 +57,7 @@ struct EdfSignal {
   int32_t type = 4, rate = 200, physSpan = 0, digSpan = 0, physOffset = 0, digCentre = 0, sensitivity = 0;
   std::string label = "EEG", unit = "uV";
   std::vector<int16_t> samples;
+  std::string wholeLabel;  // the label with its first word; empty: the label
 };
 
 struct EdfFile {
@@ -66,6 +67,7 @@ struct EdfFile {
   int32_t start[6] = {2026, 1, 2, 22, 30, 0};
   int32_t positionSignal = 0;  // signal + 1
   int32_t positionLabels = 0;
+  std::string patient;  // the local patient identification
   std::vector<EdfSignal> signals;
   int openCount = 0, closeCount = 0;
   int32_t window = 0, readPosition = 0;

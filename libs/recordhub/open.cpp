@@ -221,6 +221,41 @@ int32_t ReadNativeRecord(Info& info, int32_t section) {
 
 // ---- EDF and REC recordings ------------------------------------------------------------------
 
+// A channel is named by its label after the type word ("EEG Fpz-Cz" is "Fpz-Cz"); a label
+// whose first word names no type ("Chin EMG", "Nasal Pressure", "Leg L") is its name whole.
+void EdfChannelLabel(void* f, int32_t section, int32_t signal, char (&text)[kPathSize]) {
+  static const char* const kTypeWords[] = {"EEG", "EOG", "EMG", "ECG", "Resp", "RESP", "SaO2"};
+  constexpr int32_t kLabelText = 1, kWholeLabel = 4;
+  text[0] = 0;
+  CallEdfGetChText(f, section, kWholeLabel, signal, text);
+  text[kPathSize - 1] = 0;
+  const size_t word = std::strcspn(text, " ,");
+  bool typed = false;
+  for (const char* w : kTypeWords) typed = typed || (std::strlen(w) == word && std::strncmp(text, w, word) == 0);
+  if (!typed && text[0]) return;
+  text[0] = 0;
+  CallEdfGetChText(f, section, kLabelText, signal, text);
+  text[kPathSize - 1] = 0;
+}
+
+// The EDF+ patient identification fills the texts the side file leaves empty: what the
+// technician typed and saved stays, and a recording never seen before still shows its subject.
+void TakeEdfPatient(Info& info) {
+  constexpr int32_t kPatientField = 1;  // EXCHANGER's local patient identification
+  char text[kPathSize] = {};
+  CallEdfGetWaveText(info.file, 0, kPatientField, 0, text);
+  text[kPathSize - 1] = 0;
+  const EdfPatient p = ParseEdfPatient(text);
+  const struct {
+    uint16_t item;
+    const std::string& text;
+  } fields[] = {{RHPAT_ID, p.id}, {RHPAT_SEX, p.sex}, {RHPAT_BIRTH, p.birth}, {RHPAT_NAME1, p.name1}, {RHPAT_NAME2, p.name2}};
+  for (const auto& f : fields) {
+    const int k = PatientIndex(f.item);
+    if (k >= 0 && info.patient[k][0] == 0) CopyCut(info.patient[k], sizeof info.patient[k], f.text.c_str());
+  }
+}
+
 int32_t ReadEdfRecord(Info& info, int32_t section) {
   void* f = info.file;
   for (auto& text : info.patient) text[0] = 0;
@@ -273,9 +308,7 @@ int32_t ReadEdfRecord(Info& info, int32_t section) {
     ch.recHFF = CallEdfGetChInfo(f, section, 13, i);
     ch.sensitivity = CallEdfGetChInfo(f, section, 14, i);
     ch.show = ch.signalType > 1 ? 1 : 0;
-    text[0] = 0;
-    CallEdfGetChText(f, section, 1, i, text);
-    text[kPathSize - 1] = 0;
+    EdfChannelLabel(f, section, i, text);
     CopyCut(ch.label, sizeof ch.label, text);
     text[0] = 0;
     CallEdfGetChText(f, section, 2, i, text);
@@ -315,6 +348,7 @@ int32_t ReadEdfRecord(Info& info, int32_t section) {
   info.eventTypeCount = 0;
 
   ReadPatientSection(info);
+  TakeEdfPatient(info);
   ReadMontageSection(info);
   ResetFilterStates(info);
   return 1;

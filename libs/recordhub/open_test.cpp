@@ -9,6 +9,7 @@
 #include "fakes.h"
 #include "platform/failingsteps.h"
 #include "hub.h"
+#include "patient.h"
 #include "platform/file.h"
 #include "platform/inifile.h"
 #include "platform/seams.h"
@@ -379,6 +380,72 @@ TEST_F(Edf, EightHourRecording) {
   EXPECT_STREQ(c1.label, "Flow");
   EXPECT_STREQ(c1.unit, "mV");
   EXPECT_EQ(fake::g_creatorAsks, 0);
+}
+
+// A label is shown whole unless its first word names a signal type.
+TEST_F(Edf, LabelsAreWholeUnlessTheFirstWordIsATypeWord) {
+  const struct {
+    const char *whole, *text, *shown;
+  } cases[] = {{"Chin EMG", "EMG", "Chin EMG"}, {"Nasal Pressure", "Pressure", "Nasal Pressure"}, {"Leg L", "L", "Leg L"},
+               {"EEG Fpz-Cz", "Fpz-Cz", "Fpz-Cz"},  {"EMG,Chin", "Chin", "Chin"},                 {"Resp Thorax", "Thorax", "Thorax"},
+               {"SpO2", "SpO2", "SpO2"},            {"EEG", "EEG", "EEG"}};
+  for (const auto& c : cases) {
+    fake::g_edf.signals[1].wholeLabel = c.whole;
+    fake::g_edf.signals[1].label = c.text;
+    ASSERT_EQ(RECORDHUBOpenPSGFile(h, kEdf.c_str()), 1);
+    char label[64] = {};
+    RECORDHUBGetChText(h, RHCHTEXT_LABEL, 1, label);
+    EXPECT_STREQ(label, c.shown) << c.whole;
+    RECORDHUBClosePSGFile(h);
+    plat::RemoveFile(kInf.c_str());
+  }
+}
+
+// The EDF+ patient identification fills the subject's texts that the side file leaves empty.
+TEST_F(Edf, PatientTextsFromTheEdfPlusPatientField) {
+  fake::g_edf.patient = "PAT-0417 F 02-MAY-1951 Doe_Jane";
+  auto text = [&](int32_t item) {
+    char t[256] = {};
+    RECORDHUBGetPatientText(h, item, t);
+    return std::string(t);
+  };
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, kEdf.c_str()), 1);
+  EXPECT_EQ(text(RHPAT_ID), "PAT-0417");
+  EXPECT_EQ(text(RHPAT_NAME1), "Jane");
+  EXPECT_EQ(text(RHPAT_NAME2), "Doe");
+  EXPECT_EQ(text(RHPAT_SEX), "F");
+  EXPECT_EQ(text(RHPAT_BIRTH), "1951.05.02");
+  RECORDHUBClosePSGFile(h);
+  // What the technician saved beside the recording stays.
+  plat::IniWriteString("PATIENTINFO", "Name1", "Janet", kInf.c_str());
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, kEdf.c_str()), 1);
+  EXPECT_EQ(text(RHPAT_NAME1), "Janet");
+  EXPECT_EQ(text(RHPAT_NAME2), "Doe");
+}
+
+TEST(EdfPatient, SubfieldsAsThePatientTextsHoldThem) {
+  const struct {
+    const char* field;
+    const char *id, *sex, *birth, *name1, *name2;
+  } cases[] = {
+      {"PAT-0417 F 02-MAY-1951 Doe_Jane", "PAT-0417", "F", "1951.05.02", "Jane", "Doe"},
+      {"MCH-0234567 M 17-DEC-2001 Haagse_Harry_van", "MCH-0234567", "M", "2001.12.17", "Harry van", "Haagse"},
+      {"X X X X", "", "", "", "", ""},
+      {"P1 M X Keller", "P1", "M", "", "", "Keller"},
+      {"P1 U 31-FOO-1990 X", "P1", "", "", "", ""},
+      {"P1 F 1-MAY-1951 A_B", "P1", "F", "", "B", "A"},
+      {"Jane Doe", "", "", "", "", ""},
+      {"", "", "", "", "", ""},
+      {"  P2   F   05-JAN-1960   Roe_Ann  extra", "P2", "F", "1960.01.05", "Ann", "Roe"},
+  };
+  for (const auto& c : cases) {
+    const EdfPatient p = ParseEdfPatient(c.field);
+    EXPECT_EQ(p.id, c.id) << c.field;
+    EXPECT_EQ(p.sex, c.sex) << c.field;
+    EXPECT_EQ(p.birth, c.birth) << c.field;
+    EXPECT_EQ(p.name1, c.name1) << c.field;
+    EXPECT_EQ(p.name2, c.name2) << c.field;
+  }
 }
 
 TEST_F(Edf, BaseRateZeroIsNeverDividedBy) {

@@ -1,8 +1,11 @@
 #include "patient.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "baseinfo.h"
 
@@ -39,6 +42,48 @@ int PatientIndex(uint16_t item) {
   for (int i = 0; i < kPatientRows; ++i)
     if (kPatientTable[i].item == item) return i;
   return -1;
+}
+
+EdfPatient ParseEdfPatient(const char* field) {
+  EdfPatient p;
+  std::vector<std::string> sub;
+  for (const char* c = field ? field : ""; *c;) {
+    while (*c == ' ') ++c;
+    const char* start = c;
+    while (*c && *c != ' ') ++c;
+    if (c > start) sub.emplace_back(start, c);
+  }
+  if (sub.size() < 4) return p;
+  auto known = [](const std::string& s) { return s != "X"; };
+  if (known(sub[0])) p.id = sub[0];
+  if (sub[1] == "M" || sub[1] == "F") p.sex = sub[1];
+  // dd-MMM-yyyy with the month in English capitals.
+  static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  const std::string& b = sub[2];
+  if (b.size() == 11 && b[2] == '-' && b[6] == '-') {
+    int month = 0;
+    for (int m = 0; m < 12; ++m)
+      if (b.compare(3, 3, kMonths[m]) == 0) month = m + 1;
+    const bool digits = std::isdigit(uint8_t(b[0])) && std::isdigit(uint8_t(b[1])) &&
+                        std::all_of(b.begin() + 7, b.end(), [](char c) { return std::isdigit(uint8_t(c)) != 0; });
+    const int day = digits ? std::atoi(b.substr(0, 2).c_str()) : 0;
+    if (month && day >= 1 && day <= 31) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%s.%02i.%02i", b.substr(7).c_str(), month, day);
+      p.birth = text;
+    }
+  }
+  if (known(sub[3])) {
+    const std::string& n = sub[3];
+    const size_t cut = n.find('_');
+    auto blanks = [](std::string s) {
+      std::replace(s.begin(), s.end(), '_', ' ');
+      return s;
+    };
+    p.name2 = n.substr(0, cut);
+    if (cut != std::string::npos) p.name1 = blanks(n.substr(cut + 1));
+  }
+  return p;
 }
 
 void DisplayForm(const char* stored, double scale, char* out, size_t size) {
