@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "recordhub.h"
@@ -172,6 +173,10 @@ struct Info {
   BpfPreset bpf[kBpfPresets];
   char recordingPath[kPathSize];
   char sidePath[kPathSize];
+  // The side file's settings and texts as the recording was first shown (SideFileText), and
+  // whether its first page has been read since the opening.
+  std::string sideAsShown;
+  bool sideShown = false;
   char baseFile[kPathSize];
   char hospital[128];
   char department[128];

@@ -351,6 +351,8 @@ int32_t ReadEdfRecord(Info& info, int32_t section) {
   TakeEdfPatient(info);
   ReadMontageSection(info);
   ResetFilterStates(info);
+  NoteSideFileAsShown(info);
+  info.sideShown = false;
   return 1;
 }
 
@@ -432,6 +434,7 @@ int32_t OpenEdf(Info& info, HRECORDHUB h, const char* path) {
 
   int32_t result = RECORDHUBReadRecordInformation(h, 0);
   if (result != 0) RECORDHUBCreateWaveBuffer(h, 0, 1);
+  info.sideShown = false;  // the caller sets its channels up before the page it shows first
   return result;
 }
 
@@ -446,7 +449,9 @@ int32_t Shut(Info& info, bool keepSettings) {
   if (info.readerKind == kNativeReader) {
     info.file = Native().closeBioFile(info.file);
   } else if (info.readerKind == kEdfReader) {
-    if (keepSettings) SaveSideFile(info, kMontageSections | kPatientSections);
+    // Nothing changed since the recording was shown: nothing to keep, and a recording in a
+    // read-only or archive folder gains no file.
+    if (keepSettings && SideFileChanged(info)) SaveSideFile(info, kMontageSections | kPatientSections);
     info.file = CallEdfCloseFile(info.file);
   }
   info.file = nullptr;

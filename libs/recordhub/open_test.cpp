@@ -537,9 +537,21 @@ TEST_F(Edf, SideFileRoundTrip) {
   EXPECT_EQ(get("PATIENTINFO", "ID"), "E-7");
   EXPECT_EQ(get("PATIENTINFO", "Comment5"), "");
 
-  // A side file written from nothing has its CHMONT sections before PATIENTINFO.
+  // A recording closed as it was shown gains no side file; one whose settings changed gets
+  // one, its CHMONT sections before PATIENTINFO.
   plat::RemoveFile(side);
   ASSERT_EQ(RECORDHUBOpenPSGFile(h, kEdf.c_str()), 1);
+  ASSERT_EQ(RECORDHUBPageControl(h, RHPAGE_RELOAD), 1);
+  ASSERT_EQ(RECORDHUBClosePSGFile(h), 1);
+  EXPECT_FALSE(plat::FileExists(side)) << "nothing changed, nothing written";
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, kEdf.c_str()), 1);
+  RECORDHUBSetChInfo(h, RHCH_SENSITIVITY, 0, 7000);  // before the first page: the viewer's own set-up
+  ASSERT_EQ(RECORDHUBPageControl(h, RHPAGE_RELOAD), 1);
+  ASSERT_EQ(RECORDHUBClosePSGFile(h), 1);
+  EXPECT_FALSE(plat::FileExists(side)) << "the viewer's set-up is no change";
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, kEdf.c_str()), 1);
+  ASSERT_EQ(RECORDHUBPageControl(h, RHPAGE_RELOAD), 1);
+  RECORDHUBSetPatientText(h, RHPAT_NAME1, "Ann");
   ASSERT_EQ(RECORDHUBClosePSGFile(h), 1);
   plat::File f;
   ASSERT_TRUE(f.Open(side, plat::OpenMode::Read));

@@ -15,6 +15,7 @@
 #include "binding.h"
 #include "hub.h"
 #include "paging.h"
+#include "sidefile.h"
 #include "platform/movable.h"
 #include "seams.h"
 #include "platform/guarded.h"
@@ -148,6 +149,12 @@ void ReadPage(Info& info, bool carry) {
   const int32_t start = p - preroll;
   if (info.readerKind == kNativeReader) ReadNativePage(info, start, preroll, delay);
   else ReadEdfPage(info, start, preroll, delay);
+  // The first page comes after the viewer's own set-up of the channels: that is the recording
+  // as shown, against which a close decides whether the side file has anything to keep.
+  if (!info.sideShown) {
+    NoteSideFileAsShown(info);
+    info.sideShown = true;
+  }
   for (int k = 0; k < ChannelEnd(info); ++k)
     if (HasBuffers(info.channels[k])) FilterChannelPage(info, filtering, k);
   info.filterStateEnd = filtering ? int64_t{p} + Page(info) : -1;

@@ -58,7 +58,8 @@ void ReadPatientSection(Info& info) {
 
 namespace {
 
-void WritePatientSection(const Info& info, plat::IniSave& save) {
+template <class Save>
+void WritePatientSection(const Info& info, Save& save) {
   for (int k = 0; k < kPatientRows; ++k) {
     const PatientRow& row = kPatientTable[k];
     if (!row.sideKey) continue;
@@ -110,7 +111,8 @@ void ReadMontageSection(Info& info) {
 
 namespace {
 
-void WriteMontageSection(const Info& info, plat::IniSave& save) {
+template <class Save>
+void WriteMontageSection(const Info& info, Save& save) {
   int number = 0;
   int count = info.channelCount < kChannels ? info.channelCount : kChannels;
   for (int k = 0; k < count; ++k) {
@@ -133,7 +135,33 @@ void WriteMontageSection(const Info& info, plat::IniSave& save) {
   }
 }
 
+// The keys and values a save would write, one line each.
+struct SideText {
+  std::string text;
+  bool Write(const char* section, const char* key, const char* value) {
+    ((((text += section) += '\n') += key) += '=') += value;
+    text += '\n';
+    return true;
+  }
+  bool WriteInt(const char* section, const char* key, int32_t value) {
+    return Write(section, key, std::to_string(value).c_str());
+  }
+};
+
 }  // namespace
+
+std::string SideFileText(const Info& info, int sections) {
+  SideText t;
+  if (sections & kMontageSections) WriteMontageSection(info, t);
+  if (sections & kPatientSections) WritePatientSection(info, t);
+  return t.text;
+}
+
+void NoteSideFileAsShown(Info& info) { info.sideAsShown = SideFileText(info, kMontageSections | kPatientSections); }
+
+bool SideFileChanged(const Info& info) {
+  return SideFileText(info, kMontageSections | kPatientSections) != info.sideAsShown;
+}
 
 bool SaveSideFile(const Info& info, int sections) {
   if (!info.sidePath[0]) return false;
