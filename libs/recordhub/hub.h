@@ -174,7 +174,7 @@ struct Info {
   char recordingPath[kPathSize];
   char sidePath[kPathSize];
   // The side file's settings and texts as the recording was first shown (SideFileText), and
-  // whether its first page has been read since the opening.
+  // whether a page has been read since the opening (other than with the wave buffers).
   std::string sideAsShown;
   bool sideShown = false;
   char baseFile[kPathSize];

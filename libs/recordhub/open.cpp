@@ -434,7 +434,6 @@ int32_t OpenEdf(Info& info, HRECORDHUB h, const char* path) {
 
   int32_t result = RECORDHUBReadRecordInformation(h, 0);
   if (result != 0) RECORDHUBCreateWaveBuffer(h, 0, 1);
-  info.sideShown = false;  // the caller sets its channels up before the page it shows first
   return result;
 }
 

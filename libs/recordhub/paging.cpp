@@ -347,7 +347,10 @@ int32_t CreateWaveBuffer(Info& info, HRECORDHUB h, int32_t section, int32_t read
     info.edfScratch.assign(size_t(samples), 0);
   }
   if (readFlag) {
+    // The page read with the buffers is no page shown: the caller sets its channels up after it.
+    const bool shown = info.sideShown;
     RECORDHUBPageControl(h, 2);
+    info.sideShown = shown;
   }
   return 1;
 }
