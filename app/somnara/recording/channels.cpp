@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "brainwatch.h"
 
@@ -20,10 +21,39 @@ int16_t TypeIndex(int32_t t) { return static_cast<int16_t>(t >= 0 && t < kSignal
 
 }  // namespace
 
-int32_t ConverterValueOfZero(const ViewChannel& c) {
-  if (c.euOffset == 0 || c.calEU == 0) return c.vuOffset;
-  const double v = double(c.vuOffset) - double(c.euOffset) * double(c.calVU) / double(c.calEU);
+int32_t ConverterValueOf(const ViewChannel& c, int32_t physical) {
+  if (c.euOffset == physical || c.calEU == 0) return c.vuOffset;
+  const double v = double(c.vuOffset) + (double(physical) - double(c.euOffset)) * double(c.calVU) / double(c.calEU);
   return int32_t(std::clamp(std::llround(v), -2147483647LL, 2147483647LL));
+}
+
+int32_t ConverterValueOfZero(const ViewChannel& c) { return ConverterValueOf(c, 0); }
+
+namespace {
+
+bool UnitIs(const char* unit, std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    if (std::strcmp(unit, n) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+bool DcCentre(int32_t type, const char* unit, int32_t* centre) {
+  // SpO2 50 to 100 %, pulse 30 to 150 bpm, the position codes 0 to 12 (the five positions of
+  // any recorder's numbering): the centre of what a night shows.
+  switch (type) {
+    case 11:
+      if (!UnitIs(unit, {"%", "%SpO2", "%SaO2"})) return false;
+      *centre = 75;
+      return true;
+    case 13:
+      if (!UnitIs(unit, {"bpm", "BPM", "/min", "1/min", "beats/min"})) return false;
+      *centre = 90;
+      return true;
+    case 15: *centre = 6; return true;
+    default: return false;
+  }
 }
 
 namespace {
@@ -40,9 +70,13 @@ void SetupOne(MonitorPort& m, HRECORDHUB hub, RecordingView& v, const ViewerSett
   const bool filtered = vc.dispLowCut != 0 || vc.recLowCut != 0;
   // The strip's centre line is physical zero. A recording may give its calibration at another
   // physical value (an EDF range that starts at 0 % or -50 cmH2O): handed to the monitor as
-  // it stands, the trace would be drawn that value away from its strip.
-  const int32_t zero = filtered ? 0 : ConverterValueOfZero(vc);
-  m.Set(BWP_CHOFFSETCAL, i, 0);
+  // it stands, the trace would be drawn that value away from its strip. A DC channel (SpO2,
+  // pulse, position) has its centre line at the middle of its useful range instead, handed as
+  // the pair (its converter value, its physical value), so that values read true.
+  int32_t centre = 0;
+  const bool dc = !filtered && DcCentre(vc.type, vc.unit, &centre);
+  const int32_t zero = filtered ? 0 : ConverterValueOf(vc, dc ? centre : 0);
+  m.Set(BWP_CHOFFSETCAL, i, dc ? centre : 0);
   m.Set(BWP_CHOFFSETAD, i, zero);
   m.Set(BWP_CHSENS, i, vc.sensitivity);
   m.Set(BWP_CHINFO32, i, vc.colour);
@@ -50,6 +84,7 @@ void SetupOne(MonitorPort& m, HRECORDHUB hub, RecordingView& v, const ViewerSett
   m.Set(BWP_CHVALUEMODE, i, (mode & 0xFFF0) | (s.showCurVal[t] & 0xF));
   if (full) m.Set(BWP_CHMARK, i, 0);
   m.Send(BWM_SETSTRING, Pair(1, i), reinterpret_cast<intptr_t>(vc.label));
+  m.Send(BWM_SETSTRING, Pair(2, i), reinterpret_cast<intptr_t>(vc.unit));  // shown on the scale
   m.Set(BWP_CHAUTOBASE, i, s.autoBase[t]);
   m.Set(kBwpChTypeWord, i, t < kTypeWords ? v.typeWord[t] : 0);
   if (full && (vc.type == 2 || vc.type == 3)) m.Set(BWP_CHMARK, i, 1);
@@ -107,11 +142,34 @@ int32_t DefaultSensitivity(int32_t type) {
   return type >= 0 && type < kSignalTypes ? kSens[type] : 0;
 }
 
+int32_t DefaultSensitivity(int32_t type, const char* unit) {
+  // An EDF recording's breathing and DC channels come in the units of their recorder: a
+  // typical signal of each fits a strip or two, and a DC channel's useful range its own strip
+  // (6 to 8 mm): RIP belts and thermistors about 0.5 mV, nasal pressure about 0.5 cmH2O, both
+  // at 0.1 unit/mm; SpO2 50 to 100 % at 8 %/mm, pulse 30 to 150 bpm at 20 bpm/mm, the
+  // position codes 0 to 12 at 2 steps/mm.
+  if (type == 8 || type == 10) {
+    if (UnitIs(unit, {"uV", "mV", "cmH2O", "hPa", "mbar", "cmH20"})) return UnitIs(unit, {"uV"}) ? 100000 : 100;
+    return DefaultSensitivity(type);
+  }
+  switch (type) {
+    case 11: return 8000;
+    case 13: return 20000;
+    case 15: return 2000;
+    default: return DefaultSensitivity(type);
+  }
+}
+
 void ApplyDefaultSensitivities(HRECORDHUB hub, const RecordingView& v) {
   for (int32_t i = 0; i < v.displayChannels && i < kViewChannels; ++i) {
     const int32_t c = v.HubChannel(i);
-    if (v.readerKind != kEdfReaderKind && RECORDHUBGetChInfo(hub, RHCH_SENSITIVITY, c) != 0) continue;
-    const int32_t sens = DefaultSensitivity(RECORDHUBGetChInfo(hub, RHCH_SIGNAL_TYPE, c));
+    const bool edf = v.readerKind == kEdfReaderKind;
+    if (!edf && RECORDHUBGetChInfo(hub, RHCH_SENSITIVITY, c) != 0) continue;
+    const int32_t type = RECORDHUBGetChInfo(hub, RHCH_SIGNAL_TYPE, c);
+    char unit[40] = {};
+    RECORDHUBGetChText(hub, RHCHTEXT_UNIT, c, unit);
+    unit[sizeof unit - 1] = 0;
+    const int32_t sens = edf ? DefaultSensitivity(type, unit) : DefaultSensitivity(type);
     if (sens > 0) RECORDHUBSetChInfo(hub, RHCH_SENSITIVITY, c, sens);
   }
 }

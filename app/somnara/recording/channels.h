@@ -38,11 +38,19 @@ int32_t DisplayChannelCount(int32_t channels, int32_t eventChannels);
 // recording stores none at all (its reader guesses one from the physical range, which for a
 // wide range draws a flat line): every channel of it takes its type's default.
 int32_t DefaultSensitivity(int32_t type);
+// The same for an EDF channel of that unit: breathing channels by their recorder's unit, DC
+// channels (SpO2, pulse, position) over their useful range (DcCentre).
+int32_t DefaultSensitivity(int32_t type, const char* unit);
 void ApplyDefaultSensitivities(HRECORDHUB hub, const RecordingView& v);
 
 // The converter value of physical zero, (sample - VU offset) x EU / VU + EU offset = 0, rounded:
 // the value the monitor draws on a strip's centre line.
 int32_t ConverterValueOfZero(const ViewChannel& c);
+// The converter value of any physical value, the same way.
+int32_t ConverterValueOf(const ViewChannel& c, int32_t physical);
+// The physical value on a DC channel's centre line (SpO2 75 %, pulse 90 bpm, position code 6),
+// false for other channels and for SpO2 or pulse in units other than theirs.
+bool DcCentre(int32_t type, const char* unit, int32_t* centre);
 
 // One display channel's record from RECORDHUB channel c.
 void FillViewChannel(HRECORDHUB hub, int32_t c, ViewChannel* out);

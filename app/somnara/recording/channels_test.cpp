@@ -169,6 +169,38 @@ TEST(PageFeed, CentreLineIsPhysicalZero) {
   }
 }
 
+// A DC channel's centre line is the middle of its useful range, and its factory sensitivity
+// keeps that range within a strip of 6 to 8 mm; breathing channels take theirs by unit.
+TEST(PageFeed, DcChannelsCentreOnTheirUsefulRange) {
+  const struct {
+    int32_t type;
+    const char* unit;
+    bool dc;
+    int32_t centre, sens, low, high;  // the range that must lie within 3.5 mm of the centre
+  } cases[] = {
+      {11, "%", true, 75, 8000, 50, 100},   {13, "bpm", true, 90, 20000, 30, 150}, {15, "", true, 6, 2000, 0, 12},
+      {11, "", false, 0, 8000, 0, 0},       {13, "mV", false, 0, 20000, 0, 0},     {4, "uV", false, 0, 20000, 0, 0},
+      {8, "uV", false, 0, 100000, -350, 350}, {8, "mV", false, 0, 100, 0, 0},      {10, "cmH2O", false, 0, 100, 0, 0},
+      {8, "%", false, 0, 30000, -100, 100},  {8, "", false, 0, 30000, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " " + c.unit);
+    int32_t centre = 0;
+    EXPECT_EQ(DcCentre(c.type, c.unit, &centre), c.dc);
+    if (c.dc) EXPECT_EQ(centre, c.centre);
+    const int32_t sens = DefaultSensitivity(c.type, c.unit);
+    EXPECT_EQ(sens, c.sens);
+    EXPECT_LE((c.high - centre) * 1000.0 / sens, 3.5);
+    EXPECT_LE((centre - c.low) * 1000.0 / sens, 3.5);
+  }
+  // The pair handed to the monitor reads true: an EDF SpO2 of 0..100 % over -32768..32767.
+  ViewChannel v{};
+  v.calEU = 100, v.calVU = 65535, v.euOffset = 0, v.vuOffset = -32768;
+  const int32_t at75 = ConverterValueOf(v, 75);
+  EXPECT_NEAR((at75 - v.vuOffset) * 100.0 / 65535, 75.0, 0.001);
+  EXPECT_EQ(ConverterValueOf(v, 0), ConverterValueOfZero(v));
+}
+
 TEST(PageFeed, ChannelsWithoutSensitivityGetTheirTypesDefault) {
   Opened o;
   if (!o.hub) GTEST_SKIP() << "no short night in this build";

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/somnara/mainwindow/panels.h"
 #include "app/somnara/recording/recording.h"
 #include "app/somnara/viewer.h"
 #include "app/somnara/testing/viewer_picture.h"
@@ -338,12 +340,124 @@ TEST_F(Recording, EdfNightTakesTheMainsLineFromItsSignal) {
   Close(w);
 }
 
+// Files in a folder, by name.
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA d;
+  HANDLE f = FindFirstFileA((folder + "\\*").c_str(), &d);
+  if (f == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(d.cFileName);
+  } while (FindNextFileA(f, &d));
+  FindClose(f);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string ControlText(HWND dialog, int id) {
+  char text[256] = {};
+  GetDlgItemTextA(dialog, id, text, sizeof text);
+  return text;
+}
+
+// A night as another recorder writes it (every signal over the whole 16-bit range: SpO2
+// 0..100 %, pulse 0..250 bpm, raw position codes, thorax and abdomen in mV, nasal pressure in
+// cmH2O), opened, looked at and closed as a technician does: every DC trace (SpO2, pulse,
+// position) lies within its strip and every breathing trace within two strips at the factory
+// sensitivities, each label is whole and each scale names its unit, the subject panel shows
+// the EDF+ patient field's code and name, and a close of the unchanged, unanalysed recording
+// leaves nothing beside it.
+TEST_F(Recording, FullRangeClinicNightInItsStripsAndClosedWithoutFiles) {
+  const std::string source = BesideDemoNight("clinic-night-full.EDF");
+  if (GetFileAttributesA(source.c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no full-range clinic night";
+  const std::string folder = folder_.Path() + "\\night";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string night = folder + "\\PAT-0417.EDF";
+  ASSERT_TRUE(CopyFileA(source.c_str(), night.c_str(), FALSE));
+  HWND w = Open(0);
+  ASSERT_NE(w, nullptr);
+  PlateRecord* rec = Rec(w);
+  ASSERT_EQ(OpenAnswering(w, rec, night), 1);
+  Pump(900);
+  HWND monitor = GetDlgItem(w, 1022);
+  ASSERT_NE(monitor, nullptr);
+  RECT mr;
+  GetClientRect(monitor, &mr);
+  int32_t shown = 0;
+  for (int32_t i = 0; i < rec->view.displayChannels; ++i) shown += MonitorGet(monitor, BWP_CHSHOW, i) ? 1 : 0;
+  ASSERT_EQ(shown, 19);
+  const double strip = double(mr.bottom - 2 * 22) / shown;
+  int32_t dc = 0, breathing = 0;
+  for (int32_t i = 0; i < rec->view.displayChannels; ++i) {
+    const ViewChannel& vc = rec->view.Pattern()[i];
+    SCOPED_TRACE(vc.label);
+    const Reach r = ReachOf(monitor, rec, i);
+    ASSERT_GT(r.samples, 0) << "the page was fed";
+    std::printf("%-16s type %2d unit %-6s sens %7d reach +%.1f -%.1f px of a %.1f px strip\n", vc.label, vc.type,
+                vc.unit, vc.sensitivity, r.up, r.down, strip);
+    if (vc.type == 11 || vc.type == 13 || vc.type == 15) {
+      ++dc;
+      EXPECT_LE(r.up, strip / 2) << "reaches into the strip above";
+      EXPECT_LE(r.down, strip / 2) << "reaches into the strip below";
+      // The value labels read true: the physical value of the centre line is the pair handed.
+      const double eu = double(MonitorGet(monitor, BWP_CHCALEU, i)), vu = double(MonitorGet(monitor, BWP_CHCALVU, i));
+      const int32_t c = rec->view.HubChannel(i);
+      const auto* p = static_cast<const int16_t*>(RECORDHUBGetWaveBufHandle(rec->hub, c, RHWAVE_PAGE));
+      const double offAD = double(int32_t(MonitorGet(monitor, BWP_CHOFFSETAD, i)));
+      const double offCal = double(int32_t(MonitorGet(monitor, BWP_CHOFFSETCAL, i)));
+      const double value = (p[0] - offAD) * eu / vu + offCal;
+      if (vc.type == 11) EXPECT_NEAR(value, 96.7, 3) << "SpO2 in %";
+      if (vc.type == 13) EXPECT_NEAR(value, 62, 12) << "pulse in bpm";
+      if (vc.type == 15) EXPECT_NEAR(value, 2, 1.01) << "position code";
+    }
+    if (vc.type == 8 || vc.type == 10) {
+      ++breathing;
+      EXPECT_LE(r.up + r.down, 2 * strip) << "a breathing trace keeps within two strips";
+      EXPECT_GE(r.up + r.down, strip / 4) << "and is no flat line";
+    }
+  }
+  EXPECT_EQ(dc, 3);
+  EXPECT_EQ(breathing, 4) << "flow, nasal pressure, thorax, abdomen";
+  // Labels whole, units on the scale.
+  const struct {
+    int32_t channel;
+    const char *label, *unit;
+  } names[] = {{7, "Chin EMG", "uV"}, {10, "Nasal Pressure", "cmH2O"}, {16, "Leg L", "uV"}, {13, "SpO2", "%"}};
+  for (const auto& n : names) {
+    char text[128] = {};
+    SendMessageA(monitor, BWM_GETSTRING, MAKEWPARAM(1, n.channel), reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, n.label);
+    SendMessageA(monitor, BWM_GETSTRING, MAKEWPARAM(2, n.channel), reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, n.unit) << n.label;
+  }
+  // The subject panel shows what the header holds.
+  ASSERT_EQ(rec->sidePanel, 0);
+  HWND subject = rec->sidePanelWindow;
+  ASSERT_NE(subject, nullptr);
+  EXPECT_EQ(ControlText(subject, 1200), "PAT-0417");
+  EXPECT_EQ(ControlText(subject, 1201), "Jane");
+  EXPECT_EQ(ControlText(subject, 1202), "Doe");
+  EXPECT_TRUE(WriteWindowPicture(w, "screenshots/somnara-clinic-full-page-EG.png", false));
+  SidePanelSelect(w, rec, 1);
+  Pump(300);
+  RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Pump(50);
+  EXPECT_TRUE(WriteWindowPicture(w, "screenshots/somnara-clinic-full-montage-EG.png", false));
+  // Closed unchanged and unanalysed: an empty page and nothing written beside the recording.
+  SendMessageA(w, WM_COMMAND, 4302, 0);
+  Pump(300);
+  EXPECT_EQ(rec->openMode, 0);
+  EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"PAT-0417.EDF"});
+  Close(w);
+}
+
 // The demo night's EDF+ copy shows the page of its native file: the same strips, the same
 // scale per channel and the same physical values at the same places.
 TEST_F(Recording, EdfCopyPageMatchesTheNativePage) {
   struct Page {
     std::vector<std::string> labels;
-    std::vector<double> sens, values;  // values: the page in physical units about each centre line
+    std::vector<double> sens, values;  // values: the page in physical units
+    std::vector<int32_t> types;
   };
   auto read = [&](const std::string& path, Page& out) {
     HWND w = Open(0);
@@ -357,12 +471,14 @@ TEST_F(Recording, EdfCopyPageMatchesTheNativePage) {
       const ViewChannel& vc = rec->view.Pattern()[i];
       out.labels.push_back(vc.label);
       out.sens.push_back(double(MonitorGet(monitor, BWP_CHSENS, i)));
+      out.types.push_back(vc.type);
       const int32_t c = rec->view.HubChannel(i);
       const auto* p = static_cast<const int16_t*>(RECORDHUBGetWaveBufHandle(rec->hub, c, RHWAVE_PAGE));
       const int32_t n = RECORDHUBGetChInfo(rec->hub, RHCH_PAGE_SAMPLES, c);
       const double eu = double(MonitorGet(monitor, BWP_CHCALEU, i)), vu = double(MonitorGet(monitor, BWP_CHCALVU, i));
       const double zero = double(int32_t(MonitorGet(monitor, BWP_CHOFFSETAD, i)));
-      for (int32_t k = 0; p && k < n; k += 37) out.values.push_back((p[k] - zero) * eu / vu);
+      const double cal = double(int32_t(MonitorGet(monitor, BWP_CHOFFSETCAL, i)));
+      for (int32_t k = 0; p && k < n; k += 37) out.values.push_back((p[k] - zero) * eu / vu + cal);
     }
     Close(w);
   };
@@ -371,10 +487,14 @@ TEST_F(Recording, EdfCopyPageMatchesTheNativePage) {
   read(DemoNight(), native);
   read(CopyHere(BesideDemoNight("demo-night.EDF"), "demo-night.EDF"), edf);
   ASSERT_FALSE(native.labels.empty());
-  // RECORDHUB names an EDF channel by the label's text after its type word ("Chin EMG" shows
-  // as "EMG"): the strips are compared by their count and contents.
-  EXPECT_EQ(edf.labels.size(), native.labels.size());
-  EXPECT_EQ(edf.sens, native.sens);
+  // The same labels; the same sensitivities but for the DC channels (SpO2, pulse, position),
+  // which an EDF recording shows over their useful range where the native file keeps its own.
+  EXPECT_EQ(edf.labels, native.labels);
+  ASSERT_EQ(edf.sens.size(), native.sens.size());
+  for (size_t k = 0; k < native.sens.size(); ++k) {
+    const int32_t t = native.types[k];
+    if (t != 11 && t != 13 && t != 15) EXPECT_EQ(edf.sens[k], native.sens[k]) << native.labels[k];
+  }
   ASSERT_EQ(edf.values.size(), native.values.size());
   for (size_t k = 0; k < native.values.size(); ++k) ASSERT_NEAR(edf.values[k], native.values[k], 0.5) << k;
 }
