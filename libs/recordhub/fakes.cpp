@@ -19,6 +19,7 @@ std::vector<Posted> g_posted;
 Dialogs g_dialogs;
 int g_creatorAsks = 0;
 uint16_t g_creatorAnswer = 0;
+uint16_t g_creatorOffered = 0;
 
 namespace {
 
@@ -423,8 +424,9 @@ void RecordPost(HWND window, uint32_t message, uintptr_t wParam, intptr_t lParam
   g_posted.push_back({window, message, wParam, lParam});
 }
 
-uint16_t AskCreator(uint16_t) {
+uint16_t AskCreator(uint16_t offered) {
   ++g_creatorAsks;
+  g_creatorOffered = offered;
   return g_creatorAnswer;
 }
 

@@ -113,6 +113,7 @@ struct Posted {
 extern std::vector<Posted> g_posted;
 extern int g_creatorAsks;
 extern uint16_t g_creatorAnswer;
+extern uint16_t g_creatorOffered;  // the choice the last question came with
 
 // Scripted dialogs: the selection's answer, the confirmation's, and what a rebuild showed.
 struct Dialogs {

@@ -177,6 +177,8 @@ struct Info {
   // whether a page has been read since the opening (other than with the wave buffers).
   std::string sideAsShown;
   bool sideShown = false;
+  // The creator chosen last for an EDF file of each header layout (EdfHeaderLayout), oldest first.
+  std::vector<std::pair<std::string, uint16_t>> creatorByLayout;
   char baseFile[kPathSize];
   char hospital[128];
   char department[128];

@@ -11,6 +11,7 @@
 #include "hub.h"
 #include "paging.h"
 #include "patient.h"
+#include "platform/file.h"
 #include "platform/seams.h"
 #include "seams.h"
 #include "sidefile.h"
@@ -415,18 +416,56 @@ int32_t OpenNative(Info& info, HRECORDHUB h, const char* path) {
   return result;
 }
 
+// What tells one recorder's files from another's: the signals' labels, units and rates and
+// the record duration.
+constexpr size_t kRememberedLayouts = 16;
+std::string EdfHeaderLayout(void* f) {
+  std::string layout = std::to_string(CallEdfGetWaveInfo(f, 0, 3, 0));
+  const int32_t signals = std::clamp<int32_t>(CallEdfGetWaveInfo(f, 0, 2, 0), 0, 384);
+  char text[kPathSize];
+  for (int32_t i = 0; i < signals; ++i) {
+    for (int32_t item : {4, 2}) {
+      text[0] = 0;
+      CallEdfGetChText(f, 0, item, i, text);
+      text[kPathSize - 1] = 0;
+      (layout += '|') += text;
+    }
+    (layout += '|') += std::to_string(CallEdfGetChInfo(f, 0, 4, i));
+  }
+  return layout;
+}
+
 int32_t OpenEdf(Info& info, HRECORDHUB h, const char* path) {
   info.readerKind = kEdfReader;
+  // The file itself is only read; the recording is read-only when it could not be written
+  // (a read-only file, an archive medium), as a native one would open, so that the viewer
+  // shows its real state and nothing is written beside it.
+  bool writable = false;
+  {
+    plat::File probe;
+    writable = probe.Open(path, plat::OpenMode::ReadWrite);
+  }
   info.file = CallEdfOpenFile(path, 1, kFramesPerBuffer);
   if (!info.file) return 0;
   CopyField(info.recordingPath, sizeof info.recordingPath, path);
-  info.openMode = kReadWrite;
+  info.openMode = writable ? kReadWrite : kReadOnly;
   info.sectionCount = 1;
   info.openSection = 0;
   info.fileVersion = static_cast<uint16_t>(CallEdfGetInfo(info.file, 2));
   info.fileSubVersion = 0;
   info.creatorCode = static_cast<uint16_t>(CallEdfGetInfo(info.file, 7));
-  if (info.creatorCode == 0) info.creatorCode = CurrentServices().askCreator(info.creatorCode);
+  if (info.creatorCode == 0) {
+    // The question comes with the answer given last for a file of the same header layout: a
+    // recorder's nights all look alike.
+    const std::string layout = EdfHeaderLayout(info.file);
+    auto known = std::find_if(info.creatorByLayout.begin(), info.creatorByLayout.end(),
+                              [&](const auto& e) { return e.first == layout; });
+    const uint16_t last = known != info.creatorByLayout.end() ? known->second : 0;
+    info.creatorCode = CurrentServices().askCreator(last);
+    if (known != info.creatorByLayout.end()) info.creatorByLayout.erase(known);
+    if (info.creatorByLayout.size() >= kRememberedLayouts) info.creatorByLayout.erase(info.creatorByLayout.begin());
+    info.creatorByLayout.emplace_back(layout, info.creatorCode);
+  }
   info.position = 0;
   ResetTableView(info);
   info.sidePath[0] = 0;
@@ -449,8 +488,8 @@ int32_t Shut(Info& info, bool keepSettings) {
     info.file = Native().closeBioFile(info.file);
   } else if (info.readerKind == kEdfReader) {
     // Nothing changed since the recording was shown: nothing to keep, and a recording in a
-    // read-only or archive folder gains no file.
-    if (keepSettings && SideFileChanged(info)) SaveSideFile(info, kMontageSections | kPatientSections);
+    // read-only or archive folder gains no file; nor does a read-only recording.
+    if (keepSettings && info.openMode == kReadWrite && SideFileChanged(info)) SaveSideFile(info, kMontageSections | kPatientSections);
     info.file = CallEdfCloseFile(info.file);
   }
   info.file = nullptr;

@@ -493,7 +493,27 @@ TEST_F(Edf, CreatorDialogOncePerOpenWhenUnknown) {
   fake::g_creatorAnswer = 0;  // closed with the close box: the code stays 0
   ASSERT_EQ(RECORDHUBOpenPSGFile(h, kEdf.c_str()), 1);
   EXPECT_EQ(fake::g_creatorAsks, 2);
+  EXPECT_EQ(fake::g_creatorOffered, 50) << "the last choice for this header layout comes first";
   EXPECT_EQ(I()->creatorCode, 0);
+  RECORDHUBClosePSGFile(h);
+}
+
+// The question comes with the last answer given for a file of the same header layout, and
+// with none for another recorder's layout.
+TEST_F(Edf, CreatorDialogOffersTheLastChoiceForTheSameLayout) {
+  fake::g_edf.creator = 0;
+  const struct {
+    const char* label;
+    uint16_t answer, offered;
+  } opens[] = {{"Flow", 50, 0}, {"Flow", 50, 50}, {"Airflow", 20, 0}, {"Flow", 41, 50}, {"Airflow", 0, 20}, {"Flow", 0, 41}};
+  for (const auto& o : opens) {
+    fake::g_edf.signals[1].label = o.label;
+    fake::g_creatorAnswer = o.answer;
+    ASSERT_EQ(RECORDHUBOpenPSGFile(h, kEdf.c_str()), 1);
+    EXPECT_EQ(fake::g_creatorOffered, o.offered) << o.label;
+    EXPECT_EQ(I()->creatorCode, o.answer);
+    RECORDHUBClosePSGFile(h);
+  }
 }
 
 TEST_F(Edf, SideFileRoundTrip) {

@@ -30,8 +30,9 @@ OpenDialogCall gOpenDialog = GetOpenFileNameA;
 bool AskRecordingPath(HWND w, PlateRecord* rec, char* path) {
   plat::FileDialogRecord& d = ViewerDialogRecord();
   plat::InitOpenFileNameDefaults(d, w, 0);
-  char filter[300] = "Wave File(*.DAT)|*.DAT|";
-  if (rec->s.optLoadFile & 1) std::strcat(filter, "EDF File(*.EDF)|*.EDF|Sandman EDF File(*.REC)|*.REC|");
+  // EDF and EDF+ recordings open whatever the settings say: the dialog always offers them.
+  char filter[300] = "Wave File(*.DAT)|*.DAT|EDF File(*.EDF)|*.EDF|";
+  if (rec->s.optLoadFile & 1) std::strcat(filter, "Sandman EDF File(*.REC)|*.REC|");
   std::strcat(filter, "All Files(*.*)|*.*|");
   size_t n = std::strlen(filter);
   if (n >= plat::kDialogFilterSize) n = plat::kDialogFilterSize - 1;

@@ -200,7 +200,12 @@ TEST_F(Recording, MonitorNotificationsWriteTheHubChannelAndCheckTheIndex) {
 BOOL WINAPI CancelDialog(OPENFILENAMEA* ofn) {
   EXPECT_EQ(ofn->Flags, static_cast<DWORD>(OFN_SHAREAWARE | OFN_HIDEREADONLY));
   EXPECT_STREQ(ofn->lpstrTitle, "PSG File Select");
-  EXPECT_STREQ(ofn->lpstrFilter, "Wave File(*.DAT)");
+  // The filter pairs (text, pattern), each ended by a zero, the list by two.
+  std::vector<std::string> filter;
+  for (const char* f = ofn->lpstrFilter; *f; f += std::strlen(f) + 1) filter.push_back(f);
+  const std::vector<std::string> expected = {"Wave File(*.DAT)", "*.DAT", "EDF File(*.EDF)", "*.EDF",
+                                             "All Files(*.*)", "*.*"};
+  EXPECT_EQ(filter, expected) << "the EDF recordings the viewer opens are offered";
   return FALSE;
 }
 BOOL WINAPI ChooseDemoNight(OPENFILENAMEA* ofn) {
