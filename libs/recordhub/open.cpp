@@ -440,8 +440,13 @@ int32_t OpenEdf(Info& info, HRECORDHUB h, const char* path) {
   // The file itself is only read; the recording is read-only when it could not be written
   // (a read-only file, an archive medium), as a native one would open, so that the viewer
   // shows its real state and nothing is written beside it.
+#ifdef _WIN32
+  const bool marked = (plat::FileAttributes(path) & 0x1) != 0;  // FILE_ATTRIBUTE_READONLY
+#else
+  const bool marked = (plat::FileAttributes(path) & 0222) == 0;  // no write permission for anyone
+#endif
   bool writable = false;
-  {
+  if (!marked) {
     plat::File probe;
     writable = probe.Open(path, plat::OpenMode::ReadWrite);
   }

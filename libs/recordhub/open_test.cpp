@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "baseinfo.h"
@@ -446,6 +447,24 @@ TEST(EdfPatient, SubfieldsAsThePatientTextsHoldThem) {
     EXPECT_EQ(p.name1, c.name1) << c.field;
     EXPECT_EQ(p.name2, c.name2) << c.field;
   }
+}
+
+// A file that cannot be written opens read-only and keeps no side file, changed or not.
+TEST_F(Edf, ReadOnlyFileOpensReadOnlyAndKeepsNothing) {
+  namespace fs = std::filesystem;
+  fs::permissions(kEdf, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, kEdf.c_str()), 1);
+  EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_OPEN_MODE, 0), 2);
+  EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_READ_ONLY, 0), 1);
+  RECORDHUBSetChInfo(h, RHCH_SENSITIVITY, 0, 7000);
+  ASSERT_EQ(RECORDHUBPageControl(h, RHPAGE_RELOAD), 1);
+  RECORDHUBSetChInfo(h, RHCH_SENSITIVITY, 0, 9000);
+  ASSERT_EQ(RECORDHUBClosePSGFile(h), 1);
+  EXPECT_FALSE(plat::FileExists(kInf.c_str()));
+  fs::permissions(kEdf, fs::perms::owner_write, fs::perm_options::add);
+  ASSERT_EQ(RECORDHUBOpenPSGFile(h, kEdf.c_str()), 1);
+  EXPECT_EQ(RECORDHUBGetInfo(h, RHINFO_OPEN_MODE, 0), 1);
+  RECORDHUBClosePSGFile(h);
 }
 
 TEST_F(Edf, BaseRateZeroIsNeverDividedBy) {

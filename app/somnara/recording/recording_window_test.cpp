@@ -453,6 +453,17 @@ TEST_F(Recording, FullRangeClinicNightInItsStripsAndClosedWithoutFiles) {
   Pump(300);
   EXPECT_EQ(rec->openMode, 0);
   EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"PAT-0417.EDF"});
+  // A read-only recording shows so, and keeps nothing beside it even when a setting changed.
+  ASSERT_TRUE(SetFileAttributesA(night.c_str(), FILE_ATTRIBUTE_READONLY));
+  ASSERT_EQ(OpenAnswering(w, rec, night), 1);
+  Pump(600);
+  EXPECT_EQ(rec->openMode, 2);
+  EXPECT_EQ(RECORDHUBGetInfo(rec->hub, RHINFO_READ_ONLY, 0), 1);
+  RECORDHUBSetChInfo(rec->hub, RHCH_SENSITIVITY, 0, 50000);
+  SendMessageA(w, WM_COMMAND, 4302, 0);
+  Pump(300);
+  EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"PAT-0417.EDF"});
+  SetFileAttributesA(night.c_str(), FILE_ATTRIBUTE_NORMAL);
   Close(w);
 }
 
