@@ -41,10 +41,20 @@ void ViewCloseAndClear(HWND w, PlateRecord* rec) {
   HWND monitor = GetDlgItem(w, kMonitorId);
   SendMessageA(monitor, BWM_SETPROPERTY, MAKEWPARAM(kBwpP51, 0), 0);
   SendMessageA(monitor, BWM_CLEARTRACES, 0, 0);
+  // An empty page: no strips (and so no labels or scales), no epoch labels, no placed cursor
+  // and no position line of the closed night.
+  for (int property : {BWP_CHCOUNTA, BWP_CHCOUNT, BWP_POSLINE}) SendMessageA(monitor, BWM_SETPROPERTY, MAKEWPARAM(property, 0), 0);
+  SendMessageA(monitor, BWM_EPOCHLABEL, 0, 0);
+  SendMessageA(monitor, BWM_CLEARMARKS, 0, 0);
+  SendMessageA(monitor, BWM_CLEARANNOTATIONS, 0, 0);
+  const LPARAM cursorMode = SendMessageA(monitor, BWM_GETPROPERTY, MAKEWPARAM(BWP_CURSORMODE, 0), 0);
+  SendMessageA(monitor, BWM_SETPROPERTY, MAKEWPARAM(BWP_CURSORMODE, 0), cursorMode);
+  SendMessageA(monitor, BWM_REBUILD, 0, 0);
   // The panels on show refresh, also in the full view.
   SidePanelRefresh(w, rec, 0);
   AnalysisPanelRefresh(w, rec, 0);
   PagePositionShow(w, rec);
+  for (int field : {IDC_EPOCH, IDC_PAGECLOCK}) SetWindowTextA(PageItem(w, field), "");
   PlateUpdateChannels(w, rec);
   SetWindowTextA(GetDlgItem(w, IDC_RECORDNAME), "");
   PlateShowHeader(w, rec);

@@ -453,6 +453,12 @@ TEST_F(Recording, FullRangeClinicNightInItsStripsAndClosedWithoutFiles) {
   Pump(300);
   EXPECT_EQ(rec->openMode, 0);
   EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"PAT-0417.EDF"});
+  EXPECT_EQ(MonitorGet(monitor, BWP_CHCOUNT, 0), 0) << "no strip, label or scale of the closed night";
+  EXPECT_EQ(MonitorGet(monitor, BWP_CURSORPLACED, 0), 0);
+  EXPECT_EQ(ControlText(w, 1150), "") << "no epoch number";
+  RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Pump(50);
+  EXPECT_TRUE(WriteWindowPicture(w, "screenshots/somnara-clinic-full-closed-EG.png", false));
   // A read-only recording shows so, and keeps nothing beside it even when a setting changed.
   ASSERT_TRUE(SetFileAttributesA(night.c_str(), FILE_ATTRIBUTE_READONLY));
   ASSERT_EQ(OpenAnswering(w, rec, night), 1);
