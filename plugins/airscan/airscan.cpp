@@ -165,9 +165,20 @@ LRESULT OnGetHandle(HWND w, UINT, WPARAM wp, LPARAM) {
 
 void CloseRecord(Plugin& p);
 
+// A recording without result files keeps none until it has a result: events, or changes.
+bool HoldsResults(HRESPINFO h) {
+  if (BRKITGetInfo(h, RESPINFO_MODIFIED, 0) != 0) return true;
+  for (int family : {0, 1, 2, 4})
+    if (BRKITGetInfo(h, RESPINFO_INDEXCOUNT, family) > 0) return true;
+  return false;
+}
+
 void SaveResults(Plugin& p) {
   RespAnalyInfo& r = p.info;
   if (!p.Resp() || r.readOnly || r.recordState == 0 || r.resultDamaged) return;
+  // Nothing analysed and nothing changed: a close writes no .RSP and no .RTD beside the
+  // recording (one in a read-only or archive folder must not gain files).
+  if (r.recordState == 1 && !HoldsResults(p.Resp())) return;
   if (r.recordState == 1) BRKITSaveRespData(p.Resp(), r.rspName, r.rtdName);
   else BRKITSaveRespData(p.Resp(), nullptr, nullptr);
   r.recordState = uint16_t(std::clamp<int32_t>(BRKITGetInfo(p.Resp(), RESPINFO_FILESTATE, 0), 0, 2));

@@ -14,6 +14,7 @@
 #include "plugins/airscan/debugwndwin.h"
 #include "plugins/airscan/eventpanel.h"
 #include "plugins/airscan/tables.h"
+#include "plugins/airscan/trendwinlogic.h"
 #include "resources/airscan/airscan_res.h"
 #include "widgetry.h"
 
@@ -42,13 +43,21 @@ void Check(HWND b, bool on) { SendTo(b, BM_SETCHECK, on ? 1 : 0, 0); InvalidateR
 void OpenTrendWindow(Plugin& p) {
   RespAnalyInfo& r = p.info;
   if (r.trendWindow) return;
-  HWND t = CreateWindowExA(0, kTrendClass, "Trend Graph Report", WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
-                           100, 50, 500, 600, p.w, nullptr, Module(), nullptr);
+  // The factory place is beside the stager's trend window (100, 50, 500 x 600) where the work
+  // area holds both, else a caption lower and further right: never over it.
+  RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const TrendPlace place = FactoryTrendPlace(work.right - work.left, GetSystemMetrics(SM_CYCAPTION));
+  // Shown only when its graphs are made, placed and filled: it paints at once, and whole.
+  HWND t = CreateWindowExA(0, kTrendClass, "Trend Graph Report", WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+                           work.left + place.x, work.top + place.y, place.cx, place.cy, p.w, nullptr, Module(), nullptr);
   if (!t) return;
   r.trendWindow = t;
   SendMessageA(t, WM_SETFONT, reinterpret_cast<WPARAM>(p.font), 0);
   SendMessageA(t, RVW_SETOWNER, reinterpret_cast<WPARAM>(p.w), ID_TRENDWINDOW);
   SendMessageA(t, RVW_SETINFO, 0, reinterpret_cast<LPARAM>(&r));
+  ShowWindow(t, SW_SHOWNORMAL);
+  UpdateWindow(t);
 }
 
 void CursorFromGraph(Plugin& p, HWND graph, int others) {

@@ -6,6 +6,13 @@
 
 namespace airscan_plug {
 
+TrendPlace FactoryTrendPlace(int workWidth, int captionHeight) {
+  constexpr int kStagerX = 100, kStagerY = 50, kWidth = 500, kHeight = 600, kGap = 8;
+  if (kStagerX + 2 * kWidth + kGap <= workWidth) return {kStagerX + kWidth + kGap, kStagerY, kWidth, kHeight};
+  const int step = std::max(captionHeight, 0) + kGap;
+  return {kStagerX + step, kStagerY + step, kWidth, kHeight};
+}
+
 TrendBox TrendScrollBox(int w, int h, int fontHeight) { return {2, h - fontHeight - 3, w - 4, fontHeight}; }
 
 TrendBox TrendTraceBox(int k, int used, int w, int h, int fontHeight) {

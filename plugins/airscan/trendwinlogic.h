@@ -17,6 +17,12 @@ struct TrendBox {
 TrendBox TrendScrollBox(int w, int h, int fontHeight);
 TrendBox TrendTraceBox(int k, int used, int w, int h, int fontHeight);
 
+// The trend window's factory place within a work area w wide (relative to its corner): right
+// of the stager's trend window (100, 50, 500 x 600) with a gap where both fit, else one
+// caption (captionHeight) plus a frame lower and further right, so that neither hides the other.
+using TrendPlace = TrendBox;
+TrendPlace FactoryTrendPlace(int workWidth, int captionHeight);
+
 // The window a trace kind is shown in.
 enum class TraceWindowKind { Static, BioGraph, Hypnogram, RespGraph, PlmGraph, DsaGraph, NoTrend };
 TraceWindowKind TraceWindowOf(int16_t mode, bool dsaEnabled);

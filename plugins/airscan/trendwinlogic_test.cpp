@@ -26,6 +26,22 @@ TEST(TrendWindow, TracesShareTheHeightAboveTheScrollBar) {
   EXPECT_EQ(TrendTraceBox(0, 0, 500, 560, 16).cy, 0) << "no traces, no boxes";
 }
 
+// The factory place never coincides with the stager's trend window (100, 50, 500 x 600):
+// beside it where the work area holds both, else a caption and a frame lower and right.
+TEST(TrendWindow, FactoryPlaceLeavesTheStagersTrendWindowInSight) {
+  const struct {
+    int work, caption, x, y;
+  } cases[] = {{1280, 18, 608, 50}, {1108, 18, 608, 50}, {1107, 18, 126, 76}, {1024, 18, 126, 76}, {800, 0, 108, 58}};
+  for (const auto& c : cases) {
+    const TrendPlace p = FactoryTrendPlace(c.work, c.caption);
+    EXPECT_EQ(p.x, c.x) << c.work;
+    EXPECT_EQ(p.y, c.y) << c.work;
+    EXPECT_EQ(p.cx, 500);
+    EXPECT_EQ(p.cy, 600);
+    EXPECT_TRUE(p.x != 100 || p.y != 50);
+  }
+}
+
 TEST(TrendWindow, EachKindHasItsWindowAndDsaNeedsItsSetUp) {
   using K = TraceWindowKind;
   struct Case {

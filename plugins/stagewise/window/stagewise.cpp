@@ -728,12 +728,15 @@ void Trend(HWND w, AUTOSTAGEINFO& info) {
     PostMessageA(info.trendWindow, WM_CLOSE, 0, 0);
     info.trendWindow = nullptr;
   } else {
-    info.trendWindow = CreateWindowExA(0, "NAUTOTRENDGRAPH", "Trend Graph Report", 0x10CC0000, 100, 50, 500, 600, w,
-                                       nullptr, g_module, nullptr);
+    // Made hidden and shown once its graphs are made, placed and filled: it paints at once.
+    info.trendWindow = CreateWindowExA(0, "NAUTOTRENDGRAPH", "Trend Graph Report", 0x10CC0000 & ~WS_VISIBLE, 100, 50,
+                                       500, 600, w, nullptr, g_module, nullptr);
     if (HWND t = info.trendWindow) {
       SendMessageA(t, WM_SETFONT, static_cast<WPARAM>(GetWindowLongPtrA(w, kLongFont)), 0);
       SendMessageA(t, kTrendSetOwner, reinterpret_cast<WPARAM>(w), kTrendNotifyId);
       SendMessageA(t, kTrendSetInfo, 0, reinterpret_cast<LPARAM>(&info));
+      ShowWindow(t, SW_SHOWNORMAL);
+      UpdateWindow(t);
     }
   }
   UpdateButtons(w, info);

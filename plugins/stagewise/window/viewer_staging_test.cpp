@@ -874,5 +874,71 @@ TEST_F(Staging, TheReportButtonCopiesWithShiftAndPrintsWithoutChecksWithCtrl) {
   CloseNight(v);
 }
 
+// An EDF file whose header names no recorder: the creator question, answered with its choice.
+void CALLBACK AnswerCreatorQuestion(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND d = FindWindowA("#32770", nullptr);
+  if (!d || !GetDlgItem(d, 1000)) return;
+  KillTimer(nullptr, id);
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+// A clinic's night from another recorder staged in the viewer, then both trend windows opened
+// as the technician opens them: each is shown painted at once (no part of it left to paint),
+// the respiration trend window at its factory place beside the stager's and not over it.
+TEST_F(Staging, BothTrendWindowsOfTheClinicNightPaintAtOnceApart) {
+  std::string source = DemoNight();
+  source = source.substr(0, source.find_last_of('\\') + 1) + "clinic-night-full.EDF";
+  if (GetFileAttributesA(source.c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no full-range clinic night";
+  const std::string night = folder_.Path() + "\\PAT-0417.EDF";
+  ASSERT_TRUE(CopyFileA(source.c_str(), night.c_str(), FALSE));
+  Viewer v;
+  v.w = Open(0);
+  ASSERT_NE(v.w, nullptr);
+  v.rec = Rec(v.w);
+  const UINT_PTR creator = SetTimer(nullptr, 0, 50, AnswerCreatorQuestion);
+  ASSERT_EQ(ViewOpenRecord(v.w, v.rec, night.c_str()), 1);
+  KillTimer(nullptr, creator);
+  testing::PumpAsViewer(1000);
+  v.stager = FindClass(v.w, "NVIEWAUTOSTAGE");
+  v.info = stagewise_testing::StagerOf(v.stager);
+  ASSERT_NE(v.info, nullptr);
+  stagewise::AUTOSTAGEINFO* info = v.info;
+  PaneUtilQueueDialogAnswer(-1);
+  PaneUtilQueueDialogAnswer(stagewise::kStartFirst);
+  const DWORD start = GetTickCount();
+  PostMessageA(v.stager, WM_COMMAND, MAKEWPARAM(stagewise::kAnalysisId, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(v.stager, stagewise::kAnalysisId)));
+  testing::PumpAsViewer(200);
+  while (info->runState != 0 && GetTickCount() - start < 50000) testing::PumpAsViewer(200);
+  ASSERT_EQ(info->runState, 0) << "the hour was not staged in 50 s";
+  EXPECT_GT(info->epochNext, 100) << "the night was staged";
+
+  ClickButton(GetDlgItem(v.stager, stagewise::kTrendId));
+  testing::Pump(50);
+  HWND stagerTrend = info->trendWindow;
+  ASSERT_NE(stagerTrend, nullptr);
+  EXPECT_TRUE(IsWindowVisible(stagerTrend));
+  EXPECT_FALSE(GetUpdateRect(stagerTrend, nullptr, FALSE)) << "shown painted";
+  HWND resp = FindClass(v.w, "NVIEWRESPANALY");
+  ASSERT_NE(resp, nullptr);
+  SendMessageA(resp, WM_COMMAND, MAKEWPARAM(1114, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(resp, 1114)));
+  testing::Pump(50);
+  HWND respTrend = FindWindowA("NVIEWRESPTREND", nullptr);
+  ASSERT_NE(respTrend, nullptr);
+  EXPECT_TRUE(IsWindowVisible(respTrend));
+  EXPECT_FALSE(GetUpdateRect(respTrend, nullptr, FALSE)) << "shown painted";
+  RECT a, b;
+  GetWindowRect(stagerTrend, &a);
+  GetWindowRect(respTrend, &b);
+  EXPECT_TRUE(a.left != b.left || a.top != b.top) << "the two trend windows coincide";
+  RECT both;
+  EXPECT_FALSE(IntersectRect(&both, &a, &b) && EqualRect(&both, &a)) << "one hides the other";
+  testing::PumpAsViewer(500);
+  EXPECT_TRUE(CaptureWindowTree(stagerTrend, "screenshots/stagewise-trend-clinic-EG.png"));
+  EXPECT_TRUE(CaptureWindowTree(respTrend, "screenshots/airscan-trend-clinic-EG.png"));
+  SendMessageA(resp, WM_COMMAND, MAKEWPARAM(1114, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(resp, 1114)));
+  CloseNight(v);
+}
+
 }  // namespace
 }  // namespace somnara
