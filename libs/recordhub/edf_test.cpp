@@ -96,11 +96,20 @@ TEST(RecordHubEdf, EightHourRecordingThroughTheReaderLibrary) {
     EXPECT_STREQ(text, "170.5") << cycle;
     RECORDHUBGetPatientText(h, RHPAT_WEIGHT, text);
     EXPECT_STREQ(text, "62.5") << cycle;
+    // Unchanged, the first two closes keep nothing new; the last one keeps a changed sensitivity.
+    if (cycle == 2) {
+      EXPECT_EQ(RECORDHUBPageControl(h, RHPAGE_RELOAD), 1);
+      RECORDHUBSetChInfo(h, RHCH_SENSITIVITY, 1, 70000);
+    }
     EXPECT_EQ(RECORDHUBClosePSGFile(h), 1);
+    char label[32];
+    GetPrivateProfileStringA("CHMONT2", "Label", "", label, sizeof label, side.c_str());
+    if (cycle < 2) EXPECT_STREQ(label, "") << "an unchanged recording's channels are not written";
   }
   char text[32];
   GetPrivateProfileStringA("CHMONT2", "Label", "", text, sizeof text, side.c_str());
   EXPECT_STRNE(text, "");
+  EXPECT_EQ(GetPrivateProfileIntA("CHMONT2", "Sens", 0, side.c_str()), 70000);
   RECORDHUBDeleteInfo(h);
 }
 
