@@ -253,6 +253,20 @@ class Setup : public ::testing::Test {
   std::string settings_, night_;
 };
 
+// A recording closed without a result (nothing analysed, nothing changed) gains no .RSP and no
+// .RTD; one with an edit keeps its results.
+TEST_F(Setup, ACloseWithoutResultsWritesNoResultFiles) {
+  for (bool edited : {false, true}) {
+    Start(TempFolder(edited ? "airscan-setup-edited" : "airscan-setup-unchanged"), 0);
+    DeleteFileA((settings_ + "NIGHT1.RTD").c_str());
+    if (edited) BRKITSetInfo(Info(), RESPINFO_MODIFIED, 0, 1);
+    SendMessageA(plugin_, OPTM_CLOSERECORD, 0, 0);
+    Pump(50);
+    EXPECT_EQ(GetFileAttributesA((settings_ + "NIGHT1.RSP").c_str()) != INVALID_FILE_ATTRIBUTES, edited) << edited;
+    if (!edited) EXPECT_EQ(GetFileAttributesA((settings_ + "NIGHT1.RTD").c_str()), INVALID_FILE_ATTRIBUTES);
+  }
+}
+
 TEST_F(Setup, InputPanelChangeSavesClosesOpensAndSetsTheAreaMenu) {
   Start(TempFolder("airscan-setup-input"), 1);
   HWND panel = Panel();
@@ -260,6 +274,9 @@ TEST_F(Setup, InputPanelChangeSavesClosesOpensAndSetsTheAreaMenu) {
   char cls[16] = {};
   GetClassNameA(panel, cls, sizeof cls);
   EXPECT_STREQ(cls, "#32770");
+  // A night with results to keep (an edit): the change saves them first. Without any, nothing
+  // is written beside the recording.
+  BRKITSetInfo(Info(), RESPINFO_MODIFIED, 0, 1);
   Choose(1522, "Resp/Ar.");
   EXPECT_NE(GetFileAttributesA((settings_ + "NIGHT1.RSP").c_str()), INVALID_FILE_ATTRIBUTES) << "the results were saved first";
   ASSERT_EQ(Count(OPTN_SHOWRESPPANEL), 1);
