@@ -7,7 +7,8 @@
 // PATH.events.csv (kind, start second, duration, detail), PATH.truth.HYP (the stages as a
 // hypno data file, under a name the viewer never opens by itself) and PATH.EDF, the same
 // night as EDF+ with its events as annotations ("kind detail"). With --verify it writes
-// nothing and checks instead that PATH.DAT holds exactly the night of the seed.
+// nothing and checks instead that PATH.DAT holds exactly the night of the seed (and of --clinic,
+// which changes how a respiratory night breathes).
 // PATH.indices.csv holds the night's indices by the published scoring rules. With --clinic it
 // also writes the night as a clinic's recorder would (clinic.h).
 #include <algorithm>
@@ -131,7 +132,7 @@ void AppendEdf(exchanger::Recording& r, const std::vector<std::vector<int16_t>>&
 
 bool Write(const std::string& path, uint64_t seed, int64_t seconds, Variant variant, int ahi,
            const std::string& clinicPath, ClinicLayout clinicLayout) {
-  Night night(seed, seconds, variant, ahi);
+  Night night(seed, seconds, variant, ahi, !clinicPath.empty());
   exchanger::Recording edf = EdfRecording(night);
   ClinicNight clinic(night, Channels(), clinicLayout);
   if (!clinicPath.empty() && !clinic.Open(clinicPath)) return false;
@@ -211,7 +212,7 @@ bool Write(const std::string& path, uint64_t seed, int64_t seconds, Variant vari
 }
 
 // Reads the file back through the frame exports and compares every sample.
-bool Verify(const std::string& path, uint64_t seed, int64_t seconds, Variant variant, int ahi) {
+bool Verify(const std::string& path, uint64_t seed, int64_t seconds, Variant variant, int ahi, bool clinic) {
   HBIOFILE h = SIGSTOREOpenBioFile(path.c_str(), BIOFILE_READ, 1);
   if (!h) return std::fprintf(stderr, "cannot open %s\n", path.c_str()), false;
   const auto& ch = Channels();
@@ -228,7 +229,7 @@ bool Verify(const std::string& path, uint64_t seed, int64_t seconds, Variant var
     SIGSTORECloseBioFile(h);
     return false;
   }
-  Night night(seed, seconds, variant, ahi);
+  Night night(seed, seconds, variant, ahi, clinic);
   PSGFILECreateReadFrameBuf(h, 0, kPass);
   std::vector<std::vector<int16_t>> expect;
   std::vector<int16_t> got(size_t(kPass) * kBaseRate);
@@ -303,7 +304,10 @@ const char kHelp[] =
     "                    and calibration_start_s, calibration_seconds\n"
     "  --clinic PATH.EDF also write the night as a clinic's recorder does: clinic labels\n"
     "                    (\"E1-M2\", \"Chin EMG\", \"Leg L\"), decimal, millivolt and offset physical\n"
-    "                    ranges, a 1-Hz SpO2 and position\n"
+    "                    ranges, a 1-Hz SpO2 and position; a respiratory night then breathes as a\n"
+    "                    clinic's sensors show it (its native file too): the thermistor shows a\n"
+    "                    hypopnoea's fall by less than the nasal pressure does, and the belts of a\n"
+    "                    central apnoea keep the heart's beat (4-5 % of their breathing RMS)\n"
     "  --clinic-layout NAME  the clinic recorder's header layout:\n"
     "                      scaled      the native converter values under fitted limits (default)\n"
     "                      full-range  every signal over the whole 16-bit range: SpO2 0..100 %,\n"
@@ -382,7 +386,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (verify) {
-    if (!Verify(out, seed, seconds, variant, ahi)) return 1;
+    if (!Verify(out, seed, seconds, variant, ahi, !clinic.empty())) return 1;
     std::printf("%s: every channel reads back as written\n", out.c_str());
     return 0;
   }

@@ -196,12 +196,14 @@ struct VariantSource::State {
   int64_t total;
   bool fragmented;
   bool respiratory;
+  bool clinic = false;  // a clinic's respiratory night (Night's clinic)
   int64_t now = 0;
   std::vector<Stage> stages;
   std::vector<Look> looks;  // per epoch
   // Envelopes at 10 Hz.
   std::vector<float> flowAmp, thoraxAmp, abdomenAmp, abdomenSign, flatten, arousal, legL, legR, move, hrAdd, snore;
   std::vector<float> slowing;  // the respiratory nights: theta raised by this share before an arousal
+  std::vector<float> cardiac;  // the clinic nights: the heart's beat on the belts while they are still
   std::vector<float> spo2;       // per second, whole percent as the oximeter reports it
   std::vector<float> spo2Fine;   // the respiratory nights: at 10 Hz in tenths of a percent
   std::vector<int8_t> position;  // per second: index into Positions()
@@ -226,6 +228,7 @@ struct VariantSource::State {
   double slowLev = 0, arLev = 0, wax = 1, waxTarget = 1, eog[2] = {}, moveSwing = 0;
   double breathPh = 0, breathGain = 1, period = 4, flowS = 1, thorS = 1, abdS = 1, signS = 1, flatS = 0;
   double beatPh = 0, hr = 60;
+  double cardPh = 0, cardS = 0;  // the beat on the belts (clinic nights)
   double tr[7][kRate] = {};
   float ecgTable[1024] = {};
 
@@ -797,6 +800,15 @@ double BreathBoundary(const State& m, double t, bool after = false) {
   return Tenth(*it);
 }
 
+// A clinic night's hypopnoea on the thermistor, from a uniform draw: its amplitude falls by only
+// 22-45 %, where the nasal pressure, which follows the square of the flow, falls by 39-70 %
+// (the thermistor underreads a hypopnoea; the published rules score it on nasal pressure).
+double ClinicThermistor(double u) { return 0.55 + 0.23 * u; }
+
+// The beat of the heart on the belts of a clinic night while breathing has stopped (cardiogenic
+// oscillation), with what little breath is left: together 4-5 % of their breathing RMS.
+constexpr double kCardiacRms = 0.04;
+
 // One planned event into the envelopes (flow, effort, snoring, heart rate, arousal) and its dip.
 // Hypopnoeas and flow reductions become events once the oximeter shows their dip.
 void Breathe(State& m, std::vector<Event>& events, Planned p, std::vector<Dip>& dips) {
@@ -826,16 +838,18 @@ void Breathe(State& m, std::vector<Event>& events, Planned p, std::vector<Dip>& 
     State::Set(m.flowAmp, s, end, flow);
     State::Set(m.thoraxAmp, s, end, still);
     State::Set(m.abdomenAmp, s, end, still);
+    if (m.clinic) State::Set(m.cardiac, s, end, 1.f);
   } else if (p.kind == kMixed) {  // no effort over most of it, then obstructed efforts
     const double mid = Tenth(s + std::min(0.6 * p.duration + 5.5, p.duration - 6));
     State::Set(m.flowAmp, s, end, flow);
     State::Set(m.thoraxAmp, s, mid, still);
     State::Set(m.abdomenAmp, s, mid, still);
+    if (m.clinic) State::Set(m.cardiac, s, mid, 1.f);
     State::Set(m.thoraxAmp, mid, end, 1.1f);
     State::Set(m.abdomenAmp, mid, end, 1.15f);
     State::Set(m.abdomenSign, mid, end, -1.f);
   } else {  // reduced flow, flattened on the pressure signal, reduced effort
-    State::Set(m.flowAmp, s, end, float(rng.Range(0.35, 0.55)));
+    State::Set(m.flowAmp, s, end, float(m.clinic ? ClinicThermistor(rng.Uniform()) : rng.Range(0.35, 0.55)));
     State::Set(m.thoraxAmp, s, end, float(rng.Range(0.55, 0.8)));
     State::Set(m.abdomenAmp, s, end, float(rng.Range(0.55, 0.8)));
     State::Set(m.flatten, s, end, 1.f);
@@ -1088,13 +1102,23 @@ void TimeBelow90(const State& m, const std::vector<Stage>& stages, Figures& figu
   figures.push_back({"T90_pct", asleep > 0 ? 100 * below / asleep : 0});
 }
 
+// One 50-Hz step of the heart's beat on the belts, in breath units (a full breath's shape has an
+// RMS of about 0.61): a sine at the heart rate, eased in and out with the envelope.
+double Cardiogenic(State& m, size_t slot) {
+  m.cardS += (m.cardiac[slot] - m.cardS) * 0.15;
+  m.cardPh += m.hr / 60.0 / kBreathRate;
+  m.cardPh -= std::floor(m.cardPh);
+  return m.cardS * kCardiacRms * 0.61 * std::sqrt(2.0) * std::sin(2 * kPi * m.cardPh);
+}
+
 }  // namespace
 
 VariantSource::VariantSource(uint64_t seed, int64_t seconds, Variant variant, std::vector<Stage>& stages,
-                             std::vector<Event>& events, Figures& figures, int ahi)
+                             std::vector<Event>& events, Figures& figures, int ahi, bool clinic)
     // The cut-short night is the known-answer night; only its hypnogram differs.
     : state_(std::make_unique<State>(seed, seconds, variant == Variant::kCutShort ? Variant::kKnownAnswer : variant)) {
   State& m = *state_;
+  m.clinic = clinic && m.respiratory;
   Rng& rng = m.rng;
   const size_t epochs = size_t((seconds + kEpoch - 1) / kEpoch);
   const bool known = variant == Variant::kKnownAnswer || variant == Variant::kCutShort;
@@ -1125,6 +1149,7 @@ VariantSource::VariantSource(uint64_t seed, int64_t seconds, Variant variant, st
   const size_t slots = size_t(seconds) * 10 + 10;
   for (auto* v : {&m.flowAmp, &m.thoraxAmp, &m.abdomenAmp, &m.abdomenSign}) v->assign(slots, 1.f);
   for (auto* v : {&m.flatten, &m.arousal, &m.legL, &m.legR, &m.move, &m.hrAdd, &m.snore, &m.slowing}) v->assign(slots, 0.f);
+  m.cardiac.assign(slots, 0.f);
   m.busy.assign(slots, 0);
   m.spo2.assign(size_t(seconds) + 1, 96.f);
   m.position.assign(size_t(seconds) + 1, 2);  // supine at lights off
@@ -1265,8 +1290,10 @@ void VariantSource::Next(int count, std::vector<std::vector<int16_t>>& out) {
       out[kFlow][k] = Digital(m.flowS * m.breathGain * f * 80 + g.Gauss() * 0.8, ch[kFlow]);
       const double p = f > 0 ? std::min(f, 1 - 0.45 * m.flatS) : f;
       out[kPressure][k] = Digital(m.flowS * m.breathGain * p * std::fabs(p) * 90 + g.Gauss() * 0.8, ch[kPressure]);
-      out[kThorax][k] = Digital(m.thorS * m.breathGain * shape(m.breathPh - 0.05) * 70 + g.Gauss() * 0.8, ch[kThorax]);
-      out[kAbdomen][k] = Digital(m.abdS * m.breathGain * m.signS * shape(m.breathPh - 0.08) * 60 + g.Gauss() * 0.8, ch[kAbdomen]);
+      const double beat = m.clinic ? Cardiogenic(m, slot) : 0.0;
+      out[kThorax][k] = Digital(m.thorS * m.breathGain * shape(m.breathPh - 0.05) * 70 + 70 * beat + g.Gauss() * 0.8, ch[kThorax]);
+      out[kAbdomen][k] =
+          Digital(m.abdS * m.breathGain * m.signS * shape(m.breathPh - 0.08) * 60 + 60 * beat + g.Gauss() * 0.8, ch[kAbdomen]);
     }
     // Heart, legs and snoring at 200 Hz.
     const double hrTarget = m.hrBase + (stage == W ? 9 : stage == S1 ? 5 : rem ? 6 : Deep(stage) ? -3 : 0);
@@ -1305,12 +1332,14 @@ void VariantSource::Next(int count, std::vector<std::vector<int16_t>>& out) {
 
 Night::Night(uint64_t seed, int64_t seconds, Variant variant) : Night(seed, seconds, variant, -1) {}
 
-Night::Night(uint64_t seed, int64_t seconds, Variant variant, int ahi) : seconds_(seconds) {
+Night::Night(uint64_t seed, int64_t seconds, Variant variant, int ahi) : Night(seed, seconds, variant, ahi, false) {}
+
+Night::Night(uint64_t seed, int64_t seconds, Variant variant, int ahi, bool clinic) : seconds_(seconds) {
   if (variant == Variant::kDefault) {
     *this = Night(seed, seconds);
     return;
   }
-  variant_ = std::make_shared<VariantSource>(seed, seconds, variant, stages_, events_, figures_, ahi);
+  variant_ = std::make_shared<VariantSource>(seed, seconds, variant, stages_, events_, figures_, ahi, clinic);
 }
 
 bool ParseVariant(const std::string& name, Variant& out) {

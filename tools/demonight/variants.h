@@ -21,7 +21,7 @@ class VariantSource {
  public:
   struct State;
   VariantSource(uint64_t seed, int64_t seconds, Variant variant, std::vector<Stage>& stages,
-                std::vector<Event>& events, Figures& figures, int ahi);
+                std::vector<Event>& events, Figures& figures, int ahi, bool clinic = false);
   ~VariantSource();
   // The next `count` seconds into `out`, which holds count x rate zeros per channel.
   void Next(int count, std::vector<std::vector<int16_t>>& out);
