@@ -487,4 +487,27 @@ TEST(AirscanReduction, AShortPageIsReducedOverItsWholeSecondsOnly) {
   EXPECT_EQ(+r.At(0).position, 3) << "the high word of the channel is not the channel";
 }
 
+TEST(AirscanReduction, ARoleChannelWithoutAUsableRateIsRefused) {
+  for (int32_t rate : {0, -4, kMaxRate + 1}) {
+    SCOPED_TRACE(testing::Message() << "rate " << rate);
+    // A level table on a channel of no usable rate does not bind the position role.
+    Night r({Channel(SIGNAL_POSITION, "Pos", rate)}, {});
+    r.b.s.channels[0] = r.b.host.table[0];
+    r.b.s.channels[0].levelCount = 2;
+    r.b.s.channelCount = 1;
+    NoteLevelChannel(r.b.s, 0);
+    EXPECT_EQ(r.b.s.ChannelOf(ROLE_POSITION), nullptr);
+    // A role matched at 10 Hz whose table comes again with the rate gone is given no seconds.
+    Night m({Channel(SIGNAL_POSITION, "Pos", 10)}, {{ROLE_POSITION, "Pos"}});
+    m.Setup();
+    ASSERT_NE(m.b.s.ChannelOf(ROLE_POSITION), nullptr);
+    m.b.s.channels[0].rate = rate;
+    m.Feed(0, Constant(300, 7));
+    EXPECT_EQ(+m.At(0).position, 0);
+    m.b.s.channels[0].rate = 10;
+    m.Feed(0, Constant(300, 7));
+    EXPECT_EQ(+m.At(0).position, 7) << "the same role at its rate is reduced";
+  }
+}
+
 }  // namespace
