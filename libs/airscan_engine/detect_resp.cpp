@@ -107,6 +107,12 @@ int64_t EventEnd(int64_t i, int32_t n) { return i + std::max(n, 2) - 3; }
 // How far the moving mean of the breathing maxima spreads one second's maximum on either side.
 int64_t MeanReach(const RespAutoCondition& k) { return k.respMAvgTime >= 3 ? k.respMAvgTime / 2 : 0; }
 
+// The effort of a central apnoea's middle, as a share (per cent) of the effort reference, that
+// still counts as absent effort: the cardiogenic oscillation and residual movement the belts
+// keep when breathing has stopped stay below it, an obstructed breath's effort (most of the
+// reference) far above.
+constexpr int32_t kAbsentEffortPct = 10;
+
 int32_t CS(int32_t v, bool cs) { return cs ? int32_t(int64_t(v) * 85 / 100) : v; }
 
 void ApnoeaPass(RespEngineState& s, Scorer& score, int32_t ref) {
@@ -352,7 +358,13 @@ int32_t RespClassifyEvents(RespEngineState& s, RespPort& resp, int32_t, int32_t 
     ratios(ROLE_ABDOMEN, abdomen, a);
     int32_t next = code & 0xFFFF;
     if ((code & 0xF00) == 0x200) {
-      const int32_t t = 2 * al / 3;
+      // Effort is absent, as the published rules mean it, when the belts show no breath: what
+      // they keep in a central apnoea is the heart's beat and a trace of the last breath, 4-5 %
+      // of their breathing RMS, which the 5-s peak-to-peak amplitude over the reference reads
+      // as 7-9 % with the belts' noise. Two thirds of ApneaLevel alone put that just above the
+      // adult rules' 6.7 % (ApneaLevel 10) and scored nearly every central apnoea obstructive;
+      // the threshold is never below kAbsentEffortPct (what the factory ApneaLevel 15 gives).
+      const int32_t t = std::max(2 * al / 3, kAbsentEffortPct);
       if (c[0] <= t && a[0] <= t) {
         next = 0x202;
       } else {

@@ -200,13 +200,13 @@ TEST(AirscanApnoea, ABadFlowRateScoresNothing) {
   EXPECT_EQ(n.resp.Calls("SetInfo"), (std::vector<std::string>{"SetInfo 26 0 600"}));
 }
 
-// Effort of a role at +-500 but flat over the given span.
-void Effort(Night& n, int32_t role, int32_t from, int32_t to) {
+// Effort of a role at +-500 but flat over the given span, or kept at `residual` of it there.
+void Effort(Night& n, int32_t role, int32_t from, int32_t to, int32_t residual = 0) {
   for (size_t i = 0; i < n.s.secondBlock.size(); ++i) {
     const bool still = int32_t(i) >= from && int32_t(i) <= to;
     RespSecondRecord& r = n.s.secondBlock[i];
-    (role == ROLE_CHEST ? r.chestMin : r.abdomenMin) = still ? 0 : -500;
-    (role == ROLE_CHEST ? r.chestMax : r.abdomenMax) = still ? 0 : 500;
+    (role == ROLE_CHEST ? r.chestMin : r.abdomenMin) = still ? -residual : -500;
+    (role == ROLE_CHEST ? r.chestMax : r.abdomenMax) = still ? residual : 500;
   }
 }
 
@@ -241,6 +241,26 @@ TEST(AirscanClassification, EffortDecidesObstructiveCentralOrMixed) {
     EXPECT_EQ(n.resp.respList[1].code, c.hypopnoea) << c.name;
     EXPECT_EQ(n.resp.respList[2].code, c.other) << c.name << ": a Cheyne-Stokes mark keeps its code";
     EXPECT_EQ(n.resp.respList[3].code, 0) << c.name;
+  }
+}
+
+// What the belts keep of their breath in a central apnoea (the heart's beat, a trace of the last
+// breath) is absent effort under the adult rules' ApneaLevel 10 as under the factory 15; an
+// effort of a fifth of the breath is not.
+TEST(AirscanClassification, TheBeatOnTheBeltsIsNoEffort) {
+  struct Case {
+    int32_t apneaLevel, residualPct, code;
+  } cases[] = {{10, 4, 0x202}, {10, 7, 0x202}, {15, 7, 0x202}, {10, 20, 0x201}, {15, 20, 0x201}, {30, 12, 0x202}};
+  for (const Case& c : cases) {
+    Night n(900);
+    n.s.cond.apneaLevel = c.apneaLevel;
+    for (int32_t role : {ROLE_CHEST, ROLE_ABDOMEN}) {
+      n.s.calBlock[role].level = 1000;
+      Effort(n, role, 395, 425, 500 * c.residualPct / 100);
+    }
+    n.resp.respList = {{0x4200, 400, 20, 0}};
+    RespClassifyEvents(n.s, n.resp, 25, 1, 2);
+    EXPECT_EQ(n.resp.respList[0].code, c.code) << "ApneaLevel " << c.apneaLevel << ", belts at " << c.residualPct << " %";
   }
 }
 
