@@ -181,6 +181,23 @@ void ScoreHypopnoea(RespEngineState& s, RespPort& resp, Scorer& score, int64_t s
   if (post >= hd && alen >= post) score.Score(sa, end, 0x200);
 }
 
+// The first second of a hypopnoea that the window pass opened at `start`. The window's amplitude
+// falls as soon as the last full breath's inspiration has left it, while that breath's
+// expiration still runs over the next seconds: the pass opened 2.5-4 s before the flow fell,
+// outside the 3 s a scorer's onset is held to. The event begins after the last of its first five
+// seconds whose trough is still clearly deeper (by a fifth) than any of the event's own breaths
+// from its sixth second on: that second is still the full breath's.
+int64_t HypopnoeaOnset(const std::vector<RespSecondRecord>& rec, int64_t start, int64_t end) {
+  const int64_t from = start + 5, to = end - 2;
+  if (start < 0 || to >= int64_t(rec.size()) || to - from < 4) return start;
+  int64_t trough = 0;
+  for (int64_t k = from; k <= to; ++k) trough = std::min<int64_t>(trough, rec[size_t(k)].flowMin);
+  int64_t first = start;
+  for (int64_t k = start; k < start + 5; ++k)
+    if (rec[size_t(k)].flowMin * 5 < trough * 6) first = k + 1;
+  return first;
+}
+
 void HypopnoeaPass(RespEngineState& s, RespPort& resp, Scorer& score, int32_t ref) {
   const RespAutoCondition& k = s.cond;
   const bool cs = s.cheyneStokes != 0;
@@ -224,9 +241,9 @@ void HypopnoeaPass(RespEngineState& s, RespPort& resp, Scorer& score, int32_t re
         if (a < hrec) {
           sum += a, ++count;
         } else {
-          const int64_t end = EventEnd(i, n), length = end - start + 1;
+          const int64_t end = EventEnd(i, n), first = HypopnoeaOnset(rec, start, end), length = end - first + 1;
           if (k.hypopneaDuration <= length && length < k.apneaMaxDuration)
-            ScoreHypopnoea(s, resp, score, start, end, int32_t(sum / count), arec);
+            ScoreHypopnoea(s, resp, score, first, end, int32_t(sum / count), arec);
           state = State::Idle;
         }
         break;

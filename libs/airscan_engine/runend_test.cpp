@@ -190,6 +190,20 @@ TEST(AirscanApnoea, AHypopnoeaIsScoredToItsLastReducedSecond) {
   }
 }
 
+// The window falls as soon as the last full breath's inspiration has left it; the two seconds of
+// that breath's expiration after it (a deep trough, no peak) are not the hypopnoea's.
+TEST(AirscanApnoea, AHypopnoeaBeginsAfterTheLastFullBreathsExpiration) {
+  for (int32_t expiration : {0, 1, 2, 3}) {
+    Night n(900);
+    n.s.cond.hypopneaDuration = 10;
+    Flow(n, {});
+    for (int32_t i = 400; i < 420; ++i) n.s.secondBlock[size_t(i)].flowMin = -150, n.s.secondBlock[size_t(i)].flowMax = 150;
+    for (int32_t i = 400 - expiration; i < 400; ++i) n.s.secondBlock[size_t(i)].flowMax = 100;
+    EXPECT_EQ(Apnoeas(n, 1000), std::vector<std::string>{"SetRespContData 25 10000 10499 256"})
+        << expiration << " s of expiration before the reduced seconds";
+  }
+}
+
 TEST(AirscanApnoea, ABadFlowRateScoresNothing) {
   Night n(600);
   Flow(n, {{200, 20}});
