@@ -233,7 +233,7 @@ void Spectral(RespEngineState& s, int64_t from, int64_t to) {
       r.arousalBases[THETA_BASE] = float(mt - (mt - 40.0) * 0.1);
     }
   }
-  // 12. Means over the range, then the bits of every second of it.
+  // 12. Means over the range (the debug window shows them).
   double totalMean = 0.0, edgeMean = 0.0, alphaMean = 0.0, thetaMean = 0.0;
   for (int64_t i = from; i < to; ++i) {
     const RespSecondRecord& r = rec[size_t(i)];
@@ -248,117 +248,131 @@ void Spectral(RespEngineState& s, int64_t from, int64_t to) {
   s.arousalBaseline[1] = float(edgeMean);
   s.arousalBaseline[2] = float(alphaMean);
   s.arousalBaseline[3] = float(thetaMean);
-  const double totalThreshold = kArousalLoudShare * totalMean;
-  // REM seconds are held to REM's own loudness. Its low-voltage EEG is what makes a stage REM,
-  // so against a mean that the louder NREM sleep sets no REM second passed, and no arousal in
-  // REM could be scored at all (with its chin EMG rise, one is scored there as in NREM).
-  double remSum = 0.0;
-  int64_t remSeconds = 0;
-  for (int64_t i = from; i < to; ++i)
-    if (rec[size_t(i)].stage == HYPSTAGE_REM) remSum += total(size_t(i)), ++remSeconds;
-  s.arousalRemTotal = remSeconds ? float(remSum / double(remSeconds)) : float(totalMean);
-  const double remThreshold = kArousalLoudShare * double(s.arousalRemTotal);
-  for (int64_t i = from; i < to; ++i) {
-    RespSecondRecord& r = rec[size_t(i)];
-    if (r.arousalBases[ALPHA_BASE] >= 60.0f) {
-      r.arousalBases[THETA_BASE] = r.arousalBases[THETA_BASE] - 2.0f;
-      r.arousalBases[EDGE_BASE] = r.arousalBases[EDGE_BASE] + 2.0f;
-    }
-    const float aSm = r.arousalBases[ALPHA_SMOOTH], tSm = r.arousalBases[THETA_SMOOTH];
-    const float tBase = r.arousalBases[THETA_BASE];
-    const float edgeDiff = r.arousalBases[EDGE_HOLD] - r.arousalBases[EDGE_BASE];
-    uint16_t w = 0;
-    if (aSm > tSm && aSm >= r.arousalBases[ALPHA_BASE]) w |= 0x0001;
-    if (tSm <= tBase) w |= 0x0100;
-    if (tSm <= tBase - 3.0f) w |= 0x0200;
-    if (r.emgMean >= r.arousalBases[EMG_BASE]) w |= 0x0008;
-    if (r.arousalBases[FREQ_HOLD] - r.arousalBases[FREQ_BASE] > 0.0f) w |= 0x0010;
-    if (edgeDiff > 0.0f) w |= 0x0020;
-    if (edgeDiff > 0.5f) w |= 0x0040;
-    if (double(r.arousalBases[TOTAL_BASE]) <= (r.stage == HYPSTAGE_REM ? remThreshold : totalThreshold)) w &= uint16_t(~0x0FF1u);
-    if (edgeMean - 2.0 > double(r.arousalBases[EDGE_HOLD])) w &= uint16_t(~0x00F1u);
-    if (double(aSm) < alphaMean) w &= uint16_t(~0x0001u);
-    r.arousalWord = w;
-  }
 }
 
 }  // namespace
 
-int32_t ArousalScorePass(RespEngineState& s, RespPort& resp, int64_t lastSecond) {
+namespace {
+
+// The stage classes whose seconds are held to their own stable sleep: N1, N2, N3 (S3 and S4
+// together) and REM; -1 for wake, movement and unscored seconds, where no arousal is scored.
+int32_t StageClass(uint16_t stage) {
+  switch (stage) {
+    case HYPSTAGE_S1: return 0;
+    case HYPSTAGE_S2: return 1;
+    case HYPSTAGE_S3: case HYPSTAGE_S4: return 2;
+    case HYPSTAGE_REM: return 3;
+    default: return -1;
+  }
+}
+
+// The band amplitudes of the last kArousalBaseSeconds stable seconds of one stage class.
+class StageBase {
+ public:
+  void Push(const double (&v)[3]) {
+    for (int b = 0; b < 3; ++b) {
+      sum_[b] += v[b] - ring_[next_][b];
+      ring_[next_][b] = v[b];
+    }
+    next_ = (next_ + 1) % kArousalBaseSeconds;
+    if (count_ < kArousalBaseSeconds) ++count_;
+  }
+  bool Ready() const { return count_ >= kArousalStableSeconds; }
+  double Mean(int b) const { return count_ ? sum_[b] / count_ : 0.0; }
+
+ private:
+  double ring_[kArousalBaseSeconds][3] = {};
+  double sum_[3] = {};
+  int32_t next_ = 0, count_ = 0;
+};
+
+}  // namespace
+
+int32_t ArousalScorePass(RespEngineState& s, RespPort& resp, int64_t from, int64_t to, int64_t lastSecond) {
   std::vector<RespSecondRecord>& rec = s.secondBlock;
   const RespAutoCondition& k = s.cond;
-  const int64_t last = int64_t(rec.size()) - 1;
-  int32_t score = 0, nonRem = 0, written = 0;
+  const int64_t n = std::min<int64_t>(int64_t(rec.size()), lastSecond + 1);
+  const int64_t minDur = std::max<int32_t>(k.arousalMinDur, 1);
+  StageBase base[4];
+  int32_t written = 0, stable = 0, gap = 0, cls = -1;
+  bool open = false, chin = false;
+  int64_t start = 0, last = 0;
   int32_t hrBase = 0, hrMax = 0;
-  bool open = false, pending = false;
-  int64_t start = 0;
-  // The sums over the open candidate's seconds of FreqHold - FreqBase and AlphaShareSmooth -
-  // AlphaShareBase.
-  double freqRise = 0.0, alphaRise = 0.0;
-  for (int64_t sec = 0; sec < int64_t(rec.size()) && sec <= lastSecond; ++sec) {
-    RespSecondRecord& r = rec[size_t(sec)];
-    int32_t cls = 0;
-    if (r.stage == HYPSTAGE_WAKE) cls = 1;
-    else if (r.stage == HYPSTAGE_REM) cls = 2;
-    else if (r.stage == HYPSTAGE_MT) r.arousalWord = 0, cls = 1;
-    const uint16_t word = r.arousalWord;
-    // A REM second counts for the candidate only with its chin EMG rising (above 1.5 times its
-    // recent mean, SecondFlags 0x08) as well as at or above its baseline: the baseline alone is
-    // reached by every other second of steady REM, and an arousal in REM needs the EMG to rise.
-    const bool counts = cls < 2 || ((word & 0x0008) && (r.secondFlags & 0x08));
-    const double rise = double(r.arousalBases[FREQ_HOLD]) - double(r.arousalBases[FREQ_BASE]);
-    const double alpha = double(r.arousalBases[ALPHA_SMOOTH]) - double(r.arousalBases[ALPHA_BASE]);
-    if (!open) {
-      if (score >= 12 && ((word & 0x0101) == 0x0101 || (word & 0x0170) == 0x0170)) {
-        open = true, start = sec, pending = false;
-        nonRem = counts ? 1 : 0;
-        hrBase = r.hrBefore, hrMax = r.hrAhead;
-        freqRise = rise, alphaRise = alpha;
-      }
-      score = (word & 0x0001) ? std::max(score - 1, 0) : score + 1;
-    } else if (cls == 1 && k.aCorrectArousalSw) {
-      open = false;  // reached Wake: dropped
-    } else {
-      bool closed = false;
-      if ((word & 0x0031) && (word & 0x0100)) {
-        score = std::max(score - 1, 0), pending = false;
-      } else if (!pending) {
-        pending = true;
-      } else {
-        closed = true, open = false;
-        const int64_t d = sec - start;
-        if (d < k.arousalMinDur || d > k.arousalMaxDur) {
-          score = std::max(score, 10);
-        } else {
-          score = 2;
-          bool write = false;
-          if (nonRem >= 1) {
-            if (k.arousalHRLevel == 0 || hrBase == 0) {
-              write = true;
-            } else if (hrBase > 0) {
-              r.hrRise = int32_t((int64_t(hrMax) - hrBase) * 100 / hrBase);
-              write = r.hrRise >= k.arousalHRLevel;
-            }
-          }
-          if (freqRise < kArousalFreqRise * double(d) && alphaRise < kArousalAlphaRise * double(d)) write = false;
-          // Held inside the recording: the candidate's seconds from its start to sec - 2.
-          const int64_t to = std::min((sec - 1) * 20 - 1, (last + 1) * 20 - 1);
-          if (write && start * 20 <= to) {
-            resp.SetArousalContData(20, int32_t(start * 20), int32_t(to), 0x100);
-            ++written;
-          }
-        }
-      }
-      if (!closed) {
-        freqRise += rise, alphaRise += alpha;
-        if (counts) ++nonRem;
-        hrMax = std::max(hrMax, int32_t(r.hrAhead));
-      }
+  int32_t counted = 0;
+  double rise[3] = {};  // the sums of each band's ratio to its baseline over the candidate's shifted seconds
+  // Closes the open candidate: true when it was written as an arousal.
+  auto close = [&]() {
+    open = false;
+    const int64_t d = last - start + 1;
+    if (d < minDur || (k.arousalMaxDur > 0 && d > k.arousalMaxDur)) return false;
+    // Over its shifted seconds the shift must be clear of the stage's own variation.
+    const double shifted = double(counted);
+    if (rise[0] < kArousalAlphaShift * shifted && rise[1] < kArousalBetaShift * shifted && rise[2] < kArousalThetaShift * shifted)
+      return false;
+    // In REM the EEG shift counts only with the chin EMG rising with it.
+    if (cls == 3 && !chin) return false;
+    if (k.arousalHRLevel != 0 && hrBase > 0) {
+      rec[size_t(last)].hrRise = int32_t((int64_t(hrMax) - hrBase) * 100 / hrBase);
+      if (rec[size_t(last)].hrRise < k.arousalHRLevel) return false;
     }
-    score = std::min(score, 15);
-    r.arousalScore = score;
-    r.arousalBases[RESERVED_A] = 0.0f;
+    resp.SetArousalContData(20, int32_t(start * 20), int32_t((last + 1) * 20 - 1), 0x100);
+    ++written;
+    return true;
+  };
+  for (int64_t sec = 0; sec < n; ++sec) {
+    RespSecondRecord& r = rec[size_t(sec)];
+    const int32_t c = sec >= from && sec < to ? StageClass(r.stage) : -1;
+    // Each band as a share of the EEG's whole amplitude (FFTFilterMin-FFTFilterMax): a shift of
+    // frequency, not of loudness (the slow activity that deepens sleep before an arousal is
+    // louder in every band through the spectrum's skirts, and is no arousal).
+    const double total = (double(r.fftTotal[0]) + r.fftTotal[1]) / 2;
+    const double v[3] = {total > 0 ? (double(r.fftAlpha[0]) + r.fftAlpha[1]) / 2 / total : 0.0,
+                         total > 0 ? (double(r.fftBeta[0]) + r.fftBeta[1]) / 2 / total : 0.0,
+                         total > 0 ? (double(r.fftTheta[0]) + r.fftTheta[1]) / 2 / total : 0.0};
+    uint16_t word = 0;
+    double ratio[3] = {};
+    if (c >= 0 && base[c].Ready())
+      for (int b = 0; b < 3; ++b) {
+        const double m = base[c].Mean(b);
+        ratio[b] = m > 0 ? v[b] / m : 0.0;
+        if (ratio[b] >= kArousalSecondShift) word |= uint16_t(1 << b);
+      }
+    if (r.secondFlags & 0x08) word |= 0x0008;
+    const bool shifted = (word & 0x0007) != 0;
+    if (open) {
+      bool ended = false, arousal = false;
+      if (c < 0 && k.aCorrectArousalSw) {
+        open = false, ended = true;  // reached wake or movement: dropped
+      } else if (shifted && c == cls) {
+        last = sec, gap = 0;
+        for (int b = 0; b < 3; ++b) rise[b] += ratio[b];
+        ++counted;
+        chin = chin || (word & 0x0008);
+        hrMax = std::max(hrMax, int32_t(r.hrAhead));
+      } else if (++gap > kArousalGapSeconds || c != cls) {
+        arousal = close(), ended = true;
+      }
+      // After an arousal sleep is stable again from the seconds that followed it; a shift too
+      // short to be one leaves the sleep before it stable, its seconds counted in.
+      if (ended) stable = arousal ? int32_t(sec - last) - 1 : c >= 0 ? stable + int32_t(sec - start) : 0;
+      if (ended && c >= 0 && !shifted && !arousal) ++stable;
+    } else if (c >= 0 && shifted && stable >= kArousalStableSeconds) {
+      // An abrupt shift after stable sleep of its own stage.
+      open = true, start = last = sec, gap = 0, cls = c;
+      for (int b = 0; b < 3; ++b) rise[b] = ratio[b];
+      counted = 1;
+      chin = (word & 0x0008) != 0;
+      hrBase = r.hrBefore, hrMax = r.hrAhead;
+    } else if (c >= 0) {
+      ++stable;
+      if (!shifted) word |= 0x0100, base[c].Push(v);
+    } else {
+      stable = 0;
+    }
+    r.arousalWord = word;
+    r.arousalScore = std::min(stable, 15);
   }
+  if (open) close();
   return written;
 }
 
@@ -385,8 +399,8 @@ int32_t RespDetectArousals(RespEngineState& s, RespPort& resp, HypnoPort* hypno,
   }
   // 5. Spectral bits.
   if (k.fftArousalSw > 0) Spectral(s, std::max<int64_t>(from, 0), std::max<int64_t>(to, 0));
-  // 6. The scoring pass, up to and including the second E x T.
-  ArousalScorePass(s, resp, int64_t(std::max(s.epochCount, 0)) * t);
+  // 6. The scoring pass over the range, up to and including the second E x T.
+  ArousalScorePass(s, resp, std::max<int64_t>(from, 0), std::max<int64_t>(to, 0), int64_t(std::max(s.epochCount, 0)) * t);
   return 0;
 }
 

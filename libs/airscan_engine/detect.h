@@ -22,25 +22,31 @@ int32_t RespDetectApneas(RespEngineState& s, RespPort& resp, int32_t enable, con
 int32_t RespClassifyEvents(RespEngineState& s, RespPort& resp, int32_t flowRate, int32_t chestRole,
                            int32_t abdomenRole);
 
-// The spectral arousal bits are kept only where the FFT total of the seconds before is louder
-// than this share of the analysed range's mean.
-constexpr double kArousalLoudShare = 1.03;
-// A candidate is written only when its EEG shifted, on average over its seconds, into faster
-// rhythms or into alpha: the characteristic frequency at least kArousalFreqRise hertz above
-// FreqBase (the base already 1 Hz above the recent mean), or the alpha share at least
-// kArousalAlphaRise points above AlphaShareBase. That is the shift that makes an arousal, rather
-// than the ordinary second-to-second spectral variation of N2 that the frequency-and-edge
-// pattern also meets. The frequency alone misses the alpha burst out of N2: its 8-11 Hz waves
-// lift the characteristic frequency of a theta background from about 7.5 Hz to 9-11 Hz, which
-// the base (1 Hz over the recent mean) takes most of, so that over the burst it averages under
-// half a hertz above the base, while the alpha share stands 30-50 points above its own.
-constexpr double kArousalFreqRise = 0.5;
-constexpr double kArousalAlphaRise = 15.0;
+// An arousal is an abrupt shift of the EEG's frequency, into alpha (FFTAlphaMin-FFTAlphaMax),
+// theta (FFTThetaMin-FFTThetaMax) or above 16 Hz (FFTBetaMin-FFTBetaMax; spindles of 11-16 Hz
+// are in none of them), of ArousalMinDur seconds or more after kArousalStableSeconds seconds of
+// stable sleep, in REM with the chin EMG rising. Each second is held to the stable sleep of
+// its own stage before it (the last kArousalBaseSeconds seconds of N1, N2, N3 or REM that
+// showed no shift): a band has shifted when its amplitude reaches the given multiple of that
+// baseline. (Against the whole night's mean, which deep sleep lifts, most N2 and N3 seconds
+// could never carry a shift and their arousals were missed.) A shift may pause for
+// kArousalGapSeconds seconds.
+constexpr int32_t kArousalStableSeconds = 10;
+constexpr int32_t kArousalBaseSeconds = 60;
+constexpr int32_t kArousalGapSeconds = 1;
+constexpr double kArousalSecondShift = 1.6;
+constexpr double kArousalAlphaShift = 2.0;
+constexpr double kArousalBetaShift = 1.6;
+constexpr double kArousalThetaShift = 100;
 // EEG arousals at pointsPerSecond code points per second. Returns 0.
 int32_t RespDetectArousals(RespEngineState& s, RespPort& resp, HypnoPort* hypno, int32_t pointsPerSecond);
-// The final pass of the arousal detection alone, over records whose ArousalWord and Stage are
-// set, up to and including second lastSecond; answers the arousals written.
-int32_t ArousalScorePass(RespEngineState& s, RespPort& resp, int64_t lastSecond);
+// The final pass of the arousal detection alone, over records whose stage, band amplitudes
+// (fftAlpha, fftBeta, fftTheta) and EMG rise (SecondFlags 0x08) are set: the arousals of the
+// seconds from..to - 1, up to and including second lastSecond. Each second's ArousalWord gets
+// its shifts (0x01 alpha, 0x02 above 16 Hz, 0x04 theta), 0x08 for a rising chin EMG and 0x100
+// when it was stable sleep, taken into its stage's baseline; its ArousalScore the stable
+// seconds before it (at most 15). Answers the arousals written.
+int32_t ArousalScorePass(RespEngineState& s, RespPort& resp, int64_t from, int64_t to, int64_t lastSecond);
 
 // Leg movements of one side (0 left, 1 right) into the slices' codes; nothing for a negative
 // channel. Returns 0.

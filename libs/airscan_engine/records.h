@@ -246,7 +246,6 @@ struct RespEngineState {
   int32_t sao2LastMin = 0, sao2LastMax = 0;
   // The arousal detection's means over its range: FFT total, edge, alpha and theta shares.
   float arousalBaseline[4] = {};
-  float arousalRemTotal = 0;  // the mean FFT total of the range's REM seconds (their loudness gate)
 
   // calibration
   int32_t calSecond = 0;

@@ -2,6 +2,8 @@
 // that logs every call (and keeps a per-second respiration code buffer and a list).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -278,134 +280,117 @@ TEST(AirscanClassification, TheBeatOnTheBeltsIsNoEffort) {
   }
 }
 
-// Arousal words of a candidate, a quiet night around it and one stage for every second; the
-// EEG frequency stands `rise` hertz above its base over the candidate's seconds 100-102, the
-// alpha share `alpha` points above its base and the edge frequency `edge` hertz above its own.
+// Five minutes of one stage, every second with the same EEG spectrum on both leads (an FFT total
+// of 40: alpha 8, above 16 Hz 4, theta 16), and a shift of `factor` times a band's amplitude over
+// `length` seconds from second 100.
 struct ArousalNight : Night {
-  ArousalNight(uint16_t word, uint16_t stage, float rise = 2.0f, float alpha = 0.0f, float edge = 0.0f) : Night(300) {
+  ArousalNight(uint16_t stage, int band = 1, float factor = 2.0f, int32_t length = 3) : Night(300) {
     for (size_t i = 0; i < s.secondBlock.size(); ++i) {
-      RespSecondRecord& r = s.secondBlock[i];
-      const bool in = i >= 100 && i <= 102;
-      r.stage = stage;
-      r.arousalWord = in ? word : 0;
-      r.arousalBases[FREQ_BASE] = 10.0f;
-      r.arousalBases[FREQ_HOLD] = in ? 10.0f + rise : 10.0f;
-      r.arousalBases[ALPHA_BASE] = 30.0f;
-      r.arousalBases[ALPHA_SMOOTH] = in ? 30.0f + alpha : 25.0f;
-      r.arousalBases[EDGE_BASE] = 14.0f;
-      r.arousalBases[EDGE_HOLD] = in ? 14.0f + edge : 14.0f;
+      s.secondBlock[i].stage = stage;
+      Spectrum(i, 8.0f, 4.0f, 16.0f);
+    }
+    Shift(100, length, band, factor);
+  }
+  void Spectrum(size_t i, float alpha, float beta, float theta) {
+    RespSecondRecord& r = s.secondBlock[i];
+    for (int k = 0; k < 2; ++k) r.fftTotal[k] = 40.0f, r.fftAlpha[k] = alpha, r.fftBeta[k] = beta, r.fftTheta[k] = theta;
+  }
+  void Shift(int32_t from, int32_t length, int band, float factor) {
+    for (int32_t i = from; i < from + length; ++i) {
+      RespSecondRecord& r = s.secondBlock[size_t(i)];
+      for (int k = 0; k < 2; ++k) (band == 0 ? r.fftAlpha : band == 1 ? r.fftBeta : r.fftTheta)[k] *= factor;
     }
   }
   std::vector<std::string> Run() {
-    ArousalScorePass(s, resp, 299);
+    ArousalScorePass(s, resp, 0, 300, 299);
     return resp.Calls("SetArousalContData");
   }
 };
 
-TEST(AirscanArousal, ACandidateIsWrittenByItsActiveSeconds) {
-  const std::vector<std::string> written = {"SetArousalContData 20 2000 2059 256"};
-  EXPECT_EQ(ArousalNight(0x0178, HYPSTAGE_S2).Run(), written) << "active 100-102, quiet 103 and 104";
-  EXPECT_EQ(ArousalNight(0x0170, HYPSTAGE_REM).Run(), std::vector<std::string>{}) << "REM without 0x08";
-  EXPECT_EQ(ArousalNight(0x0178, HYPSTAGE_REM).Run(), std::vector<std::string>{}) << "REM with the EMG bit, no rise";
-  ArousalNight rise(0x0178, HYPSTAGE_REM);
-  rise.s.secondBlock[101].secondFlags = 0x08;
-  EXPECT_EQ(rise.Run(), written) << "REM with the EMG bit and a second of EMG rise";
-  ArousalNight wake(0x0178, HYPSTAGE_S2);
-  wake.s.secondBlock[101].stage = HYPSTAGE_WAKE;
-  wake.s.cond.aCorrectArousalSw = 1;
-  EXPECT_EQ(wake.Run(), std::vector<std::string>{}) << "reaches Wake with ACorrectArousalSw";
-  wake.resp.calls.clear();
-  wake.s.cond.aCorrectArousalSw = 0;
-  EXPECT_EQ(wake.Run(), written) << "the same without the switch";
-}
+const std::vector<std::string> kSecondsHundredToHundredTwo = {"SetArousalContData 20 2000 2059 256"};
+const std::vector<std::string> kNone = {};
 
-// The candidate of seconds 100-102 is closed at 104 (d = 4): it is written when the frequency's
-// rise above its base over seconds 100-103 averages at least 0.5 Hz (three seconds at 0.67 Hz
-// make 0.5), not for the small ups and downs of a steady stage.
-TEST(AirscanArousal, ACandidateNeedsItsFrequencyToRise) {
-  const std::vector<std::string> written = {"SetArousalContData 20 2000 2059 256"};
+// A shift into alpha or above 16 Hz of ArousalMinDur (3) seconds or more after stable sleep is an
+// arousal in N1, N2 and N3 alike; a shorter one, or one within the stage's own variation, is not.
+TEST(AirscanArousal, AShiftOfThreeSecondsAfterStableSleepIsAnArousalInEveryStage) {
   struct Case {
-    float rise;
+    uint16_t stage;
+    int band;
+    float factor;
+    int32_t length;
     bool written;
+  } cases[] = {
+      {HYPSTAGE_S2, 1, 2.0f, 3, true},  {HYPSTAGE_S1, 1, 2.0f, 3, true}, {HYPSTAGE_S3, 1, 2.0f, 3, true},
+      {HYPSTAGE_S4, 0, 2.5f, 3, true},  {HYPSTAGE_S2, 0, 2.5f, 3, true}, {HYPSTAGE_S2, 1, 2.0f, 2, false},
+      {HYPSTAGE_S2, 1, 1.4f, 3, false}, {HYPSTAGE_S2, 0, 1.5f, 3, false}, {HYPSTAGE_WAKE, 1, 3.0f, 3, false},
   };
-  for (const Case c : {Case{2.0f, true}, Case{0.7f, true}, Case{0.6f, false}, Case{0.1f, false}, Case{-1.0f, false}}) {
-    ArousalNight n(0x0178, HYPSTAGE_S2, c.rise);
-    EXPECT_EQ(n.Run(), c.written ? written : std::vector<std::string>{}) << c.rise;
-    EXPECT_EQ(int32_t(n.s.secondBlock[104].arousalScore), 2) << "closed either way: " << c.rise;
-  }
-}
-
-// An alpha burst out of N2 moves the characteristic frequency of its theta background little.
-// Seconds 100-103 (d = 4) with the frequency 0.1 Hz above its base: written when the alpha share
-// averages at least 15 points above its base over them (three seconds at 22 and the pending
-// second 103 at 5 below make 15.25), not for less, nor for an edge far above its own alone (the
-// passage out of slow-wave sleep into N2 does that).
-TEST(AirscanArousal, AnAlphaBurstIsWrittenWithoutAFrequencyRise) {
-  const std::vector<std::string> written = {"SetArousalContData 20 2000 2059 256"};
-  struct Case {
-    float alpha, edge;
-    bool written;
-  };
-  for (const Case c : {Case{22.0f, 0.0f, true}, Case{40.0f, 0.0f, true}, Case{19.0f, 0.0f, false},
-                       Case{0.0f, 9.0f, false}, Case{-5.0f, 0.0f, false}}) {
-    ArousalNight n(0x0178, HYPSTAGE_S2, 0.1f, c.alpha, c.edge);
-    EXPECT_EQ(n.Run(), c.written ? written : std::vector<std::string>{}) << c.alpha << " " << c.edge;
-    EXPECT_EQ(int32_t(n.s.secondBlock[104].arousalScore), 2) << "closed either way";
-  }
-}
-
-// Ten minutes of N2 at an FFT total of 40, then ten of REM at 20 (24 over 800-859): the loudness
-// gate holds each REM second to 1.03 x REM's own mean (20.4), each N2 second to 1.03 x the
-// range's (about 30, which no REM second reaches). A frequency step at 250 (N2), 650 (REM at
-// its usual loudness) and 850 (REM after 50 louder seconds).
-TEST(AirscanArousal, REMSecondsAreHeldToREMsOwnLoudness) {
-  Night n(1200);
-  n.hypno.stages.assign(40, HYPSTAGE_S2);
-  for (size_t e = 20; e < 40; ++e) n.hypno.stages[e] = HYPSTAGE_REM;
-  n.hypno.onset = 0, n.hypno.offset = 40;
-  for (size_t i = 0; i < n.s.secondBlock.size(); ++i) {
-    RespSecondRecord& r = n.s.secondBlock[i];
-    const float total = i < 600 ? 40.0f : i >= 800 && i < 860 ? 24.0f : 20.0f;
-    const bool step = i == 250 || i == 650 || i == 850;
-    for (int k = 0; k < 2; ++k) {
-      r.fftTotal[k] = total, r.fftAlpha[k] = total / 4, r.fftTheta[k] = total / 2;
-      r.fftEdge[k] = 20.0f, r.fftFreq[k] = step ? 20.0f : 10.0f;
+  for (const Case& c : cases) {
+    ArousalNight n(c.stage, c.band, c.factor, c.length);
+    const std::vector<std::string> written = {"SetArousalContData 20 2000 " + std::to_string(2000 + 20 * c.length - 1) + " 256"};
+    EXPECT_EQ(n.Run(), c.written ? written : kNone)
+        << "stage " << c.stage << ", band " << c.band << " x" << c.factor << " for " << c.length << " s";
+    if (c.written) {
+      EXPECT_EQ(n.s.secondBlock[99].arousalScore, 15) << "stable sleep before it";
+      EXPECT_EQ(n.s.secondBlock[100].arousalWord & 0x0107, c.band == 0 ? 0x0001 : 0x0002);
+      EXPECT_EQ(n.s.secondBlock[98].arousalWord & 0x0107, 0x0100);
     }
   }
-  RespDetectArousals(n.s, n.resp, &n.hypno, 20);
-  EXPECT_NEAR(n.s.arousalRemTotal, (20.0 * 540 + 24.0 * 60) / 600, 0.01);
-  EXPECT_EQ(n.s.secondBlock[250].arousalWord & 0x0010, 0x0010) << "N2";
-  EXPECT_EQ(n.s.secondBlock[650].arousalWord & 0x0010, 0) << "REM at its usual loudness";
-  EXPECT_EQ(n.s.secondBlock[850].arousalWord & 0x0010, 0x0010) << "REM louder than its mean";
 }
 
-// Five minutes awake, then N2 from epoch 10 (second 300) on, at a steady edge of 20 Hz and a
-// theta share of 50 %, louder over 270-359 so that the loudness gate lets the bits through: the
-// seconds after sleep onset are judged against the range's own holds and shares, not against
-// means over the zeros before it (an edge base below 0 Hz would set 0x0040 on each of them).
-TEST(AirscanArousal, TheSecondsAfterSleepOnsetHaveTheirOwnBaselines) {
-  Night n(1200);
-  n.hypno.stages.assign(40, HYPSTAGE_S2);
-  for (size_t e = 0; e < 10; ++e) n.hypno.stages[e] = HYPSTAGE_WAKE;
-  n.hypno.onset = 10, n.hypno.offset = 40;
-  for (size_t i = 0; i < n.s.secondBlock.size(); ++i) {
-    RespSecondRecord& r = n.s.secondBlock[i];
-    const float total = i >= 270 && i < 360 ? 60.0f : 40.0f;
-    for (int k = 0; k < 2; ++k) {
-      r.fftTotal[k] = total, r.fftAlpha[k] = total / 4, r.fftTheta[k] = total / 2;
-      r.fftEdge[k] = 20.0f, r.fftFreq[k] = 10.0f;
+// In REM the shift counts only with the chin EMG rising (SecondFlags 0x08) in one of its seconds.
+TEST(AirscanArousal, InREMTheChinMustRise) {
+  ArousalNight still(HYPSTAGE_REM);
+  EXPECT_EQ(still.Run(), kNone);
+  ArousalNight chin(HYPSTAGE_REM);
+  chin.s.secondBlock[101].secondFlags = 0x08;
+  EXPECT_EQ(chin.Run(), kSecondsHundredToHundredTwo);
+  EXPECT_EQ(chin.s.secondBlock[101].arousalWord & 0x000F, 0x000A);
+}
+
+// Ten seconds of stable sleep must come before the shift: after an arousal, after wake and at
+// the start of the range there are fewer.
+TEST(AirscanArousal, TenSecondsOfStableSleepComeFirst) {
+  struct Case {
+    int32_t before;  // a first arousal ending this many seconds before second 100, or wake there
+    bool wake;
+    bool written;
+  } cases[] = {{5, false, false}, {9, false, false}, {11, false, true}, {9, true, false}, {11, true, true}};
+  for (const Case& c : cases) {
+    ArousalNight n(HYPSTAGE_S2);
+    for (int32_t i = 100 - c.before - 4; i < 100 - c.before; ++i) {
+      if (c.wake) n.s.secondBlock[size_t(i)].stage = HYPSTAGE_WAKE;
+      else n.Shift(i, 1, 1, 2.0f);
     }
+    const std::vector<std::string> calls = n.Run();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), kSecondsHundredToHundredTwo[0]), c.written ? 1 : 0)
+        << (c.wake ? "wake " : "an arousal ") << c.before << " s before";
   }
-  RespDetectArousals(n.s, n.resp, &n.hypno, 20);
-  for (size_t i : {300u, 301u, 310u, 324u, 325u, 340u}) {
-    const RespSecondRecord& r = n.s.secondBlock[i];
-    EXPECT_NEAR(+r.arousalBases[EDGE_BASE], 20.0, 0.2) << i;
-    EXPECT_EQ(r.arousalWord & 0x0040, 0) << i;
-    EXPECT_NEAR(+r.arousalBases[THETA_BASE], 49.0, 0.1) << i;
-    EXPECT_NEAR(+r.arousalBases[ALPHA_BASE], 23.2, 0.1) << i;
+  // The range begins at second 95: five seconds of sleep in it before the shift.
+  ArousalNight early(HYPSTAGE_S2);
+  ArousalScorePass(early.s, early.resp, 95, 300, 299);
+  EXPECT_EQ(early.resp.Calls("SetArousalContData"), kNone);
+}
+
+// Each second is held to its own stage's stable sleep: the deep sleep of the second half has half
+// the light sleep's activity above 16 Hz, so a shift to the light sleep's level is an arousal
+// there (against the night's mean it would not be), and light sleep's own level after the deep
+// sleep is none.
+TEST(AirscanArousal, EachStageIsHeldToItsOwnStableSleep) {
+  ArousalNight n(HYPSTAGE_S2, 1, 1.0f);
+  for (size_t i = 150; i < 250; ++i) n.s.secondBlock[i].stage = HYPSTAGE_S3, n.Spectrum(i, 8.0f, 2.0f, 16.0f);
+  n.Shift(200, 3, 1, 2.0f);  // N3 at 4
+  EXPECT_EQ(n.Run(), std::vector<std::string>{"SetArousalContData 20 4000 4059 256"});
+  EXPECT_EQ(n.s.secondBlock[260].arousalWord & 0x0107, 0x0100) << "N2 at its own level again";
+}
+
+// Reaching wake ends the candidate; with ACorrectArousalSw it is dropped, without it written.
+TEST(AirscanArousal, ACandidateThatReachesWake) {
+  for (uint16_t sw : {1, 0}) {
+    ArousalNight n(HYPSTAGE_S2, 1, 2.0f, 4);
+    n.s.secondBlock[103].stage = HYPSTAGE_WAKE;
+    n.s.cond.aCorrectArousalSw = sw;
+    EXPECT_EQ(n.Run(), sw ? kNone : kSecondsHundredToHundredTwo) << sw;
   }
-  EXPECT_EQ(n.s.secondBlock[340].arousalWord & 0x0100, 0) << "theta at its base: not below it";
-  EXPECT_EQ(n.resp.Calls("SetArousalContData"), std::vector<std::string>{});
 }
 
 TEST(AirscanArousal, TheHeartRateRiseDecides) {
@@ -414,13 +399,30 @@ TEST(AirscanArousal, TheHeartRateRiseDecides) {
     bool written;
   };
   for (const Case c : {Case{6500, false}, Case{6700, true}}) {
-    ArousalNight n(0x0178, HYPSTAGE_S2);
+    ArousalNight n(HYPSTAGE_S2);
     n.s.cond.arousalHRLevel = 10;
     n.s.secondBlock[100].hrBefore = 6000;
     for (int32_t i = 100; i <= 104; ++i) n.s.secondBlock[size_t(i)].hrAhead = c.ahead;
     EXPECT_EQ(n.Run().size(), c.written ? 1u : 0u) << c.ahead;
-    EXPECT_EQ(int32_t(n.s.secondBlock[104].hrRise), (c.ahead - 6000) * 100 / 6000);
+    EXPECT_EQ(int32_t(n.s.secondBlock[102].hrRise), (c.ahead - 6000) * 100 / 6000);
   }
+}
+
+// Over a night through RespDetectArousals: sleep onset at epoch 10, N2 at a steady spectrum, an
+// alpha shift at 600 (N2, 20 epochs after onset) and one in the wake before onset (not scored).
+TEST(AirscanArousal, TheNightsArousalsAreFoundFromTheHypnogram) {
+  Night n(1200);
+  n.hypno.stages.assign(40, HYPSTAGE_S2);
+  for (size_t e = 0; e < 10; ++e) n.hypno.stages[e] = HYPSTAGE_WAKE;
+  n.hypno.onset = 10, n.hypno.offset = 40;
+  for (size_t i = 0; i < n.s.secondBlock.size(); ++i) {
+    RespSecondRecord& r = n.s.secondBlock[i];
+    const bool shift = (i >= 600 && i < 605) || (i >= 200 && i < 205);
+    for (int k = 0; k < 2; ++k) r.fftTotal[k] = 40.0f, r.fftAlpha[k] = shift ? 20.0f : 8.0f, r.fftBeta[k] = 4.0f, r.fftTheta[k] = 16.0f;
+  }
+  n.s.cond.fftArousalSw = 1;
+  RespDetectArousals(n.s, n.resp, &n.hypno, 20);
+  EXPECT_EQ(n.resp.Calls("SetArousalContData"), std::vector<std::string>{"SetArousalContData 20 12000 12099 256"});
 }
 
 TEST(AirscanArousal, WithoutAnEMGCalibrationNoRiseIsMarked) {

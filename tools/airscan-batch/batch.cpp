@@ -92,21 +92,19 @@ std::string Stem(const std::string& path) {
 std::string Fixed(double v, int places) { return plat::fmt::Fixed(plat::fmt::Ties::ToEven, v, places); }
 
 // The arousal detection's values of every fed second, for a look at why a second did or did not
-// carry arousal bits: its stage, word and score, each value beside its baseline, and whether the
-// seconds before were loud enough for the bits to be kept.
+// open an arousal: its stage, word (its shifts, the chin EMG rise, whether it was stable sleep)
+// and score (the stable seconds before it), the band amplitudes it was held to its stage's
+// stable sleep by (EEG1 and EEG2 averaged), the chin EMG beside its base and the heart rate.
 std::string SecondTable(const RespEngineState& s) {
-  const double loud = kArousalLoudShare * double(s.arousalBaseline[0]), remLoud = kArousalLoudShare * double(s.arousalRemTotal);
-  std::string out = "second,stage,word,score,total_base,loud,edge,edge_base,freq,freq_base,alpha_share,alpha_base,"
-                    "theta_share,theta_base,emg,emg_base,hr_before,hr_ahead,hr_rise\n";
+  std::string out = "second,stage,word,score,alpha,beta,theta,emg,emg_base,hr_before,hr_ahead,hr_rise\n";
   const size_t n = size_t(std::clamp<int64_t>(s.secondCursor, 0, int64_t(s.secondBlock.size())));
   for (size_t i = 0; i < n; ++i) {
-    const RespSecondRecord& r = s.secondBlock[i];
-    auto b = [&r](int k) { return double(r.arousalBases[k]); };  // the record is packed: read by value
+    const RespSecondRecord& r = s.secondBlock[i];  // the record is packed: read by value
+    auto both = [](float a, float b) { return (double(a) + double(b)) / 2; };
     out += std::to_string(i) + "," + std::to_string(r.stage) + "," + plat::fmt::Format(plat::fmt::Ties::ToEven, "0x%04x", {int(r.arousalWord)}) +
-           "," + std::to_string(r.arousalScore) + "," + Fixed(b(TOTAL_BASE), 2) + "," + (b(TOTAL_BASE) > (r.stage == HYPSTAGE_REM ? remLoud : loud) ? "1" : "0");
-    for (int k : {EDGE_HOLD, EDGE_BASE, FREQ_HOLD, FREQ_BASE, ALPHA_SMOOTH, ALPHA_BASE, THETA_SMOOTH, THETA_BASE})
-      out += "," + Fixed(b(k), 2);
-    out += "," + Fixed(r.emgMean, 2) + "," + Fixed(b(EMG_BASE), 2) + "," + std::to_string(r.hrBefore) + "," +
+           "," + std::to_string(r.arousalScore) + "," + Fixed(both(r.fftAlpha[0], r.fftAlpha[1]), 2) + "," +
+           Fixed(both(r.fftBeta[0], r.fftBeta[1]), 2) + "," + Fixed(both(r.fftTheta[0], r.fftTheta[1]), 2) + "," +
+           Fixed(r.emgMean, 2) + "," + Fixed(double(r.arousalBases[EMG_BASE]), 2) + "," + std::to_string(r.hrBefore) + "," +
            std::to_string(r.hrAhead) + "," + std::to_string(r.hrRise) + "\n";
   }
   return out;
