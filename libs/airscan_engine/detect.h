@@ -37,7 +37,7 @@ constexpr int32_t kArousalGapSeconds = 1;
 constexpr double kArousalSecondShift = 1.6;
 constexpr double kArousalAlphaShift = 2.0;
 constexpr double kArousalBetaShift = 1.6;
-constexpr double kArousalThetaShift = 100;
+constexpr double kArousalThetaShift = 2.0;
 // EEG arousals at pointsPerSecond code points per second. Returns 0.
 int32_t RespDetectArousals(RespEngineState& s, RespPort& resp, HypnoPort* hypno, int32_t pointsPerSecond);
 // The final pass of the arousal detection alone, over records whose stage, band amplitudes

@@ -310,7 +310,7 @@ struct ArousalNight : Night {
 const std::vector<std::string> kSecondsHundredToHundredTwo = {"SetArousalContData 20 2000 2059 256"};
 const std::vector<std::string> kNone = {};
 
-// A shift into alpha or above 16 Hz of ArousalMinDur (3) seconds or more after stable sleep is an
+// A shift into alpha, theta or above 16 Hz of ArousalMinDur (3) seconds or more after stable sleep is an
 // arousal in N1, N2 and N3 alike; a shorter one, or one within the stage's own variation, is not.
 TEST(AirscanArousal, AShiftOfThreeSecondsAfterStableSleepIsAnArousalInEveryStage) {
   struct Case {
@@ -321,7 +321,8 @@ TEST(AirscanArousal, AShiftOfThreeSecondsAfterStableSleepIsAnArousalInEveryStage
     bool written;
   } cases[] = {
       {HYPSTAGE_S2, 1, 2.0f, 3, true},  {HYPSTAGE_S1, 1, 2.0f, 3, true}, {HYPSTAGE_S3, 1, 2.0f, 3, true},
-      {HYPSTAGE_S4, 0, 2.5f, 3, true},  {HYPSTAGE_S2, 0, 2.5f, 3, true}, {HYPSTAGE_S2, 1, 2.0f, 2, false},
+      {HYPSTAGE_S4, 0, 2.5f, 3, true},  {HYPSTAGE_S2, 0, 2.5f, 3, true}, {HYPSTAGE_S4, 2, 2.5f, 3, true},
+      {HYPSTAGE_S4, 2, 1.8f, 3, false}, {HYPSTAGE_S2, 1, 2.0f, 2, false},
       {HYPSTAGE_S2, 1, 1.4f, 3, false}, {HYPSTAGE_S2, 0, 1.5f, 3, false}, {HYPSTAGE_WAKE, 1, 3.0f, 3, false},
   };
   for (const Case& c : cases) {
@@ -331,7 +332,7 @@ TEST(AirscanArousal, AShiftOfThreeSecondsAfterStableSleepIsAnArousalInEveryStage
         << "stage " << c.stage << ", band " << c.band << " x" << c.factor << " for " << c.length << " s";
     if (c.written) {
       EXPECT_EQ(n.s.secondBlock[99].arousalScore, 15) << "stable sleep before it";
-      EXPECT_EQ(n.s.secondBlock[100].arousalWord & 0x0107, c.band == 0 ? 0x0001 : 0x0002);
+      EXPECT_EQ(n.s.secondBlock[100].arousalWord & 0x0107, 1 << c.band);
       EXPECT_EQ(n.s.secondBlock[98].arousalWord & 0x0107, 0x0100);
     }
   }
