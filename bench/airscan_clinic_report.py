@@ -86,3 +86,6 @@ for part, title in [("tuned", "the tuned seeds"), ("held", "the held-out seeds")
     worst = max(r["seconds"] for r in rs)
     print(f"  slowest 8-h analysis {worst:.2f} s (wall clock, with the file reading)   goal under 2 s   "
           f"{'met' if worst < 2 else 'NOT MET'}")
+day = float(open(f"{folder}/out/clinic-day.time").read().split()[-1])
+print(f"\n24-h clinic night (seed 26): analysis {day:.2f} s (wall clock, with the file reading)   goal under 6 s   "
+      f"{'met' if day < 6 else 'NOT MET'}")

@@ -339,11 +339,13 @@ int32_t ArousalScorePass(RespEngineState& s, RespPort& resp, int64_t from, int64
       }
     if (r.secondFlags & 0x08) word |= 0x0008;
     const bool shifted = (word & 0x0007) != 0;
+    // Once open, a shift goes on while a band stays at kArousalHoldShift of its baseline.
+    const bool held = ratio[0] >= kArousalHoldShift || ratio[1] >= kArousalHoldShift || ratio[2] >= kArousalHoldShift;
     if (open) {
       bool ended = false, arousal = false;
       if (c < 0 && k.aCorrectArousalSw) {
         open = false, ended = true;  // reached wake or movement: dropped
-      } else if (shifted && c == cls) {
+      } else if (held && c == cls) {
         last = sec, gap = 0;
         for (int b = 0; b < 3; ++b) rise[b] += ratio[b];
         ++counted;

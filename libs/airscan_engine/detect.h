@@ -25,18 +25,22 @@ int32_t RespClassifyEvents(RespEngineState& s, RespPort& resp, int32_t flowRate,
 // An arousal is an abrupt shift of the EEG's frequency, into alpha (FFTAlphaMin-FFTAlphaMax),
 // theta (FFTThetaMin-FFTThetaMax) or above 16 Hz (FFTBetaMin-FFTBetaMax; spindles of 11-16 Hz
 // are in none of them), of ArousalMinDur seconds or more after kArousalStableSeconds seconds of
-// stable sleep, in REM with the chin EMG rising. Each second is held to the stable sleep of
-// its own stage before it (the last kArousalBaseSeconds seconds of N1, N2, N3 or REM that
-// showed no shift): a band has shifted when its amplitude reaches the given multiple of that
-// baseline. (Against the whole night's mean, which deep sleep lifts, most N2 and N3 seconds
-// could never carry a shift and their arousals were missed.) A shift may pause for
-// kArousalGapSeconds seconds.
+// stable sleep, in REM with the chin EMG rising. Each band is taken as its share of the EEG's
+// whole amplitude (a shift of frequency, not of loudness), and each second is held to the
+// stable sleep of its own stage before it: the last kArousalBaseSeconds seconds of N1, N2, N3
+// or REM that showed no shift. (Against the whole night's mean, which deep sleep lifts, most N2
+// and N3 seconds could never carry a shift and their arousals were missed.) A shift opens where
+// a band reaches kArousalSecondShift times its baseline, goes on while one stays at
+// kArousalHoldShift (pausing for at most kArousalGapSeconds seconds), and is an arousal when,
+// over its seconds, alpha averaged kArousalAlphaShift times its baseline, the band above 16 Hz
+// kArousalBetaShift or theta kArousalThetaShift.
 constexpr int32_t kArousalStableSeconds = 10;
 constexpr int32_t kArousalBaseSeconds = 60;
 constexpr int32_t kArousalGapSeconds = 1;
 constexpr double kArousalSecondShift = 1.6;
+constexpr double kArousalHoldShift = 1.5;
 constexpr double kArousalAlphaShift = 2.0;
-constexpr double kArousalBetaShift = 1.6;
+constexpr double kArousalBetaShift = 1.65;
 constexpr double kArousalThetaShift = 2.0;
 // EEG arousals at pointsPerSecond code points per second. Returns 0.
 int32_t RespDetectArousals(RespEngineState& s, RespPort& resp, HypnoPort* hypno, int32_t pointsPerSecond);

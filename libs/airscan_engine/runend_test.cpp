@@ -338,6 +338,18 @@ TEST(AirscanArousal, AShiftOfThreeSecondsAfterStableSleepIsAnArousalInEveryStage
   }
 }
 
+// A shift opens at 1.6 times a band's baseline and goes on while the band stays at 1.5 times it:
+// a second at 2.2 and two at 1.55 (an average of 1.77 over them) make an arousal; at 1.45 the
+// shift ends after its first second.
+TEST(AirscanArousal, AShiftGoesOnWhileItsBandStaysRaised) {
+  for (float after : {1.55f, 1.45f}) {
+    ArousalNight n(HYPSTAGE_S2, 1, 1.0f);
+    n.Shift(100, 1, 1, 2.2f);
+    n.Shift(101, 2, 1, after);
+    EXPECT_EQ(n.Run(), after > 1.5f ? kSecondsHundredToHundredTwo : kNone) << after;
+  }
+}
+
 // In REM the shift counts only with the chin EMG rising (SecondFlags 0x08) in one of its seconds.
 TEST(AirscanArousal, InREMTheChinMustRise) {
   ArousalNight still(HYPSTAGE_REM);
