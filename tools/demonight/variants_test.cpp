@@ -630,6 +630,58 @@ TEST(KnownAnswerNight, CutShortKeepsTheSignalsAndCutsTheHypnogram) {
             Fingerprint(Night(6, kKnownAnswerSeconds, Variant::kKnownAnswer), 60));
 }
 
+// A clinic's respiratory night: the same plan as without --clinic (stages and events), but the
+// thermistor shows each hypopnoea's fall by less than the nasal pressure does (a drop of 22-45 %
+// where the pressure drops by more), and the belts of a central apnoea keep the heart's beat,
+// 4-5 % of their breathing RMS, where the plain night's keep 1-2 %.
+TEST(ApneaNight, AClinicNightBreathesAsAClinicsSensorsShowIt) {
+  const int64_t seconds = 2 * 3600;
+  Night clinic(6, seconds, Variant::kApnea, 40, true), plain(6, seconds, Variant::kApnea, 40);
+  ASSERT_EQ(clinic.stages(), plain.stages());
+  ASSERT_EQ(clinic.events().size(), plain.events().size());
+  for (size_t i = 0; i < clinic.events().size(); ++i) {
+    EXPECT_EQ(clinic.events()[i].kind, plain.events()[i].kind);
+    EXPECT_EQ(clinic.events()[i].start, plain.events()[i].start);
+  }
+  const auto& ch = Channels();
+  std::vector<float> flow, pressure, thorax;
+  std::vector<float> plainThorax;
+  std::vector<std::vector<int16_t>> out, other;
+  for (int64_t done = 0; done < seconds; done += 60) {
+    clinic.Next(60, out);
+    plain.Next(60, other);
+    for (int16_t d : out[kFlow]) flow.push_back(float(Physical(d, ch[kFlow])));
+    for (int16_t d : out[kPressure]) pressure.push_back(float(Physical(d, ch[kPressure])));
+    for (int16_t d : out[kThorax]) thorax.push_back(float(Physical(d, ch[kThorax])));
+    for (int16_t d : other[kThorax]) plainThorax.push_back(float(Physical(d, ch[kThorax])));
+  }
+  int hypopneas = 0, centrals = 0;
+  for (const Event& e : clinic.events()) {
+    const double end = e.start + e.duration;
+    if (e.start < 60 || end + 5 > double(seconds)) continue;
+    SCOPED_TRACE(e.kind + " at " + std::to_string(e.start));
+    if (e.kind == "hypopnea") {
+      ++hypopneas;
+      const double thermistor = Rms(flow, 50, e.start + 2, end - 1) / Rms(flow, 50, e.start - 40, e.start - 5);
+      const double nasal = Rms(pressure, 50, e.start + 2, end - 1) / Rms(pressure, 50, e.start - 40, e.start - 5);
+      EXPECT_GT(thermistor, 0.5) << "the thermistor falls by less than half";
+      EXPECT_LT(thermistor, 0.85);
+      EXPECT_LT(nasal, thermistor - 0.1) << "the nasal pressure falls further";
+      EXPECT_LT(nasal, 0.7) << "by 30 % or more";
+    }
+    if (e.kind == "central") {
+      ++centrals;
+      const double breathing = Rms(thorax, 50, e.start - 40, e.start - 5);
+      const double kept = Rms(thorax, 50, e.start + 3, end - 1) / breathing;
+      EXPECT_GT(kept, 0.035);
+      EXPECT_LT(kept, 0.06);
+      EXPECT_LT(Rms(plainThorax, 50, e.start + 3, end - 1) / breathing, 0.035) << "the plain night's belts are stiller";
+    }
+  }
+  EXPECT_GT(hypopneas, 5);
+  EXPECT_GT(centrals, 3);
+}
+
 // An apnea night reaches the AHI it was planned for; the 24-hour night holds a day awake and
 // a nap.
 TEST(ApneaNight, PlannedAhiOverTotalSleepTime) {
