@@ -84,8 +84,9 @@ class Night {
   Night(uint64_t seed, int64_t seconds, Variant variant, int ahi);
   // clinic: a respiratory night breathes as a clinic's sensors show it: the thermistor shows a
   // hypopnoea's fall by less than the nasal pressure does, a central apnoea's belts keep the
-  // heart's beat and a trace of the breath (4-5 % of their breathing RMS). The other nights are
-  // the same either way.
+  // heart's beat and a trace of the breath (4-5 % of their breathing RMS), and movements of the
+  // two legs within 0.5 s of each other are one movement, as a technician scores them. The other
+  // nights are the same either way.
   Night(uint64_t seed, int64_t seconds, Variant variant, int ahi, bool clinic);
   int64_t seconds() const { return seconds_; }
   const std::vector<Stage>& stages() const { return stages_; }

@@ -474,6 +474,14 @@ std::vector<int> LegMovementClasses(const std::vector<Event>& events) {
 
 namespace {
 
+// Whether a movement of [t, t + d] overlaps one of `moves` or comes within 0.5 s of it.
+template <class Move>
+bool ClinicLegOverlap(const std::vector<Move>& moves, double t, double d) {
+  for (const Move& mv : moves)
+    if (t < mv.start + mv.duration + 0.5 && mv.start < t + d + 0.5) return true;
+  return false;
+}
+
 // Limb movements: series in light sleep and isolated ones; the detail tells which.
 void LimbMovements(State& m, std::vector<Event>& events) {
   Rng& rng = m.rng;
@@ -488,8 +496,12 @@ void LimbMovements(State& m, std::vector<Event>& events) {
     const int side = rng.Int(0, 2);
     t = Tenth(t);
     if (t < 0 || t + d >= total) return;
+    const double right = side != 0 ? amp * rng.Range(0.7, 1.3) : 0;
+    // A clinic night's truth scores as a technician does: movements of the two legs that overlap
+    // or come within 0.5 s of each other are one movement, so a second one there is not made.
+    if (m.clinic && ClinicLegOverlap(moves, t, d)) return;
     if (side != 1) State::Raise(m.legL, t, t + d, float(amp));
-    if (side != 0) State::Raise(m.legR, t, t + d, float(amp * rng.Range(0.7, 1.3)));
+    if (side != 0) State::Raise(m.legR, t, t + d, float(right));
     moves.push_back({t, d, side});
   };
   // Some breathing events end with a kick.

@@ -630,7 +630,8 @@ TEST(KnownAnswerNight, CutShortKeepsTheSignalsAndCutsTheHypnogram) {
             Fingerprint(Night(6, kKnownAnswerSeconds, Variant::kKnownAnswer), 60));
 }
 
-// A clinic's respiratory night: the same plan as without --clinic (stages and events), but the
+// A clinic's respiratory night: the same plan as without --clinic (stages and events but for
+// the leg movements that overlapped), but the
 // thermistor shows each hypopnoea's fall by less than the nasal pressure does (a drop of 22-45 %
 // where the pressure drops by more), and the belts of a central apnoea keep the heart's beat,
 // 4-5 % of their breathing RMS, where the plain night's keep 1-2 %.
@@ -638,11 +639,20 @@ TEST(ApneaNight, AClinicNightBreathesAsAClinicsSensorsShowIt) {
   const int64_t seconds = 2 * 3600;
   Night clinic(6, seconds, Variant::kApnea, 40, true), plain(6, seconds, Variant::kApnea, 40);
   ASSERT_EQ(clinic.stages(), plain.stages());
-  ASSERT_EQ(clinic.events().size(), plain.events().size());
-  for (size_t i = 0; i < clinic.events().size(); ++i) {
-    EXPECT_EQ(clinic.events()[i].kind, plain.events()[i].kind);
-    EXPECT_EQ(clinic.events()[i].start, plain.events()[i].start);
-  }
+  auto unlessLegs = [](const std::vector<Event>& all) {
+    std::vector<std::pair<std::string, double>> out;
+    for (const Event& e : all)
+      if (e.kind != "leg_movement") out.push_back({e.kind, e.start});
+    return out;
+  };
+  EXPECT_EQ(unlessLegs(clinic.events()), unlessLegs(plain.events()));
+  // Its movements of the two legs are never within 0.5 s of each other: a technician scores such
+  // a pair as one.
+  std::vector<const Event*> legs;
+  for (const Event& e : clinic.events())
+    if (e.kind == "leg_movement") legs.push_back(&e);
+  for (size_t i = 1; i < legs.size(); ++i)
+    EXPECT_GE(legs[i]->start, legs[i - 1]->start + legs[i - 1]->duration + 0.5 - 1e-6) << "at " << legs[i]->start;
   const auto& ch = Channels();
   std::vector<float> flow, pressure, thorax;
   std::vector<float> plainThorax;
