@@ -122,7 +122,9 @@ void Calibration::feed(int32_t channel, const int16_t* samples, int32_t count) {
   for (int32_t role : kCalRoles) {
     if (s_.roleChannel[role] != channel) continue;
     const RespAnalyChannel* c = s_.ChannelOf(role);
-    if (!c || !s_.roleFilter[FilterSlotOf(role)]) continue;
+    // A role whose channel has no usable rate (its levels named before its rate, a table sent
+    // again) is refused: its seconds could not be counted.
+    if (!c || c->rate <= 0 || c->rate > kMaxRate || !s_.roleFilter[FilterSlotOf(role)]) continue;
     std::vector<int16_t>& page = s_.calPage[role];
     // Whole seconds of the page that the buffer holds and the calibration still takes.
     int64_t seconds = std::min<int64_t>(s_.pageTime, count / c->rate);

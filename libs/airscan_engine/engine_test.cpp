@@ -490,19 +490,27 @@ TEST(AirscanReduction, AShortPageIsReducedOverItsWholeSecondsOnly) {
 TEST(AirscanReduction, ARoleChannelWithoutAUsableRateIsRefused) {
   for (int32_t rate : {0, -4, kMaxRate + 1}) {
     SCOPED_TRACE(testing::Message() << "rate " << rate);
-    // A level table on a channel of no usable rate does not bind the position role.
+    // A level table binds the position role whatever the channel's rate (the viewer may name
+    // the levels before the rate); its pages are not reduced, nor calibrated.
     Night r({Channel(SIGNAL_POSITION, "Pos", rate)}, {});
     r.b.s.channels[0] = r.b.host.table[0];
     r.b.s.channels[0].levelCount = 2;
     r.b.s.channelCount = 1;
     NoteLevelChannel(r.b.s, 0);
-    EXPECT_EQ(r.b.s.ChannelOf(ROLE_POSITION), nullptr);
+    ASSERT_NE(r.b.s.ChannelOf(ROLE_POSITION), nullptr);
+    r.b.s.pageTime = 30;
+    r.b.s.secondBlock.assign(60, RespSecondRecord{});
+    r.b.s.rolePage[ROLE_POSITION].assign(16, 0);
+    r.Feed(0, Constant(300, 7));
+    EXPECT_EQ(+r.At(0).position, 0);
     // A role matched at 10 Hz whose table comes again with the rate gone is given no seconds.
-    Night m({Channel(SIGNAL_POSITION, "Pos", 10)}, {{ROLE_POSITION, "Pos"}});
+    Night m({Channel(SIGNAL_POSITION, "Pos", 10), Channel(SIGNAL_RESP, "F", 10)}, {{ROLE_POSITION, "Pos"}, {ROLE_FLOW, "F"}});
     m.Setup();
     ASSERT_NE(m.b.s.ChannelOf(ROLE_POSITION), nullptr);
     m.b.s.channels[0].rate = rate;
+    m.b.s.channels[1].rate = rate;
     m.Feed(0, Constant(300, 7));
+    Calibration(m.b.s, m.b.ports()).feed(1, Constant(300, 7).data(), 300);
     EXPECT_EQ(+m.At(0).position, 0);
     m.b.s.channels[0].rate = 10;
     m.Feed(0, Constant(300, 7));

@@ -60,8 +60,9 @@ void Engine::feed(int32_t channelWord, const int16_t* samples, int32_t count) {
   for (int32_t role = 0; role < ROLE_COUNT; ++role) {
     if (s_.roleChannel[role] != channel) continue;
     const RespAnalyChannel* c = s_.ChannelOf(role);
-    // A role whose channel has no usable rate (a table sent again after the match) is refused:
-    // its seconds could not be counted.
+    // A role whose channel has no usable rate (the position channel, bound by its level table
+    // whatever its rate, or a table sent again after the match) is refused: its seconds could
+    // not be counted.
     if (!c || c->rate <= 0 || c->rate > kMaxRate) continue;
     std::vector<int16_t>& page = s_.rolePage[role];
     // The whole seconds of the page that came and that the role page holds.

@@ -107,8 +107,6 @@ void RespEngineApplyCondition(RespEngineState& s, const EnginePorts& ports) {
 
 void NoteLevelChannel(RespEngineState& s, int32_t channel) {
   if (channel < 0 || channel >= kMaxChannels || s.channels[size_t(channel)].levelCount == 0) return;
-  // A channel with a level table but no usable rate is refused, as the role match refuses it.
-  if (!Usable(ROLE_POSITION, s.channels[size_t(channel)])) return;
   s.roleChannel[ROLE_POSITION] = channel;
 }
 
