@@ -47,14 +47,18 @@ int32_t LineFromSignal(HRECORDHUB hub, const std::string& path, std::vector<bool
   if (samples.empty()) return 0;
   const int32_t section = RECORDHUBGetInfo(hub, RHINFO_SECTION, 0);
   const int32_t position = RECORDHUBGetInfo(hub, RHINFO_POSITION, 0);
-  if (RECORDHUBCreateWaveBuffer(hub, section, 1) != 1) return 0;
   // The middle kProbeSeconds of each of ten equal parts of the night (fewer on a short one), as
   // far as the hub's page holds them: the same seconds whatever the page length from 20 s up.
   const int32_t parts = std::max(1, std::min(kMainsParts, totalSeconds / kProbeSeconds));
   for (int32_t k = 0; k < parts; ++k) {
     const int64_t middle = (int64_t{2} * k + 1) * totalSeconds / (int64_t{2} * parts);
     const int64_t start = std::max<int64_t>(0, middle - kProbeSeconds / 2);
-    if (start >= totalSeconds || RECORDHUBJumpTimeControl(hub, int32_t(start)) != 1) continue;
+    // Each stretch is read as the page that comes with new wave buffers: that page is none the
+    // recording's user was shown, so that the state a close compares with (whether the EDF side
+    // file has anything to keep) is still taken after the caller's own set-up.
+    if (start >= totalSeconds) continue;
+    RECORDHUBSetInfo(hub, RHINFO_POSITION, 0, int32_t(start));
+    if (RECORDHUBCreateWaveBuffer(hub, section, 1) != 1) continue;
     const int64_t seconds = std::min<int64_t>({kProbeSeconds, pageSeconds, totalSeconds - start});
     for (size_t j = 0; j < samples.size(); ++j) {
       const int32_t c = sampled[j];
@@ -65,8 +69,9 @@ int32_t LineFromSignal(HRECORDHUB hub, const std::string& path, std::vector<bool
       samples[j].samples.insert(samples[j].samples.end(), raw, raw + n);
     }
   }
-  // The page the opening left, for the buffers made again after the set-up.
+  // The page the opening left, read again with the buffers.
   RECORDHUBSetInfo(hub, RHINFO_POSITION, 0, position);
+  RECORDHUBCreateWaveBuffer(hub, section, 1);
   return mainsline::DetectMains(samples);
 }
 

@@ -15,7 +15,7 @@ namespace mainsprobe {
 
 // 50, 60 or 0 from the signal of the recording open in `hub` (read from `path`, whose EDF
 // header gives the prefiltering texts); `notched` gets, per hub channel, whether its recorder
-// notched it. The hub is left at the page it was on.
+// notched it. The hub is left at the page it was on, its page read again with new buffers.
 int32_t LineFromSignal(HRECORDHUB hub, const std::string& path, std::vector<bool>* notched);
 
 // The line becomes the recording's mains frequency, and each display notch that is already on
