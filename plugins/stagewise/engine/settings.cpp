@@ -166,6 +166,7 @@ void ReadTrendSettings(AUTOSTAGEINFO& info) {
     if (t.Mode < 0 || t.Mode > kLastTrendKind) t.Mode = TREND_NONE;
     t.AnalyType = ProfileInt16(section, "AnalyType", 0, ini);
     if (t.AnalyType < 0 || t.AnalyType > kLastAnalysisType) t.AnalyType = 0;
+    t.AnalyType = TrendTypeWithValues(t.Mode, t.AnalyType);
     t.DivTime = ProfileInt(section, "DivTime", kDefaultDivTime, ini);
     if (t.DivTime < 1) t.DivTime = kDefaultDivTime;  // divides the night into points
     t.SelSignal = ProfileInt16(section, "SelSignal", 3, ini);

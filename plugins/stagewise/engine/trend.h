@@ -30,6 +30,32 @@ enum TrendKind : int16_t {
 constexpr int16_t kLastTrendKind = TREND_KCOMPLEX;
 constexpr int16_t kLastAnalysisType = 10;
 
+// Whether an epoch trend of a kind has values of an analysis type: the wave trains (alpha,
+// delta, spindle, theta) their FFT band, count, time, amplitude and frequency (5-9), the EMG its
+// amplitude (8), the REMs their count, amplitude and duration (6, 8, 10), the K-complexes their
+// count, time, amplitude and duration (6-8, 10). Other kinds take any type.
+constexpr bool TrendKindHasType(int16_t kind, int16_t type) {
+  switch (kind) {
+    case TREND_ALPHA: case TREND_DELTA: case TREND_SPINDLE: case TREND_THETA: return type >= 5 && type <= 9;
+    case TREND_EMG: return type == 8;
+    case TREND_REMS: return type == 6 || type == 8 || type == 10;
+    case TREND_KCOMPLEX: return (type >= 6 && type <= 8) || type == 10;
+    default: return true;
+  }
+}
+// The type a graph is drawn with: its own where its kind has values of it, else the kind's
+// first measure (the trains' time in the epoch, the spindles', REMs' and K-complexes' count, the
+// EMG's amplitude), so that a settings file naming a bio-signal type ("Mean") for an epoch
+// trend still shows the night.
+constexpr int16_t TrendTypeWithValues(int16_t kind, int16_t type) {
+  if (TrendKindHasType(kind, type)) return type;
+  switch (kind) {
+    case TREND_SPINDLE: case TREND_REMS: case TREND_KCOMPLEX: return 6;
+    case TREND_EMG: return 8;
+    default: return 7;
+  }
+}
+
 // A bio-signal point: one division of the channel as 16-bit signed A/D values.
 struct TrendPoint {
   int16_t Mean;

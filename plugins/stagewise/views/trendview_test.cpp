@@ -210,3 +210,27 @@ TEST(TrendDataText, GoldenCopiesAndTheBlockBound) {
 
 }  // namespace
 }  // namespace stagewise
+
+namespace stagewise {
+namespace {
+
+// The types an epoch trend has values of are the ones it draws: the settings' check and the
+// graph's values agree for every kind and type, and every kind's chosen type has values.
+TEST(TrendGraphValues, EveryEpochKindDrawsTheTypeItIsGiven) {
+  for (int16_t kind = TREND_ALPHA; kind <= kLastTrendKind; ++kind) {
+    for (int16_t type = 0; type <= kLastAnalysisType; ++type) {
+      AUTOSTAGEEPOCH e{};
+      double v = 0;
+      EXPECT_EQ(TrendEpochValue(e, kind, type, 0, &v), TrendKindHasType(kind, type)) << kind << " " << type;
+      EXPECT_TRUE(TrendEpochValue(e, kind, TrendTypeWithValues(kind, type), 0, &v)) << kind << " " << type;
+    }
+  }
+  EXPECT_EQ(TrendTypeWithValues(TREND_ALPHA, 0), 7);
+  EXPECT_EQ(TrendTypeWithValues(TREND_REMS, 0), 6);
+  EXPECT_EQ(TrendTypeWithValues(TREND_EMG, 0), 8);
+  EXPECT_EQ(TrendTypeWithValues(TREND_BIOSIGNAL, 0), 0);
+  EXPECT_EQ(TrendTypeWithValues(TREND_ALPHA, 9), 9);
+}
+
+}  // namespace
+}  // namespace stagewise

@@ -913,6 +913,10 @@ TEST_F(Staging, BothTrendWindowsOfTheClinicNightPaintAtOnceApart) {
   ASSERT_EQ(info->runState, 0) << "the hour was not staged in 50 s";
   EXPECT_GT(info->epochNext, 100) << "the night was staged";
 
+  // Every graph of the factory trend condition draws a measure its kind has, so that none
+  // stays empty after the run (the factory file names the bio-signal "Mean" for all of them).
+  for (int k = 0; k < info->UseTrend; ++k)
+    EXPECT_TRUE(stagewise::TrendKindHasType(info->trend[k].Mode, info->trend[k].AnalyType)) << info->trend[k].Label;
   ClickButton(GetDlgItem(v.stager, stagewise::kTrendId));
   testing::Pump(50);
   HWND stagerTrend = info->trendWindow;
