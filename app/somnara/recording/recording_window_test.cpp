@@ -473,6 +473,29 @@ TEST_F(Recording, FullRangeClinicNightInItsStripsAndClosedWithoutFiles) {
   Close(w);
 }
 
+// The page-length field as the technician uses it: a click drops its list; a choice sets the
+// page length and leaves the focus where the paging keys work.
+TEST_F(Recording, PageLengthFieldDropsItsListOnAClick) {
+  HWND w = Open(0);
+  ASSERT_NE(w, nullptr);
+  PlateRecord* rec = Rec(w);
+  if (GetFileAttributesA(DemoNight().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no demo night";
+  ASSERT_EQ(ViewOpenRecord(w, rec, DemoNight().c_str()), 1);
+  Pump(600);
+  HWND field = GetDlgItem(w, 1165);
+  ASSERT_NE(field, nullptr);
+  ASSERT_NE(rec->pageCombo, nullptr);
+  RECT r;
+  GetClientRect(field, &r);
+  const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
+  SendMessageA(field, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageA(field, WM_LBUTTONUP, 0, at);
+  Pump(100);
+  EXPECT_TRUE(IsWindowVisible(rec->pageCombo));
+  EXPECT_EQ(SendMessageA(rec->pageCombo, CB_GETDROPPEDSTATE, 0, 0), TRUE) << "the list drops on the click";
+  Close(w);
+}
+
 // The demo night's EDF+ copy shows the page of its native file: the same strips, the same
 // scale per channel and the same physical values at the same places.
 TEST_F(Recording, EdfCopyPageMatchesTheNativePage) {
