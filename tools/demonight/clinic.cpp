@@ -12,9 +12,10 @@ namespace demonight {
 
 namespace {
 
-// Native channel indexes in file order (night.cpp's channel table).
+// Native channel indexes in file order (night.cpp's channel table); kF4 is the night's own
+// frontal lead where it has one (Night::Frontal), else C4.
 enum : int { kC3, kC4, kO1, kO2, kLOC, kROC, kChin, kECG, kFlow, kPressure, kThorax, kAbdomen, kSpO2,
-             kPulse, kPosition, kLegL, kLegR, kSnore };
+             kPulse, kPosition, kLegL, kLegR, kSnore, kF4 = 100 };
 
 // One signal as a clinic's recorder labels and scales it. Its digital value is the native
 // converter value of `source` as EDF holds it (EdfValue: EEG with its physiological sign) plus
@@ -38,7 +39,7 @@ struct ClinicSignal {
 
 const std::vector<ClinicSignal>& ClinicSignals() {
   static const std::vector<ClinicSignal> kSignals = {
-      {"F4-M1", "AgAgCl electrode", "uV", "-3276.8", "3276.7", -32768, 32767, kC4, 0, 1},
+      {"F4-M1", "AgAgCl electrode", "uV", "-3276.8", "3276.7", -32768, 32767, kF4, 0, 1},
       {"C3-M2", "AgAgCl electrode", "uV", "-3276.8", "3276.7", -32768, 32767, kC3, 0, 1},
       {"C4-M1", "AgAgCl electrode", "uV", "-3276.8", "3276.7", -32768, 32767, kC4, 0, 1},
       {"O1-M2", "AgAgCl electrode", "uV", "-3276.8", "3276.7", -32768, 32767, kO1, 0, 1},
@@ -61,11 +62,14 @@ const std::vector<ClinicSignal>& ClinicSignals() {
   return kSignals;
 }
 
+// The native channel a signal is made from or stands in for.
+int Native(int source) { return source == kF4 ? kC4 : source; }
+
 // Another recorder's night: every signal over the whole 16-bit range.
 const std::vector<ClinicSignal>& FullRangeSignals() {
   constexpr int32_t lo = -32768, hi = 32767;
   static const std::vector<ClinicSignal> kSignals = {
-      {"F4-M1", "AgAgCl electrode", "uV", "-3276.8", "3276.7", lo, hi, kC4, 0, 1},
+      {"F4-M1", "AgAgCl electrode", "uV", "-3276.8", "3276.7", lo, hi, kF4, 0, 1},
       {"C3-M2", "AgAgCl electrode", "uV", "-3276.8", "3276.7", lo, hi, kC3, 0, 1},
       {"C4-M1", "AgAgCl electrode", "uV", "-3276.8", "3276.7", lo, hi, kC4, 0, 1},
       {"O1-M2", "AgAgCl electrode", "uV", "-3276.8", "3276.7", lo, hi, kO1, 0, 1},
@@ -103,9 +107,7 @@ int32_t FullRangeValue(const ClinicSignal& s, int16_t native, const Channel& c) 
   if (s.source == kPosition) physical = RecorderPosition(native);
   const double low = std::strtod(s.physMin, nullptr), high = std::strtod(s.physMax, nullptr);
   const double d = std::round((physical - low) * (double(s.digMax) - s.digMin) / (high - low) + s.digMin);
-  return int32_t(std::clamp(d, double(s.digMin), double(s.digMax)));
-}
-
+  return int32_t(std::clamp(d, double(s.digMin), double(s.digMa
 constexpr int kAnnotationSamples = 64;  // 128 bytes of TALs per one-second record
 
 void Put(std::string& h, const std::string& text, size_t width) {
@@ -161,7 +163,7 @@ bool ClinicNight::Open(const std::string& path) {
   each(8, [](const ClinicSignal& s) { return Int(s.digMin); }, "-32768");
   each(8, [](const ClinicSignal& s) { return Int(s.digMax); }, "32767");
   each(80, [](const ClinicSignal& s) { return std::string(s.decimate > 1 ? "" : "HP:0.3Hz LP:35Hz"); }, "");
-  each(8, [&](const ClinicSignal& s) { return Int(channels_[size_t(s.source)].rate / s.decimate); },
+  each(8, [&](const ClinicSignal& s) { return Int(channels_[size_t(Native(s.source))].rate / s.decimate); },
        Int(kAnnotationSamples));
   each(32, [](const ClinicSignal&) { return std::string(); }, "");
   return std::fwrite(h.data(), 1, h.size(), file_) == h.size();
@@ -176,13 +178,15 @@ bool ClinicNight::Append(const std::vector<std::vector<int16_t>>& out, int count
   for (int sec = 0; sec < count; ++sec, ++second_) {
     record.clear();
     for (const ClinicSignal& s : sig) {
-      const int32_t rate = channels_[size_t(s.source)].rate;
-      const std::vector<int16_t>& src = out[size_t(s.source)];
+      const int native = Native(s.source);
+      const int32_t rate = channels_[size_t(native)].rate;
+      const bool frontal = s.source == kF4 && night_.Frontal().size() >= size_t(count) * size_t(rate);
+      const std::vector<int16_t>& src = frontal ? night_.Frontal() : out[size_t(native)];
       for (int32_t k = 0; k < rate; k += s.decimate) {
-        const int16_t native = src[size_t(sec) * size_t(rate) + size_t(k)];
-        const Channel& c = channels_[size_t(s.source)];
-        const int32_t v = full ? FullRangeValue(s, native, c)
-                               : std::clamp<int32_t>(EdfValue(native, c) + s.digitalShift, s.digMin, s.digMax);
+        const int16_t value = src[size_t(sec) * size_t(rate) + size_t(k)];
+        const Channel& ch = channels_[size_t(native)];
+        const int32_t v = full ? FullRangeValue(s, value, ch)
+                               : std::clamp<int32_t>(EdfValue(value, ch) + s.digitalShift, s.digMin, s.digMax);
         record.push_back(uint8_t(v & 0xFF));
         record.push_back(uint8_t((v >> 8) & 0xFF));
       }

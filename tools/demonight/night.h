@@ -82,11 +82,13 @@ class Night {
   Night(uint64_t seed, int64_t seconds, Variant variant);
   // ahi: the apnoea-hypopnoea index an `apnea` or `24h` night is planned for (0-60).
   Night(uint64_t seed, int64_t seconds, Variant variant, int ahi);
-  // clinic: a respiratory night breathes as a clinic's sensors show it: the thermistor shows a
+  // clinic: a night as a clinic records it. A variant night is a clinic's sleeper (amplitudes of
+  // its own, a frontal lead, sweat drift and mains hum on some epochs), its stages and scored
+  // events those of the same night without (its sweat stretches join the artefacts); a
+  // respiratory night breathes as a clinic's sensors show it: the thermistor shows a
   // hypopnoea's fall by less than the nasal pressure does, a central apnoea's belts keep the
   // heart's beat and a trace of the breath (4-5 % of their breathing RMS), and movements of the
-  // two legs within 0.5 s of each other are one movement, as a technician scores them. The other
-  // nights are the same either way.
+  // two legs within 0.5 s of each other are one movement, as a technician scores them.
   Night(uint64_t seed, int64_t seconds, Variant variant, int ahi, bool clinic);
   int64_t seconds() const { return seconds_; }
   const std::vector<Stage>& stages() const { return stages_; }
@@ -96,6 +98,9 @@ class Night {
   // Generates the next `count` seconds of every channel at its own rate, in converter
   // units: out[c] gets count x rate samples. Seconds are produced in order from 0.
   void Next(int count, std::vector<std::vector<int16_t>>& out);
+  // A clinic variant night's frontal lead (F4, with its frontal slow waves) for the seconds
+  // the last Next gave, 200 Hz EEG converter values; empty for the other nights.
+  const std::vector<int16_t>& Frontal() const;
 
  private:
   struct Impl;

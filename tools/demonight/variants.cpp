@@ -36,6 +36,11 @@ constexpr float kWeights[kKinds][7] = {
     {0.02f, 0.02f, 0, 0, 1.0f, -1.0f, 0},        {0, 0, 0, 0, 0, 0, 0},
     {0, 0, 0, 0, 0, 0, 0},                       {0, 0, 0, 0, 0, 0, 1.0f},
 };
+// The frontal lead of a clinic night (F4): spindles weaker than centrally, K-complexes a
+// little and slow waves much stronger (the sleeper's own ratio takes the slow waves' place),
+// more of the eye movements. Row kFrontal of the rendered graphoelements.
+constexpr int kFrontal = 7;
+constexpr float kFrontalWeights[kKinds] = {0.7f, 1.15f, 1.0f, 1.0f, 0.9f, 0.12f, 0.1f, 0, 0, 0};
 
 struct Wave {
   double t0, duration;
@@ -229,8 +234,23 @@ struct VariantSource::State {
   double breathPh = 0, breathGain = 1, period = 4, flowS = 1, thorS = 1, abdS = 1, signS = 1, flatS = 0;
   double beatPh = 0, hr = 60;
   double cardPh = 0, cardS = 0;  // the beat on the belts (clinic nights)
-  double tr[7][kRate] = {};
+  double tr[8][kRate] = {};  // C3, C4, O1, O2, LOC, ROC, chin level, frontal
   float ecgTable[1024] = {};
+  // A clinic night's sleeper: its own spindle, K-complex and slow-wave amplitudes over the
+  // adult range, frontal slow waves stronger than central ones, sweat drift and mains hum on
+  // some epochs. Drawn by a generator of its own, so that the night's plan (stages and
+  // events) is the one the same seed gives without it. Off for the other nights.
+  struct Sleeper {
+    bool on = false;
+    double spindle = 0;   // uV, the spindles' sigma-band envelope peak
+    double kcomplex = 0;  // uV peak to peak, centrally
+    double slowWave = 0;  // uV peak to peak, frontally
+    double frontal = 1;   // frontal slow waves over central ones
+    double humFreq = 0, humEeg = 0, humChin = 0;
+    std::vector<std::pair<double, double>> hum;  // the stretches with hum, [from, to) in seconds
+  } sleeper;
+  Pink frontalPink;
+  std::vector<int16_t> frontal;  // the frontal lead of the last seconds generated
 
   size_t Slot(double t) const { return size_t(std::clamp<double>(t * 10, 0, double(flowAmp.size() - 1))); }
   Stage StageAt(double t) const {
@@ -281,6 +301,12 @@ void Add(std::vector<Event>& events, const char* kind, double start, double dura
 void AddWave(State& m, double t0, double duration, WaveKind kind, float amp, float freq, int channel = -1) {
   if (t0 < 0 || t0 >= double(m.total)) return;
   (kind == kSweat ? m.sways : m.waves).push_back({t0, duration, kind, int8_t(channel), amp, freq});
+}
+
+// A graphoelement's amplitude: the plain nights' draw `drawn` out of [lo, hi], or a clinic
+// sleeper's own level `own` spread by that draw over 0.75-1.25 of it.
+double SleeperAmp(const State& m, double own, double drawn, double lo, double hi) {
+  return m.sleeper.on ? own * (0.75 + 0.5 * (drawn - lo) / (hi - lo)) : drawn;
 }
 
 // An arousal: the EEG shifts to alpha and beta, chin tone and heart rate rise.
@@ -606,6 +632,11 @@ void SpontaneousArousals(State& m, std::vector<Event>& events) {
 // with a few lower waves between them.
 void SlowWaves(State& m, double t0, double cover, double amp) {
   Rng& rng = m.rng;
+  // A clinic sleeper's slow waves are its own (frontal amplitude about 120 uV over the plain
+  // nights' draw), central ones weaker by its frontal ratio, every wave of a run above 80 uV
+  // frontally.
+  const double central = m.sleeper.on ? m.sleeper.slowWave / 120 / m.sleeper.frontal : 1.0;
+  const double floor = m.sleeper.on ? 80 / m.sleeper.frontal : 90.0;
   const int runs = rng.Int(1, cover > 0.5 ? 3 : 4);
   const double wave = kEpoch * cover, gap = kEpoch - wave;
   std::vector<double> w(static_cast<size_t>(runs)), g(static_cast<size_t>(runs) + 1);
@@ -616,12 +647,12 @@ void SlowWaves(State& m, double t0, double cover, double amp) {
   for (int r = 0; r < runs; ++r) {
     const double gapLen = gap * g[size_t(r)] / gs;
     for (double x = t; x + 1.8 < t + gapLen; x += 2.5)
-      if (rng.Chance(0.3)) AddWave(m, x, rng.Range(0.7, 1.6), kSlowWave, float(rng.Range(30, 60)), 0);
+      if (rng.Chance(0.3)) AddWave(m, x, rng.Range(0.7, 1.6), kSlowWave, float(rng.Range(30, 60) * central), 0);
     t += gapLen;
     const double end = t + wave * w[size_t(r)] / ws;
     while (t < end - 0.25) {
       const double p = std::min(rng.Range(0.6, 1.8), std::max(0.55, end - t + 0.2));
-      AddWave(m, t, p, kSlowWave, float(std::max(90.0, amp * rng.Range(0.8, 1.3))), 0);
+      AddWave(m, t, p, kSlowWave, float(std::max(floor, amp * central * rng.Range(0.8, 1.3))), 0);
       t += p;
     }
     t = end;
@@ -642,6 +673,44 @@ void Gaze(State& m, double at, int jumps, double lo, double hi, double minGap, d
   }
 }
 
+// A clinic night's sleeper (State::Sleeper), from its own generator: spindles of 5-15 uV in
+// the sigma envelope, K-complexes of 60-140 uV, frontal slow waves of 80-200 uV, 1.2-1.6
+// times the central ones; sweat drift of 0.03-0.2 Hz on one or several EEG leads in a few
+// stretches of sleep, and hum of the mains (50 or 60 Hz) on the EEG and the chin EMG in a few
+// others. The sweat stretches are artefacts of the truth.
+void DrawSleeper(State& m, uint64_t seed, std::vector<Event>& events) {
+  Rng rng(seed * 0x2545F4914F6CDD1Dull + 0x51EE9E7ull);
+  State::Sleeper& p = m.sleeper;
+  p.on = true;
+  p.spindle = rng.Range(5, 15);
+  p.kcomplex = rng.Range(60, 140);
+  p.slowWave = rng.Range(80, 200);
+  p.frontal = rng.Range(1.2, 1.6);
+  p.humFreq = rng.Chance(0.5) ? 50 : 60;
+  p.humEeg = rng.Range(2, 10);
+  p.humChin = rng.Range(3, 12);
+  const double total = double(m.total), hours = total / 3600;
+  if (total < 1200) return;
+  for (int k = 0, n = std::max(1, int(std::lround(hours * rng.Range(0.3, 0.7)))); k < n; ++k) {
+    const double t = Tenth(rng.Range(600, total - 600)), d = Tenth(rng.Range(120, 900));
+    const double freq = rng.Range(0.03, 0.2), amp = rng.Range(40, 150);
+    // Sweat under several electrodes at once, or under one.
+    const bool broad = rng.Chance(0.5);
+    static const int kLeads[] = {kFrontal, 0, 1, 2, 3};
+    static const char* const kLabels[] = {"F4", "C3-A2", "C4-A1", "O1-A2", "O2-A1"};
+    const int one = rng.Int(0, 4);
+    for (int l = 0; l < 5; ++l) {
+      if (broad ? l > 2 : l != one) continue;
+      AddWave(m, t, d, kSweat, float(amp * rng.Range(0.7, 1.0)), float(freq), kLeads[l]);
+      Add(events, "artefact", t, d, std::string("sweat ") + kLabels[l], 0);
+    }
+  }
+  for (int k = 0, n = std::max(1, int(std::lround(hours * rng.Range(0.4, 0.9)))); k < n; ++k) {
+    const double t = std::floor(rng.Range(0, total - 60)), d = std::floor(rng.Range(60, 900));
+    p.hum.push_back({t, t + d});
+  }
+}
+
 // The graphoelements and eye movements of every epoch.
 void Graphoelements(State& m) {
   Rng& rng = m.rng;
@@ -656,7 +725,7 @@ void Graphoelements(State& m) {
     auto spindles = [&](double mean) {
       const int n = std::max(0, int(std::lround(mean + rng.Range(-1.2, 1.2))));
       for (int k = 0; k < n; ++k)
-        AddWave(m, t0 + rng.Range(0, 28), rng.Range(0.5, 2.0), kSpindle, float(rng.Range(15, 45)),
+        AddWave(m, t0 + rng.Range(0, 28), rng.Range(0.5, 2.0), kSpindle, float(SleeperAmp(m, m.sleeper.spindle, rng.Range(15, 45), 15, 45)),
                 float(std::clamp(spindleFreq + rng.Range(-1.2, 1.8), 11.0, 16.0)));
     };
     if (s == S2) {
@@ -664,8 +733,10 @@ void Graphoelements(State& m) {
       const int kcs = std::max(0, int(std::lround(kcDensity * (1.2 - 0.5 * night) + rng.Range(-1, 1))));
       for (int k = 0; k < kcs; ++k) {
         const double at = t0 + rng.Range(0, 28.5), d = rng.Range(0.6, 1.3);
-        AddWave(m, at, d, kKComplex, float(rng.Range(60, 170)), 0);
-        if (rng.Chance(0.5)) AddWave(m, at + d - 0.2, rng.Range(0.5, 1.2), kSpindle, float(rng.Range(12, 30)), float(spindleFreq));
+        AddWave(m, at, d, kKComplex, float(SleeperAmp(m, m.sleeper.kcomplex / 1.5, rng.Range(60, 170), 60, 170)), 0);
+        if (rng.Chance(0.5))
+          AddWave(m, at + d - 0.2, rng.Range(0.5, 1.2), kSpindle, float(SleeperAmp(m, m.sleeper.spindle * 0.8, rng.Range(12, 30), 12, 30)),
+                  float(spindleFreq));
       }
       if (rng.Chance(0.5)) SlowWaves(m, t0, rng.Range(0.0, 0.08), swAmp * 0.85);
     } else if (s == S3 || s == S4) {
@@ -732,15 +803,18 @@ double Shape(const Wave& w, double x) {
   return 0;
 }
 
-void Render(const Wave& w, double second, double (&tr)[7][kRate]) {
+void Render(const Wave& w, double second, double (&tr)[8][kRate], double frontalSlow) {
   const double end = w.t0 + w.duration;
   int a = std::max(0, int(std::ceil((w.t0 - second) * kRate)));
   const int b = std::min(kRate, int(std::ceil((end - second) * kRate)));
   for (int i = a; i < b; ++i) {
     const double v = Shape(w, second + double(i) / kRate - w.t0);
-    if (w.kind == kPop || w.kind == kSweat) tr[w.channel][i] += v;
-    else
+    if (w.kind == kPop || w.kind == kSweat) {
+      tr[w.channel][i] += v;
+    } else {
       for (int c = 0; c < 7; ++c) tr[c][i] += kWeights[w.kind][c] * v;
+      tr[kFrontal][i] += (w.kind == kSlowWave ? frontalSlow : kFrontalWeights[w.kind]) * v;
+    }
   }
 }
 
@@ -1178,6 +1252,7 @@ VariantSource::VariantSource(uint64_t seed, int64_t seconds, Variant variant, st
     LimbMovements(m, events);
     Artefacts(m, events);
   }
+  if (clinic) DrawSleeper(m, seed, events);
   Graphoelements(m);
   // What a short night cannot hold is not part of it.
   events.erase(std::remove_if(events.begin(), events.end(),
@@ -1229,13 +1304,20 @@ void VariantSource::Next(int count, std::vector<std::vector<int16_t>>& out) {
     for (auto& row : m.tr) std::fill(std::begin(row), std::end(row), 0.0);
     while (m.waveCursor < m.waves.size() && m.waves[m.waveCursor].t0 + 12 < second) ++m.waveCursor;
     for (size_t i = m.waveCursor; i < m.waves.size() && m.waves[i].t0 < second + 1; ++i)
-      if (m.waves[i].t0 + m.waves[i].duration > second) Render(m.waves[i], second, m.tr);
+      if (m.waves[i].t0 + m.waves[i].duration > second) Render(m.waves[i], second, m.tr, m.sleeper.frontal);
     for (const Wave& w : m.sways)
-      if (w.t0 < second + 1 && w.t0 + w.duration > second) Render(w, second, m.tr);
+      if (w.t0 < second + 1 && w.t0 + w.duration > second) Render(w, second, m.tr, m.sleeper.frontal);
     const bool rem = stage == REM;
     const double target[6] = {look.pink, look.brown, look.alpha, look.theta, look.beta, look.chin};
     if (g.Uniform() < 0.5) m.waxTarget = 0.25 + 0.75 * g.Uniform();
     const size_t s0 = size_t(sec) * kRate;
+    // A clinic night's mains hum in this second, if any.
+    double humEeg = 0, humChin = 0;
+    if (m.sleeper.on) {
+      if (sec == 0) m.frontal.assign(size_t(count) * kRate, 0);
+      for (const auto& [from, to] : m.sleeper.hum)
+        if (from <= second && second < to) humEeg = m.sleeper.humEeg, humChin = m.sleeper.humChin;
+    }
     // EEG and EOG.
     for (int i = 0; i < kRate; ++i) {
       const size_t slot = m.Slot(second + i * dt);
@@ -1254,10 +1336,18 @@ void VariantSource::Next(int count, std::vector<std::vector<int16_t>>& out) {
       const double occipital =
           m.lev[0] * m.pink[5].Step(g.Gauss()) + 0.8 * m.lev[1] * m.brown[1] + 0.6 * theta + beta + alpha + remAlpha;
       const double artefact = mv * m.moveSwing;
+      const double hum = humEeg > 0 || humChin > 0 ? std::sin(2 * kPi * m.sleeper.humFreq * i * dt) : 0.0;
       for (int c = 0; c < 4; ++c) {
         const double own = 0.45 * m.lev[0] * m.pink[c].Step(g.Gauss()) + mv * 35 * g.Gauss();
-        const double v = (c < 2 ? central : occipital) + own + m.tr[c][i] + artefact;
+        const double v = (c < 2 ? central : occipital) + own + m.tr[c][i] + artefact + humEeg * hum;
         out[size_t(c)][s0 + size_t(i)] = Digital(v, ch[size_t(c)]);
+      }
+      if (m.sleeper.on) {
+        // The frontal lead: the central background with more of its slow part and less
+        // alpha, its own noise, the frontal graphoelements.
+        const double own = 0.45 * m.lev[0] * m.frontalPink.Step(g.Gauss()) + mv * 35 * g.Gauss();
+        const double v = central + 0.15 * m.lev[1] * m.brown[0] - 0.1 * alpha + own + m.tr[kFrontal][i] + artefact + humEeg * hum;
+        m.frontal[s0 + size_t(i)] = Digital(v, ch[kC4]);
       }
       for (int e = 0; e < 2; ++e) {
         m.eog[e] = 0.96 * m.eog[e] + g.Gauss() * 1.2;
@@ -1265,7 +1355,7 @@ void VariantSource::Next(int count, std::vector<std::vector<int16_t>>& out) {
         out[size_t(kLOC + e)][s0 + size_t(i)] = Digital(v, ch[size_t(kLOC + e)]);
       }
       const double chin = m.lev[5] + ar * (rem ? 9 : 6) + m.tr[6][i] + mv * 45;
-      out[kChin][s0 + size_t(i)] = Digital(g.Gauss() * chin, ch[kChin]);
+      out[kChin][s0 + size_t(i)] = Digital(g.Gauss() * chin + humChin * hum, ch[kChin]);
     }
     // Breathing at 50 Hz, each breath its own length and depth.
     double breath[kBreathRate];
@@ -1353,6 +1443,13 @@ Night::Night(uint64_t seed, int64_t seconds, Variant variant, int ahi, bool clin
   }
   variant_ = std::make_shared<VariantSource>(seed, seconds, variant, stages_, events_, figures_, ahi, clinic);
 }
+
+const std::vector<int16_t>& Night::Frontal() const {
+  static const std::vector<int16_t> kNone;
+  return variant_ ? variant_->Frontal() : kNone;
+}
+
+const std::vector<int16_t>& VariantSource::Frontal() const { return state_->frontal; }
 
 bool ParseVariant(const std::string& name, Variant& out) {
   if (name == "realistic") return out = Variant::kRealistic, true;

@@ -25,6 +25,8 @@ class VariantSource {
   ~VariantSource();
   // The next `count` seconds into `out`, which holds count x rate zeros per channel.
   void Next(int count, std::vector<std::vector<int16_t>>& out);
+  // A clinic night's frontal lead over the same seconds (EEG converter values), else empty.
+  const std::vector<int16_t>& Frontal() const;
 
  private:
   std::unique_ptr<State> state_;

@@ -714,3 +714,51 @@ TEST(ApneaNight, PlannedAhiOverTotalSleepTime) {
   EXPECT_GT(std::count_if(st.begin() + 1900, st.end(), Asleep), 60) << "an afternoon nap";
   EXPECT_NEAR(ComputeIndices(st, day.events()).ahi, 20, 2);
 }
+
+// The amplitude of one frequency in n samples at 200 Hz (Goertzel).
+double ToneAmplitude(const int16_t* x, size_t n, double freq) {
+  const double w = 2 * 3.14159265358979323846 * freq / 200, k = 2 * std::cos(w);
+  double s1 = 0, s2 = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const double s = x[i] + k * s1 - s2;
+    s2 = s1, s1 = s;
+  }
+  return 2 * std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - k * s1 * s2)) / double(n);
+}
+
+// A clinic night keeps the plan of its seed (stages and scored events) and adds a sleeper of
+// its own: a frontal lead whose deep sleep is stronger than the central one's, sweat
+// stretches among its artefacts and mains hum on some seconds of the EEG and chin EMG.
+TEST(ClinicNight, KeepsThePlanAndAddsTheSleeper) {
+  for (Variant v : {Variant::kRealistic, Variant::kApnea}) {
+    SCOPED_TRACE(int(v));
+    Night plain(5, 3 * 3600, v), clinic(5, 3 * 3600, v, -1, true);
+    EXPECT_EQ(plain.stages(), clinic.stages());
+    auto scored = [](const std::vector<Event>& events) {
+      std::vector<std::string> out;
+      for (const Event& e : events)
+        if (!(e.kind == "artefact" && e.detail.rfind("sweat ", 0) == 0))
+          out.push_back(e.kind + " " + e.detail + " " + std::to_string(e.start));
+      return out;
+    };
+    EXPECT_EQ(scored(plain.events()), scored(clinic.events()));
+    EXPECT_GT(clinic.events().size(), plain.events().size()) << "no sweat stretch";
+    std::vector<std::vector<int16_t>> out;
+    double deepFrontal = 0, deepCentral = 0;
+    int humEpochs[2] = {0, 0};  // 50 Hz, 60 Hz
+    for (int64_t s = 0; s < clinic.seconds(); s += 30) {
+      clinic.Next(30, out);
+      ASSERT_EQ(clinic.Frontal().size(), size_t(30 * 200));
+      const Stage stage = clinic.stages()[size_t(s / 30)];
+      if (stage == S3 || stage == S4)
+        for (size_t i = 0; i < clinic.Frontal().size(); ++i)
+          deepFrontal += std::fabs(clinic.Frontal()[i]), deepCentral += std::fabs(out[kC4][i]);
+      for (int f = 0; f < 2; ++f) humEpochs[f] += ToneAmplitude(out[kChin].data(), out[kChin].size(), f ? 60 : 50) > 15;  // 1.5 uV
+    }
+    EXPECT_GT(deepFrontal, 1.1 * deepCentral);
+    EXPECT_TRUE((humEpochs[0] > 2) != (humEpochs[1] > 2)) << humEpochs[0] << " " << humEpochs[1];
+    plain.Next(30, out);
+    EXPECT_TRUE(plain.Frontal().empty());
+    for (int f = 0; f < 2; ++f) EXPECT_LT(ToneAmplitude(out[kChin].data(), out[kChin].size(), f ? 60 : 50), 15);
+  }
+}
