@@ -246,8 +246,9 @@ struct VariantSource::State {
     double kcomplex = 0;  // uV peak to peak, centrally
     double slowWave = 0;  // uV peak to peak, frontally
     double frontal = 1;   // frontal slow waves over central ones
-    double humFreq = 0, humEeg = 0, humChin = 0;
-    std::vector<std::pair<double, double>> hum;  // the stretches with hum, [from, to) in seconds
+    double humFreq = 0, humEeg = 0, humChin = 0;  // uV in the stretches with hum
+    double humFloor = 0;                          // uV on the same leads the rest of the night
+    std::vector<std::pair<double, double>> hum;   // the stretches with hum, [from, to) in seconds
   } sleeper;
   Pink frontalPink;
   std::vector<int16_t> frontal;  // the frontal lead of the last seconds generated
@@ -677,7 +678,8 @@ void Gaze(State& m, double at, int jumps, double lo, double hi, double minGap, d
 // the sigma envelope, K-complexes of 60-140 uV, frontal slow waves of 80-200 uV, 1.2-1.6
 // times the central ones; sweat drift of 0.03-0.2 Hz on one or several EEG leads in a few
 // stretches of sleep, and hum of the mains (50 or 60 Hz) on the EEG and the chin EMG in a few
-// others. The sweat stretches are artefacts of the truth.
+// others (and 2-4 uV of it the rest of the night). The sweat stretches are
+// artefacts of the truth.
 void DrawSleeper(State& m, uint64_t seed, std::vector<Event>& events) {
   Rng rng(seed * 0x2545F4914F6CDD1Dull + 0x51EE9E7ull);
   State::Sleeper& p = m.sleeper;
@@ -689,6 +691,7 @@ void DrawSleeper(State& m, uint64_t seed, std::vector<Event>& events) {
   p.humFreq = rng.Chance(0.5) ? 50 : 60;
   p.humEeg = rng.Range(2, 10);
   p.humChin = rng.Range(3, 12);
+  p.humFloor = rng.Range(2.0, 4.0);
   const double total = double(m.total), hours = total / 3600;
   if (total < 1200) return;
   for (int k = 0, n = std::max(1, int(std::lround(hours * rng.Range(0.3, 0.7)))); k < n; ++k) {
@@ -1315,6 +1318,7 @@ void VariantSource::Next(int count, std::vector<std::vector<int16_t>>& out) {
     double humEeg = 0, humChin = 0;
     if (m.sleeper.on) {
       if (sec == 0) m.frontal.assign(size_t(count) * kRate, 0);
+      humEeg = humChin = m.sleeper.humFloor;
       for (const auto& [from, to] : m.sleeper.hum)
         if (from <= second && second < to) humEeg = m.sleeper.humEeg, humChin = m.sleeper.humChin;
     }
