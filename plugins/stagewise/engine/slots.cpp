@@ -3,6 +3,7 @@
 #include "plugins/stagewise/engine/slots.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -59,6 +60,35 @@ void ClearSlotResults(AUTOSTAGESLOT& s) {
     s.CompCapacity[c] = 0;
     s.CompCount[c] = 0;
   }
+}
+
+// The scalp region an EEG label names by its first electrode (a letter, then a digit or z):
+// 'F' frontal (F3, F4, Fz; not the prefrontal Fp leads), 'C' central, 'O' occipital, 0 another.
+char ScalpRegion(const char* label) {
+  const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
+  const char next = label[0] ? label[1] : '\0';
+  const bool electrode = std::isdigit(static_cast<unsigned char>(next)) || next == 'z' || next == 'Z';
+  return electrode && (c == 'F' || c == 'C' || c == 'O') ? c : 0;
+}
+
+// A recording with a frontal derivation: EEG1 a central one, EEG2 the frontal one, where the
+// published rules judge slow waves; the alpha slots the occipital ones. False (nothing bound)
+// without a frontal or without a central derivation.
+bool BindByRegion(AUTOSTAGEINFO& info, const int* eeg, int count) {
+  int frontal = -1, central = -1, occipital[2] = {-1, -1};
+  for (int k = 0; k < count; ++k) {
+    const char region = ScalpRegion(info.channel[eeg[k]].Label);
+    if (region == 'F' && frontal < 0) frontal = eeg[k];
+    else if (region == 'C' && central < 0) central = eeg[k];
+    else if (region == 'O' && occipital[0] < 0) occipital[0] = eeg[k];
+    else if (region == 'O' && occipital[1] < 0) occipital[1] = eeg[k];
+  }
+  if (frontal < 0 || central < 0) return false;
+  const int alpha1 = occipital[0] >= 0 ? occipital[0] : central;
+  const int alpha2 = occipital[1] >= 0 ? occipital[1] : alpha1;
+  const int pick[4] = {central, frontal, alpha1, alpha2};
+  for (int s = 0; s < 4; ++s) CopyLabel(info.slot[s].Label, info.channel[pick[s]].Label);
+  return true;
 }
 
 }  // namespace
@@ -128,17 +158,20 @@ void AutoSearchChannels(AUTOSTAGEINFO& info, const AnalysisLibraries& libs) {
         if (n >= 1 && n <= channels && ChannelInUse(info.channel[n - 1])) CopyLabel(info.slot[i].Label, info.channel[n - 1].Label);
       }
     } else {
-      int eeg[4], eog[2], emg = -1, ne = 0, no = 0;
+      int eeg[kChannels], eog[2], emg = -1, ne = 0, no = 0, all = 0;
       for (int c = 0; c < channels; ++c) {
         const AUTOSTAGECHANNEL& ch = info.channel[c];
         if (!ChannelInUse(ch)) continue;
-        if (ch.SignalType == SIGNAL_EEG && ne < 4) eeg[ne++] = c;
+        if (ch.SignalType == SIGNAL_EEG) {
+          eeg[all++] = c;
+          ne = std::min(all, 4);
+        }
         else if (ch.SignalType == SIGNAL_EOG && no < 2) eog[no++] = c;
         else if (ch.SignalType == SIGNAL_EMG && emg < 0) emg = c;
       }
       // Which found EEG channel each of slots 0-3 takes, by how many were found.
       static const int kPick[5][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 1, 1}, {0, 1, 2, 2}, {0, 1, 2, 3}};
-      if (ne > 0)
+      if (ne > 0 && !BindByRegion(info, eeg, all))
         for (int s = 0; s < 4; ++s) CopyLabel(info.slot[s].Label, info.channel[eeg[kPick[ne][s]]].Label);
       if (no > 0) {
         CopyLabel(info.slot[SLOT_EOG1].Label, info.channel[eog[0]].Label);

@@ -87,7 +87,15 @@ TEST(AutoSearchChannels, BindingTable) {
        {0, 1, 0, 1, -1, 5, -1}, {}},
       // Recorders' and the scoring manual's labels, typed as the EDF reader types them: E1 is
       // the left eye and comes first, E2 the right.
-      {"the scoring manual's derivations", clinic, 1, {}, nullptr, {0, 1, 2, 3, 5, 6, 7}, {10, 10}},
+      // With a frontal derivation it carries slot EEG2 (slow waves, spindles and K-complexes are
+      // judged on both EEG slots), a central one EEG1, the occipital ones the alpha slots.
+      {"the scoring manual's derivations", clinic, 1, {}, nullptr, {1, 0, 3, 4, 5, 6, 7}, {10, 10}},
+      {"F3 with one central and one occipital derivation",
+       {{"C4-A1", 4}, {"O2-A1", 4}, {"F3-A2", 4}, {"LOC", 5}, {"ROC", 5}}, 1, {}, nullptr, {0, 2, 1, 1, 3, 4, -1}, {10, 10}},
+      {"Fz without an occipital derivation", {{"Fz", 4}, {"Cz", 4}}, 1, {}, nullptr, {1, 0, 1, 1, -1, -1, -1}, {}},
+      {"prefrontal leads are no frontal derivation", {{"Fp1-A2", 4}, {"C3-A2", 4}, {"O1-A2", 4}}, 1, {}, nullptr,
+       {0, 1, 2, 2, -1, -1, -1}, {}},
+      {"a frontal derivation without a central one", {{"F4-M1", 4}, {"O2-M1", 4}}, 1, {}, nullptr, {0, 0, 1, 1, -1, -1, -1}, {}},
       {"E1 and E2 without a reference",
        {{"C3-M2", 4}, {"C4-M1", 4}, {"E1", 5}, {"E2", 5}, {"Chin1-Chin2", 6}, {"Nasal Pressure", 8}}, 1, {}, nullptr,
        {0, 0, 1, 1, 2, 3, 4}, {10, 10}},
