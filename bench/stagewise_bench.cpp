@@ -1,15 +1,21 @@
 // The automatic stager on whole nights, beside its goals:
-//   agreement and Cohen's kappa over five classes with each night's truth (the demo night and
-//   the report seeds of each variant; normal nights at least 90 % and 0.85, fragmented nights
-//   a kappa of at least 0.75), each with the viewer's factory settings (display filters off at
-//   the opening) and with "Enable Filter at File Open", with the share of each truth class
-//   staged alike and the K-complexes the stager found per S2 epoch of the truth,
+//   agreement and Cohen's kappa over five classes with each night's truth, and the share of
+//   each truth class staged alike (its recall), each night with the viewer's factory settings
+//   (display filters as the viewer opens a recording) under the factory analysis conditions
+//   and again after the easy setting's measurement with the presets it suggests; the goals:
+//   normal nights at least 90 % and a kappa of 0.85, disturbed nights (apnoea, fragmented,
+//   limb movements) a kappa of 0.75, REM, N2 and N3 recall at least 0.85 and N1 at least 0.5.
+//   The nights of the seeds the levels were tuned on are printed apart; each profile's nights
+//   of the other seeds are summed into one line per setting;
+//   the K-complexes the stager found per N2 epoch of the truth;
 //   an 8-hour 200 Hz night staged from its pages in memory, both passes and the judgement
 //   included (under 1 s), and the judgement of the stored night alone (under 20 ms).
 //
-//   stagewise_bench NIGHT.DAT[:goal] ...    goal "normal" (default) or "fragmented"; the first
-//                                           night is also the one timed
-// Each night's truth is NIGHT.stages.csv beside it.
+//   stagewise_bench NIGHT[:profile[:tuning]] ...   profile "normal" (default), "apnoea",
+//                                                  "fragmented" or "limb"; "tuning" marks a
+//                                                  night of a seed the levels were tuned on.
+//                                                  The first night is also the one timed.
+// Each night's truth is NIGHT.stages.csv beside it (NIGHT without its extension).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -104,15 +110,51 @@ std::string KComplexesInS2(NightStager& stager, const std::vector<uint8_t>& trut
          std::to_string(s2) + " with one)";
 }
 
-// Each truth class's share staged alike (five classes).
-std::string PerStage(const Agreement& five) {
-  std::string text;
-  for (int k = 0; k < five.count; ++k) {
-    int64_t row = 0;
-    for (int j = 0; j <= five.count; ++j) row += five.matrix[k][j];
-    text += std::string(k ? ", " : "") + ClassName(Classes::Five, k) + " " +
-            (row ? Decimal(five.matrix[k][k] * 100, row, 1) + " %" : std::string("-"));
+struct Night {
+  std::string path, name, profile;
+  bool tuning = false;
+};
+
+bool Disturbed(const std::string& profile) { return profile != "normal"; }
+
+// The share of truth class k staged alike, 0-1 (-1 without an epoch of it).
+double Recall(const Agreement& a, int k) {
+  int64_t row = 0;
+  for (int j = 0; j <= a.count; ++j) row += a.matrix[k][j];
+  return row ? double(a.matrix[k][k]) / double(row) : -1;
+}
+
+// Which goals a staged night (or a profile's nights) misses; empty when it meets them all.
+std::string Missed(const Agreement& a, bool disturbed) {
+  std::string missed;
+  const auto miss = [&](const char* what) { missed += std::string(missed.empty() ? "" : ", ") + what; };
+  if (!disturbed && a.Share() < 0.90) miss("agreement");
+  if (a.Kappa() < (disturbed ? 0.75 : 0.85)) miss("kappa");
+  static const struct {
+    int k;
+    double goal;
+  } kRecall[] = {{1, 0.5}, {2, 0.85}, {3, 0.85}, {4, 0.85}};
+  for (const auto& r : kRecall) {
+    const double v = Recall(a, r.k);
+    if (v >= 0 && v < r.goal) miss(ClassName(Classes::Five, r.k));
   }
+  return missed;
+}
+
+std::string Row(const std::string& label, const Agreement& a, bool disturbed) {
+  char text[256];
+  std::string recall;
+  for (int k = 0; k < a.count; ++k) {
+    const double v = Recall(a, k);
+    char cell[16];
+    if (v < 0) std::snprintf(cell, sizeof cell, "%6s", "-");
+    else std::snprintf(cell, sizeof cell, "%6s", Decimal(int64_t(v * 1000 + 0.5), 1000, 2).c_str());
+    recall += cell;
+  }
+  const std::string missed = Missed(a, disturbed);
+  std::snprintf(text, sizeof text, "%-40s %7s %% %6s %s   %s\n", label.c_str(), Decimal(a.agreed * 100, a.epochs, 1).c_str(),
+                Decimal(a.kappaNumerator, a.kappaDenominator, 3).c_str(), recall.c_str(),
+                missed.empty() ? "met" : ("NOT MET: " + missed).c_str());
   return text;
 }
 
@@ -120,71 +162,88 @@ std::string PerStage(const Agreement& five) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs("usage: stagewise_bench NIGHT.DAT[:normal|:fragmented] ...\n", stderr);
+    std::fputs("usage: stagewise_bench NIGHT[:normal|:apnoea|:fragmented|:limb[:tuning]] ...\n", stderr);
     return 1;
   }
   const std::string factory = FactorySettingsFolder();
   std::string error;
+  std::vector<Night> nights;
+  for (int a = 1; a < argc; ++a) {
+    Night n;
+    std::string arg = argv[a];
+    std::vector<std::string> parts;
+    for (size_t at = 0;;) {
+      const size_t colon = arg.find(':', at);
+      parts.push_back(arg.substr(at, colon == std::string::npos ? std::string::npos : colon - at));
+      if (colon == std::string::npos) break;
+      at = colon + 1;
+    }
+    n.path = parts[0];
+    n.profile = parts.size() > 1 ? parts[1] : "normal";
+    n.tuning = parts.size() > 2 && parts[2] == "tuning";
+    if (n.profile != "normal" && n.profile != "apnoea" && n.profile != "fragmented" && n.profile != "limb")
+      return std::fprintf(stderr, "unknown profile %s\n", n.profile.c_str()), 1;
+    const size_t slash = n.path.find_last_of('/');
+    n.name = n.path.substr(slash == std::string::npos ? 0 : slash + 1);
+    nights.push_back(n);
+  }
+  std::printf("goals: normal nights >= 90 %% and kappa >= 0.85; disturbed nights kappa >= 0.75; recall N1 >= 0.5,\n"
+              "N2, N3 and REM >= 0.85 (five classes; the columns W..REM are each truth class's recall)\n\n");
+  std::printf("%-40s %9s %6s %6s%6s%6s%6s%6s   %s\n", "night, setting", "agreement", "kappa", "W", "N1", "N2", "N3", "REM",
+              "goals");
+  // Each profile's nights of the seeds not tuned on, one pair of truth and stages per setting.
+  struct Pool {
+    std::vector<uint8_t> truth, staged[2];
+    int nights = 0, met[2] = {0, 0};
+  };
+  std::vector<std::pair<std::string, Pool>> pools;
   bool timed = false;
   std::string timing;
-  std::printf("%-44s %9s %7s  %s\n", "night (five classes)", "agreement", "kappa", "goal");
-  for (int a = 1; a < argc; ++a) {
-    std::string path = argv[a];
-    bool fragmented = false;
-    const size_t colon = path.rfind(':');
-    if (colon != std::string::npos && colon > 1) {
-      fragmented = path.substr(colon + 1) == "fragmented";
-      path.resize(colon);
-    }
+  for (const Night& n : nights) {
     NightStager stager;
     if (!stager.Load(factory, "", &error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
     StageTable truth;
-    if (!ReadStageFile(Stem(path) + ".stages.csv", &truth, &error))
-      return std::fprintf(stderr, "%s\n", error.c_str()), 1;
-    const std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
-    const auto row = [&](const std::string& label, const StagedNight& staged) {
-      const Agreement five = Compare(truth.stages, staged.stages, Classes::Five);
-      const bool met = fragmented ? five.Kappa() >= 0.75 : five.Share() >= 0.90 && five.Kappa() >= 0.85;
-      std::printf("%-44s %7s %% %7s  %s %s\n", label.c_str(), Decimal(five.agreed * 100, five.epochs, 1).c_str(),
-                  Decimal(five.kappaNumerator, five.kappaDenominator, 3).c_str(),
-                  fragmented ? "kappa >= 0.75" : ">= 90 %, kappa >= 0.85", met ? "met" : "NOT MET");
-      return five;
-    };
-    // The viewer's factory settings open a recording with the display filters off; the
-    // technician's "Enable Filter at File Open" switches them on.
-    const bool factoryFilters = ViewerFiltersAtOpening(factory);
+    if (!ReadStageFile(Stem(n.path) + ".stages.csv", &truth, &error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
     FedNight fed;
+    if (!Feed(n.path, stager, ViewerFiltersAtOpening(factory), &fed, &error))
+      return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+    const auto pages = [&](const std::function<bool(const FeedPage&)>& page) { return fed.memory.Feed(page); };
+    const bool disturbed = Disturbed(n.profile);
+    Pool* pool = nullptr;
+    if (!n.tuning) {
+      auto it = std::find_if(pools.begin(), pools.end(), [&](const auto& p) { return p.first == n.profile; });
+      if (it == pools.end()) pools.push_back({n.profile, Pool{}}), it = pools.end() - 1;
+      pool = &it->second;
+      ++pool->nights;
+      pool->truth.insert(pool->truth.end(), truth.stages.begin(), truth.stages.end());
+    }
     StagedNight night;
-    for (const bool filters : {factoryFilters, !factoryFilters}) {
-      FedNight here;
-      if (!Feed(path, stager, filters, &here, &error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+    for (int easy = 0; easy < 2; ++easy) {
+      static const char* const kClass[] = {"S", "M", "B"};
       NightStager run;
       run.Load(factory, "", &error);
+      run.SetEasySetting(easy != 0);
       StagedNight staged;
-      const auto pages = [&](const std::function<bool(const FeedPage&)>& page) { return here.memory.Feed(page); };
-      if (!run.Stage(here.shape, pages, &staged, &error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
-      const std::string label = name + (filters ? ", filters on at opening" : ", filters off at opening") +
-                                (filters == factoryFilters ? " (factory)" : "");
-      const Agreement five = row(label, staged);
-      std::printf("    %s; %s\n", PerStage(five).c_str(), KComplexesInS2(run, truth.stages).c_str());
-      {
-        // The same night after the easy setting's measurement, with the presets it suggests.
-        static const char* const kClass[] = {"S", "M", "B"};
-        NightStager easy;
-        easy.Load(factory, "", &error);
-        easy.SetEasySetting(true);
-        StagedNight measured;
-        if (!easy.Stage(here.shape, pages, &measured, &error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
-        const stagewise::EasyMeasurement& m = measured.easy;
-        row("  the easy setting (" + std::string(kClass[m.eegClass]) + kClass[m.emgClass] + kClass[m.eogClass] + ")",
-            measured);
+      if (!run.Stage(fed.shape, pages, &staged, &error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+      const Agreement five = Compare(truth.stages, staged.stages, Classes::Five);
+      const stagewise::EasyMeasurement& m = staged.easy;
+      const std::string label =
+          easy ? "  easy setting (" + std::string(kClass[m.eegClass]) + kClass[m.emgClass] + kClass[m.eogClass] + ")"
+               : n.name + " (" + n.profile + (n.tuning ? ", tuning seed)" : ")");
+      std::fputs(Row(label, five, disturbed).c_str(), stdout);
+      if (!easy) std::printf("    %s; %d pass%s\n", KComplexesInS2(run, truth.stages).c_str(), staged.passes,
+                             staged.passes == 1 ? "" : "es");
+      if (pool) {
+        std::vector<uint8_t> s = staged.stages;
+        s.resize(truth.stages.size(), kUnscored);
+        pool->staged[easy].insert(pool->staged[easy].end(), s.begin(), s.end());
+        pool->met[easy] += Missed(five, disturbed).empty();
       }
-      if (filters == factoryFilters) fed = std::move(here), night = staged;
+      if (!easy) night = staged;
     }
-    const RecordingShape& shape = fed.shape;
-    const auto pages = [&](const std::function<bool(const FeedPage&)>& page) { return fed.memory.Feed(page); };
     if (timed) continue;
     timed = true;
+    const RecordingShape& shape = fed.shape;
 
     // The timed night: staged from memory, then its judgement alone on the stored epochs.
     std::vector<double> runs;
@@ -213,10 +272,19 @@ int main(int argc, char** argv) {
                   "\n%s: %d s (%d pages) at %d Hz, %d pass%s, medians of %zu and %zu runs\n"
                   "  staged from pages in memory, judgement included: %8.3f s    goal under 1 s     %s\n"
                   "  the judgement alone:                             %8.3f ms   goal under 20 ms   %s\n",
-                  name.c_str(), fed.seconds, shape.pages, shape.sampleRate, passes, passes == 1 ? "" : "es",
+                  n.name.c_str(), fed.seconds, shape.pages, shape.sampleRate, passes, passes == 1 ? "" : "es",
                   runs.size(), judged.size(), whole, whole < 1.0 ? "met" : "NOT MET", judge * 1e3,
                   judge < 0.020 ? "met" : "NOT MET");
     timing = text;
+  }
+  if (!pools.empty()) std::printf("\nthe nights of the seeds not tuned on, each profile's epochs together:\n");
+  for (const auto& [profile, pool] : pools) {
+    for (int easy = 0; easy < 2; ++easy) {
+      const Agreement five = Compare(pool.truth, pool.staged[easy], Classes::Five);
+      const std::string label = profile + ", " + std::to_string(pool.nights) + " night" + (pool.nights == 1 ? "" : "s") +
+                                (easy ? ", easy setting" : ", factory") + " (" + std::to_string(pool.met[easy]) + " met)";
+      std::fputs(Row(label, five, Disturbed(profile)).c_str(), stdout);
+    }
   }
   std::fputs(timing.c_str(), stdout);
   return 0;
