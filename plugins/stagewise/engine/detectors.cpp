@@ -128,6 +128,51 @@ void MeasurePeakToPeak(AUTOSTAGESLOT& slot, const int16_t* samples, int32_t coun
   slot.PeakToPeak = static_cast<float>(static_cast<double>(int32_t{hi} - lo) * slot.CalEU / slot.CalVU);
 }
 
+namespace {
+
+// Spindle and Theta learn their levels from the night: the rank level is this many tenths of
+// the median page's mean rectified band amplitude, at least the floor (uV).
+struct NightLevelRule {
+  int32_t component, tenths, floor;
+};
+constexpr NightLevelRule kNightLevel[2] = {{COMP_SPINDLE, 20, 5}, {COMP_THETA, 45, 12}};
+
+int NightIndex(int32_t component) {
+  for (int k = 0; k < 2; ++k)
+    if (kNightLevel[k].component == component) return k;
+  return -1;
+}
+
+}  // namespace
+
+void LearnNightLevel(const AUTOSTAGEINFO&, AUTOSTAGESLOT& slot, int32_t component, const int16_t* filtered,
+                     int32_t count) {
+  const int k = NightIndex(component);
+  if (k < 0 || count <= 0) return;
+  int64_t sum = 0;
+  for (int32_t i = 0; i < count; ++i) sum += std::abs(int32_t{filtered[i]});
+  std::vector<int32_t>& band = slot.NightBand[k];
+  try {
+    band.push_back(static_cast<int32_t>(sum / count));
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  std::vector<int32_t> sorted = band;
+  const size_t mid = sorted.size() / 2;
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(mid), sorted.end());
+  int64_t floor = 0;
+  if (!LevelToAD(slot, kNightLevel[k].floor, &floor)) return;
+  slot.NightRankAD[k] = std::max<int64_t>(int64_t{sorted[mid]} * kNightLevel[k].tenths / 10, floor);
+}
+
+int64_t RankLevelAD(const AUTOSTAGEINFO& info, const AUTOSTAGESLOT& slot, int32_t component) {
+  int64_t rank = 0;
+  LevelToAD(slot, info.cond[component].RankMinLevel, &rank);
+  const int k = NightIndex(component);
+  if (k >= 0 && slot.NightRankAD[k] > 0) rank = std::min(rank, slot.NightRankAD[k]);
+  return rank;
+}
+
 // Samples that the wave scan passes in one step where the signal moves slowly.
 constexpr int32_t kWaveBlock = 8;
 
@@ -138,6 +183,8 @@ int64_t DetectWaves(const AUTOSTAGEINFO& info, AUTOSTAGESLOT& slot, int32_t comp
   const int64_t rate = slot.Rate;
   int64_t L, H, R = 2;
   if (rate <= 0 || cond.MinFreq <= 0 || cond.MaxFreq <= 0 || !LevelToAD(slot, cond.MinLevel, &L)) return 0;
+  if (const int k = NightIndex(component); k >= 0 && slot.NightRankAD[k] > 0 && cond.RankMinLevel > 0)
+    L = std::min<int64_t>(L, slot.NightRankAD[k] * cond.MinLevel / cond.RankMinLevel);
   static const int32_t kNum[kDeltaVariants] = {1, 16, 17, 18, 11, 12, 14};
   static const int32_t kDen[kDeltaVariants] = {1, 20, 20, 20, 10, 10, 10};
   if (variant < 0 || variant >= kDeltaVariants) variant = 0;

@@ -23,6 +23,16 @@ void FilterComponent(FilterBank& filters, const AUTOSTAGEINFO& info, AUTOSTAGESL
                      const int16_t* in, int16_t* out, int32_t count);
 void MeasureMeanAmplitude(AUTOSTAGESLOT& slot, const int16_t* samples, int32_t count);
 void MeasurePeakToPeak(AUTOSTAGESLOT& slot, const int16_t* samples, int32_t count);
+// The night's own level of Spindle or Theta on this slot, learned from its band-filtered
+// pages since the run began: the median page's mean rectified amplitude times the component's
+// factor gives the rank level, at least a floor and never above the condition file's; the
+// detection level follows at the file's ratio of the two. A sleeper whose spindles or theta
+// stay under the file's levels is measured against its own background.
+void LearnNightLevel(const AUTOSTAGEINFO& info, AUTOSTAGESLOT& slot, int32_t component, const int16_t* filtered,
+                     int32_t count);
+// The rank level and the detection level of a wave component on a slot, in converter units:
+// the condition file's, or the night's own where it is lower.
+int64_t RankLevelAD(const AUTOSTAGEINFO& info, const AUTOSTAGESLOT& slot, int32_t component);
 // Returns the summed duration of the stored waves in samples.
 int64_t DetectWaves(const AUTOSTAGEINFO& info, AUTOSTAGESLOT& slot, int32_t component, const int16_t* samples,
                     int32_t count, int32_t variant);

@@ -430,3 +430,62 @@ TEST(MeasureTrendChannel, PointsOfOneDivisionAndAZeroDivTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page of a square wave of +-a units: its mean rectified amplitude is a.
+std::vector<int16_t> Square(int16_t a, int32_t count) {
+  std::vector<int16_t> page(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) page[static_cast<size_t>(i)] = static_cast<int16_t>(i % 2 ? a : -a);
+  return page;
+}
+
+}  // namespace
+
+// Spindle and Theta rank their waves from the night's own median page: twice and 4.5 times its
+// mean rectified band amplitude, at least 5 and 12 uV, never above the condition file's level
+// (1 uV per unit here).
+TEST(NightLevel, FollowsTheMedianPageOfTheNight) {
+  const struct {
+    const char* name;
+    int component;
+    std::vector<int16_t> pages;  // each page's amplitude
+    int64_t rank;
+  } kCases[] = {
+      {"a quiet night", COMP_SPINDLE, {3}, 6},
+      {"the median page, not the loudest", COMP_SPINDLE, {3, 20, 3}, 6},
+      {"the median of an even count is the upper middle", COMP_SPINDLE, {2, 4}, 8},
+      {"a flat night holds the floor", COMP_SPINDLE, {1, 1}, 5},
+      {"a loud night keeps the file's level", COMP_SPINDLE, {12}, 15},
+      {"theta of a quiet night", COMP_THETA, {4}, 18},
+      {"theta's floor", COMP_THETA, {1}, 12},
+  };
+  for (const auto& k : kCases) {
+    SCOPED_TRACE(k.name);
+    auto info = Record();
+    info->cond[k.component].RankMinLevel = k.component == COMP_SPINDLE ? 15 : 50;
+    AUTOSTAGESLOT& s = info->slot[0];
+    EXPECT_EQ(RankLevelAD(*info, s, k.component), info->cond[k.component].RankMinLevel) << "before any page";
+    for (int16_t a : k.pages) {
+      const auto page = Square(a, 6000);
+      LearnNightLevel(*info, s, k.component, page.data(), 6000);
+    }
+    EXPECT_EQ(RankLevelAD(*info, s, k.component), k.rank);
+  }
+}
+
+// The detection level follows the night's rank level at the file's ratio: spindles of 8 uV
+// peak to peak pass a quiet night's level (6 uV, detection at 4) and not the file's (15, 10).
+TEST(NightLevel, LowVoltageSpindlesPassTheNightsLevel) {
+  auto info = Record();
+  AUTOSTAGECOMPCOND& c = info->cond[COMP_SPINDLE];
+  c.Enable = 1, c.MinLevel = 10, c.RankMinLevel = 15, c.MinFreq = 1200, c.MaxFreq = 1700;
+  AUTOSTAGESLOT& s = info->slot[0];
+  const auto spindles = Sine(200, 13, 4, 6000);
+  DetectWaves(*info, s, COMP_SPINDLE, spindles.data(), 6000, 0);
+  EXPECT_EQ(s.CompCount[COMP_SPINDLE], 0);
+  const auto quiet = Square(3, 6000);
+  LearnNightLevel(*info, s, COMP_SPINDLE, quiet.data(), 6000);
+  DetectWaves(*info, s, COMP_SPINDLE, spindles.data(), 6000, 0);
+  EXPECT_GT(s.CompCount[COMP_SPINDLE], 300);
+}

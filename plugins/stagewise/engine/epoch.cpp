@@ -181,7 +181,7 @@ void CollectTrains(AUTOSTAGEINFO& info, int32_t c, AUTOSTAGEEVENTLIST& list) {
     list.AnalysedSamples += static_cast<uint32_t>(PageSamples(info, s));
     const int64_t dMax = rate * 100 / cond.RankMinFreq + (rate < 200 ? 1 : 0);
     const int64_t dMin = rate * 100 / cond.RankMaxFreq;
-    const int64_t lo = std::max<int64_t>(2, AD(s, cond.RankMinLevel)), hi = AD(s, cond.RankMaxLevel);
+    const int64_t lo = std::max<int64_t>(2, RankLevelAD(info, s, c)), hi = AD(s, cond.RankMaxLevel);
     const int32_t n = DetectCount(s, c);
     for (int32_t k = 0; k < n; ++k) {
       AUTOSTAGEDETECT& w = s.CompDetect[c][static_cast<size_t>(k)];
@@ -376,7 +376,10 @@ void AnalyseEpoch(AUTOSTAGEINFO& info, const AnalysisLibraries& libs) {
         case SLOT_EEG2:
           if (c == COMP_ALPHA) MeasureMeanAmplitude(s, x, n);
           else if (c == COMP_DELTA) DetectDelta(info, s, x, n);
-          else if (c == COMP_SPINDLE || c == COMP_THETA) DetectWaves(info, s, c, x, n, 0);
+          else if (c == COMP_SPINDLE || c == COMP_THETA) {
+            if (info.runState) LearnNightLevel(info, s, c, x, n);
+            DetectWaves(info, s, c, x, n, 0);
+          }
           else if (c == COMP_KCOMPLEX) DetectKComplex(info, s, c, x, n);
           else if (c == COMP_EEGEMG) MeasureEMGLevel(info, s, c, x, n);
           break;

@@ -18,6 +18,9 @@ bool StageEngine::StartStore(bool trends) {
   AUTOSTAGEJUDGE& j = info_.judge;
   j.EMGRefCount = 0;
   j.EMGRefSum = j.EMGRefPPSum = j.EMGRefLevel = 0;
+  // Each run learns the night's own wave levels afresh.
+  for (AUTOSTAGESLOT& s : info_.slot)
+    for (int k = 0; k < 2; ++k) s.NightBand[k].clear(), s.NightRankAD[k] = 0;
   info_.preScore = 1;
   return true;
 }
