@@ -11,9 +11,11 @@
 //   an 8-hour 200 Hz night staged from its pages in memory, both passes and the judgement
 //   included (under 1 s), and the judgement of the stored night alone (under 20 ms).
 //
-//   stagewise_bench NIGHT[:profile[:tuning]] ...   profile "normal" (default), "apnoea",
-//                                                  "fragmented" or "limb"; "tuning" marks a
-//                                                  night of a seed the levels were tuned on.
+//   stagewise_bench NIGHT[:profile[:tuning|:reference]] ...   profile "normal" (default),
+//                                                  "apnoea" or "fragmented"; "tuning"
+//                                                  marks a night of a seed the levels were
+//                                                  tuned on, "reference" one printed but not
+//                                                  summed (the demo night).
 //                                                  The first night is also the one timed.
 // Each night's truth is NIGHT.stages.csv beside it (NIGHT without its extension).
 #include <algorithm>
@@ -112,7 +114,7 @@ std::string KComplexesInS2(NightStager& stager, const std::vector<uint8_t>& trut
 
 struct Night {
   std::string path, name, profile;
-  bool tuning = false;
+  bool tuning = false, reference = false;
 };
 
 bool Disturbed(const std::string& profile) { return profile != "normal"; }
@@ -162,7 +164,7 @@ std::string Row(const std::string& label, const Agreement& a, bool disturbed) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs("usage: stagewise_bench NIGHT[:normal|:apnoea|:fragmented|:limb[:tuning]] ...\n", stderr);
+    std::fputs("usage: stagewise_bench NIGHT[:normal|:apnoea|:fragmented[:tuning|:reference]] ...\n", stderr);
     return 1;
   }
   const std::string factory = FactorySettingsFolder();
@@ -181,7 +183,8 @@ int main(int argc, char** argv) {
     n.path = parts[0];
     n.profile = parts.size() > 1 ? parts[1] : "normal";
     n.tuning = parts.size() > 2 && parts[2] == "tuning";
-    if (n.profile != "normal" && n.profile != "apnoea" && n.profile != "fragmented" && n.profile != "limb")
+    n.reference = parts.size() > 2 && parts[2] == "reference";
+    if (n.profile != "normal" && n.profile != "apnoea" && n.profile != "fragmented")
       return std::fprintf(stderr, "unknown profile %s\n", n.profile.c_str()), 1;
     const size_t slash = n.path.find_last_of('/');
     n.name = n.path.substr(slash == std::string::npos ? 0 : slash + 1);
@@ -210,7 +213,7 @@ int main(int argc, char** argv) {
     const auto pages = [&](const std::function<bool(const FeedPage&)>& page) { return fed.memory.Feed(page); };
     const bool disturbed = Disturbed(n.profile);
     Pool* pool = nullptr;
-    if (!n.tuning) {
+    if (!n.tuning && !n.reference) {
       auto it = std::find_if(pools.begin(), pools.end(), [&](const auto& p) { return p.first == n.profile; });
       if (it == pools.end()) pools.push_back({n.profile, Pool{}}), it = pools.end() - 1;
       pool = &it->second;
@@ -229,7 +232,7 @@ int main(int argc, char** argv) {
       const stagewise::EasyMeasurement& m = staged.easy;
       const std::string label =
           easy ? "  easy setting (" + std::string(kClass[m.eegClass]) + kClass[m.emgClass] + kClass[m.eogClass] + ")"
-               : n.name + " (" + n.profile + (n.tuning ? ", tuning seed)" : ")");
+               : n.name + " (" + n.profile + (n.tuning ? ", tuning seed)" : n.reference ? ", not summed)" : ")");
       std::fputs(Row(label, five, disturbed).c_str(), stdout);
       if (!easy) std::printf("    %s; %d pass%s\n", KComplexesInS2(run, truth.stages).c_str(), staged.passes,
                              staged.passes == 1 ? "" : "es");

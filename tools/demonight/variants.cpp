@@ -680,8 +680,8 @@ void Gaze(State& m, double at, int jumps, double lo, double hi, double minGap, d
 // stretches of sleep, and hum of the mains (50 or 60 Hz) on the EEG and the chin EMG in a few
 // others (and 2-4 uV of it the rest of the night). The sweat stretches are
 // artefacts of the truth.
-void DrawSleeper(State& m, uint64_t seed, std::vector<Event>& events) {
-  Rng rng(seed * 0x2545F4914F6CDD1Dull + 0x51EE9E7ull);
+void DrawSleeper(State& m, uint64_t seed, Variant variant, std::vector<Event>& events) {
+  Rng rng(seed * 0x2545F4914F6CDD1Dull + 0x51EE9E7ull + uint64_t(variant) * 0x9E3779B97F4A7C15ull);
   State::Sleeper& p = m.sleeper;
   p.on = true;
   p.spindle = rng.Range(5, 15);
@@ -1255,7 +1255,7 @@ VariantSource::VariantSource(uint64_t seed, int64_t seconds, Variant variant, st
     LimbMovements(m, events);
     Artefacts(m, events);
   }
-  if (clinic) DrawSleeper(m, seed, events);
+  if (clinic) DrawSleeper(m, seed, variant, events);
   Graphoelements(m);
   // What a short night cannot hold is not part of it.
   events.erase(std::remove_if(events.begin(), events.end(),

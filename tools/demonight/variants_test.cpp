@@ -750,12 +750,16 @@ TEST(ClinicNight, KeepsThePlanAndAddsTheSleeper) {
       clinic.Next(30, out);
       ASSERT_EQ(clinic.Frontal().size(), size_t(30 * 200));
       const Stage stage = clinic.stages()[size_t(s / 30)];
+      // The slow part of deep sleep: the power of quarter-second means.
       if (stage == S3 || stage == S4)
-        for (size_t i = 0; i < clinic.Frontal().size(); ++i)
-          deepFrontal += std::fabs(clinic.Frontal()[i]), deepCentral += std::fabs(out[kC4][i]);
+        for (size_t i = 0; i + 50 <= clinic.Frontal().size(); i += 50) {
+          double f = 0, c = 0;
+          for (size_t k = i; k < i + 50; ++k) f += clinic.Frontal()[k], c += out[kC4][k];
+          deepFrontal += f * f, deepCentral += c * c;
+        }
       for (int f = 0; f < 2; ++f) humEpochs[f] += ToneAmplitude(out[kChin].data(), out[kChin].size(), f ? 60 : 50) > 15;  // 1.5 uV
     }
-    EXPECT_GT(deepFrontal, 1.1 * deepCentral);
+    EXPECT_GT(deepFrontal, 1.2 * deepCentral);
     EXPECT_TRUE((humEpochs[0] > 2) != (humEpochs[1] > 2)) << humEpochs[0] << " " << humEpochs[1];
     plain.Next(30, out);
     EXPECT_TRUE(plain.Frontal().empty());
