@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -112,6 +113,18 @@ void MeasureMeanAmplitude(AUTOSTAGESLOT& slot, const int16_t* samples, int32_t c
   int64_t sum = 0;
   for (int32_t i = 0; i < count; ++i) sum += std::abs(int32_t{samples[i]});
   slot.MeanAmp = static_cast<float>(static_cast<double>(sum) / count * slot.CalEU / slot.CalVU);
+}
+
+void RemoveDrift(const int16_t* in, int16_t* out, int32_t count, int32_t rate) {
+  if (count <= 0) return;
+  const int64_t half = std::max<int32_t>(rate, 1);
+  std::vector<int64_t> sum(static_cast<size_t>(count) + 1, 0);
+  for (int32_t i = 0; i < count; ++i) sum[static_cast<size_t>(i) + 1] = sum[static_cast<size_t>(i)] + in[i];
+  for (int64_t i = 0; i < count; ++i) {
+    const int64_t a = std::max<int64_t>(i - half, 0), b = std::min<int64_t>(i + half + 1, count);
+    const int64_t mean = (sum[static_cast<size_t>(b)] - sum[static_cast<size_t>(a)]) / (b - a);
+    out[i] = static_cast<int16_t>(std::clamp<int64_t>(int64_t{in[i]} - mean, INT16_MIN, INT16_MAX));
+  }
 }
 
 void MeasurePeakToPeak(AUTOSTAGESLOT& slot, const int16_t* samples, int32_t count) {

@@ -22,6 +22,10 @@ bool LevelToAD(const AUTOSTAGESLOT& slot, int64_t level, int64_t* ad);
 void FilterComponent(FilterBank& filters, const AUTOSTAGEINFO& info, AUTOSTAGESLOT& slot, int32_t component,
                      const int16_t* in, int16_t* out, int32_t count);
 void MeasureMeanAmplitude(AUTOSTAGESLOT& slot, const int16_t* samples, int32_t count);
+// The page without what drifts far below 0.5 Hz (sweat, a moving electrode): each sample less
+// the mean of the two seconds around it (the page's edges take the part of the window inside
+// it). Slow waves of 0.5 Hz and faster keep their height; a sway of 0.05 Hz keeps 2 % of it.
+void RemoveDrift(const int16_t* in, int16_t* out, int32_t count, int32_t rate);
 void MeasurePeakToPeak(AUTOSTAGESLOT& slot, const int16_t* samples, int32_t count);
 // The night's own level of Spindle or Theta on this slot, learned from its band-filtered
 // pages since the run began: the median page's mean rectified amplitude times the component's

@@ -489,3 +489,30 @@ TEST(NightLevel, LowVoltageSpindlesPassTheNightsLevel) {
   DetectWaves(*info, s, COMP_SPINDLE, spindles.data(), 6000, 0);
   EXPECT_GT(s.CompCount[COMP_SPINDLE], 300);
 }
+
+// What drifts far below 0.5 Hz leaves the EEG's level and height; slow waves keep theirs.
+TEST(RemoveDrift, TakesTheDriftAndKeepsTheSlowWaves) {
+  const struct {
+    const char* name;
+    double hz, amplitude;
+    double lo, hi;  // the largest sample left, in the middle of the page (edges aside)
+  } kCases[] = {
+      {"an offset", 0, 1000, 0, 0},
+      {"a sweat sway of 0.05 Hz", 0.05, 1000, 0, 25},
+      {"a slow wave of 0.5 Hz", 0.5, 1000, 950, 1050},
+      {"delta of 1 Hz", 1, 1000, 980, 1020},
+      {"theta of 6 Hz", 6, 100, 98, 102},
+  };
+  for (const auto& k : kCases) {
+    SCOPED_TRACE(k.name);
+    std::vector<int16_t> page(6000), out(6000);
+    for (int i = 0; i < 6000; ++i)
+      page[static_cast<size_t>(i)] = static_cast<int16_t>(
+          k.hz == 0 ? k.amplitude : std::lround(k.amplitude * std::sin(2 * stagewise_test::kPi * k.hz * i / 200.0)));
+    RemoveDrift(page.data(), out.data(), 6000, 200);
+    int largest = 0;
+    for (int i = 400; i < 5600; ++i) largest = std::max(largest, std::abs(int{out[static_cast<size_t>(i)]}));
+    EXPECT_GE(largest, k.lo);
+    EXPECT_LE(largest, k.hi);
+  }
+}

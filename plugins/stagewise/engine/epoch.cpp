@@ -348,7 +348,7 @@ void MeasureSlotSpectrum(AUTOSTAGEINFO& info, AUTOSTAGESLOT& s, int32_t slotInde
 }
 
 void AnalyseEpoch(AUTOSTAGEINFO& info, const AnalysisLibraries& libs) {
-  std::vector<int16_t> work;
+  std::vector<int16_t> work, steady;
   for (int i = 0; i < kSlots; ++i) {
     AUTOSTAGESLOT& s = info.slot[i];
     if (s.ChannelIndex < 0 || s.ChannelIndex >= kChannels) continue;
@@ -365,7 +365,17 @@ void AnalyseEpoch(AUTOSTAGEINFO& info, const AnalysisLibraries& libs) {
       continue;
     }
     const int16_t* page = ch.Page.data();
-    if (i <= SLOT_EOG2) MeasurePeakToPeak(s, page, n);
+    // The EEG's level and height are the EEG's, not a sweat drift's.
+    const bool eeg = i <= SLOT_ALPHA2;
+    if (eeg) {
+      try {
+        steady.resize(static_cast<size_t>(n));
+      } catch (const std::bad_alloc&) {
+        continue;
+      }
+      RemoveDrift(page, steady.data(), n, s.Rate);
+    }
+    if (i <= SLOT_EOG2) MeasurePeakToPeak(s, eeg ? steady.data() : page, n);
     for (int c = 0; c < kComponents; ++c) {
       if (!SlotHasComponent(i, c) && !(c == COMP_ALPHA && i <= SLOT_EEG2)) continue;
       if (s.CompSwitch[c]) FilterComponent(*libs.filters, info, s, c, page, work.data(), n);
@@ -374,7 +384,7 @@ void AnalyseEpoch(AUTOSTAGEINFO& info, const AnalysisLibraries& libs) {
       switch (i) {
         case SLOT_EEG1:
         case SLOT_EEG2:
-          if (c == COMP_ALPHA) MeasureMeanAmplitude(s, x, n);
+          if (c == COMP_ALPHA) MeasureMeanAmplitude(s, s.CompSwitch[c] ? x : steady.data(), n);
           else if (c == COMP_DELTA) DetectDelta(info, s, x, n);
           else if (c == COMP_SPINDLE || c == COMP_THETA) {
             if (info.runState) LearnNightLevel(info, s, c, x, n);
