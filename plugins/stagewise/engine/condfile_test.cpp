@@ -450,7 +450,12 @@ TEST(FactoryConditions, StandardAndMiddleAreAlike) {
     EXPECT_EQ(big->cond[c].MaxDur, standard->cond[c].MaxDur);
   }
   EXPECT_LT(factory->cond[COMP_ALPHA].MinLevel, standard->cond[COMP_ALPHA].MinLevel);
-  EXPECT_GT(big->cond[COMP_DELTA].MinLevel, standard->cond[COMP_DELTA].MinLevel);
+  EXPECT_GT(big->cond[COMP_KCOMPLEX].MinLevel, standard->cond[COMP_KCOMPLEX].MinLevel);
+  // A slow wave is one by its height in every class.
+  for (const auto* preset : {factory.get(), big.get()}) {
+    EXPECT_EQ(preset->cond[COMP_DELTA].MinLevel, standard->cond[COMP_DELTA].MinLevel);
+    EXPECT_EQ(preset->cond[COMP_DELTA].RankMinLevel, standard->cond[COMP_DELTA].RankMinLevel);
+  }
 }
 
 }  // namespace
