@@ -1,7 +1,7 @@
 // The runner stages as the viewer would: its display filters follow the viewer's "Enable Filter
 // at File Open", and the K-complexes of the night's S2 epochs reach the stager the way up that
 // its detector looks for them (a negative potential is a positive value), from the native file
-// and from its EDF copy alike.
+// and from its EDF copy alike; the judged stages of two hours of a clinic night stay as pinned.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,6 +16,9 @@
 
 #ifndef STAGEWISE_RUN_HALF_NIGHT
 #error "STAGEWISE_RUN_HALF_NIGHT names the half-hour night's stem (STEM.DAT and STEM.stages.csv)"
+#endif
+#ifndef STAGEWISE_RUN_CLINIC_NIGHT
+#error "STAGEWISE_RUN_CLINIC_NIGHT names the two-hour clinic night's stem (STEM.EDF, STEM-source.stages.csv)"
 #endif
 
 using namespace stagewise_run;
@@ -151,6 +154,41 @@ TEST(KComplexes, TheStagerFindsTheSameInTheEdfCopy) {
   EXPECT_EQ(fromEdf.stages, fromNative.stages);
   EXPECT_EQ(fromEdf.judgedEpochs, fromNative.judgedEpochs);
   EXPECT_GT(inS2, 0) << "the S2 epochs hold K-complexes that the stager finds";
+}
+
+// A night's stages as runs of one stage: "W 30, S1 4, S2 21, ...".
+std::string Runs(const std::vector<uint8_t>& stages) {
+  static const char* const kNames[] = {"-", "W", "REM", "S1", "S2", "S3", "S4", "MT"};
+  std::string text;
+  for (size_t i = 0; i < stages.size();) {
+    size_t j = i;
+    while (j < stages.size() && stages[j] == stages[i]) ++j;
+    text += std::string(text.empty() ? "" : ", ") + (stages[i] < 8 ? kNames[stages[i]] : "?") + " " + std::to_string(j - i);
+    i = j;
+  }
+  return text;
+}
+
+// The clinic night's truth and its judged stages, as runs of one stage.
+const char kClinicTruth[] = "W 40, S1 11, S2 17, S3 11, S4 47, S3 7, S2 16, W 1, S1 2, S2 70, REM 14, W 4";
+const char kClinicStaged[] =
+    "W 40, S1 13, S2 4, S1 1, S2 10, S3 2, S2 1, S3 1, S2 3, S3 2, S2 1, S3 1, S4 47, S3 1, S2 2, S3 4, "
+    "S2 1, S1 1, S2 6, S1 1, S2 7, W 1, S1 3, S2 10, S1 2, S2 3, S1 1, S2 14, S1 1, S2 6, S1 1, S2 2, "
+    "S1 1, S2 11, S1 7, S2 9, S1 1, REM 12, S1 2, W 4";
+
+// The judged stages of two hours of a clinic night with the factory settings, epoch by epoch,
+// so that a change to the levels or the rules shows here in review (the truth beside them for
+// the reader: a change that moves them towards it is a mend).
+TEST(ClinicNight, JudgedStagesStayAsPinned) {
+  const std::string stem = STAGEWISE_RUN_CLINIC_NIGHT;
+  StagedNight night;
+  JudgedEpochs(stem + ".EDF", &night);
+  EXPECT_EQ(night.slots, "EEG1 C3-M2, EEG2 F4-M1, Alpha1 O1-M2, Alpha2 O2-M1, EOG1 E1-M2, EOG2 E2-M2, EMG EMG");
+  StageTable truth;
+  std::string error;
+  ASSERT_TRUE(ReadStageFile(stem + "-source.stages.csv", &truth, &error)) << error;
+  EXPECT_EQ(Runs(truth.stages), kClinicTruth);
+  EXPECT_EQ(Runs(night.stages), kClinicStaged);
 }
 
 TEST(KComplexes, TheStagerFindsThemInTheS2EpochsAndNotTurnedOver) {
