@@ -172,9 +172,8 @@ std::string Runs(const std::vector<uint8_t>& stages) {
 // The clinic night's truth and its judged stages, as runs of one stage.
 const char kClinicTruth[] = "W 40, S1 11, S2 17, S3 11, S4 47, S3 7, S2 16, W 1, S1 2, S2 70, REM 14, W 4";
 const char kClinicStaged[] =
-    "W 40, S1 13, S2 4, S1 1, S2 10, S3 2, S2 1, S3 1, S2 3, S3 2, S2 1, S3 1, S4 47, S3 1, S2 2, S3 4, "
-    "S2 1, S1 1, S2 6, S1 1, S2 7, W 1, S1 3, S2 10, S1 2, S2 3, S1 1, S2 14, S1 1, S2 6, S1 1, S2 2, "
-    "S1 1, S2 11, S1 7, S2 9, S1 1, REM 12, S1 2, W 4";
+    "W 40, S1 13, S2 4, S1 1, S2 10, S3 11, S4 47, S3 7, S2 1, S1 1, S2 6, S1 1, S2 7, W 1, S1 3, S2 10, "
+    "S1 2, S2 3, S1 1, S2 14, S1 1, S2 6, S1 1, S2 2, S1 1, S2 11, S1 7, S2 9, S1 1, REM 12, S1 2, W 4";
 
 // The judged stages of two hours of a clinic night with the factory settings, epoch by epoch,
 // so that a change to the levels or the rules shows here in review (the truth beside them for

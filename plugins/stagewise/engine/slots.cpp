@@ -120,7 +120,9 @@ void SetDefaultJudgeLevels(AUTOSTAGEINFO& info, int32_t type) {
   int32_t* delta = j.Threshold[TH_DELTA];
   emg[0] = shortEpoch ? 30 : 15, emg[1] = 50;
   hi[0] = shortEpoch ? 25 : 15, hi[1] = 50;
-  delta[0] = shortEpoch ? 20 : 15, delta[1] = shortEpoch ? 35 : 30, delta[2] = shortEpoch ? 60 : 50;
+  // Delta's second rank (stage 3) from slow waves over 20 % of the epoch, as the published rules
+  // score it: from 30 % the stage 3 of broken nights, whose slow waves cover 20-45 %, was stage 2.
+  delta[0] = shortEpoch ? 20 : 15, delta[1] = shortEpoch ? 35 : 20, delta[2] = shortEpoch ? 60 : 50;
 }
 
 void ChooseFFT(int32_t rate, int32_t fftPoint, int32_t* points, int32_t* order, int32_t* step) {

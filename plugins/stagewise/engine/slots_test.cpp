@@ -225,9 +225,10 @@ TEST(SetDefaultJudgeLevels, ByTypeAndEpochLength) {
     int32_t spindle, alphaTime, alphaCount;  // -1 = unchanged (left at 7)
     int32_t emg1, hi1, d1, d2, d3;
   } cases[] = {
-      {0, 30, 2, 15, 100, 15, 15, 15, 30, 50}, {1, 30, 2, 10, 10, 15, 15, 15, 30, 50},
+      // Stage 3 from slow waves over 20 % of a 30-s epoch, as the published rules score it.
+      {0, 30, 2, 15, 100, 15, 15, 15, 20, 50}, {1, 30, 2, 10, 10, 15, 15, 15, 20, 50},
       {0, 20, 2, 15, 100, 30, 25, 20, 35, 60}, {2, 20, -1, -1, -1, 30, 25, 20, 35, 60},
-      {2, 60, -1, -1, -1, 15, 15, 15, 30, 50},
+      {2, 60, -1, -1, -1, 15, 15, 15, 20, 50},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.type * 100 + k.epoch);
