@@ -196,6 +196,9 @@ class Night {
     switch (prev) {
       case W:
         if (e.EMGRank >= 1) return W;
+        // Alpha gone, no eye movement and no chin tone after wake is sleep onset: stage 1,
+        // whatever its spectrum's slow part says.
+        if (e.AlphaRank == 0 && e.REMsCount == 0) return S1;
         if (e.EEGLevel < 12) {
           if (e.EMGAmp >= half) return e.EMGAmp < e.EMGFactor ? S1 : e.BandRatio[0] < 1.7 ? W : S1;
           return e.REMsRank >= 2 ? REM : S1;

@@ -171,6 +171,20 @@ TEST(JudgeNight, UnscoredEpochsByTheirPredecessor) {
   EXPECT_EQ("WWRRMW44", After(*info, 3));
 }
 
+// After wake, an unscored epoch whose alpha is gone, without eye movements and chin tone, is
+// sleep onset (stage 1), whatever the slow part of its spectrum; with alpha or eye movements the
+// predecessor's rule still gives wake.
+TEST(JudgeNight, SleepOnsetAfterWakeIsStageOne) {
+  auto info = Night("W.W.W.");
+  for (int i : {1, 3, 5}) {
+    AUTOSTAGEEPOCH& e = info->epochResults[static_cast<size_t>(i)];
+    e.EMGAmp = 5, e.BandRatio[0] = 1.0f;  // a chin above the factor and little delta: wake before
+  }
+  info->epochResults[3].AlphaRank = 2;
+  info->epochResults[5].REMsCount = 2;
+  EXPECT_EQ("W1WWWW", After(*info, 3));
+}
+
 // REMMin 3 (60 s of 30-s epochs): a period of two REM epochs followed by another stage goes
 // back to the epochs' own stages; three epochs, or a period open at the night's end, stay.
 TEST(JudgeNight, ShortREMPeriodsGetTheirStagesBack) {
