@@ -478,7 +478,7 @@ class Night {
         if (s == REM && e.REMsRank < 3 && e.Score[REM] < 100) {
           if ((e.SpindleRank >= 1 || e.KCompCount >= 1) && e.REMsCount == 0 && e.Score[REM] < 20 && e.EdgeFreq <= edgeThr_)
             s = S2;
-          if (High(e) || e.EMGRank >= 1) s = S1;
+          if (High(e) || e.EMGRank >= 2) s = S1;
           else if (e.EEGEMGRank == 0) break;
           else s = S1;
         }
@@ -497,10 +497,12 @@ class Night {
           wake = false;
           continue;
         }
+        // Chin tone ends REM when it holds half of the epoch or more (EMG rank 2): an arousal's
+        // few toned seconds (rank 1) leave the epoch REM, as the published rules score it.
         uint16_t t = REM;
-        if (e.EMGRank >= 1 || e.EEGEMGRank >= 1) t = s = S1;
+        if (e.EMGRank >= 2 || e.EEGEMGRank >= 1) t = s = S1;
         if (e.AlphaRank >= 1 || e.ThetaRank >= 1) t = s = S1;
-        if (High(e) || e.EMGRank >= 1) {
+        if (High(e) || e.EMGRank >= 2) {
           s = e.REMsCount >= 1 || e.SpindleRank >= 2 ? t : S1;
           continue;
         }

@@ -287,6 +287,20 @@ TEST(JudgeNight, REMReachesBackwards) {
 }
 
 // And forwards, over epochs until one says otherwise (here: fast EEG without eye movements).
+// REM goes on through an epoch whose chin is toned for less than half of it (an arousal's
+// tone, EMG rank 1) and ends at one toned for half of it or more (rank 2).
+TEST(JudgeNight, REMGoesOnThroughAnArousalsChinTone) {
+  auto info = Night("2R222222");
+  info->epochResults[1].Score[STAGE_REM] = 30;
+  info->epochResults[0].FFTBand6Ratio = 10;
+  info->epochResults[4].FFTBand6Ratio = 10;
+  info->epochResults[2].EMGRank = 1;
+  info->epochResults[3].EMGRank = 2;
+  JudgeTrace trace;
+  JudgeNightStages(*info, nullptr, &trace);
+  EXPECT_EQ("1RR11222", Letters(trace.After[9]));
+}
+
 TEST(JudgeNight, REMGoesOnForwards) {
   auto info = Night("2R222222");
   info->epochResults[1].Score[STAGE_REM] = 30;
