@@ -107,7 +107,9 @@ int32_t FullRangeValue(const ClinicSignal& s, int16_t native, const Channel& c) 
   if (s.source == kPosition) physical = RecorderPosition(native);
   const double low = std::strtod(s.physMin, nullptr), high = std::strtod(s.physMax, nullptr);
   const double d = std::round((physical - low) * (double(s.digMax) - s.digMin) / (high - low) + s.digMin);
-  return int32_t(std::clamp(d, double(s.digMin), double(s.digMa
+  return int32_t(std::clamp(d, double(s.digMin), double(s.digMax)));
+}
+
 constexpr int kAnnotationSamples = 64;  // 128 bytes of TALs per one-second record
 
 void Put(std::string& h, const std::string& text, size_t width) {
