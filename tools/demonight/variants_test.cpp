@@ -639,10 +639,12 @@ TEST(ApneaNight, AClinicNightBreathesAsAClinicsSensorsShowIt) {
   const int64_t seconds = 2 * 3600;
   Night clinic(6, seconds, Variant::kApnea, 40, true), plain(6, seconds, Variant::kApnea, 40);
   ASSERT_EQ(clinic.stages(), plain.stages());
+  // (The sleeper's sweat stretches join its artefacts.)
   auto unlessLegs = [](const std::vector<Event>& all) {
     std::vector<std::pair<std::string, double>> out;
     for (const Event& e : all)
-      if (e.kind != "leg_movement") out.push_back({e.kind, e.start});
+      if (e.kind != "leg_movement" && !(e.kind == "artefact" && e.detail.rfind("sweat ", 0) == 0))
+        out.push_back({e.kind, e.start});
     return out;
   };
   EXPECT_EQ(unlessLegs(clinic.events()), unlessLegs(plain.events()));
@@ -734,15 +736,21 @@ TEST(ClinicNight, KeepsThePlanAndAddsTheSleeper) {
     SCOPED_TRACE(int(v));
     Night plain(5, 3 * 3600, v), clinic(5, 3 * 3600, v, -1, true);
     EXPECT_EQ(plain.stages(), clinic.stages());
+    // (A respiratory clinic night's truth scores two legs' movements within 0.5 s as one.)
     auto scored = [](const std::vector<Event>& events) {
       std::vector<std::string> out;
       for (const Event& e : events)
-        if (!(e.kind == "artefact" && e.detail.rfind("sweat ", 0) == 0))
+        if (!(e.kind == "artefact" && e.detail.rfind("sweat ", 0) == 0) && e.kind != "leg_movement")
           out.push_back(e.kind + " " + e.detail + " " + std::to_string(e.start));
       return out;
     };
+    auto sweat = [](const std::vector<Event>& events) {
+      return std::count_if(events.begin(), events.end(),
+                           [](const Event& e) { return e.kind == "artefact" && e.detail.rfind("sweat ", 0) == 0; });
+    };
     EXPECT_EQ(scored(plain.events()), scored(clinic.events()));
-    EXPECT_GT(clinic.events().size(), plain.events().size()) << "no sweat stretch";
+    EXPECT_EQ(sweat(plain.events()), 0);
+    EXPECT_GT(sweat(clinic.events()), 0) << "no sweat stretch";
     std::vector<std::vector<int16_t>> out;
     double deepFrontal = 0, deepCentral = 0;
     int humEpochs[2] = {0, 0};  // 50 Hz, 60 Hz

@@ -182,7 +182,7 @@ TEST(ClinicNight, JudgedStagesStayAsPinned) {
   const std::string stem = STAGEWISE_RUN_CLINIC_NIGHT;
   StagedNight night;
   JudgedEpochs(stem + ".EDF", &night);
-  EXPECT_EQ(night.slots, "EEG1 C3-M2, EEG2 F4-M1, Alpha1 O1-M2, Alpha2 O2-M1, EOG1 E1-M2, EOG2 E2-M2, EMG EMG");
+  EXPECT_EQ(night.slots, "EEG1 C3-M2, EEG2 F4-M1, Alpha1 O1-M2, Alpha2 O2-M1, EOG1 E1-M2, EOG2 E2-M2, EMG Chin EMG");
   StageTable truth;
   std::string error;
   ASSERT_TRUE(ReadStageFile(stem + "-source.stages.csv", &truth, &error)) << error;
