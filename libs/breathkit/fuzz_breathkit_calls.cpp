@@ -56,6 +56,16 @@ std::string Text(int32_t length, uint32_t fill) {
   return t;
 }
 
+// The values that size a night (the epoch length, the recording's seconds) stay within two
+// days of 2-minute epochs, negative and zero ones included: the report figures make one
+// entry per second of the night, and a night of years would cost a run the time of thousands
+// while finding nothing more.
+int32_t NightBound(int32_t item, int32_t value) {
+  if (item == RESPINFO_EPOCHTIME) return value % 121;
+  if (item == RESPINFO_RECORDSECONDS) return value % (2 * 86400);
+  return value;
+}
+
 // The codes a page call may touch: points per second x seconds, when that is small.
 size_t PagePoints(HRESPINFO h, int32_t seconds) {
   const int32_t divTime = BRKITGetInfo(h, RESPINFO_DIVTIME, 0);
@@ -214,7 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       continue;
     }
     switch (op % 47) {
-      case 0: BRKITSetInfo(h, a[0] % 128, a[1], a[2]); break;
+      case 0: BRKITSetInfo(h, a[0] % 128, a[1], NightBound(a[0] % 128, a[2])); break;
       case 1: BRKITGetInfo(h, a[0] % 128, a[1]); break;
       case 2: BRKITSetTextInfo(h, a[0] % 128, a[1], Text(a[2], uint32_t(a[3])).c_str()); break;
       case 3: BRKITGetTextInfo(h, a[0] % 128, a[1], buffer); break;

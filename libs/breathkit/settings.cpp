@@ -54,6 +54,7 @@ int32_t ReadInt(const char* key, int32_t def, const char* path) {
 }  // namespace
 
 void ReadBaseInfo(RESPINFO& r, const char* path) {
+  plat::IniReadScope readOnce;  // dozens of keys of one file
   if (!path || !*path) return;
   for (const Key& k : kKeys) {
     const int32_t v = ReadInt(k.name, k.def, path);

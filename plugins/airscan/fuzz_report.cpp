@@ -45,6 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (split < size) std::fwrite(data + split + 1, 1, size - split - 1, f);
     std::fclose(f);
   }
+  // The layout file is read once for all the keys of the run (it was written just now, so
+  // without the scope every key would read it again).
+  plat::IniReadScope readOnce;
   const ink::Rect page{59, 59, 1695, 1181};
   const char* section = "PRINTCOND1";
   const ReportKeyReader keys = [&](const char* key, ReportRect& out) {
