@@ -1,7 +1,10 @@
 // Reads every sample of a recording through the frame-read exports and compares the
-// rate with reading the same file's bytes sequentially (the limit).
+// time with reading the same file's bytes sequentially (the limit). Both are timed on the
+// thread's processor time (the system's share for the reads included), round by round, so
+// that on a shared machine the time other processes take meanwhile is not counted.
 //
-//   sigstore_read_bench [PATH.DAT] [window seconds]     (default build/native/demo-night.DAT, 30)
+//   sigstore_read_bench [PATH.DAT] [window seconds] [rounds]
+//       (default build/native/demo-night.DAT, 30 s, 15 rounds)
 
 #include <algorithm>
 #include <cstdio>
@@ -16,14 +19,14 @@
 namespace {
 
 // Reading through the exports may take at most this many times the plain read.
-constexpr double kGoalRatio = 1.3;
+constexpr double kGoalRatio = 1.1;
 
 using bench::PlainRead;
 
 double ExportRead(const char* path, int window, uint64_t& samples, uint64_t& sum) {
   HBIOFILE h = SIGSTOREOpenBioFile(path, BIOFILE_READ, 1);
   if (!h) return -1;
-  const double t0 = bench::Now();
+  const double t0 = bench::ThreadTime();
   if (!PSGFILEReadRecordInfo(h, 0) || !PSGFILEReadChannelInfo(h, 0) || !PSGFILEReadFrameInfo(h, 0)) {
     SIGSTORECloseBioFile(h);
     return -1;
@@ -47,7 +50,7 @@ double ExportRead(const char* path, int window, uint64_t& samples, uint64_t& sum
       sum += uint16_t(out[0]);
     }
   }
-  const double t = bench::Now() - t0;
+  const double t = bench::ThreadTime() - t0;
   SIGSTORECloseBioFile(h);
   return t;
 }
@@ -57,29 +60,34 @@ double ExportRead(const char* path, int window, uint64_t& samples, uint64_t& sum
 int main(int argc, char** argv) {
   const char* path = argc > 1 ? argv[1] : "build/native/demo-night.DAT";
   const int window = argc > 2 ? std::max(1, std::atoi(argv[2])) : 30;
+  const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 15;
   uint64_t bytes = 0, samples = 0, sum = 0;
   // The first plain read warms the file cache for both measurements.
   if (PlainRead(path, bytes, sum) < 0) {
     std::fprintf(stderr, "cannot read %s\n", path);
     return 1;
   }
-  double plain = 1e9, exports = 1e9;
-  for (int run = 0; run < 3; ++run) {
-    plain = std::min(plain, PlainRead(path, bytes, sum));
+  // Each round reads plainly, then through the exports, so that both see the same load; each
+  // round's ratio is its own.
+  std::vector<double> ratios;
+  double plainBest = 1e9, exportBest = 1e9;
+  for (int r = 0; r < rounds; ++r) {
+    const double plain = PlainRead(path, bytes, sum, bench::ThreadTime);
     const double e = ExportRead(path, window, samples, sum);
     if (e < 0) {
       std::fprintf(stderr, "%s is not a readable recording\n", path);
       return 1;
     }
-    exports = std::min(exports, e);
+    ratios.push_back(e / plain);
+    plainBest = std::min(plainBest, plain), exportBest = std::min(exportBest, e);
   }
-  const double plainRate = double(bytes) / 2 / plain;  // 16-bit values per second
-  const double exportRate = double(samples) / exports;
-  std::printf("file: %s, %.1f MB, window %d s (checksum %llu)\n", path, double(bytes) / 1e6, window,
-              static_cast<unsigned long long>(sum % 1000));
-  std::printf("plain sequential read: %.3f s, %.1f M values/s\n", plain, plainRate / 1e6);
-  std::printf("frame-read exports:    %.3f s, %.1f M samples/s (%llu samples)\n", exports, exportRate / 1e6,
-              static_cast<unsigned long long>(samples));
-  std::printf("ratio (exports time / plain time): %.2fx (goal: %.1fx)\n", exports / plain, kGoalRatio);
+  std::sort(ratios.begin(), ratios.end());
+  std::printf("file: %s, %.1f MB, window %d s, %d rounds on the thread's processor time (checksum %llu)\n", path,
+              double(bytes) / 1e6, window, rounds, static_cast<unsigned long long>(sum % 1000));
+  std::printf("plain sequential read: %.3f s best, %.1f M values/s\n", plainBest, double(bytes) / 2 / plainBest / 1e6);
+  std::printf("frame-read exports:    %.3f s best, %.1f M samples/s (%llu samples)\n", exportBest,
+              double(samples) / exportBest / 1e6, static_cast<unsigned long long>(samples));
+  std::printf("ratio (exports time / plain time): min %.2fx median %.2fx max %.2fx (goal: within %.1fx)\n", ratios.front(),
+              ratios[ratios.size() / 2], ratios.back(), kGoalRatio);
   return 0;
 }

@@ -91,6 +91,13 @@ struct SectionRecord {
   std::vector<uint8_t> readRecords;
   int64_t readBase = 0, readTotal = 0;  // frame of slot 0; frames recorded when the window was read
   int32_t readRecordSize = 0, slotsLoaded = 0;
+  // The layout the window was read with: where each frame-carrying record's samples start in
+  // a frame record (bytes) and how many it has per frame, so that a copy finds its channel
+  // without adding up the ones before it.
+  struct Place {
+    int64_t at = 0, samples = 0;
+  };
+  std::vector<Place> readLayout;
   bool hasEvents = false;
   EventTable events;
   uint16_t avCount = 0;
@@ -153,12 +160,16 @@ SectionRef LockLastSection(HBIOFILE handle);
 inline plat::LazyArray<ChannelRecord, kMaxChannels>& FrameRecords(BioFile& f, SectionRecord& s) {
   return f.elementFile() ? s.elements : s.channels;
 }
-inline int FrameRecordCount(BioFile& f, SectionRecord& s) {
+// The same records for reading: a record never written reads as preset, and none is made.
+inline const plat::LazyArray<ChannelRecord, kMaxChannels>& FrameRecords(const BioFile& f, const SectionRecord& s) {
+  return f.elementFile() ? s.elements : s.channels;
+}
+inline int FrameRecordCount(const BioFile& f, const SectionRecord& s) {
   int n = f.elementFile() ? s.wave[6] : s.wave[2];
   return n < 0 ? 0 : n > kMaxChannels ? kMaxChannels : n;
 }
 // 24 + the frame sizes of every frame-carrying record, in bytes (64-bit: a file may claim anything).
-int64_t FrameRecordSize(BioFile& f, SectionRecord& s);
+int64_t FrameRecordSize(const BioFile& f, const SectionRecord& s);
 // Total frames as the writers compute them: ceil(samples / base rate) / frame length.
 int32_t TotalFrames(int32_t samples, int32_t baseRate, int32_t frameLength);
 // The reciprocal of a low-cut frequency or time constant, as the readers compute it.

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "biofile.h"
 
@@ -27,6 +28,7 @@ void FreeBuffers(BioFile& f, SectionRecord& s) {
   if (records.made())
     for (ChannelRecord& c : records) std::vector<int16_t>().swap(c.buffer);
   std::vector<uint8_t>().swap(s.readRecords);
+  s.readLayout.clear();
   s.slotsLoaded = 0;
   s.haveBuffers = s.readBuffers = false;
 }
@@ -110,13 +112,23 @@ SectionRef LockReadySection(HBIOFILE handle, int32_t section) {
 }
 
 // Starts a read of the window: slots [0, valid) will hold frames base to base + valid - 1,
-// none of them taken from the file yet. False when the records do not fit in memory.
-bool BeginRead(SectionRecord& s, int64_t base, int64_t valid) {
+// none of them taken from the file yet, in the section's layout as it is now. False when the
+// records do not fit in memory.
+bool BeginRead(const BioFile& f, SectionRecord& s, int64_t base, int64_t valid) {
   const size_t size = size_t(s.wave[5]);
+  const int n = FrameRecordCount(f, s);
+  const auto& records = FrameRecords(f, std::as_const(s));
   try {
     if (s.readRecords.size() < size * size_t(s.bufferFrames)) s.readRecords.resize(size * size_t(s.bufferFrames));
+    s.readLayout.resize(size_t(n));
   } catch (const std::exception&) {
     return false;
+  }
+  int64_t at = 24;
+  for (int i = 0; i < n; ++i) {
+    const int64_t per = FrameSamples(s, records[i]);
+    s.readLayout[size_t(i)] = {at, per};
+    at += per * 2;
   }
   s.readBase = base;
   s.readTotal = RecordedFrames(s);
@@ -147,15 +159,30 @@ void LoadSlots(BioFile& f, SectionRecord& s, int64_t slots) {
   s.slotsLoaded = int32_t(slots);
 }
 
+// Where channel's samples start in a frame record of the window (bytes), -1 when the window
+// cannot hand them out: its layout is the one it was read with, as long as every record
+// still has its frame size then; otherwise the section's layout now, if the record size is
+// still the window's.
+int64_t PlaceInWindow(const BioFile& f, const SectionRecord& s, int32_t channel) {
+  const int n = FrameRecordCount(f, s);
+  const auto& records = FrameRecords(f, s);
+  bool same = s.readLayout.size() == size_t(n);
+  for (int i = 0; i < n && same; ++i) same = s.readLayout[size_t(i)].samples == FrameSamples(s, records[i]);
+  if (same) return s.readLayout[size_t(channel)].at;
+  if (FrameRecordSize(f, s) != s.readRecordSize && s.framesRead > 0) return -1;
+  int64_t at = 24;
+  for (int i = 0; i < channel; ++i) at += FrameSamples(s, records[i]) * 2;
+  return at;
+}
+
 // Copies seconds x rate samples of a channel from the window, starting `from` seconds
 // into its slots; what lies outside the frames read is silence.
 int32_t CopyOut(BioFile& f, SectionRecord& s, int32_t channel, int16_t* out, int64_t from, int64_t seconds) {
   if (!out || channel < 0 || channel >= FrameRecordCount(f, s) || !s.haveBuffers || !s.readBuffers) return 0;
-  auto& records = FrameRecords(f, s);
-  ChannelRecord& c = records[channel];
+  const ChannelRecord& c = FrameRecords(std::as_const(f), std::as_const(s))[channel];
   if (c.Rate() == 0 || seconds <= 0) return 0;
-  // The layout the window was read with must still be the section's.
-  if (FrameRecordSize(f, s) != s.readRecordSize && s.framesRead > 0) return 0;
+  const int64_t at = PlaceInWindow(f, s, channel);
+  if (at < 0) return 0;
   const int64_t count = seconds * c.Rate();
   if (count > INT32_MAX) return 0;
   const int64_t per = FrameSamples(s, c);
@@ -166,13 +193,16 @@ int32_t CopyOut(BioFile& f, SectionRecord& s, int32_t channel, int16_t* out, int
   std::fill_n(out, size_t(lo), int16_t(0));
   if (hi > lo) {
     LoadSlots(f, s, (start + hi - 1) / per + 1);
-    int64_t at = 24;
-    for (int i = 0; i < channel; ++i) at += FrameSamples(s, records[i]) * 2;
     const bool swap = (f.order() == plat::ByteOrder::Big) != (std::endian::native == std::endian::big);
-    for (int64_t k = start + lo, end = start + hi; k < end;) {
-      const int64_t slot = k / per, within = k % per, n = std::min(per - within, end - k);
-      const uint8_t* p = s.readRecords.data() + slot * s.readRecordSize + at + within * 2;
-      int16_t* o = out + (k - start);
+    const uint8_t* records = s.readRecords.data() + at;
+    const int64_t size = s.readRecordSize;
+    // Slot by slot: only the first run starts inside a frame; every later one is a whole
+    // frame's share.
+    int64_t slot = (start + lo) / per, within = (start + lo) % per;
+    for (int64_t k = lo; k < hi; ++slot, within = 0) {
+      const int64_t n = std::min(per - within, hi - k);
+      const uint8_t* p = records + slot * size + within * 2;
+      int16_t* o = out + k;
       std::memcpy(o, p, size_t(n) * 2);
       if (swap)
         for (int64_t q = 0; q < n; ++q) o[q] = int16_t(uint16_t(o[q]) << 8 | uint16_t(o[q]) >> 8);
@@ -387,7 +417,7 @@ int32_t WINAPI PSGFILEReadFrameWave(HBIOFILE handle, int32_t section, int32_t se
   const int64_t len = s.wave[3];
   // A position before the start reads silence for the frames before frame 0.
   const int64_t first = seconds >= 0 ? seconds / len : -((-int64_t(seconds) + len - 1) / len);
-  if (!BeginRead(s, first, s.bufferFrames)) return -1;
+  if (!BeginRead(f, s, first, s.bufferFrames)) return -1;
   s.readPosition = seconds >= 0 ? seconds : int32_t(seconds - first * len);
   s.firstFrame = int32_t(first);
   s.endFrame = int32_t(first + s.bufferFrames);
@@ -413,7 +443,7 @@ int32_t WINAPI PSGFILEReadFrameWaveEx(HBIOFILE handle, int32_t section, int32_t 
   }
   const int64_t count = std::clamp<int64_t>(end - first, 0, s.bufferFrames - zeros);
   // The frames of silence take the slots before frame `first`.
-  if (!BeginRead(s, first - zeros, zeros + count)) return -1;
+  if (!BeginRead(f, s, first - zeros, zeros + count)) return -1;
   s.readPosition = !f.elementFile() && seconds < 0 ? 0 : seconds;
   s.firstFrame = int32_t(first);
   s.endFrame = int32_t(end);

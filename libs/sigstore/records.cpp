@@ -25,13 +25,13 @@ SectionRef LockLastSection(HBIOFILE handle) {
   return LockSection(handle, f->lastSection());
 }
 
-int64_t FrameRecordSize(BioFile& f, SectionRecord& s) {
+int64_t FrameRecordSize(const BioFile& f, const SectionRecord& s) {
   // Rates and frame lengths come from the file: a size beyond any file's stands for every
   // larger one, so that the sum cannot overflow.
   constexpr int64_t kBeyond = int64_t(1) << 60;
   int64_t size = 24;
   const int n = FrameRecordCount(f, s);
-  auto& records = FrameRecords(f, s);
+  const auto& records = FrameRecords(f, s);
   for (int i = 0; i < n; ++i) {
     const int64_t samples = std::clamp<int64_t>(int64_t(records[i].Rate()) * s.wave[3], -kBeyond, kBeyond);
     size = std::clamp<int64_t>(size + samples * 2, -kBeyond, kBeyond);
