@@ -1,7 +1,7 @@
 // Pages through a whole night with 30-second pages, every channel, first raw (display
 // filters switched off) and then display-filtered, and prints the time per page and for the
-// whole night. Targets: under 3 ms per filtered page, and the whole night at least 50 times
-// faster than playing it back at 10 pages per second (under 2 s for the demo night).
+// whole night. Targets: under 3 ms per filtered page, and the whole night with display filters
+// in under 0.25 s.
 //
 //   bench/recordhub-paging-bench [PATH.DAT]     (default: the optimised tree's demo night)
 
@@ -13,6 +13,9 @@
 #include "recordhub.h"
 
 namespace {
+
+// The whole demo night, paged with display filters on every signal channel, in seconds.
+constexpr double kWholeNightGoal = 0.25;
 
 struct Run {
   int pages = 0;
@@ -83,8 +86,8 @@ int main(int argc, char** argv) {
   std::printf("(built without the display filter design: every filter is off)\n");
 #endif
   const double perPage = filtered.pages ? 1e3 * filtered.seconds / filtered.pages : 0.0;
-  std::printf("targets: filtered page < 3 ms: %s; whole night filtered < %.2f s (50x playback): %s\n",
-              perPage < 3.0 ? "met" : "MISSED", playback / 50.0, filtered.seconds < playback / 50.0 ? "met" : "MISSED");
+  std::printf("targets: filtered page < 3 ms: %s; whole night filtered < %.2f s: %s\n", perPage < 3.0 ? "met" : "MISSED",
+              kWholeNightGoal, filtered.seconds < kWholeNightGoal ? "met" : "MISSED");
   RECORDHUBClosePSGFile(h);
   RECORDHUBDeleteInfo(h);
   return 0;

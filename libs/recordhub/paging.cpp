@@ -7,10 +7,13 @@
 // nearer to it than the preload), so that a page looks as it would in one filter run over
 // the whole signal.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "binding.h"
 #include "hub.h"
@@ -22,6 +25,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#endif
+#if defined(__x86_64__) || defined(_M_X64)
+#include <emmintrin.h>
 #endif
 
 namespace recordhub {
@@ -73,6 +79,21 @@ int16_t Invert(int16_t x, int32_t polarity) {
   return static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767));
 }
 
+// x x -1, held to 16 bits (-32768 gives 32767).
+int16_t Negated(int16_t x) { return static_cast<int16_t>(x == -32768 ? 32767 : -x); }
+
+// count samples times the polarity, held to 16 bits: a plain copy for +1 and a negation for
+// -1, the two polarities that channels have.
+void CopyWithPolarity(const int16_t* in, int16_t* out, size_t count, int32_t polarity) {
+  if (polarity == 1) {
+    std::copy_n(in, count, out);
+  } else if (polarity == -1) {
+    for (size_t i = 0; i < count; ++i) out[i] = Negated(in[i]);
+  } else {
+    for (size_t i = 0; i < count; ++i) out[i] = Invert(in[i], polarity);
+  }
+}
+
 bool HasBuffers(const Channel& ch) { return ch.source != -1 && !ch.rawBuffer.empty(); }
 
 // Copies that the reader answered short of leave no stale samples behind.
@@ -122,8 +143,7 @@ void ReadEdfPage(Info& info, int32_t start, int32_t preroll, int32_t delay) {
     int64_t got = std::clamp<int64_t>(CallEdfGetFrameWave(f, s, ch.source, scratch.data()), 0,
                                       static_cast<int64_t>(scratch.size()));
     // EEG negative up, as in this system's own recordings (see Channel::signTurned).
-    if (ch.signTurned)
-      for (int64_t i = 0; i < got; ++i) scratch[size_t(i)] = Invert(scratch[size_t(i)], -1);
+    if (ch.signTurned) CopyWithPolarity(scratch.data(), scratch.data(), size_t(got), -1);
     const int64_t r = ch.readRate;
     const int64_t own = int64_t{OwnDelay(ch, delay)} * r;
     if (preroll > 0) {
@@ -155,8 +175,7 @@ void ReadPage(Info& info, bool carry) {
     NoteSideFileAsShown(info);
     info.sideShown = true;
   }
-  for (int k = 0; k < ChannelEnd(info); ++k)
-    if (HasBuffers(info.channels[k])) FilterChannelPage(info, filtering, k);
+  FilterPages(info, filtering);
   info.filterStateEnd = filtering ? int64_t{p} + Page(info) : -1;
 }
 
@@ -190,11 +209,181 @@ void Chain(DisplayFilter& f, int32_t polarity, const int16_t* in, int16_t* out, 
   f.s = s, f.l1 = l1, f.l2 = l2, f.m1 = m1, f.m2 = m2;
 }
 
+// The same chain for up to kLanes channels at once, one lane each, with the same operations in
+// the same order per lane, so that each channel's values are those of Chain<true> bit for bit.
+// One channel's recurrences wait on each sample's result; several channels' do not wait on
+// one another, and run side by side in the processor's vector lanes. The lanes of one run
+// share the stages that are on.
+#if defined(__x86_64__) || defined(_M_X64)
+// Two lanes to a register (SSE2, which every x86-64 processor has), two registers to a run.
+using Pair = __m128d;
+Pair Add(Pair x, Pair y) { return _mm_add_pd(x, y); }
+Pair Sub(Pair x, Pair y) { return _mm_sub_pd(x, y); }
+Pair Mul(Pair x, Pair y) { return _mm_mul_pd(x, y); }
+Pair Two(double lo, double hi) { return _mm_set_pd(hi, lo); }
+double Lo(Pair x) { return _mm_cvtsd_f64(x); }
+double Hi(Pair x) { return _mm_cvtsd_f64(_mm_unpackhi_pd(x, x)); }
+// Each lane of x where mask has its bits set, else of y.
+Pair Select(Pair mask, Pair x, Pair y) { return _mm_or_pd(_mm_and_pd(mask, x), _mm_andnot_pd(mask, y)); }
+Pair Mask(bool lo, bool hi) { return _mm_castsi128_pd(_mm_set_epi64x(hi ? -1 : 0, lo ? -1 : 0)); }
+// Clip of both lanes: held to -32768..32767 first (maxpd answers its second operand for a NaN,
+// which clips low as Clip does), then truncated; the same values as trunc, then the limits.
+void StoreClipped(Pair y, int16_t* lo, int16_t* hi) {
+  const __m128i v = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(y, _mm_set1_pd(-32768.0)), _mm_set1_pd(32767.0)));
+  *lo = static_cast<int16_t>(_mm_cvtsi128_si32(v));
+  *hi = static_cast<int16_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(v, 1)));
+}
+#else
+struct Pair {
+  double lo, hi;
+};
+Pair Add(Pair x, Pair y) { return {x.lo + y.lo, x.hi + y.hi}; }
+Pair Sub(Pair x, Pair y) { return {x.lo - y.lo, x.hi - y.hi}; }
+Pair Mul(Pair x, Pair y) { return {x.lo * y.lo, x.hi * y.hi}; }
+Pair Two(double lo, double hi) { return {lo, hi}; }
+double Lo(Pair x) { return x.lo; }
+double Hi(Pair x) { return x.hi; }
+// A mask lane is 1 (take x) or 0 (take y).
+Pair Select(Pair mask, Pair x, Pair y) { return {mask.lo != 0 ? x.lo : y.lo, mask.hi != 0 ? x.hi : y.hi}; }
+Pair Mask(bool lo, bool hi) { return {lo ? 1.0 : 0.0, hi ? 1.0 : 0.0}; }
+void StoreClipped(Pair y, int16_t* lo, int16_t* hi) { *lo = Clip(y.lo), *hi = Clip(y.hi); }
+#endif
+static_assert(kLanes == 4, "a run is two pairs of lanes");
+
+// One of the chain's values for the four lanes, as two pairs.
+struct Quad {
+  Pair p, q;
+};
+Quad operator+(Quad x, Quad y) { return {Add(x.p, y.p), Add(x.q, y.q)}; }
+Quad operator-(Quad x, Quad y) { return {Sub(x.p, y.p), Sub(x.q, y.q)}; }
+Quad operator*(Quad x, Quad y) { return {Mul(x.p, y.p), Mul(x.q, y.q)}; }
+Quad Select(Quad mask, Quad x, Quad y) { return {Select(mask.p, x.p, y.p), Select(mask.q, x.q, y.q)}; }
+
+// The lanes whose filter has a stage on (used lanes only).
+Quad StageMask(const ChainLane* lanes, int used, int32_t DisplayFilter::*on) {
+  bool v[kLanes] = {};
+  for (int l = 0; l < used; ++l) v[l] = lanes[l].filter->*on != 0;
+  return {Mask(v[0], v[1]), Mask(v[2], v[3])};
+}
+
+template <class Field>
+Quad Gather(const ChainLane* lanes, int used, Field field) {
+  double v[kLanes] = {};
+  for (int l = 0; l < used; ++l) v[l] = lanes[l].filter->*field;
+  return {Two(v[0], v[1]), Two(v[2], v[3])};
+}
+template <class Field>
+void Scatter(const ChainLane* lanes, int used, Field field, Quad x) {
+  const double v[kLanes] = {Lo(x.p), Hi(x.p), Lo(x.q), Hi(x.q)};
+  for (int l = 0; l < used; ++l) lanes[l].filter->*field = v[l];
+}
+
+// A run whose lanes have different stages (kMixed) runs every stage that any lane has; a lane
+// without it keeps its sample and that stage's states, as its own chain does.
+template <bool kHighPass, bool kLowPass, bool kNotch, bool kMixed>
+void ChainLanes(const ChainLane* lanes, int used, size_t count) {
+  using F = DisplayFilter;
+  const Quad hp = StageMask(lanes, used, &F::highPassOn), lp = StageMask(lanes, used, &F::lowPassOn),
+             nt = StageMask(lanes, used, &F::notchOn);
+  const Quad a = Gather(lanes, used, &F::a), g = Gather(lanes, used, &F::g);
+  const Quad a1 = Gather(lanes, used, &F::a1), a2 = Gather(lanes, used, &F::a2), b0 = Gather(lanes, used, &F::b0),
+             b1 = Gather(lanes, used, &F::b1), b2 = Gather(lanes, used, &F::b2);
+  const Quad c1 = Gather(lanes, used, &F::c1), c2 = Gather(lanes, used, &F::c2), k0 = Gather(lanes, used, &F::k0),
+             k1 = Gather(lanes, used, &F::k1), k2 = Gather(lanes, used, &F::k2);
+  Quad s = Gather(lanes, used, &F::s), l1 = Gather(lanes, used, &F::l1), l2 = Gather(lanes, used, &F::l2),
+       m1 = Gather(lanes, used, &F::m1), m2 = Gather(lanes, used, &F::m2);
+  // Spare lanes run on lane 0's samples into a sink of their own.
+  int16_t sink[kLanes] = {};
+  const int16_t* in[kLanes];
+  int64_t polarity[kLanes] = {};
+  for (int l = 0; l < kLanes; ++l) {
+    in[l] = lanes[l < used ? l : 0].in;
+    if (l < used) polarity[l] = lanes[l].polarity;
+  }
+  int16_t* out[kLanes];
+  for (int l = 0; l < kLanes; ++l) out[l] = l < used ? lanes[l].out : nullptr;
+  for (size_t i = 0; i < count; ++i) {
+    auto sample = [&](int l) { return static_cast<double>(int64_t{in[l][i]} * polarity[l]); };
+    Quad y = {Two(sample(0), sample(1)), Two(sample(2), sample(3))};
+    if constexpr (kHighPass) {
+      const Quad t = y + a * s;
+      const Quad v = g * (t - s);
+      if constexpr (kMixed) {
+        y = Select(hp, v, y), s = Select(hp, t, s);
+      } else {
+        y = v, s = t;
+      }
+    }
+    if constexpr (kLowPass) {
+      const Quad u = y + a1 * l1 + a2 * l2;
+      const Quad v = b0 * u + b1 * l1 + b2 * l2;
+      if constexpr (kMixed) {
+        y = Select(lp, v, y), l2 = Select(lp, l1, l2), l1 = Select(lp, u, l1);
+      } else {
+        y = v, l2 = l1, l1 = u;
+      }
+    }
+    if constexpr (kNotch) {
+      const Quad u = y + c1 * m1 + c2 * m2;
+      const Quad v = k0 * u + k1 * m1 + k2 * m2;
+      if constexpr (kMixed) {
+        y = Select(nt, v, y), m2 = Select(nt, m1, m2), m1 = Select(nt, u, m1);
+      } else {
+        y = v, m2 = m1, m1 = u;
+      }
+    }
+    int16_t* o[kLanes];
+    for (int l = 0; l < kLanes; ++l) o[l] = out[l] ? out[l] + i : sink + l;
+    StoreClipped(y.p, o[0], o[1]);
+    StoreClipped(y.q, o[2], o[3]);
+  }
+  if constexpr (kHighPass) Scatter(lanes, used, &F::s, s);
+  if constexpr (kLowPass) Scatter(lanes, used, &F::l1, l1), Scatter(lanes, used, &F::l2, l2);
+  if constexpr (kNotch) Scatter(lanes, used, &F::m1, m1), Scatter(lanes, used, &F::m2, m2);
+}
+
+using LanesRoutine = void (*)(const ChainLane*, int, size_t);
+// By the stages that are on (bit 0 the high-pass, 1 the low-pass, 2 the notch), for runs whose
+// lanes all have them and for mixed runs.
+template <bool kMixed, size_t... S>
+constexpr std::array<LanesRoutine, 8> Routines(std::index_sequence<S...>) {
+  return {ChainLanes<(S & 1) != 0, (S & 2) != 0, (S & 4) != 0, kMixed>...};
+}
+constexpr std::array<LanesRoutine, 8> kChainLanes = Routines<false>(std::make_index_sequence<8>{});
+constexpr std::array<LanesRoutine, 8> kMixedLanes = Routines<true>(std::make_index_sequence<8>{});
+
+int Stages(const DisplayFilter& f) { return (f.highPassOn ? 1 : 0) | (f.lowPassOn ? 2 : 0) | (f.notchOn ? 4 : 0); }
+
 }  // namespace
 
 void RunDisplayFilter(DisplayFilter& f, int32_t polarity, const int16_t* in, int16_t* out, size_t count) {
   if (out) Chain<true>(f, polarity, in, out, count);
   else Chain<false>(f, polarity, in, nullptr, count);
+}
+
+void RunDisplayFilters(const ChainLane* lanes, int count, size_t samples) {
+  // Full runs of lanes with the same stages first; what is left of each set of stages shares
+  // mixed runs, so that no more runs are made than the lanes need.
+  ChainLane run[kLanes];
+  std::vector<ChainLane> left;
+  for (int stages = 0; stages < 8; ++stages) {
+    int n = 0;
+    for (int k = 0; k < count; ++k) {
+      if (Stages(*lanes[k].filter) != stages) continue;
+      run[n++] = lanes[k];
+      if (n == kLanes) {
+        kChainLanes[size_t(stages)](run, n, samples);
+        n = 0;
+      }
+    }
+    left.insert(left.end(), run, run + n);
+  }
+  for (size_t k = 0; k < left.size(); k += kLanes) {
+    const int n = int(std::min<size_t>(kLanes, left.size() - k));
+    int stages = 0, all = 7;
+    for (int l = 0; l < n; ++l) stages |= Stages(*left[k + size_t(l)].filter), all &= Stages(*left[k + size_t(l)].filter);
+    (stages == all ? kChainLanes : kMixedLanes)[size_t(stages)](left.data() + k, n, samples);
+  }
 }
 
 size_t WaveBufferSamples(const Channel& ch) { return ch.rawBuffer.size(); }
@@ -211,7 +400,7 @@ void FilterChannelPage(Info& info, bool digitalFilter, int record) {
   const int16_t* raw = ch.rawBuffer.data();
   int16_t* out = ch.filteredBuffer.data();
   if (IsMarkType(ch.signalType) || !digitalFilter) {
-    for (size_t i = 0; i < capacity; ++i) out[i] = Invert(raw[i], ch.polarity);
+    CopyWithPolarity(raw, out, capacity, ch.polarity);
     return;
   }
   // The page carries the states on; the rest of the buffer is filtered on from a copy of them.
@@ -227,10 +416,49 @@ void PrerollChannelFilter(Info& info, int record, const int16_t* samples, size_t
   Chain<false>(ch.filter, ch.polarity, samples, nullptr, count);
 }
 
+void FilterPages(Info& info, bool digitalFilter) {
+  // The channels whose pages are filtered, grouped by page length (the lanes of one run share
+  // it); every other channel's page is copied with its polarity.
+  ChainLane lanes[kChannels];
+  size_t pages[kChannels];
+  int filtered = 0;
+  for (int k = 0; k < ChannelEnd(info); ++k) {
+    Channel& ch = info.channels[k];
+    if (!HasBuffers(ch)) continue;
+    if (IsMarkType(ch.signalType) || !digitalFilter) {
+      FilterChannelPage(info, digitalFilter, k);
+      continue;
+    }
+    const size_t capacity = std::min<size_t>(size_t(std::max(ch.bufferSamples, 0)), ch.rawBuffer.size());
+    pages[filtered] = std::min(PageSamples(info, ch), capacity);
+    lanes[filtered++] = {&ch.filter, ch.polarity, ch.rawBuffer.data(), ch.filteredBuffer.data()};
+  }
+  for (int i = 0; i < filtered;) {
+    // Insertion order kept: a run of the lanes from i with i's page length, gathered in place.
+    int n = 1;
+    for (int j = i + 1; j < filtered; ++j)
+      if (pages[j] == pages[i]) {
+        std::rotate(lanes + i + n, lanes + j, lanes + j + 1);
+        std::rotate(pages + i + n, pages + j, pages + j + 1);
+        ++n;
+      }
+    RunDisplayFilters(lanes + i, n, pages[i]);
+    i += n;
+  }
+  // The page carries the states on; the rest of each buffer is filtered on from a copy of them.
+  for (int k = 0; k < ChannelEnd(info); ++k) {
+    Channel& ch = info.channels[k];
+    if (!HasBuffers(ch) || IsMarkType(ch.signalType) || !digitalFilter) continue;
+    const size_t capacity = std::min<size_t>(size_t(std::max(ch.bufferSamples, 0)), ch.rawBuffer.size());
+    const size_t page = std::min(PageSamples(info, ch), capacity);
+    DisplayFilter rest = ch.filter;
+    Chain<true>(rest, ch.polarity, ch.rawBuffer.data() + page, ch.filteredBuffer.data() + page, capacity - page);
+  }
+}
+
 void FilterAllChannels(Info& info) {
   if (!IsOpen(info)) return;
-  for (int k = 0; k < ChannelEnd(info); ++k)
-    if (HasBuffers(info.channels[k])) FilterChannelPage(info, info.digitalFilter != 0, k);
+  FilterPages(info, info.digitalFilter != 0);
 }
 
 void ResetFilterStates(Info& info) {

@@ -264,6 +264,55 @@ TEST_F(Paging, TimeConversions) {
   EXPECT_EQ(RECORDHUBGetPointToFrameTime(h, 1, nullptr), -1);
 }
 
+// Several channels' chains run side by side give each channel the output and the states of
+// its chain run alone, bit for bit: for every set of stages, mixed in one call, any number of
+// channels, the polarities +1, -1 and others, states carried in, and samples that clip.
+TEST(DisplayFilterLanes, ChannelsSideBySideAsEachAlone) {
+  auto filter = [](int stages, int n) {
+    DisplayFilter f{};
+    f.highPassOn = stages & 1, f.a = 0.99 - 0.001 * n, f.g = 0.995 + 0.0001 * n, f.s = stages & 8 ? 17.25 * n : 0.0;
+    f.lowPassOn = (stages >> 1) & 1, f.a1 = 1.1 + 0.01 * n, f.a2 = -0.4, f.b0 = 0.07 * (n + 1), f.b1 = 0.14, f.b2 = 0.07;
+    f.l1 = stages & 8 ? -3.5 : 0.0, f.l2 = stages & 8 ? 1e-3 * n : 0.0;
+    f.notchOn = (stages >> 2) & 1, f.c1 = 1.2, f.c2 = -0.85 + 0.001 * n, f.k0 = 0.92, f.k1 = -1.3, f.k2 = 0.92;
+    f.m1 = stages & 8 ? 250.0 : 0.0, f.m2 = stages & 8 ? -125.5 : 0.0;
+    return f;
+  };
+  const int32_t polarities[] = {1, -1, 1, 3, -1, 1, -2147483647 - 1, 1, -1};
+  const size_t lengths[] = {0, 1, 7, 613};
+  for (size_t samples : lengths) {
+    for (int count = 1; count <= 9; ++count) {
+      for (int pattern = 0; pattern < 16; ++pattern) {
+        SCOPED_TRACE(testing::Message() << samples << " samples, " << count << " channels, pattern " << pattern);
+        const size_t n = static_cast<size_t>(count);
+        std::vector<std::vector<int16_t>> in(n), alone(n), together(n);
+        std::vector<DisplayFilter> mine(n), theirs;
+        std::vector<ChainLane> lanes;
+        for (int c = 0; c < count; ++c) {
+          for (size_t i = 0; i < samples; ++i) {
+            const uint32_t r = uint32_t(i * 2654435761u + uint32_t(c) * 40503u + uint32_t(pattern) * 977u);
+            in[size_t(c)].push_back(i % 97 == 3 ? int16_t(-32768) : i % 89 == 5 ? int16_t(32767) : int16_t(r >> 16));
+          }
+          // All stages alike for the first patterns, then mixed between the channels.
+          mine[size_t(c)] = filter(pattern < 8 ? pattern : (pattern + c * 3) % 16, c);
+          alone[size_t(c)].assign(samples + 1, int16_t(-7));
+          together[size_t(c)].assign(samples + 1, int16_t(-7));
+        }
+        theirs = mine;
+        for (int c = 0; c < count; ++c) {
+          const int32_t polarity = polarities[size_t(c)];
+          RunDisplayFilter(mine[size_t(c)], polarity, in[size_t(c)].data(), alone[size_t(c)].data(), samples);
+          lanes.push_back({&theirs[size_t(c)], polarity, in[size_t(c)].data(), together[size_t(c)].data()});
+        }
+        RunDisplayFilters(lanes.data(), count, samples);
+        for (int c = 0; c < count; ++c) {
+          ASSERT_EQ(together[size_t(c)], alone[size_t(c)]) << "channel " << c;
+          ASSERT_EQ(std::memcmp(&theirs[size_t(c)], &mine[size_t(c)], sizeof(DisplayFilter)), 0) << "states of " << c;
+        }
+      }
+    }
+  }
+}
+
 #ifdef RECORDHUB_DISPLAY_FILTER_DESIGN
 
 class Filtered : public Paging {
