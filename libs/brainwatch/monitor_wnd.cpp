@@ -3,6 +3,7 @@
 // draw.cpp; the portable rules live in properties.cpp, layout.cpp and feed.cpp.
 #include <windowsx.h>
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -27,12 +28,21 @@ namespace {
 // The payload length that a 64-bit caller puts above the packed low 32 bits of wParam.
 size_t Avail(WPARAM wp) { return size_t(uint64_t(wp) >> 32); }
 
+// The screen's height, as the strips' scale takes it. Asking the system checks the display
+// settings each time (under Wine a read of the registry), and every page and paint needs it:
+// it is taken when a monitor is made and whenever one is resized (a change of the display
+// resizes the viewer's windows), and kept between.
+std::atomic<int32_t> g_screenHeight{0};
+
+void TakeScreenHeight() { g_screenHeight.store(GetSystemMetrics(SM_CYSCREEN)); }
+
 Monitor* CreateMonitor(HWND w) {
   auto* m = new (std::nothrow) Monitor;
   if (!m) return nullptr;
   m->self = w;
   m->st.hwndSelf = w;
   InitState(m->st);
+  TakeScreenHeight();
   m->captionFont = PaneUtilCreateFont(32, "ＭＳ 明朝", 400, 0);
   m->annotationFont = reinterpret_cast<HFONT>(PaneUtilSharedFont(PANEFONT_HANDLE, 0));
   MakeColorTools(*m);
@@ -55,6 +65,7 @@ void Rebuild(Monitor& m) {
 }
 
 void OnSize(Monitor& m) {
+  TakeScreenHeight();
   MakeColorTools(m);
   RECT cr;
   GetClientRect(m.self, &cr);
@@ -380,7 +391,10 @@ HMENU MakePopup(const std::vector<MenuEntry>& entries) {
 
 Monitor* MonitorOf(HWND w) { return reinterpret_cast<Monitor*>(GetWindowLongPtrA(w, kLongState)); }
 
-int32_t ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
+int32_t ScreenHeight() {
+  if (g_screenHeight.load() <= 0) TakeScreenHeight();
+  return g_screenHeight.load();
+}
 
 void PostNotify(Monitor& m, int code) {
   HWND owner = reinterpret_cast<HWND>(GetWindowLongPtrA(m.self, kLongOwner));

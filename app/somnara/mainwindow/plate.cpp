@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
+#include <uxtheme.h>
 
 #include <cstdio>
 #include <cstring>
@@ -153,6 +154,11 @@ void CreateChildren(HWND w, PlateRecord* rec) {
       rec->pageCombo = CreateCustomStaticCombo(TheViewer().instance, h, 11, &old);
       rec->pageComboProc = reinterpret_cast<void*>(old);
       PageTimeListFill(rec);
+    } else if (c.id == IDC_SCROLL) {
+      // Drawn as the system draws this program's controls (no manifest asks for themed ones):
+      // a themed bar, as Wine draws it, reads the display settings from the registry for every
+      // part of it at every page move.
+      SetWindowTheme(h, L" ", L" ");
     } else if (c.id == IDC_MAGNIFY) {
       WIDGETRYWNDPROC old = nullptr;
       rec->magCombo = CreateCustomStaticCombo(TheViewer().instance, h, 15, &old);
