@@ -11,7 +11,7 @@ namespace brainwatch {
 
 namespace {
 
-using Wide = long double;  // products and quotients of the mapping are formed wide, stored narrow
+using Wide = double;  // products and quotients of the mapping are formed in double, stored narrow
 
 template <typename F>
 int32_t Trunc(F v) {
@@ -20,8 +20,6 @@ int32_t Trunc(F v) {
   if (v < F(INT32_MIN)) return INT32_MIN;
   return int32_t(v);
 }
-
-constexpr int64_t kExactCounts = int64_t(1) << 29;
 
 // trunc((first + i x step) / d) for i = 0, 1, 2, ...: one division for the page, then a
 // quotient and remainder carried from sample to sample. step >= 0, d > 0.
@@ -66,7 +64,7 @@ float ChannelScale(const MonitorState& s, const MonitorChannel& c, int32_t scree
   if (s.fullScale <= 0) return 0;
   const float w = float(Wide(FullScaleCounts(s.adBits)) / s.fullScale);
   if (s.scaleMode != 0 && c.calEU >= 1 && c.calVU >= 1 && c.sens >= 1 && s.calSizeMm >= 1)
-    return float(Wide(p) * mag / (Wide(c.sens) * s.fullScale * 0.001L * c.calVU / c.calEU) * s.fullScale /
+    return float(Wide(p) * mag / (Wide(c.sens) * s.fullScale * 0.001 * c.calVU / c.calEU) * s.fullScale /
                  s.calSizeMm);
   return float(Wide(p) * mag / w);
 }
@@ -85,7 +83,7 @@ void LayoutStrips(MonitorState& s, const Rect& client, uint32_t style, int32_t s
     c.centreY = centre + s.traceRect.top + s.traceMargin;
     c.scale = ChannelScale(s, c, screenHeight);
     if (s.scaleMode == 0) c.unitsPerCount = c.calVU != 0 ? float(Wide(c.calEU) / c.calVU) : 0.0f;
-    else c.unitsPerCount = c.calVU >= 1 ? float(Wide(c.calEU) / c.calVU) : float(c.calEU * 0.0024390244L);
+    else c.unitsPerCount = c.calVU >= 1 ? float(Wide(c.calEU) / c.calVU) : float(c.calEU * 0.0024390244);
     c.levelShift = LevelShift(c);
   });
 }
@@ -97,11 +95,8 @@ int32_t SampleX(const MonitorState& s, int64_t i) {
 
 int32_t SampleY(const MonitorChannel& c, int32_t v, int32_t ref) {
   const int64_t d = int64_t(v) - ref - c.offsetAD;
-  // A count below 2^29 times a single-precision scale is exact in double, so the product
-  // truncates as the wide one does; only larger counts need the wide product.
-  const bool exact = d > -kExactCounts && d < kExactCounts;
-  const int32_t shift = exact ? Trunc(double(d) * c.scale) : Trunc(Wide(d) * c.scale);
-  return c.centreY + c.offsetY + c.levelShift - shift;
+  // A count below 2^29 times a single-precision scale is exact in double.
+  return c.centreY + c.offsetY + c.levelShift - Trunc(double(d) * c.scale);
 }
 
 int32_t BaselineRef(const MonitorChannel& c, const int16_t* samples, int32_t n) {
@@ -256,7 +251,7 @@ bool AutoSensitivity(MonitorState& s, MonitorChannel& c, int32_t (*screenHeight)
   int64_t e = 0;
   for (int32_t v : part) e += v > 0 ? v : 0;
   if (c.calVU / 20 >= e / 8) return false;
-  int32_t sens = Trunc(Wide(s.magDen) * (e / 8) / s.magNum * (Wide(c.calEU) / c.calVU) * 66.666664L);
+  int32_t sens = Trunc(Wide(s.magDen) * (e / 8) / s.magNum * (Wide(c.calEU) / c.calVU) * 66.666664);
   sens = std::max(sens, c.calEU > 99 ? 2000 : 1000);
   c.sens = sens;
   // The new scale always carries the magnification.
@@ -265,7 +260,7 @@ bool AutoSensitivity(MonitorState& s, MonitorChannel& c, int32_t (*screenHeight)
   if (c.calEU < 1 || c.calVU < 1)
     c.scale = float(p / (Wide(FullScaleCounts(s.adBits)) / s.fullScale));
   else
-    c.scale = float(p / (Wide(s.fullScale) * sens * 0.001L * c.calVU / c.calEU) * s.fullScale / s.calSizeMm);
+    c.scale = float(p / (Wide(s.fullScale) * sens * 0.001 * c.calVU / c.calEU) * s.fullScale / s.calSizeMm);
   c.unitsPerCount = float(Wide(c.calEU) / c.calVU);
   return true;
 }
