@@ -30,9 +30,11 @@ int32_t CopyPage(MonitorState& s, int channel, int32_t rate, const int16_t* samp
   const int32_t n = PageCount(s, rate);
   if (n < 0) return -1;
   c.rate = rate;
-  c.pageCopy.assign(size_t(n), 0);
+  // The samples given, then zeros: each value of the copy is written once.
+  c.pageCopy.resize(size_t(n));
   const size_t take = samples ? std::min(avail, size_t(n)) : 0;
   if (take) std::memcpy(c.pageCopy.data(), samples, take * sizeof(int16_t));
+  std::fill(c.pageCopy.begin() + ptrdiff_t(take), c.pageCopy.end(), int16_t(0));
   return n;
 }
 
@@ -42,11 +44,10 @@ MarkPage CopyMarks(MonitorState& s, int32_t rate, const uint16_t* words, size_t 
   if (n < 0) return {0, 1};
   // A marker channel faster than the page still lands its words inside the page.
   const int32_t step = std::max<int32_t>(1, s.baseRate2 / rate);
-  s.markCopy.assign(size_t(n), 0);
-  if (words && s.markChannels) {
-    const size_t take = std::min(avail, size_t(n));
-    if (take) std::memcpy(s.markCopy.data(), words, take * sizeof(uint16_t));
-  }
+  s.markCopy.resize(size_t(n));
+  const size_t take = words && s.markChannels ? std::min(avail, size_t(n)) : 0;
+  if (take) std::memcpy(s.markCopy.data(), words, take * sizeof(uint16_t));
+  std::fill(s.markCopy.begin() + ptrdiff_t(take), s.markCopy.end(), uint16_t(0));
   return {n, step};
 }
 
