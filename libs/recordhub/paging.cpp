@@ -272,14 +272,17 @@ Quad Gather(const ChainLane* lanes, int used, Field field) {
   for (int l = 0; l < used; ++l) v[l] = lanes[l].filter->*field;
   return {Two(v[0], v[1]), Two(v[2], v[3])};
 }
+// The states of the lanes whose filter has the stage on (the others keep theirs).
 template <class Field>
-void Scatter(const ChainLane* lanes, int used, Field field, Quad x) {
+void Scatter(const ChainLane* lanes, int used, int32_t DisplayFilter::*on, Field field, Quad x) {
   const double v[kLanes] = {Lo(x.p), Hi(x.p), Lo(x.q), Hi(x.q)};
-  for (int l = 0; l < used; ++l) lanes[l].filter->*field = v[l];
+  for (int l = 0; l < used; ++l)
+    if (lanes[l].filter->*on) lanes[l].filter->*field = v[l];
 }
 
 // A run whose lanes have different stages (kMixed) runs every stage that any lane has; a lane
-// without it keeps its sample and that stage's states, as its own chain does.
+// without it keeps its sample, and that stage's states of the run are not taken back into its
+// filter, as its own chain leaves them.
 template <bool kHighPass, bool kLowPass, bool kNotch, bool kMixed>
 void ChainLanes(const ChainLane* lanes, int used, size_t count) {
   using F = DisplayFilter;
@@ -308,38 +311,29 @@ void ChainLanes(const ChainLane* lanes, int used, size_t count) {
     if constexpr (kHighPass) {
       const Quad t = y + a * s;
       const Quad v = g * (t - s);
-      if constexpr (kMixed) {
-        y = Select(hp, v, y), s = Select(hp, t, s);
-      } else {
-        y = v, s = t;
-      }
+      y = kMixed ? Select(hp, v, y) : v;
+      s = t;
     }
     if constexpr (kLowPass) {
       const Quad u = y + a1 * l1 + a2 * l2;
       const Quad v = b0 * u + b1 * l1 + b2 * l2;
-      if constexpr (kMixed) {
-        y = Select(lp, v, y), l2 = Select(lp, l1, l2), l1 = Select(lp, u, l1);
-      } else {
-        y = v, l2 = l1, l1 = u;
-      }
+      y = kMixed ? Select(lp, v, y) : v;
+      l2 = l1, l1 = u;
     }
     if constexpr (kNotch) {
       const Quad u = y + c1 * m1 + c2 * m2;
       const Quad v = k0 * u + k1 * m1 + k2 * m2;
-      if constexpr (kMixed) {
-        y = Select(nt, v, y), m2 = Select(nt, m1, m2), m1 = Select(nt, u, m1);
-      } else {
-        y = v, m2 = m1, m1 = u;
-      }
+      y = kMixed ? Select(nt, v, y) : v;
+      m2 = m1, m1 = u;
     }
     int16_t* o[kLanes];
     for (int l = 0; l < kLanes; ++l) o[l] = out[l] ? out[l] + i : sink + l;
     StoreClipped(y.p, o[0], o[1]);
     StoreClipped(y.q, o[2], o[3]);
   }
-  if constexpr (kHighPass) Scatter(lanes, used, &F::s, s);
-  if constexpr (kLowPass) Scatter(lanes, used, &F::l1, l1), Scatter(lanes, used, &F::l2, l2);
-  if constexpr (kNotch) Scatter(lanes, used, &F::m1, m1), Scatter(lanes, used, &F::m2, m2);
+  if constexpr (kHighPass) Scatter(lanes, used, &F::highPassOn, &F::s, s);
+  if constexpr (kLowPass) Scatter(lanes, used, &F::lowPassOn, &F::l1, l1), Scatter(lanes, used, &F::lowPassOn, &F::l2, l2);
+  if constexpr (kNotch) Scatter(lanes, used, &F::notchOn, &F::m1, m1), Scatter(lanes, used, &F::notchOn, &F::m2, m2);
 }
 
 using LanesRoutine = void (*)(const ChainLane*, int, size_t);
