@@ -191,6 +191,47 @@ TEST(BioGraph, TraceScaleAndLimitCorrectionIntoADeviceContext) {
   DestroyWindow(host);
 }
 
+// A graph drawn into a report covers the whole night from its first second, whatever part the
+// window shows, at 20- and 30-second epochs, for 8- and 24-hour nights: a dip in the night's
+// last half hour is drawn where it lies, and the window keeps its view.
+TEST(BioGraph, APrintedGraphCoversTheWholeNight) {
+  struct Case {
+    int32_t epochSeconds, hours, viewMinutes, viewStart;
+  } cases[] = {{20, 8, 60, 0}, {30, 8, 333, 1800}, {20, 24, 480, 0}, {30, 24, 60, 7200}};
+  for (const Case& c : cases) {
+    const std::string night = std::to_string(c.epochSeconds) + " s, " + std::to_string(c.hours) + " h";
+    HRESPINFO h = BRKITCreateInfo(nullptr, EmptyIni().c_str());
+    const int32_t seconds = c.hours * 3600;
+    BRKITSetInfo(h, RESPINFO_EPOCHTIME, 0, c.epochSeconds);
+    BRKITSetInfo(h, RESPINFO_RECORDSECONDS, 0, seconds);
+    BRKITSetInfo(h, RESPINFO_STARTTIME, 3, 22);
+    RESPINFO& r = Rec(h);
+    r.viewMinutes = c.viewMinutes, r.viewStart = c.viewStart, r.trendEpochOffset = 0, r.showCursor = 0;
+    r.onsetSecond = 0, r.sleepEndSecond = seconds, r.sao2Smooth = 0;
+    std::vector<int16_t> sao2(size_t(seconds), 960);
+    const int32_t dip = seconds - 1200;
+    for (int32_t i = dip; i < dip + 5; ++i) sao2[size_t(i)] = 120;
+    FillSlot(h, 0, RESPTRACE_SAO2, 1000, sao2, 100, 1000, 0, 100, "SpO2");
+    HWND host = BioHost(900, 300);
+    HWND g = BioGraph(host, {0, 0, 880, 240}, 1106, h, 0);
+    Canvas32 page(880, 240);
+    const TEXTMETRICA tm = page.Tm();
+    const int L = 7 * tm.tmAveCharWidth, G = tm.tmHeight * 3 / 2, H = 240 - G - tm.tmHeight - 1, W = 880 - L;
+    page.Draw(g);
+    const int xDip = L + int((dip + 2.0) * W / seconds);
+    int dipped = 0;
+    for (int x = xDip - 1; x <= xDip + 1; ++x) dipped += page.CountInColumn(x, kDibBlue);
+    EXPECT_GT(dipped, H * 7 / 10) << night;
+    // The line runs to the right edge of the plot.
+    EXPECT_GT(page.CountInColumn(880 - 3, kDibBlue), 0) << night;
+    EXPECT_EQ(r.viewMinutes, c.viewMinutes) << night;
+    EXPECT_EQ(r.viewStart, c.viewStart) << night;
+    if (c.hours == 24 && c.epochSeconds == 20) page.Save("breathkit-bio-print-sao2-24h-EG.png");
+    DestroyWindow(host);
+    BRKITDeleteInfo(h);
+  }
+}
+
 TEST(BioGraph, CopiesPutOnePictureOrOneTextOnTheClipboard) {
   BioNight n;
   RESPINFO& r = Rec(n.h);

@@ -266,6 +266,7 @@ LRESULT GraphFrame(const GraphKind& kind, HWND w, UINT msg, WPARAM wp, LPARAM lp
         TEXTMETRICA tm{};
         GetTextMetricsA(dc, &tm);
         view::ViewMinutesForDrawing(*r);
+        const view::WholeRecordView whole(*r);
         kind.draw(*r, SlotOf(w), KindOf(w), kind.printMetrics(dc, tm), dc, *reinterpret_cast<const RECT*>(lp),
                   DrawMode::Print);
       }

@@ -313,6 +313,11 @@ int32_t ViewMinutesForDrawing(RESPINFO& r) {
   return r.viewMinutes;
 }
 
+int32_t WholeRecordMinutes(const RESPINFO& r) {
+  if (r.recordSeconds <= 0) return r.viewMinutes;
+  return int32_t((int64_t(r.recordSeconds) + 59) / 60);
+}
+
 std::vector<bool> ScaleLabelsShown(const std::vector<int32_t>& ys, const std::vector<bool>& hasLabel,
                                    int32_t lineHeight) {
   std::vector<bool> shown(ys.size(), false);

@@ -181,6 +181,30 @@ std::vector<HourTick> HourTicks(int32_t viewStart, bool clockMode, int32_t start
 // RESPINFO_VIEWMINUTES of 0 is taken as 3600 and written back before drawing.
 int32_t ViewMinutesForDrawing(RESPINFO& r);
 
+// The minutes of the whole recording (its seconds rounded up to a minute), which a graph drawn
+// into a report spans from its first second; the view's minutes when the length is unknown.
+int32_t WholeRecordMinutes(const RESPINFO& r);
+
+// Sets the record's view to the whole recording for the life of the object, then gives the
+// window's view back: a printed graph covers the night whatever part the window shows.
+class WholeRecordView {
+ public:
+  explicit WholeRecordView(RESPINFO& r) : r_(r), minutes_(r.viewMinutes), start_(r.viewStart) {
+    r.viewMinutes = WholeRecordMinutes(r);
+    r.viewStart = 0;
+  }
+  ~WholeRecordView() {
+    r_.viewMinutes = minutes_;
+    r_.viewStart = start_;
+  }
+  WholeRecordView(const WholeRecordView&) = delete;
+  WholeRecordView& operator=(const WholeRecordView&) = delete;
+
+ private:
+  RESPINFO& r_;
+  int32_t minutes_, start_;
+};
+
 // Which value labels of a graph's scale lines are drawn when the lines come closer than a line
 // of text: the topmost line with a label always (the scale's top value), then down the plot
 // each labelled line at least lineHeight below the last label kept; the others keep their

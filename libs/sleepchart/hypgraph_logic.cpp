@@ -50,6 +50,8 @@ int32_t ViewSpan(const HypInfo& r) {
 
 int32_t CursorSpan(const HypInfo& r) { return ViewSpan(r); }
 
+int32_t WholeSpan(const HypInfo& r) { return std::max({r.epochCount, r.recordEpochs, int32_t(1)}); }
+
 std::vector<HypTick> TimeTicks(const HypInfo& r, const HypAxis& axis, int32_t xMin, int32_t xEnd) {
   std::vector<HypTick> ticks;
   const int64_t et = Seconds(r);
@@ -188,7 +190,8 @@ DrawnLayout DrawnHypLayout(const HypInfo& r, int32_t L, int32_t T, int32_t R, in
   const int32_t G = T + th + 2;
   const int t = std::clamp<int>(r.topicEnable, 0, kTopics);
   HypFrame& f = d.frame;
-  f.axis = {L + M, W, ViewSpan(r), r.viewStart};
+  // A report shows the whole night, whatever part of it the windows show.
+  f.axis = {L + M, W, WholeSpan(r), 0};
   f.rowTop = G;
   // The topic rows take a sixth of the graph, more when their labels would overlap.
   f.topicBand = TopicBand(r, H, t, th, 6);

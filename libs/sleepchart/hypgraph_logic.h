@@ -21,6 +21,9 @@ enum HypViewKind : int16_t { kViewUnattached = 0, kViewFixed = 1, kViewScrolling
 int32_t ViewSpan(const HypInfo& r);
 // Epochs across for the cursor and clicks; the same but never 0 either.
 int32_t CursorSpan(const HypInfo& r);
+// Epochs of the whole record, which a hypnogram drawn into a report spans from epoch 0: the
+// scored epochs or the recording's, whichever is longer, else 1.
+int32_t WholeSpan(const HypInfo& r);
 
 // How epochs map to x: x(e) = left + (e - start) * width / epochs.
 struct HypAxis {

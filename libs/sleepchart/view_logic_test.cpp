@@ -3,6 +3,7 @@
 // layout and strip, the score log's geometry and scrolling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -193,6 +194,57 @@ TEST(HypDrawnLayoutTest, TheSleepBarStaysAboveTheStageRows) {
       }
     }
   }
+}
+
+// The drawn hypnogram (the reports') spans the whole night from its first epoch, at 20- and
+// 30-second epochs and for 8- and 24-hour nights, whatever part the windows show: the factory
+// view of 1000 epochs covers less than an 8-hour night of 20-second epochs. The last epoch's
+// bar ends at the graph's right edge and the hour labels run to the night's end.
+TEST(HypDrawnLayoutTest, AReportCoversTheWholeNight) {
+  struct Case {
+    int32_t seconds, hours, viewEpochs, viewStart;
+  } cases[] = {{20, 8, 1000, 0}, {30, 8, 1000, 0}, {20, 24, 1000, 300}, {30, 24, 120, 2000}, {20, 8, 0, 0}};
+  for (const Case& c : cases) {
+    Record rec;
+    HypInfo& r = Of(rec);
+    const int32_t epochs = c.hours * 3600 / c.seconds;
+    ASSERT_TRUE(CreateStageBuffer(r, epochs));
+    for (int32_t e = 0; e < epochs; ++e) r.stageBuffer[e].stage = r.stageBuffer[e].stageCopy = e < epochs / 2 ? 1 : 3;
+    r.epochCount = r.recordEpochs = epochs;
+    r.epochSeconds = c.seconds;
+    r.viewEpochs = c.viewEpochs;
+    r.viewStart = c.viewStart;
+    r.topicEnable = 0;
+    r.startTime[3] = 22, r.startTime[4] = 0, r.startTime[5] = 0;
+    const int32_t L = 100, R = 2000;
+    const DrawnLayout d = DrawnHypLayout(r, L, 50, R, 450, 16, 8);
+    const std::string night = std::to_string(c.seconds) + " s, " + std::to_string(c.hours) + " h";
+    const int32_t left = L + d.labelWidth, right = left + (R - L - d.labelWidth - 1);
+    EXPECT_EQ(d.frame.axis.X(0), left) << night;
+    EXPECT_EQ(d.frame.axis.X(epochs), right) << night;
+    HypScene scene;
+    BuildScene(r, d.frame, scene);
+    int32_t furthest = 0;
+    for (const HypBox& b : scene.bars) furthest = std::max(furthest, b.r);
+    EXPECT_EQ(furthest, right) << night;
+    ASSERT_EQ(scene.transitions.size(), 1u) << night;
+    EXPECT_EQ(scene.transitions[0].x, d.frame.axis.X(epochs / 2)) << night;
+    // Every hour of the night is on the axis (the last hour ends at the right edge).
+    const auto ticks = TimeTicks(r, d.frame.axis, d.frame.xMin, d.frame.xEnd);
+    EXPECT_EQ(int(ticks.size()), c.hours - 1) << night << ": " << Labels(ticks);
+  }
+}
+
+// The factory settings (NHYPVIEW.INF) show the whole record in the hypnogram windows too (the
+// range menu narrows the view).
+TEST(HypAxisTest, TheFactoryViewIsTheWholeRecord) {
+  Record rec;
+  HypInfo& r = Of(rec);
+  EXPECT_EQ(r.viewEpochs, 0);
+  r.epochSeconds = 20;
+  r.epochCount = 1440;
+  EXPECT_EQ(ViewSpan(r), 1440);
+  EXPECT_EQ(UpdateScrollMax(r), 0);
 }
 
 // Every topic row of the drawn hypnogram stands at least a line of text from the next one and

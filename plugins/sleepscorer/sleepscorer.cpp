@@ -306,7 +306,12 @@ LRESULT OnGetValue(HWND w, UINT, WPARAM wp, LPARAM) {
     case OPTI_RECSTART: return index < 6 ? b.recStart[index] : 0;
     case OPTI_EPOCHTIME: return b.epochTime;
     case OPTI_EPOCHOFFSET: return b.rate > 0 ? b.epochOffset / b.rate : 0;
-    case OPTI_VIEWSPAN: return h ? NSLEEPCHARTGetInfo(h, HYPINFO_VIEWEPOCH, 0) * b.epochTime : 0;
+    case OPTI_VIEWSPAN: {
+      // A view of 0 epochs shows the whole record: the others get the seconds it shows.
+      int32_t shown = h ? NSLEEPCHARTGetInfo(h, HYPINFO_VIEWEPOCH, 0) : 0;
+      if (h && shown <= 0) shown = NSLEEPCHARTGetInfo(h, HYPINFO_EPOCHCOUNT, 0);
+      return shown * b.epochTime;
+    }
     case OPTI_VIEWSTART: return h ? NSLEEPCHARTGetInfo(h, HYPINFO_VIEWSTART, 0) * b.epochTime : 0;
     case OPTI_HYPNORANGE: return index == 0 ? b.lastStage : index == 1 ? b.lastEpoch : 0;
     case OPTI_SCOREINDEX: return b.current;

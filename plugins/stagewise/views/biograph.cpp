@@ -292,7 +292,14 @@ void DrawPrint(HWND w, BioWin& b, HDC dc, const RECT* r) {
   Look k{true, std::max<int32_t>(tm.tmAveCharWidth, 1), std::max<int32_t>(tm.tmHeight, 1), std::max(b.cw / 2, 1),
          std::max(b.lh / 3, 1), 0, 0, 0};
   k.LM = 7 * k.cw, k.TM = 2 * k.lh, k.BM = 2 * k.lh;
-  DrawTrendGraph(dc, *b.info, *t, *r, k, false, true, nullptr);
+  // A report shows the whole night: the window's view is set aside for the drawing.
+  AUTOSTAGEINFO& info = *b.info;
+  const int32_t viewTime = info.trendViewTime, viewStart = info.trendViewStart;
+  info.trendViewTime = TrendWholeMinutes(info);
+  info.trendViewStart = 0;
+  DrawTrendGraph(dc, info, *t, *r, k, false, true, nullptr);
+  info.trendViewTime = viewTime;
+  info.trendViewStart = viewStart;
   (void)w;
 }
 

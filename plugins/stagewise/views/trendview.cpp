@@ -72,6 +72,11 @@ int32_t TrendScrollTo(int32_t code, int32_t position, int32_t thumb) {
   return std::clamp(p, 0, 1000);
 }
 
+int32_t TrendWholeMinutes(const AUTOSTAGEINFO& info) {
+  if (info.recordSeconds <= 0) return info.trendViewTime;
+  return static_cast<int32_t>((int64_t{info.recordSeconds} + 59) / 60);
+}
+
 int32_t TrendStartOf(int32_t T, int32_t spanMinutes, int32_t p, int32_t keep) {
   const int64_t S = int64_t{spanMinutes} * 60;
   if (T <= S) return keep;

@@ -42,6 +42,9 @@ TrendScroll TrendScrollOf(int32_t recordSpan, int32_t spanMinutes, int32_t viewS
 int32_t TrendScrollTo(int32_t code, int32_t position, int32_t thumb);
 // The view start of box position p (only when T > S; else the start is kept).
 int32_t TrendStartOf(int32_t recordSpan, int32_t spanMinutes, int32_t p, int32_t keep);
+// The minutes of the whole recording (its seconds rounded up), which a trend graph drawn into a
+// report spans from second 0; the view's minutes when the length is unknown.
+int32_t TrendWholeMinutes(const AUTOSTAGEINFO& info);
 
 // ---- a trend graph ------------------------------------------------------------------------
 

@@ -35,6 +35,30 @@ TEST(TrendWindowLayout, TheHypnogramBandPutsItsPlotOverTheGraphs) {
   }
 }
 
+// A trend graph drawn into the report spans the whole recording, rounded up to a minute, at
+// any epoch length and night length; the view's span when the length is not known.
+TEST(TrendWindowLayout, AReportGraphSpansTheWholeRecording) {
+  struct Case {
+    int32_t epochTime, seconds, viewTime, minutes;
+  } cases[] = {{20, 8 * 3600, 333, 480}, {30, 8 * 3600, 60, 480}, {20, 24 * 3600, 480, 1440},
+               {30, 24 * 3600 + 30, 480, 1441}, {30, 0, 120, 120}};
+  for (const Case& c : cases) {
+    auto info = Night();
+    info->epochTime = c.epochTime;
+    info->recordSeconds = c.seconds;
+    info->trendViewTime = c.viewTime;
+    EXPECT_EQ(TrendWholeMinutes(*info), c.minutes) << c.epochTime << " s, " << c.seconds << " s";
+    // Every hour of a known night is on the axis drawn with that span from second 0.
+    if (c.seconds == 0) continue;
+    info->trendViewTime = TrendWholeMinutes(*info);
+    info->trendViewStart = 0;
+    TrendAxes a{};
+    a.x0 = 50, a.y0 = 10, a.W = 1600, a.H = 200, a.right = 1650;
+    EXPECT_EQ(int(TrendHourTicks(a, *info).size()), c.seconds / 3600 - (c.seconds % 3600 == 0 ? 1 : 0))
+        << c.epochTime << " s, " << c.seconds << " s";
+  }
+}
+
 TEST(TrendWindowLayout, BandsNeverDivideByZeroRecords) {
   const TrendBand b = TrendBandOf(3, 6, 500, 420, 16);
   EXPECT_EQ(b.y, 2 + 3 * 400 / 6);
