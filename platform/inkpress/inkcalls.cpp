@@ -100,14 +100,15 @@ HENHMETAFILE JobMetafile(const InkCalls& ink, HINKJOB job, HDC meta, const std::
 bool MetafileToClipboard(HWND owner, HENHMETAFILE emf) { return winskel::PutOnClipboard(owner, CF_ENHMETAFILE, emf); }
 
 void ShapePreviewDialog(HWND dlg, bool portrait, void (*placeArea)(HWND dlg, int width, int height)) {
-  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-  const SIZE first = winskel::PreviewFirstSize(portrait, sw, sh);
+  // The preview fits the work area of the screen it opens on.
+  const RECT area = winskel::WorkAreaOf(GetParent(dlg) ? GetParent(dlg) : dlg);
+  const SIZE first = winskel::PreviewFirstSize(portrait, area.right - area.left, area.bottom - area.top);
   SetWindowPos(dlg, nullptr, 0, 0, first.cx, first.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   RECT c;
   GetClientRect(dlg, &c);
   if (placeArea) placeArea(dlg, c.right - 5, c.bottom - 11);
-  const SIZE n = winskel::PreviewFinalSize(portrait, sw, sh, first.cx, first.cy);
-  SetWindowPos(dlg, nullptr, (sw - n.cx) / 2, (sh - n.cy) / 2, n.cx, n.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  const RECT n = winskel::PreviewFinalRect(portrait, area, first.cx, first.cy);
+  SetWindowPos(dlg, nullptr, n.left, n.top, n.right - n.left, n.bottom - n.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace ink

@@ -332,3 +332,30 @@ TEST(ShrinkKeepingLines, SharesAverageHalfAndDarkestHalf) {
 }
 
 }  // namespace
+
+// A preview fits the work area of the screen it opens on, from 1024x768 up and on a second
+// screen right of the first: at 1680x1050 a landscape preview 19/20 of the width wide would be
+// taller than the screen, its buttons above the top.
+TEST(PreviewPlacement, FitsTheWorkAreaOfItsScreen) {
+  struct Case {
+    RECT area;
+  } cases[] = {{{0, 0, 1024, 738}},    {{0, 0, 1280, 984}},     {{0, 0, 1680, 1010}}, {{0, 0, 1920, 1040}},
+               {{0, 30, 1366, 768}},   {{1680, 0, 3600, 1200}}, {{0, 0, 1024, 768}}};
+  for (const Case& c : cases) {
+    const int aw = c.area.right - c.area.left, ah = c.area.bottom - c.area.top;
+    for (bool portrait : {false, true}) {
+      const SIZE first = winskel::PreviewFirstSize(portrait, aw, ah);
+      // The measured outer size is the first size plus the frame's pixel.
+      const RECT n = winskel::PreviewFinalRect(portrait, c.area, first.cx + 1, first.cy + 1);
+      const std::string what = std::to_string(aw) + "x" + std::to_string(ah) + (portrait ? " portrait" : " landscape");
+      EXPECT_GE(n.left, c.area.left) << what;
+      EXPECT_GE(n.top, c.area.top) << what;
+      EXPECT_LE(n.right, c.area.right) << what;
+      EXPECT_LE(n.bottom, c.area.bottom) << what;
+      // It keeps the page's proportions and takes most of the area.
+      const double want = double(first.cx + 1) / (first.cy + 1), got = double(n.right - n.left) / (n.bottom - n.top);
+      EXPECT_NEAR(got, want, 0.01) << what;
+      EXPECT_TRUE(n.right - n.left >= aw * 9 / 10 || n.bottom - n.top >= ah * 9 / 10) << what;
+    }
+  }
+}

@@ -1,5 +1,7 @@
 #include "platform/winskel/winskel.h"
 
+#include <algorithm>
+
 #include "platform/winskel/dib.h"
 
 namespace winskel {
@@ -225,6 +227,30 @@ SIZE PreviewFinalSize(bool portrait, int sw, int sh, int w, int h) {
   }
   const int nw = sw * 19 / 20;
   return SIZE{nw, w > 0 ? nw * h / w : h};
+}
+
+RECT PreviewFinalRect(bool portrait, const RECT& area, int w, int h) {
+  const int aw = std::max<int>(area.right - area.left, 1), ah = std::max<int>(area.bottom - area.top, 1);
+  SIZE n = PreviewFinalSize(portrait, aw, ah, w, h);
+  const int maxW = aw * 19 / 20, maxH = ah * 19 / 20;
+  if (n.cy > maxH && n.cy > 0) n = SIZE{int(int64_t(n.cx) * maxH / n.cy), maxH};
+  if (n.cx > maxW && n.cx > 0) n = SIZE{maxW, int(int64_t(n.cy) * maxW / n.cx)};
+  const int left = area.left + (aw - n.cx) / 2, top = area.top + (ah - n.cy) / 2;
+  return RECT{left, top, left + n.cx, top + n.cy};
+}
+
+RECT WorkAreaOf(HWND w) {
+  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (HMONITOR m = MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST); m && GetMonitorInfoA(m, &info)) {
+    area = info.rcWork;
+  } else {
+    RECT work{};
+    if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0) && work.right > work.left && work.bottom > work.top)
+      area = work;
+  }
+  return area;
 }
 
 void PaintPreviewPage(const DRAWITEMSTRUCT& d, HDC page, int pageWidth, int pageHeight) {

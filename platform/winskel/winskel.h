@@ -283,6 +283,14 @@ SIZE PreviewFirstSize(bool portrait, int screenWidth, int screenHeight);
 // The final size from the measured outer size (width w, height h, right minus left plus 1):
 // portrait 19/20 of the screen high, landscape 19/20 of it wide, in the proportions w by h.
 SIZE PreviewFinalSize(bool portrait, int screenWidth, int screenHeight, int w, int h);
+// Where the preview goes in the work area of its screen: PreviewFinalSize of the work area's
+// width and height, made smaller in the same proportions where it would be taller or wider than
+// 19/20 of the area (a landscape page on a wide screen), centred in the area. Every button and
+// the page list then stand on the screen.
+RECT PreviewFinalRect(bool portrait, const RECT& workArea, int w, int h);
+// The work area (the screen less the task bar) of the monitor a window lies on or nearest to;
+// the primary screen's when there is none.
+RECT WorkAreaOf(HWND w);
 // The owner-drawn page view: the whole page (pageWidth by pageHeight, selected into page) made
 // its size by ShrinkPageOnto (dib.h), white while there is no page, inside a black frame.
 void PaintPreviewPage(const DRAWITEMSTRUCT& d, HDC page, int pageWidth, int pageHeight);

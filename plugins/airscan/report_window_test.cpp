@@ -68,7 +68,36 @@ struct Script {
   std::string picture;
   int pick = -1;  // a page list item to choose instead of closing
   std::vector<int> presses;  // buttons to press, one a tick, before closing
+  int offScreen = -1;        // the preview's controls that lie outside the work area, -1 not seen
 } g_script;
+
+// The work area of the screen a window lies on.
+RECT WorkAreaOf(HWND w) {
+  MONITORINFO m{};
+  m.cbSize = sizeof m;
+  GetMonitorInfoA(MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), &m);
+  return m.rcWork;
+}
+
+// The dialog and its visible controls (Print, All Print, the page list, Close, the page) that
+// do not lie wholly inside the work area of the dialog's screen.
+int ControlsOffScreen(HWND dlg) {
+  const RECT work = WorkAreaOf(dlg);
+  auto outside = [&](HWND w) {
+    RECT r;
+    GetWindowRect(w, &r);
+    return r.left < work.left || r.top < work.top || r.right > work.right || r.bottom > work.bottom;
+  };
+  int n = outside(dlg) ? 1 : 0;
+  for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (IsWindowVisible(c) && outside(c)) ++n;
+  return n;
+}
+
+// The screen's size as a picture's name gives it: "-1680x1050".
+std::string ScreenTag() {
+  return "-" + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "x" + std::to_string(GetSystemMetrics(SM_CYSCREEN));
+}
 
 void CALLBACK AnswerDialogs(HWND, UINT, UINT_PTR, DWORD) {
   if (HWND box = FindWindowA("#32770", "Alart Message...")) {
@@ -81,6 +110,7 @@ void CALLBACK AnswerDialogs(HWND, UINT, UINT_PTR, DWORD) {
   ++g_script.previews;
   g_script.csvShown = IsWindowVisible(GetDlgItem(dlg, kPreviewCsv)) != 0;
   g_script.helpLandscape = GetDlgItem(dlg, kPreviewHelpLandscape) != nullptr;
+  g_script.offScreen = ControlsOffScreen(dlg);
   if (!g_script.picture.empty()) {
     UpdateWindow(dlg);
     CaptureWindowTree(dlg, g_script.picture);
@@ -589,6 +619,29 @@ TEST_F(ReportTest, PreviewListsPagesShowsCsvAndAsksForAnotherPage) {
   EXPECT_FALSE(g_script.csvShown) << "a read-only host";
   EXPECT_EQ(info_.sleepReportPage, 2);
   EXPECT_EQ(g_reportAgain, 1) << "the report is asked for again on the chosen page";
+}
+
+// The preview of every page kind, in English and Japanese, as the screen shows it: the dialog,
+// its buttons and its page list lie inside the work area of the screen whatever its size
+// (pictures airscan-report-preview-page<kind>-<screen>-EG/JP.png).
+TEST_F(ReportTest, PreviewsOfEveryPageFitTheScreen) {
+  for (bool japanese : {false, true}) {
+    WriteLayout(japanese);
+    Patients(japanese);
+    for (int32_t kind : {0, 1, 2, 3, 4, 5, 6, 7, 8, 10}) {
+      info_.sleepReportPage = uint16_t(kind);
+      g_script.offScreen = -1;
+      g_script.picture = "screenshots/airscan-report-preview-page" + std::to_string(kind) + ScreenTag() +
+                         (japanese ? "-JP.png" : "-EG.png");
+      {
+        Answering a;
+        RespReportPreview(owner_, Source());
+        Pump();
+      }
+      EXPECT_EQ(g_script.offScreen, 0) << "page kind " << kind << (japanese ? " JP" : " EG") << ScreenTag();
+    }
+  }
+  EXPECT_TRUE(g_script.alerts.empty());
 }
 
 TEST_F(ReportTest, CsvOutWritesTheValuesWithoutZeroBytes) {

@@ -205,16 +205,17 @@ void MakePage(HWND dlg, Preview& p) {
 }
 
 void SizePreview(HWND dlg, const Preview& p) {
-  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-  const SIZE first = winskel::PreviewFirstSize(p.portrait, sw, sh);
+  // The preview fits the work area of the screen it opens on.
+  const RECT area = winskel::WorkAreaOf(GetParent(dlg) ? GetParent(dlg) : dlg);
+  const SIZE first = winskel::PreviewFirstSize(p.portrait, area.right - area.left, area.bottom - area.top);
   SetWindowPos(dlg, nullptr, 0, 0, first.cx, first.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   RECT c;
   GetClientRect(dlg, &c);
   PlaceFrame(dlg, c.right - 5, c.bottom - BelowPrintButton(dlg) - 11);
   RECT r;
   GetWindowRect(dlg, &r);
-  const SIZE n = winskel::PreviewFinalSize(p.portrait, sw, sh, r.right - r.left + 1, r.bottom - r.top + 1);
-  SetWindowPos(dlg, nullptr, (sw - n.cx) / 2, (sh - n.cy) / 2, n.cx, n.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  const RECT n = winskel::PreviewFinalRect(p.portrait, area, r.right - r.left + 1, r.bottom - r.top + 1);
+  SetWindowPos(dlg, nullptr, n.left, n.top, n.right - n.left, n.bottom - n.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 INT_PTR PreviewCommand(HWND dlg, Preview& p, int id, int) {

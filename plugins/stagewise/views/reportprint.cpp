@@ -428,8 +428,9 @@ void OnInit(HWND dlg, Preview& p) {
   HWND notice = PaneUtilModelessDialog(dlg, p.host->module, kReportNoticeJp + english);
   if (notice) UpdateWindow(notice);
   FillForms(dlg, p);
-  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-  const SIZE first = winskel::PreviewFirstSize(p.portrait, sw, sh);
+  // The preview fits the work area of the screen it opens on.
+  const RECT area = winskel::WorkAreaOf(GetParent(dlg) ? GetParent(dlg) : dlg);
+  const SIZE first = winskel::PreviewFirstSize(p.portrait, area.right - area.left, area.bottom - area.top);
   SetWindowPos(dlg, nullptr, 0, 0, first.cx, first.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   HBITMAP page = INKPRESSGetPreviewBitmap(p.job);
   HDC screen = GetDC(nullptr);
@@ -445,8 +446,8 @@ void OnInit(HWND dlg, Preview& p) {
   OnSize(dlg, c.right, c.bottom);
   RECT r;
   GetWindowRect(dlg, &r);
-  const SIZE n = winskel::PreviewFinalSize(p.portrait, sw, sh, r.right - r.left + 1, r.bottom - r.top + 1);
-  SetWindowPos(dlg, nullptr, (sw - n.cx) / 2, (sh - n.cy) / 2, n.cx, n.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  const RECT n = winskel::PreviewFinalRect(p.portrait, area, r.right - r.left + 1, r.bottom - r.top + 1);
+  SetWindowPos(dlg, nullptr, n.left, n.top, n.right - n.left, n.bottom - n.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // "Save CSV..": the text of the report being previewed, saved where the user says, the dialog

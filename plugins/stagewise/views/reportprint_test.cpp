@@ -146,7 +146,31 @@ struct Script {
   // "Save CSV..": the file typed into the save dialog; the dialog's title and the file it
   // proposed, as the user saw them.
   std::string csvPath, csvTitle, csvProposed;
+  int offScreen = -1;  // the preview's controls outside the work area, -1 not seen
 } g_script;
+
+// The dialog and its visible controls (Print, the form list, Cancel, the page) that do not lie
+// wholly inside the work area of the dialog's screen.
+int ControlsOffScreen(HWND dlg) {
+  MONITORINFO m{};
+  m.cbSize = sizeof m;
+  GetMonitorInfoA(MonitorFromWindow(dlg, MONITOR_DEFAULTTONEAREST), &m);
+  const RECT work = m.rcWork;
+  auto outside = [&](HWND w) {
+    RECT r;
+    GetWindowRect(w, &r);
+    return r.left < work.left || r.top < work.top || r.right > work.right || r.bottom > work.bottom;
+  };
+  int n = outside(dlg) ? 1 : 0;
+  for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (IsWindowVisible(c) && outside(c)) ++n;
+  return n;
+}
+
+// The screen's size as a picture's name gives it: "-1680x1050".
+std::string ScreenTag() {
+  return "-" + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "x" + std::to_string(GetSystemMetrics(SM_CYSCREEN));
+}
 
 // The save dialog that "Save CSV.." opens over the preview, answered with the script's file.
 bool AnswerCsvDialog() {
@@ -186,6 +210,7 @@ void CALLBACK AnswerDialogs(HWND, UINT, UINT_PTR, DWORD) {
     SendMessageA(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
     g_script.forms.push_back(text);
   }
+  g_script.offScreen = ControlsOffScreen(dlg);
   if (!g_script.picture.empty()) {
     UpdateWindow(dlg);
     CaptureWindowTree(dlg, g_script.picture);
@@ -479,6 +504,25 @@ TEST_F(StageReportPage, PicturesOfThePrintedPagesInBothLanguages) {
   g_script.picture = Here() + "\\screenshots\\stagewise-report-preview-JP.png";
   EXPECT_EQ(PrintSleepReport(owner_, *info_, Host()), 0);
   EXPECT_EQ(g_script.previews, 1);
+}
+
+// The preview of every form, in English and Japanese, as the screen shows it: the dialog, its
+// buttons and its form list lie inside the work area of the screen whatever its size (pictures
+// stagewise-report-preview-<form>-<screen>-EG/JP.png).
+TEST_F(StageReportPage, PreviewsOfEveryFormFitTheScreen) {
+  for (bool japanese : {false, true}) {
+    Prepare(japanese);
+    for (int form : {0, 14, 15, 16, 17, 18, 19}) {
+      info_->reportForm = static_cast<int16_t>(form);
+      const std::string name = form == 0 ? std::string("sleep-summary") : "special" + std::to_string(form - 13);
+      g_script.offScreen = -1;
+      g_script.picture =
+          Here() + "\\screenshots\\stagewise-report-preview-" + name + ScreenTag() + (japanese ? "-JP.png" : "-EG.png");
+      Answering answering;
+      PrintSleepReport(owner_, *info_, Host());
+      EXPECT_EQ(g_script.offScreen, 0) << name << (japanese ? " JP" : " EG") << ScreenTag();
+    }
+  }
 }
 
 TEST_F(StageReportPage, PreviewListsTitledFormsAndPrintsAndCopies) {
