@@ -10,6 +10,7 @@
 #include <cstring>
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <memory>
 #include <fstream>
 #include <sstream>
@@ -523,6 +524,107 @@ TEST_F(StageReportPage, PreviewsOfEveryFormFitTheScreen) {
       EXPECT_EQ(g_script.offScreen, 0) << name << (japanese ? " JP" : " EG") << ScreenTag();
     }
   }
+}
+
+// One night, one figure: every page of the report gives the night's time in bed, sleep period,
+// total sleep, sleep latency, REM latency, stage times and awakenings alike, read off the page
+// beside their labels. The two awakening counts are two definitions: every return to wake
+// after the onset (the final awakening too) and the stager's, a wake of two epochs or more
+// that ends in sleep; each page names the one it gives.
+TEST_F(StageReportPage, EveryPageGivesTheNightsFiguresAlike) {
+  HHYPINFO h = info_->hypnogram;
+  const int32_t et = 30;
+  auto rep = [&](int32_t item, int32_t index = 0) { return NSLEEPCHARTGetStageReport(h, index, item); };
+  auto minutes = [&](int32_t epochs) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%.1f", epochs * et / 60.0);
+    return std::string(t);
+  };
+  auto clock = [&](int32_t epochs, bool hours) {
+    const int32_t s = epochs * et;
+    char t[32];
+    if (hours) std::snprintf(t, sizeof t, "%d:%02d:%02d", s / 3600, s / 60 % 60, s % 60);
+    else std::snprintf(t, sizeof t, "%d:%02d", s / 60, s % 60);
+    return std::string(t);
+  };
+  const AUTOSTAGEREPORT& own = info_->reports.record[0];
+  ASSERT_GT(own.TibSec, 0);
+  // The stager's figures and the hypnogram library's, one night: the same where they share a
+  // definition.
+  EXPECT_EQ(own.TibSec, rep(HYPREPORT_TIB) * et);
+  EXPECT_EQ(own.SptSec, rep(HYPREPORT_SPT) * et);
+  EXPECT_EQ(own.TstSptSec, rep(HYPREPORT_TST) * et);
+  EXPECT_EQ(own.SleepLatencySec, rep(HYPREPORT_SLEEPONSET, 0) * et);
+  const std::string awakeningsAll = std::to_string(rep(HYPREPORT_AWAKENINGS));
+  const std::string awakeningsBack = std::to_string(own.Awakenings);
+  ASSERT_NE(awakeningsAll, awakeningsBack) << "the night tells the two definitions apart";
+  struct Figure {
+    const char* label;  // as the page writes it
+    std::string value;  // the text of its cell (blanks around it aside)
+  };
+  const std::vector<Figure> minutesPages = {
+      {"Time in bed (min)", minutes(rep(HYPREPORT_TIB))},
+      {"Sleep period (min)", minutes(rep(HYPREPORT_SPT))},
+      {"Total sleep time (min)", minutes(rep(HYPREPORT_TST))},
+      {"Sleep latency (min)", minutes(rep(HYPREPORT_SLEEPONSET, 0))},
+      {"REM latency (min)", minutes(rep(HYPREPORT_REMLATENCY))},
+      {"WASO (min)", minutes(rep(HYPREPORT_WASO))},
+      {"Awakenings after onset", awakeningsAll},
+      {"Awakenings back to sleep", awakeningsBack},
+      {"Wake episodes", std::to_string(own.WakeEpisodes)},
+  };
+  const std::vector<Figure> summaryPage = {
+      {"Time in bed (TIB)", clock(rep(HYPREPORT_TIB), true)},
+      {"Sleep period time (SPT)", clock(rep(HYPREPORT_SPT), true)},
+      {"Total sleep time (TST)", clock(rep(HYPREPORT_TST), true)},
+      {"Sleep latency", clock(rep(HYPREPORT_SLEEPONSET, 0), false)},
+      {"REM latency", clock(rep(HYPREPORT_REMLATENCY), true)},
+      {"Wake time after sleep onset", clock(rep(HYPREPORT_WASO), false)},
+      {"Number of awakening", awakeningsAll},
+  };
+  // Stage times in the sleep period, in minutes on the forms and as m:ss on the summary.
+  std::vector<std::string> stageMinutes, stageClocks;
+  for (int k = 0; k < 6; ++k) {
+    stageMinutes.push_back(minutes(rep(HYPREPORT_STAGEEPOCHS, k)));
+    stageClocks.push_back(clock(rep(HYPREPORT_STAGEEPOCHS, k), false));
+  }
+  auto trimmed = [](std::string t) {
+    while (!t.empty() && t.front() == ' ') t.erase(t.begin());
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+  };
+  auto shows = [&](const Page& p, const std::string& v) {
+    for (const std::string& t : p.texts)
+      if (trimmed(t) == v) return true;
+    return false;
+  };
+  std::map<std::string, int> pagesShowing;
+  for (int form : {0, 14, 15, 16, 17, 18, 19}) {
+    const Page p = Form(form);
+    ASSERT_FALSE(p.texts.empty()) << form;
+    const std::vector<Figure>& figures = form == 0 ? summaryPage : minutesPages;
+    // A label too long for its cell's line goes on in the next line.
+    std::string all;
+    for (const std::string& t : p.texts) all += trimmed(t) + " ";
+    auto labelled = [&](const char* label) { return all.find(label) != std::string::npos; };
+    for (const Figure& f : figures) {
+      if (!labelled(f.label)) continue;
+      ++pagesShowing[f.label];
+      EXPECT_TRUE(shows(p, f.value)) << "form " << form << ": " << f.label << " should read " << f.value;
+    }
+    if (p.HasPart("% SPT") || form == 0) {
+      const std::vector<std::string>& stages = form == 0 ? stageClocks : stageMinutes;
+      // W and REM as every stage table gives them; S1-S4 where the table lists them.
+      for (int k : {0, 1}) EXPECT_TRUE(shows(p, stages[k])) << "form " << form << ": stage " << k + 1 << " " << stages[k];
+    }
+    // The awakening count on a page is the one its label names, never the other one beside it.
+    if (labelled("Awakenings back to sleep")) EXPECT_FALSE(labelled("Awakenings after onset")) << form;
+  }
+  // Every figure is read off two pages at least (the summary's own labels off one).
+  for (const Figure& f : minutesPages)
+    if (std::string(f.label) != "WASO (min)" && std::string(f.label) != "Awakenings after onset")
+      EXPECT_GE(pagesShowing[f.label], 2) << f.label;
+  for (const Figure& f : summaryPage) EXPECT_EQ(pagesShowing[f.label], 1) << f.label;
 }
 
 TEST_F(StageReportPage, PreviewListsTitledFormsAndPrintsAndCopies) {
