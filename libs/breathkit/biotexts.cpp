@@ -80,12 +80,14 @@ std::vector<HourMark> BioHourMarks(const RESPINFO& r, int32_t plotWidth) {
   if (plotWidth <= 0 || minutes <= 0) return marks;
   int64_t t0 = r.viewStart;
   if (!r.timeMode) t0 += int64_t(r.startTime[3]) * 3600 + r.startTime[4] * 60 + r.startTime[5];
-  const int step = minutes >= 2160 ? 6 : 1;
-  for (int64_t hour = t0 / 3600 + 1;; ++hour) {
-    if (hour % step) continue;
-    const int64_t x = (hour * 3600 - t0) / 60 * plotWidth / minutes;
+  // Seconds between marks: every sixth hour from 36 hours, every hour, and every 15 minutes
+  // under 3 hours (5 under 40 minutes), so that a short view has times to read by.
+  const int64_t step = minutes >= 2160 ? 21600 : minutes >= 180 ? 3600 : minutes >= 40 ? 900 : 300;
+  for (int64_t t = (t0 / step + 1) * step;; t += step) {
+    const int64_t x = (t - t0) / 60 * plotWidth / minutes;
     if (x > plotWidth) break;
-    marks.push_back({int32_t(x), int32_t(r.timeMode ? hour : hour % 24)});
+    const int64_t hour = t / 3600;
+    marks.push_back({int32_t(x), int32_t(r.timeMode ? hour : hour % 24), int32_t(t / 60 % 60)});
   }
   return marks;
 }

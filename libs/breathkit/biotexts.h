@@ -41,10 +41,12 @@ std::string QuarterLabel(int32_t minScale, int32_t maxScale, int k);
 bool PositionScale(const RespTrendSlot& s, int32_t* minScale, int32_t* maxScale);
 
 // The hour marks of the bio and spectrum graphs: every whole hour after t0 (every sixth from
-// 2160 minutes), x from the plot's left edge.
+// 2160 minutes, every quarter or fifth of an hour under 180 minutes), x from the plot's left
+// edge.
 struct HourMark {
   int32_t x;
   int32_t hour;
+  int32_t minute;  // 0 on the hour; under 3 hours of view a mark every 15 (or 5) minutes
 };
 std::vector<HourMark> BioHourMarks(const RESPINFO& r, int32_t plotWidth);
 

@@ -115,6 +115,17 @@ TEST(BioValues, HourMarksSixHourlyFromThirtySixHours) {
   for (const HourMark& h : m) EXPECT_EQ(h.hour % 6, 0) << h.hour;
   ASSERT_FALSE(m.empty());
   EXPECT_EQ(m[0].x, 90);  // 24:00 is 90 minutes in
+  // One hour across from 1:30: a mark every 15 minutes, the last at the right edge.
+  r.viewMinutes = 60, r.viewStart = 3 * 3600;
+  m = BioHourMarks(r, 600);
+  ASSERT_EQ(m.size(), 4u);
+  EXPECT_EQ(m[0].hour, 1);
+  EXPECT_EQ(m[0].minute, 45);
+  EXPECT_EQ(m[0].x, 150);
+  EXPECT_EQ(m[1].hour, 2);
+  EXPECT_EQ(m[1].minute, 0);
+  EXPECT_EQ(m[3].minute, 30);
+  EXPECT_EQ(m[3].x, 600);
 }
 
 namespace {

@@ -361,7 +361,7 @@ void DrawHourAxis(HDC dc, const RESPINFO& r, int32_t x0, int32_t width, int32_t 
     const int32_t x = x0 + t.x;
     Line(dc, x, baseline, x, baseline - m.h / 3, kBlack);
     if (!numbers) continue;
-    const std::string label = fmt::Format("%i", {int(t.hour)});
+    const std::string label = view::HourTickLabel(t);
     if (print) {
       SIZE size{};
       GetTextExtentPoint32A(dc, label.c_str(), int(label.size()), &size);

@@ -1,5 +1,7 @@
 #include "graphview.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cmath>
 
@@ -294,7 +296,7 @@ std::vector<HourTick> HourTicks(int32_t viewStart, bool clockMode, int32_t start
   if (width <= 0 || viewMinutes <= 0) return ticks;
   int64_t base = viewStart;
   if (clockMode) base += int64_t(startHour) * 3600 + startMinute * 60 + startSecond;
-  const int64_t step = viewMinutes >= 2160 ? 6 * 3600 : 3600;
+  const int64_t step = viewMinutes >= 2160 ? 6 * 3600 : viewMinutes >= 180 ? 3600 : viewMinutes >= 40 ? 900 : 300;
   int64_t first = base >= 0 ? (base / step + 1) * step : -((-base) / step) * step;
   if (first <= base) first += step;
   for (int64_t t = first;; t += step) {
@@ -303,9 +305,16 @@ std::vector<HourTick> HourTicks(int32_t viewStart, bool clockMode, int32_t start
     if (x < 0) continue;
     int64_t hour = t / 3600;
     if (clockMode) hour %= 24;
-    ticks.push_back(HourTick{int32_t(x), int32_t(hour)});
+    ticks.push_back(HourTick{int32_t(x), int32_t(hour), int32_t(t / 60 % 60)});
   }
   return ticks;
+}
+
+std::string HourTickLabel(const HourTick& t) {
+  char text[16];
+  if (t.minute == 0) std::snprintf(text, sizeof text, "%i", int(t.hour));
+  else std::snprintf(text, sizeof text, "%i:%02i", int(t.hour), int(t.minute));
+  return text;
 }
 
 int32_t ViewMinutesForDrawing(RESPINFO& r) {

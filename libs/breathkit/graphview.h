@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "breathkit.h"
@@ -171,10 +172,16 @@ PlmBands PlmGraphBands(int32_t height, int32_t lineHeight, int32_t topBand, int3
 int32_t ReviewedWidth(int32_t level, int32_t viewStart, int32_t width, int32_t viewMinutes);
 
 struct HourTick {
-  int32_t x;     // from the label column
-  int32_t hour;  // the label
+  int32_t x;       // from the label column
+  int32_t hour;    // the label
+  int32_t minute;  // 0 on the hour; a view shorter than 3 hours is ticked every 15 minutes
+                   // (every 5 under 40 minutes), labelled "h:mm"
 };
-// The hour axis: clock mode adds the start time of day to the base (viewStart).
+// The label of a tick: "23", or "23:15" off the hour.
+std::string HourTickLabel(const HourTick& t);
+// The hour axis: clock mode adds the start time of day to the base (viewStart). Every hour,
+// every 6 hours from 36 hours on, and every 15 or 5 minutes under 3 hours, so that a short view
+// still has a label to read a time by.
 std::vector<HourTick> HourTicks(int32_t viewStart, bool clockMode, int32_t startHour, int32_t startMinute,
                                 int32_t startSecond, int32_t width, int32_t viewMinutes);
 

@@ -342,6 +342,22 @@ TEST(GraphMarks, HourTicks) {
   ASSERT_EQ(t.size(), 5u);
   EXPECT_EQ(t[0].hour, 6);
   EXPECT_TRUE(HourTicks(0, false, 0, 0, 0, 0, 480).empty());
+  // Short views are ticked every 15 minutes (every 5 under 40), so that one hour across gives
+  // labels to read by rather than a single hour.
+  struct Case {
+    int32_t viewStart, minutes;
+    std::vector<std::string> labels;
+  } cases[] = {
+      {3 * 3600, 60, {"1:45", "2", "2:15"}},
+      {0, 120, {"22:45", "23", "23:15", "23:30", "23:45", "0", "0:15"}},
+      {600, 30, {"22:45", "22:50", "22:55", "23", "23:05"}},
+      {0, 180, {"23", "0", "1"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> labels;
+    for (const HourTick& k : HourTicks(c.viewStart, true, 22, 30, 0, 600, c.minutes)) labels.push_back(HourTickLabel(k));
+    EXPECT_EQ(labels, c.labels) << c.minutes << " minutes from " << c.viewStart;
+  }
 }
 
 TEST(GraphMarks, SleepWindowAndNoMinutes) {

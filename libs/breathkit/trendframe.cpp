@@ -45,9 +45,10 @@ void TrendBase(HDC dc, const RESPINFO& r, const TrendPlot& p, const Metrics& m, 
   for (const view::HourMark& h : view::BioHourMarks(r, p.width)) {
     const int32_t x = p.L + h.x;
     Line(dc, x, p.B, x, p.B - (print ? m.h / 3 : tickHeight), kBlack);
-    const std::string label = fmt::Format("%i", {int(h.hour)});
+    const std::string label = view::HourTickLabel(view::HourTick{h.x, h.hour, h.minute});
     // An hour at the graph's right end keeps its label inside, against the edge.
-    const int32_t at = std::min<int32_t>(print ? x - m.a / 2 : x - 4, rect.right - TextExtent(dc, label));
+    // (On the screen the window's border takes the last pixels of the rectangle.)
+    const int32_t at = std::min<int32_t>(print ? x - m.a / 2 : x - 4, rect.right - TextExtent(dc, label) - (print ? 0 : 3));
     Text(dc, at, p.B + 2, label.c_str());
   }
 }

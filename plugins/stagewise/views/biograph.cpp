@@ -93,7 +93,7 @@ void DrawTrendGraph(HDC dc, const AUTOSTAGEINFO& info, const AUTOSTAGETREND& t, 
   }
   for (const HourTick& h : TrendHourTicks(a, info)) {
     Line(dc, h.x, axisY, h.x, axisY - k.tickH);
-    const std::string s = std::to_string(h.hour);
+    const std::string s = HourTickLabel(h);
     Text(dc, k.print ? h.x - k.cw / 2 : h.x - 4, axisY + 2, s);
   }
   const int16_t type = t.AnalyType >= 0 && t.AnalyType < kTrendScales ? t.AnalyType : 0;

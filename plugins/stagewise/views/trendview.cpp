@@ -1,5 +1,7 @@
 #include "plugins/stagewise/views/trendview.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -113,6 +115,13 @@ int32_t TrendXToTime(const TrendAxes& a, const AUTOSTAGEINFO& info, int32_t x) {
   return Trunc(info.trendViewTime * 60.0 * (x - a.x0) / a.W) + base;
 }
 
+std::string HourTickLabel(const HourTick& t) {
+  char text[16];
+  if (t.minute == 0) std::snprintf(text, sizeof text, "%i", static_cast<int>(t.hour));
+  else std::snprintf(text, sizeof text, "%i:%02i", static_cast<int>(t.hour), static_cast<int>(t.minute));
+  return text;
+}
+
 std::vector<HourTick> TrendHourTicks(const TrendAxes& a, const AUTOSTAGEINFO& info) {
   std::vector<HourTick> out;
   const int32_t span = info.trendViewTime;
@@ -120,17 +129,19 @@ std::vector<HourTick> TrendHourTicks(const TrendAxes& a, const AUTOSTAGEINFO& in
   const bool clock = info.timeMode == 0;
   const int64_t base = info.trendViewStart +
                        (clock ? int64_t{info.startClock[3]} * 3600 + int64_t{info.startClock[4]} * 60 + info.startClock[5] : 0);
-  const int64_t step = span < 2160 ? 1 : 6;
-  int64_t hour = base / 3600 + 1;
-  if (step == 6) hour = (hour + 5) / 6 * 6;
-  for (; out.size() < 10000; hour += step) {
-    const int64_t d = hour * 3600 - base;
+  // Seconds between ticks: 6 hours from 36 hours of span, else hours, and 15 minutes under 3
+  // hours (5 under 40 minutes), so that a short view has times to read by.
+  const int64_t step = span >= 2160 ? 21600 : span >= 180 ? 3600 : span >= 40 ? 900 : 300;
+  for (int64_t t = (base / step + 1) * step; out.size() < 10000; t += step) {
+    const int64_t d = t - base;
     // A tick past the end of the recording ends the axis.
     if (d + info.trendViewStart >= info.recordSeconds) break;
     const int64_t x = a.x0 + ((d / 60) * a.W) / span;
     if (x >= a.x0 + a.W) break;
     if (x < a.x0) continue;
-    out.push_back(HourTick{static_cast<int32_t>(x), static_cast<int32_t>(clock ? hour % 24 : hour)});
+    const int64_t hour = t / 3600;
+    out.push_back(HourTick{static_cast<int32_t>(x), static_cast<int32_t>(clock ? hour % 24 : hour),
+                           static_cast<int32_t>(t / 60 % 60)});
   }
   return out;
 }

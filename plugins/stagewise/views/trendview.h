@@ -68,10 +68,14 @@ int32_t TrendXToTime(const TrendAxes& a, const AUTOSTAGEINFO& info, int32_t x);
 
 struct HourTick {
   int32_t x;
-  int32_t hour;  // the label
+  int32_t hour;    // the label
+  int32_t minute;  // 0 on the hour
 };
-// Hour ticks: every hour under 36 hours of span, every 6 hours from there on, modulo 24 in
-// clock-time mode; none with a span of 0.
+// "23", or "23:15" off the hour.
+std::string HourTickLabel(const HourTick& t);
+// Hour ticks: every hour under 36 hours of span, every 6 hours from there on, every 15 minutes
+// under 3 hours and every 5 under 40 minutes, modulo 24 in clock-time mode; none with a span
+// of 0.
 std::vector<HourTick> TrendHourTicks(const TrendAxes& a, const AUTOSTAGEINFO& info);
 
 struct ValueLabel {

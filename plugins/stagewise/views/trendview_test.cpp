@@ -131,6 +131,13 @@ TEST(TrendGraphTicks, EveryHourEverySixAndTheWrap) {
   EXPECT_EQ(t[1].hour, 6);
   info->trendViewTime = 0;
   EXPECT_TRUE(TrendHourTicks(a, *info).empty());
+  // A one-hour view from 1:00 elapsed: ticks every 15 minutes, labelled to read a time by.
+  info->timeMode = 1;
+  info->trendViewTime = 60;
+  info->trendViewStart = 3600;
+  std::vector<std::string> labels;
+  for (const HourTick& k : TrendHourTicks(a, *info)) labels.push_back(HourTickLabel(k));
+  EXPECT_EQ(labels, (std::vector<std::string>{"1:15", "1:30", "1:45"}));
 }
 
 TEST(TrendGraphLabels, TheFineAndTheWholeRule) {
