@@ -131,12 +131,16 @@ void PlmHistogram(Canvas& c, const RESPINFO& r, int kind, const Bounds& b) {
   c.Text(p.left - cw / 3, p.top, Format("%i", {yMax}), kBlack, Align::Right);
   c.Text(p.left - cw / 3, p.bottom - lh, "0", kBlack, Align::Right);
   if (!p.Usable()) return;
+  const int64_t n = int64_t(hi) - lo + 1;
+  // The quarter lines carry their values too: the count beside each row line, the interval
+  // (the left edge of its bin) under each column line, so that a bar can be read off the axes.
   for (int k = 1; k <= 3; ++k) {
     const int32_t y = p.top + p.Height() * k / 4, x = p.left + p.Width() * k / 4;
     c.Line(p.left + 1, y, p.right - 1, y, kPlmGrid);
     c.Line(x, p.top + 1, x, p.bottom - 1, kPlmGrid);
+    c.Text(p.left - cw / 3, y - lh / 2, Format("%i", {int32_t(int64_t(yMax) * (4 - k) / 4)}), kBlack, Align::Right);
+    if (n > 0) c.Text(x - cw / 2, p.bottom + lh / 10, Format("%i", {int32_t(lo + n * k / 4)}), kBlack, Align::Left);
   }
-  const int64_t n = int64_t(hi) - lo + 1;
   if (n <= 0) return;
   for (int64_t s = lo; s <= hi; ++s) {
     if (s < 0 || s > 239) continue;

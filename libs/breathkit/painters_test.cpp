@@ -80,6 +80,10 @@ TEST(PlmHistogramPainter, ScaleGridBarsAndBounds) {
   EXPECT_EQ(top->a, 28);
   EXPECT_NE(c.TextOf("49"), nullptr);
   EXPECT_EQ(c.Of('L', kPlmGrid).size(), 6u);
+  // Each quarter line has its value: counts 12, 8 and 4 of 17 down the rows, intervals 20, 30
+  // and 40 s (the left edges of their bins) under the columns.
+  for (const char* v : {"12", "8", "4", "20", "30", "40"}) EXPECT_NE(c.TextOf(v), nullptr) << v;
+  EXPECT_EQ(c.TextOf("30")->a, 30 + 370 * 2 / 4 - 6 / 2);
   const std::vector<Call> bars = c.Of('R', kBlue);
   ASSERT_EQ(bars.size(), 2u);  // the REM count is not in the Total histogram
   // 40 seconds over 370 pixels: second 10 from 30 to 30 + 370/40 - 1.
