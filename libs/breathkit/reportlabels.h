@@ -115,6 +115,8 @@ namespace breathkit {
   X(CpapAhi, "AHI", "AHI(全体)")                                                    \
   X(CpapSaO2Mean, "SaO2(Mean)", "SaO2(平均)")                                       \
   X(CpapSaO2Low, "SaO2(Low)", "SaO2(最低値)")                                       \
+  X(CpapNone, "No CPAP pressure trace in this recording: no titration to report.",     \
+    "この記録にはCPAP圧のトレンドがないため、タイトレーションの集計はありません。") \
   /* EMG inhibition */                                                              \
   X(EmgTitle, "EMG Inhibitation Report", "筋電抑制レポート")                        \
   X(EmgReject, " (Arousal Event Reject)", " (Arousalイベントを除いて集計)")         \

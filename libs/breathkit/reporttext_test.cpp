@@ -710,6 +710,8 @@ TEST(ReportLabels, JapaneseAreTheCodePage932BytesOfTheirText) {
       {Label::CpapAhi, "AHI", u8"AHI(全体)"},
       {Label::CpapSaO2Mean, "SaO2(Mean)", u8"SaO2(平均)"},
       {Label::CpapSaO2Low, "SaO2(Low)", u8"SaO2(最低値)"},
+      {Label::CpapNone, "No CPAP pressure trace in this recording: no titration to report.",
+       u8"この記録にはCPAP圧のトレンドがないため、タイトレーションの集計はありません。"},
       {Label::EmgTitle, "EMG Inhibitation Report", u8"筋電抑制レポート"},
       {Label::EmgReject, " (Arousal Event Reject)", u8" (Arousalイベントを除いて集計)"},
       {Label::EmgTotal, "TOTAL Inhibitation(%)", u8"TOTAL抑制割合(%)"},

@@ -85,7 +85,7 @@ TEST(TableExports, HeartRateStageLinesFromTheHypnogramSettings) {
   EXPECT_EQ(BRKITCreateHRTrendText(n, nullptr, 0, 0, block, 0), 7);
   EXPECT_EQ(BRKITCreateHRTrendText(nullptr, n.hyp, 0, 0, block, 0), 0);
   EXPECT_EQ(BRKITCreateRespPLMsText(n, nullptr, 1, 1, block, 2), 10);
-  EXPECT_EQ(BRKITCreateCPAPTrendText(n, nullptr, 1, 0, 0, block, 2), 3);
+  EXPECT_EQ(BRKITCreateCPAPTrendText(n, nullptr, 1, 0, 0, block, 2), 4);  // no CPAP: one line says so
   EXPECT_EQ(BRKITCreateEMGTrendText(n, nullptr, 1, 0, 0, block, 2), 1);
   plat::MovableFree(block);
 }

@@ -81,7 +81,11 @@ void CpapTable(const RESPINFO& r, SummaryTable& t, int32_t selector) {
   }
   t.End();
   const RespTrendSlot* slot = FirstTrendSlot(r, RESPTRACE_CPAP);
-  if (!slot) return;
+  if (!slot) {
+    // A night without CPAP says so, rather than leaving an empty table to be read as zeros.
+    t.Put(Label::CpapNone).End();
+    return;
+  }
   int32_t lower = slot->minScale, upper = slot->maxScale;
   lower = lower < 0 ? 0 : lower > 40 ? 40 : lower;
   upper = upper < 0 ? 10 : upper > 40 ? 40 : upper;

@@ -221,8 +221,9 @@ struct CpapNight : ReportNight {
 
 TEST(CpapTable, BinRange) {
   CpapNight n;
-  EXPECT_EQ(Cpap(n, 0).lines, 3);  // no CPAP slot
+  EXPECT_EQ(Cpap(n, 0).lines, 4);  // no CPAP slot: the headings, then one line that says so
   EXPECT_EQ(Line(Cpap(n, 0).text, 2), "CPAP(cm),Time(min),AHI,AHI(O&M),AHI(C),ArI,SaO2(Mean),SaO2(Low),");
+  EXPECT_EQ(Line(Cpap(n, 0).text, 3), "No CPAP pressure trace in this recording: no titration to report.");
   n.Cpap(0, 4, 12);
   Built b = Cpap(n, 0);
   EXPECT_EQ(b.lines, 12);
