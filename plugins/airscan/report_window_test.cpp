@@ -717,6 +717,27 @@ TEST_F(ReportTest, PicturesOfEveryPageKind) {
   }
 }
 
+// The sleep summary with the report times in minutes and in seconds (the hypnogram's
+// ReportTimeMode 1 and 2), as a clinic that reads durations so prints it.
+TEST_F(ReportTest, PicturesOfTheSleepSummaryInMinutesAndSeconds) {
+  for (int32_t mode : {1, 2}) {
+    NSLEEPCHARTSetInfo(hyp_, HYPINFO_REPORTTIMEMODE, 0, mode);
+    info_.sleepReportPage = 1;
+    const int32_t filed = int32_t(INKPRESSScript(4, 0));
+    {
+      Answering a;
+      ASSERT_EQ(RespReportPrint(owner_, Source()), 1) << mode;
+      Pump();
+    }
+    ASSERT_EQ(INKPRESSScript(4, 0), filed + 1) << mode;
+    char last[MAX_PATH];
+    ASSERT_GT(INKPRESSLastPage(last, sizeof last), 0);
+    const std::string name = "screenshots/airscan-report-page1-timemode" + std::to_string(mode) + "-EG.png";
+    EXPECT_TRUE(WriteEmfFilePng(last, Here() + "\\" + name, 1754)) << name;
+  }
+  NSLEEPCHARTSetInfo(hyp_, HYPINFO_REPORTTIMEMODE, 0, 0);
+}
+
 // The plug-in window's command 1115 (its Report button) on a hypnogram: the report figures and
 // the preview of the page it starts on, from the plug-in's own layout file and dialogs.
 TEST_F(ReportTest, ThePluginWindowsReportCommandOpensThePreview) {

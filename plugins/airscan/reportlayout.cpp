@@ -515,6 +515,7 @@ void PlanSleepTable(const ReportRect& a, const std::vector<int32_t>& columns, co
     Frame(a, int32_t(h / lines), kSleepFont, out);
   }
   int32_t row = -1, column = 0;
+  const size_t first = out.size();
   for (const ReportTableCell& c : TokenizeReportTable(text, size)) {
     if (c.row != row) row = c.row, column = 0;
     const int32_t at = column;
@@ -523,6 +524,18 @@ void PlanSleepTable(const ReportRect& a, const std::vector<int32_t>& columns, co
     if (size_t(at) >= columns.size() || c.raw.empty()) continue;  // a column without a position
     const int32_t y = int32_t(a.top + h * c.row / divisor);
     out.push_back(Text(kSleepFont, columns[at], y, c.raw));
+  }
+  // Each text has the room up to the next text of its line (or the frame's right edge, less a
+  // small gap): a label longer than its column ("Wake time after sleep onset(min)", the
+  // minutes' "Latency(min)") is drawn smaller rather than into its neighbour or past the frame.
+  const int32_t gap = std::max<int32_t>((a.right - a.left) / 200, 1);
+  for (size_t i = first; i < out.size(); ++i) {
+    ReportStep& s = out[i];
+    int32_t limit = a.right - gap;
+    for (size_t j = first; j < out.size(); ++j)
+      if (j != i && out[j].rect.top == s.rect.top && out[j].rect.left > s.rect.left)
+        limit = std::min(limit, out[j].rect.left - gap);
+    if (limit > s.rect.left) s.rect.right = limit;
   }
 }
 

@@ -96,7 +96,8 @@ enum class CellAlign : uint8_t { Left, Centre, Right };
 
 struct ReportStep {
   enum Kind : uint8_t {
-    kText,        // text with its top-left at (rect.left, rect.top), in colour
+    kText,        // text with its top-left at (rect.left, rect.top), in colour; with room
+                  // (rect.right above rect.left) a text wider than it is drawn smaller to fit
     kCell,        // text on one line at the top of rect, clipped to it, aligned
     kGreyBand,    // rect filled with the light grey stock brush (bottom included)
     kFrame,       // (L, T-1), (L, B), (R, B), (R, T-1), back: the black stock pen

@@ -519,6 +519,11 @@ TEST(RespReportSleepTables, ColumnsRowsAndTheEx2Skips) {
   EXPECT_EQ(t[2 * 4 + 2].rect.left, 300);  // row 2, third cell: the fourth position
   EXPECT_EQ(t[6 * 4 + 2].rect.left, 200);  // row 6, third cell: the third
   EXPECT_EQ(t[6 * 4].rect.top, 600);
+  // Each text's room ends a small gap before the next text of its line, the last one's before
+  // the frame's right edge: a longer text is drawn smaller, never into its neighbour.
+  EXPECT_EQ(t[0].rect.right, 100 - 5);
+  EXPECT_EQ(t[2 * 4 + 1].rect.right, 300 - 5) << "row 2 skips the third position";
+  EXPECT_EQ(t[2 * 4 + 3].rect.right, 1000 - 5);
   // topics: fifths of the rectangle, the sixth line below it, three edges only
   steps.clear();
   PlanSleepTable(area, cols, text.data(), text.size(), 7, true, false, steps);

@@ -168,6 +168,22 @@ class SmallerCellFont {
   int drop_ = 0;
 };
 
+// The share of the font's height at which text fits room (100 without room or when it fits;
+// never below half, so that a label stays legible).
+int32_t FitPercent(HDC dc, const std::string& text, int32_t room) {
+  if (room <= 0 || text.empty()) return 100;
+  SIZE size{};
+  GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
+  if (size.cx <= room) return 100;
+  for (int32_t percent = int32_t(int64_t(room) * 100 / size.cx); percent > 50; percent -= 3) {
+    const SmallerCellFont smaller(dc, percent);
+    SIZE small{};
+    GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &small);
+    if (small.cx <= room) return percent;
+  }
+  return 50;
+}
+
 void DrawCell(HDC dc, const ReportStep& s) {
   RECT clip{s.rect.left, s.rect.top, s.rect.right, s.rect.bottom};
   if (clip.right <= clip.left) return;
@@ -202,11 +218,13 @@ void Play(HDC dc, HINKJOB job, const ReportSource& s, const RECT& page, const Re
     if (st.font != selected) ink::SelectJobFont(ink, job, dc, selected = st.font);
     const ReportRect& r = st.rect;
     switch (st.kind) {
-      case ReportStep::kText:
+      case ReportStep::kText: {
         SetTextColor(dc, st.colour);
-        TextOutA(dc, r.left, r.top, st.text.data(), static_cast<int>(st.text.size()));
+        const SmallerCellFont smaller(dc, FitPercent(dc, st.text, r.right - r.left));
+        TextOutA(dc, r.left, r.top + smaller.drop(), st.text.data(), static_cast<int>(st.text.size()));
         SetTextColor(dc, RGB(0, 0, 0));
         break;
+      }
       case ReportStep::kCell: DrawCell(dc, st); break;
       case ReportStep::kGreyBand: {
         const RECT f{r.left, r.top, r.right, r.bottom + 1};
