@@ -1,5 +1,7 @@
 #include "plugins/stagewise/views/reportpage.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 
@@ -71,6 +73,7 @@ void WalkPageTable(const char* text, size_t size, const PageRect& area, int32_t 
                    const std::vector<int32_t>& columns, PageSteps& out) {
   if (!text || rowDivisor <= 0 || columns.empty()) return;
   const int64_t height = int64_t(area.bottom) - area.top;
+  const size_t first = out.size();
   plugsupport::WalkTableCells(text, size, 255, [&](size_t column, int64_t line, const std::string& cell) {
     // A row with more cells than the layout has columns prints its extra cells in the last
     // column rather than losing them.
@@ -78,6 +81,18 @@ void WalkPageTable(const char* text, size_t size, const PageRect& area, int32_t 
     const int32_t y = static_cast<int32_t>(area.top + height * line / rowDivisor);
     if (!cell.empty()) out.push_back(Step(PageStep::kText, 2, PageRect{x, y, x, y}, cell));
   });
+  // Each text has the room up to the next text of its line (or the frame's right edge, less a
+  // small gap): a label longer than its column (the minutes' "Wake time after sleep
+  // onset(min)", "Latency(min)") is drawn smaller rather than into its value or past the frame.
+  const int32_t gap = std::max<int32_t>((area.right - area.left) / 200, 1);
+  for (size_t i = first; i < out.size(); ++i) {
+    PageStep& s = out[i];
+    int32_t limit = area.right - gap;
+    for (size_t j = first; j < out.size(); ++j)
+      if (j != i && out[j].rect.top == s.rect.top && out[j].rect.left > s.rect.left)
+        limit = std::min(limit, out[j].rect.left - gap);
+    if (limit > s.rect.left) s.rect.right = limit;
+  }
 }
 
 void PlanSleepTable(const PageKeyReader& position, const std::string& text, int32_t lines, PageSteps& out) {

@@ -178,6 +178,10 @@ TEST(ReportPageTable, CellsGoToTheirColumnsAndAnExtraCellToTheLast) {
   EXPECT_EQ(FindText(s, "extra")->rect.left, 200);
   EXPECT_EQ(FindText(s, "TST")->rect.top, 200);
   EXPECT_EQ(FindText(s, "last"), nullptr);  // closed by the text's end
+  // Each text's room ends a small gap before the next text of its line, the last one's before
+  // the frame's right edge: a longer text is drawn smaller, never into its neighbour.
+  EXPECT_EQ(FindText(s, "TST")->rect.right, 200 - 3);
+  EXPECT_EQ(FindText(s, "Value")->rect.right, 600 - 3);
   PageSteps topics;
   PlanTopicTable(keys.reader(), false, "a\tb\r\n", 1, topics);
   EXPECT_TRUE(topics.empty());

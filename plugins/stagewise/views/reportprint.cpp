@@ -146,7 +146,21 @@ void Play(HDC dc, HINKJOB job, AUTOSTAGEINFO& info, const RECT& page, const char
     }
     RECT r{s.rect.left, s.rect.top, s.rect.right, s.rect.bottom};
     switch (s.kind) {
-      case PageStep::kText: TextOutA(dc, r.left, r.top, s.text.data(), static_cast<int>(s.text.size())); break;
+      case PageStep::kText: {
+        // With room (a table's text), a text wider than it is drawn smaller, on the same top line.
+        const int32_t room = r.right - r.left;
+        if (room <= 0) {
+          TextOutA(dc, r.left, r.top, s.text.data(), static_cast<int>(s.text.size()));
+          break;
+        }
+        ScaledFonts fonts(dc);
+        int32_t percent = 100;
+        while (percent > kSmallestTextPercent && fonts.Measure(s.text, percent).width > room) percent -= 5;
+        fonts.Use(percent);
+        TextOutA(dc, r.left, r.top, s.text.data(), static_cast<int>(s.text.size()));
+        fonts.Use(100);
+        break;
+      }
       case PageStep::kCentred: {
         ScaledFonts fonts(dc);
         const FittedCellText fit = FitCellText(s.text, s.rect, [&](const std::string& t, int32_t percent) {

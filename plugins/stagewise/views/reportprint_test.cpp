@@ -485,6 +485,22 @@ TEST_F(StageReportPage, TheLatencyFormPrintsNotAvailableUnderTheBasicComputation
   }
 }
 
+// The sleep summary with the report times in minutes and in seconds (the hypnogram's
+// ReportTimeMode 1 and 2): every label keeps clear of its value and inside the frame.
+TEST_F(StageReportPage, PicturesOfTheSleepSummaryInMinutesAndSeconds) {
+  CreateDirectoryA((Here() + "\\screenshots").c_str(), nullptr);
+  for (int32_t mode : {1, 2}) {
+    NSLEEPCHARTSetInfo(info_->hypnogram, HYPINFO_REPORTTIMEMODE, 0, mode);
+    info_->reportForm = 0;
+    HENHMETAFILE emf = ReportToMetafile(owner_, *info_);
+    ASSERT_NE(emf, nullptr);
+    const std::string png = Here() + "\\screenshots\\stagewise-report-sleep-summary-timemode" + std::to_string(mode) + "-EG.png";
+    EXPECT_TRUE(WriteEmfPng(emf, png, 1240)) << png;
+    DeleteEnhMetaFile(emf);
+  }
+  NSLEEPCHARTSetInfo(info_->hypnogram, HYPINFO_REPORTTIMEMODE, 0, 0);
+}
+
 TEST_F(StageReportPage, PicturesOfThePrintedPagesInBothLanguages) {
   CreateDirectoryA((Here() + "\\screenshots").c_str(), nullptr);
   for (bool japanese : {false, true}) {
