@@ -186,6 +186,13 @@ const char* const kTitlesJa[9] = {"呼吸サマリ", "睡眠レポートサマ�
 const char* const kSections[9] = {"PRINTCOND", "PRINTSLEEPCOND", "PRINTPOSCOND", "PRINTSAO2COND", "PRINTTRENDCOND",
                                   "PRINTPLMSCOND", "PRINTHRCOND", "PRINTCPAPCOND", "PRINTEMGCOND"};
 
+// The first trace of the trend condition that shows mode, -1 when none does.
+int TraceOfMode(const RespAnalyInfo& r, int16_t mode) {
+  for (int k = 0; k < std::min<int>(r.trend.useTrend, kUserTraces); ++k)
+    if (r.trend.traces[k].mode == mode) return k;
+  return -1;
+}
+
 class ReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -261,6 +268,33 @@ class ReportTest : public ::testing::Test {
 
   void Patients(bool japanese) {
     for (const Patient& p : kPatient) NSLEEPCHARTSetPatientText(hyp_, p.id, japanese ? p.ja : p.en);
+  }
+
+  // The technician chose the chin EMG trend for the inhibition page, with a level of 10 uV.
+  void ChooseTheClinicsEmgTrend() {
+    const int emg = TraceOfMode(night_->plugin(), TRACE_BIOSIGNAL);
+    ASSERT_GE(emg, 0);
+    ASSERT_EQ(night_->plugin().trend.traces[emg].selSignal, 6) << "the first bio signal trace is the chin EMG";
+    ASSERT_TRUE(night_->ChooseEmgTrend(emg, 1000));
+    info_.emgTrendEnable = 1;
+  }
+
+  // The factory layout in a language, with the patient and a free form of the clinic's own.
+  void WriteClinicLayout(bool japanese) {
+    WriteLayout(japanese);
+    Patients(japanese);
+    Ini(layout_, "FREEFORM1-1", "SleepReportTitle", japanese ? "フリーフォーム 1" : "Free form 1");
+    Ini(layout_, "FREEFORM1-1", "PrgNamePos", "0,0");
+    Ini(layout_, "FREEFORM1-1", "RespIndextReportPos", "0,190,480,450");
+    for (int i = 1; i <= 6; ++i) {
+      const int xs[6] = {0, 430, 565, 725, 865, 1000};
+      char x[16];
+      std::snprintf(x, sizeof x, "%d,0", xs[i - 1] * 480 / 1000);
+      Ini(layout_, "FREEFORM1-1", ("RespIndexPos" + std::to_string(i)).c_str(), x);
+    }
+    Ini(layout_, "FREEFORM1-1", "HypnoGraphPos", "520,190,1000,450");
+    Ini(layout_, "FREEFORM1-1", "SaO2HistgramPos", "0,470,480,985");
+    Ini(layout_, "FREEFORM1-1", "PLMsHistgramPos1", "520,470,1000,985");
   }
 
   ReportSource Source(const ink::InkCalls* ink = nullptr) {
@@ -381,12 +415,6 @@ int TraceStrokes(HWND trace) {
   const EmfRecords rec = ReadEmfRecords(emf);
   DeleteEnhMetaFile(emf);
   return rec.polylines + rec.lines;
-}
-
-int TraceOfMode(const RespAnalyInfo& r, int16_t mode) {
-  for (int k = 0; k < std::min<int>(r.trend.useTrend, kUserTraces); ++k)
-    if (r.trend.traces[k].mode == mode) return k;
-  return -1;
 }
 
 // The limb-movement figures of the reopened night are the runner's: the PLM index on the
@@ -625,9 +653,9 @@ TEST_F(ReportTest, PreviewListsPagesShowsCsvAndAsksForAnotherPage) {
 // its buttons and its page list lie inside the work area of the screen whatever its size
 // (pictures airscan-report-preview-page<kind>-<screen>-EG/JP.png).
 TEST_F(ReportTest, PreviewsOfEveryPageFitTheScreen) {
+  ChooseTheClinicsEmgTrend();
   for (bool japanese : {false, true}) {
-    WriteLayout(japanese);
-    Patients(japanese);
+    WriteClinicLayout(japanese);
     for (int32_t kind : {0, 1, 2, 3, 4, 5, 6, 7, 8, 10}) {
       info_.sleepReportPage = uint16_t(kind);
       g_script.offScreen = -1;
@@ -662,27 +690,9 @@ TEST_F(ReportTest, CsvOutWritesTheValuesWithoutZeroBytes) {
 // The pages as the clinic gets them: every page kind printed on the virtual printer, in
 // English and in Japanese.
 TEST_F(ReportTest, PicturesOfEveryPageKind) {
-  // The technician chose the chin EMG trend for the inhibition page, with a level of 10 uV.
-  const int emg = TraceOfMode(night_->plugin(), TRACE_BIOSIGNAL);
-  ASSERT_GE(emg, 0);
-  ASSERT_EQ(night_->plugin().trend.traces[emg].selSignal, 6) << "the first bio signal trace is the chin EMG";
-  ASSERT_TRUE(night_->ChooseEmgTrend(emg, 1000));
-  info_.emgTrendEnable = 1;
+  ChooseTheClinicsEmgTrend();
   for (bool japanese : {false, true}) {
-    WriteLayout(japanese);
-    Patients(japanese);
-    Ini(layout_, "FREEFORM1-1", "SleepReportTitle", japanese ? "フリーフォーム 1" : "Free form 1");
-    Ini(layout_, "FREEFORM1-1", "PrgNamePos", "0,0");
-    Ini(layout_, "FREEFORM1-1", "RespIndextReportPos", "0,190,480,450");
-    for (int i = 1; i <= 6; ++i) {
-      const int xs[6] = {0, 430, 565, 725, 865, 1000};
-      char x[16];
-      std::snprintf(x, sizeof x, "%d,0", xs[i - 1] * 480 / 1000);
-      Ini(layout_, "FREEFORM1-1", ("RespIndexPos" + std::to_string(i)).c_str(), x);
-    }
-    Ini(layout_, "FREEFORM1-1", "HypnoGraphPos", "520,190,1000,450");
-    Ini(layout_, "FREEFORM1-1", "SaO2HistgramPos", "0,470,480,985");
-    Ini(layout_, "FREEFORM1-1", "PLMsHistgramPos1", "520,470,1000,985");
+    WriteClinicLayout(japanese);
     // Landscape, the printer's factory orientation, then the portrait designs of the standard
     // pages (the printer's orientation is read for each new print).
     for (bool portrait : {false, true}) {
