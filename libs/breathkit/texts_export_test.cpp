@@ -77,11 +77,12 @@ TEST(TableExports, HeartRateStageLinesFromTheHypnogramSettings) {
     plat::MovableLockGuard<char> p(block);
     return std::string(p.get());
   };
-  // The factory settings label every stage: REM to Alpha-Delta under R&K.
-  EXPECT_EQ(BRKITCreateHRTrendText(n, n.hyp, 0, 0, block, 0), 15);
+  // The factory settings label every stage: REM to Alpha-Delta under R&K but MT, which the
+  // heart-rate figures do not count.
+  EXPECT_EQ(BRKITCreateHRTrendText(n, n.hyp, 0, 0, block, 0), 14);
   EXPECT_EQ(Row(text(), 7), "REM,0.0,>---     ,>---      ,");
   EXPECT_EQ(Row(text(), 8), "Stage 1,0.0,>---     ,>---      ,");
-  EXPECT_EQ(Row(text(), 14), "Alpha-Delta,0.0,>---     ,>---      ,");
+  EXPECT_EQ(Row(text(), 13), "Alpha-Delta,0.0,>---     ,>---      ,");
   EXPECT_EQ(BRKITCreateHRTrendText(n, nullptr, 0, 0, block, 0), 7);
   EXPECT_EQ(BRKITCreateHRTrendText(nullptr, n.hyp, 0, 0, block, 0), 0);
   EXPECT_EQ(BRKITCreateRespPLMsText(n, nullptr, 1, 1, block, 2), 10);

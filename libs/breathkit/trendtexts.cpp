@@ -30,6 +30,21 @@ void HrValues(SummaryTable& t, const float* share, float mean, float sd) {
   t.Sep().End();
 }
 
+}  // namespace
+
+bool HrCountsStage(int32_t scoreMode, int32_t stage) {
+  uint16_t perStage = 0;  // bit s: stage s, as the heart-rate figures count them
+  switch (scoreMode) {
+    case 0: perStage = 0x37C; break;
+    case 1: case 2: perStage = 0x33C; break;
+    case 3: perStage = 0x00C; break;
+    default: break;
+  }
+  return stage >= 0 && stage <= 9 && (perStage >> stage & 1);
+}
+
+namespace {
+
 void HrTable(const RESPINFO& r, SummaryTable& t, const HypnogramPort& hyp, int32_t scoreMode) {
   const RespHRTrendFigures& f = r.report.hr;
   const int64_t all = f.points[0];
@@ -53,7 +68,7 @@ void HrTable(const RESPINFO& r, SummaryTable& t, const HypnogramPort& hyp, int32
     char label[256] = {};
     hyp.Text(HYPTEXT_STAGELABEL, s - 1, label);
     label[sizeof label - 1] = '\0';
-    if (label[0] == '\0') continue;
+    if (label[0] == '\0' || !HrCountsStage(scoreMode, s)) continue;
     const float share = ShareOf(f.points[s], all);
     t.Cell(label);
     HrValues(t, &share, f.means[s], f.sds[s]);

@@ -26,6 +26,11 @@ int32_t WriteRecordTable(HRESPINFO h, int32_t option, int32_t language, HRESPBLO
   return t.Deliver(bytes.get(), plat::MovableSize(block));
 }
 
+// Whether the heart-rate figures count a stage on its own under a scoring standard (R&K:
+// REM, stages 1-4, Stage 1-REM, Alpha-Delta; not Wake or MT). A stage they do not count has no
+// line in the table: a share of 0.0 beside the hypnogram's MT time would read as none.
+bool HrCountsStage(int32_t scoreMode, int32_t stage);
+
 // The heart-rate summary with the scoring standard and stage labels of a hypnogram port.
 int32_t HrTrendText(HRESPINFO info, const HypnogramPort& hyp, int32_t option, int32_t language, HRESPBLOCK text,
                     int32_t separator);

@@ -142,8 +142,10 @@ TEST(HeartRateTable, LinesAndCells) {
   HrNight n;
   StageLabels labels;
   const Built b = Hr(n, labels, 0, 0, 2);
-  EXPECT_EQ(b.lines, 15);
-  EXPECT_EQ(Count(b.text, "\r\n"), 15);
+  // REM to Alpha-Delta but MT, which the heart-rate figures do not count on its own.
+  EXPECT_EQ(b.lines, 14);
+  EXPECT_EQ(Count(b.text, "\r\n"), 14);
+  EXPECT_EQ(b.text.find("MT\t"), std::string::npos);
   EXPECT_EQ(Line(b.text, 0), "HR Summary");
   EXPECT_EQ(Line(b.text, 1), "");
   EXPECT_EQ(Line(b.text, 2), "Sleep Status\tTime(%SPT)\tMean(bpm)\tSD(bpm)\t");
@@ -152,7 +154,7 @@ TEST(HeartRateTable, LinesAndCells) {
   EXPECT_EQ(Line(b.text, 5), "Non-REM\t75.0\t58.0\t1.00\t");
   EXPECT_EQ(Line(b.text, 6), "REM\t25.0\t66.0\t3.00\t");
   EXPECT_EQ(Line(b.text, 7), "REM\t10.0\t52.0\t0.50\t");
-  EXPECT_EQ(Line(b.text, 14), "Alpha-Delta\t10.0\t59.0\t0.50\t");
+  EXPECT_EQ(Line(b.text, 13), "Alpha-Delta\t10.0\t59.0\t0.50\t");
   const Built layout = Hr(n, labels, 1, 0, 2);
   EXPECT_EQ(Line(layout.text, 2), "Sleep Status\t@Time(%SPT)\t@Mean(bpm)\t@SD(bpm)\t");
   EXPECT_EQ(Line(layout.text, 3), "Awaking\t\t>62.0    \t>1.50    \t");
@@ -166,7 +168,7 @@ TEST(HeartRateTable, TheRemStageHasItsLineAfterTheRemGroup) {
   n.fields().report.hr.points[HYPSTAGE_REM] = n.fields().report.hr.remPoints;
   StageLabels labels;
   const Built b = Hr(n, labels, 0, 0, 2);
-  EXPECT_EQ(b.lines, 15);
+  EXPECT_EQ(b.lines, 14);  // the REM stage's line kept, no MT line
   EXPECT_EQ(Count(b.text, "\nREM\t"), 2) << b.text;
   EXPECT_EQ(Line(b.text, 6), "REM\t25.0\t66.0\t3.00\t");
   EXPECT_EQ(Line(b.text, 7), "REM\t25.0\t52.0\t0.50\t");
@@ -178,15 +180,17 @@ TEST(HeartRateTable, StageLinesFollowTheLabelsAndTheStandard) {
   StageLabels labels;
   labels.labels[2] = "";  // Stage 1 has no Type flag
   Built b = Hr(n, labels);
-  EXPECT_EQ(b.lines, 14);
+  EXPECT_EQ(b.lines, 13);
   EXPECT_EQ(Count(b.text, "Stage 1,"), 0);
-  EXPECT_EQ(Count(b.text, "\r\n"), 14);
+  EXPECT_EQ(Count(b.text, "\r\n"), 13);
   labels = StageLabels{};
-  labels.scoreMode = 1;  // AASM adult: no Alpha-Delta line
+  labels.scoreMode = 1;  // AASM adult: no Alpha-Delta line, nor the MT and stage 4 it does not count
   b = Hr(n, labels);
-  EXPECT_EQ(b.lines, 14);
+  EXPECT_EQ(b.lines, 12);
   EXPECT_EQ(Count(b.text, "Alpha-Delta"), 0);
-  EXPECT_EQ(Line(b.text, 13), "Stage 1-REM,10.0,58.0,0.50,");
+  EXPECT_EQ(Count(b.text, "MT,"), 0);
+  EXPECT_EQ(Count(b.text, "Stage 4,"), 0);
+  EXPECT_EQ(Line(b.text, 11), "Stage 1-REM,10.0,58.0,0.50,");
   // Without a hypnogram: the title, the empty line, the header and four lines.
   b = Build([&](HRESPBLOCK blk) { return BRKITCreateHRTrendText(n, nullptr, 0, 0, blk, 0); });
   EXPECT_EQ(b.lines, 7);
