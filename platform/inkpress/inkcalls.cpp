@@ -99,7 +99,7 @@ HENHMETAFILE JobMetafile(const InkCalls& ink, HINKJOB job, HDC meta, const std::
 
 bool MetafileToClipboard(HWND owner, HENHMETAFILE emf) { return winskel::PutOnClipboard(owner, CF_ENHMETAFILE, emf); }
 
-void ShapePreviewDialog(HWND dlg, bool portrait, void (*placeArea)(HWND dlg, int width, int height)) {
+void ShapePreviewDialog(HWND dlg, bool portrait, void (*placeArea)(HWND dlg, int width, int height), int areaId) {
   // The preview fits the work area of the screen it opens on.
   const RECT area = winskel::WorkAreaOf(GetParent(dlg) ? GetParent(dlg) : dlg);
   const SIZE first = winskel::PreviewFirstSize(portrait, area.right - area.left, area.bottom - area.top);
@@ -107,7 +107,8 @@ void ShapePreviewDialog(HWND dlg, bool portrait, void (*placeArea)(HWND dlg, int
   RECT c;
   GetClientRect(dlg, &c);
   if (placeArea) placeArea(dlg, c.right - 5, c.bottom - 11);
-  const RECT n = winskel::PreviewFinalRect(portrait, area, first.cx, first.cy);
+  const RECT n =
+      winskel::PreviewKeepsItsControls(dlg, winskel::PreviewFinalRect(portrait, area, first.cx, first.cy), area, areaId);
   SetWindowPos(dlg, nullptr, n.left, n.top, n.right - n.left, n.bottom - n.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -110,6 +110,6 @@ bool MetafileToClipboard(HWND owner, HENHMETAFILE emf);
 // without moving it; placeArea(dlg, client width - 5, client height - 11) places the page area;
 // then the dialog is scaled, keeping its proportions, to 19/20 of the screen height (portrait) or
 // width (landscape) and centred on the screen.
-void ShapePreviewDialog(HWND dlg, bool portrait, void (*placeArea)(HWND dlg, int width, int height));
+void ShapePreviewDialog(HWND dlg, bool portrait, void (*placeArea)(HWND dlg, int width, int height), int areaId = 0);
 
 }  // namespace ink

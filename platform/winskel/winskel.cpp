@@ -239,6 +239,30 @@ RECT PreviewFinalRect(bool portrait, const RECT& area, int w, int h) {
   return RECT{left, top, left + n.cx, top + n.cy};
 }
 
+RECT PreviewKeepsItsControls(HWND dlg, const RECT& place, const RECT& area, int frameId) {
+  RECT window{}, client{};
+  GetWindowRect(dlg, &window);
+  GetClientRect(dlg, &client);
+  const int frame = (window.right - window.left) - (client.right - client.left);
+  int right = 0;
+  for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    // The style, not IsWindowVisible: the dialog itself is not shown yet while it is placed.
+    if (!(GetWindowLongPtrA(c, GWL_STYLE) & WS_VISIBLE) || GetDlgCtrlID(c) == frameId) continue;
+    RECT r;
+    GetWindowRect(c, &r);
+    POINT at{r.right, r.top};
+    ScreenToClient(dlg, &at);
+    right = std::max<int>(right, at.x);
+  }
+  const int needed = std::min<int>(right + 6 + frame, area.right - area.left);
+  RECT n = place;
+  if (n.right - n.left >= needed) return n;
+  const int left = area.left + (area.right - area.left - needed) / 2;
+  n.left = left;
+  n.right = left + needed;
+  return n;
+}
+
 RECT WorkAreaOf(HWND w) {
   RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   MONITORINFO info{};

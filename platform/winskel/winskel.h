@@ -288,6 +288,10 @@ SIZE PreviewFinalSize(bool portrait, int screenWidth, int screenHeight, int w, i
 // 19/20 of the area (a landscape page on a wide screen), centred in the area. Every button and
 // the page list then stand on the screen.
 RECT PreviewFinalRect(bool portrait, const RECT& workArea, int w, int h);
+// The final place widened where the dialog's row of controls (every visible control but the page
+// frame frameId) would not stand whole in its client area, as far as the work area allows, and
+// centred again: a narrow portrait preview on a small screen keeps its last button.
+RECT PreviewKeepsItsControls(HWND dlg, const RECT& place, const RECT& workArea, int frameId);
 // The work area (the screen less the task bar) of the monitor a window lies on or nearest to;
 // the primary screen's when there is none.
 RECT WorkAreaOf(HWND w);

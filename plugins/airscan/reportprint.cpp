@@ -581,7 +581,7 @@ void InitPreview(HWND dlg, Preview& p) {
     if (p.pages[i].kind == r.sleepReportPage) SendMessageA(list, CB_SETCURSEL, at, 0);
   }
   DrawPreviewPage(dlg, p);
-  ink::ShapePreviewDialog(dlg, p.portrait, PlaceAreaBelowClose);
+  ink::ShapePreviewDialog(dlg, p.portrait, PlaceAreaBelowClose, kPreviewArea);
 }
 
 INT_PTR PreviewCommand(HWND dlg, Preview& p, int id, int code) {

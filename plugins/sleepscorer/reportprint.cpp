@@ -214,7 +214,8 @@ void SizePreview(HWND dlg, const Preview& p) {
   PlaceFrame(dlg, c.right - 5, c.bottom - BelowPrintButton(dlg) - 11);
   RECT r;
   GetWindowRect(dlg, &r);
-  const RECT n = winskel::PreviewFinalRect(p.portrait, area, r.right - r.left + 1, r.bottom - r.top + 1);
+  const RECT n = winskel::PreviewKeepsItsControls(
+      dlg, winskel::PreviewFinalRect(p.portrait, area, r.right - r.left + 1, r.bottom - r.top + 1), area, kPreviewFrame);
   SetWindowPos(dlg, nullptr, n.left, n.top, n.right - n.left, n.bottom - n.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -162,9 +162,18 @@ int ControlsOffScreen(HWND dlg) {
     GetWindowRect(w, &r);
     return r.left < work.left || r.top < work.top || r.right > work.right || r.bottom > work.bottom;
   };
+  // A control cut by the dialog's own edge cannot be pressed either.
+  RECT client;
+  GetClientRect(dlg, &client);
+  MapWindowPoints(dlg, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  auto cut = [&](HWND w) {
+    RECT r;
+    GetWindowRect(w, &r);
+    return r.left < client.left || r.top < client.top || r.right > client.right || r.bottom > client.bottom;
+  };
   int n = outside(dlg) ? 1 : 0;
   for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-    if (IsWindowVisible(c) && outside(c)) ++n;
+    if (IsWindowVisible(c) && (outside(c) || cut(c))) ++n;
   return n;
 }
 
