@@ -370,8 +370,8 @@ class Respiration : public ::testing::Test {
     // The trend traces reduced page by page during the run: the same trend file as the runner's.
     const std::string gotTrend = Bytes(folder_.Path() + "\\NIGHT1.RTD");
     EXPECT_EQ(gotTrend.size(), wantTrend_.size());
-    EXPECT_TRUE(!sameTrend_ || gotTrend == wantTrend_) << "the viewer's trend file is not the runner's";
-    if (sameTrend_ && gotTrend != wantTrend_) {
+    EXPECT_TRUE(gotTrend == wantTrend_) << "the viewer's trend file is not the runner's";
+    if (gotTrend != wantTrend_) {
       CopyFileA((folder_.Path() + "\\NIGHT1.RTD").c_str(), ("airscan-viewer" + tag + "-NIGHT1.RTD").c_str(), FALSE);
       CopyFileA((folder_.Path() + "\\batch\\NIGHT1.RTD").c_str(), "airscan-batch-NIGHT1.RTD", FALSE);
     }
@@ -387,15 +387,14 @@ class Respiration : public ::testing::Test {
   }
   ProgramFolder folder_;
   std::string want_, wantTrend_;
-  // Whether the run's trend file must be the runner's byte for byte.
-  bool sameTrend_ = true;
   // POSCALINFO keys of the viewer's settings, as the position setup's "Default Store" writes them.
   std::vector<std::pair<std::string, std::string>> positionDefaults_;
 };
 
 // An hour of a night as EDF+, which holds no position levels, in a viewer whose position setup
 // stored the recorder's levels as the default: the night analysed in the viewer saves the
-// runner's files for the same levels, its events carry their body positions and the report's
+// runner's files for the same levels (the EDF channels' factory sensitivities, which the effort
+// trace is scaled by, are the viewer's in both), its events carry their body positions and the report's
 // supine and non-supine tables are filled (the runner gives the native file's result file for
 // the EDF copy with these levels: tools/airscan-batch).
 TEST_F(Respiration, AnEdfNightTakesTheStoredPositionLevels) {
@@ -413,9 +412,6 @@ TEST_F(Respiration, AnEdfNightTakesTheStoredPositionLevels) {
                        " --positions 0:1:Up,2:1:Right,6:3:Supine,10:1:Prone,12:1:Left"));
   want_ = Bytes(batch + "\\NIGHT1.RSP"), wantTrend_ = Bytes(batch + "\\NIGHT1.RTD");
   ASSERT_GT(want_.size(), 100u);
-  // The effort trace of this EDF night differs between the two (the runner's holds no points):
-  // the result file is compared, the trend file only by its size.
-  sameTrend_ = false;
 
   HWND w = Open(0);
   ASSERT_NE(w, nullptr);

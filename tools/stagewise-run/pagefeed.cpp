@@ -11,7 +11,7 @@
 #endif
 #include "platform/file.h"
 #include "platform/inifile.h"
-#include "libs/recordhub/mainsprobe.h"
+#include "libs/recordhub/viewersetup.h"
 #include "platform/mbcs.h"
 
 namespace stagewise_run {
@@ -142,6 +142,9 @@ bool PageFeeder::Open(const std::string& path, const FeedOptions& options, std::
     Close();
     return false;
   }
+  // The viewer's factory sensitivities where the recording stores none (every channel of an
+  // EDF file): the channel table hands them to the plug-in as the viewer's does.
+  viewersetup::ApplyDefaultSensitivities(hub_, eventChannels_, displayChannels_);
   // The mains frequency: the recording's own, else the settings' (the library applies it at
   // the opening), else the signal's line.
   std::vector<bool> notched(size_t(channels > 0 ? channels : 0), false);
@@ -151,9 +154,9 @@ bool PageFeeder::Open(const std::string& path, const FeedOptions& options, std::
     mainsFrom_ = setting ? MainsSource::Settings : MainsSource::Recording;
   } else {
     mains_ = 0;
-    const int32_t line = mainsprobe::LineFromSignal(hub_, path, &notched);
+    const int32_t line = viewersetup::LineFromSignal(hub_, path, &notched);
     if (line > 0) {
-      mainsprobe::TakeLine(hub_, line, notched);
+      viewersetup::TakeLine(hub_, line, notched);
       mains_ = line;
       mainsFrom_ = MainsSource::Signal;
     }

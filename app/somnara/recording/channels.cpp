@@ -31,11 +31,7 @@ int32_t ConverterValueOfZero(const ViewChannel& c) { return ConverterValueOf(c, 
 
 namespace {
 
-bool UnitIs(const char* unit, std::initializer_list<const char*> names) {
-  for (const char* n : names)
-    if (std::strcmp(unit, n) == 0) return true;
-  return false;
-}
+using viewersetup::UnitIs;
 
 }  // namespace
 
@@ -130,48 +126,8 @@ int32_t DisplayChannelCount(int32_t channels, int32_t eventChannels) {
   return n < 0 ? 0 : n > kViewChannels ? kViewChannels : n;
 }
 
-int32_t DefaultSensitivity(int32_t type) {
-  // Chosen so that, with the factory layout, each trace of a night of 18 channels keeps to its
-  // own strip (6 to 8 mm on a 220 mm screen): EEG 20 uV/mm, EOG and snore 30, EMG 40, ECG 400,
-  // the respiratory and pressure channels 30 %/mm, SpO2 1 %/mm, pulse 4 bpm/mm, position
-  // 4 steps/mm (the codes 0 to 12 stay within half a strip), EXT 30 (an EDF label that names
-  // no type, such as "E1-M2" or "Nasal Pressure", is mostly an EOG or a respiratory channel),
-  // the other types 15 units/mm.
-  static const int32_t kSens[kSignalTypes] = {0,     0,     0,     0,     20000, 30000, 40000, 400000, 30000, 15000, 30000,
-                                              1000,  30000, 4000,  15000, 4000,  15000, 15000, 15000,  15000, 30000};
-  return type >= 0 && type < kSignalTypes ? kSens[type] : 0;
-}
-
-int32_t DefaultSensitivity(int32_t type, const char* unit) {
-  // An EDF recording's breathing and DC channels come in the units of their recorder: a
-  // typical signal of each fits a strip or two, and a DC channel's useful range its own strip
-  // (6 to 8 mm): RIP belts and thermistors about 0.5 mV, nasal pressure about 0.5 cmH2O, both
-  // at 0.1 unit/mm; SpO2 50 to 100 % at 8 %/mm, pulse 30 to 150 bpm at 20 bpm/mm, the
-  // position codes 0 to 12 at 2 steps/mm.
-  if (type == 8 || type == 10) {
-    if (UnitIs(unit, {"uV", "mV", "cmH2O", "hPa", "mbar", "cmH20"})) return UnitIs(unit, {"uV"}) ? 100000 : 100;
-    return DefaultSensitivity(type);
-  }
-  switch (type) {
-    case 11: return 8000;
-    case 13: return 20000;
-    case 15: return 2000;
-    default: return DefaultSensitivity(type);
-  }
-}
-
 void ApplyDefaultSensitivities(HRECORDHUB hub, const RecordingView& v) {
-  for (int32_t i = 0; i < v.displayChannels && i < kViewChannels; ++i) {
-    const int32_t c = v.HubChannel(i);
-    const bool edf = v.readerKind == kEdfReaderKind;
-    if (!edf && RECORDHUBGetChInfo(hub, RHCH_SENSITIVITY, c) != 0) continue;
-    const int32_t type = RECORDHUBGetChInfo(hub, RHCH_SIGNAL_TYPE, c);
-    char unit[40] = {};
-    RECORDHUBGetChText(hub, RHCHTEXT_UNIT, c, unit);
-    unit[sizeof unit - 1] = 0;
-    const int32_t sens = edf ? DefaultSensitivity(type, unit) : DefaultSensitivity(type);
-    if (sens > 0) RECORDHUBSetChInfo(hub, RHCH_SENSITIVITY, c, sens);
-  }
+  viewersetup::ApplyDefaultSensitivities(hub, v.HubChannel(0), std::min<int32_t>(v.displayChannels, kViewChannels));
 }
 
 void FillViewChannel(HRECORDHUB hub, int32_t c, ViewChannel* out) {

@@ -5,6 +5,7 @@
 
 #include "app/somnara/settings.h"
 #include "app/somnara/recording/view.h"
+#include "libs/recordhub/viewersetup.h"
 
 namespace somnara {
 
@@ -34,13 +35,11 @@ int32_t EpochLabelCount(int32_t rate, int32_t epochSeconds, int32_t pageSeconds)
 int32_t DisplayChannelCount(int32_t channels, int32_t eventChannels);
 
 // A technician's sensitivity of a signal type (thousandths of its unit per mm), 0 for types
-// without one; and that default for every display channel whose recording stores none. An EDF
-// recording stores none at all (its reader guesses one from the physical range, which for a
-// wide range draws a flat line): every channel of it takes its type's default.
-int32_t DefaultSensitivity(int32_t type);
-// The same for an EDF channel of that unit: breathing channels by their recorder's unit, DC
-// channels (SpO2, pulse, position) over their useful range (DcCentre).
-int32_t DefaultSensitivity(int32_t type, const char* unit);
+// without one, and for an EDF channel by its unit (viewersetup.h, which the runners share);
+// and that default for every display channel whose recording stores none. An EDF recording
+// stores none at all (its reader guesses one from the physical range, which for a wide range
+// draws a flat line): every channel of it takes its type's default.
+using viewersetup::DefaultSensitivity;
 void ApplyDefaultSensitivities(HRECORDHUB hub, const RecordingView& v);
 
 // The converter value of physical zero, (sample - VU offset) x EU / VU + EU offset = 0, rounded:

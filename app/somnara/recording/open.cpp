@@ -14,7 +14,7 @@
 #include "app/somnara/pluginhost/plugin_broadcast.h"
 #include "app/somnara/recording/recording.h"
 #include "brainwatch.h"
-#include "libs/recordhub/mainsprobe.h"
+#include "libs/recordhub/viewersetup.h"
 #include "markledger.h"
 #include "platform/mbcs.h"
 #include "resources/somnara/somnara_res.h"
@@ -118,7 +118,7 @@ int32_t ViewOpenRecord(HWND w, PlateRecord* rec, const char* given) {
   // (DefaultHumFreq 0): the line is taken from its signal, as the engine runners take it.
   if (RECORDHUBGetInfo(hub, RHINFO_MAINS_FREQUENCY, 0) <= 0) {
     std::vector<bool> notched;
-    mainsprobe::TakeLine(hub, mainsprobe::LineFromSignal(hub, path, &notched), notched);
+    viewersetup::TakeLine(hub, viewersetup::LineFromSignal(hub, path, &notched), notched);
   }
   BaseNameOf(path, v.baseName, sizeof v.baseName);
   FileListShowRecording(rec, path);

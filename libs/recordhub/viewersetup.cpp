@@ -1,14 +1,17 @@
-#include "mainsprobe.h"
+#include "viewersetup.h"
+
+#include <cstring>
 
 #include <algorithm>
 
 #include "platform/mainsline.h"
 
-namespace mainsprobe {
+namespace viewersetup {
 
 namespace {
 
 constexpr int32_t kTypeEeg = 4, kTypeEmg = 6;
+constexpr int32_t kSignalTypes = 21;
 constexpr int32_t kEdfReaderKind = 2;
 // The parts of the night a stretch is read from for the line, and the stretch's length.
 constexpr int32_t kMainsParts = 10;
@@ -84,4 +87,50 @@ void TakeLine(HRECORDHUB hub, int32_t line, const std::vector<bool>& notched) {
       RECORDHUBSetChInfo(hub, RHCH_DISP_NOTCH, c, on);
 }
 
-}  // namespace mainsprobe
+int32_t DefaultSensitivity(int32_t type) {
+  // EEG 20 uV/mm, EOG and snore 30, EMG 40, ECG 400, the respiratory and pressure channels
+  // 30 %/mm, SpO2 1 %/mm, pulse 4 bpm/mm, position 4 steps/mm (the codes 0 to 12 stay within
+  // half a strip), EXT 30 (an EDF label that names no type is mostly an EOG or a respiratory
+  // channel), the other types 15 units/mm.
+  static const int32_t kSens[kSignalTypes] = {0,     0,     0,     0,     20000, 30000, 40000, 400000, 30000, 15000, 30000,
+                                              1000,  30000, 4000,  15000, 4000,  15000, 15000, 15000,  15000, 30000};
+  return type >= 0 && type < kSignalTypes ? kSens[type] : 0;
+}
+
+int32_t DefaultSensitivity(int32_t type, const char* unit) {
+  // RIP belts and thermistors about 0.5 mV, nasal pressure about 0.5 cmH2O, both at 0.1 unit/mm;
+  // SpO2 50 to 100 % at 8 %/mm, pulse 30 to 150 bpm at 20 bpm/mm, the position codes 0 to 12 at
+  // 2 steps/mm: a typical signal of each fits a strip or two, and a DC channel's useful range
+  // its own strip (6 to 8 mm).
+  if (type == 8 || type == 10) {
+    if (UnitIs(unit, {"uV", "mV", "cmH2O", "hPa", "mbar", "cmH20"})) return UnitIs(unit, {"uV"}) ? 100000 : 100;
+    return DefaultSensitivity(type);
+  }
+  switch (type) {
+    case 11: return 8000;
+    case 13: return 20000;
+    case 15: return 2000;
+    default: return DefaultSensitivity(type);
+  }
+}
+
+void ApplyDefaultSensitivities(HRECORDHUB hub, int32_t firstChannel, int32_t count) {
+  const bool edf = RECORDHUBGetInfo(hub, RHINFO_READER_KIND, 0) == kEdfReaderKind;
+  for (int32_t c = firstChannel; c < firstChannel + count; ++c) {
+    if (!edf && RECORDHUBGetChInfo(hub, RHCH_SENSITIVITY, c) != 0) continue;
+    const int32_t type = RECORDHUBGetChInfo(hub, RHCH_SIGNAL_TYPE, c);
+    char unit[40] = {};
+    RECORDHUBGetChText(hub, RHCHTEXT_UNIT, c, unit);
+    unit[sizeof unit - 1] = 0;
+    const int32_t sens = edf ? DefaultSensitivity(type, unit) : DefaultSensitivity(type);
+    if (sens > 0) RECORDHUBSetChInfo(hub, RHCH_SENSITIVITY, c, sens);
+  }
+}
+
+bool UnitIs(const char* unit, std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    if (std::strcmp(unit, n) == 0) return true;
+  return false;
+}
+
+}  // namespace viewersetup
