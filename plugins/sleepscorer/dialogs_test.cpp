@@ -136,12 +136,12 @@ TEST_F(Dialogs, NewScoreTotalsAndTheSixtySecondChoice) {
   NewScoreDialogState single{};
   single.book = &book_;
   ASSERT_NE(Open("NEWSCORESETUP", NewScoreDlgProc, single), nullptr);
-  EXPECT_EQ(Text(IDC_TOTALEPOCH), "Total Epoch = 961");
+  EXPECT_EQ(Text(IDC_TOTALEPOCH), "Total Epoch = 960");
   EXPECT_EQ(Count(IDC_EPOCHLIST), 3);
   EXPECT_EQ(SendDlgItemMessageA(dlg_, IDC_EPOCHLIST, CB_GETCURSEL, 0, 0), 2);
   Picture("newscore");
   Choose(IDC_EPOCHLIST, 0);
-  EXPECT_EQ(Text(IDC_TOTALEPOCH), "Total Epoch = 2881");
+  EXPECT_EQ(Text(IDC_TOTALEPOCH), "Total Epoch = 2880");
   Command(IDCANCEL);
   EXPECT_EQ(single.result, IDCANCEL);
   EXPECT_EQ(book_.epochTime, 30);  // cancelled: nothing changes

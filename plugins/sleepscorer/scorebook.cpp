@@ -52,7 +52,8 @@ bool ScoreSlotPath(const char* base, int n, char* out) {
 
 int32_t RecordEpochs(int32_t totalPoints, int32_t rate, int32_t epochTime) {
   if (rate <= 0 || epochTime <= 0 || totalPoints < 0) return 0;
-  return totalPoints / rate / epochTime + 1;
+  // An epoch begins inside the recording: a whole night of 20-s epochs has no epoch after its end.
+  return static_cast<int32_t>((int64_t{totalPoints} / rate + epochTime - 1) / epochTime);
 }
 
 int32_t KeyStage(int n) { return n >= 0 && n < 9 ? kKeyStages[n] : 0; }

@@ -50,7 +50,8 @@ HHYPINFO CurrentRecord(const ScoreBook& b);
 bool ScoreBasePath(const char* recording, char* out);
 // The file of slot n (1-16) beside the recording; false when it does not fit.
 bool ScoreSlotPath(const char* base, int n, char* out);
-// Epochs of the recording, total points / rate / epoch length + 1; 0 when a divisor is not positive.
+// Epochs of the recording: every epoch that begins inside it, a part epoch at the end counted as
+// one (28,800 s of 20-s epochs are 1,440); 0 when a divisor is not positive.
 int32_t RecordEpochs(int32_t totalPoints, int32_t rate, int32_t epochTime);
 // The stage of keypad action n, 0 for an action outside the map.
 int32_t KeyStage(int n);

@@ -49,7 +49,9 @@ TEST(ScoreBook, SlotFilesAndArithmetic) {
   EXPECT_STREQ(out, "D\\N.HYP16");
   EXPECT_FALSE(ScoreSlotPath("D\\N", 0, out));
   EXPECT_FALSE(ScoreSlotPath("D\\N", 17, out));
-  EXPECT_EQ(RecordEpochs(200 * 3600, 200, 30), 121);
+  EXPECT_EQ(RecordEpochs(200 * 3600, 200, 30), 120);
+  EXPECT_EQ(RecordEpochs(200 * 28800, 200, 20), 1440);  // no epoch after the night's end
+  EXPECT_EQ(RecordEpochs(200 * 28810, 200, 20), 1441);  // a part epoch at the end is one
   EXPECT_EQ(RecordEpochs(1000, 0, 30), 0);  // never divided by a rate or epoch of 0
   EXPECT_EQ(RecordEpochs(1000, 200, 0), 0);
   const int32_t expected[] = {HYPSTAGE_WAKE, HYPSTAGE_S1, HYPSTAGE_S2, HYPSTAGE_S3, HYPSTAGE_S4,
@@ -83,7 +85,7 @@ TEST_F(ScoreFiles, KeysScoreCloseWritesAndReopenRestores) {
   Make(false);
   Open();
   ASSERT_EQ(book_.openState, kScoreCreated);
-  EXPECT_EQ(NSLEEPCHARTGetInfo(Cur(), HYPINFO_RECORDEPOCHS, 0), 121);
+  EXPECT_EQ(NSLEEPCHARTGetInfo(Cur(), HYPINFO_RECORDEPOCHS, 0), 120);
   NSLEEPCHARTSetInfo(Cur(), HYPINFO_CURRENTEPOCH, 0, 10);
   ASSERT_TRUE(ScoreKey(book_, 0, 5));
   EXPECT_EQ(NSLEEPCHARTGetStageInfo(Cur(), 10) & 0xFFFF, HYPSTAGE_REM);

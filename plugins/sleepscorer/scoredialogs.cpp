@@ -68,14 +68,14 @@ std::vector<Choice> EpochLengthChoices(int32_t scoreType) {
   return c;
 }
 
+// The dialog's total and a new score's epochs are the recording's own: the stage buffer keeps its
+// spare slots beyond them, and no epoch of the score lies after the recording's end.
 int32_t DialogTotalEpochs(int32_t totalPoints, int32_t rate, int32_t epochTime) {
-  if (rate <= 0 || epochTime <= 0 || totalPoints < 0) return 0;
-  return (totalPoints / rate + 1) / epochTime + 1;
+  return RecordEpochs(totalPoints, rate, epochTime);
 }
 
 int32_t NewScoreEpochs(int32_t totalPoints, int32_t rate, int32_t epochTime) {
-  if (rate <= 0 || epochTime <= 0 || totalPoints < 0) return 0;
-  return (totalPoints / rate + 100) / epochTime + 1;
+  return RecordEpochs(totalPoints, rate, epochTime);
 }
 
 void ChooseScoreType(NewScoreValues& v, int32_t type) {

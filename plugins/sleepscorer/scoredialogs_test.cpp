@@ -133,8 +133,8 @@ TEST_F(ScoreFiles, ModeAndStandardFiles) {
 
 TEST(ScoreDialogs, NewScoreArithmeticAndChoices) {
   // 8 hours at 200 Hz in 30-second epochs.
-  EXPECT_EQ(DialogTotalEpochs(28800 * 200, 200, 30), 961);
-  EXPECT_EQ(NewScoreEpochs(28800 * 200, 200, 30), 964);
+  EXPECT_EQ(DialogTotalEpochs(28800 * 200, 200, 30), 960);
+  EXPECT_EQ(NewScoreEpochs(28800 * 200, 200, 30), 960);
   EXPECT_EQ(DialogTotalEpochs(28800 * 200, 0, 30), 0);
   EXPECT_EQ(NewScoreEpochs(28800 * 200, 200, 0), 0);
   EXPECT_EQ(EpochLengthChoices(0).size(), 3u);
@@ -160,7 +160,7 @@ TEST_F(ScoreFiles, NewScoreReplacesTheCurrentOne) {
   ASSERT_TRUE(ScoreKey(book_, 0, 1));
   ASSERT_TRUE(MakeNewScore(book_, NewScoreValues{30, 0}));
   EXPECT_EQ(book_.openState, kScoreCreated);
-  EXPECT_EQ(NSLEEPCHARTGetInfo(Cur(), HYPINFO_RECORDEPOCHS, 0), 964);
+  EXPECT_EQ(NSLEEPCHARTGetInfo(Cur(), HYPINFO_RECORDEPOCHS, 0), 960);
   EXPECT_EQ(NSLEEPCHARTGetInfo(Cur(), HYPINFO_EPOCHTIME, 0), 30);
   EXPECT_EQ(NSLEEPCHARTGetInfo(Cur(), HYPINFO_DATASTATE, 0), HYPDATA_NEW);
   EXPECT_EQ(NSLEEPCHARTGetInfo(Cur(), HYPINFO_MODIFIED, 0), 1);

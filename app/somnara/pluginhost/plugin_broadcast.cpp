@@ -20,8 +20,8 @@ PluginHost* HostOf(HWND main) {
 
 }  // namespace
 
-void PluginBroadcastOpenRecord(HWND main, int32_t epochsPlusOne, const char* path) {
-  if (PluginHost* h = HostOf(main)) PluginBroadcastOpenRecord(h, epochsPlusOne - 1, path);
+void PluginBroadcastOpenRecord(HWND main, int32_t epochs, const char* path) {
+  if (PluginHost* h = HostOf(main)) PluginBroadcastOpenRecord(h, epochs, path);
 }
 void PluginBroadcastCloseRecord(HWND main) {
   if (PluginHost* h = HostOf(main)) PluginBroadcastCloseRecord(h);

@@ -9,8 +9,9 @@
 
 namespace somnara {
 
-// OPTM_OPENRECORD (epochs + 1, path) to every used slot.
-void PluginBroadcastOpenRecord(HWND main, int32_t epochsPlusOne, const char* path);
+// OPTM_OPENRECORD (the recording's epochs after the epoch offset, path) to every used slot: the
+// size of a new score, a part epoch at the end counted as one and no epoch past the recording.
+void PluginBroadcastOpenRecord(HWND main, int32_t epochs, const char* path);
 // OPTM_CLOSERECORD (0, 0) to every used slot.
 void PluginBroadcastCloseRecord(HWND main);
 // After the subject data were saved: the privacy mask and the recording's subject texts to every

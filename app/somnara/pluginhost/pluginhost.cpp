@@ -288,7 +288,7 @@ void PluginPositionToOthers(PluginHost* host, PluginWindow requester, int32_t se
   PluginSendAll(host, requester, PluginFlag::None, OPTM_SETPOSITION, 0, seconds);
 }
 void PluginBroadcastOpenRecord(PluginHost* host, int32_t epochsAfterOffset, const char* path) {
-  PluginSendAll(host, nullptr, PluginFlag::None, OPTM_OPENRECORD, static_cast<uintptr_t>(epochsAfterOffset + 1),
+  PluginSendAll(host, nullptr, PluginFlag::None, OPTM_OPENRECORD, static_cast<uintptr_t>(epochsAfterOffset),
                 reinterpret_cast<intptr_t>(path ? path : ""));
 }
 void PluginBroadcastCloseRecord(PluginHost* host) { PluginSendAll(host, nullptr, PluginFlag::None, OPTM_CLOSERECORD, 0, 0); }

@@ -411,7 +411,7 @@ TEST_F(HostFixture, ReentrantRequestsDuringABroadcast) {
 
 TEST_F(HostFixture, OpenRecordNamesPatientTextsAndSave) {
   Good(1, 1);
-  PluginBroadcastOpenRecord(&host, 959, "C:\\DATA\\NIGHT.DAT");
+  PluginBroadcastOpenRecord(&host, 960, "C:\\DATA\\NIGHT.DAT");
   const PluginEventName names[] = {{3, "Apnea"}, {7, "Arousal"}};
   PluginSendEventNames(&host, names, 2);
   const PluginPatientText texts[] = {{11, "ID"}, {13, "Name"}};

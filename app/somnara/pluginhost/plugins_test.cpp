@@ -162,7 +162,7 @@ TEST_F(PluginsTest, ProbeTraceOfAWholeCycle) {
   probe.Clear();
   probe.Answer(OPTM_GETEPOCHLABEL, 0);
   // The open/page/close cycle through the senders the recording code calls.
-  PluginBroadcastOpenRecord(&set.host, 959, "C:\\DATA\\NIGHT.DAT");
+  PluginBroadcastOpenRecord(&set.host, 960, "C:\\DATA\\NIGHT.DAT");
   int32_t epochs[8];
   const size_t n = PluginPageEpochs(0, 30, 30, 200, epochs, 8);
   char label[OPT_EPOCHLABEL_SIZE];

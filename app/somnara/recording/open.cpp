@@ -164,7 +164,7 @@ int32_t ViewOpenRecord(HWND w, PlateRecord* rec, const char* given) {
     m.Set(kBwpEventFile, 0, 0);
     v.eventList = nullptr;
   }
-  PluginBroadcastOpenRecord(w, v.epochs + 1, path);
+  PluginBroadcastOpenRecord(w, v.epochs, path);
   if (rec->s.initFilterOn) {
     RECORDHUBSetInfo(hub, RHINFO_DIGITAL_FILTER, 0, 1);
     CheckDlgButton(w, IDC_FILTER, BST_CHECKED);

@@ -206,7 +206,9 @@ std::vector<int32_t> OpenRequests(const AUTOSTAGEINFO& info) {
 
 int32_t EpochCountOf(int32_t totalPoints, int32_t rate, int32_t pageSeconds) {
   if (rate <= 0 || pageSeconds <= 0 || totalPoints < 0) return 0;
-  return totalPoints / rate / pageSeconds + 1;
+  // The epochs that begin inside the recording, as the viewer pages them: a part epoch at the
+  // end is one, and a whole night has none after its end.
+  return static_cast<int32_t>((int64_t{totalPoints} / rate + pageSeconds - 1) / pageSeconds);
 }
 
 bool ChannelWanted(const AUTOSTAGEINFO& info, int32_t channel) {

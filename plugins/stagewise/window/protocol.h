@@ -97,7 +97,8 @@ bool TakeRecordingPath(AUTOSTAGEINFO& info, const char* path);
 std::vector<int32_t> FilterRequests(const AUTOSTAGEINFO& info);
 // The requests an opening sends, in order.
 std::vector<int32_t> OpenRequests(const AUTOSTAGEINFO& info);
-// (total points / rate) / page length + 1; 0 when rate or page length is not above 0.
+// The recording's epochs of a page length: those that begin inside it, a part epoch at the end
+// counted as one; 0 when rate or page length is not above 0.
 int32_t EpochCountOf(int32_t totalPoints, int32_t rate, int32_t pageSeconds);
 
 // ---- the page feed ------------------------------------------------------------------------

@@ -143,11 +143,12 @@ TEST(StagerOpening, RequestsInOrderWithTheFilterSwitches) {
 }
 
 TEST(StagerOpening, EpochCountNeverDividesByZero) {
-  EXPECT_EQ(EpochCountOf(2880000, 100, 30), 961);
+  EXPECT_EQ(EpochCountOf(2880000, 100, 30), 960);
   EXPECT_EQ(EpochCountOf(2880000, 0, 30), 0);
   EXPECT_EQ(EpochCountOf(2880000, 100, 0), 0);
-  EXPECT_EQ(EpochCountOf(0, 100, 30), 1);
-  EXPECT_EQ(EpochCountOf(2880000, 200, 20), 721);
+  EXPECT_EQ(EpochCountOf(0, 100, 30), 0);
+  EXPECT_EQ(EpochCountOf(2880100, 100, 30), 961);  // a part epoch at the end is one
+  EXPECT_EQ(EpochCountOf(2880000, 200, 20), 720);
 }
 
 class PageFeed : public ::testing::Test {

@@ -666,9 +666,16 @@ void Determinate(HWND w, AUTOSTAGEINFO& info) {
       }
       EndPreScore(info, h);
       // The file is opened again only over a good save: after a failed one the accepted stages
-      // stay in memory, and the user is told.
-      if (NSLEEPCHARTSaveHypnoData(h, info.hypPath) == 1) NSLEEPCHARTOpenHypnoData(h, info.hypPath);
-      else Status(w, info, IDS_SAVE_FAILED, true);
+      // stay in memory, and the user is told. The reopen starts the record at its first epoch,
+      // while the viewer stays on its page (the refresh sends no position): the epoch of that
+      // page stays the current one, so that the next keypad score lands on the page shown.
+      const int32_t current = NSLEEPCHARTGetInfo(h, HYPINFO_CURRENTEPOCH, 0);
+      if (NSLEEPCHARTSaveHypnoData(h, info.hypPath) == 1) {
+        NSLEEPCHARTOpenHypnoData(h, info.hypPath);
+        NSLEEPCHARTSetInfo(h, HYPINFO_CURRENTEPOCH, 0, current);
+      } else {
+        Status(w, info, IDS_SAVE_FAILED, true);
+      }
       ToldHypnoChanged(w, true);
       break;
     }

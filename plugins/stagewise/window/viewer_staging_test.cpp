@@ -179,8 +179,8 @@ TEST_F(Staging, TheNightStagedInTheViewerIsTheRunnersAndDeterminateKeepsIt) {
   stagewise::AUTOSTAGEINFO* info = stagewise_testing::StagerOf(stager);
   ASSERT_NE(info, nullptr);
   ASSERT_EQ(reinterpret_cast<HHYPINFO>(info->hypnogram), h) << "the scoring plug-in's hypnogram is lent";
-  // The stager counts one epoch more than the night's whole pages: (points / rate) / page + 1.
-  EXPECT_EQ(info->epochCount, static_cast<int32_t>(want.size()) + 1);
+  // The stager counts the night's pages, as the runner does.
+  EXPECT_EQ(info->epochCount, static_cast<int32_t>(want.size()));
   HWND analysis = GetDlgItem(stager, stagewise::kAnalysisId);
   ASSERT_TRUE(IsWindowEnabled(analysis));
 
@@ -788,6 +788,130 @@ void ClickButton(HWND b) {
   const LPARAM at = MAKELPARAM(r.right / 2, r.bottom / 2);
   SendMessageA(b, WM_LBUTTONDOWN, MK_LBUTTON, at);
   SendMessageA(b, WM_LBUTTONUP, 0, at);
+}
+
+// A key as the technician presses it: down and up to the window with the focus (the main window
+// when none has it), through the viewer's own loop and its accelerators.
+void Press(HWND w, WPARAM key, int ms = 400) {
+  HWND to = GetFocus() ? GetFocus() : w;
+  PostMessageA(to, WM_KEYDOWN, key, 1);
+  PostMessageA(to, WM_KEYUP, key, 0xC0000001);
+  testing::PumpAsViewer(ms);
+}
+
+// Page Down until the viewer refuses (the last page); the page start in seconds.
+int32_t PageToTheEnd(HWND w, PlateRecord* rec) {
+  int32_t at = RECORDHUBGetInfo(rec->hub, RHINFO_POSITION, 0);
+  for (int i = 0; i < 12; ++i) {
+    Press(w, VK_NEXT, 300);
+    const int32_t now = RECORDHUBGetInfo(rec->hub, RHINFO_POSITION, 0);
+    if (now == at) break;
+    at = now;
+  }
+  return at;
+}
+
+// The epoch count and the stages of a copy of a .HYP file, read by a record of its own.
+struct HypOnDisk {
+  int32_t epochs = -1;
+  std::vector<int32_t> stages;
+};
+HypOnDisk ReadHypCopy(const std::string& hyp, const std::string& settings) {
+  HypOnDisk d;
+  const std::string copy = hyp + ".copy";
+  if (!CopyFileA(hyp.c_str(), copy.c_str(), FALSE)) return d;
+  HHYPINFO h = NSLEEPCHARTCreateInfo(nullptr, settings.c_str());
+  if (h && NSLEEPCHARTOpenHypnoData(h, copy.c_str()) == 1) {
+    d.epochs = NSLEEPCHARTGetInfo(h, HYPINFO_EPOCHCOUNT, 0);
+    for (int32_t e = 0; e < d.epochs; ++e) d.stages.push_back(NSLEEPCHARTGetStageInfo(h, e) & 0xFFFF);
+  }
+  if (h) NSLEEPCHARTDeleteInfo(h);
+  DeleteFileA(copy.c_str());
+  return d;
+}
+
+// The technician's 8-hour night with the factory 20-s epochs and pages: 1,440 epochs, none after
+// the night's end. The scroll bar and Page Down reach the last page; the stager runs from there
+// and Determinate writes the .HYP; a keypad score on the last page reaches the last epoch of the
+// file, which holds 1,440 epochs.
+TEST_F(Staging, TheLastPageOfAnEightHourNightIsItsLastEpochAndTheKeypadScoresIt) {
+  if (!DemoNightThere()) GTEST_SKIP() << "no demo night";
+  const std::string night = NightCopy(), hyp = folder_.Path() + "\\NIGHT1.HYP";
+  ASSERT_FALSE(night.empty());
+  ASSERT_TRUE(CopyFileA(folder_.Cond("DEFAULT\\SOMNARA.INI").c_str(), folder_.Cond("SOMNARA.INI").c_str(), FALSE));
+  HWND w = testing::OpenMainWindow(folder_.Path(), 1);
+  ASSERT_NE(w, nullptr);
+  PlateRecord* rec = Rec(w);
+  ASSERT_EQ(ViewOpenRecord(w, rec, night.c_str()), 1);
+  testing::PumpAsViewer(1000);
+  ASSERT_EQ(RECORDHUBGetInfo(rec->hub, RHINFO_TOTAL_SECONDS, 0), 28800) << "the demo night is 8 hours";
+  ASSERT_EQ(RECORDHUBGetInfo(rec->hub, RHINFO_EPOCH_SECONDS, 0), 20);
+  ASSERT_EQ(RECORDHUBGetInfo(rec->hub, RHINFO_PAGE_SECONDS, 0), 20);
+  HWND stager = FindClass(w, "NVIEWAUTOSTAGE"), scorer = FindClass(w, "NVIEWHYPNOLOG");
+  ASSERT_NE(stager, nullptr);
+  ASSERT_NE(scorer, nullptr);
+  stagewise::AUTOSTAGEINFO* info = stagewise_testing::StagerOf(stager);
+  ASSERT_NE(info, nullptr);
+  auto h = reinterpret_cast<HHYPINFO>(SendMessageA(scorer, OPTM_GETHANDLE, OPTH_HYPNOGRAM, 0));
+  ASSERT_NE(h, nullptr);
+  // One count of epochs everywhere: the viewer's, the new score's and the stager's.
+  EXPECT_EQ(rec->view.epochs, 1440);
+  EXPECT_EQ(NSLEEPCHARTGetInfo(h, HYPINFO_EPOCHCOUNT, 0), 1440);
+  EXPECT_EQ(NSLEEPCHARTGetInfo(h, HYPINFO_RECORDEPOCHS, 0), 1440);
+  EXPECT_EQ(info->epochCount, 1440);
+  int lo = -1, hi = -1;
+  GetScrollRange(GetDlgItem(w, kScrollBarId), SB_CTL, &lo, &hi);
+  EXPECT_EQ(hi, 1439);
+
+  // The scroll thumb released near the end, then Page Down to the last page.
+  HWND bar = GetDlgItem(w, kScrollBarId);
+  SendMessageA(w, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 1436), reinterpret_cast<LPARAM>(bar));
+  testing::PumpAsViewer(400);
+  EXPECT_EQ(RECORDHUBGetInfo(rec->hub, RHINFO_POSITION, 0), 1436 * 20);
+  EXPECT_EQ(PageToTheEnd(w, rec), 28780) << "the last page is the last epoch";
+  EXPECT_EQ(NSLEEPCHARTGetInfo(h, HYPINFO_CURRENTEPOCH, 0), 1439);
+
+  // Analysis from the current epoch, then Determinate.
+  PaneUtilQueueDialogAnswer(-1);
+  PaneUtilQueueDialogAnswer(stagewise::kStartCurrent);
+  PostMessageA(stager, WM_COMMAND, MAKEWPARAM(stagewise::kAnalysisId, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(stager, stagewise::kAnalysisId)));
+  testing::PumpAsViewer(300);
+  const DWORD start = GetTickCount();
+  while (info->runState != 0 && GetTickCount() - start < 40000) testing::PumpAsViewer(200);
+  ASSERT_EQ(info->runState, 0) << "the run from the last page did not end";
+  ASSERT_NE(NSLEEPCHARTGetInfo(h, HYPINFO_TEMPSCORE, 0), 0);
+  const int32_t judged = NSLEEPCHARTGetCmpStageInfo(h, 1439) >> 16;
+  EXPECT_NE(judged, 0) << "the stager judged the last epoch";
+  PaneUtilQueueDialogAnswer(1);
+  PostMessageA(stager, WM_COMMAND, MAKEWPARAM(stagewise::kDeterminateId, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(stager, stagewise::kDeterminateId)));
+  testing::PumpAsViewer(800);
+  ASSERT_EQ(NSLEEPCHARTGetInfo(h, HYPINFO_TEMPSCORE, 0), 0);
+  EXPECT_EQ(NSLEEPCHARTGetInfo(h, HYPINFO_EPOCHCOUNT, 0), 1440);
+  ASSERT_TRUE(testing::FileThere(hyp));
+
+  // The last page again with the keys, and a keypad stage other than the judged one.
+  EXPECT_EQ(PageToTheEnd(w, rec), 28780);
+  ASSERT_EQ(NSLEEPCHARTGetInfo(h, HYPINFO_CURRENTEPOCH, 0), 1439);
+  const bool rem = judged == HYPSTAGE_REM;
+  Press(w, rem ? VK_NUMPAD2 : VK_NUMPAD5, 600);
+  const int32_t keyed = rem ? HYPSTAGE_S2 : HYPSTAGE_REM;
+  EXPECT_EQ(NSLEEPCHARTGetStageInfo(h, 1439) & 0xFFFF, keyed);
+  EXPECT_EQ(RECORDHUBGetInfo(rec->hub, RHINFO_POSITION, 0), 28780) << "no page after the last";
+  // The file as the automatic update left it, while the night is open.
+  const HypOnDisk disk = ReadHypCopy(hyp, folder_.Cond("DEFAULT\\NHYPVIEW.INF"));
+  EXPECT_EQ(disk.epochs, 1440);
+  ASSERT_EQ(disk.stages.size(), 1440u);
+  EXPECT_EQ(disk.stages.back(), keyed) << "the keypad score reached the file's last epoch";
+  ViewCloseRecord(w, rec);
+  testing::Pump(200);
+  const HypOnDisk closed = ReadHypCopy(hyp, folder_.Cond("DEFAULT\\NHYPVIEW.INF"));
+  EXPECT_EQ(closed.epochs, 1440);
+  ASSERT_EQ(closed.stages.size(), 1440u);
+  EXPECT_EQ(closed.stages.back(), keyed);
+  DestroyWindow(w);
+  testing::Pump(200);
 }
 
 TEST_F(Staging, TheReportButtonCopiesWithShiftAndPrintsWithoutChecksWithCtrl) {

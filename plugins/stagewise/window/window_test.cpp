@@ -278,7 +278,7 @@ TEST_F(StagerWindow, AttachPathsAndTheRequestsOfAnOpening) {
   for (int c : g.requests)
     if (std::find(want.begin(), want.end(), c) != want.end()) got.push_back(c);
   EXPECT_EQ(got, want);
-  EXPECT_EQ(Info(s).epochCount, 961);
+  EXPECT_EQ(Info(s).epochCount, 960);
   EXPECT_STREQ(Info(s).hypPath, (folder_ + "NIGHT1.HYP").c_str());
   EXPECT_EQ(SendMessageA(s, OPTM_GETVALUE, OPTI_EPOCHOFFSET, 0), 0);
   EXPECT_EQ(SendMessageA(s, OPTM_SAVERESULT, 0, 0), 0) << "nothing of its own failed to save";
@@ -429,7 +429,7 @@ TEST_F(StagerWindow, DeterminateSleepPeriodAndTheFailedSave) {
   SendMessageA(s, OPTM_SETHANDLE, OPTH_HYPNOGRAM, reinterpret_cast<LPARAM>(g.hyp));
   auto judged = [&] {
     NSLEEPCHARTSetInfo(g.hyp, HYPINFO_TEMPSCORE, 0, 1);
-    for (int e = 0; e < 961; ++e) NSLEEPCHARTSetPreStageInfo(g.hyp, e, e < 40 ? HYPSTAGE_WAKE : HYPSTAGE_S2, 0, 0);
+    for (int e = 0; e < 960; ++e) NSLEEPCHARTSetPreStageInfo(g.hyp, e, e < 40 ? HYPSTAGE_WAKE : HYPSTAGE_S2, 0, 0);
     Info(s).preScore = 1;
     SendMessageA(s, OPTM_REFRESH, 0, 0);
   };
@@ -442,7 +442,7 @@ TEST_F(StagerWindow, DeterminateSleepPeriodAndTheFailedSave) {
   g.requests.clear();
   SendMessageA(s, WM_COMMAND, kDeterminateId, 0);
   EXPECT_EQ(NSLEEPCHARTGetStageReport(g.hyp, 1, HYPREPORT_SLEEPONSET), 0);
-  EXPECT_EQ(NSLEEPCHARTGetStageReport(g.hyp, 0, HYPREPORT_SLEEPOFFSET), 960);
+  EXPECT_EQ(NSLEEPCHARTGetStageReport(g.hyp, 0, HYPREPORT_SLEEPOFFSET), 959);
   EXPECT_EQ(Info(s).preScore, 0);
   EXPECT_EQ(NSLEEPCHARTGetInfo(g.hyp, HYPINFO_TEMPSCORE, 0), 0);
   EXPECT_EQ(NSLEEPCHARTGetStageInfo(g.hyp, 50) & 0xFFFF, HYPSTAGE_S2);
