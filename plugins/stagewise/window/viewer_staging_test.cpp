@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/somnara/mainwindow/layout.h"
 #include "app/somnara/recording/recording.h"
 #include "capture.h"
 #include "app/somnara/testing/viewer_picture.h"
@@ -32,6 +33,7 @@
 #include "plugins/stagewise/window/protocol.h"
 #include "plugins/stagewise/window/rankgraph_testing.h"
 #include "plugins/stagewise/window/stagertesting.h"
+#include "resources/somnara/somnara_res.h"
 #include "sleepchart.h"
 
 namespace somnara {
@@ -910,6 +912,113 @@ TEST_F(Staging, TheLastPageOfAnEightHourNightIsItsLastEpochAndTheKeypadScoresIt)
   EXPECT_EQ(closed.epochs, 1440);
   ASSERT_EQ(closed.stages.size(), 1440u);
   EXPECT_EQ(closed.stages.back(), keyed);
+  DestroyWindow(w);
+  testing::Pump(200);
+}
+
+std::string EpochField(HWND w) {
+  char text[32] = {};
+  GetWindowTextA(GetDlgItem(w, IDC_EPOCH), text, sizeof text);
+  return text;
+}
+
+// A 30-s page over 20-s epochs as the technician sets it and reads it: a click on the page-length
+// field drops its list, a row chosen there sets the page and leaves the paging keys working;
+// the epoch field counts epochs (the one the page starts in, where a keypad score lands), so it
+// steps 1, 2, 4, 5 over pages of one and a half epochs. A click on the hypnogram, held as a
+// click (180 ms or more), pages to the epoch under it; a quicker one does nothing.
+TEST_F(Staging, ThirtySecondPagesCountTwentySecondEpochsAndTheHypnogramClickPages) {
+  if (!DemoNightThere()) GTEST_SKIP() << "no demo night";
+  const std::string night = NightCopy();
+  ASSERT_FALSE(night.empty());
+  ASSERT_TRUE(CopyFileA(folder_.Cond("DEFAULT\\SOMNARA.INI").c_str(), folder_.Cond("SOMNARA.INI").c_str(), FALSE));
+  HWND w = testing::OpenMainWindow(folder_.Path(), 1);
+  ASSERT_NE(w, nullptr);
+  PlateRecord* rec = Rec(w);
+  ASSERT_EQ(ViewOpenRecord(w, rec, night.c_str()), 1);
+  testing::PumpAsViewer(1000);
+  HWND scorer = FindClass(w, "NVIEWHYPNOLOG");
+  ASSERT_NE(scorer, nullptr);
+  auto h = reinterpret_cast<HHYPINFO>(SendMessageA(scorer, OPTM_GETHANDLE, OPTH_HYPNOGRAM, 0));
+  ASSERT_NE(h, nullptr);
+
+  // The page-length field: a click drops the list; the 30-s row chosen as a list click ends.
+  HWND field = GetDlgItem(w, IDC_PAGELENGTH);
+  ASSERT_NE(field, nullptr);
+  RECT r;
+  GetClientRect(field, &r);
+  const LPARAM mid = MAKELPARAM(r.right / 2, r.bottom / 2);
+  SendMessageA(field, WM_LBUTTONDOWN, MK_LBUTTON, mid);
+  SendMessageA(field, WM_LBUTTONUP, 0, mid);
+  testing::PumpAsViewer(200);
+  HWND combo = rec->pageCombo;
+  ASSERT_TRUE(IsWindowVisible(combo));
+  EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
+  const PageTimeRow* rows = nullptr;
+  const size_t n = PageTimeRows(rec->s.layoutType, rec->fullView, &rows);
+  int row = -1;
+  for (size_t i = 0; i < n; ++i)
+    if (rows[i].seconds == 30) row = static_cast<int>(i);
+  ASSERT_GE(row, 0);
+  SendMessageA(combo, CB_SETCURSEL, row, 0);
+  SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  SendMessageA(combo, WM_LBUTTONUP, 0, 0);
+  testing::PumpAsViewer(600);
+  EXPECT_EQ(RECORDHUBGetInfo(rec->hub, RHINFO_PAGE_SECONDS, 0), 30);
+  EXPECT_FALSE(IsWindowVisible(combo)) << "the choice closes the list";
+  EXPECT_EQ(GetFocus(), w) << "the main window has the focus again, where the paging keys work";
+
+  // Page Down at once after the choice: pages of 30 s; the field shows the epoch of the page start.
+  struct Step { int32_t start; const char* shown; };
+  const Step steps[] = {{30, "2"}, {60, "4"}, {90, "5"}, {120, "7"}};
+  EXPECT_EQ(EpochField(w), "1");
+  for (const Step& st : steps) {
+    Press(w, VK_NEXT, 400);
+    EXPECT_EQ(RECORDHUBGetInfo(rec->hub, RHINFO_POSITION, 0), st.start);
+    EXPECT_EQ(EpochField(w), st.shown) << "page at " << st.start << " s";
+    EXPECT_EQ(std::to_string(NSLEEPCHARTGetInfo(h, HYPINFO_CURRENTEPOCH, 0) + 1), st.shown)
+        << "the scored epoch is the one shown, page at " << st.start << " s";
+  }
+  // The picture of the 30-s page at 120 s: its epoch field reads 7.
+  ShowWindow(w, SW_RESTORE);
+  SetWindowPos(w, nullptr, 0, 0, 1680, 1050, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
+  testing::PumpAsViewer(600);
+  EXPECT_TRUE(WriteWindowPicture(w, "screenshots/viewer-30s-page-20s-epochs-JP.png", false));
+  // A second click on the field drops the list again.
+  SendMessageA(field, WM_LBUTTONDOWN, MK_LBUTTON, mid);
+  SendMessageA(field, WM_LBUTTONUP, 0, mid);
+  testing::PumpAsViewer(200);
+  EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE) << "the list drops on the second click too";
+  SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  SendMessageA(combo, WM_LBUTTONUP, 0, 0);
+  testing::PumpAsViewer(300);
+  EXPECT_EQ(RECORDHUBGetInfo(rec->hub, RHINFO_PAGE_SECONDS, 0), 30);
+
+  // The hypnogram of the scoring plug-in in the side panel, clicked in the middle of its graph.
+  HWND tab = GetDlgItem(w, OPT_A_TAB_ID + 1);
+  SendMessageA(w, WM_COMMAND, MAKEWPARAM(OPT_A_TAB_ID + 1, BN_CLICKED), reinterpret_cast<LPARAM>(tab));
+  testing::PumpAsViewer(400);
+  HWND graph = GetDlgItem(scorer, 1004);
+  ASSERT_NE(graph, nullptr);
+  GetClientRect(graph, &r);
+  ASSERT_GT(r.right, 100);
+  const LPARAM at = MAKELPARAM(r.right * 3 / 4, r.bottom / 2);
+  const int32_t before = RECORDHUBGetInfo(rec->hub, RHINFO_POSITION, 0);
+  SendMessageA(graph, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageA(graph, WM_LBUTTONUP, 0, at);
+  testing::PumpAsViewer(400);
+  EXPECT_EQ(RECORDHUBGetInfo(rec->hub, RHINFO_POSITION, 0), before) << "a quick click does nothing";
+  SendMessageA(graph, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  Sleep(250);
+  SendMessageA(graph, WM_LBUTTONUP, 0, at);
+  testing::PumpAsViewer(800);
+  const int32_t e = NSLEEPCHARTGetInfo(h, HYPINFO_CURRENTEPOCH, 0);
+  EXPECT_GT(e, 1440 / 4) << "well into the night, far from the page shown before";
+  EXPECT_LT(e, 1440);
+  EXPECT_EQ(RECORDHUBGetInfo(rec->hub, RHINFO_POSITION, 0), e * 20) << "the page starts at the clicked epoch";
+  EXPECT_EQ(EpochField(w), std::to_string(e + 1));
+  ViewCloseRecord(w, rec);
+  testing::Pump(200);
   DestroyWindow(w);
   testing::Pump(200);
 }
