@@ -196,7 +196,10 @@ TEST(DemoNight, IndicesEqualTheTruthFiles) {
   // desaturations of at least 3 % whose nadir (half way) lies in sleep.
   int ahiEvents = 0, arousalsInSleep = 0, odi3 = 0, tstEpochs = 0;
   for (uint8_t s : stages.stages) tstEpochs += SleepStage(s);
-  std::vector<double> legStarts;
+  std::vector<double> legStarts, breathingEnds;
+  for (const TruthEvent& e : truth)
+    if (e.kind == "obstructive" || e.kind == "central" || e.kind == "mixed" || e.kind == "hypopnea")
+      breathingEnds.push_back(e.start + e.duration);
   for (const TruthEvent& e : truth) {
     const int32_t start = night.At(e.start), length = std::max(night.At(e.duration), 1);
     int32_t code = 0;
@@ -211,7 +214,11 @@ TEST(DemoNight, IndicesEqualTheTruthFiles) {
       arousalsInSleep += SleepStage(stageOf(e.start));
     } else if (e.kind == "leg_movement") {
       plms.push_back(Event(PLMSIDE_LEFT, start, length));
-      legStarts.push_back(e.start);
+      // A movement from 0.5 s before to 0.5 s after an apnea's or hypopnea's end is no
+      // periodic movement and neither counts in a series nor breaks one.
+      bool respiratory = false;
+      for (double end : breathingEnds) respiratory |= end >= e.start - 0.5 && end <= e.start + e.duration + 0.5;
+      if (!respiratory) legStarts.push_back(e.start);
     } else if (e.kind == "desaturation") {
       const int32_t fall = int32_t(std::atof(e.detail.c_str()) * 100 + 0.5);
       const int32_t nadir = int32_t(e.start + e.duration / 2), recovered = int32_t(e.start + e.duration);
@@ -223,7 +230,8 @@ TEST(DemoNight, IndicesEqualTheTruthFiles) {
   night.SetList(RESPLIST_AROUSAL, arousals);
   night.SetList(RESPLIST_PLMS, plms);
   BRKITCalculatePLMsGroup(night, 4, 5, 90);
-  // PLMs: runs of at least four movements whose onsets are 5-90 s apart, members in sleep.
+  // PLMs: runs of at least four movements whose onsets are 5-90 s apart, members in sleep,
+  // over the movements not at a respiratory event's end.
   int plmsInSeries = 0;
   for (size_t i = 0; i < legStarts.size();) {
     size_t j = i;

@@ -321,25 +321,53 @@ int32_t PlmDuration(RESPINFO& r, int32_t minimumMs, int32_t maximumMs, int32_t g
 
 int32_t PlmSeries(RESPINFO& r, int32_t minimumCount, int32_t minimumInterval, int32_t maximumInterval) {
   return OverEventList(r, RESPLIST_PLMS, [&](const PointClock& clock, RespIndexRecord* e, const int32_t n) {
-    // Intervals in tenths of a second; one beyond the 16-bit field (6,553.5 s) reads as the
-    // largest, never as a short one.
+    // A movement reaching within 0.5 s of an apnea's or hypopnea's end (the end inside
+    // [start - 0.5 s, end + 0.5 s]) goes with that event: it is no periodic movement, and the
+    // series are formed over the other movements as if it were not there. Its extra is 0: no
+    // series and no interval, so that no stretch of time is counted both as its interval and
+    // as the one of the movement before it.
+    const std::vector<int64_t> respEndsMs = StartSorted<int64_t>(
+        r.lists[RESPLIST_RESP], [&](const RespIndexRecord& x, int32_t, std::vector<int64_t>& out) {
+          const int32_t cls = x.code & RESPCODE_CLASSMASK;
+          if (cls == RESPCLASS_APNEA || cls == RESPCLASS_HYPOPNEA)
+            out.push_back((int64_t(x.start) + x.duration) * clock.divTime);
+        });
+    auto withResp = [&](const RespIndexRecord& m) {
+      const int64_t from = int64_t(m.start) * clock.divTime - 500;
+      const int64_t to = (int64_t(m.start) + m.duration) * clock.divTime + 500;
+      auto it = std::lower_bound(respEndsMs.begin(), respEndsMs.end(), from);
+      return it != respEndsMs.end() && *it <= to;
+    };
+    std::vector<int32_t> kept;
+    kept.reserve(size_t(n));
     for (int32_t i = 0; i < n; ++i) {
-      int64_t tenths = 0;
-      if (i + 1 < n) tenths = std::clamp<int64_t>((int64_t(e[i + 1].start) - e[i].start) * clock.divTime / 100, 0, 0xFFFF);
-      e[i].extra = int32_t(uint32_t(tenths) << 16);
+      e[i].extra = 0;
+      if (!withResp(e[i])) kept.push_back(i);
+    }
+    // Intervals in tenths of a second to the next kept movement; one beyond the 16-bit field
+    // (6,553.5 s) reads as the largest, never as a short one.
+    const int32_t m = int32_t(kept.size());
+    for (int32_t k = 0; k + 1 < m; ++k) {
+      const RespIndexRecord &a = e[kept[size_t(k)]], &b = e[kept[size_t(k + 1)]];
+      const int64_t tenths = std::clamp<int64_t>((int64_t(b.start) - a.start) * clock.divTime / 100, 0, 0xFFFF);
+      e[kept[size_t(k)]].extra = int32_t(uint32_t(tenths) << 16);
     }
     const int64_t lo = int64_t(minimumInterval) * 10, hi = int64_t(maximumInterval) * 10;
     int32_t series = 0, s = -1;
-    for (int32_t i = 0; i < n; ++i) {
-      const int64_t iv = uint32_t(e[i].extra) >> 16;
+    for (int32_t k = 0; k < m; ++k) {
+      RespIndexRecord& x = e[kept[size_t(k)]];
+      const int64_t iv = uint32_t(x.extra) >> 16;
       if (iv >= lo && iv <= hi) {
-        if (s < 0) s = i;
+        if (s < 0) s = k;
         continue;
       }
-      if (s >= 0 && i - s >= int64_t(minimumCount) - 1) {
+      if (s >= 0 && k - s >= int64_t(minimumCount) - 1) {
         ++series;
-        for (int32_t k = s; k < i; ++k) e[k].extra = int32_t((uint32_t(e[k].extra) & 0xFFFF0000u) | uint16_t(series));
-        e[i].extra = uint16_t(series);
+        for (int32_t j = s; j < k; ++j) {
+          RespIndexRecord& y = e[kept[size_t(j)]];
+          y.extra = int32_t((uint32_t(y.extra) & 0xFFFF0000u) | uint16_t(series));
+        }
+        x.extra = uint16_t(series);
       }
       s = -1;
     }

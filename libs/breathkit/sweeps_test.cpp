@@ -203,4 +203,56 @@ TEST(Rules, SeriesOfFourNotThreeAndALongGapSaturates) {
   }
 }
 
+// A movement whose [start - 0.5 s, end + 0.5 s] holds an apnea's or hypopnea's end has no
+// series and no interval; the others are numbered as if it were not there. Movements of 1 s;
+// the respiratory event ends the given seconds after the one movement's start.
+TEST(Rules, SeriesLeaveOutMovementsAtARespiratoryEventsEnd) {
+  auto x = [](int tenths, int series) { return int32_t(uint32_t(tenths) << 16 | uint32_t(series)); };
+  struct Case {
+    const char* what;
+    std::vector<double> onsets;  // seconds
+    int32_t respClass;
+    double endAt;  // the event's end, seconds
+    bool finePointsOnly;  // the end needs 100 ms points
+    std::vector<int32_t> extras;
+  };
+  const std::vector<Case> cases = {
+      {"0.4 s before its start: left out, the series no longer broken", {100, 120, 130, 140, 160}, 0x200, 129.6, false,
+       {x(200, 1), x(200, 1), 0, x(200, 1), x(0, 1)}},
+      {"0.6 s before its start: kept, and it breaks the series", {100, 120, 130, 140, 160}, 0x200, 129.4, false,
+       {x(200, 0), x(100, 0), x(100, 0), x(200, 0), 0}},
+      {"exactly 0.5 s before its start: left out", {100, 120, 130, 140, 160}, 0x200, 129.5, true,
+       {x(200, 1), x(200, 1), 0, x(200, 1), x(0, 1)}},
+      {"0.4 s after its end (a hypopnea): left out", {100, 120, 130, 140, 160}, 0x100, 131.4, false,
+       {x(200, 1), x(200, 1), 0, x(200, 1), x(0, 1)}},
+      {"0.6 s after its end: kept", {100, 120, 130, 140, 160}, 0x100, 131.6, false,
+       {x(200, 0), x(100, 0), x(100, 0), x(200, 0), 0}},
+      {"a Cheyne-Stokes end is no respiratory event here", {100, 120, 130, 140, 160}, 0x300, 130.5, false,
+       {x(200, 0), x(100, 0), x(100, 0), x(200, 0), 0}},
+      {"during the movement, the fourth of a series: three are left, no series", {100, 120, 140, 160}, 0x200, 160.5,
+       false, {x(200, 0), x(200, 0), x(0, 0), 0}},
+      {"the fifth of a series: the series ends at the fourth", {100, 120, 140, 160, 180}, 0x200, 180.4, false,
+       {x(200, 1), x(200, 1), x(200, 1), x(0, 1), 0}},
+      {"the first of a series: the interval runs from the next kept one", {90, 100, 120, 140, 160}, 0x200, 90.6, false,
+       {0, x(200, 1), x(200, 1), x(200, 1), x(0, 1)}},
+  };
+  for (int32_t divTime : {200, 100}) {
+    const int32_t pps = 1000 / divTime;
+    for (const Case& c : cases) {
+      if (c.finePointsOnly && divTime != 100) continue;
+      SCOPED_TRACE(testing::Message() << c.what << " at " << divTime << " ms");
+      Night n(400, divTime);
+      std::vector<RespIndexRecord> plms;
+      for (double s : c.onsets) plms.push_back({0x100, int32_t(s * pps + 0.5), pps, 0});
+      const int32_t end = int32_t(c.endAt * pps + 0.5);
+      Fill(n, 0, {{c.respClass | 1, end - 20 * pps, 20 * pps, 0}});
+      Fill(n, 2, plms);
+      BRKITCalculatePLMsGroup(n, 4, 12, 40);
+      const auto out = Read(n, 2);
+      ASSERT_EQ(out.size(), c.extras.size());
+      for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i].extra, c.extras[i]) << "movement " << i;
+    }
+  }
+}
+
 }  // namespace
