@@ -388,7 +388,7 @@ TEST_F(ScaleGui, MaxScaleEntrySetsTheMaximumAndCarriesTheCheck) {
   int y1 = 131 - 100 - 16;
   EXPECT_EQ(p.At(5, y1), RGB(0, 0, 0)) << "lower mark at the maximum";
   EXPECT_EQ(p.At(5, y1 + 5), kScale);
-  EXPECT_EQ(p.At(2, 2), kFace) << "the top value row";
+  EXPECT_EQ(p.At(2, 0), kFace) << "the top value row, above its digits";
 
   g_menu = {};
   SetTimer(nullptr, 0, 100, ReadMenu);
