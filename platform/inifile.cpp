@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/file.h"
@@ -407,10 +408,36 @@ uint32_t CopyList(const std::vector<std::string_view>& names, char* out, uint32_
 // again within the same tick of the file system's clock without a new time, so such an entry
 // is checked against the file's bytes at each read until it is older. A save through this
 // layer drops the file's entry.
+// The name as SameName compares it: two names are the same when their folded names are equal.
+std::string FoldedName(std::string_view s) {
+  std::string out(s);
+  for (size_t i = 0; i < out.size();) {
+    const size_t step = CharLength(s, i);
+    if (step == 1 && out[i] >= 'a' && out[i] <= 'z') out[i] = static_cast<char>(out[i] - 'a' + 'A');
+    i += step;
+  }
+  return out;
+}
+
+// The first section of each name, by its folded name: a read of many keys looks each
+// section up at once instead of going over every line of the file for each key.
+std::unordered_map<std::string, SectionRange> IndexSections(const std::vector<LineInfo>& info) {
+  std::unordered_map<std::string, SectionRange> sections;
+  SectionRange* open = nullptr;  // the first of its name, waiting for its end
+  for (size_t i = 0; i < info.size(); ++i) {
+    if (info[i].kind != LineKind::kSection) continue;
+    if (open) open->end = i;
+    const auto placed = sections.try_emplace(FoldedName(info[i].name), SectionRange{i, info.size()});
+    open = placed.second ? &placed.first->second : nullptr;
+  }
+  return sections;
+}
+
 struct Parsed {
   std::string data;
   std::vector<std::string> lines;
   std::vector<LineInfo> info;  // views into lines, which never move once parsed
+  std::unordered_map<std::string, SectionRange> sections;  // IndexSections(info)
   dev_t dev = 0;
   ino_t ino = 0;
   off_t size = 0;
@@ -466,6 +493,7 @@ class ParsedFiles {
     }
     parsed->lines = SplitLines(parsed->data);
     parsed->info = ClassifyAll(parsed->lines);
+    parsed->sections = IndexSections(parsed->info);
     parsed->dev = read.st_dev;
     parsed->ino = read.st_ino;
     parsed->size = read.st_size;
@@ -543,9 +571,9 @@ ParsedFiles& Files() {
 std::optional<std::string> LookUp(const char* section, const char* key, const char* path) {
   std::shared_ptr<const Parsed> file = Files().Get(path);
   if (!file) return std::nullopt;
-  std::optional<SectionRange> range = FindSection(file->info, Trim(section));
-  if (!range) return std::nullopt;
-  std::optional<size_t> at = FindKey(file->info, *range, Trim(key));
+  const auto range = file->sections.find(FoldedName(Trim(section)));
+  if (range == file->sections.end()) return std::nullopt;
+  std::optional<size_t> at = FindKey(file->info, range->second, Trim(key));
   if (!at || !file->info[*at].has_value) return std::nullopt;
   return std::string(Unquote(file->info[*at].value));
 }
