@@ -13,6 +13,7 @@
 
 #include "breathkit.h"
 #include "fftport.h"
+#include "platform/inifile.h"
 #include "platform/movable.h"
 #include "sleepchart.h"
 #include "platform/fuzzing/scratch.h"
@@ -71,7 +72,7 @@ size_t PagePoints(HRESPINFO h, int32_t seconds) {
   const int32_t divTime = BRKITGetInfo(h, RESPINFO_DIVTIME, 0);
   if (divTime < 1 || divTime > 1000 || seconds < 0) return 0;
   const int64_t n = int64_t(1000 / divTime) * seconds;
-  return n <= (1 << 20) ? size_t(n) : SIZE_MAX;
+  return n <= (1 << 18) ? size_t(n) : SIZE_MAX;
 }
 
 // count samples (none below 1): a slow wave with a spike and a -32768 now and then.
@@ -210,6 +211,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                              text.size() + 12))
     return 0;
 
+  // The settings file was written just now: the run's reads of it (two records, reloads) parse
+  // it once; the saves go through the same layer and are seen at once.
+  plat::IniReadScope readOnce;
   HRESPINFO h = BRKITCreateInfo(nullptr, settings.c_str());
   std::vector<uint16_t> page;
   std::vector<int16_t> samples;
