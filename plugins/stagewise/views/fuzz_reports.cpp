@@ -1,7 +1,7 @@
 // The report figures and cells over any night and any layout file. The input's first 16 bytes
 // are the record's values (epoch length, recording length, time mode, the computation), the
-// next 1,000 the night (one stage code a byte, low 4 bits), and the rest the layout file; every
-// other report item is formatted, each with one of the stager's formats or the layout file's own
+// next 480 the night (one stage code a byte, low 4 bits), and the rest the layout file; every
+// eighth report item is formatted, each with one of the stager's formats or the layout file's own
 // text and one list place (the input chooses), the text layouts are built from it (one special
 // layout, one language), and its text is laid into a cell as a label. Cells must stay within their 256
 // bytes and texts within the 64 KB block.
@@ -63,7 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   info->reportKind = static_cast<int16_t>((c >> 3) & 3);
   for (int i = 0; i < 6; ++i) info->startClock[i] = (d >> (i * 5)) & 63;
   const size_t head = size < 16 ? size : 16;
-  const size_t nightBytes = size - head < 1000 ? size - head : 1000;
+  // Four hours of 30-s epochs: every figure's paths (onset, latencies, the night's thirds and
+  // areas) with a night whose report costs a run little.
+  constexpr size_t kMostEpochs = 480;
+  const size_t nightBytes = size - head < kMostEpochs ? size - head : kMostEpochs;
   Night night;
   night.codes = data + head;
   night.count = static_cast<int32_t>(nightBytes);
@@ -77,11 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The layout file's own texts as formats, and the stager's.
   std::string formats(reinterpret_cast<const char*>(rest), restSize < 64 ? restSize : 64);
   const char* fixed[] = {"%4.1f", "%i", "%2i:%02i:%02i", formats.c_str()};
-  // Every other item (the input chooses which half), each with one of the formats and one of
-  // the list places the input chooses: the other pairings come with other inputs, so that an
-  // input costs little and the runs a second stay many.
+  // Every eighth item (the input chooses which eighth), each with one of the formats and one of
+  // the list places the input chooses: the other items and pairings come with other inputs, so
+  // that an input costs little and the runs a second stay many.
   const int32_t lists[] = {0, 199, 200, -1};
-  for (REPORTITEM item = -1 + ((c >> 19) & 1); item <= 340; item += 2) {
+  for (REPORTITEM item = -1 + ((c >> 19) & 1) + 2 * ((c >> 20) & 3); item <= 340; item += 8) {
     const int32_t pick = item / 2 + (c >> 14);
     const char* f = fixed[pick & 3];
     const int32_t list = lists[(pick >> 2) & 3];
