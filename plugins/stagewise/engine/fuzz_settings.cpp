@@ -1,7 +1,8 @@
 // Reads any bytes as the stager's condition file, settings file and report layout file, under
 // a group mask and a condition-set number taken from the input's first values: every text
 // must stay terminated in its field and every value the views index or divide by in range.
-// The trend settings are then written and read back: the numbers must come back the same.
+// For half the inputs that read the trend settings, they are then written and read back: the
+// numbers must come back the same.
 // One input runs one reader (chosen by the first value) unless it asks for all of them, and
 // only its first 2 KB are the files: the settings files are small, and a write of every trend
 // key into a file of thousands of lines would cost more per run than it finds.
@@ -93,7 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t count = ParseNumbers(text.c_str(), values, 12);
   Check(count >= 0 && count <= 12);
 
-  if (readers < 2) return 0;
+  // The write and the read-back cost four times a read (every key looked for and written in a
+  // file of the input's lines): half the trend inputs make them, as the input's bit chooses.
+  if (readers < 2 || ((head >> 20) & 1) != 0) return 0;
 
   // What the trend settings write reads back as the same numbers.
   if (!WriteTrendSettings(*info)) return 0;
