@@ -19,8 +19,9 @@ struct FitResult {
   double r2 = 0.0;
 };
 
-// Radix-2 transform of N = 2^order complex points in place, with the twiddles of one
-// object (cos and sin of 2 pi k / N for k < N/2).
+// Radix-2 transform of N = 2^order complex points in place, with the twiddles of its order
+// (cos and sin of 2 pi k / N for k < N/2): made once for each order of 8..12 and shared by
+// every object of that order, since they are the same numbers.
 class Transform {
  public:
   explicit Transform(int order);
@@ -28,10 +29,16 @@ class Transform {
   void Run(double* re, double* im) const;
 
  private:
+  struct Tables {
+    std::vector<double> cos, sin;
+    std::vector<uint32_t> reversed;
+  };
+  static std::shared_ptr<const Tables> Make(int order);
+  static std::shared_ptr<const Tables> For(int order);
+
   int order_;
   int n_;
-  std::vector<double> cos_, sin_;
-  std::vector<uint32_t> reversed_;
+  std::shared_ptr<const Tables> t_;
 };
 
 class Spectrum {
