@@ -76,9 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const AnalysisLibraries libs{&filters, &spectrum, &hypno, nullptr};
 
   info->recordOpen = 1;
-  // Pages of 1 or 2 s at modest rates: the same paths of the detectors and measures, and the filter
-  // and FFT work (which grows with the samples) small enough for many runs a second.
-  info->pageTime = Range(in.Next(), 1, 2);
+  // Pages of 1 s, and of 2 s for an eighth of the inputs, at modest rates: the same paths of the
+  // detectors and measures, and the filter and FFT work (which grows with the samples) small
+  // enough for many runs a second.
+  info->pageTime = (in.Next() & 7) == 7 ? 2 : 1;
   info->epochTime = info->pageTime;
   info->digitalFilterSw = static_cast<int16_t>(in.Next() & 1);
   info->AutoChSearchSw = static_cast<int16_t>(in.Next() & 1);
@@ -92,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   info->ageMonths = in.Next();
   const int32_t user = in.Next();
   hypno.userInfo = user & 1;
-  const int pages = 1 + ((user >> 1) & 1);  // a second page (what carries over) for half the inputs
+  const int pages = 1 + ((user & 6) == 6);  // a second page (what carries over) for a quarter of the inputs
   for (int32_t& u : hypno.userData) u = Range(in.Next(), -2, 10);
   // Every condition value straight from the input: a hostile or edited condition file.
   for (int c = 0; c < kComponents; ++c) {
