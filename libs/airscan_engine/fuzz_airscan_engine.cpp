@@ -1,7 +1,8 @@
-// Random channel tables (rates 0-2000, calibrations of 0, any label and type), settings and
+// Random channel tables (rates 0-2000, mostly up to 256, calibrations of 0, any label and type), settings and
 // pages of any length through the role match, the calibration, the run set-up and the
 // reduction, over the real filter, FFT and scoring-record cores. Every page buffer is exactly
 // as long as its count says, so a read past it is caught.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -43,7 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (RespAnalyChannel& c : table) {
     const uint32_t a = uint32_t(in.Next());
     c.signalType = kTypes[a % 10];
-    c.rate = int32_t(uint32_t(in.Next()) % 2001);
+    // Mostly the rates of breathing, EEG and leg channels (up to 256 Hz), now and then up to
+    // 2000 Hz: a page of 40 s at 2000 Hz is 80,000 samples to filter on every channel.
+    c.rate = int32_t(uint32_t(in.Next()) % ((a & 0x400) ? 2001 : 257));
     c.calEU = (a & 0x100) ? 0 : int32_t(in.Next() % 1000);
     c.calVU = (a & 0x200) ? 0 : int32_t(in.Next() % 5000);
     c.offsetCal = in.Next() % 100;
@@ -83,12 +86,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s->legLevel1 = in.Next() % 1000, s->legLevel2 = in.Next() % 1000;
   s->hr.levelTableN = in.Next();
   s->hr.minRRInterval = in.Next() % 5000, s->hr.maxRRInterval = in.Next() % 5000;
-  s->pageTime = int32_t(uint32_t(in.Next()) % 42) - 1;  // -1 .. 40
+  // Pages of -1 .. 10 s, and now and then of up to 40 s: every page is filtered on every channel.
+  s->pageTime = int32_t(uint32_t(in.Next()) % ((sw & 0x4000) ? 42 : 12)) - 1;
   s->epochTime = in.Next() % 61;
-  s->epochCount = in.Next() % 200;
-  // Lengths of up to some hours: a longer night only makes the blocks slower to clear.
+  s->epochCount = in.Next() % 61;  // up to an hour of 60-s epochs
+  // Recordings of up to an hour, as long as the longest hypnogram above: the run end, the
+  // re-analysis and the stage recheck go over every second of it, and a longer night only makes
+  // the per-second and slice blocks slower to fill and clear (a 1-Hz recording of 2,000,000
+  // points took 23 days of them).
   s->sampleRate = (sw & 0x200) ? 0 : 1 + int32_t(uint32_t(in.Next()) % 2000);
-  s->totalPoints = int32_t(uint32_t(in.Next()) % 2000000);
+  const int64_t mostPoints = std::min<int64_t>(2000000, int64_t(s->sampleRate > 0 ? s->sampleRate : 1000) * 3600);
+  s->totalPoints = int32_t(uint32_t(in.Next()) % uint32_t(mostPoints + 1));
   for (TrendTraceUse& t : s->traces) t = {int16_t((in.Next() & 1) ? 8 : 0), in.Next() % 16};
 
   HRESPINFO info = BRKITCreateInfo(nullptr, nullptr);
@@ -118,14 +126,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Calibration cal(*s, ports);
     cal.start();
     pages([&](int32_t ch, const int16_t* x, int32_t n) { cal.feed(ch & 0xFFFF, x, n); }, [&] { cal.pageDone(); },
-          in.Next() % 3);
+          in.Next() % 2);
     cal.finish();
     cal.freePages();
   }
   Engine e(*s, ports);
   e.setup();
   e.rolePages();
-  pages([&](int32_t ch, const int16_t* x, int32_t n) { e.feed(ch, x, n); }, [&] { e.pageDone(); }, in.Next() % 4);
+  // Up to one calibration page and two analysis pages: a second page is what carries over.
+  pages([&](int32_t ch, const int16_t* x, int32_t n) { e.feed(ch, x, n); }, [&] { e.pageDone(); }, in.Next() % 3);
   e.secondFlagsAll();
   // The run end over whatever the pages left in the records, and a re-analysis after it.
   e.runEnd();
