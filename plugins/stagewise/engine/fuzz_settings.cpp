@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include "plugins/stagewise/engine/condfile.h"
@@ -100,8 +102,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // What the trend settings write reads back as the same numbers.
   if (!WriteTrendSettings(*info)) return 0;
-  auto back = AllocAutoStageInfo(nullptr);
-  SetSettingsFolder(*back, folder.c_str());
+  // The read-back record is made once: its trends start from a new record's at every run, and
+  // the reader sets everything else it compares.
+  static const std::unique_ptr<AUTOSTAGEINFO> fresh = AllocAutoStageInfo(nullptr);
+  static const std::unique_ptr<AUTOSTAGEINFO> back = [] {
+    auto r = AllocAutoStageInfo(nullptr);
+    SetSettingsFolder(*r, folder.c_str());
+    return r;
+  }();
+  std::copy(std::begin(fresh->trend), std::end(fresh->trend), std::begin(back->trend));
   ReadTrendSettings(*back);
   Check(back->UseTrend == info->UseTrend && back->trendViewTime == info->trendViewTime);
   for (int g = 0; g < kStoredTrends; ++g) {
