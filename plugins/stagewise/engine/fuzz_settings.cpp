@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/inifile.h"
 #include "plugins/stagewise/engine/condfile.h"
 #include "plugins/stagewise/engine/numbers.h"
 #include "plugins/stagewise/engine/settings.h"
@@ -80,6 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       !fuzzing::WriteScratch(folder + "ASTAGERPTX.INF", body + cond, n - cond))
     return 0;
 
+  // The files were written just now: the readers of one run parse each of them once (the
+  // trend save goes through the same layer, and the read-back sees it at once).
+  plat::IniReadScope readOnce;
   auto info = AllocAutoStageInfo(nullptr);
   if (!SetSettingsFolder(*info, folder.c_str())) return 0;
   std::snprintf(info->reportLayoutFile, kPathSize, "%sASTAGERPTX.INF", folder.c_str());
