@@ -81,6 +81,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       !fuzzing::WriteScratch(folder + "ASTAGERPTX.INF", body + cond, n - cond))
     return 0;
 
+  // The run's parses leave the settings layer's cache with the run: the files go and a read of
+  // each drops its entry. A parse kept for the next run is memory that run seems to leak when
+  // its own input is the smaller, and libFuzzer runs such an input again to look for the leak.
+  struct Forget {
+    ~Forget() {
+      for (const char* name : {"NHYPAUTO.INF", "NHYPAUTO1.INF", "STAGEWISE.INI", "ASTAGERPTX.INF"}) {
+        const std::string path = folder + name;
+        unlink(path.c_str());
+        plat::IniGetInt("x", "x", 0, path.c_str());
+      }
+    }
+  } forget;
   // The files were written just now: the readers of one run parse each of them once (the
   // trend save goes through the same layer, and the read-back sees it at once).
   plat::IniReadScope readOnce;
