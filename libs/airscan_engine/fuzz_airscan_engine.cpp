@@ -87,7 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s->hr.levelTableN = in.Next();
   s->hr.minRRInterval = in.Next() % 5000, s->hr.maxRRInterval = in.Next() % 5000;
   // Pages of -1 .. 10 s, and now and then of up to 40 s: every page is filtered on every channel.
+  // A page of at most 20,480 samples on the fastest channel (40 s at 512 Hz, 10 s at 2000 Hz).
   s->pageTime = int32_t(uint32_t(in.Next()) % ((sw & 0x4000) ? 42 : 12)) - 1;
+  int32_t fastest = 1;
+  for (const RespAnalyChannel& c : table) fastest = std::max(fastest, c.rate);
+  s->pageTime = std::min(s->pageTime, std::max(1, 20480 / fastest));
   s->epochTime = in.Next() % 61;
   s->epochCount = in.Next() % 61;  // up to an hour of 60-s epochs
   // Recordings of up to an hour, as long as the longest hypnogram above: the run end, the
