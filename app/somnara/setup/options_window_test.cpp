@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/somnara/setup/optionpages.h"
 #include "app/somnara/setup/optionsheet.h"
@@ -436,6 +437,51 @@ TEST_F(Options, PicturesShowAClinicsSettings) {
     });
     EXPECT_EQ(PolaritySetupOpen(w, rec), 2);
   });
+}
+
+// The viewer's Japanese confirmations as the user reads them: the lines the Japanese settings
+// give, and OK and Cancel, the buttons of every confirmation of the viewer.
+INT_PTR CALLBACK QuietDialog(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
+BOOL CALLBACK CollectText(HWND c, LPARAM out) {
+  char t[256] = {};
+  GetWindowTextA(c, t, sizeof t);
+  if (t[0]) reinterpret_cast<std::vector<std::string>*>(out)->emplace_back(t);
+  return TRUE;
+}
+
+TEST(JapaneseConfirmations, ShowTheirLinesAndOkCancel) {
+  struct Case {
+    int number;
+    const char* picture;
+    std::vector<std::string> lines;  // empty: the lines are not looked at
+  };
+  const Case cases[] = {
+      {510, "somnara-confirm-cal-update-JP.png", {"CAL情報をデータファイルに更新保存します。", "情報を保存しますか？"}},
+      {512, "somnara-confirm-replace-JP.png", {}},
+      {513, "somnara-confirm-events-update-JP.png", {}},
+      {514, "somnara-confirm-subject-update-JP.png", {"被験者情報をデータファイルに更新保存します。", "情報を保存しますか？"}},
+  };
+  for (const Case& c : cases) {
+    HWND d = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(c.number), nullptr, QuietDialog, 0);
+    ASSERT_NE(d, nullptr) << c.number;
+    std::vector<std::string> texts;
+    EnumChildWindows(d, CollectText, reinterpret_cast<LPARAM>(&texts));
+    char caption[64] = {};
+    GetWindowTextA(d, caption, sizeof caption);
+    ShowWindow(d, SW_SHOWNA);
+    Pump(50);
+    Picture(d, c.picture);
+    DestroyWindow(d);
+    EXPECT_STREQ(caption, "確認") << c.number;
+    ASSERT_GE(texts.size(), 2u) << c.number;
+    EXPECT_EQ(std::vector<std::string>(texts.end() - 2, texts.end()), (std::vector<std::string>{"OK", "Cancel"}))
+        << c.number;
+    const std::vector<std::string> lines(texts.begin(), texts.end() - 2);
+    if (!c.lines.empty()) EXPECT_EQ(lines, c.lines) << c.number;
+    for (const std::string& line : lines)
+      EXPECT_TRUE(std::any_of(line.begin(), line.end(), [](char ch) { return (ch & 0x80) != 0; }))
+          << c.number << ": English in a Japanese dialog: " << line;
+  }
 }
 
 }  // namespace
