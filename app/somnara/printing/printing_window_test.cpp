@@ -244,7 +244,9 @@ TEST_F(Printing, PreviewThenPrint) {
     gAnswerer.answer = IDCANCEL;
     EXPECT_EQ(PreviewPageWave(w, rec), 0);
     EXPECT_EQ(gAnswerer.captions.size(), 1u);
-    if (!gAnswerer.captions.empty()) EXPECT_EQ(gAnswerer.captions[0], language ? "印刷プレビュー" : "Print Preview");
+    // One text in both languages: the Japanese template differs only in its face.
+    if (!gAnswerer.captions.empty()) EXPECT_EQ(gAnswerer.captions[0], "Print Preview");
+    if (!gAnswerer.texts.empty()) EXPECT_EQ(gAnswerer.texts[0].rfind("Print...|Cancel|Help...|", 0), 0u) << gAnswerer.texts[0];
     EXPECT_EQ(INKPRESSScript(4, 0), filed);
     EXPECT_EQ(rec->printJob, nullptr);
     EXPECT_EQ(rec->printerDC, nullptr);
