@@ -1,9 +1,8 @@
-// The stager's view windows' resources: the trend window's menu (101, English; its Japanese
-// twin 111) and the trend graph setup dialog GRAPHSETUP_JP / GRAPHSETUP_EG.
+// The stager's view windows' resources: the trend window's menu (101, one for both languages)
+// and the trend graph setup dialog GRAPHSETUP_JP / GRAPHSETUP_EG.
 #pragma once
 
 #define IDR_TRENDMENU_EG 101
-#define IDR_TRENDMENU_JP 111
 
 #define IDM_TREND_CLOSE 4001
 #define IDM_TREND_PRINTSETUP 4002

@@ -306,13 +306,6 @@ LRESULT OnPaint(HWND w, UINT, WPARAM, LPARAM) { return PaintWindowBorder(w), 0; 
 LRESULT OnSetInfo(HWND w, UINT, WPARAM, LPARAM lp) {
   winskel::BindState(w, reinterpret_cast<AUTOSTAGEINFO*>(lp));
   StageInfoLock lock(reinterpret_cast<AUTOSTAGEINFO*>(lp));
-  if (lock && lock->language == 1) {
-    if (HMENU jp = LoadMenuA(StageViewsModule(), MAKEINTRESOURCEA(IDR_TRENDMENU_JP))) {
-      HMENU old = GetMenu(w);
-      SetMenu(w, jp);
-      if (old) DestroyMenu(old);
-    }
-  }
   if (lock) CreateTrendGraphs(w, *lock);
   return 1;
 }

@@ -829,6 +829,33 @@ TEST_F(TrendWindow, PrintSetupOpensThePrinterSetUp) {
   DeleteFileA(printer.c_str());
 }
 
+// The trend window's menu is one menu in both languages, its texts as they stand.
+TEST_F(TrendWindow, MenuIsTheSameInBothLanguages) {
+  Kinds({TREND_HYPNOGRAM, TREND_ALPHA});
+  for (int language : {1, 0}) {
+    info_->language = int16_t(language);
+    Open();
+    HMENU menu = GetMenu(trend_);
+    ASSERT_NE(menu, nullptr) << language;
+    std::string texts;
+    for (int top = 0; top < GetMenuItemCount(menu); ++top) {
+      char t[64] = {};
+      GetMenuStringA(menu, top, t, sizeof t, MF_BYPOSITION);
+      texts += std::string(t) + "|";
+    }
+    char t[64] = {};
+    for (UINT id : {4007u, 4010u, 4011u}) {
+      GetMenuStringA(menu, id, t, sizeof t, MF_BYCOMMAND);
+      texts += std::string(t) + "|";
+    }
+    GetMenuStringA(GetSubMenu(menu, 1), 0, t, sizeof t, MF_BYPOSITION);
+    texts += t;
+    EXPECT_EQ(texts, "&File|&Edit|Setup(&S)|&Help|Report Information (Text)...|Engulish|Japanese|Clipborad Copy") << language;
+    DestroyWindow(trend_);
+    trend_ = nullptr;
+  }
+}
+
 // The Trend Summary page: the header over the trend window's hypnogram and trend graphs, each
 // drawn into its band of the page as the virtual printer files it, in both languages.
 TEST_F(TrendWindow, PictureOfTheTrendSummaryPage) {
