@@ -100,6 +100,15 @@ void DrawBio(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
   int32_t lo = s.minScale, hi = s.maxScale;
   if (s.mode == RESPTRACE_POSITION && rows > 0 && view::PositionScale(s, &lo, &hi) && !print)
     s.minScale = lo, s.maxScale = hi;
+  // Without level rows (a recorder whose position channel comes with none) the graph spans the
+  // codes its points hold, each on a line of its own, kept in the slot as the rows' scale is:
+  // the stored scale is another recorder's (the factory 0-1000 leaves codes 1-5 on the bottom
+  // line).
+  TrendPoints t(s);
+  std::vector<int32_t> codes;
+  if (s.mode == RESPTRACE_POSITION && rows == 0 && view::PositionCodeScale(s, t.p, t.count, &lo, &hi, &codes) &&
+      !print)
+    s.minScale = lo, s.maxScale = hi;
   auto yOf = [&](double v) { return p.B - view::ValueHeight(v, lo, hi, p.height); };
   // labelY: the middle of the label, beside its line unless the level rows moved it.
   auto scaleLine = [&](int32_t y, const std::string& label, bool rows, int32_t labelY) {
@@ -113,18 +122,23 @@ void DrawBio(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
   // keeps its label and a label that would run into the one above it is left out (its grid line
   // stays). Level rows each keep their name: where rows lie closer than a line, their labels
   // move apart in the band beside the plot, between the title and the graph's bottom.
-  const bool levelRows = s.mode == RESPTRACE_POSITION && rows > 0;
+  const bool levelRows = s.mode == RESPTRACE_POSITION && (rows > 0 || !codes.empty());
   std::vector<int32_t> ys;
   std::vector<std::string> labels;
-  if (levelRows) {
+  if (levelRows && rows > 0) {
     for (int i = 0; i < rows; ++i) {
       ys.push_back(yOf(s.levelLow[i] * ratio));
       labels.emplace_back(s.levelLabel[i], strnlen(s.levelLabel[i], sizeof s.levelLabel[i]));
     }
+  } else if (levelRows) {
+    for (int32_t c : codes) {
+      ys.push_back(yOf(c));
+      labels.push_back(fmt::Format("%i", {c}));
+    }
   } else {
     for (int k = 1; k <= 4; ++k) {
       ys.push_back(p.B - p.height * k / 4);
-      labels.push_back(view::QuarterLabel(s.minScale, s.maxScale, k));
+      labels.push_back(view::QuarterLabel(lo, hi, k));
     }
   }
   std::vector<bool> hasLabel;
@@ -148,7 +162,6 @@ void DrawBio(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
 
   const int32_t markWidth = print ? std::max(2, p.width / 500 + 1) : 1;
   const int32_t minutes = r.viewMinutes;
-  TrendPoints t(s);
   if (t.p && t.count > 0 && s.divTime > 0 && minutes > 0) {
     const int64_t first = (int64_t(r.trendEpochOffset) + r.viewStart) * 1000 / s.divTime;
     const bool limit = s.mode == RESPTRACE_SAO2 && r.sao2Smooth != 0;

@@ -74,6 +74,22 @@ bool PositionScale(const RespTrendSlot& s, int32_t* minScale, int32_t* maxScale)
   return true;
 }
 
+bool PositionCodeScale(const RespTrendSlot& s, const int16_t* points, int64_t n, int32_t* minScale,
+                       int32_t* maxScale, std::vector<int32_t>* codes) {
+  codes->clear();
+  if (!points || n <= 0) return false;
+  int16_t low = points[0], high = points[0];
+  for (int64_t i = 1; i < n; ++i) low = std::min(low, points[i]), high = std::max(high, points[i]);
+  const double a = PhysicalValue(s, low), b = PhysicalValue(s, high);
+  const double first = std::floor(std::min(a, b)), last = std::ceil(std::max(a, b));
+  if (last - first > 1e6) return false;  // no codes: a calibration far from the points
+  *minScale = int32_t(first) - 1;
+  *maxScale = int32_t(last) + 1;
+  if (last - first < 8)
+    for (int32_t c = int32_t(first); c <= int32_t(last); ++c) codes->push_back(c);
+  return true;
+}
+
 std::vector<HourMark> BioHourMarks(const RESPINFO& r, int32_t plotWidth) {
   std::vector<HourMark> marks;
   const int32_t minutes = r.viewMinutes;

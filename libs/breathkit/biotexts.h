@@ -39,6 +39,12 @@ int32_t ValueHeight(double v, int32_t minScale, int32_t maxScale, int32_t plotHe
 std::string QuarterLabel(int32_t minScale, int32_t maxScale, int k);
 // The Position graph's scale from its level rows; false (scale untouched) without rows.
 bool PositionScale(const RespTrendSlot& s, int32_t* minScale, int32_t* maxScale);
+// A Position graph without level rows: the codes its n points hold (as physical values), one
+// code more on either side, so that every code has its own line and none lies on the plot's
+// edge; codes the codes from the lowest to the highest held (empty when they are more than 8,
+// which keep the four quarter lines). False (scale untouched) without points.
+bool PositionCodeScale(const RespTrendSlot& s, const int16_t* points, int64_t n, int32_t* minScale,
+                       int32_t* maxScale, std::vector<int32_t>* codes);
 
 // The hour marks of the bio and spectrum graphs: every whole hour after t0 (every sixth from
 // 2160 minutes, every quarter or fifth of an hour under 180 minutes), x from the plot's left

@@ -100,6 +100,36 @@ TEST(BioValues, PositionScaleFromTheLevelRows) {
   EXPECT_EQ(hi, 56);  // (500 + 60) x 0.1
 }
 
+// Without level rows the Position graph spans the codes its points hold: another recorder's
+// codes 1-5 stored as themselves (full-range), the same codes through a calibration, a trend
+// of one code, and more codes than lines.
+TEST(BioValues, PositionScaleFromTheCodesWithoutLevelRows) {
+  struct Case {
+    RespTrendSlot slot;
+    std::vector<int16_t> points;
+    int32_t lo, hi;
+    std::vector<int32_t> codes;
+  } cases[] = {
+      {Slot(RESPTRACE_POSITION, 1, 65535, 65535, -32768, -32768), {3, 2, 2, 5, 1, 3}, 0, 6, {1, 2, 3, 4, 5}},
+      {Slot(RESPTRACE_POSITION, 1, 10, 1000, 0, 0), {200, 300, 200}, 1, 4, {2, 3}},
+      {Slot(RESPTRACE_POSITION, 1, 1, 1, 0, 0), {4, 4}, 3, 5, {4}},
+      {Slot(RESPTRACE_POSITION, 1, 1, 1, 0, 0), {0, 12, 6}, -1, 13, {}},
+  };
+  for (Case& c : cases) {
+    int32_t lo = 7, hi = 9;
+    std::vector<int32_t> codes{99};
+    ASSERT_TRUE(PositionCodeScale(c.slot, c.points.data(), int64_t(c.points.size()), &lo, &hi, &codes));
+    EXPECT_EQ(lo, c.lo);
+    EXPECT_EQ(hi, c.hi);
+    EXPECT_EQ(codes, c.codes);
+  }
+  int32_t lo = 7, hi = 9;
+  std::vector<int32_t> codes;
+  EXPECT_FALSE(PositionCodeScale(cases[0].slot, nullptr, 0, &lo, &hi, &codes));  // no points yet
+  EXPECT_EQ(lo, 7);
+  EXPECT_EQ(hi, 9);
+}
+
 TEST(BioValues, HourMarksSixHourlyFromThirtySixHours) {
   DefaultRecord rec;
   RESPINFO& r = rec.fields();

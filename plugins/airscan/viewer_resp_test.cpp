@@ -309,8 +309,9 @@ class Respiration : public ::testing::Test {
   }
   // "Physio CAL" over the first 300 s, then "Analysis" with every detection, as the user runs
   // them on the open night; the result and trend files saved are the runner's (want_,
-  // wantTrend_). language: the pictures' and messages' tag.
-  void Analyse(HWND w, HWND resp, const char* language) {
+  // wantTrend_). language: the pictures' and messages' tag; positions: the night's position
+  // channel has levels, so that the events carry their body positions.
+  void Analyse(HWND w, HWND resp, const char* language, bool positions = true) {
     SCOPED_TRACE(language);
     HWND scorer = FindClass(w, "NVIEWHYPNOLOG");
     ASSERT_NE(scorer, nullptr);
@@ -380,7 +381,9 @@ class Respiration : public ::testing::Test {
     // body positions (the event table's "Pos." column).
     const int positioned = PositionedEvents(info);
     std::printf("%d of %d respiratory events with a body position\n", positioned, int(BRKITGetRespIndexCount(info)));
-    EXPECT_GT(positioned, 0) << "no body positions in the result";
+    if (positions) {
+      EXPECT_GT(positioned, 0) << "no body positions in the result";
+    }
     const std::string ahi = FieldText(resp, kAhiField);
     EXPECT_NE(ahi, "");
     EXPECT_NE(ahi, "0.00 ");
@@ -437,6 +440,68 @@ TEST_F(Respiration, AnEdfNightTakesTheStoredPositionLevels) {
   DestroyWindow(w);
   testing::Pump(200);
   BRKITTestFixClock(0);
+}
+
+// The full-range clinic night (another recorder's codes and units: positions 1 to 5 without a
+// level table, the flow in %), analysed in the viewer and its trend window opened: every trace
+// is drawn to its data's scale. The Position graph's axis spans the position codes the night
+// holds, not the factory 0-1000 in which codes 1-5 lie on the bottom line, and the Flow trace
+// keeps clear of the plot's top and bottom so that its changes over the night can be read.
+TEST_F(Respiration, AnEdfNightFromAnotherRecorderHasItsTrendsScaledToTheirData) {
+  const std::string demo = DemoNight();
+  const std::string built = demo.substr(0, demo.find_last_of('\\') + 1);
+  const std::string source = built + "clinic-night-full.EDF", truth = built + "clinic-full-source.truth.HYP";
+  if (GetFileAttributesA(source.c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no full-range clinic night";
+  const std::string night = folder_.Path() + "\\NIGHT1.EDF", hyp = folder_.Path() + "\\NIGHT1.HYP";
+  ASSERT_TRUE(CopyFileA(source.c_str(), night.c_str(), FALSE));
+  ASSERT_TRUE(CopyFileA(truth.c_str(), hyp.c_str(), FALSE));
+  const std::string batch = folder_.Path() + "\\batch";
+  ASSERT_TRUE(RunBatch(night, hyp, folder_.Cond("DEFAULT\\RESPLOG.INI"), batch));
+  want_ = Bytes(batch + "\\NIGHT1.RSP"), wantTrend_ = Bytes(batch + "\\NIGHT1.RTD");
+  for (const char* language : {"EG", "JP"}) {
+    SCOPED_TRACE(language);
+    DeleteFileA((folder_.Path() + "\\NIGHT1.RSP").c_str());
+    DeleteFileA((folder_.Path() + "\\NIGHT1.RTD").c_str());
+    HWND w = Open(std::strcmp(language, "JP") == 0 ? 1 : 0);
+    ASSERT_NE(w, nullptr);
+    PlateRecord* rec = Rec(w);
+    ASSERT_EQ(testing::OpenAnswering(w, rec, night), 1);
+    testing::PumpAsViewer(1000);
+    HWND resp = FindClass(w, "NVIEWRESPANALY");
+    ASSERT_NE(resp, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Analyse(w, resp, language, false));
+    auto info = reinterpret_cast<HRESPINFO>(SendMessageA(resp, OPTM_GETHANDLE, OPTH_RESPDATA, 0));
+    ASSERT_NE(info, nullptr);
+    PostMessageA(resp, WM_COMMAND, MAKEWPARAM(1114, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(resp, 1114)));
+    testing::PumpAsViewer(800);
+    HWND trend = FindWindowA("NVIEWRESPTREND", nullptr);
+    ASSERT_NE(trend, nullptr) << "the trend window did not open";
+    SetWindowPos(trend, nullptr, 40, 40, 1000, 760, SWP_NOZORDER | SWP_NOACTIVATE);
+    testing::PumpAsViewer(800);
+    int positionGraphs = 0;
+    for (int k = 0; k < 16; ++k) {
+      HWND g = GetDlgItem(trend, 1300 + k);
+      if (!g) continue;
+      const int slot = GetWindowWord(g, RESPWND_WORDSLOT);
+      if (BRKITGetTrendInfo(info, RESPTREND_MODE, slot, 0) != RESPTRACE_POSITION) continue;
+      ++positionGraphs;
+      // The recorder numbers its positions 1 to 5 and the file gives the channel no levels.
+      EXPECT_EQ(BRKITGetTrendInfo(info, RESPTREND_LEVELCOUNT, slot, 0), 0);
+      const int32_t lo = BRKITGetTrendInfo(info, RESPTREND_MINSCALE, slot, 0);
+      const int32_t hi = BRKITGetTrendInfo(info, RESPTREND_MAXSCALE, slot, 0);
+      EXPECT_GE(lo, 0) << "the Position axis from " << lo << " to " << hi;
+      EXPECT_LE(hi, 6) << "the Position axis from " << lo << " to " << hi;
+      EXPECT_GE(hi - lo, 2) << "the Position axis from " << lo << " to " << hi;
+    }
+    EXPECT_EQ(positionGraphs, 1);
+    EXPECT_TRUE(WriteWindowPicture(trend, TestFolder() + "\\screenshots\\airscan-trend-clinic-full-" + language + ".png", false));
+    PostMessageA(resp, WM_COMMAND, MAKEWPARAM(1114, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(resp, 1114)));
+    testing::PumpAsViewer(300);
+    ViewCloseRecord(w, rec);
+    DestroyWindow(w);
+    testing::Pump(200);
+    BRKITTestFixClock(0);
+  }
 }
 
 TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
