@@ -166,6 +166,8 @@ void DrawBio(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
     const int64_t first = (int64_t(r.trendEpochOffset) + r.viewStart) * 1000 / s.divTime;
     const bool limit = s.mode == RESPTRACE_SAO2 && r.sao2Smooth != 0;
     const double perPoint = s.divTime * 0.001 * p.width / (double(minutes) * 60.0);
+    const bool amplitude = view::AmplitudeTrace(s);
+    std::vector<view::TraceColumn> columns;
     std::vector<POINT> line;
     line.reserve(size_t(std::min<int64_t>(t.count, int64_t(p.width) * 64)) + 32);
     const int64_t sleepFirst = r.onsetSecond, sleepEnd = r.sleepEndSecond;
@@ -177,6 +179,8 @@ void DrawBio(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
       if (limit && v < r.sao2LimitLevel) {
         if (print) Fill(dc, x - 1, p.G, x + markWidth + 1, p.G + m.h / 4, kRed);
         else Fill(dc, x, p.G, x + 2, p.G + 3, kRed);
+      } else if (amplitude) {
+        view::AddToColumn(columns, x, v);
       } else {
         line.push_back(POINT{x, yOf(v)});
       }
@@ -190,6 +194,7 @@ void DrawBio(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
         }
       }
     }
+    for (const view::TraceColumn& c : columns) line.push_back(POINT{c.x, yOf(c.Mean())});
     const int bioColor = std::clamp(s.bioColor, 0, 3);
     Polyline(dc, line, OsKind() == 1 || mode != DrawMode::Screen, SlotColour(r, slot, 2 + bioColor));
   }

@@ -90,6 +90,19 @@ bool PositionCodeScale(const RespTrendSlot& s, const int16_t* points, int64_t n,
   return true;
 }
 
+bool AmplitudeTrace(const RespTrendSlot& s) {
+  return s.mode == RESPTRACE_BIOSIGNAL && (s.analyType == 3 || s.analyType == 6);
+}
+
+void AddToColumn(std::vector<TraceColumn>& columns, int32_t x, double v) {
+  if (!columns.empty() && columns.back().x == x) {
+    columns.back().sum += v;
+    ++columns.back().count;
+  } else {
+    columns.push_back(TraceColumn{x, v, 1});
+  }
+}
+
 std::vector<HourMark> BioHourMarks(const RESPINFO& r, int32_t plotWidth) {
   std::vector<HourMark> marks;
   const int32_t minutes = r.viewMinutes;

@@ -46,6 +46,20 @@ bool PositionScale(const RespTrendSlot& s, int32_t* minScale, int32_t* maxScale)
 bool PositionCodeScale(const RespTrendSlot& s, const int16_t* points, int64_t n, int32_t* minScale,
                        int32_t* maxScale, std::vector<int32_t>* codes);
 
+// A bio signal's amplitude trace ((P-P)/2 or P-P): each point is the swing of a window that may
+// be shorter than a breath, so that neighbouring points differ with the breath's phase. Where a
+// pixel column holds several points a line through all of them is as high as that spread (over
+// a night a solid band); the column is drawn at the mean of its points instead.
+bool AmplitudeTrace(const RespTrendSlot& s);
+struct TraceColumn {
+  int32_t x;
+  double sum;
+  int32_t count;
+  double Mean() const { return sum / count; }
+};
+// Adds a point at column x: to the last column when it is x, else as a new column.
+void AddToColumn(std::vector<TraceColumn>& columns, int32_t x, double v);
+
 // The hour marks of the bio and spectrum graphs: every whole hour after t0 (every sixth from
 // 2160 minutes, every quarter or fifth of an hour under 180 minutes), x from the plot's left
 // edge.

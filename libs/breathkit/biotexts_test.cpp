@@ -3,6 +3,8 @@
 // spectrum divisions and colours, the dialog values and the distribution tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "biotexts.h"
@@ -128,6 +130,34 @@ TEST(BioValues, PositionScaleFromTheCodesWithoutLevelRows) {
   EXPECT_FALSE(PositionCodeScale(cases[0].slot, nullptr, 0, &lo, &hi, &codes));  // no points yet
   EXPECT_EQ(lo, 7);
   EXPECT_EQ(hi, 9);
+}
+
+// A flow amplitude trend of one point a second over 8 hours, whose points swing between 15 and
+// 71 with the breath's phase, drawn 900 pixels wide (32 points a column): each column lies at
+// its points' mean, so the line runs at the breathing amplitude instead of filling the band
+// between 15 and 71; a minute without breathing still shows as its own dip.
+TEST(BioValues, AnAmplitudeTraceIsDrawnAtEachColumnsMean) {
+  EXPECT_TRUE(AmplitudeTrace(Slot(RESPTRACE_BIOSIGNAL, 3, 1, 1, 0, 0)));
+  EXPECT_TRUE(AmplitudeTrace(Slot(RESPTRACE_BIOSIGNAL, 6, 1, 1, 0, 0)));
+  EXPECT_FALSE(AmplitudeTrace(Slot(RESPTRACE_BIOSIGNAL, 1, 1, 1, 0, 0)));  // a mean follows its signal
+  EXPECT_FALSE(AmplitudeTrace(Slot(RESPTRACE_SAO2, 3, 1, 1, 0, 0)));
+  const int32_t width = 900, seconds = 8 * 3600;
+  const double perPoint = double(width) / seconds;
+  std::vector<TraceColumn> columns;
+  for (int32_t k = 0; k < seconds; ++k) {
+    const bool apnea = k >= 4 * 3600 && k < 4 * 3600 + 64;
+    AddToColumn(columns, int32_t(std::trunc(k * perPoint)), apnea ? 0.0 : k % 2 ? 15.0 : 71.0);
+  }
+  ASSERT_EQ(columns.size(), size_t(width));
+  double low = 100, high = 0;
+  for (const TraceColumn& c : columns) {
+    EXPECT_GE(c.count, 31);
+    if (c.x >= 448 && c.x <= 452) continue;  // the apnea's columns
+    low = std::min(low, c.Mean()), high = std::max(high, c.Mean());
+  }
+  EXPECT_NEAR(low, 43.0, 1.0);
+  EXPECT_NEAR(high, 43.0, 1.0);
+  EXPECT_LT(columns[450].Mean(), 5.0) << "the minute without breathing";
 }
 
 TEST(BioValues, HourMarksSixHourlyFromThirtySixHours) {

@@ -191,6 +191,39 @@ TEST(BioGraph, TraceScaleAndLimitCorrectionIntoADeviceContext) {
   DestroyWindow(host);
 }
 
+// A flow amplitude trend ((P-P)/2, one point a second) over an 8-hour view 880 pixels wide,
+// whose points swing between 15 and 71 with the breath's phase: the trace is a line at the
+// breathing amplitude (43), not a band from 15 to 71 filling every pixel column.
+TEST(BioGraph, AFlowAmplitudeTrendOverANightIsALineNotABand) {
+  BioNight n;
+  RESPINFO& r = Rec(n.h);
+  BRKITSetInfo(n.h, RESPINFO_RECORDSECONDS, 0, 8 * 3600);
+  r.viewMinutes = 480, r.sleepEndSecond = 8 * 3600;
+  std::vector<int16_t> flow(8 * 3600);
+  for (size_t k = 0; k < flow.size(); ++k) flow[k] = k % 2 ? 150 : 710;
+  FillSlot(n.h, 0, RESPTRACE_BIOSIGNAL, 1000, flow, 1, 10, 0, 100, "Flow");
+  r.slots[0].analyType = 3;
+  HWND host = BioHost(900, 300);
+  HWND g = BioGraph(host, {0, 0, 880, 240}, 1106, n.h, 0);
+  Canvas32 page(880, 240);
+  TEXTMETRICA tm{};
+  GetTextMetricsA(page.dc, &tm);
+  const int a = tm.tmAveCharWidth, lh = tm.tmHeight;
+  const int L = 7 * a, G = lh * 3 / 2, H = 240 - G - lh - 1, B = G + H;
+  RECT rc{0, 0, 880, 240};
+  SendMessageA(g, RVW_DRAW, reinterpret_cast<WPARAM>(page.dc), reinterpret_cast<LPARAM>(&rc));
+  page.Save("breathkit-bio-print-flow-EG.png");
+  int tallest = 0, onLine = 0, columns = 0;
+  for (int x = L + 2; x < 880 - 2; ++x, ++columns) {
+    tallest = std::max(tallest, page.CountInColumn(x, kDibBlue));
+    const int y = B - int(43.0 * H / 100);
+    onLine += page.At(x, y) == kDibBlue || page.At(x, y - 1) == kDibBlue || page.At(x, y + 1) == kDibBlue;
+  }
+  EXPECT_LE(tallest, 3) << "a column of the trace " << tallest << " of " << H << " pixels high";
+  EXPECT_EQ(onLine, columns) << "the line at the breathing amplitude";
+  DestroyWindow(host);
+}
+
 // A graph drawn into a report covers the whole night from its first second, whatever part the
 // window shows, at 20- and 30-second epochs, for 8- and 24-hour nights: a dip in the night's
 // last half hour is drawn where it lies, and the window keeps its view.
