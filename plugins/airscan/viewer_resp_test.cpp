@@ -443,10 +443,9 @@ TEST_F(Respiration, AnEdfNightTakesTheStoredPositionLevels) {
 }
 
 // The full-range clinic night (another recorder's codes and units: positions 1 to 5 without a
-// level table, the flow in %), analysed in the viewer and its trend window opened: every trace
-// is drawn to its data's scale. The Position graph's axis spans the position codes the night
-// holds, not the factory 0-1000 in which codes 1-5 lie on the bottom line, and the Flow trace
-// keeps clear of the plot's top and bottom so that its changes over the night can be read.
+// level table, the flow in %), analysed in the viewer and its trend window opened: the Position
+// graph's axis spans the position codes the night holds, not the factory 0-1000 in which codes
+// 1-5 lie on the bottom line; pictures of the window in both languages.
 TEST_F(Respiration, AnEdfNightFromAnotherRecorderHasItsTrendsScaledToTheirData) {
   const std::string demo = DemoNight();
   const std::string built = demo.substr(0, demo.find_last_of('\\') + 1);
