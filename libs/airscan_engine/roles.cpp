@@ -47,6 +47,13 @@ int32_t AirflowKind(const char* label) {
   return 0;
 }
 
+// A channel its recorder typed as a pressure that its label names a nasal cannula's: airflow
+// as nasal pressure is (an oesophageal or CPAP pressure is none).
+bool NamesNasalPressure(const char* label) {
+  static const char* const kNasalOnly[] = {"Nasal", "NASAL", "nasal", "NPress", "NPRESS", "Cannula", "CANNULA", "cannula", "PTAF"};
+  return LabelHolds(label, kNasalOnly, std::size(kNasalOnly));
+}
+
 }  // namespace
 
 int32_t FilterSlotOf(int32_t role) {
@@ -132,6 +139,9 @@ bool RespAutoChannelSearch(RespEngineState& s, const EnginePorts& ports) {
         } else if (resps < 3) {
           resp[resps++] = c.label;
         }
+        break;
+      case SIGNAL_PRESSURE:
+        if (NamesNasalPressure(c.label) && !airflow[2]) airflow[2] = c.label;
         break;
       case SIGNAL_ECG: if (!ecg) ecg = c.label; break;
       case SIGNAL_SAO2: if (!sao2) sao2 = c.label; break;

@@ -117,6 +117,16 @@ TEST(AirscanRoles, TheAutomaticSearchChoosesLabelsByType) {
       {"an airflow label after the belts",
        {Channel(SIGNAL_RESP, "Thorax", 100), Channel(SIGNAL_RESP, "Abdomen", 100), Channel(SIGNAL_RESP, "Airflow", 100)},
        {{ROLE_FLOW, 2}, {ROLE_CHEST, 0}, {ROLE_ABDOMEN, 1}}},
+      // A native recorder that types its nasal cannula as a pressure: by its label it is the
+      // flow, as its EDF copy's is; a pressure its label does not name nasal stays none.
+      {"native nasal pressure typed as a pressure is the flow",
+       {Channel(SIGNAL_RESP, "Flow", 100), Channel(SIGNAL_PRESSURE, "Nasal Pressure", 100),
+        Channel(SIGNAL_RESP, "Thorax", 100), Channel(SIGNAL_RESP, "Abdomen", 100)},
+       {{ROLE_FLOW, 1}, {ROLE_CHEST, 2}, {ROLE_ABDOMEN, 3}}},
+      {"an oesophageal pressure is no flow, whatever its label",
+       {Channel(SIGNAL_PRESSURE, "Esophageal Pressure", 100), Channel(SIGNAL_RESP, "Flow", 100),
+        Channel(SIGNAL_RESP, "Thorax", 100), Channel(SIGNAL_RESP, "Abdomen", 100)},
+       {{ROLE_FLOW, 1}, {ROLE_CHEST, 2}, {ROLE_ABDOMEN, 3}}},
       {"oesophageal pressure is no respiration channel",
        {Channel(SIGNAL_PRESSURE, "Pes", 100), Channel(SIGNAL_RESP, "Thorax", 100), Channel(SIGNAL_RESP, "Abdomen", 100)},
        {{ROLE_FLOW, 1}, {ROLE_CHEST, 2}, {ROLE_ABDOMEN, 2}}},
