@@ -56,6 +56,16 @@ StagerLayout AutoStageLayout(int32_t width, int32_t height, int32_t lineHeight, 
   return l;
 }
 
+int32_t AutoStageMinHeight(int32_t lineHeight) {
+  const int32_t L = std::max<int32_t>(lineHeight, 1), font = std::max<int32_t>(L - 4, 1);
+  // The score graph's rows, its 3-pixel margins, a 2-pixel frame and a spare line.
+  const int32_t rows = 8 * (std::max<int32_t>(font * 2 / 3, 10) + 2) + 6 + 2 + 1;
+  // The smallest area whose 25 and 30 hundredths (less the pixel between rows) hold them.
+  const int32_t middle = ((kGraphMinLines * L + 1) * 100 + 24) / 25;
+  const int32_t score = ((rows + 1) * 100 + 29) / 30;
+  return std::max(middle, score) + 2 + L + 4;
+}
+
 ButtonStates AutoStageButtonStates(const AUTOSTAGEINFO& info) {
   ButtonStates s{};
   for (int i = 0; i < kButtons; ++i) s.enabled[i] = true, s.pressed[i] = Pressed::Keep;

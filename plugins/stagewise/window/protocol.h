@@ -52,6 +52,11 @@ constexpr int32_t kGraphMinLines = 5;
 // The children of a client area width x height with the window font's line height; the channel
 // panel keeps its width (panelWidth below 0: no panel).
 StagerLayout AutoStageLayout(int32_t width, int32_t height, int32_t lineHeight, int32_t panelWidth, bool measWndEnable);
+// The lowest client height whose layout keeps kGraphMinLines lines in the middle row's plots and
+// the score graph's eight rank rows (a row of two thirds of the font's height, at least 10
+// pixels, and 2) whole in its 30 hundredths. A lower window lays its children out at this height
+// and scrolls them.
+int32_t AutoStageMinHeight(int32_t lineHeight);
 
 enum class Pressed : int8_t { Keep = -1, Off = 0, On = 1 };
 struct ButtonStates {

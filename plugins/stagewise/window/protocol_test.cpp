@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -260,6 +261,44 @@ TEST(StagerLayoutTest, LowWindowsKeepAPlotInEveryGraph) {
   const StagerLayout tall = AutoStageLayout(828, 600, L, 160, false);
   EXPECT_EQ(tall.graph[0].cy, 578 * 45 / 100 - 1);
   EXPECT_EQ(tall.graph[2].cy, 578 * 25 / 100 - 1);
+}
+
+// The pane the viewer gives the stager (its B window, about half the client wide): at the factory
+// share on 1280 x 1024 and 1680 x 1050 screens everything shows whole without a bar; at the
+// older 68-per-cent share, and on a drag lower, the layout keeps its height and the window
+// scrolls over it. Either way every child lies whole inside the laid-out height and width.
+TEST(StagerLayoutTest, PanesOfBothScreensShowWholeOrScroll) {
+  struct Row {
+    const char* name;
+    int32_t width, height;
+    bool scrolls;
+  } const rows[] = {
+      {"1280x1024 factory", 636, 409, false}, {"1680x1050 factory", 836, 422, false},
+      {"1680x1050 at 68", 828, 240, true},    {"1280x1024 at 68", 636, 232, true},
+      {"dragged low", 836, 150, true},
+  };
+  const int32_t L = 16, font = L - 4;
+  const int32_t need = AutoStageMinHeight(L);
+  for (const Row& r : rows) {
+    EXPECT_EQ(need > r.height, r.scrolls) << r.name << " needs " << need;
+    const int32_t H = std::max(need, r.height);
+    const StagerLayout l = AutoStageLayout(r.width, H, L, 160, false);
+    auto inside = [&](const ChildPlace& p, const char* what) {
+      EXPECT_GE(p.x, 0) << r.name << " " << what;
+      EXPECT_GE(p.y, 0) << r.name << " " << what;
+      EXPECT_LE(p.x + p.cx, r.width) << r.name << " " << what;
+      EXPECT_LE(p.y + p.cy, H) << r.name << " " << what;
+    };
+    inside(l.panelPlace, "panel");
+    for (int i = 0; i < kGraphs; ++i) inside(l.graph[i], "graph");
+    for (int i = 0; i < kButtons; ++i)
+      if (l.buttonPlaced[i]) inside(l.button[i], "button");
+    // The information graphs keep their share (no squeeze) and a plot of at least two lines.
+    EXPECT_EQ(l.graph[2].cy, (H - L - 6) * 25 / 100 - 1) << r.name;
+    for (int i = 0; i < 4; ++i) EXPECT_GE(l.graph[i].cy - 4 - 4 * font / 3 - 6 * font / 3, 2 * font) << r.name << " " << i;
+    // The rank tables' eight rows, margins and frame.
+    EXPECT_GE(l.graph[4].cy, 8 * (std::max(font * 2 / 3, 10) + 2) + 6 + 2) << r.name;
+  }
 }
 
 // The button truth table: rows of the record's state, columns in bar order (Easy Setting,

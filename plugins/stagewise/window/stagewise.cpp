@@ -174,9 +174,20 @@ void Layout(HWND w, AUTOSTAGEINFO& info) {
     GetWindowRect(info.channelPanel, &p);
     panelWidth = p.right - p.left;
   }
-  const StagerLayout l = AutoStageLayout(rc.right, rc.bottom, info.lineHeight, panelWidth, info.meas.MeasWndEnable != 0);
-  auto place = [](HWND c, const ChildPlace& p) {
-    if (c) SetWindowPos(c, nullptr, p.x, p.y, p.cx, p.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  // A window lower than the layout needs lays its children out at that height and scrolls them
+  // (the bar takes its width from the client; the height stays).
+  const int32_t need = AutoStageMinHeight(info.lineHeight);
+  const bool scroll = rc.bottom > 0 && rc.bottom < need;
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, scroll ? need - 1 : 0, UINT(scroll ? rc.bottom : 0), 0, 0};
+  SetScrollInfo(w, SB_VERT, &si, FALSE);
+  ShowScrollBar(w, SB_VERT, scroll);
+  GetClientRect(w, &rc);
+  const int32_t top = scroll ? std::clamp<int32_t>(GetScrollPos(w, SB_VERT), 0, std::max<int32_t>(need - rc.bottom, 0)) : 0;
+  SetScrollPos(w, SB_VERT, top, TRUE);
+  const StagerLayout l =
+      AutoStageLayout(rc.right, scroll ? need : rc.bottom, info.lineHeight, panelWidth, info.meas.MeasWndEnable != 0);
+  auto place = [top](HWND c, const ChildPlace& p) {
+    if (c) SetWindowPos(c, nullptr, p.x, p.y - top, p.cx, p.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   };
   if (l.panel) place(info.channelPanel, l.panelPlace);
   for (int i = 0; i < kGraphs; ++i) place(Child(w, kGraphIds[i]), l.graph[i]);
@@ -827,6 +838,33 @@ LRESULT OnSize(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   return 0;
 }
 
+// The window's own bar (a low window): lines of the font's height, pages of the client.
+LRESULT OnVScroll(HWND w, UINT, WPARAM wp, LPARAM lp) {
+  if (lp) return 0;
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  if (!GetScrollInfo(w, SB_VERT, &si)) return 0;
+  StageInfoLock info = HoldRecord(w);
+  if (!info || !Record(w)->initialised) return 0;
+  const int32_t line = std::max<int32_t>(info->lineHeight, 8), last = std::max<int32_t>(si.nMax - int32_t(si.nPage) + 1, 0);
+  int32_t pos = si.nPos;
+  switch (LOWORD(wp)) {
+    case SB_LINEUP: pos -= line; break;
+    case SB_LINEDOWN: pos += line; break;
+    case SB_PAGEUP: pos -= int32_t(si.nPage); break;
+    case SB_PAGEDOWN: pos += int32_t(si.nPage); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: pos = si.nTrackPos; break;
+    case SB_TOP: pos = 0; break;
+    case SB_BOTTOM: pos = last; break;
+    default: return 0;
+  }
+  pos = std::clamp(pos, 0, last);
+  if (pos == si.nPos) return 0;
+  SetScrollPos(w, SB_VERT, pos, TRUE);
+  Layout(w, *info);
+  return 0;
+}
+
 void OnFont(HWND w, HFONT font);
 LRESULT OnCreate(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT OnDestroy(HWND w, UINT msg, WPARAM wp, LPARAM lp);
@@ -834,6 +872,7 @@ LRESULT OnDestroy(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 const PlugMessageRow kRows[] = {
     {WM_CREATE, WM_CREATE, OnCreate},
     {WM_DESTROY, WM_DESTROY, OnDestroy},
+    {WM_VSCROLL, WM_VSCROLL, OnVScroll},
 };
 
 void Attached(HWND w) {

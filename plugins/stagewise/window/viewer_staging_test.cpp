@@ -650,6 +650,24 @@ TEST_F(Staging, TheChannelPanelScrollsItsControlsIntoTheViewersSlot) {
     testing::PumpAsViewer(500);
     HWND panel = GetDlgItem(v.stager, stagewise::kChannelPanelId);
     ASSERT_NE(panel, nullptr);
+    // The slot is lower than the stager's layout: the pane shows its own bar and scrolls over
+    // the layout as a whole, down to the button row at its foot and back.
+    RECT slot;
+    GetClientRect(v.stager, &slot);
+    ASSERT_LT(slot.bottom, stagewise::AutoStageMinHeight(v.info->lineHeight));
+    EXPECT_TRUE(GetWindowLongA(v.stager, GWL_STYLE) & WS_VSCROLL) << "a bar on the " << slot.bottom << "-px slot";
+    HWND report = GetDlgItem(v.stager, stagewise::kReportId);
+    SendMessageA(v.stager, WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+    testing::PumpAsViewer(100);
+    EXPECT_EQ(InPanel(v.stager, report).bottom, slot.bottom) << "the button row at the foot";
+    SendMessageA(v.stager, WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+    testing::PumpAsViewer(100);
+    EXPECT_EQ(InPanel(v.stager, GetDlgItem(v.stager, stagewise::kPageGraphId)).top, 1) << "the top again";
+    // A channel panel lower than its column (as with a larger face) scrolls its own controls.
+    RECT pw;
+    GetWindowRect(panel, &pw);
+    SetWindowPos(panel, nullptr, 0, 0, pw.right - pw.left, 200, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    testing::PumpAsViewer(100);
     RECT client;
     GetClientRect(panel, &client);
     HWND detection = GetDlgItem(panel, stagewise::IDC_PANEL_DETECTION), emg = GetDlgItem(panel, 2306);
@@ -706,6 +724,106 @@ TEST_F(Staging, TheChannelPanelScrollsItsControlsIntoTheViewersSlot) {
     }
     CloseNight(v);
   }
+}
+
+// The window's descendants that show but do not lie whole inside their parent's client, or that
+// carry a text on less than a line's height; a parent with a shown vertical bar (its own or a
+// scroll-bar child) scrolls them and is not counted against.
+struct PaneFault {
+  std::vector<std::string> cut, low;
+};
+bool Scrolls(HWND parent) {
+  if (GetWindowLongA(parent, GWL_STYLE) & WS_VSCROLL) return true;
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    char cls[32] = {};
+    GetClassNameA(c, cls, sizeof cls);
+    if (IsWindowVisible(c) && _stricmp(cls, "ScrollBar") == 0 && (GetWindowLongA(c, GWL_STYLE) & SBS_VERT)) return true;
+  }
+  return false;
+}
+void FindPaneFaults(HWND parent, int lineHeight, PaneFault& f) {
+  RECT client;
+  GetClientRect(parent, &client);
+  const bool scrolls = Scrolls(parent);
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(c)) continue;
+    RECT r;
+    GetWindowRect(c, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    char text[64] = {}, cls[32] = {};
+    GetWindowTextA(c, text, sizeof text);
+    GetClassNameA(c, cls, sizeof cls);
+    const std::string name = std::string(cls) + " " + std::to_string(GetDlgCtrlID(c)) + " \"" + text + "\"";
+    if (!scrolls && (r.left < 0 || r.top < 0 || r.right > client.right || r.bottom > client.bottom))
+      f.cut.push_back(name + " at " + std::to_string(r.top) + ".." + std::to_string(r.bottom) + " of " + std::to_string(client.bottom));
+    int fontHeight = lineHeight;
+    if (HFONT font = reinterpret_cast<HFONT>(SendMessageA(c, WM_GETFONT, 0, 0))) {
+      TEXTMETRICA tm{};
+      HDC dc = GetDC(c);
+      HGDIOBJ old = SelectObject(dc, font);
+      if (GetTextMetricsA(dc, &tm)) fontHeight = tm.tmHeight;
+      SelectObject(dc, old);
+      ReleaseDC(c, dc);
+    }
+    if (text[0] && _stricmp(cls, "Edit") != 0 && _stricmp(cls, "ComboBox") != 0 && r.bottom - r.top < fontHeight)
+      f.low.push_back(name + " " + std::to_string(r.bottom - r.top) + " px high");
+    FindPaneFaults(c, lineHeight, f);
+  }
+}
+
+// The three analysis panes of the factory slots, each brought up by its tab at 1280 x 1024 and
+// 1680 x 1050 with the demo night open: every control shows whole inside its pane (or the pane
+// scrolls over it) and no text sits on less than a line; the page keeps its channels readable.
+TEST_F(Staging, TheAnalysisPanesShowTheirControlsWholeOnBothScreens) {
+  if (!DemoNightThere()) GTEST_SKIP() << "no demo night";
+  const std::string night = NightCopy();
+  ASSERT_FALSE(night.empty());
+  const Viewer v = OpenNight(0, night);
+  ASSERT_NE(v.info, nullptr);
+  struct Pane {
+    const char* name;
+    const char* cls;
+    int tab;
+  } const panes[] = {{"stager", "NVIEWAUTOSTAGE", OPT_B_TAB_ID},
+                     {"respiration", "NVIEWRESPANALY", OPT_B_TAB_ID + 2},
+                     {"scorer", "NVIEWHYPNOLOG", OPT_A_TAB_ID + 1}};
+  struct Screen {
+    int width, height;
+  } const screens[] = {{1280, 1024}, {1680, 1050}};
+  TEXTMETRICA tm{};
+  HDC dc = GetDC(v.w);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(v.w, dc);
+  const int line = std::max<int>(tm.tmHeight, 11);
+  for (const Screen& s : screens) {
+    for (const Pane& p : panes) {
+      const std::string at = std::string(p.name) + " at " + std::to_string(s.width) + "x" + std::to_string(s.height);
+      HWND pane = FindClass(v.w, p.cls);
+      ASSERT_NE(pane, nullptr) << at;
+      // The user's click on its tab (a side-panel tab shown already stays as it is).
+      if (!IsWindowVisible(pane))
+        SendMessageA(v.w, WM_COMMAND, MAKEWPARAM(p.tab, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(v.w, p.tab)));
+      ShowWindow(v.w, SW_RESTORE);
+      SetWindowPos(v.w, nullptr, 0, 0, s.width, s.height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
+      testing::PumpAsViewer(600);
+      ASSERT_TRUE(IsWindowVisible(pane)) << at;
+      RECT pr, mr;
+      GetClientRect(pane, &pr);
+      GetClientRect(GetDlgItem(v.w, 1022), &mr);
+      EXPECT_GE(pr.bottom, 360) << at << ": the pane's height";
+      EXPECT_GE(mr.bottom, 18 * 24) << at << ": the page's height for its 18 channels";
+      PaneFault f;
+      FindPaneFaults(pane, line, f);
+      for (const std::string& c : f.cut) ADD_FAILURE() << at << ": cut " << c;
+      for (const std::string& c : f.low) ADD_FAILURE() << at << ": low " << c;
+      const std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
+      EXPECT_TRUE(CaptureWindowTree(pane, "screenshots/viewer-pane-" + std::string(p.name) + "-" + size + "-EG.png")) << at;
+      EXPECT_TRUE(WriteWindowPicture(v.w, "screenshots/viewer-pane-" + std::string(p.name) + "-" + size + "-page-EG.png", false)) << at;
+    }
+  }
+  CloseNight(v);
 }
 
 // A key as the user presses it: posted to the window with the focus and taken through the
