@@ -403,7 +403,7 @@ TEST_F(Setup, AutoSetupOkStoresTheLevelAndItsRecovery) {
                  EXPECT_GE(SendDlgItemMessageA(d, id, CB_GETCURSEL, 0, 0), 0) << id << ": the factory value is listed";
                char flow[64] = {};
                GetDlgItemTextA(d, 2301, flow, sizeof flow);
-               EXPECT_STREQ(flow, "Flow") << "the flow role on the night's flow channel";
+               EXPECT_STREQ(flow, "Nasal Pressure") << "the flow role on the night's nasal cannula, beside its thermistor";
              },
              IDCANCEL, false}});
     Press(plugin_, 1111);

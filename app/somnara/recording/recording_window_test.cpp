@@ -39,11 +39,14 @@ using testing::OpenAnswering;
 class Recording : public ::testing::Test {
  protected:
   Recording() : folder_("recording", false) {}
-  HWND Open(int language) {
+  // viewHeight: the page's share of the window (INITIAL ViewHeight), 0 for the factory one.
+  HWND Open(int language, int viewHeight = 0) {
     HINSTANCE inst = GetModuleHandleA(nullptr);
     EXPECT_TRUE(PrepareFoldersAt(inst, folder_.Path().c_str()));
     WritePrivateProfileStringA("INITIAL", "Language", std::to_string(language).c_str(), TheViewer().paths.ini);
     WritePrivateProfileStringA("PLAYINFO", "EpochTime", "30", TheViewer().paths.ini);
+    if (viewHeight > 0)
+      WritePrivateProfileStringA("INITIAL", "ViewHeight", std::to_string(viewHeight).c_str(), TheViewer().paths.ini);
     ReadStartupSwitches();
     UnregisterClassA(kPlateClass, inst);
     EXPECT_NE(PlateRegisterClass(inst), 0);
@@ -288,10 +291,12 @@ Reach ReachOf(HWND monitor, PlateRecord* rec, int32_t i) {
 }
 
 // A night as a clinic records it (clinic labels, decimal, millivolt and offset ranges, a 1-Hz
-// SpO2 and position) with the factory settings: every channel's page is fed, and no trace
-// reaches beyond half its strip, DC channels (SpO2, pulse, position) included.
+// SpO2 and position) with the factory sensitivities: every channel's page is fed, and no trace
+// reaches beyond half its strip, DC channels (SpO2, pulse, position) included. The page has
+// the strips of a technician's screen (22 px): on this test's 768-line screen the factory
+// share of 50 % leaves it 15-px strips, so it is given 68 %.
 TEST_F(Recording, ClinicNightEveryTraceInItsStrip) {
-  HWND w = Open(0);
+  HWND w = Open(0, 68);
   ASSERT_NE(w, nullptr);
   PlateRecord* rec = Rec(w);
   const std::string built = BesideDemoNight("clinic-night.EDF");
@@ -379,7 +384,7 @@ TEST_F(Recording, FullRangeClinicNightInItsStripsAndClosedWithoutFiles) {
   CreateDirectoryA(folder.c_str(), nullptr);
   const std::string night = folder + "\\PAT-0417.EDF";
   ASSERT_TRUE(CopyFileA(source.c_str(), night.c_str(), FALSE));
-  HWND w = Open(0);
+  HWND w = Open(0, 68);  // the strips of a technician's screen, as in the test above
   ASSERT_NE(w, nullptr);
   PlateRecord* rec = Rec(w);
   ASSERT_EQ(OpenAnswering(w, rec, night), 1);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/winskel/onscreen.h"
 #include "capture.h"
 #include "emfpng.h"
 #include "emfrecords.h"
@@ -150,37 +151,8 @@ struct Script {
   int offScreen = -1;  // the preview's controls outside the work area, -1 not seen
 } g_script;
 
-// The dialog and its visible controls (Print, the form list, Cancel, the page) that do not lie
-// wholly inside the work area of the dialog's screen.
-int ControlsOffScreen(HWND dlg) {
-  MONITORINFO m{};
-  m.cbSize = sizeof m;
-  GetMonitorInfoA(MonitorFromWindow(dlg, MONITOR_DEFAULTTONEAREST), &m);
-  const RECT work = m.rcWork;
-  auto outside = [&](HWND w) {
-    RECT r;
-    GetWindowRect(w, &r);
-    return r.left < work.left || r.top < work.top || r.right > work.right || r.bottom > work.bottom;
-  };
-  // A control cut by the dialog's own edge cannot be pressed either.
-  RECT client;
-  GetClientRect(dlg, &client);
-  MapWindowPoints(dlg, nullptr, reinterpret_cast<POINT*>(&client), 2);
-  auto cut = [&](HWND w) {
-    RECT r;
-    GetWindowRect(w, &r);
-    return r.left < client.left || r.top < client.top || r.right > client.right || r.bottom > client.bottom;
-  };
-  int n = outside(dlg) ? 1 : 0;
-  for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-    if (IsWindowVisible(c) && (outside(c) || cut(c))) ++n;
-  return n;
-}
-
-// The screen's size as a picture's name gives it: "-1680x1050".
-std::string ScreenTag() {
-  return "-" + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "x" + std::to_string(GetSystemMetrics(SM_CYSCREEN));
-}
+using winskel::ControlsOffScreen;
+using winskel::ScreenTag;
 
 // The save dialog that "Save CSV.." opens over the preview, answered with the script's file.
 bool AnswerCsvDialog() {
