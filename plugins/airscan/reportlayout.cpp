@@ -7,6 +7,7 @@
 #include <map>
 
 #include "platform/mbcs.h"
+#include "platform/plugsupport/tablecells.h"
 #include "platform/textfmt.h"
 #include "plugins/airscan/tables.h"
 
@@ -525,18 +526,7 @@ void PlanSleepTable(const ReportRect& a, const std::vector<int32_t>& columns, co
     const int32_t y = int32_t(a.top + h * c.row / divisor);
     out.push_back(Text(kSleepFont, columns[at], y, c.raw));
   }
-  // Each text has the room up to the next text of its line (or the frame's right edge, less a
-  // small gap): a label longer than its column ("Wake time after sleep onset(min)", the
-  // minutes' "Latency(min)") is drawn smaller rather than into its neighbour or past the frame.
-  const int32_t gap = std::max<int32_t>((a.right - a.left) / 200, 1);
-  for (size_t i = first; i < out.size(); ++i) {
-    ReportStep& s = out[i];
-    int32_t limit = a.right - gap;
-    for (size_t j = first; j < out.size(); ++j)
-      if (j != i && out[j].rect.top == s.rect.top && out[j].rect.left > s.rect.left)
-        limit = std::min(limit, out[j].rect.left - gap);
-    if (limit > s.rect.left) s.rect.right = limit;
-  }
+  plugsupport::GiveTextsTheirRoom(out, first, a.left, a.right);
 }
 
 ReportRect TrendBand(const ReportRect& rect, int32_t n, int32_t i) {

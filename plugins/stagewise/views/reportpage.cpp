@@ -81,18 +81,7 @@ void WalkPageTable(const char* text, size_t size, const PageRect& area, int32_t 
     const int32_t y = static_cast<int32_t>(area.top + height * line / rowDivisor);
     if (!cell.empty()) out.push_back(Step(PageStep::kText, 2, PageRect{x, y, x, y}, cell));
   });
-  // Each text has the room up to the next text of its line (or the frame's right edge, less a
-  // small gap): a label longer than its column (the minutes' "Wake time after sleep
-  // onset(min)", "Latency(min)") is drawn smaller rather than into its value or past the frame.
-  const int32_t gap = std::max<int32_t>((area.right - area.left) / 200, 1);
-  for (size_t i = first; i < out.size(); ++i) {
-    PageStep& s = out[i];
-    int32_t limit = area.right - gap;
-    for (size_t j = first; j < out.size(); ++j)
-      if (j != i && out[j].rect.top == s.rect.top && out[j].rect.left > s.rect.left)
-        limit = std::min(limit, out[j].rect.left - gap);
-    if (limit > s.rect.left) s.rect.right = limit;
-  }
+  plugsupport::GiveTextsTheirRoom(out, first, area.left, area.right);
 }
 
 void PlanSleepTable(const PageKeyReader& position, const std::string& text, int32_t lines, PageSteps& out) {
