@@ -374,7 +374,7 @@ TEST(SpectraPlot, FiguresAreTheSameToTheBitInEveryBuild) {
   const uint64_t functions[] = {Bits(s), Bits(c), Bits(fpmath::Log(10.0)), Bits(fpmath::Log(1e-300)), Bits(fpmath::Exp(2.5)),
                                 Bits(fpmath::Exp(-700.25))};
   const uint32_t pinnedFloats[] = {0x4b79d5f2, 0x411fcbc0, 0x4085ff17, 0x468b0c67};
-  const uint64_t pinnedDoubles[] = {0x3fde13bae5dcc8da, 0x40e26ce4c7c820b8, 0x3fbb5b990e0d69cd};
+  const uint64_t pinnedDoubles[] = {0x3fde13bae5dcc8d9, 0x40e26ce4c7c820af, 0x3fbb5b990e0d69c8};
   const uint64_t pinnedFunctions[] = {0x3fdbc4c04d71abc1, 0xbfecd4bca9cb5c71, 0x40026bb1bbb55516,
                                       0xc085963447f87fb5, 0x40285d6fd931e0bb, 0x00caf5fe9a485c8e};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(floats[i], pinnedFloats[i]) << "float " << i << std::hex << " 0x" << floats[i];

@@ -13,8 +13,8 @@ std::unique_ptr<Spectrum> Spectrum::Create(int32_t order) {
 }
 
 Spectrum::Spectrum(int order)
-    : transform_(order), sum_(size_t(LastBin() + 1)), re_(size_t(Points())), im_(size_t(Points())),
-      weights_(size_t(Points())) {}
+    : transform_(order), sum_(size_t(LastBin() + 1)), block_(size_t(Points())), re_(size_t(LastBin() + 1)),
+      im_(size_t(LastBin() + 1)), work_(size_t(2 * Points())), weights_(size_t(Points())) {}
 
 bool Spectrum::SetWindow(int32_t type) {
   if (type != kRectangular && type != kHann && type != kHamming) return false;
@@ -49,10 +49,9 @@ int64_t Spectrum::Add(const int16_t* samples, int32_t count) {
   const int n = Points();
   if (!samples || count < 1 || count > n) return 0;
   PrepareWindow(count);
-  for (int32_t j = 0; j < count; ++j) re_[size_t(j)] = double(samples[j]) * weights_[size_t(j)];
-  std::fill(re_.begin() + count, re_.end(), 0.0);
-  std::fill(im_.begin(), im_.end(), 0.0);
-  transform_.Run(re_.data(), im_.data());
+  for (int32_t j = 0; j < count; ++j) block_[size_t(j)] = double(samples[j]) * weights_[size_t(j)];
+  std::fill(block_.begin() + count, block_.end(), 0.0);
+  transform_.Run(block_.data(), re_.data(), im_.data(), work_.data());
   const double denominator = double(n) * weightsEnergy_;
   if (denominator > 0.0) {
     for (int k = 0; k <= LastBin(); ++k) {

@@ -19,19 +19,20 @@ struct FitResult {
   double r2 = 0.0;
 };
 
-// Radix-2 transform of N = 2^order complex points in place, with the twiddles of its order
-// (cos and sin of 2 pi k / N for k < N/2): made once for each order of 8..12 and shared by
-// every object of that order, since they are the same numbers.
+// Transform of N = 2^order real points, with the twiddles of its order (cos and sin of
+// 2 pi k / N for k < N/2, and the same turns laid out pass by pass): made once for each order
+// of 8..12 and shared by every object of that order, since they are the same numbers.
 class Transform {
  public:
   explicit Transform(int order);
   int Points() const { return n_; }
-  void Run(double* re, double* im) const;
+  // Bins 0..N/2 of the N points x into re and im (N/2 + 1 each); work holds 2N doubles.
+  void Run(const double* x, double* re, double* im, double* work) const;
 
  private:
   struct Tables {
     std::vector<double> cos, sin;
-    std::vector<uint32_t> reversed;
+    std::vector<double> stages;
   };
   static std::shared_ptr<const Tables> Make(int order);
   static std::shared_ptr<const Tables> For(int order);
@@ -79,7 +80,7 @@ class Spectrum {
   int32_t window_ = kRectangular;
   int64_t blocks_ = 0;
   std::vector<double> sum_;     // summed block spectra, N/2 + 1 bins
-  std::vector<double> re_, im_;
+  std::vector<double> block_, re_, im_, work_;
   // The window of the last block length (blocks of one length follow each other).
   std::vector<double> weights_;
   int32_t weightsType_ = -1;
