@@ -118,10 +118,35 @@ void MeasureMeanAmplitude(AUTOSTAGESLOT& slot, const int16_t* samples, int32_t c
 void RemoveDrift(const int16_t* in, int16_t* out, int32_t count, int32_t rate) {
   if (count <= 0) return;
   const int64_t half = std::max<int32_t>(rate, 1);
+  const int64_t n = count;
+  if (n < 65536) {
+    // A page's sums fit 32 bits. The mean is the window's sum over its width, rounded toward
+    // zero: in double precision the quotient, at most 32768 in size, is within 2^-38 of the
+    // exact one, and one that is no whole number lies at least 1 / width (over 2^-16) from
+    // every whole number, so the truncated double is the integer quotient; the compiler runs
+    // it over the middle of the page in vector lanes.
+    std::vector<int32_t> sum(static_cast<size_t>(count) + 1, 0);
+    for (int32_t i = 0; i < count; ++i) sum[static_cast<size_t>(i) + 1] = sum[static_cast<size_t>(i)] + in[i];
+    const int32_t* s = sum.data();
+    int64_t i = 0;
+    auto one = [&](int64_t at, int64_t a, int64_t b) {
+      const int32_t mean = static_cast<int32_t>(static_cast<double>(s[b] - s[a]) / static_cast<double>(b - a));
+      out[at] = static_cast<int16_t>(std::clamp<int32_t>(int32_t{in[at]} - mean, INT16_MIN, INT16_MAX));
+    };
+    for (; i < n && (i - half < 0 || i + half + 1 > n); ++i) one(i, std::max<int64_t>(i - half, 0), std::min<int64_t>(i + half + 1, n));
+    const double width = static_cast<double>(2 * half + 1);
+    const int32_t end = static_cast<int32_t>(n - half - 1), h = static_cast<int32_t>(half);
+    for (int32_t k = static_cast<int32_t>(i); k <= end; ++k) {
+      const int32_t mean = static_cast<int32_t>(static_cast<double>(s[k + h + 1] - s[k - h]) / width);
+      out[k] = static_cast<int16_t>(std::clamp<int32_t>(int32_t{in[k]} - mean, INT16_MIN, INT16_MAX));
+    }
+    for (i = std::max<int64_t>(i, end + 1); i < n; ++i) one(i, i - half, n);
+    return;
+  }
   std::vector<int64_t> sum(static_cast<size_t>(count) + 1, 0);
   for (int32_t i = 0; i < count; ++i) sum[static_cast<size_t>(i) + 1] = sum[static_cast<size_t>(i)] + in[i];
-  for (int64_t i = 0; i < count; ++i) {
-    const int64_t a = std::max<int64_t>(i - half, 0), b = std::min<int64_t>(i + half + 1, count);
+  for (int64_t i = 0; i < n; ++i) {
+    const int64_t a = std::max<int64_t>(i - half, 0), b = std::min<int64_t>(i + half + 1, n);
     const int64_t mean = (sum[static_cast<size_t>(b)] - sum[static_cast<size_t>(a)]) / (b - a);
     out[i] = static_cast<int16_t>(std::clamp<int64_t>(int64_t{in[i]} - mean, INT16_MIN, INT16_MAX));
   }

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "plugins/stagewise/engine/analysis_testkit.h"
 
@@ -514,5 +516,44 @@ TEST(RemoveDrift, TakesTheDriftAndKeepsTheSlowWaves) {
     for (int i = 400; i < 5600; ++i) largest = std::max(largest, std::abs(int{out[static_cast<size_t>(i)]}));
     EXPECT_GE(largest, k.lo);
     EXPECT_LE(largest, k.hi);
+  }
+}
+
+// Each sample less the whole-number mean of the window around it, rounded toward zero, at
+// the page's edges and in its middle, for the extreme sample values and every window size
+// from one sample to wider than the page.
+TEST(RemoveDrift, EachSampleLessItsWindowsTruncatedMean) {
+  auto expected = [](const std::vector<int16_t>& in, int32_t rate) {
+    const int64_t n = static_cast<int64_t>(in.size()), half = std::max<int32_t>(rate, 1);
+    std::vector<int16_t> out(in.size());
+    for (int64_t i = 0; i < n; ++i) {
+      const int64_t a = std::max<int64_t>(i - half, 0), b = std::min<int64_t>(i + half + 1, n);
+      int64_t sum = 0;
+      for (int64_t j = a; j < b; ++j) sum += in[static_cast<size_t>(j)];
+      out[static_cast<size_t>(i)] = static_cast<int16_t>(std::clamp<int64_t>(in[static_cast<size_t>(i)] - sum / (b - a), INT16_MIN, INT16_MAX));
+    }
+    return out;
+  };
+  uint32_t seed = 7;
+  const std::function<int16_t(int)> kinds[] = {
+      [](int) { return int16_t{INT16_MAX}; },
+      [](int) { return int16_t{INT16_MIN}; },
+      [](int i) { return i % 2 ? int16_t{INT16_MIN} : int16_t{INT16_MAX}; },
+      [](int i) { return static_cast<int16_t>(i % 7 == 0 ? -3 : 1); },  // means that are no whole number
+      [&seed](int) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int16_t>(seed >> 16);
+      },
+  };
+  for (int32_t count : {1, 2, 5, 401, 402, 1500}) {
+    for (int32_t rate : {0, 1, 3, 200, 100000}) {
+      for (size_t kind = 0; kind < std::size(kinds); ++kind) {
+        SCOPED_TRACE(testing::Message() << count << " samples, rate " << rate << ", kind " << kind);
+        std::vector<int16_t> in(static_cast<size_t>(count)), out(in.size());
+        for (int32_t i = 0; i < count; ++i) in[static_cast<size_t>(i)] = kinds[kind](i);
+        RemoveDrift(in.data(), out.data(), count, rate);
+        EXPECT_EQ(out, expected(in, rate));
+      }
+    }
   }
 }
