@@ -53,15 +53,50 @@ void Transform::Run(const double* x, double* re, double* im, double* work) const
   double* ai = work + m;
   double* br = work + 2 * m;
   double* bi = work + 3 * m;
-  for (int k = 0; k < m; ++k) {
-    ar[k] = x[2 * k];
-    ai[k] = x[2 * k + 1];
+  const double* w = t_->stages.data();
+  int len = m, s = 1;
+  if (m >= 4) {
+    // The first radix-4 pass (stride 1) reads z from x itself: the same arithmetic as the
+    // passes below, without a copy of z first.
+    const int h = m / 4;
+    const double *c1 = w, *s1 = w + h, *c2 = w + 2 * h, *s2 = w + 3 * h, *c3 = w + 4 * h, *s3 = w + 5 * h;
+    for (int p = 0; p < h; ++p) {
+      const double x0r = x[2 * p], x0i = x[2 * p + 1];
+      const double x1r = x[2 * (p + h)], x1i = x[2 * (p + h) + 1];
+      const double x2r = x[2 * (p + 2 * h)], x2i = x[2 * (p + 2 * h) + 1];
+      const double x3r = x[2 * (p + 3 * h)], x3i = x[2 * (p + 3 * h) + 1];
+      const double t0r = x0r + x2r, t0i = x0i + x2i;
+      const double t1r = x0r - x2r, t1i = x0i - x2i;
+      const double t2r = x1r + x3r, t2i = x1i + x3i;
+      const double t3r = x1i - x3i, t3i = x3r - x1r;
+      ar[4 * p] = t0r + t2r;
+      ai[4 * p] = t0i + t2i;
+      const double u1r = t1r + t3r, u1i = t1i + t3i;
+      const double u2r = t0r - t2r, u2i = t0i - t2i;
+      const double u3r = t1r - t3r, u3i = t1i - t3i;
+      if (p == 0) {
+        ar[1] = u1r, ai[1] = u1i, ar[2] = u2r, ai[2] = u2i, ar[3] = u3r, ai[3] = u3i;
+        continue;
+      }
+      ar[4 * p + 1] = u1r * c1[p] + u1i * s1[p];
+      ai[4 * p + 1] = u1i * c1[p] - u1r * s1[p];
+      ar[4 * p + 2] = u2r * c2[p] + u2i * s2[p];
+      ai[4 * p + 2] = u2i * c2[p] - u2r * s2[p];
+      ar[4 * p + 3] = u3r * c3[p] + u3i * s3[p];
+      ai[4 * p + 3] = u3i * c3[p] - u3r * s3[p];
+    }
+    w += 6 * h;
+    len = m / 4;
+    s = 4;
+  } else {
+    for (int k = 0; k < m; ++k) {
+      ar[k] = x[2 * k];
+      ai[k] = x[2 * k + 1];
+    }
   }
   // One radix-4 pass: blocks of length len at stride s, h = len / 4. The four elements
   // q + s (p + j h), j = 0..3, give the four outputs q + s (4p + k), the k-th of them their
   // 4-point transform's bin k turned by exp(-2 pi i k p / len).
-  const double* w = t_->stages.data();
-  int len = m, s = 1;
   for (; len >= 4; len /= 4, s *= 4) {
     const int h = len / 4;
     const double *c1 = w, *s1 = w + h, *c2 = w + 2 * h, *s2 = w + 3 * h, *c3 = w + 4 * h, *s3 = w + 5 * h;
