@@ -20,7 +20,7 @@ struct FitResult {
 };
 
 // Transform of N = 2^order real points, with the twiddles of its order (cos and sin of
-// 2 pi k / N for k < N/2, and the same turns laid out pass by pass): made once for each order
+// 2 pi k / N for k < N/2, and each pass's turns laid out together): made once for each order
 // of 8..12 and shared by every object of that order, since they are the same numbers.
 class Transform {
  public:
