@@ -67,72 +67,46 @@ void EmgRise(RespEngineState& s) {
 
 float Avg(float a, float b) { return (a + b) / 2.0f; }
 
-// Centred moving mean of M values (M below 3: a copy); the last M / 2 stay 0.
-template <class Get>
-std::vector<double> Smooth(size_t n, int32_t m, Get get) {
-  std::vector<double> out(n, 0.0);
-  if (m < 3) {
-    for (size_t i = 0; i < n; ++i) out[i] = get(i);
-    return out;
-  }
-  const size_t h = size_t(m / 2);
-  for (size_t i = 0; i < std::min(h, n); ++i) out[i] = get(i);
-  for (size_t i = h; i + h < n; ++i) {
-    double sum = 0.0;
-    for (size_t k = i - h; k < i - h + size_t(m); ++k) sum += get(std::min(k, n - 1));
-    out[i] = sum / double(m);
-  }
-  return out;
+// The per-second values that a detection clears before it sets them again, and the second's
+// stage.
+void ResetSecond(RespSecondRecord& r, uint16_t stage) {
+  r.arousalWord = 0, r.stage = stage, r.arousalScore = 0;
+  r.hrSmooth = r.hrBefore = r.hrAhead = r.hrRise = 0;
+  for (int b : {TOTAL_BASE, EDGE_HOLD, FREQ_HOLD, ALPHA_SHARE, ALPHA_SMOOTH, ALPHA_BASE, THETA_SHARE, THETA_SMOOTH,
+                THETA_BASE, SWS_BASE, EMG_BASE})
+    r.arousalBases[b] = 0.0f;
 }
 
-void Spectral(RespEngineState& s, int64_t from, int64_t to) {
+// Value i of the centred moving mean of M values of get (M below 3: get(i)); the first M / 2
+// are get(i) themselves, the last M / 2 are 0.
+template <class Get>
+double SmoothAt(size_t i, size_t n, int32_t m, Get get) {
+  if (m < 3) return get(i);
+  const size_t h = size_t(m / 2);
+  if (i < h) return get(i);
+  if (i + h >= n) return 0.0;
+  double sum = 0.0;
+  for (size_t k = i - h; k < i - h + size_t(m); ++k) sum += get(std::min(k, n - 1));
+  return sum / double(m);
+}
+
+// The spectral bases of every second, each second reset first (with its stage). The records
+// are large and the night long: each pass reads every record once, and what a step needs of
+// the seconds ahead of it (the centred means of the shares and of the heart rate) is taken from
+// small arrays of those values alone.
+void Spectral(RespEngineState& s, const std::vector<uint16_t>& stage, int64_t from, int64_t to) {
   std::vector<RespSecondRecord>& rec = s.secondBlock;
   const RespAutoCondition& k = s.cond;
   const size_t n = rec.size();
   const int32_t N = std::max(k.fftBaseLongCount, 1);
-  // 1. Shares (analysed range), last valid value held.
-  float alpha = 0.0f, theta = 0.0f;
-  for (int64_t i = from; i < to; ++i) {
-    RespSecondRecord& r = rec[size_t(i)];
-    if (r.fftTotal[0] > 0.0f && r.fftTotal[1] > 0.0f) {
-      const float a = (r.fftAlpha[0] / r.fftTotal[0] + r.fftAlpha[1] / r.fftTotal[1]) * 50.0f;
-      const float t = (r.fftTheta[0] / r.fftTotal[0] + r.fftTheta[1] / r.fftTotal[1]) * 50.0f;
-      if (a >= 0.0f && a <= 100.0f) alpha = a;
-      if (t >= 0.0f && t <= 100.0f) theta = t;
-    }
-    r.arousalBases[ALPHA_SHARE] = alpha;
-    r.arousalBases[THETA_SHARE] = theta;
-  }
-  // 2. Smoothed shares.
-  // The shares exist in the analysed range only: a window that reaches over its ends repeats
-  // the range's first or last share rather than taking the zeros outside it.
-  const int32_t m = k.arousalEEGMAveCount;
-  auto inRange = [&](size_t i) {
-    return from < to ? size_t(std::clamp<int64_t>(int64_t(i), from, to - 1)) : i;
-  };
-  const std::vector<double> as = Smooth(n, m, [&](size_t i) { return double(rec[inRange(i)].arousalBases[ALPHA_SHARE]); });
-  const std::vector<double> ts = Smooth(n, m, [&](size_t i) { return double(rec[inRange(i)].arousalBases[THETA_SHARE]); });
-  for (size_t i = 0; i < n; ++i) {
-    rec[i].arousalBases[ALPHA_SMOOTH] = float(as[i]);
-    rec[i].arousalBases[THETA_SMOOTH] = float(ts[i]);
-  }
-  // 3. Holds.
-  if (from < to) {
-    float edge = Avg(rec[size_t(from)].fftEdge[0], rec[size_t(from)].fftEdge[1]);
-    float freq = Avg(rec[size_t(from)].fftFreq[0], rec[size_t(from)].fftFreq[1]);
-    for (int64_t i = from; i < to; ++i) {
-      RespSecondRecord& r = rec[size_t(i)];
-      const float e = Avg(r.fftEdge[0], r.fftEdge[1]), f = Avg(r.fftFreq[0], r.fftFreq[1]);
-      if (r.fftEdge[0] > 0.0f && r.fftEdge[1] > 0.0f && e >= 10.0f && e < 45.0f) edge = e;
-      if (r.fftFreq[0] > 0.0f && r.fftFreq[1] > 0.0f && f >= 7.0f && f < 45.0f) freq = f;
-      r.arousalBases[EDGE_HOLD] = edge;
-      r.arousalBases[FREQ_HOLD] = freq;
-    }
-  }
-  // 4-6. Weighted means of the N seconds before, the oldest weighted 0.9.
+  std::vector<float> alphaShare(n, 0.0f), thetaShare(n, 0.0f);
+  std::vector<int32_t> heartRate(n, 0);
+  std::vector<double> weight(static_cast<size_t>(N));
+  for (int32_t w = 0; w < N; ++w) weight[size_t(w)] = 0.9 + 0.2 * double(w) / double(N);
+  // The weighted mean of the N seconds before i, the oldest weighted 0.9.
   auto weighted = [&](size_t i, auto get) {
     double b = 0.0;
-    for (int32_t w = 0; w < N; ++w) b += (0.9 + 0.2 * double(w) / double(N)) * get(i - size_t(N) + size_t(w)) / double(N);
+    for (int32_t w = 0; w < N; ++w) b += weight[size_t(w)] * get(i - size_t(N) + size_t(w)) / double(N);
     return b;
   };
   auto total = [&](size_t i) { return double(Avg(rec[i].fftTotal[0], rec[i].fftTotal[1])); };
@@ -141,8 +115,35 @@ void Spectral(RespEngineState& s, int64_t from, int64_t to) {
   // over the zeros before sleep onset, which would put the edge base below 0 Hz and set the
   // edge bits on every second after the onset.
   const size_t holdsFrom = size_t(std::max<int64_t>(from, 0)) + size_t(N);
+
+  // First pass: everything that looks back only.
+  float alpha = 0.0f, theta = 0.0f, edge = 0.0f, freq = 0.0f;
+  if (from < to) {
+    edge = Avg(rec[size_t(from)].fftEdge[0], rec[size_t(from)].fftEdge[1]);
+    freq = Avg(rec[size_t(from)].fftFreq[0], rec[size_t(from)].fftFreq[1]);
+  }
+  double emgSum = 0.0;
   for (size_t i = 0; i < n; ++i) {
     RespSecondRecord& r = rec[i];
+    ResetSecond(r, stage[i]);
+    if (int64_t(i) >= from && int64_t(i) < to) {
+      // 1. Shares, last valid value held.
+      if (r.fftTotal[0] > 0.0f && r.fftTotal[1] > 0.0f) {
+        const float a = (r.fftAlpha[0] / r.fftTotal[0] + r.fftAlpha[1] / r.fftTotal[1]) * 50.0f;
+        const float t = (r.fftTheta[0] / r.fftTotal[0] + r.fftTheta[1] / r.fftTotal[1]) * 50.0f;
+        if (a >= 0.0f && a <= 100.0f) alpha = a;
+        if (t >= 0.0f && t <= 100.0f) theta = t;
+      }
+      r.arousalBases[ALPHA_SHARE] = alphaShare[i] = alpha;
+      r.arousalBases[THETA_SHARE] = thetaShare[i] = theta;
+      // 3. Holds.
+      const float e = Avg(r.fftEdge[0], r.fftEdge[1]), f = Avg(r.fftFreq[0], r.fftFreq[1]);
+      if (r.fftEdge[0] > 0.0f && r.fftEdge[1] > 0.0f && e >= 10.0f && e < 45.0f) edge = e;
+      if (r.fftFreq[0] > 0.0f && r.fftFreq[1] > 0.0f && f >= 7.0f && f < 45.0f) freq = f;
+      r.arousalBases[EDGE_HOLD] = edge;
+      r.arousalBases[FREQ_HOLD] = freq;
+    }
+    // 4-6. Weighted means of the N seconds before.
     if (i < size_t(N)) {
       r.arousalBases[EDGE_BASE] = r.arousalBases[EDGE_HOLD];
       r.arousalBases[FREQ_BASE] = r.arousalBases[FREQ_HOLD];
@@ -158,63 +159,69 @@ void Spectral(RespEngineState& s, int64_t from, int64_t to) {
       }
       r.arousalBases[TOTAL_BASE] = float(weighted(i, total));
     }
+    // 7. EMG base: the mean of the last N values up to this one.
+    emgSum += double(r.emgMean);
+    if (i >= size_t(N)) emgSum -= double(rec[i - size_t(N)].emgMean);
+    r.arousalBases[EMG_BASE] = i < size_t(N) ? 0.0f : float(emgSum / double(N));
+    heartRate[i] = r.heartRate;
   }
-  // 7. EMG base: the mean of the last N values up to this one.
-  {
-    double sum = 0.0;
-    for (size_t i = 0; i < n; ++i) {
-      sum += double(rec[i].emgMean);
-      if (i >= size_t(N)) sum -= double(rec[i - size_t(N)].emgMean);
-      rec[i].arousalBases[EMG_BASE] = i < size_t(N) ? 0.0f : float(sum / double(N));
+
+  // 8. The heart rate smoothed.
+  const int32_t hm = k.arousalHRMAveCount;
+  std::vector<int32_t> hr(n, 0);
+  if (hm < 3) {
+    hr = heartRate;
+  } else {
+    const size_t h = size_t(hm / 2);
+    for (size_t i = 0; i < std::min(h, n); ++i) hr[i] = heartRate[i];
+    for (size_t i = h; i + h < n; ++i) {
+      int64_t sum = 0;
+      for (size_t j = i - h; j < i - h + size_t(hm); ++j) sum += heartRate[std::min(j, n - 1)];
+      hr[i] = int32_t(sum / hm);
     }
   }
-  // 8-9. Heart rate: smoothed, the mean of the 2C seconds before, the largest of the C ahead.
-  {
-    const int32_t hm = k.arousalHRMAveCount;
-    std::vector<int32_t> hr(n, 0);
-    if (hm < 3) {
-      for (size_t i = 0; i < n; ++i) hr[i] = rec[i].heartRate;
-    } else {
-      const size_t h = size_t(hm / 2);
-      for (size_t i = 0; i < std::min(h, n); ++i) hr[i] = rec[i].heartRate;
-      for (size_t i = h; i + h < n; ++i) {
-        int64_t sum = 0;
-        for (size_t j = i - h; j < i - h + size_t(hm); ++j) sum += rec[std::min(j, n - 1)].heartRate;
-        hr[i] = int32_t(sum / hm);
-      }
+  std::vector<int32_t>().swap(heartRate);
+
+  // Second pass.
+  // The shares exist in the analysed range only: a window that reaches over its ends repeats
+  // the range's first or last share rather than taking the zeros outside it.
+  const int32_t m = k.arousalEEGMAveCount;
+  auto inRange = [&](size_t i) {
+    return from < to ? size_t(std::clamp<int64_t>(int64_t(i), from, to - 1)) : i;
+  };
+  const int64_t c = std::max(k.arousalHRCheckCount, 1);
+  int64_t before = 0;
+  double alphaSum = 0.0, thetaSum = 0.0, swsSum = 0.0, partAlpha = 0.0, partTheta = 0.0;
+  double totalMean = 0.0, edgeMean = 0.0, alphaMean = 0.0, thetaMean = 0.0;
+  for (size_t i = 0; i < n; ++i) {
+    RespSecondRecord& r = rec[i];
+    // 2. Smoothed shares.
+    r.arousalBases[ALPHA_SMOOTH] = float(SmoothAt(i, n, m, [&](size_t j) { return double(alphaShare[inRange(j)]); }));
+    r.arousalBases[THETA_SMOOTH] = float(SmoothAt(i, n, m, [&](size_t j) { return double(thetaShare[inRange(j)]); }));
+    // 9. Heart rate: the mean of the 2C seconds before, the largest of the C ahead.
+    r.hrSmooth = hr[i];
+    if (int64_t(i) >= 2 * c) {
+      r.hrBefore = int32_t(before / (2 * c));
+      before -= hr[i - size_t(2 * c)];
     }
-    const int64_t c = std::max(k.arousalHRCheckCount, 1);
-    int64_t before = 0;
-    for (size_t i = 0; i < n; ++i) {
-      rec[i].hrSmooth = hr[i];
-      if (int64_t(i) >= 2 * c) {
-        rec[i].hrBefore = int32_t(before / (2 * c));
-        before -= hr[i - size_t(2 * c)];
-      }
-      before += hr[i];
-      if (int64_t(i) < int64_t(n) - c) {
-        int32_t best = hr[i];
-        for (int64_t j = 1; j < c; ++j) best = std::max(best, hr[i + size_t(j)]);
-        rec[i].hrAhead = best;
-      }
+    before += hr[i];
+    if (int64_t(i) < int64_t(n) - c) {
+      int32_t best = hr[i];
+      for (int64_t j = 1; j < c; ++j) best = std::max(best, hr[i + size_t(j)]);
+      r.hrAhead = best;
     }
-  }
-  // 10-11. Long baselines of the alpha and theta shares, the slow-wave base.
-  {
-    double alphaSum = 0.0, thetaSum = 0.0, swsSum = 0.0, partAlpha = 0.0, partTheta = 0.0;
-    for (size_t i = 0; i < n; ++i) {
-      RespSecondRecord& r = rec[i];
-      alphaSum += double(r.arousalBases[ALPHA_SMOOTH]);
-      thetaSum += double(r.arousalBases[THETA_SMOOTH]);
-      if (int64_t(i) >= from) partAlpha += double(r.arousalBases[ALPHA_SMOOTH]), partTheta += double(r.arousalBases[THETA_SMOOTH]);
-      swsSum += double(r.fftSws[0]) + double(r.fftSws[1]);
-      if (i >= size_t(N)) {
-        const RespSecondRecord& old = rec[i - size_t(N)];
-        alphaSum -= double(old.arousalBases[ALPHA_SMOOTH]);
-        thetaSum -= double(old.arousalBases[THETA_SMOOTH]);
-        swsSum -= double(old.fftSws[0]) + double(old.fftSws[1]);
-      }
-      if (i < size_t(N)) continue;
+    // 10-11. Long baselines of the alpha and theta shares, the slow-wave base.
+    alphaSum += double(r.arousalBases[ALPHA_SMOOTH]);
+    thetaSum += double(r.arousalBases[THETA_SMOOTH]);
+    if (int64_t(i) >= from) partAlpha += double(r.arousalBases[ALPHA_SMOOTH]), partTheta += double(r.arousalBases[THETA_SMOOTH]);
+    swsSum += double(r.fftSws[0]) + double(r.fftSws[1]);
+    if (i >= size_t(N)) {
+      const RespSecondRecord& old = rec[i - size_t(N)];
+      alphaSum -= double(old.arousalBases[ALPHA_SMOOTH]);
+      thetaSum -= double(old.arousalBases[THETA_SMOOTH]);
+      swsSum -= double(old.fftSws[0]) + double(old.fftSws[1]);
+    }
+    if (i >= size_t(N)) {
       // The shares too exist in the range only: its first N seconds take the mean of the range's
       // seconds so far, not one diluted by the zeros before it.
       const bool rangeStart = i < holdsFrom && int64_t(i) >= from;
@@ -232,15 +239,13 @@ void Spectral(RespEngineState& s, int64_t from, int64_t to) {
       const double mt = thetaPart / count;
       r.arousalBases[THETA_BASE] = float(mt - (mt - 40.0) * 0.1);
     }
-  }
-  // 12. Means over the range (the debug window shows them).
-  double totalMean = 0.0, edgeMean = 0.0, alphaMean = 0.0, thetaMean = 0.0;
-  for (int64_t i = from; i < to; ++i) {
-    const RespSecondRecord& r = rec[size_t(i)];
-    totalMean += total(size_t(i));
-    edgeMean += double(r.arousalBases[EDGE_HOLD]);
-    alphaMean += double(r.arousalBases[ALPHA_SMOOTH]);
-    thetaMean += double(r.arousalBases[THETA_SMOOTH]);
+    // 12. Means over the range (the debug window shows them).
+    if (int64_t(i) >= from && int64_t(i) < to) {
+      totalMean += total(i);
+      edgeMean += double(r.arousalBases[EDGE_HOLD]);
+      alphaMean += double(r.arousalBases[ALPHA_SMOOTH]);
+      thetaMean += double(r.arousalBases[THETA_SMOOTH]);
+    }
   }
   const double length = from < to ? double(to - from) + 1.0 : 1.0;
   if (from < to) totalMean /= length, edgeMean /= length, alphaMean /= length, thetaMean /= length;
@@ -390,17 +395,12 @@ int32_t RespDetectArousals(RespEngineState& s, RespPort& resp, HypnoPort* hypno,
   const int64_t to = std::min<int64_t>(st.offset * t, int64_t(rec.size()));
   // 3. EMG rise.
   EmgRise(s);
-  // 4. Reset.
-  for (size_t i = 0; i < rec.size(); ++i) {
-    RespSecondRecord& r = rec[i];
-    r.arousalWord = 0, r.stage = st.second[i], r.arousalScore = 0;
-    r.hrSmooth = r.hrBefore = r.hrAhead = r.hrRise = 0;
-    for (int b : {TOTAL_BASE, EDGE_HOLD, FREQ_HOLD, ALPHA_SHARE, ALPHA_SMOOTH, ALPHA_BASE, THETA_SHARE, THETA_SMOOTH,
-                  THETA_BASE, SWS_BASE, EMG_BASE})
-      r.arousalBases[b] = 0.0f;
+  // 4-5. Reset, and the spectral bits.
+  if (k.fftArousalSw > 0) {
+    Spectral(s, st.second, std::max<int64_t>(from, 0), std::max<int64_t>(to, 0));
+  } else {
+    for (size_t i = 0; i < rec.size(); ++i) ResetSecond(rec[i], st.second[i]);
   }
-  // 5. Spectral bits.
-  if (k.fftArousalSw > 0) Spectral(s, std::max<int64_t>(from, 0), std::max<int64_t>(to, 0));
   // 6. The scoring pass over the range, up to and including the second E x T.
   ArousalScorePass(s, resp, std::max<int64_t>(from, 0), std::max<int64_t>(to, 0), int64_t(std::max(s.epochCount, 0)) * t);
   return 0;
