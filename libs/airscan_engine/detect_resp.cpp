@@ -2,6 +2,7 @@
 // then follow running means of the measured amplitude through the night. Integer arithmetic
 // throughout (x % of y is y x x / 100), except the effort ratios of the classification.
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "libs/airscan_engine/detect.h"
@@ -18,14 +19,33 @@ int32_t MinOf(const RespSecondRecord& r, int32_t role) {
   return role == ROLE_FLOW ? r.flowMin : role == ROLE_CHEST ? r.chestMin : r.abdomenMin;
 }
 
+// The maxima and minima of one role's records side by side: the passes below slide their
+// windows over these rather than over the large records.
+struct Envelope {
+  // False, and nothing read, when the memory cannot be had.
+  bool Read(const std::vector<RespSecondRecord>& rec, int32_t role) {
+    try {
+      hi.resize(rec.size());
+      lo.resize(rec.size());
+    } catch (const std::bad_alloc&) {
+      std::vector<int32_t>().swap(hi);
+      std::vector<int32_t>().swap(lo);
+      return false;
+    }
+    for (size_t i = 0; i < rec.size(); ++i) hi[i] = MaxOf(rec[i], role), lo[i] = MinOf(rec[i], role);
+    return true;
+  }
+  std::vector<int32_t> hi, lo;
+};
+
 // The amplitude of records i .. i + n - 2 (record i alone for n of 1 or less), clipped to the
 // block.
-int32_t Window(const std::vector<RespSecondRecord>& rec, int32_t role, int64_t i, int32_t n) {
-  const int64_t last = std::min<int64_t>(i + std::max(n - 2, 0), int64_t(rec.size()) - 1);
-  int64_t hi = MaxOf(rec[size_t(i)], role), lo = MinOf(rec[size_t(i)], role);
+int32_t Window(const Envelope& e, int64_t i, int32_t n) {
+  const int64_t last = std::min<int64_t>(i + std::max(n - 2, 0), int64_t(e.hi.size()) - 1);
+  int64_t hi = e.hi[size_t(i)], lo = e.lo[size_t(i)];
   for (int64_t k = i + 1; k <= last; ++k) {
-    hi = std::max<int64_t>(hi, MaxOf(rec[size_t(k)], role));
-    lo = std::min<int64_t>(lo, MinOf(rec[size_t(k)], role));
+    hi = std::max<int64_t>(hi, e.hi[size_t(k)]);
+    lo = std::min<int64_t>(lo, e.lo[size_t(k)]);
   }
   return int32_t(std::clamp<int64_t>(hi - lo, INT32_MIN, INT32_MAX));
 }
@@ -81,13 +101,13 @@ class Scorer {
 // One step of a flow pass: false for a record without valid data (the detector goes idle);
 // else the window's amplitude, a negative one resetting the detector, one above `above` (and
 // within the limit) pushed into both rings.
-bool Measure(const std::vector<RespSecondRecord>& rec, int64_t i, int32_t n, int32_t above, int32_t limit, State& state,
-             Ring& a, Ring& b, int32_t* amplitude) {
-  if (rec[size_t(i)].flowMax < rec[size_t(i)].flowMin) {
+bool Measure(const Envelope& flow, int64_t i, int32_t n, int32_t above, int32_t limit, State& state, Ring& a, Ring& b,
+             int32_t* amplitude) {
+  if (flow.hi[size_t(i)] < flow.lo[size_t(i)]) {
     state = State::Idle;
     return false;
   }
-  const int32_t w = *amplitude = Window(rec, ROLE_FLOW, i, n);
+  const int32_t w = *amplitude = Window(flow, i, n);
   if (w < 0) {
     state = State::Reset;
   } else if (w > above && (limit == 0 || w <= limit)) {
@@ -115,7 +135,7 @@ constexpr int32_t kAbsentEffortPct = 10;
 
 int32_t CS(int32_t v, bool cs) { return cs ? int32_t(int64_t(v) * 85 / 100) : v; }
 
-void ApnoeaPass(RespEngineState& s, Scorer& score, int32_t ref) {
+void ApnoeaPass(RespEngineState& s, const Envelope& flow, Scorer& score, int32_t ref) {
   const RespAutoCondition& k = s.cond;
   const bool cs = s.cheyneStokes != 0;
   const std::vector<RespSecondRecord>& rec = s.secondBlock;
@@ -132,7 +152,7 @@ void ApnoeaPass(RespEngineState& s, Scorer& score, int32_t ref) {
   int64_t start = 0;
   for (int64_t i = 0; i < nRec - n; ++i) {
     int32_t a;
-    if (!Measure(rec, i, n, floor, limit, state, a300, b60, &a)) continue;
+    if (!Measure(flow, i, n, floor, limit, state, a300, b60, &a)) continue;
     if (state == State::Idle) {
       if (a300.Full()) {
         thr = CS(Pct(a300.Mean(), k.apneaLevel), cs);
@@ -198,7 +218,7 @@ int64_t HypopnoeaOnset(const std::vector<RespSecondRecord>& rec, int64_t start, 
   return first;
 }
 
-void HypopnoeaPass(RespEngineState& s, RespPort& resp, Scorer& score, int32_t ref) {
+void HypopnoeaPass(RespEngineState& s, const Envelope& flow, RespPort& resp, Scorer& score, int32_t ref) {
   const RespAutoCondition& k = s.cond;
   const bool cs = s.cheyneStokes != 0;
   const std::vector<RespSecondRecord>& rec = s.secondBlock;
@@ -213,7 +233,7 @@ void HypopnoeaPass(RespEngineState& s, RespPort& resp, Scorer& score, int32_t re
   int64_t start = 0, sum = 0, count = 0;
   for (int64_t i = 0; i < nRec - n; ++i) {
     int32_t a;
-    if (!Measure(rec, i, n, lower / 2, limit, state, a300, b40, &a)) continue;
+    if (!Measure(flow, i, n, lower / 2, limit, state, a300, b40, &a)) continue;
     if (state == State::Idle) {
       if (a300.Full()) {
         const int32_t m = a300.Mean();
@@ -262,8 +282,10 @@ void EffortReference(RespEngineState& s, int32_t role) {
   const int32_t floor = level / 25;
   int32_t cur = level;
   Ring a300(2 * k.apneaMaxDuration), b40(40);
+  Envelope effort;
+  if (!effort.Read(rec, role)) return;  // the references stay as they were
   for (int64_t i = 0; i < nRec - n; ++i) {
-    const int32_t a = Window(rec, role, i, n);
+    const int32_t a = Window(effort, i, n);
     if (a > floor) {
       a300.Push(a);
       b40.Push(a);
@@ -342,8 +364,10 @@ int32_t RespDetectApneas(RespEngineState& s, RespPort& resp, int32_t enable, con
   // A rate of 0 could place no event: nothing is scored.
   if (flowRate <= 0) return 0;
   Scorer score(s, resp, flowRate);
-  ApnoeaPass(s, score, flow.level);
-  HypopnoeaPass(s, resp, score, flow.level);
+  Envelope envelope;
+  if (!envelope.Read(s.secondBlock, ROLE_FLOW)) return 0;  // nothing scored without the memory
+  ApnoeaPass(s, envelope, score, flow.level);
+  HypopnoeaPass(s, envelope, resp, score, flow.level);
   return 0;
 }
 
