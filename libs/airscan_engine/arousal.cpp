@@ -34,36 +34,43 @@ Stages ReadStages(const RespEngineState& s, HypnoPort* hypno) {
   return st;
 }
 
-// The EMG rise bit 0x08 of SecondFlags: above 1.5 times the mean of the last 30 values.
-void EmgRise(RespEngineState& s) {
-  const RespAnalyChannel* c = s.ChannelOf(ROLE_EMG);
-  // Without a calibration the 100-unit threshold has no A/D value: no rise is marked.
-  if (!c || c->calEU == 0 || c->calVU == 0) return;
-  std::vector<RespSecondRecord>& rec = s.secondBlock;
-  int64_t threshold = int64_t(c->calVU) * 100 / c->calEU;
-  int32_t ring[30] = {};
-  int32_t next = 0, filled = 0;
-  int64_t sum = 0;
-  bool open = false;
-  size_t from = 0;
-  for (size_t i = 0; i < rec.size(); ++i) {
+// The EMG rise bit 0x08 of SecondFlags: above 1.5 times the mean of the last 30 values. Each
+// second in turn, so that the pass of the spectral bases can mark it too.
+class EmgRise {
+ public:
+  explicit EmgRise(const RespEngineState& s) {
+    const RespAnalyChannel* c = s.ChannelOf(ROLE_EMG);
+    // Without a calibration the 100-unit threshold has no A/D value: no rise is marked.
+    if (!c || c->calEU == 0 || c->calVU == 0) return;
+    on_ = true;
+    threshold_ = int64_t(c->calVU) * 100 / c->calEU;
+  }
+  void Step(std::vector<RespSecondRecord>& rec, size_t i) {
+    if (!on_) return;
     const int32_t x = rec[i].emgPP;
     if (x >= 2) {
-      sum += int64_t(x) - ring[next];
-      ring[next] = x;
-      next = (next + 1) % 30;
-      if (filled < 30) ++filled;
-      if (filled == 30 && !open) threshold = sum * 150 / (30 * 100);
+      sum_ += int64_t(x) - ring_[next_];
+      ring_[next_] = x;
+      next_ = (next_ + 1) % 30;
+      if (filled_ < 30) ++filled_;
+      if (filled_ == 30 && !open_) threshold_ = sum_ * 150 / (30 * 100);
     }
-    if (!open && x > threshold) {
-      open = true, from = i;
+    if (!open_ && x > threshold_) {
+      open_ = true, from_ = i;
       rec[i].secondFlags = uint16_t(rec[i].secondFlags | 0x08);
-    } else if (open && x < threshold) {
-      for (size_t k = from; k < i; ++k) rec[k].secondFlags = uint16_t(rec[k].secondFlags | 0x08);
-      open = false;
+    } else if (open_ && x < threshold_) {
+      for (size_t k = from_; k < i; ++k) rec[k].secondFlags = uint16_t(rec[k].secondFlags | 0x08);
+      open_ = false;
     }
   }
-}
+
+ private:
+  bool on_ = false, open_ = false;
+  int64_t threshold_ = 0, sum_ = 0;
+  int32_t ring_[30] = {};
+  int32_t next_ = 0, filled_ = 0;
+  size_t from_ = 0;
+};
 
 float Avg(float a, float b) { return (a + b) / 2.0f; }
 
@@ -94,7 +101,7 @@ double SmoothAt(size_t i, size_t n, int32_t m, Get get) {
 // are large and the night long: each pass reads every record once, and what a step needs of
 // the seconds ahead of it (the centred means of the shares and of the heart rate) is taken from
 // small arrays of those values alone.
-void Spectral(RespEngineState& s, const std::vector<uint16_t>& stage, int64_t from, int64_t to) {
+void Spectral(RespEngineState& s, const std::vector<uint16_t>& stage, EmgRise& rise, int64_t from, int64_t to) {
   std::vector<RespSecondRecord>& rec = s.secondBlock;
   const RespAutoCondition& k = s.cond;
   const size_t n = rec.size();
@@ -125,6 +132,7 @@ void Spectral(RespEngineState& s, const std::vector<uint16_t>& stage, int64_t fr
   double emgSum = 0.0;
   for (size_t i = 0; i < n; ++i) {
     RespSecondRecord& r = rec[i];
+    rise.Step(rec, i);
     ResetSecond(r, stage[i]);
     if (int64_t(i) >= from && int64_t(i) < to) {
       // 1. Shares, last valid value held.
@@ -152,12 +160,20 @@ void Spectral(RespEngineState& s, const std::vector<uint16_t>& stage, int64_t fr
       if (i < holdsFrom) {
         r.arousalBases[EDGE_BASE] = r.arousalBases[EDGE_HOLD];
         r.arousalBases[FREQ_BASE] = r.arousalBases[FREQ_HOLD];
+        r.arousalBases[TOTAL_BASE] = float(weighted(i, total));
       } else {
-        const double b = weighted(i, [&](size_t j) { return double(rec[j].arousalBases[EDGE_HOLD]); });
+        // The three means side by side, each summed in its own order.
+        double b = 0.0, f = 0.0, w = 0.0;
+        for (int32_t v = 0; v < N; ++v) {
+          const size_t j = i - size_t(N) + size_t(v);
+          b += weight[size_t(v)] * double(rec[j].arousalBases[EDGE_HOLD]) / double(N);
+          f += weight[size_t(v)] * double(rec[j].arousalBases[FREQ_HOLD]) / double(N);
+          w += weight[size_t(v)] * total(j) / double(N);
+        }
         r.arousalBases[EDGE_BASE] = float(b + (b - 20.0) * 0.3);
-        r.arousalBases[FREQ_BASE] = float(weighted(i, [&](size_t j) { return double(rec[j].arousalBases[FREQ_HOLD]); }) + 1.0);
+        r.arousalBases[FREQ_BASE] = float(f + 1.0);
+        r.arousalBases[TOTAL_BASE] = float(w);
       }
-      r.arousalBases[TOTAL_BASE] = float(weighted(i, total));
     }
     // 7. EMG base: the mean of the last N values up to this one.
     emgSum += double(r.emgMean);
@@ -393,13 +409,13 @@ int32_t RespDetectArousals(RespEngineState& s, RespPort& resp, HypnoPort* hypno,
   const Stages st = ReadStages(s, hypno);
   const int64_t from = std::max<int64_t>(st.onset * t, k.fftBaseCount);
   const int64_t to = std::min<int64_t>(st.offset * t, int64_t(rec.size()));
-  // 3. EMG rise.
-  EmgRise(s);
+  // 3. EMG rise, marked in the pass below.
+  EmgRise rise(s);
   // 4-5. Reset, and the spectral bits.
   if (k.fftArousalSw > 0) {
-    Spectral(s, st.second, std::max<int64_t>(from, 0), std::max<int64_t>(to, 0));
+    Spectral(s, st.second, rise, std::max<int64_t>(from, 0), std::max<int64_t>(to, 0));
   } else {
-    for (size_t i = 0; i < rec.size(); ++i) ResetSecond(rec[i], st.second[i]);
+    for (size_t i = 0; i < rec.size(); ++i) rise.Step(rec, i), ResetSecond(rec[i], st.second[i]);
   }
   // 6. The scoring pass over the range, up to and including the second E x T.
   ArousalScorePass(s, resp, std::max<int64_t>(from, 0), std::max<int64_t>(to, 0), int64_t(std::max(s.epochCount, 0)) * t);
