@@ -96,17 +96,24 @@ void Engine::SmoothBreath() {
   } catch (const std::bad_alloc&) {
     return;  // nothing smoothed
   }
-  for (int32_t role : {ROLE_FLOW, ROLE_CHEST, ROLE_ABDOMEN}) {
-    for (size_t i = 0; i < n; ++i) {
-      const RespSecondRecord& r = s_.secondBlock[i];
-      in[i] = role == ROLE_FLOW ? r.flowMax : role == ROLE_CHEST ? r.chestMax : r.abdomenMax;
-    }
+  // One pass over the records both hands back a role's means and reads the next role's maxima
+  // (the record is packed: its fields are read and written by name).
+  auto get = [](const RespSecondRecord& r, int32_t role) {
+    return role == ROLE_FLOW ? r.flowMax : role == ROLE_CHEST ? r.chestMax : r.abdomenMax;
+  };
+  auto set = [](RespSecondRecord& r, int32_t role, int32_t v) {
+    if (role == ROLE_FLOW) r.flowMax = v;
+    else if (role == ROLE_CHEST) r.chestMax = v;
+    else r.abdomenMax = v;
+  };
+  const int32_t roles[] = {ROLE_FLOW, ROLE_CHEST, ROLE_ABDOMEN};
+  for (size_t i = 0; i < n; ++i) in[i] = get(s_.secondBlock[i], roles[0]);
+  for (size_t k = 0; k < 3; ++k) {
     RespMovingMean(in.data(), out.data(), int32_t(n), s_.cond.respMAvgTime);
     for (size_t i = 0; i < n; ++i) {
       RespSecondRecord& r = s_.secondBlock[i];
-      if (role == ROLE_FLOW) r.flowMax = out[i];
-      else if (role == ROLE_CHEST) r.chestMax = out[i];
-      else r.abdomenMax = out[i];
+      set(r, roles[k], out[i]);
+      if (k + 1 < 3) in[i] = get(r, roles[k + 1]);
     }
   }
 }
