@@ -1,8 +1,9 @@
 // The respiration analysis engine on whole nights, each figure beside its goal: an 8-hour
 // night of AHI 30 and a 24-hour recording reduced page by page and analysed at the run end
 // (the engine's processor time only: the night generator's pages are made outside the clock),
-// the run end's passes alone, and the peak memory of the 24-hour run. The engine works on the
-// real filter, FFT and scoring-record libraries, one core.
+// the run end's passes alone, the per-second and 200-ms records of both runs, and the peak
+// memory of the process. The engine works on the real filter, FFT and scoring-record
+// libraries, one core.
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -130,7 +131,13 @@ int main() {
               day.respEvents, day.arousals, day.plms, day.desaturations);
   std::printf("  pages and run end: %.2f s   goal under 6 s   %s\n", day.total, Met(day.total < 6.0));
   std::printf("  run end passes:    %.3f s   goal under 0.2 s   %s\n", day.runEnd, Met(day.runEnd < 0.2));
-  std::printf("  peak memory: %.1f MB for the process (the per-second and 200-ms records %.1f MB)\n",
-              double(use.ru_maxrss) / 1024.0, double(day.blockBytes) / (1024.0 * 1024.0));
+  // The records are the run's memory that grows with the recording; "the same" is taken as the
+  // 24-hour run's within a tenth of the 8-hour run's.
+  const double mb = 1024.0 * 1024.0;
+  std::printf("  per-second and 200-ms records: 8 h %.1f MB, 24 h %.1f MB   goal the same for 8 h and 24 h   %s\n",
+              double(night.blockBytes) / mb, double(day.blockBytes) / mb,
+              Met(double(day.blockBytes) <= 1.1 * double(night.blockBytes)));
+  std::printf("  peak memory of the process: %.1f MB (the night generator's too; airscan-batch-memory: the runner's)\n",
+              double(use.ru_maxrss) / 1024.0);
   return 0;
 }
