@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Writes libs/breathkit/effort_fixture.inc: the figures of respiratory effort points (mean
+"""Writes libs/breathkit/trends/effort_fixture.inc: the figures of respiratory effort points (mean
 amplitudes, the mean sum, the regression slope of the second partner on the first and their
 correlation) computed independently with numpy (polyfit, corrcoef) for a table of partner
 pairs of breathing-like signals.
@@ -11,7 +11,7 @@ import os
 import numpy as np
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-OUT = os.path.join(ROOT, "libs", "breathkit", "effort_fixture.inc")
+OUT = os.path.join(ROOT, "libs", "breathkit", "trends", "effort_fixture.inc")
 
 
 def breathing(rng, n, rate, period, amplitude, phase, noise):

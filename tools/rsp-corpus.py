@@ -7,7 +7,7 @@ Each saved pair (a BRKITSaveRespData of a scored night) goes in as it is, follow
 variants of it: list counts over the capacity or below 0, a point length of 0, a Pes count
 beyond its block, block counts beyond their lengths, 40 slots, a level count of 9, an EMG slot
 of 17, a point time of 0, a huge recording length, unterminated labels, points beyond a data
-block, and files cut inside a block. Output: libs/breathkit/fuzz-corpus-rsp and -rtd.
+block, and files cut inside a block. Output: libs/breathkit/results/fuzz-corpus-rsp and -rtd.
 """
 import os
 import struct
@@ -81,13 +81,13 @@ def main(paths):
         print(__doc__.strip(), file=sys.stderr)
         return 2
     for kind in ("rsp", "rtd"):
-        os.makedirs(os.path.join(ROOT, "libs", "breathkit", f"fuzz-corpus-{kind}"), exist_ok=True)
+        os.makedirs(os.path.join(ROOT, "libs", "breathkit", "results", f"fuzz-corpus-{kind}"), exist_ok=True)
     for n in range(0, len(paths), 2):
         stem = os.path.splitext(os.path.basename(paths[n]))[0]
         for kind, path, variants in (("rsp", paths[n], rsp_variants), ("rtd", paths[n + 1], rtd_variants)):
             with open(path, "rb") as f:
                 data = f.read()
-            folder = os.path.join(ROOT, "libs", "breathkit", f"fuzz-corpus-{kind}")
+            folder = os.path.join(ROOT, "libs", "breathkit", "results", f"fuzz-corpus-{kind}")
             with open(os.path.join(folder, f"{stem}.{kind}"), "wb") as f:
                 f.write(data)
             for name, variant in variants(data):

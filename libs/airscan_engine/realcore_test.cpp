@@ -14,7 +14,7 @@
 #include "libs/airscan_engine/fakes.h"
 #include "libs/airscan_engine/realports.h"
 #include "libs/airscan_engine/roles.h"
-#include "libs/breathkit/record.h"
+#include "libs/breathkit/record/record.h"
 #include "platform/movable.h"
 
 namespace {
