@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "bench/clock.h"
-#include "plugins/airscan/eventapply.h"
-#include "plugins/airscan/eventimport.h"
+#include "plugins/airscan/events/eventapply.h"
+#include "plugins/airscan/events/eventimport.h"
 
 int main() {
   namespace fs = std::filesystem;

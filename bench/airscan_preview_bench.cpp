@@ -11,8 +11,8 @@
 
 #include "bench/clock.h"
 #include "inkpress.h"
-#include "plugins/airscan/report_night.h"
-#include "plugins/airscan/reportprint.h"
+#include "plugins/airscan/report/report_night.h"
+#include "plugins/airscan/report/reportprint.h"
 
 using namespace airscan_plug;
 

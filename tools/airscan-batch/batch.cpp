@@ -19,8 +19,8 @@
 #include "platform/seams.h"
 #include "platform/inifile.h"
 #include "platform/textfmt.h"
-#include "plugins/airscan/feedchannel.h"
-#include "plugins/airscan/trendconds.h"
+#include "plugins/airscan/window/feedchannel.h"
+#include "plugins/airscan/trends/trendconds.h"
 #include "sleepchart.h"
 
 #ifdef _WIN32

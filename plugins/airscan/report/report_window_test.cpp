@@ -1,0 +1,794 @@
+// The respiratory report under Wine on the virtual printer, with the analysed demo night: every
+// page kind in the metafile (the header, the table texts, one polyline per graph trace), the
+// print of one page and of the standard pages, a printer whose EndPage fails, no printer, the
+// preview dialog, the CSV command, GDI objects after a job, and pictures of every page kind in
+// English and Japanese (screenshots/airscan-report-*.png).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/winskel/onscreen.h"
+#include "breathkit.h"
+#include "capture.h"
+#include "emfpng.h"
+#include "emfrecords.h"
+#include "inkpress.h"
+#include "paneutil.h"
+#include "plugin.h"
+#include "platform/seams.h"
+#include "plugins/airscan/report/report_night.h"
+#include "plugins/airscan/report/reportprint.h"
+#include "sleepchart.h"
+
+using namespace airscan_plug;
+
+namespace {
+
+std::string Here() {
+  char path[MAX_PATH];
+  GetCurrentDirectoryA(sizeof path, path);
+  return path;
+}
+
+void Pump() {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+}
+
+void Ini(const std::string& file, const char* section, const char* key, const char* value) {
+  WritePrivateProfileStringA(section, key, value, file.c_str());
+}
+
+int GdiObjects() {
+  if (DWORD n = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) return int(n);
+  int n = 0;
+  for (uintptr_t i = 1; i < 0x10000; ++i) n += GetObjectType(reinterpret_cast<HGDIOBJ>(i)) ? 1 : 0;
+  return n;
+}
+
+// ---- what the test reads back -------------------------------------------------------------
+
+EmfRecords RecordsOf(HENHMETAFILE emf) { return ReadEmfRecords(emf); }
+
+// ---- message boxes and the preview answered from a timer, as a user would -----------------
+
+struct Script {
+  std::vector<std::string> alerts;
+  int previews = 0;
+  bool csvShown = false, helpLandscape = false;
+  std::string picture;
+  int pick = -1;  // a page list item to choose instead of closing
+  std::vector<int> presses;  // buttons to press, one a tick, before closing
+  int offScreen = -1;        // the preview's controls that lie outside the work area, -1 not seen
+} g_script;
+
+using winskel::ControlsOffScreen;
+using winskel::ScreenTag;
+
+void CALLBACK AnswerDialogs(HWND, UINT, UINT_PTR, DWORD) {
+  if (HWND box = FindWindowA("#32770", "Alart Message...")) {
+    g_script.alerts.push_back(StaticTexts(box));
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    return;
+  }
+  HWND dlg = FindWindowA("#32770", "Print Preview");
+  if (!dlg || !IsWindowVisible(dlg)) return;
+  ++g_script.previews;
+  g_script.csvShown = IsWindowVisible(GetDlgItem(dlg, kPreviewCsv)) != 0;
+  g_script.helpLandscape = GetDlgItem(dlg, kPreviewHelpLandscape) != nullptr;
+  g_script.offScreen = ControlsOffScreen(dlg);
+  if (!g_script.picture.empty()) {
+    UpdateWindow(dlg);
+    CaptureWindowTree(dlg, g_script.picture);
+    g_script.picture.clear();
+  }
+  if (!g_script.presses.empty()) {
+    const int id = g_script.presses.front();
+    g_script.presses.erase(g_script.presses.begin());
+    PostMessageA(dlg, WM_COMMAND, id, 0);
+    return;
+  }
+  if (g_script.pick >= 0) {
+    HWND list = GetDlgItem(dlg, kPreviewPages);
+    SendMessageA(list, CB_SETCURSEL, g_script.pick, 0);
+    g_script.pick = -1;
+    PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(kPreviewPages, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    return;
+  }
+  PostMessageA(dlg, WM_COMMAND, kPreviewClose, 0);
+}
+
+class Answering {
+ public:
+  Answering() : timer_(SetTimer(nullptr, 0, 20, AnswerDialogs)) {}
+  ~Answering() { KillTimer(nullptr, timer_); }
+
+ private:
+  UINT_PTR timer_;
+};
+
+// The plug-in window's stand-in: it counts the report commands the preview posts to it.
+int g_reportAgain = 0;
+LRESULT CALLBACK OwnerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COMMAND && LOWORD(wp) == kReportCommand && HIWORD(wp) == kReportKeepPage) ++g_reportAgain;
+  return DefWindowProcA(w, msg, wp, lp);
+}
+
+HWND NewWindow(const char* cls, WNDPROC proc, int w, int h) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = proc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = cls;
+  RegisterClassA(&wc);
+  return CreateWindowExA(0, cls, "", WS_OVERLAPPEDWINDOW, 0, 0, w, h, nullptr, nullptr, wc.hInstance, nullptr);
+}
+
+// ---- the analysed demo night ----------------------------------------------------------------
+
+struct Patient {
+  int32_t id;
+  const char* en;
+  const char* ja;
+};
+const Patient kPatient[] = {
+    {11, "PSG-2026-0142", "PSG-2026-0142"}, {13, "Taro Yamada", "山田 太郎"}, {14, "YAMADA TARO", "ヤマダ タロウ"},
+    {21, "Male", "男"}, {22, "1972/04/18", "1972/04/18"}, {23, "54", "54"}, {104, "Sleep Clinic", "睡眠外来"},
+    {105, "Dr. Sato", "佐藤 医師"}, {106, "K. Ito", "伊藤 技師"}, {107, "Dr. Mori", "森 医師"},
+    {301, "Snoring reported by partner; CPAP not in use.", "いびきの訴えあり。CPAP未使用。"},
+};
+struct Label {
+  const char* key;
+  const char* ja;
+};
+const Label kLabels[] = {
+    {"DateItem", "検査日:"}, {"IDItem", "ID番号:"}, {"Name1Item", "氏名:"}, {"Name2Item", "フリガナ:"},
+    {"SexItem", "性別:"}, {"AgeItem", "年齢:"}, {"BirthItem", "生年月日:"}, {"AttachItem", "診療科:"},
+    {"ReqDoctorItem", "依頼医:"}, {"TechnicianItem", "検査技師:"}, {"ReadDoctorItem", "判読医:"},
+    {"BodyHeightItem", "身長:"}, {"BodyWeightItem", "体重:"}, {"BMIItem", "BMI:"}, {"Comment1Item", "コメント:"},
+};
+const char* const kTitlesJa[9] = {"呼吸サマリ", "睡眠レポートサマリ", "呼吸(体位)サマリ", "酸素飽和度低下サマリ",
+                                  "トレンドサマリ", "周期性四肢運動サマリ", "心拍サマリ", "CPAPタイトレーションサマリ",
+                                  "筋電抑制サマリ"};
+const char* const kSections[9] = {"PRINTCOND", "PRINTSLEEPCOND", "PRINTPOSCOND", "PRINTSAO2COND", "PRINTTRENDCOND",
+                                  "PRINTPLMSCOND", "PRINTHRCOND", "PRINTCPAPCOND", "PRINTEMGCOND"};
+
+// The first trace of the trend condition that shows mode, -1 when none does.
+int TraceOfMode(const RespAnalyInfo& r, int16_t mode) {
+  for (int k = 0; k < std::min<int>(r.trend.useTrend, kUserTraces); ++k)
+    if (r.trend.traces[k].mode == mode) return k;
+  return -1;
+}
+
+class ReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = Here() + "\\airscan-report-test";
+    CreateDirectoryA(dir_.c_str(), nullptr);
+    printerIni_ = dir_ + "\\SOMNARA.INI";
+    DeleteFileA(printerIni_.c_str());
+    prints_ = dir_ + "\\PRINTS";
+    Ini(printerIni_, "INKPRESS", "PrintFolder", prints_.c_str());
+    Ini(printerIni_, "INKPRESS", "Orientation", "2");
+    ASSERT_EQ(INKPRESSStart(printerIni_.c_str()), 1);
+    INKPRESSScript(-1, 0);
+    layout_ = dir_ + "\\RESPREPT.INF";
+    WriteLayout(false);
+    owner_ = NewWindow("AIRSCANREPORTOWNER", OwnerProc, 900, 700);
+    OpenNight();
+    g_script = Script{};
+    g_reportAgain = 0;
+  }
+  void TearDown() override {
+    plat::SetKeyStateSource(nullptr);
+    Pump();
+    if (owner_) DestroyWindow(owner_);
+    night_.reset();
+    EXPECT_EQ(INKPRESSScript(5, 0), 0) << "no job left behind";
+    UnregisterClassA("AIRSCANREPORTOWNER", GetModuleHandleA(nullptr));
+    UnregisterClassA("AIRSCANREPORTTREND", GetModuleHandleA(nullptr));
+  }
+
+  // The factory layout, with Japanese labels and titles for ReportLanguage 1.
+  void WriteLayout(bool japanese) {
+    ASSERT_TRUE(CopyFileA(AIRSCAN_FACTORY_REPORT, layout_.c_str(), FALSE));
+    Ini(layout_, "INITIAL", "ReportLanguage", japanese ? "1" : "0");
+    for (const char* section : {"PRINTCOND0", "PRINTCOND1"})
+      for (const Label& l : kLabels)
+        if (japanese) Ini(layout_, section, l.key, l.ja);
+    if (japanese) {
+      for (int k = 0; k < 9; ++k)
+        for (const char* d : {"0", "1"})
+          Ini(layout_, (std::string(kSections[k]) + d).c_str(), "SleepReportTitle", kTitlesJa[k]);
+      Ini(layout_, "PRINTTRENDCOND1", "UserItem1Title1", "主な指標");
+      Ini(layout_, "PRINTTRENDCOND1", "UserItem1Title2", "値");
+      Ini(layout_, "PRINTTRENDCOND1", "UserItem1Title3", "主な指標");
+      Ini(layout_, "PRINTTRENDCOND1", "UserItem1Title4", "値");
+      const char* texts[6] = {"無呼吸低呼吸指数", "SaO2 平均(%)", "覚醒反応指数", "SaO2 最低(%)", "PLM指数", "酸素飽和度低下回数"};
+      for (int r = 0; r < 3; ++r) {
+        Ini(layout_, "PRINTTRENDCOND1", ("UserItem1Text1-" + std::to_string(r + 1)).c_str(), texts[r * 2]);
+        Ini(layout_, "PRINTTRENDCOND1", ("UserItem1Text3-" + std::to_string(r + 1)).c_str(), texts[r * 2 + 1]);
+      }
+      for (const char* d : {"0", "1"}) {
+        Ini(layout_, (std::string("PRINTFREE") + d).c_str(), "Text0", "睡眠検査室  -  呼吸レポート");
+      }
+    }
+    info_.reportLanguage = japanese ? 1 : 0;
+  }
+
+  void OpenNight() {
+    night_ = std::make_unique<ReportNight>(dir_, AIRSCAN_DEMO_RSP, AIRSCAN_DEMO_HYP, AIRSCAN_DEMO_RTD, AIRSCAN_DEMO_DAT,
+                                           AIRSCAN_VIEWER_INF);
+    ASSERT_TRUE(night_->ok()) << "the native build writes the demo night's result: " << AIRSCAN_DEMO_RSP;
+    hyp_ = night_->hyp();
+    ASSERT_TRUE(night_->Lend(info_));
+    trend_ = night_->trendWindow();
+    Patients(false);
+    info_.height = 1700;
+    info_.weight = 65000;
+    info_.layoutFileFound = 1;
+    std::snprintf(info_.layoutFilePath, sizeof info_.layoutFilePath, "%s", layout_.c_str());
+    std::snprintf(info_.hostIniPath, sizeof info_.hostIniPath, "%s", printerIni_.c_str());
+    std::snprintf(info_.recordPath, sizeof info_.recordPath, "%s", "C:\\DATA\\demo-night.DAT");
+    std::snprintf(info_.csvName, sizeof info_.csvName, "%s\\demo-night.CSV", dir_.c_str());
+  }
+
+  void Patients(bool japanese) {
+    for (const Patient& p : kPatient) NSLEEPCHARTSetPatientText(hyp_, p.id, japanese ? p.ja : p.en);
+  }
+
+  // The technician chose the chin EMG trend for the inhibition page, with a level of 10 uV.
+  void ChooseTheClinicsEmgTrend() {
+    const int emg = TraceOfMode(night_->plugin(), TRACE_BIOSIGNAL);
+    ASSERT_GE(emg, 0);
+    ASSERT_EQ(night_->plugin().trend.traces[emg].selSignal, 6) << "the first bio signal trace is the chin EMG";
+    ASSERT_TRUE(night_->ChooseEmgTrend(emg, 1000));
+    info_.emgTrendEnable = 1;
+  }
+
+  // The factory layout in a language, with the patient and a free form of the clinic's own.
+  void WriteClinicLayout(bool japanese) {
+    WriteLayout(japanese);
+    Patients(japanese);
+    Ini(layout_, "FREEFORM1-1", "SleepReportTitle", japanese ? "フリーフォーム 1" : "Free form 1");
+    Ini(layout_, "FREEFORM1-1", "PrgNamePos", "0,0");
+    Ini(layout_, "FREEFORM1-1", "RespIndextReportPos", "0,190,480,450");
+    for (int i = 1; i <= 6; ++i) {
+      const int xs[6] = {0, 430, 565, 725, 865, 1000};
+      char x[16];
+      std::snprintf(x, sizeof x, "%d,0", xs[i - 1] * 480 / 1000);
+      Ini(layout_, "FREEFORM1-1", ("RespIndexPos" + std::to_string(i)).c_str(), x);
+    }
+    Ini(layout_, "FREEFORM1-1", "HypnoGraphPos", "520,190,1000,450");
+    Ini(layout_, "FREEFORM1-1", "SaO2HistgramPos", "0,470,480,985");
+    Ini(layout_, "FREEFORM1-1", "PLMsHistgramPos1", "520,470,1000,985");
+  }
+
+  ReportSource Source(const ink::InkCalls* ink = nullptr) {
+    return ReportSource{&info_, owner_, GetModuleHandleA(nullptr), ink, nullptr, nullptr};
+  }
+
+  HENHMETAFILE Page(int32_t kind) {
+    info_.sleepReportPage = uint16_t(kind);
+    return RespReportMetafile(owner_, Source());
+  }
+
+  std::string dir_, printerIni_, layout_, prints_, settings_;
+  HWND owner_ = nullptr, trend_ = nullptr;
+  std::unique_ptr<ReportNight> night_;
+  HHYPINFO hyp_ = nullptr;
+  RespAnalyInfo info_;
+};
+
+TEST_F(ReportTest, EveryPageKindRendersItsBlocks) {
+  struct Case {
+    int32_t kind;
+    std::vector<std::string> texts;  // texts the page holds (whole)
+    int traces;                      // graph traces drawn by trace windows
+  };
+  const Case cases[] = {
+      {0, {"Respiration Summary", "Respiratory Event", "Respiratory indexes (total) %TST", "Oxygenation Summary",
+           "Sleep Disruption Event (%TST)", "Cheyne-Stokes Respiration Event", "ID: PSG-2026-0142",
+           "Name: Taro Yamada", "Height:  170.0cm", "Weight:  65.0Kg", "BMI:   22.49"}, 1},
+      {1, {"Sleep Report Summary"}, 1},
+      {2, {"Respiration(Position) Summary", "Respiratory indexes (total) %TST", "Respiratory indexes (supine) %TST",
+           "Respiratory indexes (other) %TST"}, 2},
+      {3, {"Desaturation Summary", "Oxygenation Summary"}, 2},
+      {4, {"Trend Summary", "Key figures", "Apnea+Hypopnea index"}, 3},
+      {5, {"Periodic limb Movement Summary", "Leg Movement"}, 1},
+      {6, {"HR Summary"}, 2},
+      {7, {"CPAP Titration Summary"}, 0},
+      {8, {"EMG Inhibition Summary"}, 1},
+      {9, {"ID: PSG-2026-0142"}, 0},
+  };
+  auto strokes = [](const EmfRecords& r) { return r.polylines + r.lines; };
+  for (const Case& c : cases) {
+    HENHMETAFILE emf = Page(c.kind);
+    ASSERT_NE(emf, nullptr) << c.kind;
+    const EmfRecords r = RecordsOf(emf);
+    DeleteEnhMetaFile(emf);
+    for (const std::string& t : c.texts) EXPECT_TRUE(r.HasText(t)) << "kind " << c.kind << ": " << t;
+    EXPECT_TRUE(r.HasText("Sleep Laboratory  -  Respiratory Report")) << "the page decorations, kind " << c.kind;
+    // The same page without the trend window: what the trace windows drew is gone.
+    info_.trendWindow = nullptr;
+    HENHMETAFILE bare = Page(c.kind);
+    const EmfRecords b = RecordsOf(bare);
+    DeleteEnhMetaFile(bare);
+    info_.trendWindow = trend_;
+    if (c.traces == 0) EXPECT_EQ(strokes(r), strokes(b)) << "kind " << c.kind;
+    else EXPECT_GE(strokes(r) - strokes(b), c.traces) << "kind " << c.kind << ": one trace at least each";
+    EXPECT_EQ(r.localTexts.size() >= b.localTexts.size(), true) << "kind " << c.kind;
+  }
+  // Kind 9 has no blocks of its own: no title, no tables.
+  HENHMETAFILE none = Page(9);
+  EXPECT_FALSE(RecordsOf(none).HasText("Respiratory Event"));
+  DeleteEnhMetaFile(none);
+}
+
+// The night reopened with its trend file: the oxygenation figures are the oximeter's (a baseline
+// in the mid 90s, 3-6 % dips, none far below 90 %), and the page shows them.
+TEST_F(ReportTest, TheOxygenationSummaryIsTheNights) {
+  HRESPINFO resp = night_->resp();
+  auto item = [&](int32_t it) {
+    char text[BRKIT_ITEMTEXT_CAP] = {};
+    BRKITGetReportItemText(resp, hyp_, 0, it, text);
+    return std::string(text);
+  };
+  auto number = [&](int32_t it) { return std::atof(item(it).c_str()); };
+  const double mean = number(RESPITEM_SAO2MEAN), lowest = number(RESPITEM_SAO2LOWEST);
+  EXPECT_GT(mean, 94.0) << item(RESPITEM_SAO2MEAN);
+  EXPECT_LT(mean, 98.0) << item(RESPITEM_SAO2MEAN);
+  EXPECT_GT(lowest, 85.0) << item(RESPITEM_SAO2LOWEST);
+  EXPECT_LT(lowest, mean - 3.0) << "the deepest dip lies below the baseline";
+  EXPECT_GT(number(RESPITEM_SAO2PREONSET), 94.0) << item(RESPITEM_SAO2PREONSET);
+  // Nearly all the sleep at or above 90 %, the rest of it (if any) only just below.
+  EXPECT_GT(number(RESPITEM_SAO2BANDSHARE + 0), 99.0) << item(RESPITEM_SAO2BANDSHARE + 0);
+  EXPECT_GT(number(RESPITEM_SAO2BANDTIME + 0), 6.0 * 60) << "minutes: " << item(RESPITEM_SAO2BANDTIME + 0);
+  EXPECT_LT(number(RESPITEM_SAO2BELOWSHARE + 0), 1.0) << item(RESPITEM_SAO2BELOWSHARE + 0);
+  EXPECT_EQ(number(RESPITEM_SAO2BELOWSHARE + 1), 0.0) << item(RESPITEM_SAO2BELOWSHARE + 1);
+  HENHMETAFILE emf = Page(3);
+  const EmfRecords r = RecordsOf(emf);
+  DeleteEnhMetaFile(emf);
+  EXPECT_TRUE(r.HasTextPart(item(RESPITEM_SAO2MEAN))) << "the mean on the desaturation page: " << item(RESPITEM_SAO2MEAN);
+}
+
+// The runner's figures of the demo night, written beside its result file.
+std::string RunnerFigures() {
+  std::string path = AIRSCAN_DEMO_RSP;
+  path.replace(path.rfind("demo-night.RSP"), 14, "figures.json");
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+double RunnerNumber(const std::string& figures, const std::string& key) {
+  const size_t at = figures.find("\"" + key + "\": ");
+  return at == std::string::npos ? -1 : std::atof(figures.c_str() + at + key.size() + 4);
+}
+// The channel the runner gave a role ("Chest=Thorax, ...").
+std::string RunnerRole(const std::string& figures, const std::string& role) {
+  const size_t at = figures.find(role + "=");
+  if (at == std::string::npos) return "";
+  const size_t from = at + role.size() + 1;
+  return figures.substr(from, figures.find_first_of(",\"", from) - from);
+}
+
+// The strokes one trace window draws on a page of its own.
+int TraceStrokes(HWND trace) {
+  HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+  RECT r{0, 0, 1600, 200};
+  SendMessageA(trace, RVW_DRAW, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(&r));
+  HENHMETAFILE emf = CloseEnhMetaFile(dc);
+  const EmfRecords rec = ReadEmfRecords(emf);
+  DeleteEnhMetaFile(emf);
+  return rec.polylines + rec.lines;
+}
+
+// The limb-movement figures of the reopened night are the runner's: the PLM index on the
+// trend summary's key figures and in the periodic limb movement summary's table.
+TEST_F(ReportTest, TheLimbMovementFiguresAreTheRunners) {
+  const double runner = RunnerNumber(RunnerFigures(), "plmi");
+  ASSERT_GT(runner, 5.0) << "the demo night has limb movements in series";
+  char text[256] = {};
+  RespReportCsvItem(Source(), 440, text, sizeof text);  // the key figures' "PLM index"
+  EXPECT_NEAR(std::atof(text), runner, 0.3) << text;
+  char index[BRKIT_ITEMTEXT_CAP] = {};
+  BRKITGetReportItemText(night_->resp(), hyp_, 0, RESPITEM_PLMINDEXPERTST, index);
+  EXPECT_NEAR(std::atof(index), runner, 0.3) << index;
+  HENHMETAFILE trend = Page(4);
+  EXPECT_TRUE(RecordsOf(trend).HasText(text)) << "the trend summary's PLM index: " << text;
+  DeleteEnhMetaFile(trend);
+  HENHMETAFILE plm = Page(5);
+  const EmfRecords r = RecordsOf(plm);
+  DeleteEnhMetaFile(plm);
+  char total[BRKIT_ITEMTEXT_CAP] = {};
+  BRKITGetReportItemText(night_->resp(), hyp_, 0, RESPITEM_PLMSELECTED, total);
+  EXPECT_GT(std::atoi(total), 40) << "limb movements in series: " << total;
+  EXPECT_TRUE(r.HasTextPart(index)) << "the PLM summary's index: " << index << "\n" << r.AllTexts();
+}
+
+// The night reopened with its trend file binds the effort trace to the chest and abdomen
+// channels the run used (the channel roles are matched before the traces are bound), and its
+// window draws the stored points; the HR trace keeps the ECG channel.
+TEST_F(ReportTest, TheReopenedTracesAreBoundToTheRunsChannels) {
+  const std::string figures = RunnerFigures();
+  const RespAnalyInfo& plug = night_->plugin();
+  auto channelOf = [&](const std::string& label) {
+    for (int c = 0; c < plug.engine.channelCount; ++c)
+      if (label == plug.engine.channels[size_t(c)].label) return c;
+    return -1;
+  };
+  const int chest = channelOf(RunnerRole(figures, "Chest")), abdomen = channelOf(RunnerRole(figures, "Abdomen"));
+  ASSERT_GE(chest, 0) << figures;
+  ASSERT_GE(abdomen, 0) << figures;
+  ASSERT_NE(chest, abdomen);
+  HRESPINFO resp = night_->resp();
+  const int effort = TraceOfMode(plug, TRACE_RESPCORRELATE);
+  ASSERT_GE(effort, 0) << "the factory trends hold a Resp Effort trace";
+  EXPECT_EQ(BRKITGetTrendInfo(resp, RESPTREND_CHANNEL, effort, 0), chest);
+  EXPECT_EQ(BRKITGetTrendInfo(resp, RESPTREND_CHANNEL, effort, 1), chest);
+  EXPECT_EQ(BRKITGetTrendInfo(resp, RESPTREND_CHANNEL, effort, 2), abdomen);
+  const int hr = TraceOfMode(plug, TRACE_HR);
+  ASSERT_GE(hr, 0);
+  EXPECT_EQ(BRKITGetTrendInfo(resp, RESPTREND_CHANNEL, hr, 0), channelOf(RunnerRole(figures, "ECG")));
+  // The effort trace's window draws its points; unbound, as the reopen left it, only its frame.
+  HWND w = GetDlgItem(trend_, kTraceWindowId + effort);
+  ASSERT_NE(w, nullptr);
+  const int drawn = TraceStrokes(w);
+  BRKITSetTrendInfo(resp, RESPTREND_CHANNEL, effort, 0, -1);
+  const int unbound = TraceStrokes(w);
+  BRKITSetTrendInfo(resp, RESPTREND_CHANNEL, effort, 0, chest);
+  EXPECT_GT(drawn, unbound) << "the Resp Effort trace draws nothing";
+}
+
+// The by-position tables of the reopened night: the recording's position channel gives the
+// record its level table when the roles are matched, and the supine sleep is the truth's (its
+// three supine stretches hold 200 min of the night, 11.5 min of them before sleep onset).
+TEST_F(ReportTest, TheByPositionTablesAreTheNights) {
+  HENHMETAFILE emf = Page(2);
+  const EmfRecords r = RecordsOf(emf);
+  DeleteEnhMetaFile(emf);
+  EXPECT_TRUE(r.HasText("Respiratory indexes (supine) %TST")) << r.AllTexts();
+  EXPECT_TRUE(r.HasText("Respiratory indexes (other) %TST"));
+  const std::string all = r.AllTexts();
+  const size_t supine = all.find("Respiratory indexes (supine) %TST|");
+  ASSERT_NE(supine, std::string::npos);
+  const size_t time = all.find("Position Time(min)|", supine);
+  ASSERT_NE(time, std::string::npos);
+  const double minutes = std::atof(all.c_str() + time + std::strlen("Position Time(min)|"));
+  EXPECT_NEAR(minutes, 200.05 - 11.5, 3.0) << all.substr(time, 40);
+}
+
+// The EMG inhibition page of a night whose chin EMG trend the user chose, with a level: the
+// graph of that trend and the inhibition figures by stage.
+TEST_F(ReportTest, TheEmgInhibitionPageShowsTheChosenTrend) {
+  HENHMETAFILE before = Page(8);
+  const EmfRecords none = RecordsOf(before);
+  DeleteEnhMetaFile(before);
+  const int emg = [&] {
+    const RespAnalyInfo& plug = night_->plugin();
+    for (int k = 0; k < std::min<int>(plug.trend.useTrend, kUserTraces); ++k)
+      if (plug.trend.traces[k].mode == TRACE_BIOSIGNAL && plug.trend.traces[k].selSignal == 6) return k;
+    return -1;
+  }();
+  ASSERT_GE(emg, 0) << "the factory trends hold the chin EMG";
+  ASSERT_TRUE(night_->ChooseEmgTrend(emg, 1000));
+  info_.emgTrendEnable = 1;
+  HENHMETAFILE after = Page(8);
+  const EmfRecords r = RecordsOf(after);
+  DeleteEnhMetaFile(after);
+  EXPECT_GT(r.polylines + r.lines, none.polylines + none.lines) << "the EMG trend's graph";
+  // REM atonia: the chin EMG lies lower in REM than in NREM sleep, and more of REM below 10 uV.
+  auto item = [&](int32_t it) {
+    char text[BRKIT_ITEMTEXT_CAP] = {};
+    BRKITGetReportItemText(night_->resp(), hyp_, 0, it, text);
+    return std::string(text);
+  };
+  const std::string remShare = item(RESPITEM_EMGINHIBITEDSHARE + 1), nremShare = item(RESPITEM_EMGINHIBITEDSHARE);
+  EXPECT_LT(std::atof(item(RESPITEM_EMGMEAN + 1).c_str()), std::atof(item(RESPITEM_EMGMEAN).c_str()) / 2)
+      << "REM " << item(RESPITEM_EMGMEAN + 1) << " NREM " << item(RESPITEM_EMGMEAN);
+  EXPECT_GT(std::atof(remShare.c_str()), std::atof(nremShare.c_str()) + 10.0) << remShare << " " << nremShare;
+  EXPECT_TRUE(r.HasTextPart(remShare)) << "the REM inhibition on the page: " << remShare << "\n" << r.AllTexts();
+}
+
+TEST_F(ReportTest, BlocksFollowTheirKeysAndThePageKind) {
+  Ini(layout_, "PRINTCOND1", "TrendGraphPos", "0,190,1000,400");  // not a block of page 0
+  Ini(layout_, "PRINTCOND1", "RespGraphPos", "520,785");          // two values: no graph
+  Ini(layout_, "PRINTCOND1", "SaO2GraphPos", nullptr);
+  Ini(layout_, "PRINTCOND1", "FreeTextPos2", "0,990");
+  Ini(layout_, "PRINTCOND1", "FreeText2", "Second free text");
+  Ini(layout_, "PRINTCOND1", "DateItem", "Dt");  // two characters: no date line
+  HENHMETAFILE emf = Page(0);
+  const EmfRecords r = RecordsOf(emf);
+  DeleteEnhMetaFile(emf);
+  EXPECT_TRUE(r.HasText("Second free text"));
+  EXPECT_FALSE(r.HasTextPart("Dt "));
+  // the tables' frames only: no trace drew on the page
+  HENHMETAFILE tablesOnly = Page(0);
+  Ini(layout_, "PRINTCOND1", "RespReportPos", nullptr);
+  HENHMETAFILE fewer = Page(0);
+  EXPECT_LT(RecordsOf(fewer).polylines, RecordsOf(tablesOnly).polylines) << "the table's frame went";
+  EXPECT_FALSE(RecordsOf(fewer).HasText("Respiratory Event")) << "an edit shows at the next page";
+  DeleteEnhMetaFile(tablesOnly);
+  DeleteEnhMetaFile(fewer);
+  // masking by characters: four double-byte characters, four stars
+  Patients(true);
+  info_.privateMask = 1;
+  HENHMETAFILE masked = Page(0);
+  EXPECT_TRUE(RecordsOf(masked).HasText("Name: *****")) << "山田 太郎: five characters";
+  EXPECT_TRUE(RecordsOf(masked).HasText("ID: PSG-2026-0142"));
+  DeleteEnhMetaFile(masked);
+}
+
+TEST_F(ReportTest, PrintAllPrintsTheSixStandardPagesAndKeepsThePage) {
+  info_.sleepReportPage = 6;
+  {
+    Answering a;  // the graph windows' first drawing makes what they keep
+    ASSERT_EQ(RespReportPrintAll(owner_, Source()), 1);
+    Pump();
+  }
+  const int32_t filed = int32_t(INKPRESSScript(4, 0));
+  const int objects = GdiObjects();
+  {
+    Answering a;
+    EXPECT_EQ(RespReportPrintAll(owner_, Source()), 1);
+    Pump();
+  }
+  EXPECT_EQ(INKPRESSScript(4, 0), filed + 6);
+  EXPECT_EQ(info_.sleepReportPage, 6);
+  EXPECT_TRUE(g_script.alerts.empty());
+  Pump();
+  EXPECT_EQ(GdiObjects(), objects) << "GDI objects back after the job";
+}
+
+int32_t WINAPI FailingEndPage(HDC dc) {
+  INKPRESSEndPage(dc);
+  SetLastError(1234);
+  return -1;
+}
+
+TEST_F(ReportTest, AFailedEndPageIsAFailedPrint) {
+  ink::InkCalls failing = ink::InstalledInkCalls();
+  failing.endPage = FailingEndPage;
+  {
+    Answering a;
+    EXPECT_EQ(RespReportPrint(owner_, Source(&failing)), 0);
+    Pump();
+  }
+  ASSERT_EQ(g_script.alerts.size(), 1u);
+  EXPECT_EQ(g_script.alerts[0], "EndPage Error = 1234");
+  g_script.alerts.clear();
+  info_.sleepReportPage = 3;
+  {
+    Answering a;
+    EXPECT_EQ(RespReportPrintAll(owner_, Source(&failing)), 0);
+    Pump();
+  }
+  EXPECT_EQ(g_script.alerts.size(), 6u) << "each page's error, the next page follows";
+  EXPECT_EQ(info_.sleepReportPage, 3);
+}
+
+TEST_F(ReportTest, NoPrinterOpensNoPreview) {
+  Ini(printerIni_, "INKPRESS", "Printer", "0");
+  {
+    Answering a;
+    EXPECT_EQ(RespReportPreview(owner_, Source()), 0);
+    EXPECT_EQ(RespReportPrint(owner_, Source()), 0);
+    EXPECT_EQ(RespReportMetafile(owner_, Source()), nullptr);
+    Pump();
+  }
+  EXPECT_EQ(g_script.previews, 0);
+  EXPECT_EQ(g_script.alerts, std::vector<std::string>{"PrintError(No hPrintDC Craeted))"});
+}
+
+TEST_F(ReportTest, PreviewListsPagesShowsCsvAndAsksForAnotherPage) {
+  info_.sleepReportPage = 0;
+  g_script.picture = "screenshots/airscan-report-preview-EG.png";
+  {
+    Answering a;  // the first previews make what the dialogs and graph windows keep
+    RespReportPreview(owner_, Source());
+    Pump();
+    RespReportPreview(owner_, Source());
+    Pump();
+  }
+  g_script.previews = 0;
+  const int objects = GdiObjects();
+  {
+    Answering a;
+    EXPECT_EQ(RespReportPreview(owner_, Source()), 0);
+  }
+  EXPECT_EQ(g_script.previews, 1);
+  EXPECT_TRUE(g_script.csvShown) << "the factory layout has CSV columns";
+  EXPECT_TRUE(g_script.helpLandscape) << "a landscape job opens PRINTPREVIEWH";
+  EXPECT_EQ(info_.csvColumnCount, 11);
+  Pump();
+  EXPECT_EQ(GdiObjects(), objects) << "GDI objects back after the preview";
+  info_.readOnly = 1;
+  info_.trendWindow = nullptr;  // without a trend window the plug-in window opens it again
+  g_script.pick = 2;  // "Respiration(Position) Summary"
+  {
+    Answering a;
+    RespReportPreview(owner_, Source());
+    Pump();
+  }
+  EXPECT_FALSE(g_script.csvShown) << "a read-only host";
+  EXPECT_EQ(info_.sleepReportPage, 2);
+  EXPECT_EQ(g_reportAgain, 1) << "the report is asked for again on the chosen page";
+}
+
+// The preview of every page kind, in English and Japanese, as the screen shows it: the dialog,
+// its buttons and its page list lie inside the work area of the screen whatever its size
+// (pictures airscan-report-preview-page<kind>-<screen>-EG/JP.png).
+TEST_F(ReportTest, PreviewsOfEveryPageFitTheScreen) {
+  ChooseTheClinicsEmgTrend();
+  for (bool japanese : {false, true}) {
+    WriteClinicLayout(japanese);
+    for (int32_t kind : {0, 1, 2, 3, 4, 5, 6, 7, 8, 10}) {
+      info_.sleepReportPage = uint16_t(kind);
+      g_script.offScreen = -1;
+      g_script.picture = "screenshots/airscan-report-preview-page" + std::to_string(kind) + ScreenTag() +
+                         (japanese ? "-JP.png" : "-EG.png");
+      {
+        Answering a;
+        RespReportPreview(owner_, Source());
+        Pump();
+      }
+      EXPECT_EQ(g_script.offScreen, 0) << "page kind " << kind << (japanese ? " JP" : " EG") << ScreenTag();
+    }
+  }
+  EXPECT_TRUE(g_script.alerts.empty());
+}
+
+TEST_F(ReportTest, CsvOutWritesTheValuesWithoutZeroBytes) {
+  info_.csvColumnCount = 11;
+  const std::string path = dir_ + "\\values.CSV";
+  ASSERT_EQ(RespReportCsvExport(Source(), 1, path.c_str()), 1);
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  const std::string csv = s.str();
+  EXPECT_EQ(csv.find('\0'), std::string::npos);
+  EXPECT_EQ(csv.rfind("Export Date,Export Time,Date,ID,Name,Height(cm),Weight(kg),", 0), 0u) << csv;
+  EXPECT_NE(csv.find(",PSG-2026-0142,Taro Yamada,170.0,65.0,"), std::string::npos) << csv;
+  info_.csvColumnCount = 0;
+  EXPECT_EQ(RespReportCsvExport(Source(), 1, path.c_str()), 0);
+}
+
+// The pages as the clinic gets them: every page kind printed on the virtual printer, in
+// English and in Japanese.
+TEST_F(ReportTest, PicturesOfEveryPageKind) {
+  ChooseTheClinicsEmgTrend();
+  for (bool japanese : {false, true}) {
+    WriteClinicLayout(japanese);
+    // Landscape, the printer's factory orientation, then the portrait designs of the standard
+    // pages (the printer's orientation is read for each new print).
+    for (bool portrait : {false, true}) {
+      Ini(printerIni_, "INKPRESS", "Orientation", portrait ? "1" : "2");
+      const std::vector<int32_t> kinds = portrait ? std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}
+                                                  : std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 10};
+      for (int32_t kind : kinds) {
+        info_.sleepReportPage = uint16_t(kind);
+        const int32_t filed = int32_t(INKPRESSScript(4, 0));
+        {
+          Answering a;
+          ASSERT_EQ(RespReportPrint(owner_, Source()), 1) << kind;
+          Pump();
+        }
+        ASSERT_EQ(INKPRESSScript(4, 0), filed + 1) << kind;
+        char last[MAX_PATH];
+        ASSERT_GT(INKPRESSLastPage(last, sizeof last), 0);
+        HENHMETAFILE emf = GetEnhMetaFileA(last);
+        const EmfRecords r = RecordsOf(emf);
+        DeleteEnhMetaFile(emf);
+        EXPECT_TRUE(r.HasTextPart(japanese ? "ID番号: PSG-2026-0142" : "ID: PSG-2026-0142")) << kind;
+        if (kind == 0) {
+          EXPECT_TRUE(r.HasText(japanese ? "呼吸イベントサマリ" : "Respiratory Event"));
+        }
+        const std::string name = std::string("screenshots/airscan-report-") + (portrait ? "portrait-" : "") + "page" +
+                                 std::to_string(kind) + (japanese ? "-JP.png" : "-EG.png");
+        EXPECT_TRUE(WriteEmfFilePng(last, Here() + "\\" + name, portrait ? 1239 : 1754)) << name;
+      }
+    }
+    Ini(printerIni_, "INKPRESS", "Orientation", "2");
+    EXPECT_TRUE(g_script.alerts.empty());
+  }
+}
+
+// The sleep summary with the report times in minutes and in seconds (the hypnogram's
+// ReportTimeMode 1 and 2), as a clinic that reads durations so prints it.
+TEST_F(ReportTest, PicturesOfTheSleepSummaryInMinutesAndSeconds) {
+  for (int32_t mode : {1, 2}) {
+    NSLEEPCHARTSetInfo(hyp_, HYPINFO_REPORTTIMEMODE, 0, mode);
+    info_.sleepReportPage = 1;
+    const int32_t filed = int32_t(INKPRESSScript(4, 0));
+    {
+      Answering a;
+      ASSERT_EQ(RespReportPrint(owner_, Source()), 1) << mode;
+      Pump();
+    }
+    ASSERT_EQ(INKPRESSScript(4, 0), filed + 1) << mode;
+    char last[MAX_PATH];
+    ASSERT_GT(INKPRESSLastPage(last, sizeof last), 0);
+    const std::string name = "screenshots/airscan-report-page1-timemode" + std::to_string(mode) + "-EG.png";
+    EXPECT_TRUE(WriteEmfFilePng(last, Here() + "\\" + name, 1754)) << name;
+  }
+  NSLEEPCHARTSetInfo(hyp_, HYPINFO_REPORTTIMEMODE, 0, 0);
+}
+
+// The plug-in window's command 1115 (its Report button) on a hypnogram: the report figures and
+// the preview of the page it starts on, from the plug-in's own layout file and dialogs.
+TEST_F(ReportTest, ThePluginWindowsReportCommandOpensThePreview) {
+  HMODULE module = LoadLibraryA("AIRSCAN.dll");
+  ASSERT_NE(module, nullptr);
+  HWND plugin = CreateWindowA("NVIEWRESPANALY", "", WS_CHILD, 0, 0, 880, 420, owner_,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(OPT_B_CONTROL_ID + 2)), nullptr, nullptr);
+  ASSERT_NE(plugin, nullptr);
+  SendMessageA(plugin, OPTM_ATTACH, reinterpret_cast<WPARAM>(owner_), OPT_B_CONTROL_ID + 2);
+  const std::string settings = dir_ + "\\plugin-settings\\";
+  CreateDirectoryA(settings.c_str(), nullptr);
+  SendMessageA(plugin, OPTM_SETPATH, 2, reinterpret_cast<LPARAM>(Here().c_str()));
+  SendMessageA(plugin, OPTM_SETPATH, 1, reinterpret_cast<LPARAM>(printerIni_.c_str()));
+  SendMessageA(plugin, OPTM_SETPATH, 0, reinterpret_cast<LPARAM>(settings.c_str()));
+  {
+    Answering a;
+    SendMessageA(plugin, WM_COMMAND, MAKEWPARAM(kReportCommand, 0), 0);  // no hypnogram: nothing
+    Pump();
+  }
+  EXPECT_EQ(g_script.previews, 0);
+  // No night is open in this window, so the respiratory blocks stay empty: the report as the
+  // user opens it, over an analysed night, is pictured by the viewer test.
+  SendMessageA(plugin, OPTM_SETHANDLE, OPTH_HYPNOGRAM, reinterpret_cast<LPARAM>(hyp_));
+  {
+    Answering a;
+    SendMessageA(plugin, WM_COMMAND, MAKEWPARAM(kReportCommand, 0), 0);
+    Pump();
+  }
+  EXPECT_EQ(g_script.previews, 1);
+  EXPECT_TRUE(g_script.helpLandscape);
+  EXPECT_TRUE(g_script.alerts.empty());
+  DestroyWindow(plugin);
+  Pump();
+}
+
+int16_t WINAPI ShiftDown(int key) { return key == VK_SHIFT ? int16_t(0x8000) : 0; }
+
+// Shift+"Print..." puts the page on the clipboard and the preview stays; "CSV Out" writes the
+// values into the score set's CSV and says so on the status line.
+TEST_F(ReportTest, ShiftPrintCopiesThePageAndCsvOutSavesTheValues) {
+  const std::string csv = info_.csvName;
+  DeleteFileA(csv.c_str());
+  info_.csvOutType = 1;
+  if (OpenClipboard(owner_)) {
+    EmptyClipboard();
+    CloseClipboard();
+  }
+  const int32_t filed = int32_t(INKPRESSScript(4, 0));
+  plat::SetKeyStateSource(ShiftDown);
+  g_script.presses = {kPreviewPrint, kPreviewCsv};
+  {
+    Answering a;
+    RespReportPreview(owner_, Source());
+    Pump();
+  }
+  plat::SetKeyStateSource(nullptr);
+  EXPECT_EQ(g_script.previews, 3) << "two presses, then Close: the preview stayed open";
+  EXPECT_EQ(INKPRESSScript(4, 0), filed) << "nothing printed";
+  ASSERT_TRUE(OpenClipboard(owner_));
+  HENHMETAFILE emf = static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE));
+  ASSERT_NE(emf, nullptr);
+  EXPECT_TRUE(RecordsOf(emf).HasText("Respiratory Event"));
+  CloseClipboard();
+  EXPECT_EQ(GetFileAttributesA(csv.c_str()) != INVALID_FILE_ATTRIBUTES, true) << csv;
+  EXPECT_STREQ(info_.statusText, "レポート数値をCSVファイルに保存しました。");
+}
+
+}  // namespace
