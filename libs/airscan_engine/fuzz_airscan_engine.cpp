@@ -21,6 +21,12 @@ using fuzzing::Input;
 
 namespace {
 
+constexpr int64_t kPageSamples = 1024;
+constexpr int64_t kRunSamples = 3 * kPageSamples;
+// Ten minutes of night: far longer than any event, baseline or combining interval the run end
+// looks across.
+constexpr int32_t kNightSeconds = 600;
+
 const char* const kLabels[] = {"", "A", "B", "C3", "Flow"};
 const uint16_t kTypes[] = {4, 6, 7, 8, 10, 11, 12, 15, 0, 3};
 
@@ -86,20 +92,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s->legLevel1 = in.Next() % 1000, s->legLevel2 = in.Next() % 1000;
   s->hr.levelTableN = in.Next();
   s->hr.minRRInterval = in.Next() % 5000, s->hr.maxRRInterval = in.Next() % 5000;
-  // Pages of -1 .. 10 s, and now and then of up to 40 s: every page is filtered on every channel.
-  // A page of at most 20,480 samples on the fastest channel (40 s at 512 Hz, 10 s at 2000 Hz).
+  // Pages of -1 .. 10 s, and now and then of up to 40 s: every page is filtered on every channel,
+  // and an EEG page through a dozen filters and a spectrum a second. A page holds at most
+  // kPageSamples over all channels together (a second of ten 256-Hz channels, 4 s of two EEG
+  // channels at 256 Hz, 40 s of breathing at 25 Hz); the fastest channel still gets a whole second.
   s->pageTime = int32_t(uint32_t(in.Next()) % ((sw & 0x4000) ? 42 : 12)) - 1;
-  int32_t fastest = 1;
-  for (const RespAnalyChannel& c : table) fastest = std::max(fastest, c.rate);
-  s->pageTime = std::min(s->pageTime, std::max(1, 20480 / fastest));
+  int64_t allRates = 0;
+  for (const RespAnalyChannel& c : table) allRates += std::max(0, c.rate);
+  s->pageTime = int32_t(std::min<int64_t>(s->pageTime, std::max<int64_t>(1, kPageSamples / std::max<int64_t>(1, allRates))));
   s->epochTime = in.Next() % 61;
-  s->epochCount = in.Next() % 61;  // up to an hour of 60-s epochs
-  // Recordings of up to an hour, as long as the longest hypnogram above: the run end, the
-  // re-analysis and the stage recheck go over every second of it, and a longer night only makes
-  // the per-second and slice blocks slower to fill and clear (a 1-Hz recording of 2,000,000
-  // points took 23 days of them).
+  s->epochCount = in.Next() % (kNightSeconds / 60 + 1);  // up to kNightSeconds of 60-s epochs
+  // Recordings of up to kNightSeconds, as long as the longest hypnogram above: the set-up, the
+  // run end, the re-analysis and the stage recheck go over every second of it, and a longer
+  // night only makes the per-second and slice blocks slower to fill and clear (a 1-Hz recording
+  // of 2,000,000 points took 23 days of them).
   s->sampleRate = (sw & 0x200) ? 0 : 1 + int32_t(uint32_t(in.Next()) % 2000);
-  const int64_t mostPoints = std::min<int64_t>(2000000, int64_t(s->sampleRate > 0 ? s->sampleRate : 1000) * 3600);
+  const int64_t mostPoints =
+      std::min<int64_t>(2000000, int64_t(s->sampleRate > 0 ? s->sampleRate : 1000) * kNightSeconds);
   s->totalPoints = int32_t(uint32_t(in.Next()) % uint32_t(mostPoints + 1));
   for (TrendTraceUse& t : s->traces) t = {int16_t((in.Next() & 1) ? 8 : 0), in.Next() % 16};
 
@@ -114,12 +123,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host.Send(HOST_WANTCHANNELS);
   if (sw & 0x100) RespAutoChannelSearch(*s, ports);
   RespEngineApplyCondition(*s, ports);
+  // Every feed of the run (calibration and analysis) together holds at most kRunSamples: a
+  // channel fed more than its page, or pages of a fast table, end in a short feed, then in none.
+  int64_t budget = kRunSamples;
   auto pages = [&](auto&& feed, auto&& done, int32_t count) {
     for (int32_t p = 0; p < count && in.n > 0; ++p) {
       for (size_t ch = 0; ch < table.size() && in.n > 0; ++ch) {
         const int32_t per = table[ch].rate * (s->pageTime > 0 ? s->pageTime : 1);
         const uint32_t pick = uint32_t(in.Next());
-        const int32_t n = pick & 1 ? per : int32_t(pick >> 1) % (2 * per + 3);
+        const int32_t want = pick & 1 ? per : int32_t(pick >> 1) % (2 * per + 3);
+        const int32_t n = int32_t(std::min<int64_t>(want, budget));
+        budget -= std::max(0, n);
         std::vector<int16_t> x = Samples(in, n);
         feed(int32_t(ch) | (pick & 0x30000), x.data(), int32_t(x.size()));
       }
