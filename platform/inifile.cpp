@@ -214,6 +214,31 @@ std::vector<LineInfo> ClassifyAll(const std::vector<std::string>& lines) {
   return info;
 }
 
+// The name as SameName compares it: two names are the same when their folded names are equal.
+std::string FoldedName(std::string_view s) {
+  std::string out(s);
+  for (size_t i = 0; i < out.size();) {
+    const size_t step = CharLength(s, i);
+    if (step == 1 && out[i] >= 'a' && out[i] <= 'z') out[i] = static_cast<char>(out[i] - 'a' + 'A');
+    i += step;
+  }
+  return out;
+}
+
+// The first section of each name, by its folded name: a read of many keys looks each
+// section up at once instead of going over every line of the file for each key.
+std::unordered_map<std::string, SectionRange> IndexSections(const std::vector<LineInfo>& info) {
+  std::unordered_map<std::string, SectionRange> sections;
+  SectionRange* open = nullptr;  // the first of its name, waiting for its end
+  for (size_t i = 0; i < info.size(); ++i) {
+    if (info[i].kind != LineKind::kSection) continue;
+    if (open) open->end = i;
+    const auto placed = sections.try_emplace(FoldedName(info[i].name), SectionRange{i, info.size()});
+    open = placed.second ? &placed.first->second : nullptr;
+  }
+  return sections;
+}
+
 // Only the first section of a name is ever looked at; Wine's Win32 does the same.
 std::optional<SectionRange> FindSection(const std::vector<LineInfo>& info, std::string_view name) {
   for (size_t i = 0; i < info.size(); ++i) {
@@ -235,84 +260,116 @@ std::optional<size_t> FindKey(const std::vector<LineInfo>& info, const SectionRa
   return std::nullopt;
 }
 
-// Applies one WritePrivateProfileString to the lines; false when they stay as they were.
-// Inserts new lines at index k and keeps info (the classification of lines) with them: the
-// entries view the lines' bytes, which move with their strings, so the entries of the lines
-// that move are taken as offsets first and pointed into the moved lines after; only the new
-// lines are classified (all of them when the lines take a larger allocation).
-void InsertLines(std::vector<std::string>& lines, std::vector<LineInfo>& info, size_t k,
+// What a save keeps of its lines across its writes: each line's kind and the index of the
+// sections, so that a write finds its section at once and looks only at that section's lines,
+// instead of going over every line of the file.
+struct LineIndex {
+  std::vector<LineKind> kinds;
+  std::unordered_map<std::string, SectionRange> sections;  // as IndexSections gives them
+
+  void Make(const std::vector<std::string>& lines) {
+    const std::vector<LineInfo> info = ClassifyAll(lines);
+    kinds.clear();
+    kinds.reserve(info.size());
+    for (const LineInfo& line : info) kinds.push_back(line.kind);
+    sections = IndexSections(info);
+  }
+  void Forget() {
+    kinds.clear();
+    sections.clear();
+  }
+};
+
+std::optional<size_t> FindKey(const std::vector<std::string>& lines, const LineIndex& index,
+                              const SectionRange& range, std::string_view key) {
+  for (size_t i = range.header + 1; i < range.end; ++i)
+    if (index.kinds[i] == LineKind::kKey && SameName(Classify(lines[i]).name, key)) return i;
+  return std::nullopt;
+}
+
+// Inserts new lines at index k and keeps the index with them: the section ranges move with
+// their lines. A section header at the end of the file opens its section there; any other
+// new line that reads as a section header makes the index again.
+void InsertLines(std::vector<std::string>& lines, LineIndex& index, size_t k,
                  std::initializer_list<std::string> added) {
-  struct Place {
-    ptrdiff_t name = -1, value = -1;
-  };
-  // Without a new allocation only the lines from k on move; room for more lines is made ahead,
-  // so that a run of new keys at the end of the file moves next to nothing.
-  if (lines.size() + added.size() > lines.capacity()) {
-    lines.reserve(2 * (lines.size() + added.size()));
-    info.clear();
-    for (const std::string& line : lines) info.push_back(Classify(line));
-  }
-  std::vector<Place> places(info.size() - k);
-  for (size_t i = k; i < info.size(); ++i) {
-    if (info[i].name.data()) places[i - k].name = info[i].name.data() - lines[i].data();
-    if (info[i].value.data()) places[i - k].value = info[i].value.data() - lines[i].data();
-  }
+  const bool atEnd = k == lines.size();
+  // Room for more lines is made ahead, so that a run of new keys at the end of the file moves
+  // next to nothing.
+  if (lines.size() + added.size() > lines.capacity()) lines.reserve(2 * (lines.size() + added.size()));
   lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(k), added);
-  info.insert(info.begin() + static_cast<std::ptrdiff_t>(k), added.size(), LineInfo{});
-  for (size_t i = k; i < k + added.size(); ++i) info[i] = Classify(lines[i]);
-  for (size_t i = k + added.size(); i < lines.size(); ++i) {
-    const Place& at = places[i - k - added.size()];
-    LineInfo& e = info[i];
-    if (at.name >= 0) e.name = std::string_view(lines[i].data() + at.name, e.name.size());
-    if (at.value >= 0) e.value = std::string_view(lines[i].data() + at.value, e.value.size());
+  std::optional<LineInfo> opened;  // the new lines' one section header, first among them
+  bool headers = false;
+  std::vector<LineKind> kinds;
+  for (size_t i = k; i < k + added.size(); ++i) {
+    const LineInfo line = Classify(lines[i]);
+    kinds.push_back(line.kind);
+    if (line.kind != LineKind::kSection) continue;
+    if (i == k && !headers) opened = line;
+    else opened.reset();
+    headers = true;
+  }
+  index.kinds.insert(index.kinds.begin() + static_cast<std::ptrdiff_t>(k), kinds.begin(), kinds.end());
+  if (headers) {
+    if (atEnd && opened) index.sections.try_emplace(FoldedName(opened->name), SectionRange{k, lines.size()});
+    else index.Make(lines);
+    return;
+  }
+  // Key lines only: the section they went into ends later, the sections after it move.
+  for (auto& named : index.sections) {
+    SectionRange& r = named.second;
+    if (r.header >= k) r.header += added.size();
+    if (r.end >= k) r.end += added.size();
   }
 }
 
-// info is the lines' classification, kept by the caller across edits (empty: made here): an
-// edit that changes one line in place updates its entry, one that adds lines keeps it with
-// them, one that removes lines empties it.
-bool Edit(std::vector<std::string>& lines, std::vector<LineInfo>& info, const char* section, const char* key,
+// Applies one WritePrivateProfileString to the lines; false when they stay as they were.
+// index is what the caller keeps of the lines across edits (empty: made here): an edit that
+// changes one line in place or adds lines keeps it with them, one that removes lines empties it.
+bool Edit(std::vector<std::string>& lines, LineIndex& index, const char* section, const char* key,
           const char* value) {
   const std::string_view sec = Trim(section);
-  if (info.size() != lines.size()) info = ClassifyAll(lines);
-  std::optional<SectionRange> range = FindSection(info, sec);
+  if (index.kinds.size() != lines.size()) index.Make(lines);
+  std::optional<SectionRange> range;
+  if (const auto found = index.sections.find(FoldedName(sec)); found != index.sections.end()) range = found->second;
   struct Reclassify {
-    std::vector<LineInfo>& info;
-    ~Reclassify() { info.clear(); }
+    LineIndex& index;
+    ~Reclassify() { index.Forget(); }
   };
   if (!key) {
     if (!range) return false;
-    Reclassify later{info};
+    Reclassify later{index};
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(range->header),
                 lines.begin() + static_cast<std::ptrdiff_t>(range->end));
     return true;
   }
   if (!value) {
     if (!range) return false;
-    std::optional<size_t> at = FindKey(info, *range, Trim(key));
+    std::optional<size_t> at = FindKey(lines, index, *range, Trim(key));
     if (!at) return false;
-    Reclassify later{info};
+    Reclassify later{index};
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*at));
     return true;
   }
   if (!range) {
-    InsertLines(lines, info, lines.size(), {"[" + std::string(sec) + "]", std::string(Trim(key)) + "=" + value});
+    InsertLines(lines, index, lines.size(), {"[" + std::string(sec) + "]", std::string(Trim(key)) + "=" + value});
     return true;
   }
-  if (std::optional<size_t> at = FindKey(info, *range, Trim(key))) {
+  if (std::optional<size_t> at = FindKey(lines, index, *range, Trim(key))) {
     // The key keeps the spelling it has in the file.
-    std::string line = std::string(info[*at].name) + "=" + value;
+    std::string line = std::string(Classify(lines[*at]).name) + "=" + value;
     if (line == lines[*at]) return false;
     lines[*at] = std::move(line);
-    info[*at] = Classify(lines[*at]);
+    index.kinds[*at] = Classify(lines[*at]).kind;
+    // A value can make the line read as a section header ("[a=b]"): the sections change.
+    if (index.kinds[*at] != LineKind::kKey) index.Make(lines);
     return true;
   }
   // A new key goes after the section's last non-blank line, ahead of any blank lines
   // that separate it from the next section.
   size_t after = range->header;
   for (size_t i = range->header + 1; i < range->end; ++i)
-    if (info[i].kind != LineKind::kBlank) after = i;
-  InsertLines(lines, info, after + 1, {std::string(Trim(key)) + "=" + value});
+    if (index.kinds[i] != LineKind::kBlank) after = i;
+  InsertLines(lines, index, after + 1, {std::string(Trim(key)) + "=" + value});
   return true;
 }
 
@@ -408,31 +465,6 @@ uint32_t CopyList(const std::vector<std::string_view>& names, char* out, uint32_
 // again within the same tick of the file system's clock without a new time, so such an entry
 // is checked against the file's bytes at each read until it is older. A save through this
 // layer drops the file's entry.
-// The name as SameName compares it: two names are the same when their folded names are equal.
-std::string FoldedName(std::string_view s) {
-  std::string out(s);
-  for (size_t i = 0; i < out.size();) {
-    const size_t step = CharLength(s, i);
-    if (step == 1 && out[i] >= 'a' && out[i] <= 'z') out[i] = static_cast<char>(out[i] - 'a' + 'A');
-    i += step;
-  }
-  return out;
-}
-
-// The first section of each name, by its folded name: a read of many keys looks each
-// section up at once instead of going over every line of the file for each key.
-std::unordered_map<std::string, SectionRange> IndexSections(const std::vector<LineInfo>& info) {
-  std::unordered_map<std::string, SectionRange> sections;
-  SectionRange* open = nullptr;  // the first of its name, waiting for its end
-  for (size_t i = 0; i < info.size(); ++i) {
-    if (info[i].kind != LineKind::kSection) continue;
-    if (open) open->end = i;
-    const auto placed = sections.try_emplace(FoldedName(info[i].name), SectionRange{i, info.size()});
-    open = placed.second ? &placed.first->second : nullptr;
-  }
-  return sections;
-}
-
 struct Parsed {
   std::string data;
   std::vector<std::string> lines;
@@ -685,7 +717,7 @@ struct IniSave::Copy {
   SaveLock lock;
   std::string path;
   std::vector<std::string> lines;
-  std::vector<LineInfo> info;  // the lines' classification between writes
+  LineIndex index;  // the lines' classification and sections between writes
   bool existed = false;
   bool changed = false;
   bool ok = false;
@@ -713,7 +745,7 @@ bool IniSave::Write(const char* section, const char* key, const char* value) {
   if (!copy_ || !copy_->ok) return false;
   try {
     if (!section) copy_->ok = false;
-    else if (Edit(copy_->lines, copy_->info, section, key, value)) copy_->changed = true;
+    else if (Edit(copy_->lines, copy_->index, section, key, value)) copy_->changed = true;
   } catch (...) {
     copy_->ok = false;
   }

@@ -533,13 +533,29 @@ TEST(IniFile, SaveOfManyKeysIsAllOrNothing) {
 TEST(IniFile, SaveOfManyKeysGivesTheBytesOfSingleWrites) {
   TempFolder tmp;
   ASSERT_FALSE(tmp.path().empty());
-  const std::string before = "[INITIAL]\r\nViewHeight=68\r\nFontSize=1\r\n[Color]\r\nBack=255\r\n";
+  // A second [Color] that no write reaches and a key of the first section without '=' (a new
+  // key goes after it).
+  const std::string before =
+      "[INITIAL]\r\nViewHeight=68\r\nFontSize=1\r\nbare\r\n[Color]\r\nBack=255\r\n"
+      "[Other]\r\nA=1\r\n[color]\r\nBack=7\r\n";
   struct Write {
     const char *section, *key, *value;
   };
-  const Write writes[] = {{"INITIAL", "ViewHeight", "50"}, {"INITIAL", "SplitWidth", "40"},
-                          {"Color", "Back", nullptr},      {"New", "Key", "value"},
-                          {"initial", "fontsize", "2"},    {"Color", "Fore", "0"}};
+  const Write writes[] = {
+      {"INITIAL", "ViewHeight", "50"}, {"INITIAL", "SplitWidth", "40"}, {"Color", "Back", nullptr},
+      {"New", "Key", "value"}, {"initial", "fontsize", "2"}, {"Color", "Fore", "0"},
+      // Keys into the first section move every later one; then into each of them (a key of the
+      // name that ends the section before).
+      {"INITIAL", "K1", "1"}, {"INITIAL", "K2", "2"}, {"Other", "Fore", "1"}, {"Other", "B", "2"},
+      {"New", "Key2", "v"},
+      {"COLOR", "Back", "9"},
+      // A key and a value that together read as a section header: "[x=]" is the section "x=".
+      {"Other", "[x", "]"}, {"x=", "In", "1"}, {"Other", "C", "3"}, {"New", "Key3", "w"},
+      // A changed value that makes its line a header, then writes around it.
+      {"Other", "[y", "old"}, {"Other", "[y", "z]"}, {"y=z", "K", "1"}, {"Other", "D", "4"},
+      // A section and a key deleted, then keys before, into and after where they were.
+      {"x=", nullptr, nullptr}, {"INITIAL", "K3", "3"}, {"x=", "E", "5"}, {"New", "Key4", "x"},
+      {"Color", "Back", nullptr}, {"Color", "Side", "1"}, {"INITIAL", "K4", "4"}, {"Other", "F", "6"}};
   const fs::path single = tmp.path() / "single.ini", many = tmp.path() / "many.ini";
   WriteBytes(single, before);
   WriteBytes(many, before);
