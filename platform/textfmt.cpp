@@ -58,11 +58,14 @@ class Big {
     const size_t limb = size_t(i) / 32;
     return limb < limbs_.size() && (limbs_[limb] >> (i % 32) & 1u);
   }
-  // True when any of bits 0 .. i - 1 is set.
+  // True when any of bits 0 .. i - 1 is set: the whole limbs below bit i, then the low bits of
+  // the limb that holds it.
   bool AnyBelow(int i) const {
-    for (int b = 0; b < i; ++b)
-      if (Bit(b)) return true;
-    return false;
+    const size_t whole = size_t(i) / 32;
+    for (size_t l = 0; l < whole && l < limbs_.size(); ++l)
+      if (limbs_[l]) return true;
+    const int part = i % 32;
+    return part && whole < limbs_.size() && (limbs_[whole] & ((1u << part) - 1)) != 0;
   }
   void ShiftRight(int bits) {
     const size_t whole = size_t(bits) / 32;

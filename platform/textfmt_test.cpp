@@ -52,11 +52,17 @@ TEST(TextFormat, FixedDigitsAreTheExactValuesRounded) {
   for (int i = 0; i < 20000; ++i) {
     const uint64_t r = next();
     const double mant = double(r >> 11) / double(uint64_t(1) << 53);
-    const int exp2 = int(next() % 150) - 80;
+    // Now and then a tiny value, down to the subnormals, whose rounding looks at a thousand bits.
+    const int exp2 = i % 5 == 3 ? int(next() % 1000) - 1074 : int(next() % 150) - 80;
     double v = std::ldexp(mant, exp2);
     if (i % 7 == 0) v = std::round(v * 1000.0) / 1000.0 + 0.0005;  // near the cells' ties
+    int places = int(next() % 21);
+    if (i % 11 == 5) {
+      // Near a tie at up to 40 places: whether anything lies below the half decides.
+      places = 21 + int(next() % 20);
+      v = (double(next() % 100000) + 0.5) / std::pow(10.0, places);
+    }
     if (i % 2) v = -v;
-    const int places = int(next() % 21);
     char want[512];
     std::snprintf(want, sizeof want, "%.*f", places, v);
     ASSERT_EQ(Fixed(Ties::ToEven, v, places), want) << v << " " << places;
