@@ -6,6 +6,7 @@
 // bit chooses the FFT objects: counted stand-ins or SPECTRAPLOT's own, which the DSA pages then
 // run through. Calls 240-255 work on a second record as well: the concordance of two scorings
 // and the Pes report.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -67,12 +68,31 @@ int32_t NightBound(int32_t item, int32_t value) {
   return value;
 }
 
+// Every clear, list build and page of the code buffers goes over the whole buffer, three or
+// four families of it: a buffer holds at most kMostCodePoints points a family (a night of 1 h
+// 30 min at the usual 100 ms a point), and a page call touches at most as many.
+constexpr int64_t kMostCodePoints = int64_t(1) << 16;
+
 // The codes a page call may touch: points per second x seconds, when that is small.
 size_t PagePoints(HRESPINFO h, int32_t seconds) {
   const int32_t divTime = BRKITGetInfo(h, RESPINFO_DIVTIME, 0);
   if (divTime < 1 || divTime > 1000 || seconds < 0) return 0;
   const int64_t n = int64_t(1000 / divTime) * seconds;
-  return n <= (1 << 18) ? size_t(n) : SIZE_MAX;
+  return n <= kMostCodePoints ? size_t(n) : SIZE_MAX;
+}
+
+// A count of epochs (none and negative ones too) cut to buffers of at most kMostCodePoints. A
+// buffer also holds 20 minutes past the night: at a DivTime below 19 ms that margin alone is
+// more, and the count is 0 (such buffers come from the calls that take any count).
+int32_t BufferEpochs(HRESPINFO h, int32_t epochs) {
+  constexpr int64_t kMarginSeconds = 1200;
+  const int32_t divTime = BRKITGetInfo(h, RESPINFO_DIVTIME, 0);
+  const int64_t epochTime = BRKITGetInfo(h, RESPINFO_EPOCHTIME, 0);
+  if (epochs <= 0 || divTime < 1 || divTime > 1000 || epochTime <= 0) return epochs;
+  const int64_t pps = 1000 / divTime;
+  const int64_t room = kMostCodePoints / pps - kMarginSeconds;
+  if (room < epochTime) return 0;
+  return int32_t(std::min<int64_t>(epochs, room / epochTime));
 }
 
 // count samples (none below 1): a slow wave with a spike and a -32768 now and then.
@@ -233,7 +253,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 2: BRKITSetTextInfo(h, a[0] % 128, a[1], Text(a[2], uint32_t(a[3])).c_str()); break;
       case 3: BRKITGetTextInfo(h, a[0] % 128, a[1], buffer); break;
       // Mostly nights of a usual size, so that the calls run fast; now and then any count.
-      case 4: BRKITCreateRespBuffer(h, (uint32_t(a[1]) >> 24) == 0xA5 ? a[0] : a[0] % 30); break;
+      case 4: BRKITCreateRespBuffer(h, (uint32_t(a[1]) >> 24) == 0xA5 ? a[0] : BufferEpochs(h, a[0] % 30)); break;
       case 5: BRKITClearRespData(h), BRKITClearArousalData(h), BRKITClearPLMsData(h), BRKITClearPesData(h); break;
       case 6:
       case 7: {
