@@ -104,6 +104,9 @@ struct LineInfo {
   bool has_value = false;  // a key line without '=' names nothing that can be read
 };
 
+// The system keeps names and values as C strings: a NUL ends them, whatever follows in the line.
+std::string_view UpToNul(std::string_view s) { return s.substr(0, s.find('\0')); }
+
 LineInfo Classify(std::string_view raw) {
   LineInfo info;
   std::string_view t = Trim(raw);
@@ -116,7 +119,7 @@ LineInfo Classify(std::string_view raw) {
     size_t close = LastCloseBracket(t);
     if (close != std::string_view::npos) {
       info.kind = LineKind::kSection;
-      info.name = Trim(t.substr(1, close - 1));
+      info.name = UpToNul(Trim(t.substr(1, close - 1)));
       return info;
     }
     // Without its ']' the line reads as an ordinary key line.
@@ -124,11 +127,11 @@ LineInfo Classify(std::string_view raw) {
   info.kind = LineKind::kKey;
   size_t eq = t.find('=');  // 0x3D is never a trail byte
   if (eq == std::string_view::npos) {
-    info.name = t;
+    info.name = UpToNul(t);
     return info;
   }
-  info.name = Trim(t.substr(0, eq));
-  info.value = Trim(t.substr(eq + 1));
+  info.name = UpToNul(Trim(t.substr(0, eq)));
+  info.value = UpToNul(Trim(t.substr(eq + 1)));
   info.has_value = true;
   return info;
 }
@@ -186,18 +189,19 @@ ReadResult ReadWholeFile(const char* path, std::string& data, struct stat* st_ou
 }
 #endif
 
-// Lines without their terminator; CRLF and LF files read alike.
+// Lines without their terminator. A line ends at CR LF, at LF or at a CR alone, as the system
+// reads them: a CR that a NUL or another byte parts from its LF still ends its line.
 std::vector<std::string> SplitLines(const std::string& data) {
   std::vector<std::string> lines;
   size_t start = 0;
   while (start < data.size()) {
-    size_t nl = data.find('\n', start);
-    size_t end = nl == std::string::npos ? data.size() : nl;
-    size_t len = end - start;
-    if (len > 0 && data[end - 1] == '\r') --len;
-    lines.emplace_back(data, start, len);
-    if (nl == std::string::npos) break;
-    start = nl + 1;
+    const size_t end = data.find_first_of("\r\n", start);
+    if (end == std::string::npos) {
+      lines.emplace_back(data, start, std::string::npos);
+      break;
+    }
+    lines.emplace_back(data, start, end - start);
+    start = end + (data[end] == '\r' && end + 1 < data.size() && data[end + 1] == '\n' ? 2 : 1);
   }
   return lines;
 }

@@ -177,6 +177,40 @@ TEST_F(ScoreLoadFiles, FormatRoundTrip) {
   EXPECT_TRUE(ImportEnabled(inf.c_str()));
 }
 
+// A NUL put in at any byte of the file, or put over any byte: the format that a save writes
+// reads back as it was read. A NUL between a line's CR and its LF once left the CR in the value
+// read, which the save wrote into the line and the read-back trimmed.
+TEST_F(ScoreLoadFiles, ANulAnywhereReadsBackAsRead) {
+  const std::string inf = (dir_ / "SCORELOAD.INF").string();
+  const std::string file =
+      "[INITIAL]\r\nEnable=1\r\nTxLoadType=2\r\n[FILETYPE1]\r\nTitle=Alice\r\nDelimitChar=1\r\n"
+      "DataLineBias=2\r\nEpochTime=30\r\nScore0=W\r\nScore1=R\r\nTopic1=A\r\n[FILETYPE2]\r\nTitle=Bob\r\n";
+  int compared = 0;
+  for (const bool over : {false, true})
+    for (size_t at = 0; at < file.size(); ++at) {
+      std::string bytes = file;
+      if (over) bytes[at] = '\0';
+      else bytes.insert(at, 1, '\0');
+      Write("SCORELOAD.INF", bytes);
+      StageImportFormat read{}, back{};
+      ASSERT_TRUE(ReadFormat(read, 0, inf.c_str()));
+      const bool enabled = ImportEnabled(inf.c_str());
+      const int32_t type = ReadLoadType(inf.c_str());
+      char title[kTitleSize] = {}, titleBack[kTitleSize] = {};
+      ReadFormatTitle(1, inf.c_str(), title);
+      ASSERT_TRUE(WriteFormat(read, 0, inf.c_str()));
+      ASSERT_TRUE(ReadFormat(back, 0, inf.c_str()));
+      ReadFormatTitle(1, inf.c_str(), titleBack);
+      EXPECT_EQ(std::memcmp(&read, &back, sizeof read), 0) << (over ? "over " : "before ") << at << ": \"" << read.title
+                                                         << "\" read back as \"" << back.title << "\"";
+      EXPECT_EQ(ImportEnabled(inf.c_str()), enabled) << at;
+      EXPECT_EQ(ReadLoadType(inf.c_str()), type) << at;
+      EXPECT_STREQ(titleBack, title) << at;
+      ++compared;
+    }
+  EXPECT_EQ(compared, int(2 * file.size()));
+}
+
 TEST(ScoreLoadPreview, LinesOfTheHead) {
   const std::string head = "a\tb\x01" "c\n\rline2\r\nhalf-\xB1\n" + std::string(2005, 'x') + "\nlast";
   const auto lines = PreviewLines(head.data(), head.size());
