@@ -4,6 +4,7 @@
 // it once.
 #include "platform/inifile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -194,8 +195,11 @@ ReadResult ReadWholeFile(const char* path, std::string& data, struct stat* st_ou
 std::vector<std::string> SplitLines(const std::string& data) {
   std::vector<std::string> lines;
   size_t start = 0;
+  size_t cr = data.find('\r'), lf = data.find('\n');  // the next of each from start on
   while (start < data.size()) {
-    const size_t end = data.find_first_of("\r\n", start);
+    if (cr < start) cr = data.find('\r', start);
+    if (lf < start) lf = data.find('\n', start);
+    const size_t end = std::min(cr, lf);
     if (end == std::string::npos) {
       lines.emplace_back(data, start, std::string::npos);
       break;
