@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plugins/stagewise/engine/epoch.h"
+#include "plugins/stagewise/engine/fuzz_record.h"
 #include "plugins/stagewise/engine/realbanks.h"
 #include "plugins/stagewise/engine/slots.h"
 #include "platform/fuzzing/input.h"
@@ -68,8 +69,7 @@ void CheckPage(const AUTOSTAGEINFO& info) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::Input in{data, size};
-  auto info = AllocAutoStageInfo(nullptr);
-  if (!info) return 0;
+  const RunRecord info;
   WaveSieveBank filters;
   SpectraPlotSpectrum spectrum;
   InputHypno hypno;

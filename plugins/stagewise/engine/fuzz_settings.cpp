@@ -14,11 +14,11 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "platform/inifile.h"
 #include "plugins/stagewise/engine/condfile.h"
+#include "plugins/stagewise/engine/fuzz_record.h"
 #include "plugins/stagewise/engine/numbers.h"
 #include "plugins/stagewise/engine/settings.h"
 #include "platform/fuzzing/input.h"
@@ -97,14 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The files were written just now: the readers of one run parse each of them once (the
   // trend save goes through the same layer, and the read-back sees it at once).
   plat::IniReadScope readOnce;
-  // One record serves every run, made new in place as AllocAutoStageInfo makes it: a record
-  // allocated for each run was 150 KB of new pages to map, fault in and fill, a third of the run.
-  static const std::unique_ptr<AUTOSTAGEINFO> record = AllocAutoStageInfo(nullptr);
-  AUTOSTAGEINFO* const info = record.get();
-  info->~AUTOSTAGEINFO();
-  new (info) AUTOSTAGEINFO;
-  info->language = 1;
-  info->magNumerator = info->magDenominator = 1;
+  const RunRecord info;
   if (!SetSettingsFolder(*info, folder.c_str())) return 0;
   std::snprintf(info->reportLayoutFile, kPathSize, "%sASTAGERPTX.INF", folder.c_str());
   info->AutoCondExtend = set;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "plugins/stagewise/engine/fuzz_record.h"
 #include "plugins/stagewise/engine/nullhypno.h"
 #include "platform/mbcs.h"
 #include "plugins/stagewise/views/cellfit.h"
@@ -51,8 +52,7 @@ class Night final : public NullHypno {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string layout = fuzzing::ScratchPath("reports", ".inf");
   fuzzing::Input in{data, size < 16 ? size : 16};
-  auto info = AllocAutoStageInfo(nullptr);
-  if (!info) return 0;
+  const RunRecord info;
   const int32_t a = in.Next(), b = in.Next(), c = in.Next(), d = in.Next();
   info->epochTime = (a & 0xFF) - 4;  // zero and negative lengths too
   info->sampleRate = (a >> 8) & 0x3FF;
