@@ -81,6 +81,42 @@ TEST(ScoreBook, SplitterAndLayout) {
     }
 }
 
+// The lowest height the window lays its children out at: at it, each topic row of the stage
+// panel keeps a line and the hypnogram five (at a row share the splitter leaves between 30 and
+// 70 per cent; beyond, the user gave the other side the room); a compact or write-protected
+// window has none.
+TEST(ScoreBook, TheMinimumHeightKeepsThePanelRowsAndTheHypnogramWhole) {
+  ScorerSettings s{};
+  ReadScorerSettings(s, "no-such-file.ini");
+  struct Case {
+    int share, line;
+  } const cases[] = {{50, 16}, {50, 20}, {30, 16}, {70, 16}, {10, 16}, {90, 20}};
+  for (const Case& c : cases) {
+    s.trendHeight = c.share;
+    const int need = ScorerMinHeight(400, c.line, 1024, s, false);
+    ASSERT_GT(need, 0) << c.share << " " << c.line;
+    const ScorerGeometry g = ComputeLayout(800, need, c.line, 1024, s, false, false, 20);
+    EXPECT_FALSE(g.compact);
+    for (const ScorerPlace& p : g.places) {
+      if (p.id == 1002 && c.share >= 30 && c.share <= 70) {
+        EXPECT_GE((p.cy - 32) / 6 - 2, c.line) << c.share << " " << c.line << ": a topic row";
+      }
+      if (p.id == 1004 && c.share >= 30 && c.share <= 70) {
+        EXPECT_GE(p.cy, 5 * c.line) << c.share << " " << c.line << ": the hypnogram";
+      }
+      if (p.id == 1016) {
+        EXPECT_EQ(p.y + p.cy, need) << "the foot row at the foot";
+      }
+    }
+  }
+  s.trendHeight = 50;
+  EXPECT_LT(ScorerMinHeight(400, 16, 1024, s, false), 400) << "the factory pane of about 409 pixels does not scroll";
+  EXPECT_EQ(ScorerMinHeight(400, 16, 1024, s, true), 0) << "write-protected";
+  s.autoPanelHide = 1;
+  EXPECT_EQ(ScorerMinHeight(150, 16, 1024, s, false), 0) << "compact below a fifth of the screen";
+  EXPECT_GT(ScorerMinHeight(250, 16, 1024, s, false), 250);
+}
+
 TEST_F(ScoreFiles, KeysScoreCloseWritesAndReopenRestores) {
   Make(false);
   Open();

@@ -47,6 +47,21 @@ ScorerGeometry ComputeLayout(int W, int H, int h, int screenHeight, const Scorer
   return g;
 }
 
+int ScorerMinHeight(int H, int h, int screenHeight, const ScorerSettings& s, bool writeProtect) {
+  if ((H < screenHeight / 5 && s.autoPanelHide) || writeProtect) return 0;
+  h = h > 4 ? h : 20;
+  const int t = s.trendHeight < 30 ? 30 : s.trendHeight > 70 ? 70 : s.trendHeight;
+  // The panel's right half has six rows of (height - 32) / 6 - 2 below its strip; the panel
+  // takes what the hypnogram and the splitter (8 pixels) leave.
+  const int panel = 6 * (h + 2) + 32 + 6 + 8, graph = 5 * h;
+  const int fromPanel = (panel * 100 + (100 - t) - 1) / (100 - t) + 1, fromGraph = (graph * 100 + t - 1) / t + 1;
+  // The right column: the buttons' row, the score field, the log's header and three rows, the
+  // foot row.
+  const int r = h + 4, column = 3 * r + 4 + 4 * h + 4;
+  const int need = fromPanel > fromGraph ? fromPanel : fromGraph;
+  return need > column ? need : column;
+}
+
 void SplitterDropped(ScorerSettings& s, bool vertical, int pos, int extent) {
   if (extent <= 0) return;
   (vertical ? s.trendWidth : s.trendHeight) = pos * 100 / extent;

@@ -3,6 +3,7 @@
 // and hypnogram, and scores the current epoch from the viewer's keypad.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -70,18 +71,28 @@ void Layout(HWND w, HypnoLogInfo* r) {
   GetClientRect(w, &rc);
   HHYPINFO h = Current(r);
   const int strip = h ? NSLEEPCHARTGetInfo(h, HYPINFO_PANELSTRIP, 0) : 20;
-  const ScorerGeometry g = ComputeLayout(rc.right, rc.bottom, r->base.lineHeight > 4 ? r->base.lineHeight : 20,
-                                         GetSystemMetrics(SM_CYSCREEN), r->set, r->book.writeProtect != 0,
-                                         r->book.multiScore != 0, strip);
+  const int line = r->base.lineHeight > 4 ? r->base.lineHeight : 20, screen = GetSystemMetrics(SM_CYSCREEN);
+  // A window lower than the layout needs lays its children out at that height and scrolls them
+  // with its own bar (the bar takes its width from the client; the height stays).
+  const int need = ScorerMinHeight(rc.bottom, line, screen, r->set, r->book.writeProtect != 0);
+  const bool scroll = rc.bottom > 0 && rc.bottom < need;
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, scroll ? need - 1 : 0, UINT(scroll ? rc.bottom : 0), 0, 0};
+  SetScrollInfo(w, SB_VERT, &si, FALSE);
+  ShowScrollBar(w, SB_VERT, scroll);
+  GetClientRect(w, &rc);
+  const int top = scroll ? std::clamp<int>(GetScrollPos(w, SB_VERT), 0, std::max<int>(need - rc.bottom, 0)) : 0;
+  if (scroll) SetScrollPos(w, SB_VERT, top, TRUE);
+  const ScorerGeometry g = ComputeLayout(rc.right, scroll ? need : rc.bottom, line, screen, r->set,
+                                         r->book.writeProtect != 0, r->book.multiScore != 0, strip);
   if (h) NSLEEPCHARTSetInfo(h, HYPINFO_COMPACTPANEL, 0, g.compact ? 1 : 0);
   for (const ScorerPlace& p : g.places) {
     HWND c = Child(w, p.id);
     if (!c) continue;
-    if (p.shown) MoveWindow(c, p.x, p.y, p.cx, p.cy, TRUE);
+    if (p.shown) MoveWindow(c, p.x, p.y - top, p.cx, p.cy, TRUE);
     ShowWindow(c, p.shown ? SW_SHOW : SW_HIDE);
   }
   SendMessageA(Child(w, kVBar), CBD_SETLIMITS, 0, MAKELPARAM(g.vMin, g.vMax));
-  SendMessageA(Child(w, kHBar), CBD_SETLIMITS, 0, MAKELPARAM(g.hMin, g.hMax));
+  SendMessageA(Child(w, kHBar), CBD_SETLIMITS, 0, MAKELPARAM(g.hMin - top, g.hMax - top));
 }
 
 void JumpToEpoch(HWND w, HypnoLogInfo* r, int32_t e) {
@@ -484,7 +495,12 @@ LRESULT OnCommand(HWND w, UINT, WPARAM wp, LPARAM lp) {
     RECT rc;
     GetClientRect(w, &rc);
     const int pos = static_cast<int>(SendMessageA(reinterpret_cast<HWND>(lp), CBD_GETPOS, 0, 0));
-    SplitterDropped(r->set, id == kVBar, pos, id == kVBar ? rc.right : rc.bottom);
+    // A scrolled window: the row share is of the height its children are laid out at.
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    const bool scrolled = id == kHBar && (GetWindowLongA(w, GWL_STYLE) & WS_VSCROLL) && GetScrollInfo(w, SB_VERT, &si) &&
+                          si.nMax > 0;
+    if (scrolled) SplitterDropped(r->set, false, pos + si.nPos, si.nMax + 1);
+    else SplitterDropped(r->set, id == kVBar, pos, id == kVBar ? rc.right : rc.bottom);
     Layout(w, r);
     return 0;
   }
@@ -533,6 +549,35 @@ LRESULT OnSize(HWND w, UINT, WPARAM, LPARAM) {
   return 0;
 }
 
+// The window's own bar (a window lower than its layout): lines of the font's height, pages of
+// the client.
+LRESULT OnVScroll(HWND w, UINT, WPARAM wp, LPARAM lp) {
+  HypnoLogInfo* r = Info(w);
+  if (!r || !r->initialised || lp) return 0;
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  if (!GetScrollInfo(w, SB_VERT, &si)) return 0;
+  const int line = std::max<int>(r->base.lineHeight, 8), last = std::max<int>(si.nMax - int(si.nPage) + 1, 0);
+  int pos = si.nPos;
+  switch (LOWORD(wp)) {
+    case SB_LINEUP: pos -= line; break;
+    case SB_LINEDOWN: pos += line; break;
+    case SB_PAGEUP: pos -= int(si.nPage); break;
+    case SB_PAGEDOWN: pos += int(si.nPage); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: pos = si.nTrackPos; break;
+    case SB_TOP: pos = 0; break;
+    case SB_BOTTOM: pos = last; break;
+    default: return 0;
+  }
+  pos = std::clamp(pos, 0, last);
+  if (pos == si.nPos) return 0;
+  SetScrollPos(w, SB_VERT, pos, TRUE);
+  Layout(w, r);
+  return 0;
+}
+
+const PlugMessageRow kScorerRows[] = {{WM_VSCROLL, WM_VSCROLL, OnVScroll}};
+
 LRESULT OnPaint(HWND w, UINT, WPARAM, LPARAM) {
   ValidateRect(w, nullptr);  // the children cover the window: no frame of its own
   return 0;
@@ -543,7 +588,7 @@ void FreeOnDestroy(HWND w) {
   if (HypnoLogInfo* r = Info(w)) Free(w, r);
 }
 
-const PlugClass kScorer{.rows = nullptr, .rowCount = 0, .record = RecordSpecOf<HypnoLogInfo>(),
+const PlugClass kScorer{.rows = kScorerRows, .rowCount = std::size(kScorerRows), .record = RecordSpecOf<HypnoLogInfo>(),
                         .onAttach = PlugPostAttached, .onDestroy = FreeOnDestroy,
                         .protocol = {.size = OnSize, .paint = OnPaint, .command = OnCommand, .timer = OnTimer,
                                      .setPath = OnSetPath, .request = OnRequest, .setHandle = PlugAnswerZero,

@@ -185,7 +185,24 @@ void RespAnalyLayout(Plugin& p, int w, int h) {
     GetWindowRect(panel, &pc);
     pw = pc.right - pc.left;
   }
-  const PanelLayout l = LayoutPanel(r, w, h, pw, GetSystemMetrics(SM_CYSCREEN));
+  // A window lower than the layout needs lays its children out at that height and scrolls them
+  // with its own bar (the bar takes its width from the client; the height stays).
+  const int screen = GetSystemMetrics(SM_CYSCREEN), need = PanelMinHeight(r, h, screen);
+  const bool scroll = h > 0 && h < need;
+  const bool had = (GetWindowLongA(p.w, GWL_STYLE) & WS_VSCROLL) != 0;
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE, 0, scroll ? need - 1 : 0, UINT(scroll ? h : 0), 0, 0};
+  SetScrollInfo(p.w, SB_VERT, &si, FALSE);
+  ShowScrollBar(p.w, SB_VERT, scroll);
+  RECT rc;
+  GetClientRect(p.w, &rc);
+  if (had != scroll) w = rc.right;
+  int top = 0;
+  if (scroll) {
+    top = std::clamp<int>(GetScrollPos(p.w, SB_VERT), 0, std::max(need - h, 0));
+    SetScrollPos(p.w, SB_VERT, top, TRUE);
+  }
+  PanelLayout l = LayoutPanel(r, w, scroll ? need : h, pw, screen);
+  ShiftPanel(l, top);
   if (r.readOnly) ShowWindow(static_cast<HWND>(r.chPanelWindow), SW_HIDE);
   else Place(static_cast<HWND>(r.chPanelWindow), l.chPanel);
   Place(p.Child(ID_SPLITTER), l.splitter);
@@ -292,7 +309,11 @@ void OnChildNotify(Plugin& p, int id, int code, HWND sender) {
       RECT rc;
       GetClientRect(p.w, &rc);
       const int y = static_cast<int>(SendTo(sender, CBD_GETPOS));
-      r.trendHeight = TrendHeightFromDrop(y, rc.bottom, r.trendHeight);
+      // A scrolled window: the drop is a share of the height its children are laid out at.
+      SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+      const bool scrolled = (GetWindowLongA(p.w, GWL_STYLE) & WS_VSCROLL) && GetScrollInfo(p.w, SB_VERT, &si) && si.nMax > 0;
+      r.trendHeight = scrolled ? TrendHeightFromDrop(y + si.nPos, si.nMax + 1, r.trendHeight)
+                               : TrendHeightFromDrop(y, rc.bottom, r.trendHeight);
       RespAnalyLayout(p, rc.right - rc.left + 1, rc.bottom - rc.top + 1);
       break;
     }

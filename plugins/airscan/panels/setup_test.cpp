@@ -363,7 +363,12 @@ TEST_F(Setup, EveryPanelControlIsReachableInTheSlot) {
   HWND panel = Panel();
   RECT rc;
   GetClientRect(panel, &rc);
-  EXPECT_LE(rc.bottom, 220);
+  // The slot is lower than the window's layout: the window scrolls over it with its own bar,
+  // and the channel panel in it, lower than its template still, scrolls its own controls.
+  RECT slot;
+  GetClientRect(plugin_, &slot);
+  EXPECT_TRUE(GetWindowLongA(plugin_, GWL_STYLE) & WS_VSCROLL) << "a " << slot.bottom << "-px slot";
+  EXPECT_GT(rc.bottom, slot.bottom) << "the panel keeps the layout's height";
   SCROLLINFO si{};
   si.cbSize = sizeof si, si.fMask = SIF_ALL;
   ASSERT_TRUE(GetScrollInfo(panel, SB_VERT, &si));

@@ -680,6 +680,35 @@ LRESULT OnHScroll(HWND w, UINT, WPARAM wp, LPARAM lp) {
   return 0;
 }
 
+// The window's own bar (a window lower than its layout): lines of the font's height, pages of
+// the client.
+LRESULT OnVScroll(HWND w, UINT, WPARAM wp, LPARAM lp) {
+  Held h(w);
+  if (!h || lp || !h.p->info.childrenMade) return 0;
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  if (!GetScrollInfo(w, SB_VERT, &si)) return 0;
+  const int line = std::max<int>(h.p->info.lineHeight, 8), last = std::max<int>(si.nMax - int(si.nPage) + 1, 0);
+  int pos = si.nPos;
+  switch (LOWORD(wp)) {
+    case SB_LINEUP: pos -= line; break;
+    case SB_LINEDOWN: pos += line; break;
+    case SB_PAGEUP: pos -= int(si.nPage); break;
+    case SB_PAGEDOWN: pos += int(si.nPage); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: pos = si.nTrackPos; break;
+    case SB_TOP: pos = 0; break;
+    case SB_BOTTOM: pos = last; break;
+    default: return 0;
+  }
+  pos = std::clamp(pos, 0, last);
+  if (pos == si.nPos) return 0;
+  SetScrollPos(w, SB_VERT, pos, TRUE);
+  RECT rc;
+  GetClientRect(w, &rc);
+  RespAnalyLayout(*h.p, rc.right, rc.bottom);
+  return 0;
+}
+
 LRESULT OnCommand(HWND w, UINT, WPARAM wp, LPARAM lp) {
   Held h(w);
   if (h && !RespDdeCommand(*h.p, LOWORD(wp))) OnChildNotify(*h.p, LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp));
@@ -691,6 +720,7 @@ LRESULT OnDestroy(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 const PlugMessageRow kRows[] = {
     {WM_DESTROY, WM_DESTROY, OnDestroy},
     {WM_HSCROLL, WM_HSCROLL, OnHScroll},
+    {WM_VSCROLL, WM_VSCROLL, OnVScroll},
     {OPTM_FILLRESPPANEL, OPTM_FILLRESPPANEL, OnFillResp},
     {OPTM_TAKERESPPANEL, OPTM_TAKERESPPANEL, OnTakeResp},
     {OPTM_FILLPLMPANEL, OPTM_FILLPLMPANEL, OnFillPlm},

@@ -208,6 +208,30 @@ PanelLayout LayoutPanel(const RespAnalyInfo& r, int w, int h, int pw, int screen
   return l;
 }
 
+int PanelMinHeight(const RespAnalyInfo& r, int h, int screenHeight) {
+  const int LH = std::max<int>(r.lineHeight, 1), RH = LH + 4;
+  const int T = screenHeight / (r.showPLMsTrend ? 4 : 5);
+  const bool logShown = !r.readOnly && (h >= T || r.autoLogHideSw == 0);
+  if (!r.readOnly && !logShown) return 0;
+  const int graphs = r.showPLMsTrend ? 2 : 1, strip = r.showIndex ? RH + 1 : 0;
+  const int graphArea = graphs * (5 * LH + 1) + strip;
+  if (!logShown) return graphArea + LH + RH + 2;
+  const int t = std::clamp<int>(r.trendHeight, 30, 70);
+  // y0 (the share of the height) holds the graphs and the scroll bar above the splitter; the
+  // rest holds the splitter, the table (a header and three rows with its frame) and the buttons.
+  const int above = graphArea + LH, below = 6 + 4 * LH + 2 + 1 + RH;
+  const int fromAbove = (above * 100 + t - 1) / t + 1, fromBelow = (below * 100 + (100 - t) - 1) / (100 - t) + 1;
+  return std::max(fromAbove, fromBelow);
+}
+
+void ShiftPanel(PanelLayout& l, int top) {
+  for (Box* b : {&l.chPanel, &l.splitter, &l.log, &l.scroll, &l.respGraph, &l.plmGraph}) b->y -= top;
+  for (Box& b : l.labels) b.y -= top;
+  for (Box& b : l.values) b.y -= top;
+  for (Box& b : l.buttons) b.y -= top;
+  l.splitMin -= top, l.splitMax -= top;
+}
+
 int32_t TrendHeightFromDrop(int y, int bottom, int32_t old) {
   if (bottom <= 0) return old;
   return int32_t(int64_t(y) * 100 / bottom);

@@ -80,6 +80,14 @@ struct PanelLayout {
 // The children of the panel for a client of w x h, a channel panel pw wide (0 without one) and
 // a screen of screenHeight pixels.
 PanelLayout LayoutPanel(const RespAnalyInfo& r, int w, int h, int pw, int screenHeight);
+// The lowest client height whose layout keeps each trend graph its title, legend, rows and hour
+// scale (five lines) and the event table its header and three rows, at the splitter's share
+// (taken between 30 and 70 per cent). A lower window lays the children out at this height and
+// scrolls them; 0 when a low window hides the event table (AutoLogHideSw) and the graphs take
+// the whole height instead.
+int PanelMinHeight(const RespAnalyInfo& r, int h, int screenHeight);
+// The layout shifted up by top pixels (a scrolled window).
+void ShiftPanel(PanelLayout& l, int top);
 // The splitter's drop at y of a client bottom in per cent; a client without height keeps old.
 int32_t TrendHeightFromDrop(int y, int bottom, int32_t old);
 

@@ -145,6 +145,44 @@ TEST(AirscanLayout, ALowWindowWithAutoLogHideGivesTheGraphsTheWholeHeight) {
   EXPECT_FALSE(reader.chPanel.shown);
 }
 
+// The lowest height the panel lays its children out at: each trend graph keeps five lines and
+// the event table its header and three rows at the splitter's share; shifted, the layout moves
+// up as a whole; a low window that hides the table has no minimum.
+TEST(AirscanLayout, TheMinimumHeightKeepsTheGraphsAndTheTableWhole) {
+  auto r = Fresh();
+  struct Case {
+    int share, line;
+    bool plm, index;
+  } const cases[] = {{70, 18, true, true}, {70, 22, true, true}, {50, 18, true, false},
+                     {30, 18, false, true}, {90, 18, true, true}, {10, 18, true, true}};
+  for (const Case& c : cases) {
+    r->trendHeight = c.share, r->lineHeight = c.line, r->showPLMsTrend = c.plm, r->showIndex = c.index;
+    const std::string at = std::to_string(c.share) + "% " + std::to_string(c.line) + " px";
+    const int need = PanelMinHeight(*r, 300, 1024);
+    ASSERT_GT(need, 0) << at;
+    const PanelLayout l = LayoutPanel(*r, 800, need, 100, 1024);
+    ASSERT_TRUE(l.logShown) << at;
+    if (c.share >= 30 && c.share <= 70) {
+      EXPECT_GE(l.respGraph.cy, 5 * c.line) << at;
+      if (c.plm) {
+        EXPECT_GE(l.plmGraph.cy, 5 * c.line) << at;
+      }
+      EXPECT_GE(l.log.cy, 4 * c.line) << at << ": the table's header and three rows";
+    }
+    EXPECT_EQ(l.buttons[0].y + l.buttons[0].cy, need) << at;
+    PanelLayout shifted = l;
+    ShiftPanel(shifted, 40);
+    EXPECT_EQ(shifted.buttons[5].y, l.buttons[5].y - 40) << at;
+    EXPECT_EQ(shifted.log.y, l.log.y - 40) << at;
+    EXPECT_EQ(shifted.splitMax, l.splitMax - 40) << at;
+  }
+  r->trendHeight = 70, r->lineHeight = 18, r->showPLMsTrend = 1, r->showIndex = 1;
+  EXPECT_LT(PanelMinHeight(*r, 409, 1024), 409) << "the factory pane does not scroll";
+  r->autoLogHideSw = 1;
+  EXPECT_EQ(PanelMinHeight(*r, 200, 1024), 0) << "the table hidden: the graphs take the height";
+  EXPECT_GT(PanelMinHeight(*r, 300, 1024), 300);
+}
+
 TEST(AirscanLayout, ASplitterDropIsAShareOfTheClientHeight) {
   EXPECT_EQ(TrendHeightFromDrop(0, 400, 70), 0);
   EXPECT_EQ(TrendHeightFromDrop(399, 400, 70), 99);

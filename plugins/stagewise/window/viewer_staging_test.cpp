@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -771,6 +772,33 @@ void FindPaneFaults(HWND parent, int lineHeight, PaneFault& f) {
   }
 }
 
+// The viewer's splitter between the page and the analysis pane as the user drags it: pressed,
+// moved dy pixels down (up when negative) and released.
+void DragSplitter(HWND viewer, int dy) {
+  HWND bar = GetDlgItem(viewer, IDC_HSPLITTER);
+  ASSERT_NE(bar, nullptr);
+  RECT r;
+  GetClientRect(bar, &r);
+  const int x = r.right / 2, y = r.bottom / 2;
+  SendMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  SendMessageA(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y + dy));
+  SendMessageA(bar, WM_LBUTTONUP, 0, MAKELPARAM(x, y + dy));
+  testing::PumpAsViewer(400);
+}
+// The lowest bottom and the highest top of a window's shown children, in its client.
+int LowestChild(HWND parent) {
+  int y = INT_MIN;
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (IsWindowVisible(c)) y = std::max<int>(y, InPanel(parent, c).bottom);
+  return y;
+}
+int HighestChild(HWND parent) {
+  int y = INT_MAX;
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (IsWindowVisible(c)) y = std::min<int>(y, InPanel(parent, c).top);
+  return y;
+}
+
 // The three analysis panes of the factory slots, each brought up by its tab at 1280 x 1024 and
 // 1680 x 1050 with the demo night open: every control shows whole inside its pane (or the pane
 // scrolls over it) and no text sits on less than a line; the page keeps its channels readable.
@@ -797,6 +825,7 @@ TEST_F(Staging, TheAnalysisPanesShowTheirControlsWholeOnBothScreens) {
   SelectObject(dc, old);
   ReleaseDC(v.w, dc);
   const int line = std::max<int>(tm.tmHeight, 11);
+  const int32_t factoryShare = v.rec->s.viewHeight;
   for (const Screen& s : screens) {
     for (const Pane& p : panes) {
       const std::string at = std::string(p.name) + " at " + std::to_string(s.width) + "x" + std::to_string(s.height);
@@ -821,6 +850,43 @@ TEST_F(Staging, TheAnalysisPanesShowTheirControlsWholeOnBothScreens) {
       const std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
       EXPECT_TRUE(CaptureWindowTree(pane, "screenshots/viewer-pane-" + std::string(p.name) + "-" + size + "-EG.png")) << at;
       EXPECT_TRUE(WriteWindowPicture(v.w, "screenshots/viewer-pane-" + std::string(p.name) + "-" + size + "-page-EG.png", false)) << at;
+      // The splitter dragged up (the pane sits above it) to leave the pane about 250 pixels:
+      // lower than its layout, the pane scrolls over it with its own bar, down to its foot and
+      // back, and squeezes nothing.
+      const int before = pr.bottom;
+      DragSplitter(v.w, 250 - pr.bottom);
+      RECT low;
+      GetClientRect(pane, &low);
+      const std::string dragged = at + " dragged to " + std::to_string(low.bottom) + " px";
+      EXPECT_LT(low.bottom, 300) << dragged;
+      EXPECT_TRUE(GetWindowLongA(pane, GWL_STYLE) & WS_VSCROLL) << dragged << ": a bar of its own";
+      PaneFault lf;
+      FindPaneFaults(pane, line, lf);
+      for (const std::string& c : lf.low) ADD_FAILURE() << dragged << ": low " << c;
+      EXPECT_TRUE(CaptureWindowTree(pane, "screenshots/viewer-pane-" + std::string(p.name) + "-" + size + "-low-EG.png")) << at;
+      SendMessageA(pane, WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+      testing::PumpAsViewer(100);
+      GetClientRect(pane, &low);
+      EXPECT_EQ(LowestChild(pane), low.bottom) << dragged << ": the foot row at the foot";
+      EXPECT_TRUE(CaptureWindowTree(pane, "screenshots/viewer-pane-" + std::string(p.name) + "-" + size + "-low-foot-EG.png")) << at;
+      SendMessageA(pane, WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+      testing::PumpAsViewer(100);
+      EXPECT_LE(HighestChild(pane), 1) << dragged << ": the top again";
+      // Dragged back (the share is in whole per cent, so to within a per cent of the client),
+      // then the factory share exactly for the next pane: the bar goes.
+      EXPECT_GT(v.rec->s.viewHeight, factoryShare) << at << ": the drag gave the page the room";
+      DragSplitter(v.w, before - low.bottom);
+      GetClientRect(pane, &low);
+      EXPECT_NEAR(low.bottom, before, s.height / 100 + 1) << at << ": dragged back";
+      v.rec->s.viewHeight = factoryShare;
+      SetWindowPos(v.w, nullptr, 0, 0, s.width, s.height - 1, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
+      SetWindowPos(v.w, nullptr, 0, 0, s.width, s.height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
+      testing::PumpAsViewer(300);
+      GetClientRect(pane, &low);
+      EXPECT_EQ(low.bottom, before) << at << ": the share back";
+      if (low.bottom >= 409) {
+        EXPECT_FALSE(GetWindowLongA(pane, GWL_STYLE) & WS_VSCROLL) << at << ": no bar at the share";
+      }
     }
   }
   CloseNight(v);
