@@ -153,7 +153,7 @@ TEST(ReportText, TopicCellsKeepTheirColumns) {
   TextBlock block(4096);
   ASSERT_EQ(NSLEEPCHARTCreateSleepTopicText(r, 0, block, 0), 3);
   const std::string text = block.Text();
-  EXPECT_EQ(LineWith(text, " ,Arousal"), " ,Arousal,   6,2.9,,3.6,0.0,");
+  EXPECT_EQ(LineWith(text, " ,Arousal mark"), " ,Arousal mark,   6,2.9,,3.6,0.0,");
   EXPECT_EQ(LineWith(text, " ,Artifact"), " ,Artifact,   3,1.5,,0.0,7.9,");
 }
 

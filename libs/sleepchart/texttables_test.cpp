@@ -55,7 +55,7 @@ TEST(TextTables, ScoreListWithTopics) {
   int32_t length = 0;
   const std::string text = Image(NSLEEPCHARTCreateScoreTextImage(r, HYPSEP_TAB, &length), length);
   EXPECT_EQ(text,
-            "Epoch\tTime\tScore\tArousal\tArtifact\t\r\n"
+            "Epoch\tTime\tScore\tArousal mark\tArtifact\t\r\n"
             "1\t23:59:30\tW\t0\t1\t\r\n"
             "2\t00:00:00\t1\t1\t0\t\r\n"
             "3\t00:00:30\t2\t1\t1\t\r\n");

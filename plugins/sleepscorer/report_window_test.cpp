@@ -264,7 +264,7 @@ TEST_F(ReportPage, MetafileHoldsTheFourBlocksInTheirPlaces) {
   EXPECT_TRUE(r.HasText("Sleep Summary")) << "the sleep report table";
   EXPECT_TRUE(r.HasText("Score % Table"));
   EXPECT_TRUE(r.HasText("Topics % table")) << "the topic table";
-  EXPECT_TRUE(r.HasText("Arousal"));
+  EXPECT_TRUE(r.HasText("Arousal mark")) << "the factory topic, the scorer's own marks";
   EXPECT_TRUE(r.HasText("Somnara Sleep Laboratory")) << "the free texts of the host's settings";
   EXPECT_GT(r.lines, 6) << "three edges of each table, and the hypnogram's lines";
   EXPECT_GT(r.polylines, 0) << "the hypnogram's frame";
