@@ -68,15 +68,15 @@ void Line(HDC dc, int x0, int y0, int x1, int y1) {
 void Text(HDC dc, int x, int y, const std::string& t) { TextOutA(dc, x, y, t.c_str(), static_cast<int>(t.size())); }
 
 // Right of the axis title "Amp.(uV)" when that is wider than the usual 8 characters.
-int MeanTextX(const GraphView& g, const RECT& rc, SIZE title) {
-  return int(rc.left) + std::max(8 * g.charWidth + 4, int(title.cx) + 2 + g.charWidth);
+int MeanTextX(int cw, const RECT& rc, SIZE title) {
+  return int(rc.left) + std::max(8 * cw + 4, int(title.cx) + 2 + cw);
 }
 
 // The legend: two bands per column in the top margin, every label whole. Where the labels do
 // not fit the usual places they are packed against the right edge, and where they do not fit
 // packed either, a smaller font is tried (five sixths, then two thirds of the view's).
-void DrawLegend(HDC dc, const GraphView& g, const PlotArea& a, const RECT& rc, int minLeft) {
-  const int pw = a.right - a.left, lh = g.lineHeight;
+void DrawLegend(HDC dc, const GraphView& g, const PlotArea& a, const RECT& rc, int minLeft, int cw, int lh) {
+  const int pw = a.right - a.left;
   HFONT smaller = nullptr;
   HGDIOBJ before = nullptr;
   LegendLayout l{};
@@ -96,7 +96,7 @@ void DrawLegend(HDC dc, const GraphView& g, const PlotArea& a, const RECT& rc, i
       GetTextExtentPoint32A(dc, g.labels[b], int(strnlen(g.labels[b], kLabelSize)), &s);
       widest[b / 2] = std::max(widest[b / 2], int(s.cx));
     }
-    l = PlaceLegend(a.left, pw, int(rc.right) - 2, minLeft, widest, std::max(2, g.charWidth / 2));
+    l = PlaceLegend(a.left, pw, int(rc.right) - 2, minLeft, widest, std::max(2, cw / 2));
     if (l.fits) break;
   }
   for (int b = 0; b < kBands; ++b) {
@@ -116,8 +116,12 @@ void DrawLegend(HDC dc, const GraphView& g, const PlotArea& a, const RECT& rc, i
 
 void Draw(HWND w, const GraphView& g, HDC dc, RECT rc, bool print) {
   if (rc.right <= rc.left || rc.bottom <= rc.top) return;
-  HGDIOBJ oldFont = BeginViewDraw(dc, Font(w), rc, kBack, print);
-  const int cw = g.charWidth, lh = g.lineHeight;
+  // A print scales the picture into the page: its texts take the font the page selected for
+  // its graphs, and the margins that font's characters and lines.
+  HGDIOBJ oldFont = BeginViewDraw(dc, print ? nullptr : Font(w), rc, kBack, print);
+  int cw = g.charWidth, lh = g.lineHeight;
+  TEXTMETRICA tm{};
+  if (print && GetTextMetricsA(dc, &tm) && tm.tmHeight > 0) lh = tm.tmHeight + 4, cw = std::max<int>(tm.tmAveCharWidth, 1);
   const PlotArea a{int(rc.left) + 5 * cw, int(rc.top) + 2 * lh, int(rc.right) - 3 * cw, int(rc.bottom) - 2 * lh};
   const int pw = a.right - a.left, ph = a.bottom - a.top;
   if (pw <= 0 || ph <= 0 || g.freqMax <= 0 || g.ampMax <= 0) {
@@ -165,9 +169,9 @@ void Draw(HWND w, const GraphView& g, HDC dc, RECT rc, bool print) {
       const std::string t = MeanLine(g, freq);
       SIZE s{};
       GetTextExtentPoint32A(dc, t.c_str(), int(t.size()), &s);
-      textsRight = std::max(textsRight, MeanTextX(g, rc, title) + int(s.cx));
+      textsRight = std::max(textsRight, MeanTextX(cw, rc, title) + int(s.cx));
     }
-  DrawLegend(dc, g, a, rc, textsRight + cw);
+  DrawLegend(dc, g, a, rc, textsRight + cw, cw, lh);
   {
     RECT bottom{a.left, a.bottom + lh, a.right, rc.bottom};
     DrawTextA(dc, "Frequency(Hz)", -1, &bottom, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
@@ -201,7 +205,7 @@ void Draw(HWND w, const GraphView& g, HDC dc, RECT rc, bool print) {
   }
   if (g.showMean && g.current < kViewBands) {
     SetTextColor(dc, kAxis);
-    const int x = MeanTextX(g, rc, title);
+    const int x = MeanTextX(cw, rc, title);
     Text(dc, x, rc.top + 2, MeanLine(g, true));
     Text(dc, x, rc.top + 2 + lh, MeanLine(g, false));
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/textfmt.h"
+#include "platform/winskel/fonts.h"
 #include "platform/winskel/winskel.h"
 #include "plugins/loupeplot/loupeplot.h"
 #include "plugins/loupeplot/viewkit.h"
@@ -76,12 +77,16 @@ void Box(HDC dc, RECT r, const std::string& t) {
 // What the layers of the picture share: the drawing's size, the segment's and the trace's
 // scale, the font and a transparent text background.
 struct Canvas {
-  Canvas(HWND w, const WaveView& v, HDC dc, RECT rc)
+  // print: the picture scaled into a page takes the font the page selected for it, and its
+  // lines and characters are that font's; otherwise the window's.
+  Canvas(HWND w, const WaveView& v, HDC dc, RECT rc, bool print = false)
       : v(v), dc(dc), rc(rc), W(rc.right - rc.left), H(rc.bottom - rc.top), n(int(v.d.segment.size())),
-        scale(Scale(v, H)) {
-    HFONT font = Font(w);
+        scale(Scale(v, H)), cw(v.charWidth), lh(v.lineHeight) {
+    HFONT font = print ? nullptr : Font(w);
     oldFont = font ? SelectObject(dc, font) : nullptr;
     SetBkMode(dc, TRANSPARENT);
+    TEXTMETRICA tm{};
+    if (print && GetTextMetricsA(dc, &tm) && tm.tmHeight > 0) lh = tm.tmHeight + 4, cw = std::max<int>(tm.tmAveCharWidth, 1);
   }
   ~Canvas() {
     if (oldFont) SelectObject(dc, oldFont);
@@ -93,6 +98,7 @@ struct Canvas {
   RECT rc;
   int W, H, n;
   double scale;
+  int cw, lh;  // a character's width and a line's height
   HGDIOBJ oldFont;
 };
 
@@ -121,8 +127,8 @@ void DrawBackground(const Canvas& c, bool print) {
   }
   SetTextColor(dc, kText);
   const int boxWidth = print ? c.W * 15 / 100 : 90;
-  RECT left{rc.left, rc.bottom - v.lineHeight, rc.left + boxWidth, rc.bottom};
-  RECT right{rc.right - boxWidth, rc.bottom - v.lineHeight, rc.right, rc.bottom};
+  RECT left{rc.left, rc.bottom - c.lh, rc.left + boxWidth, rc.bottom};
+  RECT right{rc.right - boxWidth, rc.bottom - c.lh, rc.right, rc.bottom};
   if (v.timeScale && v.timeDiv > 0 && c.n > 0 && v.d.rate > 0) {
     for (int s = v.timeDiv; s < c.n; s += v.timeDiv) {
       const int x = rc.left + static_cast<int>(int64_t(s) * c.W / c.n);
@@ -157,6 +163,15 @@ void DrawContent(const Canvas& c) {
     HPEN red = CreatePen(PS_SOLID, 1, kMarks);
     HGDIOBJ op = SelectObject(dc, red);
     SetTextColor(dc, kMarks);
+    // A wave narrower than its label at the picture's font takes it at two thirds of that.
+    HFONT full = static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT)), small = nullptr;
+    int smallHeight = c.lh;
+    if (v.waveLabels && (small = winskel::ScaledFont(dc, 67)) != nullptr) {
+      HGDIOBJ before = SelectObject(dc, small);
+      TEXTMETRICA tm{};
+      if (GetTextMetricsA(dc, &tm)) smallHeight = tm.tmHeight + 2;
+      SelectObject(dc, before);
+    }
     for (const ZoomWaveRecord& z : v.d.bands[band].waves) {
       MoveToEx(dc, c.X(z.trough1), c.Y(z.trough1Value), nullptr);
       LineTo(dc, c.X(z.trough2), c.Y(z.trough2Value));
@@ -165,23 +180,35 @@ void DrawContent(const Canvas& c) {
       if (!v.waveLabels) continue;
       const std::string f = Format(kTies, "%2.1f", {WaveFrequency(z, v.d.rate)});
       // A wave narrower than its label gets none: the labels of neighbours would run together.
-      SIZE extent{};
-      GetTextExtentPoint32A(dc, f.c_str(), static_cast<int>(f.size()), &extent);
-      if (c.X(z.trough2) - c.X(z.trough1) < extent.cx + 2) continue;
+      auto fits = [&] {
+        SIZE extent{};
+        GetTextExtentPoint32A(dc, f.c_str(), static_cast<int>(f.size()), &extent);
+        return c.X(z.trough2) - c.X(z.trough1) >= extent.cx + 2;
+      };
+      int lh = c.lh;
+      SelectObject(dc, full);
+      if (!fits()) {
+        if (!small) continue;
+        SelectObject(dc, small);
+        if (!fits()) continue;
+        lh = smallHeight;
+      }
       const int low = std::max(c.Y(z.trough1Value), c.Y(z.trough2Value));
-      RECT fr{c.X(z.trough1), low + 2, c.X(z.trough2), low + 2 + v.lineHeight};
+      RECT fr{c.X(z.trough1), low + 2, c.X(z.trough2), low + 2 + lh};
       Box(dc, fr, f);
       const int amp = static_cast<int>(double(z.peakValue - z.baseline) * v.d.sensitivity * 5 / (double(v.d.scaledCal) * 1000));
-      RECT ar{c.X(z.trough1), c.Y(z.peakValue) - v.lineHeight, c.X(z.trough2), c.Y(z.peakValue)};
+      RECT ar{c.X(z.trough1), c.Y(z.peakValue) - lh, c.X(z.trough2), c.Y(z.peakValue)};
       Box(dc, ar, Format(kTies, "%i", {amp}));
     }
+    SelectObject(dc, full);
+    if (small) DeleteObject(small);
     SelectObject(dc, op);
     DeleteObject(red);
   }
   SetTextColor(dc, kText);
   if (v.showMean && band < kViewBands) {
-    Text(dc, rc.left + v.charWidth / 2, rc.top + 2, MeanLine(v, true));
-    Text(dc, rc.left + v.charWidth / 2, rc.top + 2 + v.lineHeight, MeanLine(v, false));
+    Text(dc, rc.left + c.cw / 2, rc.top + 2, MeanLine(v, true));
+    Text(dc, rc.left + c.cw / 2, rc.top + 2 + c.lh, MeanLine(v, false));
   }
 }
 
@@ -209,14 +236,14 @@ void DrawCursors(const Canvas& c, bool print) {
   SetTextColor(dc, kText);
   const int x = rc.left + c.W * (print ? 80 : 70) / 100;
   Text(dc, x, rc.top + 1, lat);
-  Text(dc, x, rc.top + 1 + v.lineHeight, fq);
+  Text(dc, x, rc.top + 1 + c.lh, fq);
 }
 
 // The whole picture into rc of dc at once (the copied picture and the print); print: the page
 // background stays and a frame is drawn.
 void Draw(HWND w, const WaveView& v, HDC dc, RECT rc, bool print) {
   if (rc.right <= rc.left || rc.bottom <= rc.top) return;
-  const Canvas c(w, v, dc, rc);
+  const Canvas c(w, v, dc, rc, print);
   DrawBackground(c, print);
   DrawContent(c);
   DrawCursors(c, print);

@@ -496,6 +496,39 @@ TEST_F(ZoomWindow, TheValueMenuSetsTheSelectedBands) {
   EXPECT_EQ(GetPrivateProfileIntA("BAND4", "DetectDiv", -1, ini.c_str()), 4);
 }
 
+// The height of the font each text of a page's metafile is drawn in (the first text that
+// holds part), 0 when none does or its font is not the page's own.
+int TextFontHeight(const char* path, const std::string& part) {
+  struct Walk {
+    std::string part;
+    std::vector<int> heights;  // by object index
+    int current = 0, found = 0;
+  } walk{part, {}, 0, 0};
+  HENHMETAFILE emf = GetEnhMetaFileA(path);
+  if (!emf) return 0;
+  auto proc = [](HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM lp) -> int {
+    Walk& k = *reinterpret_cast<Walk*>(lp);
+    if (rec->iType == EMR_EXTCREATEFONTINDIRECTW) {
+      const auto* f = reinterpret_cast<const EMREXTCREATEFONTINDIRECTW*>(rec);
+      if (k.heights.size() <= f->ihFont) k.heights.resize(f->ihFont + 1);
+      k.heights[f->ihFont] = std::abs(int(f->elfw.elfLogFont.lfHeight));
+    } else if (rec->iType == EMR_SELECTOBJECT) {
+      const DWORD i = reinterpret_cast<const EMRSELECTOBJECT*>(rec)->ihObject;
+      if (!(i & 0x80000000u) && i < k.heights.size() && k.heights[i] > 0) k.current = k.heights[i];
+    } else if (rec->iType == EMR_EXTTEXTOUTW && !k.found) {
+      const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(rec);
+      const auto* w = reinterpret_cast<const wchar_t*>(reinterpret_cast<const BYTE*>(rec) + t->emrtext.offString);
+      std::string text;
+      for (DWORD c = 0; c < t->emrtext.nChars; ++c) text += w[c] < 128 ? char(w[c]) : '?';
+      if (text.find(k.part) != std::string::npos) k.found = k.current;
+    }
+    return 1;
+  };
+  EnumEnhMetaFile(nullptr, emf, proc, &walk, nullptr);
+  DeleteEnhMetaFile(emf);
+  return walk.found;
+}
+
 TEST_F(ZoomWindow, BothReportKindsOnTheVirtualPrinterAndTheShiftCopy) {
   HWND w = StartOnArea();
   const intptr_t filed = INKPRESSScript(4, 0);
@@ -513,6 +546,14 @@ TEST_F(ZoomWindow, BothReportKindsOnTheVirtualPrinterAndTheShiftCopy) {
   EXPECT_NE(kind0.AllTexts().find("2004/03/05"), std::string::npos);
   EXPECT_NE(kind0.AllTexts().find("***"), std::string::npos) << "the name is masked";
   EXPECT_TRUE(WriteEmfFilePng(page, Here() + "\\screenshots\\loupeplot-report-component.png", 1600));
+  // The graph and the zoomed wave are drawn in the page's graph font, as large as the table's
+  // within a tenth, not in the window's screen font scaled down with the picture.
+  const int table = TextFontHeight(page, "Component Table");
+  ASSERT_GT(table, 0);
+  for (const char* text : {"Frequency(Hz)", "Amp.(uV)", "ms/div", "uV/div"}) {
+    const int h = TextFontHeight(page, text);
+    EXPECT_GE(h * 10, table * 8) << text << ": " << h << " beside the table's " << table;
+  }
 
   g_steps.push_back({"Print Preview", "", {{IDC_PAGELIST, LBN_SELCHANGE}}});
   g_steps.push_back({"Print Preview", "loupeplot-preview-pagewave.png", {{IDOK, BN_CLICKED}}});
