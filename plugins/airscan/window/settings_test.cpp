@@ -323,5 +323,29 @@ TEST(AirscanSettings, TheFactoryConditionsAreTheRunnersConditions) {
   EXPECT_EQ(r->engine.hr.maxRRInterval, runner->hr.maxRRInterval);
 }
 
+// The factory trends' respiratory effort index is 0 or below while chest and abdomen move
+// together and rises with paradoxical effort: its axis starts at 0, so that quiet breathing lies
+// on the axis's zero rather than below it.
+TEST(AirscanSettings, TheFactoryEffortIndexAxisStartsAtZero) {
+  Folder f("effort");
+  std::ifstream in(AIRSCAN_FACTORY_RESPLOG, std::ios::binary);
+  ASSERT_TRUE(in.good()) << AIRSCAN_FACTORY_RESPLOG;
+  std::stringstream text;
+  text << in.rdbuf();
+  f.Write("RESPLOG.INI", text.str());
+  auto r = Fresh();
+  ASSERT_TRUE(SetSettingsFolder(*r, f.Slash().c_str()));
+  ReadSettings(*r);
+  int effort = 0;
+  for (int k = 0; k < std::min<int>(r->trend.useTrend, kUserTraces); ++k) {
+    const auto& t = r->trend.traces[k];
+    if (t.mode != TRACE_RESPCORRELATE || t.analyType != 1) continue;
+    ++effort;
+    EXPECT_EQ(t.minScale, 0) << t.label;
+    EXPECT_GT(t.maxScale, 0) << t.label;
+  }
+  EXPECT_EQ(effort, 1) << "one effort index trace";
+}
+
 }  // namespace
 }  // namespace airscan_plug
