@@ -28,6 +28,7 @@ namespace {
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kPrintGrid = RGB(192, 192, 192);
+constexpr char kDesatCaption[] = "| Desaturation depth";
 constexpr size_t kPolylinePiece = 16000;
 
 bool BioSlot(int slot) { return slot >= 0 && slot < RESPTREND_DATASLOTS; }
@@ -85,9 +86,20 @@ void DrawBio(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
   TrendBase(dc, r, p, m, rect, mode, title, 4);
   // The printed inhibition marks share the title's band: they start after the title.
   const int32_t titleEnd = rect.left + 2 + Extent(dc, title) + m.a;
+  int32_t captionX = titleEnd;
   if (print && (s.mode == RESPTRACE_SAO2 || s.mode == RESPTRACE_CPAP)) {
     const view::UnitPlace at = view::PrintedUnitPlace(rect.left, rect.top, Extent(dc, title), m.a);
-    Text(dc, at.x, at.y, s.mode == RESPTRACE_SAO2 ? "%" : "cm");
+    const char* unit = s.mode == RESPTRACE_SAO2 ? "%" : "cm";
+    Text(dc, at.x, at.y, unit);
+    captionX = at.x + Extent(dc, unit) + m.a;
+  }
+  // The desaturation bars stand on the plot's foot, as high as each fall is deep: the title
+  // band names them, so that they are not read as values at the foot of the scale.
+  if (s.mode == RESPTRACE_SAO2 && s.detectMarker && s.channel0 >= 0) {
+    SetBkMode(dc, TRANSPARENT);
+    const COLORREF before = SetTextColor(dc, kRed);
+    TextOutA(dc, captionX + m.a, rect.top + 1, kDesatCaption, int(sizeof kDesatCaption - 1));
+    SetTextColor(dc, before);
   }
 
   if (s.channel0 < 0) return;

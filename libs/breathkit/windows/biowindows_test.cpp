@@ -183,6 +183,27 @@ TEST(BioGraph, TraceScaleAndLimitCorrectionIntoADeviceContext) {
                 limited.CountInColumn(xDip + 1, kDibBlue), 8);
   EXPECT_EQ(limited.At(xDip, G + 1), kDibRed);
   limited.Save("breathkit-bio-print-sao2-limit-EG.png");
+  // The desaturation bars on: the title band names them in red, right of the title and its
+  // unit; off, the band holds no red.
+  auto redInTitleBand = [&](const Canvas32& c) {
+    int n = 0;
+    for (int y = 0; y < G; ++y)
+      for (int x = 0; x < 880; ++x) {
+        const uint32_t v = c.At(x, y);
+        n += ((v >> 16) & 0xFF) > 160 && ((v >> 8) & 0xFF) < 110 && (v & 0xFF) < 110;
+      }
+    return n;
+  };
+  r.sao2Smooth = 0;
+  for (int16_t marker : {0, 1}) {
+    r.slots[0].detectMarker = marker;
+    Canvas32 marked(880, 240);
+    SendMessageA(g, RVW_DRAW, reinterpret_cast<WPARAM>(marked.dc), reinterpret_cast<LPARAM>(&rc));
+    if (marker) EXPECT_GT(redInTitleBand(marked), 20) << "the bars' caption";
+    else EXPECT_EQ(redInTitleBand(marked), 0);
+    if (marker) marked.Save("breathkit-bio-print-sao2-markers-EG.png");
+  }
+  r.slots[0].detectMarker = 0;
   // Quarter labels of 0-100: "%3.1f " (one decimal); no scale span draws flat, not a fault.
   r.slots[0].minScale = r.slots[0].maxScale = 50;
   Canvas32 flat(880, 240);
