@@ -109,9 +109,9 @@ std::vector<HourMark> BioHourMarks(const RESPINFO& r, int32_t plotWidth) {
   if (plotWidth <= 0 || minutes <= 0) return marks;
   int64_t t0 = r.viewStart;
   if (!r.timeMode) t0 += int64_t(r.startTime[3]) * 3600 + r.startTime[4] * 60 + r.startTime[5];
-  // Seconds between marks: every sixth hour from 36 hours, every hour, and every 15 minutes
-  // under 3 hours (5 under 40 minutes), so that a short view has times to read by.
-  const int64_t step = minutes >= 2160 ? 21600 : minutes >= 180 ? 3600 : minutes >= 40 ? 900 : 300;
+  // Seconds between marks: the graphs' common ticks, at the hypnogram strip's times in a short
+  // view.
+  const int64_t step = TickSeconds(minutes);
   for (int64_t t = (t0 / step + 1) * step;; t += step) {
     const int64_t x = (t - t0) / 60 * plotWidth / minutes;
     if (x > plotWidth) break;

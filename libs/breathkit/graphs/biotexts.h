@@ -60,13 +60,12 @@ struct TraceColumn {
 // Adds a point at column x: to the last column when it is x, else as a new column.
 void AddToColumn(std::vector<TraceColumn>& columns, int32_t x, double v);
 
-// The hour marks of the bio and spectrum graphs: every whole hour after t0 (every sixth from
-// 2160 minutes, every quarter or fifth of an hour under 180 minutes), x from the plot's left
-// edge.
+// The hour marks of the bio and spectrum graphs: every TickSeconds after t0, x from the plot's
+// left edge.
 struct HourMark {
   int32_t x;
   int32_t hour;
-  int32_t minute;  // 0 on the hour; under 3 hours of view a mark every 15 (or 5) minutes
+  int32_t minute;  // 0 on the hour; under 3 hours of view marks between the hours
 };
 std::vector<HourMark> BioHourMarks(const RESPINFO& r, int32_t plotWidth);
 

@@ -175,17 +175,24 @@ TEST(BioValues, HourMarksSixHourlyFromThirtySixHours) {
   for (const HourMark& h : m) EXPECT_EQ(h.hour % 6, 0) << h.hour;
   ASSERT_FALSE(m.empty());
   EXPECT_EQ(m[0].x, 90);  // 24:00 is 90 minutes in
-  // One hour across from 1:30: a mark every 15 minutes, the last at the right edge.
+  // One hour across from 1:30: a mark every 10 minutes, where the hypnogram strip labels its
+  // times, the last at the right edge.
   r.viewMinutes = 60, r.viewStart = 3 * 3600;
   m = BioHourMarks(r, 600);
-  ASSERT_EQ(m.size(), 4u);
+  ASSERT_EQ(m.size(), 6u);
   EXPECT_EQ(m[0].hour, 1);
+  EXPECT_EQ(m[0].minute, 40);
+  EXPECT_EQ(m[0].x, 100);
+  EXPECT_EQ(m[2].hour, 2);
+  EXPECT_EQ(m[2].minute, 0);
+  EXPECT_EQ(m[5].minute, 30);
+  EXPECT_EQ(m[5].x, 600);
+  // Two hours across: every 15 minutes.
+  r.viewMinutes = 120;
+  m = BioHourMarks(r, 600);
+  ASSERT_EQ(m.size(), 8u);
   EXPECT_EQ(m[0].minute, 45);
-  EXPECT_EQ(m[0].x, 150);
-  EXPECT_EQ(m[1].hour, 2);
-  EXPECT_EQ(m[1].minute, 0);
-  EXPECT_EQ(m[3].minute, 30);
-  EXPECT_EQ(m[3].x, 600);
+  EXPECT_EQ(m[0].x, 75);
 }
 
 namespace {

@@ -290,13 +290,17 @@ int32_t ReviewedWidth(int32_t level, int32_t viewStart, int32_t width, int32_t v
   return x > 0 && x < width ? int32_t(x) : 0;
 }
 
+int64_t TickSeconds(int32_t viewMinutes) {
+  return viewMinutes >= 2160 ? 6 * 3600 : viewMinutes >= 180 ? 3600 : viewMinutes > 60 ? 900 : viewMinutes >= 30 ? 600 : 240;
+}
+
 std::vector<HourTick> HourTicks(int32_t viewStart, bool clockMode, int32_t startHour, int32_t startMinute,
                                 int32_t startSecond, int32_t width, int32_t viewMinutes) {
   std::vector<HourTick> ticks;
   if (width <= 0 || viewMinutes <= 0) return ticks;
   int64_t base = viewStart;
   if (clockMode) base += int64_t(startHour) * 3600 + startMinute * 60 + startSecond;
-  const int64_t step = viewMinutes >= 2160 ? 6 * 3600 : viewMinutes >= 180 ? 3600 : viewMinutes >= 40 ? 900 : 300;
+  const int64_t step = TickSeconds(viewMinutes);
   int64_t first = base >= 0 ? (base / step + 1) * step : -((-base) / step) * step;
   if (first <= base) first += step;
   for (int64_t t = first;; t += step) {

@@ -174,14 +174,18 @@ int32_t ReviewedWidth(int32_t level, int32_t viewStart, int32_t width, int32_t v
 struct HourTick {
   int32_t x;       // from the label column
   int32_t hour;    // the label
-  int32_t minute;  // 0 on the hour; a view shorter than 3 hours is ticked every 15 minutes
-                   // (every 5 under 40 minutes), labelled "h:mm"
+  int32_t minute;  // 0 on the hour; a view shorter than 3 hours is ticked more often (see
+                   // TickSeconds), labelled "h:mm"
 };
 // The label of a tick: "23", or "23:15" off the hour.
 std::string HourTickLabel(const HourTick& t);
-// The hour axis: clock mode adds the start time of day to the base (viewStart). Every hour,
-// every 6 hours from 36 hours on, and every 15 or 5 minutes under 3 hours, so that a short view
-// still has a label to read a time by.
+// The seconds between two time ticks of a view: every 6 hours from 36 hours on, every hour
+// from 3 hours, every 15 minutes above one hour, and below it the labelled times of the
+// hypnogram strip beside the graphs (every 10 minutes from 30 minutes, every 4 below), so that
+// a short view has times to read by at the strip's places.
+int64_t TickSeconds(int32_t viewMinutes);
+// The hour axis: clock mode adds the start time of day to the base (viewStart), a tick every
+// TickSeconds.
 std::vector<HourTick> HourTicks(int32_t viewStart, bool clockMode, int32_t startHour, int32_t startMinute,
                                 int32_t startSecond, int32_t width, int32_t viewMinutes);
 

@@ -342,15 +342,18 @@ TEST(GraphMarks, HourTicks) {
   ASSERT_EQ(t.size(), 5u);
   EXPECT_EQ(t[0].hour, 6);
   EXPECT_TRUE(HourTicks(0, false, 0, 0, 0, 0, 480).empty());
-  // Short views are ticked every 15 minutes (every 5 under 40), so that one hour across gives
-  // labels to read by rather than a single hour.
+  // Short views are ticked every 15 minutes up to 3 hours, and from an hour down at the times
+  // the hypnogram strip beside the graphs labels (every 10 minutes, every 4 under 30), so that
+  // one hour across gives labels to read by, in line with the strip's.
   struct Case {
     int32_t viewStart, minutes;
     std::vector<std::string> labels;
   } cases[] = {
-      {3 * 3600, 60, {"1:45", "2", "2:15"}},
+      {3 * 3600, 60, {"1:40", "1:50", "2", "2:10", "2:20"}},
+      {0, 61, {"22:45", "23", "23:15", "23:30"}},
       {0, 120, {"22:45", "23", "23:15", "23:30", "23:45", "0", "0:15"}},
-      {600, 30, {"22:45", "22:50", "22:55", "23", "23:05"}},
+      {600, 30, {"22:50", "23"}},
+      {600, 20, {"22:44", "22:48", "22:52", "22:56"}},
       {0, 180, {"23", "0", "1"}},
   };
   for (const Case& c : cases) {
