@@ -87,9 +87,11 @@ void DrawBio(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
   // The printed inhibition marks share the title's band: they start after the title.
   const int32_t titleEnd = rect.left + 2 + Extent(dc, title) + m.a;
   int32_t captionX = titleEnd;
-  if (print && (s.mode == RESPTRACE_SAO2 || s.mode == RESPTRACE_CPAP)) {
+  // The printed graphs name their axis's unit: SaO2 in %, CPAP in cm (of water) and the heart
+  // rate in beats a minute.
+  if (print && (s.mode == RESPTRACE_SAO2 || s.mode == RESPTRACE_CPAP || s.mode == RESPTRACE_HR)) {
     const view::UnitPlace at = view::PrintedUnitPlace(rect.left, rect.top, Extent(dc, title), m.a);
-    const char* unit = s.mode == RESPTRACE_SAO2 ? "%" : "cm";
+    const char* unit = s.mode == RESPTRACE_SAO2 ? "%" : s.mode == RESPTRACE_CPAP ? "cm" : "bpm";
     Text(dc, at.x, at.y, unit);
     captionX = at.x + Extent(dc, unit) + m.a;
   }

@@ -307,7 +307,7 @@ TEST_F(ReportTest, EveryPageKindRendersItsBlocks) {
       {3, {"Desaturation Summary", "Oxygenation Summary"}, 2},
       {4, {"Trend Summary", "Key figures", "Apnea+Hypopnea index"}, 3},
       {5, {"Periodic limb Movement Summary", "Leg Movement"}, 1},
-      {6, {"HR Summary"}, 2},
+      {6, {"HR Summary", "bpm"}, 2},
       {7, {"CPAP Titration Summary"}, 0},
       {8, {"EMG Inhibition Summary"}, 1},
       {9, {"ID: PSG-2026-0142"}, 0},
