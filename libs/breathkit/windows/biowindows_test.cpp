@@ -139,6 +139,46 @@ void EmptyTheClipboard(HWND w) {
 
 }  // namespace
 
+// However narrow the graph, its hour labels stand apart: the last one, pushed inside against the
+// right edge, is left out where it would run into the one before it (its tick stays).
+TEST(BioGraph, HourLabelsStandApartInANarrowGraph) {
+  BioNight n;
+  HWND host = BioHost(900, 300);
+  for (int width : {260, 300, 340, 420, 880}) {
+    SCOPED_TRACE(width);
+    HWND g = BioGraph(host, {0, 0, width, 240}, 1106, n.h, 0);
+    Canvas32 page(width, 240);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(page.dc, &tm);
+    const int lh = tm.tmHeight, G = lh * 3 / 2, B = 240 - lh - 1;
+    ASSERT_GT(B, G);
+    SIZE widest{}, space{};
+    GetTextExtentPoint32A(page.dc, "22:50", 5, &widest);
+    GetTextExtentPoint32A(page.dc, " ", 1, &space);
+    RECT rc{0, 0, width, 240};
+    SendMessageA(g, RVW_DRAW, reinterpret_cast<WPARAM>(page.dc), reinterpret_cast<LPARAM>(&rc));
+    // The label band's inked columns, in runs whose gaps are narrower than a space.
+    std::vector<std::pair<int, int>> runs;
+    int blank = 1 << 20;
+    for (int x = 0; x < width; ++x) {
+      bool inked = false;
+      for (int y = B + 2; y < std::min(240, B + 2 + lh) && !inked; ++y) inked = page.At(x, y) != 0xFFFFFFu;
+      if (!inked) {
+        ++blank;
+        continue;
+      }
+      if (blank < space.cx && !runs.empty()) runs.back().second = x;
+      else runs.push_back({x, x});
+      blank = 0;
+    }
+    EXPECT_GE(runs.size(), 3u) << "the hour labels are drawn";
+    for (const auto& r : runs)
+      EXPECT_LE(r.second - r.first + 1, widest.cx + 1) << "labels run together at x " << r.first;
+    DestroyWindow(g);
+  }
+  DestroyWindow(host);
+}
+
 TEST(BioGraph, TraceScaleAndLimitCorrectionIntoADeviceContext) {
   BioNight n;
   HWND host = BioHost(900, 300);
