@@ -158,9 +158,12 @@ int32_t Compute(const AUTOSTAGEINFO& info, StageReports& reports, uint16_t numbe
   if (full) {
     if (info.sampleRate <= 0) return 0;
     const int32_t seconds = info.totalPoints > 0 ? info.totalPoints / info.sampleRate : 0;
+    // The recording ends at its last second, and its epochs are those that begin inside it (a
+    // part epoch at the end counts as one): 28,800 s of 20-s epochs are 1,440, as the viewer
+    // pages them, with no epoch after the night's end.
     reports.recordEndKnown = true;
-    reports.recordEndSeconds = seconds + 1;
-    r.RecordEpochs = (seconds + 1) / ep + 1;
+    reports.recordEndSeconds = seconds;
+    r.RecordEpochs = static_cast<int32_t>((int64_t{seconds} + ep - 1) / ep);
     range = r.RecordEpochs;
     if (int64_t(range) * ep > INT32_MAX / 2) return 0;
   }

@@ -25,10 +25,11 @@ struct Computed {
   const AUTOSTAGEREPORT& r() const { return reports.record[0]; }
   // The night through the computation of kind 1 (basic) or 2 (full); the recording is as long
   // as the night unless seconds says otherwise.
-  Computed(const std::string& stages, int kind, int32_t seconds = -1, int16_t checkOff = 1) : night(stages) {
-    info->epochTime = 30;
+  Computed(const std::string& stages, int kind, int32_t seconds = -1, int16_t checkOff = 1, int32_t epoch = 30)
+      : night(stages) {
+    info->epochTime = epoch;
     info->sampleRate = 100;
-    info->totalPoints = (seconds < 0 ? int32_t(stages.size()) * 30 : seconds) * 100;
+    info->totalPoints = (seconds < 0 ? int32_t(stages.size()) * epoch : seconds) * 100;
     info->reportKind = static_cast<int16_t>(kind);
     reports.ReportCheckOff = checkOff;
     night.info[HYPINFO_SCOREMODE] = 1;
@@ -159,7 +160,7 @@ TEST(StageReport, ByHand) {
   EXPECT_EQ(r.SleepLatencySec + r.TstSptSec + r.WakeAfterSleepSec, r.TibSec);
   EXPECT_EQ(r.CheckSumSec, r.TibSec);
   EXPECT_EQ(run.Item(13), "20.0");
-  EXPECT_EQ(run.Item(104, "%3.1f"), "75.6");  // 34 of (1321 s / 30 + 1) = 45 recording epochs
+  EXPECT_EQ(run.Item(104, "%3.1f"), "77.3");  // 34 of the 44 epochs of 1320 s
   EXPECT_EQ(run.Item(105, "%3.1f"), "85.0");  // TST / TIB
   EXPECT_EQ(run.Item(25), " 2.0");
   EXPECT_EQ(run.night.marks[HYPREPORT_SLEEPONSET], 4);
@@ -239,13 +240,32 @@ TEST(StageReport, EarlyReturnsAndDivisors) {
 }
 
 TEST(StageReport, TheRecordingLongerThanTheScoreReadsNotScored) {
-  // 100 scored epochs in a recording of 30000 s: the full computation scans 1001 epochs.
+  // 100 scored epochs in a recording of 30000 s: the full computation scans its 1000 epochs.
   Computed run("W" + Repeat("2", 99), 2, 30000);
-  EXPECT_EQ(run.r().RecordEpochs, 1001);
-  EXPECT_EQ(run.r().RecordSec, 30030);
+  EXPECT_EQ(run.r().RecordEpochs, 1000);
+  EXPECT_EQ(run.r().RecordSec, 30000);
   EXPECT_EQ(run.r().EndScored, 100);
-  EXPECT_EQ(run.reports.recordEndSeconds, 30001);
-  EXPECT_EQ(run.Item(6, "%2i:%02i:%02i"), " 8:20:01");  // clock mode, start 0:00:00
+  EXPECT_EQ(run.reports.recordEndSeconds, 30000);
+  EXPECT_EQ(run.Item(6, "%2i:%02i:%02i"), " 8:20:00");  // clock mode, start 0:00:00
+}
+
+TEST(StageReport, TheRecordHoldsTheEpochsThatBeginInsideIt) {
+  const struct {
+    int32_t seconds, epoch, epochs;
+  } cases[] = {
+      {28800, 20, 1440},  // an 8-hour night of the factory 20-s epochs: none after its end
+      {28800, 30, 960},   {86400, 20, 4320}, {86400, 30, 2880},
+      {28810, 20, 1441},  // a part epoch at the end is one
+      {28799, 30, 960},
+  };
+  for (const auto& c : cases) {
+    const std::string stages = "W" + Repeat("2", c.seconds / c.epoch - 2) + "W";
+    Computed run(stages, 2, c.seconds, 1, c.epoch);
+    EXPECT_EQ(run.result, 0) << c.seconds << " s of " << c.epoch << "-s epochs";
+    EXPECT_EQ(run.r().RecordEpochs, c.epochs) << c.seconds << " s of " << c.epoch << "-s epochs";
+    EXPECT_EQ(run.r().RecordSec, c.epochs * c.epoch) << c.seconds;
+    EXPECT_EQ(run.reports.recordEndSeconds, c.seconds);
+  }
 }
 
 TEST(StageReport, SustainedFromTheFirstEpochAndNoRem) {
