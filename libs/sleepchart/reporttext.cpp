@@ -30,6 +30,8 @@ struct Texts {
   const char *remTitle, *remCount;
   Timed remDuration, remCycle, remInterval;
   const char *topicTitle, *topicColumn;
+  // Under the stage table: which span its columns count (no separator character in it).
+  const char* stageSpans;
 };
 
 const Texts kEnglish = {
@@ -64,6 +66,7 @@ const Texts kEnglish = {
     {"Interval", "Interval(min)", "Interval(sec)"},
     "Topics % table",
     "Topics",
+    "(Time and %TST/%SPT: within the sleep period; %TIB: within the time in bed)",
 };
 
 const Texts kJapanese = {
@@ -98,6 +101,7 @@ const Texts kJapanese = {
     {"間隔", "間隔(min)", "間隔(sec)"},
     "トピックス出現率テーブル",
     "ﾄﾋﾟｯｸｽ",
+    "(時間と%TST/%SPT: 睡眠期間内; %TIB: 就床時間内)",
 };
 
 std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -215,6 +219,10 @@ void StageTable(const Report& rp, Lines& t, const Layout& layout) {
     t.Cell(p.spt > 0 && latency >= 0 ? rp.Short(latency * rp.et()) : "");
     t.End();
   }
+  // The stage times and their %TST and %SPT are of the sleep period, the %TIB of the scored
+  // range: the wake of a night differs between them by its latency and its bed-out time. The
+  // line after the table says so (it stood empty).
+  t.Put(rp.Label(&Texts::stageSpans)).End();
 }
 
 ReportText Build(const Report& rp, const Layout& layout) {
@@ -257,7 +265,6 @@ ReportText Build(const Report& rp, const Layout& layout) {
   if (layout.number == 1) {
     t.End();
     StageTable(rp, t, layout);
-    t.End();
     t.Pair(rp.Label(&Texts::remLatency), remLatency).End();
     t.Cell(rp.Label(&Texts::remTitle)).Cell(rp.Label(&Texts::remCount)).Cell(rp.Label(&Texts::remDuration));
     t.Cell(rp.Label(&Texts::remCycle)).Cell(rp.Label(&Texts::remInterval)).End();
@@ -273,7 +280,6 @@ ReportText Build(const Report& rp, const Layout& layout) {
       .End();
   t.End();
   StageTable(rp, t, layout);
-  if (!paired) t.End();
   return t.Take();
 }
 
