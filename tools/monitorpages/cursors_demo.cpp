@@ -1,11 +1,14 @@
 #include "platform/winskel/dib.h"
 #include "cursors_demo.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "brainwatch.h"
 #include "monitor.h"
+#include "tools/screenshot/capture.h"
 #include "tools/screenshot/png.h"
 
 namespace {
@@ -42,6 +45,30 @@ void Lay(Shot& out, const Shot& base, const Shot& shot) {
     if (shot.px[i] != base.px[i]) out.px[i] = shot.px[i];
 }
 
+// Pixels of the rectangle (inclusive, clipped to the picture) in which shot differs from base.
+int Differing(const Shot& base, const Shot& shot, int left, int top, int right, int bottom) {
+  if (base.px.size() != shot.px.size() || base.w != shot.w) return 0;
+  int n = 0;
+  for (int yy = std::max(top, 0); yy <= std::min(bottom, shot.h - 1); ++yy)
+    for (int xx = std::max(left, 0); xx <= std::min(right, shot.w - 1); ++xx)
+      n += shot.px[size_t(yy) * size_t(shot.w) + size_t(xx)] != base.px[size_t(yy) * size_t(shot.w) + size_t(xx)];
+  return n;
+}
+
+// The left button as the user presses it: a click, or a drag held past the monitor's gesture
+// time so that it moves the cursor rather than paging or zooming.
+void Button(HWND m, UINT msg, int x, int y, WPARAM keys) { SendMessageA(m, msg, keys, MAKELPARAM(x, y)); }
+void Click(HWND m, int x, int y) {
+  Button(m, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+  Button(m, WM_LBUTTONUP, x, y, 0);
+}
+void Drag(HWND m, int x0, int y0, int x1, int y1) {
+  Button(m, WM_LBUTTONDOWN, x0, y0, MK_LBUTTON);
+  Sleep(250);
+  for (int k = 1; k <= 4; ++k) Button(m, WM_MOUSEMOVE, x0 + (x1 - x0) * k / 4, y0 + (y1 - y0) * k / 4, MK_LBUTTON);
+  Button(m, WM_LBUTTONUP, x1, y1, 0);
+}
+
 bool Write(const Shot& s, const std::string& path) {
   std::vector<uint8_t> rgb(s.px.size() * 3);
   for (size_t i = 0; i < s.px.size(); ++i) {
@@ -66,7 +93,7 @@ BRAINWATCHOVERLAYITEM Item(uint16_t kind, uint16_t colour, int32_t channel, int3
 
 }  // namespace
 
-bool WriteCursorDemo(HWND m, int pageRate, const std::string& path) {
+bool WriteCursorDemo(HWND m, int pageRate, const std::string& path, const std::string& pagePath) {
   auto* monitor = reinterpret_cast<brainwatch::win::Monitor*>(GetWindowLongPtrA(m, 0));
   if (!monitor || pageRate <= 0) return false;
   brainwatch::MonitorState& s = monitor->st;
@@ -99,24 +126,43 @@ bool WriteCursorDemo(HWND m, int pageRate, const std::string& path) {
   SendMessageA(m, BWM_SETCURSORMODE, 0, 0);
   const Shot base = Print(m);  // the page, its overlays and the scale, without a cursor
 
-  // 1. The time cursor with its two-second window and the values at its sample.
+  // Each cursor as the user places it: the viewer's cursor command sets the mode, the mouse
+  // places it on the page. Every one must change the page where it stands.
+  bool drawn = true;
+  const auto changed = [&](const Shot& shot, const char* what, int left, int top, int right, int bottom) {
+    const int n = Differing(base, shot, left, top, right, bottom);
+    if (n < 20) {
+      std::fprintf(stderr, "monitorpages: the %s is not drawn (%d pixels changed)\n", what, n);
+      drawn = false;
+    }
+  };
+  // 1. The time cursor clicked at 5 s, with its two-second window and the values at its sample;
+  // the page picture shows it.
   SendMessageA(m, BWM_SETCURSORMODE, 1, 0);
-  SendMessageA(m, BWM_SETCURSORPOINT, 5 * at, 0);
+  Click(m, x(5.0), y(2));
   Shot out = Print(m);
-  // 2 and 3. A zoom box over the respiratory channels and an area box over chin EMG and ECG,
-  // with the corners a drag leaves.
+  changed(out, "time cursor", x(5.0) - 2, s.traceRect.top, x(5.0) + 2, s.traceRect.bottom);
+  if (!pagePath.empty() && !CaptureClient(m, pagePath)) return false;
+  // 2 and 3. A zoom box dragged over the respiratory channels and an area box over chin EMG
+  // and ECG.
   SendMessageA(m, BWM_SETCURSORMODE, 2, 0);
-  s.cursorStartX = x(10.5), s.cursorStartY = y(8) - 25, s.cursorEndX = x(14.5), s.cursorEndY = y(11) + 25;
-  Lay(out, base, Print(m));
+  Drag(m, x(10.5), y(8) - 25, x(14.5), y(11) + 25);
+  Shot zoom = Print(m);
+  changed(zoom, "zoom box", x(10.5) - 2, y(8) - 27, x(14.5) + 2, y(11) + 27);
+  Lay(out, base, zoom);
   SendMessageA(m, BWM_SETCURSORMODE, 3, 0);
-  s.cursorStartX = x(16.5), s.cursorStartY = y(6) - 20, s.cursorEndX = x(20.5), s.cursorEndY = y(7) + 20;
-  Lay(out, base, Print(m));
-  // 4. %TIME marking: two runs at the two leg channels, marked as a release would mark them.
+  Drag(m, x(16.5), y(6) - 20, x(20.5), y(7) + 20);
+  Shot area = Print(m);
+  changed(area, "area box", x(16.5) - 2, y(6) - 22, x(20.5) + 2, y(7) + 22);
+  Lay(out, base, area);
+  // 4. %TIME marking: two runs dragged along the two leg channels.
   SendMessageA(m, BWM_CLEARMARKS, 0, 0);
   SendMessageA(m, BWM_SETCURSORMODE, 4, 0);
-  brainwatch::FillTimeMarks(s, x(22.0), x(25.5), uint16_t(y(15)));
-  brainwatch::FillTimeMarks(s, x(25.5) + 1, x(29.0), uint16_t(y(16)));
-  Lay(out, base, Print(m));
+  Drag(m, x(22.0), y(15), x(25.5), y(15));
+  Drag(m, x(25.5) + 1, y(16), x(29.0), y(16));
+  Shot marks = Print(m);
+  changed(marks, "%TIME marking", x(22.0), s.traceRect.top, x(29.0), s.traceRect.bottom);
+  Lay(out, base, marks);
   SendMessageA(m, BWM_SETCURSORMODE, 0, 0);
-  return Write(out, path);
+  return Write(out, path) && drawn;
 }

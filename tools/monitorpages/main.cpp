@@ -2,7 +2,8 @@
 // Opens a recording through the recording control library, sets a monitor window up as the
 // viewer does after opening a recording, feeds each page that starts at one of the given seconds
 // (rounded down to its epoch) and writes PREFIX-<second>.png of the window; --cursors also writes
-// the cursors and overlays over the last page.
+// the cursors and overlays over the last page, each placed with the mouse, and that page's
+// picture with its clicked time cursor (the run fails when a cursor is not drawn).
 #include <windows.h>
 
 #include <cstdio>
@@ -182,6 +183,7 @@ int main(int argc, char** argv) {
   SendMessageA(mon, BWM_ATTACH, reinterpret_cast<WPARAM>(top), 0);
   const std::vector<int> display = SetUpMonitor(mon, rec);
   int failures = 0;
+  std::string lastPage;
   for (int start : starts) {
     const int second = std::max(0, std::min(start, rec.seconds - kPageSpan)) / kEpoch * kEpoch;
     if (!ReadPage(rec, second)) {
@@ -207,6 +209,11 @@ int main(int argc, char** argv) {
     }
     FeedPage(mon, page);
     const std::string path = std::string(out) + "-" + std::to_string(second) + ".png";
+    // With --cursors the last page's picture shows the time cursor the cursor demo clicks.
+    if (cursors && start == starts.back()) {
+      lastPage = path;
+      continue;
+    }
     if (!CaptureClient(mon, path)) {
       std::fprintf(stderr, "monitorpages: cannot write %s\n", path.c_str());
       ++failures;
@@ -215,7 +222,7 @@ int main(int argc, char** argv) {
   }
   if (cursors) {
     MakeFolders(cursors);
-    if (WriteCursorDemo(mon, kPageRate, cursors)) std::printf("monitorpages: %s\n", cursors);
+    if (WriteCursorDemo(mon, kPageRate, cursors, lastPage)) std::printf("monitorpages: %s %s\n", lastPage.c_str(), cursors);
     else ++failures;
   }
   DestroyWindow(mon);
