@@ -34,6 +34,8 @@
 #include "plugins/stagewise/window/protocol.h"
 #include "plugins/stagewise/window/rankgraph_testing.h"
 #include "plugins/stagewise/window/stagertesting.h"
+#include "plugins/stagewise/views/reportprint.h"
+#include "resources/stagewise/views_res.h"
 #include "resources/somnara/somnara_res.h"
 #include "sleepchart.h"
 
@@ -1287,6 +1289,120 @@ TEST_F(Staging, TheReportButtonCopiesWithShiftAndPrintsWithoutChecksWithCtrl) {
   EXPECT_EQ(g_preview.previews, 1);
   EXPECT_EQ(INKPRESSScript(4, 0), filed + 2) << "the trend window's print";
   EXPECT_EQ(info->reportForm, form) << "the form kept";
+  INKPRESSScript(-1, 0);
+  CloseNight(v);
+}
+
+// The report pictures as the technician makes them: the night opened in the viewer, staged
+// with the Analysis button, the stages determined, then the Report button's preview of every
+// form in its list, one picture each (stagewise-report-staged-<form>-EG/JP.png); in Japanese
+// the determined night is opened again and previewed alike. The pages are of the stager's own
+// stages: the report's sleep figures are those of the night's hypnogram after the run.
+struct StagedPreviews {
+  stagewise::AUTOSTAGEINFO* info = nullptr;
+  std::string language;
+  std::vector<int> seen;  // the forms pictured
+  int previews = 0;
+  bool done = false;
+} g_staged;
+
+std::string FormName(int form) { return form == 0 ? std::string("sleep-summary") : "special" + std::to_string(form - 13); }
+
+void CALLBACK PictureEveryForm(HWND, UINT, UINT_PTR, DWORD) {
+  StagedPreviews& g = g_staged;
+  HWND d = FindWindowA("#32770", "Print Preview");
+  if (!d || !IsWindowVisible(d) || !IsWindowEnabled(d) || g.done) return;
+  const int form = g.info->reportForm;
+  if (std::find(g.seen.begin(), g.seen.end(), form) == g.seen.end()) {
+    ++g.previews;
+    UpdateWindow(d);
+    CaptureWindowTree(d, "screenshots/stagewise-report-staged-" + FormName(form) + "-" + g.language + ".png");
+    g.seen.push_back(form);
+  }
+  // The next form of the list not pictured yet, chosen as the user chooses it; Cancel after the last.
+  HWND list = GetDlgItem(d, stagewise::kPreviewForms);
+  for (LRESULT i = 0, n = SendMessageA(list, CB_GETCOUNT, 0, 0); i < n; ++i) {
+    const int f = static_cast<int>(SendMessageA(list, CB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+    if (std::find(g.seen.begin(), g.seen.end(), f) != g.seen.end()) continue;
+    SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+    PostMessageA(d, WM_COMMAND, MAKEWPARAM(stagewise::kPreviewForms, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    return;
+  }
+  g.done = true;
+  PostMessageA(d, WM_COMMAND, stagewise::kPreviewCancel, 0);
+}
+
+TEST_F(Staging, TheReportPicturesAreOfTheNightTheStagerStaged) {
+  if (!DemoNightThere()) GTEST_SKIP() << "no demo night";
+  const std::string night = NightCopy();
+  ASSERT_FALSE(night.empty());
+  ASSERT_TRUE(CopyFileA("COND\\ASTAGERPTX.INF", folder_.Cond("ASTAGERPTX.INF").c_str(), FALSE))
+      << "the factory layout is installed";
+  const std::string prints = folder_.Path() + "\\PRINTS";
+  CreateDirectoryA(prints.c_str(), nullptr);
+  INKPRESSScript(3, reinterpret_cast<intptr_t>(prints.c_str()));
+  Viewer v = OpenNight(0, night);
+  ASSERT_NE(v.info, nullptr);
+  HWND scorer = FindClass(v.w, "NVIEWHYPNOLOG");
+  ASSERT_NE(scorer, nullptr);
+  auto h = reinterpret_cast<HHYPINFO>(SendMessageA(scorer, OPTM_GETHANDLE, OPTH_HYPNOGRAM, 0));
+  ASSERT_NE(h, nullptr);
+  // The night's own score before the run, to tell the stager's apart.
+  std::vector<int> before;
+  for (int32_t e = 0; e < v.info->epochCount; ++e) before.push_back(NSLEEPCHARTGetStageInfo(h, e) & 0xFFFF);
+
+  PaneUtilQueueDialogAnswer(-1);
+  PaneUtilQueueDialogAnswer(stagewise::kStartFirst);
+  ClickButton(GetDlgItem(v.stager, stagewise::kAnalysisId));
+  testing::PumpAsViewer(200);
+  ASSERT_EQ(v.info->runState, 1);
+  const DWORD start = GetTickCount();
+  while (v.info->runState != 0 && GetTickCount() - start < 400000) testing::PumpAsViewer(200);
+  ASSERT_EQ(v.info->runState, 0) << "the run ended";
+  PaneUtilQueueDialogAnswer(-1);
+  PaneUtilQueueDialogAnswer(1);
+  ClickButton(GetDlgItem(v.stager, stagewise::kDeterminateId));
+  testing::PumpAsViewer(800);
+  ASSERT_EQ(NSLEEPCHARTGetInfo(h, HYPINFO_TEMPSCORE, 0), 0) << "determined";
+  int changed = 0;
+  for (int32_t e = 0; e < v.info->epochCount; ++e)
+    changed += (NSLEEPCHARTGetStageInfo(h, e) & 0xFFFF) != before[size_t(e)];
+  EXPECT_GT(changed, v.info->epochCount / 10) << "the stager's stages stand in the hypnogram";
+
+  for (int language : {0, 1}) {
+    if (language == 1) {
+      CloseNight(v);
+      v = OpenNight(1, night);
+      ASSERT_NE(v.info, nullptr);
+      scorer = FindClass(v.w, "NVIEWHYPNOLOG");
+      h = reinterpret_cast<HHYPINFO>(SendMessageA(scorer, OPTM_GETHANDLE, OPTH_HYPNOGRAM, 0));
+      ASSERT_NE(h, nullptr);
+      // The report's language from the trend window's menu, as the Japanese technician picks it.
+      ClickButton(GetDlgItem(v.stager, stagewise::kTrendId));
+      testing::PumpAsViewer(500);
+      ASSERT_NE(v.info->trendWindow, nullptr);
+      SendMessageA(v.info->trendWindow, WM_COMMAND, MAKEWPARAM(IDM_TREND_JAPANESE, 0), 0);
+      ClickButton(GetDlgItem(v.stager, stagewise::kTrendId));
+      testing::PumpAsViewer(500);
+      EXPECT_EQ(v.info->reportLanguage, 1);
+    }
+    g_staged = StagedPreviews{};
+    g_staged.info = v.info;
+    g_staged.language = language ? "JP" : "EG";
+    const UINT_PTR timer = SetTimer(nullptr, 0, 150, PictureEveryForm);
+    ClickButton(GetDlgItem(v.stager, stagewise::kReportId));
+    const DWORD from = GetTickCount();
+    while (!g_staged.done && GetTickCount() - from < 30000) testing::PumpAsViewer(100);
+    testing::PumpAsViewer(300);
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(g_staged.done) << g_staged.language;
+    EXPECT_GE(g_staged.previews, 7) << g_staged.language << ": the summary and the six special forms";
+    // The report's figures are the hypnogram's, after the stager's run.
+    const stagewise::AUTOSTAGEREPORT& r = v.info->reports.record[0];
+    const int32_t et = NSLEEPCHARTGetInfo(h, HYPINFO_EPOCHTIME, 0);
+    EXPECT_EQ(r.TibSec, NSLEEPCHARTGetStageReport(h, 0, HYPREPORT_TIB) * et) << g_staged.language;
+    EXPECT_EQ(r.TstSptSec, NSLEEPCHARTGetStageReport(h, 0, HYPREPORT_TST) * et) << g_staged.language;
+  }
   INKPRESSScript(-1, 0);
   CloseNight(v);
 }
