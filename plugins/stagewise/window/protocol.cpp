@@ -6,6 +6,7 @@
 
 #include "platform/mbcs.h"
 #include "plugin.h"
+#include "plugins/stagewise/engine/stagecode.h"
 
 namespace stagewise {
 
@@ -277,11 +278,18 @@ bool RunStartFromAnswer(AUTOSTAGEINFO& info, int32_t answer) {
   return true;
 }
 
-bool ResetSleepPeriod(int32_t onset, int32_t offset, int32_t epochs, int32_t* newOnset, int32_t* newOffset) {
+bool ResetSleepPeriod(int32_t onset, int32_t offset, const std::vector<int32_t>& stages, int32_t* newOnset,
+                      int32_t* newOffset) {
   *newOnset = onset, *newOffset = offset;
   if (onset < offset - 2) return false;
+  const int32_t epochs = static_cast<int32_t>(stages.size());
   *newOnset = 0;
   *newOffset = epochs - 1;
+  for (int32_t e = epochs - 1; e >= 0; --e)
+    if (stages[size_t(e)] != 0 && stages[size_t(e)] != HYPSTAGE_WAKE) {
+      *newOffset = e + 1;
+      break;
+    }
   return true;
 }
 

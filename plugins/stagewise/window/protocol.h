@@ -140,9 +140,13 @@ constexpr int32_t StageEventCode(uint32_t stageWord) {
   return s ? 4361 + s : 0;
 }
 
-// Determinate's sleep period: when the onset is not below offset - 2, the night's period is
-// taken whole (onset 0, offset epochs - 1). True when it was reset.
-bool ResetSleepPeriod(int32_t onset, int32_t offset, int32_t epochs, int32_t* newOnset, int32_t* newOffset);
+// Determinate's sleep period: when the onset is not below offset - 2, the period is set again
+// from the accepted stages (stages[e], the hypnogram's stage codes of the night's epochs): onset
+// 0, which the hypnogram's report finds again, and the offset one past the last epoch that is
+// neither wake nor unscored, so that the wake of the morning stays outside the sleep period as
+// the stager's own figures keep it; epochs - 1 when no epoch is. True when it was reset.
+bool ResetSleepPeriod(int32_t onset, int32_t offset, const std::vector<int32_t>& stages, int32_t* newOnset,
+                      int32_t* newOffset);
 
 // ---- help -----------------------------------------------------------------------------------
 

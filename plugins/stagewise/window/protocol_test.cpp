@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "plugin.h"
+#include "plugins/stagewise/engine/stagecode.h"
 
 namespace stagewise {
 namespace {
@@ -360,14 +361,28 @@ TEST(StagerRun, StartAnswerTrendRefreshStageEventAndSleepPeriod) {
   EXPECT_EQ(StageEventCode(0), 0);
   EXPECT_EQ(StageEventCode(0x30001), 4362) << "topic bits are not the stage";
 
+  // The accepted night: wake, sleep to epoch 899, an MT at 900, the wake of the morning.
+  std::vector<int32_t> night(960, HYPSTAGE_S2);
+  for (int e = 0; e < 20; ++e) night[size_t(e)] = HYPSTAGE_WAKE;
+  night[900] = HYPSTAGE_MT;
+  for (int e = 901; e < 960; ++e) night[size_t(e)] = HYPSTAGE_WAKE;
   int32_t on, off;
-  EXPECT_TRUE(ResetSleepPeriod(0, 1, 961, &on, &off));
+  EXPECT_TRUE(ResetSleepPeriod(0, 1, night, &on, &off));
   EXPECT_EQ(on, 0);
-  EXPECT_EQ(off, 960);
-  EXPECT_FALSE(ResetSleepPeriod(50, 900, 961, &on, &off));
+  EXPECT_EQ(off, 901) << "the wake of the morning is not in the sleep period";
+  EXPECT_FALSE(ResetSleepPeriod(50, 900, night, &on, &off));
   EXPECT_EQ(on, 50);
   EXPECT_EQ(off, 900);
-  EXPECT_TRUE(ResetSleepPeriod(898, 900, 961, &on, &off));
+  EXPECT_TRUE(ResetSleepPeriod(898, 900, night, &on, &off));
+  for (int e = 950; e < 960; ++e) night[size_t(e)] = 0;  // unscored at the end
+  night[940] = HYPSTAGE_S1;
+  EXPECT_TRUE(ResetSleepPeriod(0, 0, night, &on, &off));
+  EXPECT_EQ(off, 941);
+  const std::vector<int32_t> awake(960, HYPSTAGE_WAKE);
+  EXPECT_TRUE(ResetSleepPeriod(0, 1, awake, &on, &off));
+  EXPECT_EQ(off, 959) << "no sleep: the whole night";
+  EXPECT_TRUE(ResetSleepPeriod(0, 1, {}, &on, &off));
+  EXPECT_EQ(off, -1);
 }
 
 // The PDF manual when the program folder has one (its path is kept only then), else the WinHelp

@@ -665,8 +665,10 @@ void Determinate(HWND w, AUTOSTAGEINFO& info) {
       NSLEEPCHARTSetInfo(h, HYPINFO_EPOCHCOUNT, 0, info.epochCount);
       NSLEEPCHARTDeterminatePreStage(h);
       int32_t onset, offset;
+      std::vector<int32_t> stages(static_cast<size_t>(std::max(info.epochCount, 0)));
+      for (size_t e = 0; e < stages.size(); ++e) stages[e] = NSLEEPCHARTGetStageInfo(h, static_cast<int32_t>(e)) & 0x0F;
       if (ResetSleepPeriod(NSLEEPCHARTGetStageReport(h, 1, HYPREPORT_SLEEPONSET),
-                           NSLEEPCHARTGetStageReport(h, 0, HYPREPORT_SLEEPOFFSET), info.epochCount, &onset, &offset)) {
+                           NSLEEPCHARTGetStageReport(h, 0, HYPREPORT_SLEEPOFFSET), stages, &onset, &offset)) {
         NSLEEPCHARTSetStageReport(h, HYPREPORT_SLEEPOFFSET, 0, offset);
         NSLEEPCHARTSetStageReport(h, HYPREPORT_SLEEPONSET, 0, onset);
       }

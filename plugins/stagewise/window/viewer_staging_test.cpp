@@ -1402,6 +1402,10 @@ TEST_F(Staging, TheReportPicturesAreOfTheNightTheStagerStaged) {
     const int32_t et = NSLEEPCHARTGetInfo(h, HYPINFO_EPOCHTIME, 0);
     EXPECT_EQ(r.TibSec, NSLEEPCHARTGetStageReport(h, 0, HYPREPORT_TIB) * et) << g_staged.language;
     EXPECT_EQ(r.TstSptSec, NSLEEPCHARTGetStageReport(h, 0, HYPREPORT_TST) * et) << g_staged.language;
+    // The sleep period ends at the last sleep of the night on the summary as on the forms: the
+    // wake of the morning is not wake after sleep onset.
+    EXPECT_EQ(r.SptSec, NSLEEPCHARTGetStageReport(h, 0, HYPREPORT_SPT) * et) << g_staged.language;
+    EXPECT_EQ(r.StageSecSpt[stagewise::CODE_W], NSLEEPCHARTGetStageReport(h, 0, HYPREPORT_WASO) * et) << g_staged.language;
   }
   INKPRESSScript(-1, 0);
   CloseNight(v);

@@ -433,7 +433,7 @@ TEST_F(StagerWindow, DeterminateSleepPeriodAndTheFailedSave) {
     Info(s).preScore = 1;
     SendMessageA(s, OPTM_REFRESH, 0, 0);
   };
-  // Onset 0 and offset 1: the whole night.
+  // Onset 0 and offset 1: the period set again, to the last sleep epoch (the night's end here).
   judged();
   EXPECT_TRUE(Enabled(s, kDeterminateId));
   NSLEEPCHARTSetStageReport(g.hyp, HYPREPORT_SLEEPOFFSET, 0, 1);
@@ -442,7 +442,7 @@ TEST_F(StagerWindow, DeterminateSleepPeriodAndTheFailedSave) {
   g.requests.clear();
   SendMessageA(s, WM_COMMAND, kDeterminateId, 0);
   EXPECT_EQ(NSLEEPCHARTGetStageReport(g.hyp, 1, HYPREPORT_SLEEPONSET), 0);
-  EXPECT_EQ(NSLEEPCHARTGetStageReport(g.hyp, 0, HYPREPORT_SLEEPOFFSET), 959);
+  EXPECT_EQ(NSLEEPCHARTGetStageReport(g.hyp, 0, HYPREPORT_SLEEPOFFSET), 960);
   EXPECT_EQ(Info(s).preScore, 0);
   EXPECT_EQ(NSLEEPCHARTGetInfo(g.hyp, HYPINFO_TEMPSCORE, 0), 0);
   EXPECT_EQ(NSLEEPCHARTGetStageInfo(g.hyp, 50) & 0xFFFF, HYPSTAGE_S2);
