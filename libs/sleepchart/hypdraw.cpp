@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/winskel/fonts.h"
+
 namespace sleepchart::gdi {
 
 void CentredText(HDC dc, const char* text, int l, int t, int r, int b) {
@@ -13,35 +15,59 @@ void CentredText(HDC dc, const char* text, int l, int t, int r, int b) {
 }
 
 void DrawRows(HDC dc, const HypInfo& r, const HypFrame& f, int labelLeft, int labelRight, int stageHalf) {
-  // In a short graph the rows stand closer than a line of text: a label that would overlap one
-  // already drawn is left out, so that the ones shown stay readable (every row keeps its tick).
+  // Every row gets its tick and its label. In a short graph the rows stand closer than a line
+  // of text: the labels are then drawn in a copy of the font as high as the rows stand apart
+  // (capitals down to kSmallestRowLabel pixels), so that every stage can still be read off the
+  // axis; only below that size is a label that would overlap one already drawn left out.
+  constexpr int kSmallest = kSmallestRowLabel;
+  const int t = std::clamp<int>(r.topicEnable, 0, kTopics);
+  int ys[kStages + kTopics], count = 0;
+  for (int k = 0; k < kStages && k < r.maxStage; ++k)
+    if (r.stages[k].type != 0) ys[count++] = StageRowY(f, k, r);
+  for (int u = 0; u < t; ++u) ys[count++] = TopicRowY(f, t, u);
+  std::sort(ys, ys + count);
+  int spacing = 1 << 20;
+  for (int i = 1; i < count; ++i) spacing = std::min(spacing, ys[i] - ys[i - 1]);
+  // Labels are digits and capitals: they stand clear of each other a capital's height apart.
   TEXTMETRICA tm{};
-  const int lineHeight = GetTextMetricsA(dc, &tm) ? std::max<int>(tm.tmHeight - tm.tmInternalLeading, 1) : 1;
+  const auto capital = [&](int otherwise) {
+    return GetTextMetricsA(dc, &tm) ? std::max<int>(tm.tmAscent - tm.tmInternalLeading, 1) : otherwise;
+  };
+  int lineHeight = capital(1);
+  HFONT small = nullptr;
+  HGDIOBJ oldFont = nullptr;
+  if (spacing < lineHeight) {
+    const int want = std::max(spacing, kSmallest);
+    small = winskel::ScaledFont(dc, std::max((want * 100 + lineHeight - 1) / lineHeight, 1));
+    if (small) {
+      oldFont = SelectObject(dc, small);
+      lineHeight = capital(want);
+    }
+  }
   int drawn[kStages + kTopics], drawnCount = 0;
+  auto label = [&](const char* text, int y, int half) {
+    bool clear = true;
+    for (int i = 0; i < drawnCount; ++i) clear = clear && std::abs(drawn[i] - y) >= lineHeight;
+    if (!clear) return;
+    CentredText(dc, text, labelLeft, y - half, labelRight, y + half);
+    if (drawnCount < kStages + kTopics) drawn[drawnCount++] = y;
+  };
   for (int k = 0; k < kStages; ++k) {
     if (r.stages[k].type == 0) continue;
     const int y = StageRowY(f, k, r);
     MoveToEx(dc, labelRight - 1, y, nullptr);
     LineTo(dc, labelRight + 5, y);
-    if (k >= r.maxStage) continue;
-    bool clear = true;
-    for (int i = 0; i < drawnCount; ++i) clear = clear && std::abs(drawn[i] - y) >= lineHeight;
-    if (!clear) continue;
-    CentredText(dc, r.stages[k].shortLabel, labelLeft, y - stageHalf, labelRight, y + stageHalf);
-    drawn[drawnCount++] = y;
+    if (k < r.maxStage) label(r.stages[k].shortLabel, y, stageHalf);
   }
-  const int t = std::clamp<int>(r.topicEnable, 0, kTopics);
   for (int u = 0; u < t; ++u) {
     const int y = TopicRowY(f, t, u);
     MoveToEx(dc, labelRight - 1, y, nullptr);
     LineTo(dc, labelRight + 5, y);
-    // The topic labels follow the same rule: one that would overlap a label drawn is left out.
-    bool clear = true;
-    for (int i = 0; i < drawnCount; ++i) clear = clear && std::abs(drawn[i] - y) >= lineHeight;
-    if (!clear) continue;
-    const int half = std::max(f.topicBand / (t + 1), 1);
-    CentredText(dc, r.topicShort[u], labelLeft, y - half, labelRight, y + half);
-    if (drawnCount < kStages + kTopics) drawn[drawnCount++] = y;
+    label(r.topicShort[u], y, std::max(f.topicBand / (t + 1), 1));
+  }
+  if (small) {
+    SelectObject(dc, oldFont);
+    DeleteObject(small);
   }
 }
 

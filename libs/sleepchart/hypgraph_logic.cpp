@@ -106,9 +106,6 @@ int32_t TopicBand(const HypInfo& r, int32_t H, int topics, int32_t lineHeight, i
   const int32_t own = std::max<int32_t>(share > 0 ? H / share : 0, 0);
   if (topics <= 0) return own;
   // t rows stand band / (t + 1) apart, and as far from the band's top and from its base.
-  const int32_t line = std::max<int32_t>(lineHeight, 0);
-  const int32_t needed = (topics + 1) * line;
-  if (needed <= own || needed > H / 2) return own;
   // The stages come first: the band grows only while the labelled stage rows above it keep a
   // line apart; a graph too low for both keeps the band's own share.
   int32_t gap = 90;  // the closest two labelled stage positions
@@ -121,7 +118,13 @@ int32_t TopicBand(const HypInfo& r, int32_t H, int topics, int32_t lineHeight, i
     if (last >= 0 && pos[i] > last) gap = std::min<int32_t>(gap, pos[i] - last);
     last = pos[i];
   }
-  return int64_t(H - needed) * gap / 90 >= line ? needed : own;
+  const int32_t full = std::max<int32_t>(lineHeight, 0);
+  for (const int32_t line : {full, std::min(full, kSmallestRowLabel)}) {
+    const int32_t needed = (topics + 1) * line;
+    if (needed <= own) return own;
+    if (needed <= H / 2 && int64_t(H - needed) * gap / 90 >= line) return needed;
+  }
+  return own;
 }
 
 void BuildScene(const HypInfo& r, const HypFrame& f, HypScene& out) {

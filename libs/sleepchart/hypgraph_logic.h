@@ -56,9 +56,13 @@ struct HypFrame {
 
 int32_t StageRowY(const HypFrame& f, int stageIndex, const HypInfo& r);
 int32_t TopicRowY(const HypFrame& f, int topics, int u);
+// The smallest height (pixels of a capital) a row label of the hypnogram is drawn at: the axis
+// draws its labels smaller than its font where the rows stand closer than that font's line.
+constexpr int32_t kSmallestRowLabel = 6;
 // Height of the band of topic rows under a graph H high: its share of the graph (H / share),
 // more when the rows would stand closer than a line of text, so that every topic's label
-// fits, as long as that leaves the stage rows a line apart and takes at most half the graph.
+// fits, as long as that leaves the stage rows a line apart and takes at most half the graph;
+// when a line does not fit so, the rows get the smallest label's height apart on the same terms.
 int32_t TopicBand(const HypInfo& r, int32_t H, int topics, int32_t lineHeight, int32_t share);
 
 struct HypLine {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -324,6 +326,75 @@ TEST_F(HypWindows, DrawingIntoADeviceContextMonochromeIsBlackOnly) {
     }
   }
   EXPECT_EQ(NSLEEPCHARTDrawHypnoGraph(nullptr, 0, nullptr, nullptr, 1), 0);
+}
+
+// The texts a drawing left in an enhanced metafile, with the height of the font each was drawn in.
+struct DrawnText {
+  std::string text;
+  int height;
+};
+int CALLBACK CollectTexts(HDC, HANDLETABLE* table, const ENHMETARECORD* rec, int objects, LPARAM data) {
+  auto* out = reinterpret_cast<std::pair<std::vector<DrawnText>, std::vector<int>>*>(data);
+  std::vector<int>& fonts = out->second;  // font height by object index
+  if (fonts.size() < size_t(objects)) fonts.resize(size_t(objects), 0);
+  static int current = 0;
+  if (rec->iType == EMR_EXTCREATEFONTINDIRECTW) {
+    const auto* f = reinterpret_cast<const EMREXTCREATEFONTINDIRECTW*>(rec);
+    if (f->ihFont < fonts.size()) fonts[f->ihFont] = std::abs(int(f->elfw.elfLogFont.lfHeight));
+  } else if (rec->iType == EMR_SELECTOBJECT) {
+    const DWORD i = reinterpret_cast<const EMRSELECTOBJECT*>(rec)->ihObject;
+    if (i < fonts.size() && fonts[i]) current = fonts[i];
+  } else if (rec->iType == EMR_EXTTEXTOUTW || rec->iType == EMR_EXTTEXTOUTA) {
+    const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(rec);
+    const char* at = reinterpret_cast<const char*>(rec) + t->emrtext.offString;
+    std::string text;
+    if (rec->iType == EMR_EXTTEXTOUTA) {
+      text.assign(at, t->emrtext.nChars);
+    } else {
+      for (DWORD k = 0; k < t->emrtext.nChars; ++k) text += char(reinterpret_cast<const wchar_t*>(at)[k]);
+    }
+    out->first.push_back({text, current});
+  }
+  (void)table;
+  return 1;
+}
+
+// A short hypnogram strip keeps a label for every stage and topic row, in a font no higher than
+// the rows stand apart (6 pixels at the least); a tall one keeps the caller's font. The lowest
+// strip keeps every stage's label and leaves out a topic's for which no 6 pixels are left.
+TEST_F(HypWindows, EveryStageRowIsLabelledOnAShortStrip) {
+  HHYPINFO h = Rec(960);
+  const char* const kLabels[] = {"MT", "W", "R", "1", "2", "3", "4", "Ar", "Af"};
+  HFONT font = reinterpret_cast<HFONT>(PaneUtilSharedFont(PANEFONT_HANDLE, 2));
+  LOGFONTA lf{};
+  ASSERT_EQ(GetObjectA(font, sizeof lf, &lf), int(sizeof lf));
+  for (int height : {90, 120, 160, 240, 400}) {
+    HDC ref = GetDC(nullptr);
+    HDC dc = CreateEnhMetaFileA(ref, nullptr, nullptr, nullptr);
+    ReleaseDC(nullptr, ref);
+    ASSERT_NE(dc, nullptr);
+    SelectObject(dc, font);
+    RECT rc{10, 10, 890, 10 + height};
+    EXPECT_EQ(NSLEEPCHARTDrawHypnoGraph(h, 0, dc, &rc, 1), 0);
+    HENHMETAFILE emf = CloseEnhMetaFile(dc);
+    ASSERT_NE(emf, nullptr);
+    std::pair<std::vector<DrawnText>, std::vector<int>> drawn;
+    EnumEnhMetaFile(nullptr, emf, CollectTexts, &drawn, nullptr);
+    DeleteEnhMetaFile(emf);
+    int smallest = 1000;
+    for (const char* label : kLabels) {
+      bool found = false;
+      for (const DrawnText& t : drawn.first)
+        if (t.text == label) {
+          found = true;
+          if (t.height) smallest = std::min(smallest, t.height);
+        }
+      const bool topic = label[0] == 'A';
+      if (height > 90 || !topic) EXPECT_TRUE(found) << "label " << label << " on a strip of " << height;
+    }
+    EXPECT_GE(smallest, 6) << height;
+    if (height >= 400) EXPECT_EQ(smallest, std::abs(int(lf.lfHeight))) << "a tall strip keeps the font";
+  }
 }
 
 TEST_F(HypWindows, StagePanelEntersStagesAndNotifies) {
