@@ -36,7 +36,9 @@ void DrawRows(HDC dc, const HypInfo& r, const HypFrame& f, int labelLeft, int la
   int lineHeight = capital(1);
   HFONT small = nullptr;
   HGDIOBJ oldFont = nullptr;
-  if (spacing < lineHeight) {
+  // Rows under half the smallest label apart leave room for a label or two whatever the size:
+  // those keep the caller's font.
+  if (spacing < lineHeight && 2 * spacing >= kSmallest) {
     const int want = std::max(spacing, kSmallest);
     small = winskel::ScaledFont(dc, std::max((want * 100 + lineHeight - 1) / lineHeight, 1));
     if (small) {
