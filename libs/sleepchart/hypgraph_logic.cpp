@@ -72,9 +72,12 @@ std::vector<HypTick> TimeTicks(const HypInfo& r, const HypAxis& axis, int32_t xM
     ticks.push_back(t);
     return true;
   };
-  if (span <= 3600) {
+  // Up to an hour, minutes are ticked; up to 3 hours, every 5 minutes labelled every 15, so
+  // that a view of a little over an hour (the part epoch at a recording's end) still reads by
+  // its minutes and not by a single hour label.
+  if (span < 10800) {
     const int64_t step = span < 1800 ? 60 : 300;
-    const int every = span < 1800 ? 4 : 10;
+    const int every = span < 1800 ? 4 : span <= 3600 ? 10 : 15;
     const int64_t first = s / step * step;
     for (int64_t t = first; t < first + 2 * span; t += step) {
       char label[12] = "";

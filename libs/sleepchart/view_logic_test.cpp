@@ -64,6 +64,9 @@ TEST(HypTicksTest, SpacingAndLabelsFollowTheSpan) {
     const char* labels;
   } cases[] = {
       {1080, 0, 6, "23 0 1 2 3 4"},             // 6 hours: hourly
+      {540, 0, 3, "23 0 1"},                     // 3 hours: hourly
+      {181, 0, 13, "22:30 22:45 23:00 23:15 23:30"},  // an hour and a part epoch: every 5, labelled every 15
+      {360, 1, 24, "0 15 30 45 1:00 1:15 1:30 1:45"},  // 2 hours elapsed
       {90, 0, 6, "22:30 22:40 22:50"},   // 30 minutes: every 5, labelled every 10
       {60, 0, 20, "22:32 22:36 22:40 22:44 22:48"},  // 20 minutes: every minute, labelled every 4
       {60, 1, 20, "0 4 8 12 16"},             // elapsed: minutes only in the first hour
