@@ -111,6 +111,8 @@ void LayoutNow(HWND w) {
   Layout(w, InfoOf(w), rc.right, rc.bottom);
 }
 
+constexpr WPARAM kTrendHypnogramView = 2;
+
 void CreateTrendGraphs(HWND w, AUTOSTAGEINFO& info) {
   for (AUTOSTAGETREND& t : info.trend)
     if (t.Window) {
@@ -128,7 +130,10 @@ void CreateTrendGraphs(HWND w, AUTOSTAGEINFO& info) {
       c = CreateWindowExA(0, HYPCLASS_HYPNOGRAPH, "", 0x50000101, 2, 12, 100, 20, w, id, module, nullptr);
       if (c) {
         SendMessageA(c, WM_SETFONT, PaneUtilSharedFont(PANEFONT_HANDLE, 14), 0);
-        if (info.hypnogram) SendMessageA(c, HYPM_SETINFO, 1, reinterpret_cast<LPARAM>(info.hypnogram));
+        // The hypnogram keeps its layout and picture per view of the record: the respiration
+        // plug-in's trend window shows the same record in view 1 at its own size, so this
+        // window takes a view of its own, and neither draws in the other's picture.
+        if (info.hypnogram) SendMessageA(c, HYPM_SETINFO, kTrendHypnogramView, reinterpret_cast<LPARAM>(info.hypnogram));
         SendMessageA(c, HYPM_SETOWNER, reinterpret_cast<WPARAM>(w), 0);
       }
     } else if (IsGraph(t.Mode)) {
