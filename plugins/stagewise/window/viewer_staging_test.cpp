@@ -23,6 +23,7 @@
 #include "app/somnara/testing/viewer_picture.h"
 #include "app/somnara/testing/viewer_testing.h"
 #include "app/somnara/viewer.h"
+#include "platform/winskel/dib.h"
 #include "inkpress.h"
 #include "paneutil.h"
 #include "plugin.h"
@@ -34,6 +35,7 @@
 #include "plugins/stagewise/window/protocol.h"
 #include "plugins/stagewise/window/rankgraph_testing.h"
 #include "plugins/stagewise/window/stagertesting.h"
+#include "plugins/stagewise/engine/trend.h"
 #include "plugins/stagewise/views/reportprint.h"
 #include "resources/stagewise/views_res.h"
 #include "resources/somnara/somnara_res.h"
@@ -1475,6 +1477,31 @@ TEST_F(Staging, BothTrendWindowsOfTheClinicNightPaintAtOnceApart) {
   RECT both;
   EXPECT_FALSE(IntersectRect(&both, &a, &b) && EqualRect(&both, &a)) << "one hides the other";
   testing::PumpAsViewer(500);
+  // Both windows show the night's hypnogram, each at its own size: the stager's stage strip
+  // paints the whole of its band (none of it left as it was before the paint).
+  for (int k = 0; k < info->UseTrend; ++k) {
+    if (info->trend[k].Mode != stagewise::TREND_HYPNOGRAM || !info->trend[k].Window) continue;
+    HWND strip = info->trend[k].Window;
+    RECT rc;
+    GetClientRect(strip, &rc);
+    ASSERT_GT(rc.bottom, 20);
+    void* bits = nullptr;
+    HBITMAP dib = winskel::CreateTopDown32(nullptr, rc.right, rc.bottom, &bits);
+    ASSERT_NE(dib, nullptr);
+    auto* px = static_cast<uint32_t*>(bits);
+    std::fill(px, px + size_t(rc.right) * size_t(rc.bottom), 0x00FF00FFu);  // a colour no graph draws
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, dib);
+    SendMessageA(strip, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    GdiFlush();
+    int unpainted = 0;
+    for (int y = 3; y < rc.bottom - 3; ++y)
+      for (int x = 3; x < rc.right - 3; ++x) unpainted += (px[size_t(y) * size_t(rc.right) + size_t(x)] & 0xFFFFFF) == 0xFF00FF;
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(dib);
+    EXPECT_LT(unpainted, rc.right * rc.bottom / 100) << "the stage strip of " << rc.right << "x" << rc.bottom;
+  }
   EXPECT_TRUE(CaptureWindowTree(stagerTrend, "screenshots/stagewise-trend-clinic-EG.png"));
   EXPECT_TRUE(CaptureWindowTree(respTrend, "screenshots/airscan-trend-clinic-EG.png"));
   SendMessageA(resp, WM_COMMAND, MAKEWPARAM(1114, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(resp, 1114)));
