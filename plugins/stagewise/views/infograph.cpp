@@ -480,13 +480,18 @@ InfoGraphLayout LayOutInfoGraph(InfoGraphKind kind, const InfoRect& g, const INF
   o.title = {false, g.left + cw / 2, g.top, in.title, 0};
   if (top) placed.put(o.value), placed.put(o.title);
   // The bottom rows: the axis title on the last line, the x labels right above it.
-  o.axisTitle = {false, (p.L + p.R) / 2 - Len(in.axisTitle) * cw / 2, g.bottom - ch, in.axisTitle, 0};
+  // The x labels and the axis title are centred by their drawn widths: a proportional face's
+  // digits are wider than its average character, and a label centred by its character count
+  // would stand off its line and, at the right end, past the graph.
+  const auto width = [&](const std::string& t) { return in.width ? in.width(t) : Len(t) * cw; };
+  o.axisTitle = {false, (p.L + p.R) / 2 - width(in.axisTitle) / 2, g.bottom - ch, in.axisTitle, 0};
   if (axisTitle) placed.put(o.axisTitle);
   int32_t xy = p.B + drop;
   if (axisTitle && xy + ch > o.axisTitle.y) xy = o.axisTitle.y - ch;
   if (xLabels)
     for (const AxisLabel& l : xs) {
-      InfoTextBox t{false, l.at - Len(l.text) * cw / 2, xy, l.text, 0};
+      // The last one moves left to end at the graph's edge rather than be left out.
+      InfoTextBox t{false, std::min(l.at - width(l.text) / 2, g.right - width(l.text)), xy, l.text, 0};
       if (placed.put(t)) o.xLabels.push_back(t);
     }
   // The y labels centred on their lines, moved by at most half a line off the rows above and
