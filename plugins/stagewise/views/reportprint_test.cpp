@@ -624,6 +624,40 @@ TEST_F(StageReportPage, EveryPageGivesTheNightsFiguresAlike) {
   for (const Figure& f : summaryPage) EXPECT_EQ(pagesShowing[f.label], 1) << f.label;
 }
 
+// Every form in both languages and the three report time modes (h:mm:ss, minutes, seconds,
+// whose labels are the longest): no text runs into another one. Two texts meet when their boxes
+// share more than a third of the lower one's height over more than two device units of width;
+// a text drawn over itself a unit aside (the title made bold so) is one text.
+TEST_F(StageReportPage, NoTextMeetsAnotherOnAnyFormInEitherLanguage) {
+  for (bool japanese : {false, true})
+  for (int32_t mode : {0, 1, 2}) {
+    Prepare(japanese);
+    NSLEEPCHARTSetInfo(info_->hypnogram, HYPINFO_REPORTTIMEMODE, 0, mode);
+    for (int form : {0, 14, 15, 16, 17, 18, 19}) {
+      const Page p = Form(form);
+      const std::string where =
+          std::string(japanese ? "JP" : "EG") + " time mode " + std::to_string(mode) + " form " + std::to_string(form);
+      ASSERT_GT(p.texts.size(), 10u) << where;
+      int met = 0;
+      for (size_t i = 0; i < p.texts.size(); ++i) {
+        const RECT& a = p.bounds[i];
+        if (a.right <= a.left || a.bottom <= a.top) continue;
+        for (size_t j = i + 1; j < p.texts.size(); ++j) {
+          const RECT& b = p.bounds[j];
+          if (b.right <= b.left || b.bottom <= b.top) continue;
+          if (p.texts[i] == p.texts[j] && std::abs(a.left - b.left) <= 3 && std::abs(a.top - b.top) <= 3) continue;
+          const LONG w = std::min(a.right, b.right) - std::max(a.left, b.left);
+          const LONG h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+          const LONG lower = std::min(a.bottom - a.top, b.bottom - b.top);
+          if (w > 2 && 3 * h > lower && met++ < 3)
+            ADD_FAILURE() << where << ": \"" << p.texts[i] << "\" meets \"" << p.texts[j] << "\"";
+        }
+      }
+      EXPECT_EQ(met, 0) << where;
+    }
+  }
+}
+
 TEST_F(StageReportPage, PreviewListsTitledFormsAndPrintsAndCopies) {
   Answering answering;
   info_->reportForm = 14;
