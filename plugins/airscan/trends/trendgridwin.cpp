@@ -92,12 +92,17 @@ void Paint(HWND w, HDC dc) {
     const int row = t->top + i;
     for (int c = 0; c < kGridColumns; ++c) {
       const GridCell cell = GridCellOf(*t->r, row, c, SignalName);
-      if (cell.cls == CellClass::Empty && c != GC_NO) continue;
+      // A row past the trace count keeps its number; its other cells show the dialog's face.
       COLORREF back = cell.cls == CellClass::Editable ? RGB(255, 255, 255) : kFixed;
+      if (cell.cls == CellClass::Empty && c != GC_NO) back = GetSysColor(COLOR_BTNFACE);
       if (Selected(*t, row, c)) back = kChosen;
       DrawCell(dc, CellRect(w, *t, row, c), back, cell.red ? RGB(255, 0, 0) : 0, cell.text);
     }
   }
+  // Below the last row there are no cells: the dialog's face, not the lines' black.
+  const int drawn = std::min(rows, kUserTraces - t->top);
+  RECT below{rc.left, (drawn + 1) * t->rowH + 1, rc.right, rc.bottom};
+  if (below.top < below.bottom) FillRect(dc, &below, GetSysColorBrush(COLOR_BTNFACE));
   SelectObject(dc, old);
 }
 

@@ -4,6 +4,7 @@
 // OK keeping the edits, and Cancel after a load restoring the condition in the record and in
 // BREATHKIT's slots. Pictures in Japanese and English.
 #include <windows.h>
+#include <windowsx.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "breathkit.h"
 #include "capture.h"
@@ -172,6 +174,17 @@ TEST_F(GraphSetupTest, OkKeepsTheEditsMadeThroughTheControls) {
       // The picture: a kind with its fields, back from the insert.
       SetDlgItemTextA(d, IDC_GRAPHSETUP_TITLE, "Standard 6 Trends");
       CaptureWindowTree(d, std::string("screenshots/airscan-graph-setup-") + (language ? "JP" : "EG") + ".png");
+      // The rows past the eight traces are painted as the dialog's face, not left black.
+      {
+        int w = 0, h = 0;
+        const std::vector<uint8_t> rgb = PrintClientRGB(grid, &w, &h);
+        const LPARAM at = CellPoint(grid, 12, GC_TITLE);
+        const int x = GET_X_LPARAM(at), y = GET_Y_LPARAM(at);
+        ASSERT_TRUE(x > 0 && x < w && y > 0 && y < h);
+        const uint8_t* px = &rgb[(size_t(y) * w + x) * 3];
+        const COLORREF face = GetSysColor(COLOR_BTNFACE);
+        EXPECT_EQ(RGB(px[0], px[1], px[2]), face) << "row 12 of 8 traces";
+      }
       SendMessageA(d, WM_COMMAND, IDOK, 0);
     });
     EXPECT_EQ(answer, 1);
