@@ -782,7 +782,8 @@ TEST_F(ReportTest, EveryPageGivesTheNightsFiguresAlike) {
       {"stage 3 % SPT", {after(1, "Stage 3", 3), after(6, "Stage 3")}},
       {"stage 4 % SPT", {after(1, "Stage 4", 3), after(6, "Stage 4")}},
       {"wake in the sleep period (min)", {minutesOf(after(1, "Wake")), after(8, "WAKE")}},
-      {"MT (min)", {minutesOf(after(1, "MT")), after(8, "MT")}},
+      // The EMG page's hypnogram labels its MT row too: the stage table's is the last "MT".
+      {"MT (min)", {minutesOf(after(1, "MT")), after(8, "MT", 1, -1)}},
   };
   for (const Same& f : same) {
     ASSERT_GE(f.values.size(), 2u) << f.what;
