@@ -1,11 +1,13 @@
 // Reads any bytes as the stager's condition file, settings file and report layout file, under
 // a group mask and a condition-set number taken from the input's first values: every text
 // must stay terminated in its field and every value the views index or divide by in range.
-// For half the inputs that read the trend settings, they are then written and read back: the
-// numbers must come back the same.
-// One input runs one reader (chosen by the first value) unless it asks for all of them, and
-// only its first 2 KB are the files: the settings files are small, and a write of every trend
-// key into a file of thousands of lines would cost more per run than it finds.
+// The first value's bits 18-20 choose what a run does: 0 and 4 read the condition files, 1 and
+// 5 the settings file, 2 and 6 the trend settings, 3 and 7 all three readers; with 7 and bit 21
+// the trend settings are then written and read back (the numbers must come back the same).
+// One input runs one reader, or all of them for one in four, and writes for one in sixteen: the
+// write and the read-back cost several reads (every trend key looked for and written in a file
+// of the input's lines). Only the input's first 2 KB are the files: the settings files are small, and
+// a write of every trend key into a file of thousands of lines would cost more than it finds.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,7 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t head = in.Next();
   const uint16_t mask = static_cast<uint16_t>(head);
   const uint16_t set = static_cast<uint16_t>((head >> 16) & 3);
-  const int readers = (head >> 18) & 3;  // 0 conditions, 1 settings, 2 trends, 3 all
+  const int mode = (head >> 18) & 7;
+  const int readers = mode & 3;  // 0 conditions, 1 settings, 2 trends, 3 all
+  const bool write = mode == 7 && ((head >> 21) & 1) != 0;
   const uint32_t split = static_cast<uint32_t>(in.Next());
   const uint8_t* body = size > 8 ? data + 8 : data;
   constexpr size_t kMostFileBytes = 2048;
@@ -113,9 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t count = ParseNumbers(text.c_str(), values, 12);
   Check(count >= 0 && count <= 12);
 
-  // The write and the read-back cost four times a read (every key looked for and written in a
-  // file of the input's lines): half the trend inputs make them, as the input's bit chooses.
-  if (readers < 2 || ((head >> 20) & 1) != 0) return 0;
+  if (!write) return 0;
 
   // What the trend settings write reads back as the same numbers.
   if (!WriteTrendSettings(*info)) return 0;
