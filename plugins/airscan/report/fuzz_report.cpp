@@ -2,6 +2,11 @@
 // header, free texts, user item tables, graph blocks, table frames and the CSV columns; the
 // text goes through the tokenizer and both table placements. Cells stay within 254 characters,
 // hold no cell or line end, and the CSV holds no zero byte.
+// The first byte (the text's first) chooses the part of the layout a run reads: bits 1-2 pick
+// the header, the free texts and user item tables, the page's blocks (half of them, as bit 3
+// chooses) or the tokenizer and the CSV columns, and bit 0 which blocks a free-form page lists.
+// Across inputs every key of the section is read; one input reads a part of them, so that a
+// run costs a few dozen key reads and the runs a second stay many.
 #include <unistd.h>
 
 #include <cstdint>
@@ -68,25 +73,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return int32_t(plat::IniGetInt(section, key, 0, path.c_str()));
   };
 
+  const int part = (data[0] >> 1) & 3;  // 0 header, 1 texts and user items, 2 blocks, 3 tokenizer and CSV
   ReportSteps steps;
-  RespHeaderInputs in;
-  in.pagePosition = keys;
-  in.headerPosition = keys;
-  in.headerLabel = texts;
-  in.title = texts("SleepReportTitle");
-  in.patientText = [&](int32_t id) { return texts(std::to_string(id).c_str()); };
-  in.privateMask = numbers("PrivateMask") != 0;
-  in.height = numbers("Height");
-  in.weight = numbers("Weight");
-  PlanRespHeader(in, steps);
-  PlanFreeTexts(keys, texts, steps);
-  PlanUserItems(keys, texts, numbers, [](int32_t id) { return std::to_string(id); }, steps);
-  std::vector<TraceView> traces;
-  for (int i = 0; i < 18; ++i) traces.push_back({int16_t(numbers(("Mode" + std::to_string(i + 1)).c_str())), true});
+  if (part == 0) {
+    RespHeaderInputs in;
+    in.pagePosition = keys;
+    in.headerPosition = keys;
+    in.headerLabel = texts;
+    in.title = texts("SleepReportTitle");
+    in.patientText = [&](int32_t id) { return texts(std::to_string(id).c_str()); };
+    in.privateMask = numbers("PrivateMask") != 0;
+    in.height = numbers("Height");
+    in.weight = numbers("Weight");
+    PlanRespHeader(in, steps);
+  }
+  if (part == 1) {
+    PlanFreeTexts(keys, texts, steps);
+    PlanUserItems(keys, texts, numbers, [](int32_t id) { return std::to_string(id); }, steps);
+  }
   // A free-form page lists every block; the fixed kinds only a part of them.
   Check(PageBlocks(9).empty() && PageBlocks(16).empty());
-  {
-    for (ReportBlock b : PageBlocks(REPORTPAGE_FREE1, data[0] & 1)) {
+  if (part == 2) {
+    std::vector<TraceView> traces;
+    for (int i = 0; i < 18; ++i) traces.push_back({int16_t(numbers(("Mode" + std::to_string(i + 1)).c_str())), true});
+    const std::vector<ReportBlock>& blocks = PageBlocks(REPORTPAGE_FREE1, data[0] & 1);
+    for (size_t i = (data[0] >> 3) & 1; i < blocks.size(); i += 2) {
+      const ReportBlock b = blocks[i];
       const ReportBlockInfo& info = BlockInfo(b);
       if (info.cls == BlockClass::Graph) {
         PlanGraph(b, keys, traces, numbers("EmgSlot"), numbers("Dsa") != 0, steps);
@@ -112,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const ReportStep& s : steps) {
     if (s.kind == ReportStep::kText || s.kind == ReportStep::kCell) Check(s.text.size() <= 2 * 254 + 254);
   }
+  if (part != 3) return 0;
   for (const ReportTableCell& c : TokenizeReportTable(text, split)) {
     Check(ReportCharacters(c.raw) <= 254 && c.raw.find_first_of("\t\r\n") == std::string::npos);
   }
