@@ -180,6 +180,17 @@ std::string SignOf(bool negative, const Conversion& s) {
   return "";
 }
 
+// The digits of n in base 10 or 16, at most 20 of them.
+std::string WholeDigits(uint64_t n, uint32_t base, const char* alphabet) {
+  char buffer[24];
+  size_t at = sizeof buffer;
+  do {
+    buffer[--at] = alphabet[n % base];
+    n /= base;
+  } while (n != 0);
+  return std::string(buffer + at, sizeof buffer - at);
+}
+
 void Integer(std::string& out, Conversion s, const Arg& a) {
   const bool isSigned = s.conv == 'd' || s.conv == 'i';
   uint64_t mag;
@@ -191,7 +202,7 @@ void Integer(std::string& out, Conversion s, const Arg& a) {
     mag = a.wide ? uint64_t(a.i) : uint64_t(uint32_t(a.i));
   }
   const bool hex = s.conv == 'x' || s.conv == 'X';
-  std::string digits = Big(mag).Digits(hex ? 16 : 10, s.conv == 'X' ? "0123456789ABCDEF" : "0123456789abcdef");
+  std::string digits = WholeDigits(mag, hex ? 16 : 10, s.conv == 'X' ? "0123456789ABCDEF" : "0123456789abcdef");
   if (s.precision >= 0) {
     s.zero = false;  // as printf: a precision turns the 0 flag off
     if (s.precision == 0 && mag == 0) digits.clear();

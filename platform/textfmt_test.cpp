@@ -87,5 +87,23 @@ TEST(TextFormat, IntegersTextsAndOddFormats) {
   EXPECT_EQ(Format(t, nullptr, {1}), "");
 }
 
+TEST(TextFormat, IntegersAreTheCLibrarysDigits) {
+  const long long values[] = {0, 1, 9, 10, 15, 16, 99, 100, -1, -10, 255, 65535, 2147483647, -2147483647 - 1,
+                              4294967295LL, 1000000000000LL, -999999999999999999LL, 9223372036854775807LL,
+                              -9223372036854775807LL - 1};
+  const char* formats[] = {"%lld", "%llu", "%llx", "%llX", "%#llx", "%20lld", "%-22lli|", "%.25lld", "%+lld", "%024llX"};
+  for (const long long v : values) {
+    for (const char* f : formats) {
+      char expected[64];
+      std::snprintf(expected, sizeof expected, f, v);
+      EXPECT_EQ(Format(Ties::ToEven, f, {v}), expected) << f << " of " << v;
+    }
+    const int narrow = int(v);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%d %u %x %X", narrow, unsigned(narrow), unsigned(narrow), unsigned(narrow));
+    EXPECT_EQ(Format(Ties::ToEven, "%d %u %x %X", {narrow, narrow, narrow, narrow}), expected) << narrow;
+  }
+}
+
 }  // namespace
 }  // namespace plat::fmt
