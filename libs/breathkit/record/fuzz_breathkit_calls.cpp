@@ -241,9 +241,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char buffer[300];
   uint8_t op;
   int32_t a[4];
-  HRESPINFO second = BRKITCreateInfo(nullptr, settings.c_str());
+  // The second record is made from the same settings when the first call needs it.
+  HRESPINFO second = nullptr;
   while (in.Take(&op, 1) && in.Take(a, sizeof a)) {
     if (op >= 240) {
+      if (!second) second = BRKITCreateInfo(nullptr, settings.c_str());
       ScoringCalls(h, second, hyp, op, a);
       continue;
     }
@@ -529,7 +531,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (h && r->bufferPoints > r->bufferCapacity) __builtin_trap();
   }
   BRKITDeleteInfo(h);
-  BRKITDeleteInfo(second);
+  if (second) BRKITDeleteInfo(second);
   breathkit::BindFftPort(nullptr);
   return 0;
 }
