@@ -6,6 +6,9 @@
 // bit chooses the FFT objects: counted stand-ins or SPECTRAPLOT's own, which the DSA pages then
 // run through. Calls 240-255 work on a second record as well: the concordance of two scorings
 // and the Pes report.
+// An input makes at most 32 calls (what follows is not read): enough to build a night, its lists
+// and trends and report on them, while a run stays a small part of a second's work. Every call
+// of the table is reachable in every run; a longer story is told by several inputs.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -94,6 +97,9 @@ int32_t BufferEpochs(HRESPINFO h, int32_t epochs) {
   if (room < epochTime) return 0;
   return int32_t(std::min<int64_t>(epochs, room / epochTime));
 }
+
+// The calls one input makes.
+constexpr int kMostCalls = 32;
 
 // count samples (none below 1): a slow wave with a spike and a -32768 now and then.
 void Samples(std::vector<int16_t>& x, int32_t count, uint32_t seed) {
@@ -243,7 +249,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t a[4];
   // The second record is made from the same settings when the first call needs it.
   HRESPINFO second = nullptr;
-  while (in.Take(&op, 1) && in.Take(a, sizeof a)) {
+  for (int calls = 0; calls < kMostCalls && in.Take(&op, 1) && in.Take(a, sizeof a); ++calls) {
     if (op >= 240) {
       if (!second) second = BRKITCreateInfo(nullptr, settings.c_str());
       ScoringCalls(h, second, hyp, op, a);

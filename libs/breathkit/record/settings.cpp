@@ -1,5 +1,6 @@
 // The BASEINFO section of the plug-in's settings file, and the stage class table.
 #include <cstring>
+#include <string>
 
 #include "hypport.h"
 #include "platform/inifile.h"
@@ -65,8 +66,8 @@ void ReadBaseInfo(RESPINFO& r, const char* path) {
   // gives the default instead.
   if (!ValidDivTime(r.divTime)) r.divTime = 200;
   for (int i = 0; i < 10; ++i) {
-    const std::string rem = fmt::Format("ScoreREMSel%i", {i});
-    const std::string plm = fmt::Format("ScorePLMsSel%i", {i});
+    const std::string rem = "ScoreREMSel" + std::to_string(i);
+    const std::string plm = "ScorePLMsSel" + std::to_string(i);
     r.stageClass[i] = int16_t(ReadInt(rem.c_str(), kStageClasses[i], path));
     r.plmStageClass[i] = int16_t(ReadInt(plm.c_str(), kPlmStageClasses[i], path));
   }
