@@ -1,10 +1,11 @@
 // The report figures and cells over any night and any layout file. The input's first 16 bytes
 // are the record's values (epoch length, recording length, time mode, the computation), the
-// next 480 the night (one stage code a byte, low 4 bits), and the rest the layout file; every
+// next 240 the night (one stage code a byte, low 4 bits), and the rest the layout file; every
 // eighth report item is formatted, each with one of the stager's formats or the layout file's own
-// text and one list place (the input chooses), the text layouts are built from it (one special
-// layout, one language), and its text is laid into a cell as a label. Cells must stay within their 256
-// bytes and texts within the 64 KB block.
+// text and one list place (the input chooses), and then one of four (the computation value's bits
+// 22-23 choose): the special text layout (one of its kinds, one language), the second special
+// layout, the sleep parameter summary, or the layout file's text laid into a cell as a label.
+// Cells must stay within their 256 bytes and texts within the 64 KB block.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -63,9 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   info->reportKind = static_cast<int16_t>((c >> 3) & 3);
   for (int i = 0; i < 6; ++i) info->startClock[i] = (d >> (i * 5)) & 63;
   const size_t head = size < 16 ? size : 16;
-  // Four hours of 30-s epochs: every figure's paths (onset, latencies, the night's thirds and
-  // areas) with a night whose report costs a run little.
-  constexpr size_t kMostEpochs = 480;
+  // Two hours of 30-s epochs: every figure's paths (onset, latencies, the night's thirds and
+  // areas) with a night whose report costs a run little (every figure goes over the night).
+  constexpr size_t kMostEpochs = 240;
   const size_t nightBytes = size - head < kMostEpochs ? size - head : kMostEpochs;
   Night night;
   night.codes = data + head;
@@ -93,6 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t n = FormatReportItem(*info, (item & 7) == 7 ? 8 : 0, item, list, f, out);
     if (out[kCellTextSize] != 0x55 || (n != 0 && (n > 255 || n < -255))) __builtin_trap();
   }
+  const int part = (c >> 22) & 3;  // 0 to 2 a text layout, 3 the label
+  if (part < 3) {
+    ReportTextBlock block;
+    if (part == 0) BuildSpecialTextLayout(*info, night, 3 + ((c >> 16) & 3), block, c >> 8);
+    if (part == 1) BuildSpecialText2Layout(*info, night, block, c >> 10);
+    if (part == 2) BuildSleepParameterSummary(*info, night, (c >> 18) & 1, block, c >> 12);
+    if (block.text().size() > kReportTextBlock - 2) __builtin_trap();
+    return 0;
+  }
   // The layout's texts as labels laid into cells of any size: every break lies within the text
   // and every line drawn is a piece of it.
   const std::string label(reinterpret_cast<const char*>(rest), restSize < 200 ? restSize : 200);
@@ -105,14 +115,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (fit.percent < kSmallestTextPercent || fit.percent > 100 || fit.lines.empty() || fit.lines.size() > 2) __builtin_trap();
   for (const PlacedLine& l : fit.lines)
     if (label.find(l.text) == std::string::npos) __builtin_trap();
-  // One of the four special layouts and one language per input.
-  {
-    ReportTextBlock block, two, summary;
-    BuildSpecialTextLayout(*info, night, 3 + ((c >> 16) & 3), block, c >> 8);
-    BuildSpecialText2Layout(*info, night, two, c >> 10);
-    BuildSleepParameterSummary(*info, night, (c >> 18) & 1, summary, c >> 12);
-    for (const ReportTextBlock* t : {&block, &two, &summary})
-      if (t->text().size() > kReportTextBlock - 2) __builtin_trap();
-  }
   return 0;
 }
