@@ -112,6 +112,18 @@ TEST(Settings, AFailedSaveIsReported) {
   EXPECT_NE(text.find("ApneaTime=12"), std::string::npos);
 }
 
+TEST(Settings, StageClassKeysAreReadForEveryStage) {
+  std::string text = "[BASEINFO]\r\n";
+  for (int i = 0; i < 10; ++i)
+    text += "ScoreREMSel" + std::to_string(i) + "=" + std::to_string(10 + i) + "\r\nScorePLMsSel" +
+            std::to_string(i) + "=" + std::to_string(30 + i) + "\r\n";
+  Record r(SettingsFile("classes.ini", text).c_str());
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(r.fields().stageClass[i], 10 + i) << i;
+    EXPECT_EQ(r.fields().plmStageClass[i], 30 + i) << i;
+  }
+}
+
 TEST(Settings, StageClassesComeFromTheHypnogram) {
   DefaultRecord r;
   Hypnogram hyp(10, 20, 2, 8);
