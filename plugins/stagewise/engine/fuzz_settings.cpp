@@ -2,8 +2,8 @@
 // a group mask and a condition-set number taken from the input's first values: every text
 // must stay terminated in its field and every value the views index or divide by in range.
 // The first value's bits 18-20 choose what a run does: 0 and 4 read the condition files, 1 and
-// 5 the settings file, 2 and 6 the trend settings, 3 and 7 all three readers; with 7 and bit 21
-// the trend settings are then written and read back (the numbers must come back the same).
+// 5 the settings file, 2 and 6 the trend settings, 3 and 7 all three readers; 7 with bit 21 reads
+// the trend settings, writes them and reads them back (the numbers must come back the same).
 // One input runs one reader, or all of them for one in four, and writes for one in sixteen: the
 // write and the read-back cost several reads (every trend key looked for and written in a file
 // of the input's lines). Only the input's first 2 KB are the files: the settings files are small, and
@@ -71,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint16_t mask = static_cast<uint16_t>(head);
   const uint16_t set = static_cast<uint16_t>((head >> 16) & 3);
   const int mode = (head >> 18) & 7;
-  const int readers = mode & 3;  // 0 conditions, 1 settings, 2 trends, 3 all
   const bool write = mode == 7 && ((head >> 21) & 1) != 0;
+  const int readers = write ? 2 : mode & 3;  // 0 conditions, 1 settings, 2 trends, 3 all
   const uint32_t split = static_cast<uint32_t>(in.Next());
   const uint8_t* body = size > 8 ? data + 8 : data;
   constexpr size_t kMostFileBytes = 2048;
