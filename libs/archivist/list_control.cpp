@@ -35,10 +35,30 @@ void Notify(HWND w, int32_t code) {
     PostMessageA(owner, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(w), code), reinterpret_cast<LPARAM>(w));
 }
 
+// A column's width counts characters of the list's font: of its average character, widened up
+// to the width of its digits as far as the shown columns still fit the list. In a proportional
+// face the digits are wider than the average character, and the dates, times and ages, which
+// fill their columns with digits, would otherwise run into the next column.
 void MeasureFont(HWND w, DBaseInfo& info) {
-  TEXTMETRICA tm;
-  winskel::FontMetrics(nullptr, FontOf(w) ? FontOf(w) : GetStockObject(DEFAULT_GUI_FONT), &tm);
-  info.list.charWidth = tm.tmAveCharWidth;
+  const HGDIOBJ font = FontOf(w) ? FontOf(w) : GetStockObject(DEFAULT_GUI_FONT);
+  TEXTMETRICA tm{};
+  winskel::FontMetrics(nullptr, font, &tm);
+  int32_t charWidth = std::max<int32_t>(1, tm.tmAveCharWidth), digit = charWidth;
+  if (HDC dc = GetDC(nullptr)) {
+    const HGDIOBJ before = SelectObject(dc, font);
+    SIZE digits{};
+    if (GetTextExtentPoint32A(dc, "0123456789", 10, &digits)) digit = std::max<int32_t>(charWidth, (digits.cx + 9) / 10);
+    SelectObject(dc, before);
+    ReleaseDC(nullptr, dc);
+  }
+  if (digit > charWidth) {
+    int32_t characters = 0, shown = 0;
+    for (int32_t column : DisplayedColumns(info)) characters += std::max<int32_t>(0, info.columns[column].width), ++shown;
+    const Inner in = InnerOf(w);
+    const int32_t room = int32_t(in.right - in.left) - shown;
+    if (characters > 0 && room > 0) charWidth = std::clamp<int32_t>(room / characters, charWidth, digit);
+  }
+  info.list.charWidth = charWidth;
   info.list.rowHeight = tm.tmHeight + 6;
 }
 

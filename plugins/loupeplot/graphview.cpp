@@ -72,35 +72,56 @@ int MeanTextX(int cw, const RECT& rc, SIZE title) {
   return int(rc.left) + std::max(8 * cw + 4, int(title.cx) + 2 + cw);
 }
 
-// The legend: two bands per column in the top margin, every label whole. Where the labels do
-// not fit the usual places they are packed against the right edge, and where they do not fit
-// packed either, a smaller font is tried (five sixths, then two thirds of the view's).
-void DrawLegend(HDC dc, const GraphView& g, const PlotArea& a, const RECT& rc, int minLeft, int cw, int lh) {
-  const int pw = a.right - a.left;
-  HFONT smaller = nullptr;
-  HGDIOBJ before = nullptr;
-  LegendLayout l{};
+// The font selected in dc scaled to percent of its size for as long as it lives (the font
+// itself at 100 or where the copy cannot be made).
+class ScaledText {
+ public:
+  ScaledText(HDC dc, int percent) : dc_(dc) {
+    if (percent >= 100) return;
+    font_ = winskel::ScaledFont(dc, percent);
+    if (font_) before_ = SelectObject(dc, font_);
+  }
+  ~ScaledText() {
+    if (before_) SelectObject(dc_, before_);
+    if (font_) DeleteObject(font_);
+  }
+  ScaledText(const ScaledText&) = delete;
+  ScaledText& operator=(const ScaledText&) = delete;
+
+ private:
+  HDC dc_;
+  HFONT font_ = nullptr;
+  HGDIOBJ before_ = nullptr;
+};
+
+// The legend: two bands per column in the top margin, every label whole, its places taken from
+// the labels' drawn widths. Where the labels do not fit the usual places they are packed
+// against the right edge, and where they do not fit packed either, a smaller font is tried
+// (five sixths, then two thirds of the view's); percent is the font the places were made in.
+struct LegendFit {
+  int percent;
+  LegendLayout places;
+};
+LegendFit FitLegend(HDC dc, const GraphView& g, const PlotArea& a, const RECT& rc, int minLeft, int cw) {
+  LegendFit fit{100, {}};
   for (int percent : {100, 83, 67}) {
-    if (percent < 100) {
-      HFONT next = nullptr;
-      if (before) SelectObject(dc, before);
-      next = winskel::ScaledFont(dc, percent);
-      if (!next) break;
-      if (smaller) DeleteObject(smaller);
-      smaller = next;
-      before = SelectObject(dc, smaller);
-    }
+    ScaledText text(dc, percent);
     int widest[3] = {};
     for (int b = 0; b < kBands; ++b) {
       SIZE s{};
       GetTextExtentPoint32A(dc, g.labels[b], int(strnlen(g.labels[b], kLabelSize)), &s);
       widest[b / 2] = std::max(widest[b / 2], int(s.cx));
     }
-    l = PlaceLegend(a.left, pw, int(rc.right) - 2, minLeft, widest, std::max(2, cw / 2));
-    if (l.fits) break;
+    fit = {percent, PlaceLegend(a.left, a.right - a.left, int(rc.right) - 2, minLeft, widest, std::max(2, cw / 2))};
+    if (fit.places.fits) break;
   }
+  return fit;
+}
+
+void DrawLegend(HDC dc, const GraphView& g, const RECT& rc, const LegendFit& fit, int lh) {
+  ScaledText text(dc, fit.percent);
   for (int b = 0; b < kBands; ++b) {
-    const LegendColumn& c = l.columns[b / 2];
+    const LegendColumn& c = fit.places.columns[b / 2];
     const int y = rc.top + 2 + (b % 2) * lh + lh / 2;
     HPEN p = CreatePen(PS_SOLID, 2, kBandColours[b]);
     HGDIOBJ op = SelectObject(dc, p);
@@ -110,8 +131,6 @@ void DrawLegend(HDC dc, const GraphView& g, const PlotArea& a, const RECT& rc, i
     RECT label{c.textLeft, y - lh / 2, c.textRight, y + lh / 2};
     DrawTextA(dc, g.labels[b], -1, &label, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
   }
-  if (before) SelectObject(dc, before);
-  if (smaller) DeleteObject(smaller);
 }
 
 void Draw(HWND w, const GraphView& g, HDC dc, RECT rc, bool print) {
@@ -162,16 +181,28 @@ void Draw(HWND w, const GraphView& g, HDC dc, RECT rc, bool print) {
   SelectObject(dc, axis);
   Line(dc, a.left, a.top, a.left, a.bottom);
   Line(dc, a.left, a.bottom, a.right, a.bottom);
-  // The legend right of the texts in its two lines: the mean texts (when shown) and the axis title.
-  int textsRight = titleRight;
-  if (g.showMean && g.current < kViewBands)
-    for (bool freq : {true, false}) {
-      const std::string t = MeanLine(g, freq);
-      SIZE s{};
-      GetTextExtentPoint32A(dc, t.c_str(), int(t.size()), &s);
-      textsRight = std::max(textsRight, MeanTextX(cw, rc, title) + int(s.cx));
+  // The legend right of the texts in its two lines: the mean texts (when shown) and the axis
+  // title, both at their drawn widths. Where the legend does not fit beside the mean texts even
+  // in its smallest font (a narrow pane, a wide face), the mean texts take a smaller font too.
+  const bool means = g.showMean && g.current < kViewBands;
+  int meanPercent = 100;
+  LegendFit legend{};
+  for (int percent : {100, 83, 67}) {
+    int textsRight = titleRight;
+    if (means) {
+      ScaledText text(dc, percent);
+      for (bool freq : {true, false}) {
+        const std::string t = MeanLine(g, freq);
+        SIZE s{};
+        GetTextExtentPoint32A(dc, t.c_str(), int(t.size()), &s);
+        textsRight = std::max(textsRight, MeanTextX(cw, rc, title) + int(s.cx));
+      }
     }
-  DrawLegend(dc, g, a, rc, textsRight + cw, cw, lh);
+    meanPercent = percent;
+    legend = FitLegend(dc, g, a, rc, textsRight + cw, cw);
+    if (legend.places.fits || !means) break;
+  }
+  DrawLegend(dc, g, rc, legend, lh);
   {
     RECT bottom{a.left, a.bottom + lh, a.right, rc.bottom};
     DrawTextA(dc, "Frequency(Hz)", -1, &bottom, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
@@ -203,8 +234,9 @@ void Draw(HWND w, const GraphView& g, HDC dc, RECT rc, bool print) {
     SelectObject(dc, op);
     DeleteObject(p);
   }
-  if (g.showMean && g.current < kViewBands) {
+  if (means) {
     SetTextColor(dc, kAxis);
+    ScaledText text(dc, meanPercent);
     const int x = MeanTextX(cw, rc, title);
     Text(dc, x, rc.top + 2, MeanLine(g, true));
     Text(dc, x, rc.top + 2 + lh, MeanLine(g, false));

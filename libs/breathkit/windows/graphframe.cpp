@@ -5,6 +5,7 @@
 #include "graphtable.h"
 #include "paneutil.h"
 #include "platform/seams.h"
+#include "platform/winskel/fonts.h"
 #include "platform/winskel/winskel.h"
 #include "libs/breathkit/record/record.h"
 #include "libs/breathkit/record/textfmt.h"
@@ -330,16 +331,39 @@ int32_t TextWidth(HDC dc, const char* text) {
   return size.cx;
 }
 
+// The text at x, y, in the font selected in dc or, where it would reach past right, in five
+// sixths or two thirds of it (the smallest where neither fits).
+void TextWithin(HDC dc, int32_t x, int32_t y, int32_t right, const char* text) {
+  HFONT smaller = nullptr;
+  HGDIOBJ before = nullptr;
+  for (int percent : {83, 67}) {
+    if (x + TextWidth(dc, text) <= right) break;
+    HFONT next = winskel::ScaledFont(dc, percent);
+    if (!next) break;
+    if (before) SelectObject(dc, before);
+    if (smaller) DeleteObject(smaller);
+    smaller = next;
+    before = SelectObject(dc, smaller);
+  }
+  Text(dc, x, y, text);
+  if (before) SelectObject(dc, before);
+  if (smaller) DeleteObject(smaller);
+}
+
 int32_t TitleAndUnit(HDC dc, const RECT& rect, int32_t G, const Metrics& m, const char* title, const char* unit,
-                     bool print) {
+                     bool print, int32_t clearOf) {
   Text(dc, rect.left + 2, rect.top + 1, title);
   const int32_t end = rect.left + 2 + TextWidth(dc, title);
   if (!unit) return end;
   if (!print && G - m.h >= rect.top + 1 + m.h) {
     // On its own line the unit's leading blanks (its gap after the title) would push it into
-    // the top scale value, which stands beside the plot's top line.
+    // the top scale value, which stands beside the plot's top line and reaches half a line up
+    // into the unit's: the unit ends a blank column left of clearOf, moved to the graph's left
+    // edge and, where even there it is too wide (a face wider than the label column was made
+    // for), drawn in a smaller font.
     while (*unit == ' ') ++unit;
-    Text(dc, rect.left + 2, G - m.h, unit);
+    const int32_t x = std::max<int32_t>(int32_t(rect.left), std::min<int32_t>(int32_t(rect.left) + 2, clearOf - 2 - TextWidth(dc, unit)));
+    TextWithin(dc, x, G - m.h, clearOf - 2, unit);
     return end;
   }
   Text(dc, end, rect.top + 1, unit);

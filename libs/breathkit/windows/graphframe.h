@@ -130,11 +130,15 @@ void TextRight(HDC dc, int32_t right, int32_t centreY, const char* text);
 bool UpdateLine(HRESPINFO h, int item, const char* format, char* out, size_t cap);
 // The title at the top left and the unit one line above the plot's top G; a unit that would
 // run into the title, and in print every unit (one line above G it would sit on the top scale
-// label), follows it on the title line. Answers the x where the title line's text ends.
+// label), follows it on the title line. On its own line the unit ends left of clearOf (the left
+// edge of the top scale value's text). Answers the x where the title line's text ends.
 int32_t TitleAndUnit(HDC dc, const RECT& rect, int32_t G, const Metrics& m, const char* title, const char* unit,
-                     bool print = false);
+                     bool print = false, int32_t clearOf = INT32_MAX);
 // The width of a text in the device context's font.
 int32_t TextWidth(HDC dc, const char* text);
+// The text at x, y, in the device context's font or, where it would reach past right, in a
+// smaller copy of it (five sixths, then two thirds).
+void TextWithin(HDC dc, int32_t x, int32_t y, int32_t right, const char* text);
 // The hour axis along the baseline: its ticks, and their numbers under it unless numbers is false.
 void DrawHourAxis(HDC dc, const RESPINFO& r, int32_t x0, int32_t width, int32_t baseline, const Metrics& m,
                   bool print, bool numbers = true);

@@ -139,10 +139,11 @@ void DrawResp(RESPINFO& r, int slot, uint16_t layout, const Metrics& m, HDC dc, 
   SelectObject(dc, oldPen);
   SelectObject(dc, oldBrush);
 
-  // 4. and 5. Title, unit and legend.
+  // 4. and 5. Title, unit and legend; the unit stays clear of the top scale value (7.).
+  const std::string topLabel = fmt::Format(" %i", {int(maxScale)});
   const int32_t titleEnd = TitleAndUnit(dc, rect, g.G, m,
                                         print && layout == 1 ? "Respiration Trend" : "Respiratory disorder Trend",
-                                        layout == 0 ? " (sec)" : nullptr, print);
+                                        layout == 0 ? " (sec)" : nullptr, print, g.x0 - 4 - TextWidth(dc, topLabel.c_str()));
   Legend(dc, r, slot, m, rect, titleEnd);
 
   // 6. Hours.
@@ -156,7 +157,7 @@ void DrawResp(RESPINFO& r, int slot, uint16_t layout, const Metrics& m, HDC dc, 
       Line(dc, g.x0, y, rect.right, y, kGrid);
       // Scale values closer than a line to each other would run together: the top one alone.
       if (g.H / 4 < m.h && k != 4) continue;
-      const std::string label = fmt::Format(" %i", {int(minScale + (maxScale - minScale) * k / 4)});
+      const std::string label = k == 4 ? topLabel : fmt::Format(" %i", {int(minScale + (maxScale - minScale) * k / 4)});
       TextRight(dc, g.x0 - 4, y, label.c_str());
     }
   } else {
@@ -171,7 +172,9 @@ void DrawResp(RESPINFO& r, int slot, uint16_t layout, const Metrics& m, HDC dc, 
   // 9. Strip labels.
   for (int k = 0; k < kStrips; ++k) {
     if (g.top[k] < 0 || (print && layout == 1 && k != kArousalStrip)) continue;
-    Text(dc, rect.left + kStripLabelIndent, g.top[k], kStripLabels[k]);
+    // A label wider than the label column (a proportional face) takes a smaller font rather than
+    // running into its strip's frame.
+    TextWithin(dc, rect.left + kStripLabelIndent, g.top[k], g.x0 - 3, kStripLabels[k]);
   }
 
   // 10. The events.
