@@ -38,6 +38,7 @@ void Title(const PageHeaderInputs& in, PageSteps& out) {
 
 void PlanPageHeader(const PageHeaderInputs& in, PageSteps& out) {
   Title(in, out);
+  const size_t first = out.size();
   for (const plugsupport::PageHeaderRow& item : plugsupport::kPageHeaderRows) {
     PageRect r{};
     if (in.position(item.posKey, r) < 2) continue;
@@ -53,8 +54,15 @@ void PlanPageHeader(const PageHeaderInputs& in, PageSteps& out) {
       value = in.patientText(item.textId);
       if (item.masked && in.privateMask) value = MaskedPageText(value);
     }
-    out.push_back(Step(PageStep::kText, 1, r, Labelled(label, value)));
+    out.push_back(Step(PageStep::kText, 1, PageRect{r.left, r.top, r.right, r.top}, Labelled(label, value)));
   }
+  // Each line of the header is as high as the distance to the next line below it: on the
+  // shorter landscape page the lines are closer than the font is high, and their texts are
+  // drawn smaller rather than into each other.
+  for (size_t i = first; i < out.size(); ++i)
+    for (size_t j = first; j < out.size(); ++j)
+      if (out[j].rect.top > out[i].rect.top && (out[i].rect.bottom == out[i].rect.top || out[j].rect.top < out[i].rect.bottom))
+        out[i].rect.bottom = out[j].rect.top;
 }
 
 std::vector<int32_t> PageTableColumns(const PageKeyReader& position) {
@@ -78,8 +86,11 @@ void WalkPageTable(const char* text, size_t size, const PageRect& area, int32_t 
     // A row with more cells than the layout has columns prints its extra cells in the last
     // column rather than losing them.
     const int32_t x = columns[column < columns.size() ? column : columns.size() - 1];
+    // Each text has its line's height: where the lines are closer than the font is high (the
+    // shorter table of landscape paper), the text is drawn smaller rather than over the next.
     const int32_t y = static_cast<int32_t>(area.top + height * line / rowDivisor);
-    if (!cell.empty()) out.push_back(Step(PageStep::kText, 2, PageRect{x, y, x, y}, cell));
+    const int32_t next = static_cast<int32_t>(area.top + height * (line + 1) / rowDivisor);
+    if (!cell.empty()) out.push_back(Step(PageStep::kText, 2, PageRect{x, y, x, std::max(y, next)}, cell));
   });
   plugsupport::GiveTextsTheirRoom(out, first, area.left, area.right);
 }

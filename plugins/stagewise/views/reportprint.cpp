@@ -147,15 +147,20 @@ void Play(HDC dc, HINKJOB job, AUTOSTAGEINFO& info, const RECT& page, const char
     RECT r{s.rect.left, s.rect.top, s.rect.right, s.rect.bottom};
     switch (s.kind) {
       case PageStep::kText: {
-        // With room (a table's text), a text wider than it is drawn smaller, on the same top line.
-        const int32_t room = r.right - r.left;
-        if (room <= 0) {
+        // With room (a table's text), a text wider than it, or higher than its line, is drawn
+        // smaller, on the same top line.
+        const int32_t room = r.right - r.left, line = r.bottom - r.top;
+        if (room <= 0 && line <= 0) {
           TextOutA(dc, r.left, r.top, s.text.data(), static_cast<int>(s.text.size()));
           break;
         }
         ScaledFonts fonts(dc);
         int32_t percent = 100;
-        while (percent > kSmallestTextPercent && fonts.Measure(s.text, percent).width > room) percent -= 5;
+        auto fits = [&](int32_t p) {
+          const TextExtent e = fonts.Measure(s.text, p);
+          return (room <= 0 || e.width <= room) && (line <= 0 || e.height <= line);
+        };
+        while (percent > kSmallestTextPercent && !fits(percent)) percent -= 5;
         fonts.Use(percent);
         TextOutA(dc, r.left, r.top, s.text.data(), static_cast<int>(s.text.size()));
         fonts.Use(100);

@@ -496,6 +496,19 @@ TEST_F(StageReportPage, PicturesOfThePrintedPagesInBothLanguages) {
       DeleteEnhMetaFile(emf);
     }
   }
+  // The sleep summary on landscape paper, the factory printer setting.
+  Ini(printerIni_, "INKPRESS", "Orientation", "2");
+  for (bool japanese : {false, true}) {
+    Prepare(japanese);
+    info_->reportForm = 0;
+    HENHMETAFILE emf = ReportToMetafile(owner_, *info_);
+    ASSERT_NE(emf, nullptr);
+    const std::string png =
+        Here() + "\\screenshots\\stagewise-report-sleep-summary-landscape" + (japanese ? "-JP.png" : "-EG.png");
+    EXPECT_TRUE(WriteEmfPng(emf, png, 1240)) << png;
+    DeleteEnhMetaFile(emf);
+  }
+  Ini(printerIni_, "INKPRESS", "Orientation", "1");
   // The preview as the Japanese user sees it (the last language prepared).
   Answering answering;
   info_->reportForm = 15;
@@ -624,19 +637,24 @@ TEST_F(StageReportPage, EveryPageGivesTheNightsFiguresAlike) {
   for (const Figure& f : summaryPage) EXPECT_EQ(pagesShowing[f.label], 1) << f.label;
 }
 
-// Every form in both languages and the three report time modes (h:mm:ss, minutes, seconds,
-// whose labels are the longest): no text runs into another one. Two texts meet when their boxes
-// share more than a third of the lower one's height over more than two device units of width;
-// a text drawn over itself a unit aside (the title made bold so) is one text.
+// Every form in both languages, on portrait and on landscape paper (the factory printer
+// setting) and in the three report time modes (h:mm:ss, minutes, seconds, whose labels are the
+// longest): no text runs into another one. Two texts meet when their boxes share more than a
+// third of the lower one's height over more than two device units of width, or, on the sleep
+// summary, one above the other in a column, any of it (the hypnogram's two-letter axis labels
+// stand a capital's height apart by design); a text drawn over itself a unit aside (the title
+// made bold so) is one text.
 TEST_F(StageReportPage, NoTextMeetsAnotherOnAnyFormInEitherLanguage) {
+  for (int orientation : {1, 2})
   for (bool japanese : {false, true})
   for (int32_t mode : {0, 1, 2}) {
+    Ini(printerIni_, "INKPRESS", "Orientation", orientation == 1 ? "1" : "2");
     Prepare(japanese);
     NSLEEPCHARTSetInfo(info_->hypnogram, HYPINFO_REPORTTIMEMODE, 0, mode);
     for (int form : {0, 14, 15, 16, 17, 18, 19}) {
       const Page p = Form(form);
-      const std::string where =
-          std::string(japanese ? "JP" : "EG") + " time mode " + std::to_string(mode) + " form " + std::to_string(form);
+      const std::string where = std::string(orientation == 1 ? "portrait " : "landscape ") + (japanese ? "JP" : "EG") +
+                                " time mode " + std::to_string(mode) + " form " + std::to_string(form);
       ASSERT_GT(p.texts.size(), 10u) << where;
       int met = 0;
       for (size_t i = 0; i < p.texts.size(); ++i) {
@@ -649,7 +667,10 @@ TEST_F(StageReportPage, NoTextMeetsAnotherOnAnyFormInEitherLanguage) {
           const LONG w = std::min(a.right, b.right) - std::max(a.left, b.left);
           const LONG h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
           const LONG lower = std::min(a.bottom - a.top, b.bottom - b.top);
-          if (w > 2 && 3 * h > lower && met++ < 3)
+          // On the sleep summary two lines of one column (the same left edge) do not share a
+          // row of units at all: where the lines are close, their texts are drawn smaller.
+          const bool column = form == 0 && a.left == b.left && a.top != b.top && p.texts[i].size() > 2 && p.texts[j].size() > 2;
+          if (w > 2 && (3 * h > lower || (column && h > 1)) && met++ < 3)
             ADD_FAILURE() << where << ": \"" << p.texts[i] << "\" meets \"" << p.texts[j] << "\"";
         }
       }
