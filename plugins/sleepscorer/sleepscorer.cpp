@@ -10,6 +10,7 @@
 
 #include "platform/file.h"
 #include "platform/inifile.h"
+#include "platform/winskel/panescroll.h"
 #include "plugins/plugbase/plugskeleton.h"
 #include "plugins/sleepscorer/reportprint.h"
 #include "plugins/sleepscorer/scorebook.h"
@@ -554,25 +555,7 @@ LRESULT OnSize(HWND w, UINT, WPARAM, LPARAM) {
 LRESULT OnVScroll(HWND w, UINT, WPARAM wp, LPARAM lp) {
   HypnoLogInfo* r = Info(w);
   if (!r || !r->initialised || lp) return 0;
-  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
-  if (!GetScrollInfo(w, SB_VERT, &si)) return 0;
-  const int line = std::max<int>(r->base.lineHeight, 8), last = std::max<int>(si.nMax - int(si.nPage) + 1, 0);
-  int pos = si.nPos;
-  switch (LOWORD(wp)) {
-    case SB_LINEUP: pos -= line; break;
-    case SB_LINEDOWN: pos += line; break;
-    case SB_PAGEUP: pos -= int(si.nPage); break;
-    case SB_PAGEDOWN: pos += int(si.nPage); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: pos = si.nTrackPos; break;
-    case SB_TOP: pos = 0; break;
-    case SB_BOTTOM: pos = last; break;
-    default: return 0;
-  }
-  pos = std::clamp(pos, 0, last);
-  if (pos == si.nPos) return 0;
-  SetScrollPos(w, SB_VERT, pos, TRUE);
-  Layout(w, r);
+  if (winskel::ScrollPaneBar(w, wp, std::max<int>(r->base.lineHeight, 8))) Layout(w, r);
   return 0;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/file.h"
 #include "platform/mbcs.h"
 #include "platform/seams.h"
+#include "platform/winskel/panescroll.h"
 #include "plugins/airscan/window/settings.h"
 #include "plugins/airscan/window/tables.h"
 #include "resources/airscan/airscan_res.h"
@@ -685,24 +686,7 @@ LRESULT OnHScroll(HWND w, UINT, WPARAM wp, LPARAM lp) {
 LRESULT OnVScroll(HWND w, UINT, WPARAM wp, LPARAM lp) {
   Held h(w);
   if (!h || lp || !h.p->info.childrenMade) return 0;
-  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
-  if (!GetScrollInfo(w, SB_VERT, &si)) return 0;
-  const int line = std::max<int>(h.p->info.lineHeight, 8), last = std::max<int>(si.nMax - int(si.nPage) + 1, 0);
-  int pos = si.nPos;
-  switch (LOWORD(wp)) {
-    case SB_LINEUP: pos -= line; break;
-    case SB_LINEDOWN: pos += line; break;
-    case SB_PAGEUP: pos -= int(si.nPage); break;
-    case SB_PAGEDOWN: pos += int(si.nPage); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: pos = si.nTrackPos; break;
-    case SB_TOP: pos = 0; break;
-    case SB_BOTTOM: pos = last; break;
-    default: return 0;
-  }
-  pos = std::clamp(pos, 0, last);
-  if (pos == si.nPos) return 0;
-  SetScrollPos(w, SB_VERT, pos, TRUE);
+  if (!winskel::ScrollPaneBar(w, wp, std::max<int>(h.p->info.lineHeight, 8))) return 0;
   RECT rc;
   GetClientRect(w, &rc);
   RespAnalyLayout(*h.p, rc.right, rc.bottom);

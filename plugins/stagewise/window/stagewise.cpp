@@ -14,6 +14,7 @@
 #include "paneutil.h"
 #include "platform/file.h"
 #include "platform/mbcs.h"
+#include "platform/winskel/panescroll.h"
 #include "plugin.h"
 #include "plugins/plugbase/plugskeleton.h"
 #include "plugins/stagewise/engine/condfile.h"
@@ -843,27 +844,9 @@ LRESULT OnSize(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 // The window's own bar (a low window): lines of the font's height, pages of the client.
 LRESULT OnVScroll(HWND w, UINT, WPARAM wp, LPARAM lp) {
   if (lp) return 0;
-  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
-  if (!GetScrollInfo(w, SB_VERT, &si)) return 0;
   StageInfoLock info = HoldRecord(w);
   if (!info || !Record(w)->initialised) return 0;
-  const int32_t line = std::max<int32_t>(info->lineHeight, 8), last = std::max<int32_t>(si.nMax - int32_t(si.nPage) + 1, 0);
-  int32_t pos = si.nPos;
-  switch (LOWORD(wp)) {
-    case SB_LINEUP: pos -= line; break;
-    case SB_LINEDOWN: pos += line; break;
-    case SB_PAGEUP: pos -= int32_t(si.nPage); break;
-    case SB_PAGEDOWN: pos += int32_t(si.nPage); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: pos = si.nTrackPos; break;
-    case SB_TOP: pos = 0; break;
-    case SB_BOTTOM: pos = last; break;
-    default: return 0;
-  }
-  pos = std::clamp(pos, 0, last);
-  if (pos == si.nPos) return 0;
-  SetScrollPos(w, SB_VERT, pos, TRUE);
-  Layout(w, *info);
+  if (winskel::ScrollPaneBar(w, wp, std::max<int32_t>(info->lineHeight, 8))) Layout(w, *info);
   return 0;
 }
 
