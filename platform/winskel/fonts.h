@@ -24,4 +24,26 @@ inline HFONT ScaledFont(HDC dc, int percent) {
   return CreateFontIndirectA(&lf);
 }
 
+// The font selected in dc scaled to percent (ScaledFont) and selected in it for as long as this
+// lives; the dc keeps its own font at 100 or more, or where the copy cannot be made.
+class ScaledFontScope {
+ public:
+  ScaledFontScope(HDC dc, int percent) : dc_(dc) {
+    if (percent >= 100) return;
+    font_ = ScaledFont(dc, percent);
+    if (font_) before_ = SelectObject(dc, font_);
+  }
+  ~ScaledFontScope() {
+    if (before_) SelectObject(dc_, before_);
+    if (font_) DeleteObject(font_);
+  }
+  ScaledFontScope(const ScaledFontScope&) = delete;
+  ScaledFontScope& operator=(const ScaledFontScope&) = delete;
+
+ private:
+  HDC dc_;
+  HFONT font_ = nullptr;
+  HGDIOBJ before_ = nullptr;
+};
+
 }  // namespace winskel

@@ -72,28 +72,6 @@ int MeanTextX(int cw, const RECT& rc, SIZE title) {
   return int(rc.left) + std::max(8 * cw + 4, int(title.cx) + 2 + cw);
 }
 
-// The font selected in dc scaled to percent of its size for as long as it lives (the font
-// itself at 100 or where the copy cannot be made).
-class ScaledText {
- public:
-  ScaledText(HDC dc, int percent) : dc_(dc) {
-    if (percent >= 100) return;
-    font_ = winskel::ScaledFont(dc, percent);
-    if (font_) before_ = SelectObject(dc, font_);
-  }
-  ~ScaledText() {
-    if (before_) SelectObject(dc_, before_);
-    if (font_) DeleteObject(font_);
-  }
-  ScaledText(const ScaledText&) = delete;
-  ScaledText& operator=(const ScaledText&) = delete;
-
- private:
-  HDC dc_;
-  HFONT font_ = nullptr;
-  HGDIOBJ before_ = nullptr;
-};
-
 // The legend: two bands per column in the top margin, every label whole, its places taken from
 // the labels' drawn widths. Where the labels do not fit the usual places they are packed
 // against the right edge, and where they do not fit packed either, a smaller font is tried
@@ -105,7 +83,7 @@ struct LegendFit {
 LegendFit FitLegend(HDC dc, const GraphView& g, const PlotArea& a, const RECT& rc, int minLeft, int cw) {
   LegendFit fit{100, {}};
   for (int percent : {100, 83, 67}) {
-    ScaledText text(dc, percent);
+    winskel::ScaledFontScope text(dc, percent);
     int widest[3] = {};
     for (int b = 0; b < kBands; ++b) {
       SIZE s{};
@@ -119,7 +97,7 @@ LegendFit FitLegend(HDC dc, const GraphView& g, const PlotArea& a, const RECT& r
 }
 
 void DrawLegend(HDC dc, const GraphView& g, const RECT& rc, const LegendFit& fit, int lh) {
-  ScaledText text(dc, fit.percent);
+  winskel::ScaledFontScope text(dc, fit.percent);
   for (int b = 0; b < kBands; ++b) {
     const LegendColumn& c = fit.places.columns[b / 2];
     const int y = rc.top + 2 + (b % 2) * lh + lh / 2;
@@ -190,7 +168,7 @@ void Draw(HWND w, const GraphView& g, HDC dc, RECT rc, bool print) {
   for (int percent : {100, 83, 67}) {
     int textsRight = titleRight;
     if (means) {
-      ScaledText text(dc, percent);
+      winskel::ScaledFontScope text(dc, percent);
       for (bool freq : {true, false}) {
         const std::string t = MeanLine(g, freq);
         SIZE s{};
@@ -236,7 +214,7 @@ void Draw(HWND w, const GraphView& g, HDC dc, RECT rc, bool print) {
   }
   if (means) {
     SetTextColor(dc, kAxis);
-    ScaledText text(dc, meanPercent);
+    winskel::ScaledFontScope text(dc, meanPercent);
     const int x = MeanTextX(cw, rc, title);
     Text(dc, x, rc.top + 2, MeanLine(g, true));
     Text(dc, x, rc.top + 2 + lh, MeanLine(g, false));
