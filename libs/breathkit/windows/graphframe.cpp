@@ -1,6 +1,7 @@
 #include "graphframe.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "graphtable.h"
 #include "paneutil.h"
@@ -334,20 +335,13 @@ int32_t TextWidth(HDC dc, const char* text) {
 // The text at x, y, in the font selected in dc or, where it would reach past right, in five
 // sixths or two thirds of it (the smallest where neither fits).
 void TextWithin(HDC dc, int32_t x, int32_t y, int32_t right, const char* text) {
-  HFONT smaller = nullptr;
-  HGDIOBJ before = nullptr;
+  std::optional<winskel::ScaledFontScope> smaller;
   for (int percent : {83, 67}) {
     if (x + TextWidth(dc, text) <= right) break;
-    HFONT next = winskel::ScaledFont(dc, percent);
-    if (!next) break;
-    if (before) SelectObject(dc, before);
-    if (smaller) DeleteObject(smaller);
-    smaller = next;
-    before = SelectObject(dc, smaller);
+    smaller.reset();  // each step is a share of the dc's own font, not of the step before
+    smaller.emplace(dc, percent);
   }
   Text(dc, x, y, text);
-  if (before) SelectObject(dc, before);
-  if (smaller) DeleteObject(smaller);
 }
 
 int32_t TitleAndUnit(HDC dc, const RECT& rect, int32_t G, const Metrics& m, const char* title, const char* unit,
