@@ -371,22 +371,24 @@ bool UpdateLine(HRESPINFO h, int item, const char* format, char* out, size_t cap
   return true;
 }
 
+bool LabelRow::Draw(HDC dc, int32_t x, int32_t y, const std::string& label) {
+  if (x < end_ + TextWidth(dc, " ")) return false;
+  Text(dc, x, y, label.c_str());
+  end_ = x + TextWidth(dc, label.c_str());
+  return true;
+}
+
 void DrawHourAxis(HDC dc, const RESPINFO& r, int32_t x0, int32_t width, int32_t baseline, const Metrics& m,
                   bool print, bool numbers) {
   const auto ticks = view::HourTicks(r.viewStart, r.timeMode == 0, r.startTime[3], r.startTime[4], r.startTime[5],
                                      width, r.viewMinutes);
+  LabelRow labels;
   for (const view::HourTick& t : ticks) {
     const int32_t x = x0 + t.x;
     Line(dc, x, baseline, x, baseline - m.h / 3, kBlack);
     if (!numbers) continue;
     const std::string label = view::HourTickLabel(t);
-    if (print) {
-      SIZE size{};
-      GetTextExtentPoint32A(dc, label.c_str(), int(label.size()), &size);
-      Text(dc, x - m.a / 2 - size.cx / 2, baseline + 2, label.c_str());
-    } else {
-      Text(dc, x - 4, baseline + 2, label.c_str());
-    }
+    labels.Draw(dc, print ? x - m.a / 2 - TextWidth(dc, label.c_str()) / 2 : x - 4, baseline + 2, label);
   }
 }
 

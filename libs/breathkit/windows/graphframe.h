@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "breathkit.h"
 #include "libs/breathkit/graphs/graphview.h"
@@ -139,6 +140,17 @@ int32_t TextWidth(HDC dc, const char* text);
 // The text at x, y, in the device context's font or, where it would reach past right, in a
 // smaller copy of it (five sixths, then two thirds).
 void TextWithin(HDC dc, int32_t x, int32_t y, int32_t right, const char* text);
+// A row of axis labels drawn left to right: a label that would start less than a space after
+// the end of the last one drawn is left out (its tick stays), so that crowded labels, or the
+// last one pushed inside against the graph's right edge, never run together.
+class LabelRow {
+ public:
+  // Draws the label at x, y unless it would run into the one before it; answers whether it did.
+  bool Draw(HDC dc, int32_t x, int32_t y, const std::string& label);
+
+ private:
+  int32_t end_ = INT32_MIN;  // where the last label drawn ends
+};
 // The hour axis along the baseline: its ticks, and their numbers under it unless numbers is false.
 void DrawHourAxis(HDC dc, const RESPINFO& r, int32_t x0, int32_t width, int32_t baseline, const Metrics& m,
                   bool print, bool numbers = true);

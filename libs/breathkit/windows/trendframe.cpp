@@ -2,7 +2,6 @@
 #include "trendframe.h"
 
 #include <algorithm>
-#include <cstdint>
 
 #include "libs/breathkit/graphs/biotexts.h"
 #include "libs/breathkit/record/textfmt.h"
@@ -43,19 +42,15 @@ void TrendBase(HDC dc, const RESPINFO& r, const TrendPlot& p, const Metrics& m, 
   Line(dc, p.L - 1, p.G, p.L - 1, p.B, kBlack);
   Line(dc, p.L - 1, p.B, p.right, p.B, kBlack);
   Text(dc, rect.left + 2, rect.top + 1, title.c_str());
-  int32_t labelsEnd = INT32_MIN;  // where the last label drawn ends
+  LabelRow labels;
   for (const view::HourMark& h : view::BioHourMarks(r, p.width)) {
     const int32_t x = p.L + h.x;
     Line(dc, x, p.B, x, p.B - (print ? m.h / 3 : tickHeight), kBlack);
     const std::string label = view::HourTickLabel(view::HourTick{h.x, h.hour, h.minute});
     // An hour at the graph's right end keeps its label inside, against the edge.
     // (On the screen the window's border takes the last pixels of the rectangle.)
-    const int32_t width = TextExtent(dc, label);
-    const int32_t at = std::min<int32_t>(print ? x - m.a / 2 : x - 4, rect.right - width - (print ? 0 : 3));
-    // A label pushed against the edge onto the one before it keeps its tick only.
-    if (at < labelsEnd + TextExtent(dc, " ")) continue;
-    Text(dc, at, p.B + 2, label.c_str());
-    labelsEnd = at + width;
+    const int32_t at = std::min<int32_t>(print ? x - m.a / 2 : x - 4, rect.right - TextExtent(dc, label) - (print ? 0 : 3));
+    labels.Draw(dc, at, p.B + 2, label);
   }
 }
 
