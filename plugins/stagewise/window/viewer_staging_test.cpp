@@ -24,6 +24,7 @@
 #include "app/somnara/testing/viewer_testing.h"
 #include "app/somnara/viewer.h"
 #include "platform/winskel/dib.h"
+#include "platform/winskel/onscreen.h"
 #include "inkpress.h"
 #include "paneutil.h"
 #include "plugin.h"
@@ -1297,14 +1298,17 @@ TEST_F(Staging, TheReportButtonCopiesWithShiftAndPrintsWithoutChecksWithCtrl) {
 
 // The report pictures as the technician makes them: the night opened in the viewer, staged
 // with the Analysis button, the stages determined, then the Report button's preview of every
-// form in its list, one picture each (stagewise-report-staged-<form>-EG/JP.png); in Japanese
-// the determined night is opened again and previewed alike. The pages are of the stager's own
-// stages: the report's sleep figures are those of the night's hypnogram after the run.
+// form in its list, one picture each (stagewise-report-staged-<form>-<screen>-EG/JP.png); in
+// Japanese the determined night is opened again and previewed alike. The pages are of the
+// stager's own stages: the report's sleep figures are those of the night's hypnogram after the
+// run. Every preview fits the screen: the dialog, its buttons and its form list lie inside the
+// work area.
 struct StagedPreviews {
   stagewise::AUTOSTAGEINFO* info = nullptr;
   std::string language;
   std::vector<int> seen;  // the forms pictured
   int previews = 0;
+  int offScreen = 0;  // controls outside the work area, over all previews
   bool done = false;
 } g_staged;
 
@@ -1317,8 +1321,10 @@ void CALLBACK PictureEveryForm(HWND, UINT, UINT_PTR, DWORD) {
   const int form = g.info->reportForm;
   if (std::find(g.seen.begin(), g.seen.end(), form) == g.seen.end()) {
     ++g.previews;
+    g.offScreen += winskel::ControlsOffScreen(d);
     UpdateWindow(d);
-    CaptureWindowTree(d, "screenshots/stagewise-report-staged-" + FormName(form) + "-" + g.language + ".png");
+    CaptureWindowTree(d, "screenshots/stagewise-report-staged-" + FormName(form) + winskel::ScreenTag() + "-" +
+                             g.language + ".png");
     g.seen.push_back(form);
   }
   // The next form of the list not pictured yet, chosen as the user chooses it; Cancel after the last.
@@ -1399,6 +1405,7 @@ TEST_F(Staging, TheReportPicturesAreOfTheNightTheStagerStaged) {
     KillTimer(nullptr, timer);
     EXPECT_TRUE(g_staged.done) << g_staged.language;
     EXPECT_GE(g_staged.previews, 7) << g_staged.language << ": the summary and the six special forms";
+    EXPECT_EQ(g_staged.offScreen, 0) << g_staged.language << winskel::ScreenTag();
     // The report's figures are the hypnogram's, after the stager's run.
     const stagewise::AUTOSTAGEREPORT& r = v.info->reports.record[0];
     const int32_t et = NSLEEPCHARTGetInfo(h, HYPINFO_EPOCHTIME, 0);
