@@ -211,14 +211,17 @@ class ReportTest : public ::testing::Test {
       for (int k = 0; k < 9; ++k)
         for (const char* d : {"0", "1"})
           Ini(layout_, (std::string(kSections[k]) + d).c_str(), "SleepReportTitle", kTitlesJa[k]);
-      Ini(layout_, "PRINTTRENDCOND1", "UserItem1Title1", "主な指標");
-      Ini(layout_, "PRINTTRENDCOND1", "UserItem1Title2", "値");
-      Ini(layout_, "PRINTTRENDCOND1", "UserItem1Title3", "主な指標");
-      Ini(layout_, "PRINTTRENDCOND1", "UserItem1Title4", "値");
+      // The key figures table of the trend summary, on portrait (0) and landscape (1) paper.
       const char* texts[6] = {"無呼吸低呼吸指数", "SaO2 平均(%)", "覚醒反応指数", "SaO2 最低(%)", "PLM指数", "酸素飽和度低下回数"};
-      for (int r = 0; r < 3; ++r) {
-        Ini(layout_, "PRINTTRENDCOND1", ("UserItem1Text1-" + std::to_string(r + 1)).c_str(), texts[r * 2]);
-        Ini(layout_, "PRINTTRENDCOND1", ("UserItem1Text3-" + std::to_string(r + 1)).c_str(), texts[r * 2 + 1]);
+      for (const char* section : {"PRINTTRENDCOND0", "PRINTTRENDCOND1"}) {
+        Ini(layout_, section, "UserItem1Title1", "主な指標");
+        Ini(layout_, section, "UserItem1Title2", "値");
+        Ini(layout_, section, "UserItem1Title3", "主な指標");
+        Ini(layout_, section, "UserItem1Title4", "値");
+        for (int r = 0; r < 3; ++r) {
+          Ini(layout_, section, ("UserItem1Text1-" + std::to_string(r + 1)).c_str(), texts[r * 2]);
+          Ini(layout_, section, ("UserItem1Text3-" + std::to_string(r + 1)).c_str(), texts[r * 2 + 1]);
+        }
       }
       for (const char* d : {"0", "1"}) {
         Ini(layout_, (std::string("PRINTFREE") + d).c_str(), "Text0", "睡眠検査室  -  呼吸レポート");
