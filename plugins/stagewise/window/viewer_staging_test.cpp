@@ -37,6 +37,7 @@
 #include "plugins/stagewise/window/rankgraph_testing.h"
 #include "plugins/stagewise/window/stagertesting.h"
 #include "plugins/stagewise/engine/trend.h"
+#include "plugins/stagewise/views/reportpictures.h"
 #include "plugins/stagewise/views/reportprint.h"
 #include "resources/stagewise/views_res.h"
 #include "resources/somnara/somnara_res.h"
@@ -1380,6 +1381,11 @@ TEST_F(Staging, TheReportPicturesAreOfTheNightTheStagerStaged) {
   for (int language : {0, 1}) {
     if (language == 1) {
       CloseNight(v);
+      // The layout's own texts as a Japanese clinic gives them (the printed-page pictures' set).
+      std::ifstream in("COND\\ASTAGERPTX.INF", std::ios::binary);
+      std::stringstream factory;
+      factory << in.rdbuf();
+      std::ofstream(folder_.Cond("ASTAGERPTX.INF"), std::ios::binary) << stagewise_test::JapaneseLayout(factory.str());
       v = OpenNight(1, night);
       ASSERT_NE(v.info, nullptr);
       scorer = FindClass(v.w, "NVIEWHYPNOLOG");
