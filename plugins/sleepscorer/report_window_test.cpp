@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -38,6 +39,41 @@ std::string Here() {
 // ---- what the test reads back -------------------------------------------------------------
 
 EmfRecords RecordsOf(HENHMETAFILE emf) { return ReadEmfRecords(emf); }
+
+// The columns of the page played width pixels wide, from column from to its right edge, that
+// hold ink (any pixel not white).
+int InkedColumnsFrom(HENHMETAFILE emf, int width, int from) {
+  ENHMETAHEADER head{};
+  if (!emf || !GetEnhMetaFileHeader(emf, sizeof head, &head)) return -1;
+  const long fw = head.rclFrame.right - head.rclFrame.left, fh = head.rclFrame.bottom - head.rclFrame.top;
+  const int height = fw > 0 ? static_cast<int>(static_cast<long long>(width) * fh / fw) : 0;
+  if (height <= 0 || height > 20000) return -1;
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  int inked = -1;
+  if (dc && bmp) {
+    HGDIOBJ old = SelectObject(dc, bmp);
+    RECT r{0, 0, width, height};
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    PlayEnhMetaFile(dc, emf, &r);
+    GdiFlush();
+    inked = 0;
+    const auto* px = static_cast<const uint32_t*>(bits);
+    for (int x = from; x < width; ++x)
+      for (int y = 0; y < height; ++y)
+        if ((px[static_cast<size_t>(y) * width + x] & 0xFFFFFF) != 0xFFFFFF) {
+          ++inked;
+          break;
+        }
+    SelectObject(dc, old);
+  }
+  if (bmp) DeleteObject(bmp);
+  if (dc) DeleteDC(dc);
+  return inked;
+}
 
 void Pump() {
   MSG m;
@@ -292,6 +328,9 @@ TEST_F(ReportPage, PrintedPagesOfTheDemoNight) {
     ASSERT_GT(INKPRESSLastPage(last, sizeof last), 0);
     HENHMETAFILE emf = GetEnhMetaFileA(last);
     const EmfRecords r = RecordsOf(emf);
+    // Nothing in the paper's right margin: the landscape layout puts the comment at the right,
+    // where the factory comment ran up to the paper's edge.
+    EXPECT_EQ(InkedColumnsFrom(emf, 1240, 1240 - 1240 / 40), 0) << c.picture;
     DeleteEnhMetaFile(emf);
     if (c.japanese) {
       EXPECT_TRUE(r.HasText("検査日: 2026/12/15"));

@@ -1,5 +1,7 @@
 #include "plugins/sleepscorer/reportprint.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,6 +12,7 @@
 #include "platform/plugsupport/sleeptables.h"
 #include "platform/seams.h"
 #include "platform/winskel/dialogskel.h"
+#include "platform/winskel/fonts.h"
 #include "platform/winskel/previewpage.h"
 #include "platform/winskel/winskel.h"
 
@@ -50,9 +53,19 @@ void Play(HDC dc, ReportJob job, const ReportSource& source, const RECT& page, i
   for (const ReportStep& s : steps) {
     if (s.font != selected) SelectJobFont(dc, ink, job, selected = s.font);
     switch (s.kind) {
-      case ReportStep::kText:
-        TextOutA(dc, s.x, s.y, s.text.data(), static_cast<int>(s.text.size()));
+      case ReportStep::kText: {
+        // A text that would run past the page's right edge (a long comment the layout places
+        // at the right) is drawn smaller, down to two thirds of its font, and cut at the edge
+        // beyond that.
+        const int n = static_cast<int>(s.text.size());
+        SIZE size{};
+        int percent = 100;
+        if (s.x < page.right && GetTextExtentPoint32A(dc, s.text.data(), n, &size) && s.x + size.cx > page.right)
+          percent = std::max(67, static_cast<int>(int64_t(page.right - s.x) * 100 / size.cx));
+        winskel::ScaledFontScope smaller(dc, percent);
+        ExtTextOutA(dc, s.x, s.y, ETO_CLIPPED, &page, s.text.data(), static_cast<UINT>(n), nullptr);
         break;
+      }
       case ReportStep::kGreyRow: {
         const RECT r{s.rect.left, s.rect.top, s.rect.right, s.rect.bottom + 1};
         FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
