@@ -16,6 +16,24 @@ namespace breathkit::view {
 
 using fmt::Format;
 
+std::string TrendUnit(const RespTrendSlot& s) {
+  const std::string channel(s.sourceText1, strnlen(s.sourceText1, sizeof s.sourceText1));
+  switch (s.mode) {
+    case RESPTRACE_SAO2: return "%";
+    case RESPTRACE_CPAP: return "cm";
+    case RESPTRACE_HR: return "bpm";
+    case RESPTRACE_BIOSIGNAL: return channel;
+    case RESPTRACE_RESPCORRELATE:
+      // 0 the sum of the two belts, 1 the effort index, 2 and 3 the regression and correlation
+      // coefficients in thousandths, shown at a hundredth.
+      if (s.analyType == 0) return channel;
+      if (s.analyType == 1) return "index";
+      if (s.analyType == 2 || s.analyType == 3) return "coef. x10";
+      return "";
+    default: return "";
+  }
+}
+
 double TrendRatio(const RespTrendSlot& s) {
   const RespTrendSource& m = s.sources[0];
   if (m.physSpan == 0 || m.digSpan == 0) return 0.0;

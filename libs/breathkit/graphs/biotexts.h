@@ -15,6 +15,14 @@ namespace breathkit::view {
 
 // ---- trend points and the value scale -----------------------------------------------------------
 
+// The unit the slot's values are in, as its graph's title line names it: SaO2 in %, CPAP in cm
+// (of water), the heart rate in beats a minute; a bio signal, and the breathing sum of a Resp
+// Correlate slot, in the unit of its channel (the main source's text, which the plug-in fills
+// from the recording when it binds the channel; empty when the recording names none). The effort
+// index has no unit and is named "index"; the regression and correlation coefficients are drawn
+// ten times their value ("coef. x10"). A Position graph names its rows instead: "".
+std::string TrendUnit(const RespTrendSlot& s);
+
 // PHYSSPAN / DIGSPAN of the slot's main source; 0 when either is 0, so that such a slot draws
 // flat at its physical minimum instead of dividing by zero.
 double TrendRatio(const RespTrendSlot& s);

@@ -61,6 +61,30 @@ TEST(BioValues, PhysicalValueTable) {
   EXPECT_EQ(RawOfZero(Slot(RESPTRACE_SAO2, 0, 0, 1000, 50, 100)), 100);
 }
 
+// Each value graph's unit: the fixed ones of SaO2, CPAP and the heart rate, a bio signal's and
+// a breathing sum's from its channel, the effort index and the coefficients named as what they
+// are, none for a Position graph (its rows are named) or a signal whose channel names none.
+TEST(BioValues, EachTraceKindNamesItsUnit) {
+  const struct {
+    int16_t mode, analyType;
+    const char* channel;
+    const char* want;
+  } cases[] = {{RESPTRACE_SAO2, 1, "", "%"},           {RESPTRACE_CPAP, 1, "", "cm"},
+               {RESPTRACE_HR, 1, "", "bpm"},           {RESPTRACE_HR, 1, "uV", "bpm"},
+               {RESPTRACE_BIOSIGNAL, 6, "uV", "uV"},   {RESPTRACE_BIOSIGNAL, 3, "%", "%"},
+               {RESPTRACE_BIOSIGNAL, 1, "", ""},       {RESPTRACE_RESPCORRELATE, 0, "mV", "mV"},
+               {RESPTRACE_RESPCORRELATE, 1, "%", "index"}, {RESPTRACE_RESPCORRELATE, 2, "%", "coef. x10"},
+               {RESPTRACE_RESPCORRELATE, 3, "%", "coef. x10"}, {RESPTRACE_POSITION, 1, "", ""}};
+  for (const auto& c : cases) {
+    RespTrendSlot s = Slot(c.mode, c.analyType, 100, 1000, 0, 0);
+    std::strncpy(s.sourceText1, c.channel, sizeof s.sourceText1 - 1);
+    EXPECT_EQ(TrendUnit(s), c.want) << c.mode << "/" << c.analyType;
+  }
+  RespTrendSlot full = Slot(RESPTRACE_BIOSIGNAL, 1, 100, 1000, 0, 0);
+  std::memset(full.sourceText1, 'u', sizeof full.sourceText1);
+  EXPECT_EQ(TrendUnit(full).size(), sizeof full.sourceText1) << "an unterminated text ends with its field";
+}
+
 TEST(BioValues, SelectionPointsOfTheTrendEdits) {
   PointSpan p = SelectionPoints(20, 10, 1000, 100);  // 10 s at 1000 ms: both ends in
   EXPECT_EQ(p.first, 10);

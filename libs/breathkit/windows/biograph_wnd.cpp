@@ -81,20 +81,25 @@ void DrawBio(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
   if (!BioSlot(slot) || p.width <= 0 || p.height <= 0) return ClearGround(dc, rect, mode);
   RespTrendSlot& s = r.slots[slot];
   const COLORREF grid = print ? kPrintGrid : kGrid;
-  std::string title(s.label, strnlen(s.label, sizeof s.label));
-  if (Inhibition(r, slot)) title += " (Inhibition)";
+  const std::string title(s.label, strnlen(s.label, sizeof s.label));
   TrendBase(dc, r, p, m, rect, mode, title, 4);
-  // The printed inhibition marks share the title's band: they start after the title.
-  const int32_t titleEnd = rect.left + 2 + Extent(dc, title) + m.a;
-  int32_t captionX = titleEnd;
-  // The printed graphs name their axis's unit: SaO2 in %, CPAP in cm (of water) and the heart
-  // rate in beats a minute.
-  if (print && (s.mode == RESPTRACE_SAO2 || s.mode == RESPTRACE_CPAP || s.mode == RESPTRACE_HR)) {
+  int32_t captionX = rect.left + 2 + Extent(dc, title) + m.a;
+  // Every value graph names its axis's unit after its title, on the screen as on paper (the
+  // effort index says it is one); a unit past the graph's right edge takes a smaller font.
+  const std::string unit = view::TrendUnit(s);
+  if (!unit.empty()) {
     const view::UnitPlace at = view::PrintedUnitPlace(rect.left, rect.top, Extent(dc, title), m.a);
-    const char* unit = s.mode == RESPTRACE_SAO2 ? "%" : s.mode == RESPTRACE_CPAP ? "cm" : "bpm";
-    Text(dc, at.x, at.y, unit);
+    TextWithin(dc, at.x, at.y, rect.right - 2, unit.c_str());
     captionX = at.x + Extent(dc, unit) + m.a;
   }
+  // The title's " (Inhibition)" follows its unit.
+  if (Inhibition(r, slot)) {
+    static const char kInhibition[] = " (Inhibition)";
+    Text(dc, captionX - m.a, rect.top + 1, kInhibition);
+    captionX += Extent(dc, kInhibition);
+  }
+  // The printed inhibition marks share the title's band: they start after the title and unit.
+  const int32_t titleEnd = captionX;
   // The desaturation bars stand on the plot's foot, as high as each fall is deep: the title
   // band names them, so that they are not read as values at the foot of the scale.
   if (s.mode == RESPTRACE_SAO2 && s.detectMarker && s.channel0 >= 0) {

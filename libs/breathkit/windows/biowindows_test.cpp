@@ -264,6 +264,7 @@ TEST(BioGraph, AFlowAmplitudeTrendOverANightIsALineNotABand) {
   for (size_t k = 0; k < flow.size(); ++k) flow[k] = k % 2 ? 150 : 710;
   FillSlot(n.h, 0, RESPTRACE_BIOSIGNAL, 1000, flow, 1, 10, 0, 100, "Flow");
   r.slots[0].analyType = 3;
+  std::snprintf(r.slots[0].sourceText1, sizeof r.slots[0].sourceText1, "%%");  // the channel's unit
   HWND host = BioHost(900, 300);
   HWND g = BioGraph(host, {0, 0, 880, 240}, 1106, n.h, 0);
   Canvas32 page(880, 240);
@@ -360,6 +361,69 @@ TEST(BioGraph, CopiesPutOnePictureOrOneTextOnTheClipboard) {
   for (size_t at = edited.find("\t 0.00\r\n"); at != std::string::npos; at = edited.find("\t 0.00\r\n", at + 1)) ++zeros;
   EXPECT_GE(zeros, 11u);
   EXPECT_EQ(Rec(n.h).modified, 1);
+  DestroyWindow(host);
+}
+
+int CALLBACK CollectTexts(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM data) {
+  auto* texts = reinterpret_cast<std::vector<std::string>*>(data);
+  if (rec->iType == EMR_EXTTEXTOUTA || rec->iType == EMR_EXTTEXTOUTW) {
+    const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(rec);
+    const char* at = reinterpret_cast<const char*>(rec) + t->emrtext.offString;
+    std::string text;
+    for (DWORD k = 0; k < t->emrtext.nChars; ++k)
+      text += rec->iType == EMR_EXTTEXTOUTA ? at[k] : char(reinterpret_cast<const wchar_t*>(at)[k]);
+    texts->push_back(text);
+  }
+  return 1;
+}
+std::vector<std::string> MetafileTexts(HENHMETAFILE emf) {
+  std::vector<std::string> texts;
+  if (emf) EnumEnhMetaFile(nullptr, emf, CollectTexts, &texts, nullptr);
+  return texts;
+}
+
+// Every value graph names its axis's unit after its title, on the screen (its picture copied as
+// the user copies it) and on paper: SaO2, CPAP and the heart rate theirs, the chin EMG and the
+// flow their channels' (which the plug-in hands the slot), the effort index that it is one.
+TEST(BioGraph, EveryValueGraphNamesItsUnitOnTheScreenAndOnPaper) {
+  BioNight n;
+  const struct {
+    int16_t mode, analyType;
+    const char* channel;
+    const char* label;
+    const char* unit;
+  } cases[] = {{RESPTRACE_SAO2, 1, "", "SpO2", "%"},          {RESPTRACE_HR, 1, "", "HR", "bpm"},
+               {RESPTRACE_CPAP, 1, "", "CPAP", "cm"},         {RESPTRACE_BIOSIGNAL, 6, "uV", "Chin EMG", "uV"},
+               {RESPTRACE_BIOSIGNAL, 3, "%", "Flow", "%"},    {RESPTRACE_RESPCORRELATE, 1, "%", "Resp Effort", "index"}};
+  HWND host = BioHost(900, 300);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<int16_t> pts(3600, 40);
+    FillSlot(n.h, 1, c.mode, 1000, pts, 100, 1000, 0, 100, c.label);
+    RespTrendSlot& s = Rec(n.h).slots[1];
+    s.analyType = c.analyType;
+    std::snprintf(s.sourceText1, sizeof s.sourceText1, "%s", c.channel);
+    HWND g = BioGraph(host, {0, 0, 880, 240}, 1107, n.h, 1);
+    EmptyTheClipboard(host);
+    SendMessageA(g, WM_COMMAND, 1154, 0);
+    ASSERT_TRUE(OpenClipboard(host));
+    const std::vector<std::string> screen = MetafileTexts(static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE)));
+    CloseClipboard();
+    EXPECT_NE(std::find(screen.begin(), screen.end(), c.label), screen.end());
+    EXPECT_NE(std::find(screen.begin(), screen.end(), c.unit), screen.end()) << "on the screen";
+    HDC ref = GetDC(host);
+    HDC meta = CreateEnhMetaFileA(ref, nullptr, nullptr, nullptr);
+    ReleaseDC(host, ref);
+    ASSERT_NE(meta, nullptr);
+    SelectObject(meta, BioFont());
+    RECT rc{0, 0, 880, 240};
+    SendMessageA(g, RVW_DRAW, reinterpret_cast<WPARAM>(meta), reinterpret_cast<LPARAM>(&rc));
+    HENHMETAFILE emf = CloseEnhMetaFile(meta);
+    const std::vector<std::string> paper = MetafileTexts(emf);
+    DeleteEnhMetaFile(emf);
+    EXPECT_NE(std::find(paper.begin(), paper.end(), c.unit), paper.end()) << "on paper";
+    DestroyWindow(g);
+  }
   DestroyWindow(host);
 }
 
@@ -626,6 +690,11 @@ TEST(DsaGraph, RowsColoursAndTheTextCopy) {
   EmptyTheClipboard(host);
   SendMessageA(g, WM_COMMAND, 1154, 0);
   EXPECT_TRUE(ClipboardHasPicture(host));
+  // The frequency rows' unit after the title.
+  ASSERT_TRUE(OpenClipboard(host));
+  const std::vector<std::string> texts = MetafileTexts(static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE)));
+  CloseClipboard();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Hz"), texts.end());
   SendMessageA(g, WM_COMMAND, 3402, 0);  // Freq Scale 20
   EXPECT_EQ(r.fftScaleFreq, 20);
   DestroyWindow(host);
@@ -674,6 +743,9 @@ TEST(Pictures, TheDemoNightsTrendGraphsInAHostFrame) {
     r.slots[c[0]].sources[0].digSpan = c[2];
     r.slots[c[0]].channel0 = c[0];
   }
+  // and each channel's unit.
+  std::snprintf(r.slots[CHIN].sourceText1, sizeof r.slots[CHIN].sourceText1, "uV");
+  std::snprintf(r.slots[FLOW].sourceText1, sizeof r.slots[FLOW].sourceText1, "%%");
   RespTrendSlot& p = r.slots[POSITION];
   r.emgTrendEnable = 1, r.emgTrendSlot = CHIN + 1, r.emgLevel = 800;
   r.slots[SAO2].detectMarker = 1;

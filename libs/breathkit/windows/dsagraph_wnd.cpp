@@ -5,6 +5,7 @@
 #include <string>
 
 #include "libs/breathkit/graphs/biotexts.h"
+#include "libs/breathkit/graphs/graphview.h"
 #include "graphframe.h"
 #include "trendframe.h"
 #include "platform/movable.h"
@@ -25,8 +26,14 @@ void DrawDsa(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
   if (!DsaSlot(slot) || plot.width <= 0 || plot.height <= 0) return ClearGround(dc, rect, mode);
   const int32_t L = plot.L, right = plot.right, width = plot.width, height = plot.height, B = plot.B;
   const RespTrendSlot& s = r.slots[slot];
-  TrendBase(dc, r, plot, m, rect, mode, std::string(s.label, strnlen(s.label, sizeof s.label)), 4);
+  const std::string title(s.label, strnlen(s.label, sizeof s.label));
+  TrendBase(dc, r, plot, m, rect, mode, title, 4);
   if (s.channel0 < 0) return;
+  // The rows are frequencies: the title names their unit, as the bio graphs name theirs.
+  const int32_t W = rect.right - rect.left + 1;
+  const int32_t x0 = L + W / 3;
+  const view::UnitPlace at = view::PrintedUnitPlace(rect.left, rect.top, TextExtent(dc, title), m.a);
+  TextWithin(dc, at.x, at.y, x0 - 2, "Hz");
 
   const int32_t freq = r.fftScaleFreq;
   const int d = view::DsaDivisions(freq);
@@ -39,8 +46,6 @@ void DrawDsa(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
   }
 
   // The legend: sixteen boxes in the title line, then the power of one step.
-  const int32_t W = rect.right - rect.left + 1;
-  const int32_t x0 = L + W / 3;
   const int32_t mid = rect.top + m.topBand / 2;
   const int32_t top = print ? mid - m.h / 4 : mid - 2, bottom = print ? mid + m.h / 4 : mid + 3;
   for (int j = 0; j < 16; ++j) Fill(dc, x0 + j * W / 64, top, x0 + (j + 1) * W / 64, bottom, s.colors[8 + j]);

@@ -275,13 +275,15 @@ TEST(TrendCondition, TheFactoryTracesAreBoundToTheRecordingAndHandedToTheEngine)
     uint16_t type;
     const char* label;
     int32_t rate;
-  } table[] = {{4, "C3-A2", 200}, {6, "Chin EMG", 200}, {7, "ECG", 200}, {8, "Flow", 50}, {8, "Thorax", 50},
-               {8, "Abdomen", 50}, {11, "SpO2", 10}, {15, "Position", 10}};
+    const char* unit;
+  } table[] = {{4, "C3-A2", 200, "uV"}, {6, "Chin EMG", 200, "uV"}, {7, "ECG", 200, "mV"}, {8, "Flow", 50, "%"},
+               {8, "Thorax", 50, "mV"}, {8, "Abdomen", 50, "mV"}, {11, "SpO2", 10, "%"}, {15, "Position", 10, ""}};
   s.channelCount = 8;
   for (int c = 0; c < 8; ++c) {
     s.channels[size_t(c)].signalType = table[c].type, s.channels[size_t(c)].rate = table[c].rate;
     s.channels[size_t(c)].calEU = 100, s.channels[size_t(c)].calVU = 1000;
     std::snprintf(s.channels[size_t(c)].label, sizeof s.channels[0].label, "%s", table[c].label);
+    std::snprintf(s.channels[size_t(c)].unit, sizeof s.channels[0].unit, "%s", table[c].unit);
   }
   s.roleChannel[airscan::ROLE_CHEST] = 4, s.roleChannel[airscan::ROLE_ABDOMEN] = 5;
   r->dsaSetupEnable = 1, r->epochOffset = 30;
@@ -297,6 +299,13 @@ TEST(TrendCondition, TheFactoryTracesAreBoundToTheRecordingAndHandedToTheEngine)
     EXPECT_EQ(int32_t(int16_t(BRKITGetTrendInfo(info, RESPTREND_CHANNEL, k, 0))), channels[k]) << k;
     EXPECT_EQ(s.traces[size_t(k)].kind, kinds[k]) << k;
     EXPECT_EQ(s.traces[size_t(k)].channel, channels[k]) << k;
+  }
+  // Each bound slot carries its channel's unit, which its graph names; an unbound one none.
+  const char* units[10] = {"", "", "%", "", "mV", "", "uV", "%", "mV", "uV"};
+  for (int k = 0; k < 10; ++k) {
+    char unit[64] = {};
+    BRKITGetTrendTextInfo(info, RESPTRENDTEXT_SOURCETEXT1, k, 0, unit);
+    EXPECT_STREQ(unit, units[k]) << k;
   }
   EXPECT_EQ(BRKITGetTrendInfo(info, RESPTREND_CHANNEL, 8, 1), 4);
   EXPECT_EQ(BRKITGetTrendInfo(info, RESPTREND_CHANNEL, 8, 2), 5) << "the abdomen partner";

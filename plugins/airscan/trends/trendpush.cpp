@@ -63,6 +63,9 @@ void RespTrendBindTraces(RespAnalyInfo& r, void* handle, bool partial) {
     }
     BRKITSetTrendInfo(info, RESPTREND_CHANNEL, t, 0, tr.channel[0]);
     BRKITSetTrendTextInfo(info, 100, t, 0, tr.selLabel);
+    // The main source's text is its channel's unit, which the graph names on its axis.
+    BRKITSetTrendTextInfo(info, RESPTRENDTEXT_SOURCETEXT1, t, 0,
+                          tr.channel[0] >= 0 ? r.engine.channels[size_t(tr.channel[0])].unit : "");
     if (tr.channel[0] < 0) continue;
     auto wave = [&](int sub, const airscan::RespAnalyChannel& c) {
       const int32_t w[][2] = {{RESPTREND_WAVETYPE, c.signalType}, {RESPTREND_WAVECODE, 0},
