@@ -14,6 +14,7 @@
 #include "plugins/airscan/debug/debugwndwin.h"
 #include "plugins/airscan/events/eventpanel.h"
 #include "plugins/airscan/window/tables.h"
+#include "plugins/airscan/trends/trendwin.h"
 #include "plugins/airscan/trends/trendwinlogic.h"
 #include "resources/airscan/airscan_res.h"
 #include "widgetry.h"
@@ -47,9 +48,13 @@ void OpenTrendWindow(Plugin& p) {
   // area holds both, else a caption lower and further right: never over it.
   RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-  const TrendPlace place = FactoryTrendPlace(work.right - work.left, GetSystemMetrics(SM_CYCAPTION));
+  // It is as tall as its traces want (the stage strip every row's label, each graph a line of
+  // plot), within the work area.
+  constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+  const TrendPlace place = FactoryTrendPlace(work.right - work.left, work.bottom - work.top, GetSystemMetrics(SM_CYCAPTION),
+                                             TrendWindowHeightWanted(r, p.font, kStyle));
   // Shown only when its graphs are made, placed and filled: it paints at once, and whole.
-  HWND t = CreateWindowExA(0, kTrendClass, "Trend Graph Report", WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+  HWND t = CreateWindowExA(0, kTrendClass, "Trend Graph Report", kStyle,
                            work.left + place.x, work.top + place.y, place.cx, place.cy, p.w, nullptr, Module(), nullptr);
   if (!t) return;
   r.trendWindow = t;

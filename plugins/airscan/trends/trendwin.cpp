@@ -32,6 +32,8 @@ namespace {
 constexpr int kPlaceFont = 16;
 constexpr int kExtra = 32;
 constexpr char kPlacement[] = "GRAPHINFO";
+// The shared font the traces draw in.
+constexpr int kGraphFont = 14;
 
 enum MenuId : int {
   IDM_CLOSE = 4001, IDM_PRINTSETUP = 4002, IDM_HELP = 4005, IDM_COPYTEXT = 4007, IDM_ENGLISH = 4010,
@@ -62,7 +64,7 @@ void Notify(HWND w, int code) { plugsupport::NotifyHostPost(w, code); }
 HWND MakeTrace(HWND w, RespAnalyInfo& r, int k) {
   const RespTrendTrace& t = r.trend.traces[k];
   const auto id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTrendFirstTraceId + k));
-  const HFONT font = reinterpret_cast<HFONT>(PaneUtilSharedFont(PANEFONT_HANDLE, 14));
+  const HFONT font = reinterpret_cast<HFONT>(PaneUtilSharedFont(PANEFONT_HANDLE, kGraphFont));
   auto graph = [&](const char* cls) {
     HWND c = CreateWindowExA(0, cls, "", WS_CHILD | WS_VISIBLE | 0x2A1, 2, 12, 100, 20, w, id, g_module, nullptr);
     if (!c) return c;
@@ -115,18 +117,43 @@ int FontHeight(HWND w) {
   return winskel::FontMetrics(w, FontOf(w), &tm) ? tm.tmHeight : 16;
 }
 
+// What each used trace wants and keeps, in the graphs' font; the stage strip's rows are the
+// hypnogram's labelled stages and its topics.
+std::vector<TraceNeed> Needs(const RespAnalyInfo& r) {
+  const int font = static_cast<int>(PaneUtilSharedFont(PANEFONT_HEIGHT, kGraphFont));
+  const int stages = Hypno(r) ? NSLEEPCHARTGetInfo(Hypno(r), HYPINFO_MAXSTAGE, 0) : 7;
+  const int topics = Hypno(r) ? NSLEEPCHARTGetInfo(Hypno(r), HYPINFO_TOPICENABLE, 0) : 0;
+  std::vector<TraceNeed> needs;
+  for (int k = 0; k < Used(r); ++k)
+    needs.push_back(TraceNeedOf(r.trend.traces[k].mode, r.dsaSetupEnable != 0, font, stages, topics));
+  return needs;
+}
+
 void Layout(HWND w, const RespAnalyInfo& r) {
   RECT rc;
   GetClientRect(w, &rc);
   const int h = FontHeight(w);
   const TrendBox bar = TrendScrollBox(rc.right, rc.bottom, h);
   MoveWindow(GetDlgItem(w, kTrendScrollId), bar.x, bar.y, bar.cx, bar.cy, TRUE);
-  for (int k = 0; k < Used(r); ++k)
+  const std::vector<TrendBox> boxes = TrendTraceBoxes(Needs(r), rc.right, rc.bottom, h);
+  for (int k = 0; k < Used(r) && k < int(boxes.size()); ++k)
     if (HWND c = TraceWindow(w, r, k)) {
-      const TrendBox b = TrendTraceBox(k, Used(r), rc.right, rc.bottom, h);
+      const TrendBox& b = boxes[size_t(k)];
       MoveWindow(c, b.x, b.y, std::max(b.cx, 0), std::max(b.cy, 0), TRUE);
     }
 }
+
+}  // namespace
+
+int TrendWindowHeightWanted(const RespAnalyInfo& r, HFONT font, DWORD style) {
+  TEXTMETRICA tm{};
+  const int h = winskel::FontMetrics(nullptr, font, &tm) ? tm.tmHeight : 16;
+  RECT rc{0, 0, 100, TrendClientHeight(Needs(r), h)};
+  AdjustWindowRectEx(&rc, style, TRUE, 0);
+  return rc.bottom - rc.top;
+}
+
+namespace {
 
 // Every trace that follows the view (the DSA trace only with the DSA set-up).
 template <class F>

@@ -9,6 +9,11 @@ namespace airscan_plug {
 constexpr int kTrendFirstTraceId = 1300;
 constexpr int kTrendScrollId = 1350;
 
+struct RespAnalyInfo;
+// The window height (style as created, with its menu) at which every trace of r's condition
+// gets the height it wants, with the window's own font for the scroll bar.
+int TrendWindowHeightWanted(const RespAnalyInfo& r, HFONT font, DWORD style);
+
 void RegisterTrendWindow(HINSTANCE module);
 void UnregisterTrendWindow(HINSTANCE module);
 

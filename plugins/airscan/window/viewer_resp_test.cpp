@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -104,15 +105,72 @@ std::string TestFolder() {
   return folder;
 }
 
-// The trend window of the plug-in ("Trend"), opened, pictured and closed again.
-void TrendPicture(HWND resp, const std::string& path) {
+int CALLBACK CollectTexts(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM data) {
+  auto* texts = reinterpret_cast<std::vector<std::string>*>(data);
+  if (rec->iType == EMR_EXTTEXTOUTA || rec->iType == EMR_EXTTEXTOUTW) {
+    const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(rec);
+    const char* at = reinterpret_cast<const char*>(rec) + t->emrtext.offString;
+    std::string text;
+    for (DWORD k = 0; k < t->emrtext.nChars; ++k)
+      text += rec->iType == EMR_EXTTEXTOUTA ? at[k] : char(reinterpret_cast<const wchar_t*>(at)[k]);
+    texts->push_back(text);
+  }
+  return 1;
+}
+
+// Every stage and topic row of the trend window's stage strip has its label: the strip's picture
+// copied as the user copies it (its menu's picture copy), read back as the metafile's texts.
+void ExpectEveryStripRowLabelled(HWND trend, HHYPINFO h, const std::string& at) {
+  HWND strip = nullptr;
+  for (int k = 0; k < 16 && !strip; ++k) {
+    char cls[64] = {};
+    HWND c = GetDlgItem(trend, 1300 + k);
+    if (c && GetClassNameA(c, cls, sizeof cls) && std::strcmp(cls, HYPCLASS_HYPNOGRAPH) == 0) strip = c;
+  }
+  ASSERT_NE(strip, nullptr) << at << ": no stage strip";
+  ASSERT_NE(h, nullptr);
+  SendMessageA(strip, WM_COMMAND, 1357, 0);
+  std::vector<std::string> texts;
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  if (auto emf = static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE)))
+    EnumEnhMetaFile(nullptr, emf, CollectTexts, &texts, nullptr);
+  CloseClipboard();
+  std::vector<std::string> want;
+  auto add = [&](int32_t type, int index) {
+    char label[32] = {};
+    NSLEEPCHARTGetTextInfo(h, type, index, label);
+    if (label[0]) want.push_back(label);
+  };
+  for (int k = 0; k < NSLEEPCHARTGetInfo(h, HYPINFO_MAXSTAGE, 0); ++k) add(HYPTEXT_STAGESHORT, k);
+  for (int u = 0; u < NSLEEPCHARTGetInfo(h, HYPINFO_TOPICENABLE, 0); ++u) add(HYPTEXT_TOPICSHORT, u);
+  EXPECT_GE(want.size(), 9u) << at << ": the factory's seven stages and two topics";
+  RECT rc;
+  GetClientRect(strip, &rc);
+  for (const std::string& l : want)
+    EXPECT_NE(std::find(texts.begin(), texts.end(), l), texts.end())
+        << at << ": the row " << l << " has no label on the strip of " << rc.right << "x" << rc.bottom;
+}
+
+// The trend window of the plug-in ("Trend"), opened at its factory place (none kept in
+// respLog), pictured and closed again; at its factory size and at 1000 x 760 every row of its
+// stage strip is labelled.
+void TrendPicture(HWND w, HWND resp, const std::string& path, const std::string& respLog) {
+  for (const char* key : {"PosX", "PosY", "Width", "Height"}) WritePrivateProfileStringA("GRAPHINFO", key, nullptr, respLog.c_str());
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, respLog.c_str());
   PostMessageA(resp, WM_COMMAND, MAKEWPARAM(1114, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(resp, 1114)));
   testing::PumpAsViewer(800);
   HWND trend = FindWindowA("NVIEWRESPTREND", nullptr);
   EXPECT_NE(trend, nullptr) << "the trend window did not open";
   if (!trend) return;
+  HWND scorer = FindClass(w, "NVIEWHYPNOLOG");
+  auto h = scorer ? reinterpret_cast<HHYPINFO>(SendMessageA(scorer, OPTM_GETHANDLE, OPTH_HYPNOGRAM, 0)) : nullptr;
+  ExpectEveryStripRowLabelled(trend, h, "factory size");
+  std::string factory = path;
+  factory.insert(factory.rfind('-'), "-factory");
+  EXPECT_TRUE(WriteWindowPicture(trend, TestFolder() + "\\" + factory, false)) << factory;
   SetWindowPos(trend, nullptr, 40, 40, 1000, 760, SWP_NOZORDER | SWP_NOACTIVATE);
   testing::PumpAsViewer(800);
+  ExpectEveryStripRowLabelled(trend, h, "1000 x 760");
   int graphs = 0;
   for (int k = 0; k < 16; ++k) graphs += GetDlgItem(trend, 1300 + k) != nullptr;
   EXPECT_GE(graphs, 6) << "the factory condition's traces";
@@ -493,6 +551,10 @@ TEST_F(Respiration, AnEdfNightFromAnotherRecorderHasItsTrendsScaledToTheirData) 
       EXPECT_GE(hi - lo, 2) << "the Position axis from " << lo << " to " << hi;
     }
     EXPECT_EQ(positionGraphs, 1);
+    HWND scorer = FindClass(w, "NVIEWHYPNOLOG");
+    ASSERT_NE(scorer, nullptr);
+    ExpectEveryStripRowLabelled(trend, reinterpret_cast<HHYPINFO>(SendMessageA(scorer, OPTM_GETHANDLE, OPTH_HYPNOGRAM, 0)),
+                                "the clinic night at 1000 x 760");
     EXPECT_TRUE(WriteWindowPicture(trend, TestFolder() + "\\screenshots\\airscan-trend-clinic-full-" + language + ".png", false));
     PostMessageA(resp, WM_COMMAND, MAKEWPARAM(1114, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(resp, 1114)));
     testing::PumpAsViewer(300);
@@ -643,7 +705,7 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
   for (const std::string& t : testing::NonAsciiTexts(resp)) ADD_FAILURE() << "Japanese text in English: " << t;
   EXPECT_TRUE(WriteWindowPicture(GetDlgItem(resp, 1102), TestFolder() + "\\screenshots\\airscan-chpanel-viewer-EG.png", false));
   // The trends stored with the results come back with them, in the trend window.
-  TrendPicture(resp, "screenshots/airscan-trend-EG.png");
+  TrendPicture(w, resp, "screenshots/airscan-trend-EG.png", folder_.Cond("RESPLOG.INI"));
   ViewCloseRecord(w, rec);
   DestroyWindow(w);
   testing::Pump(200);
@@ -656,7 +718,7 @@ TEST_F(Respiration, TheNightAnalysedInTheViewerSavesTheRunnersResultFile) {
   testing::PumpAsViewer(1000);
   resp = FindClass(w, "NVIEWRESPANALY");
   ASSERT_NE(resp, nullptr);
-  TrendPicture(resp, "screenshots/airscan-trend-JP.png");
+  TrendPicture(w, resp, "screenshots/airscan-trend-JP.png", folder_.Cond("RESPLOG.INI"));
   ViewCloseRecord(w, rec);
   DestroyWindow(w);
   testing::Pump(100);
