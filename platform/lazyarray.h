@@ -5,7 +5,11 @@
 // The room for all N is taken at the first write, but records are made only up to the highest
 // one written (or all of them for an iteration): the system need not clear the whole block at
 // every open, and no record ever moves, so references stay good.
+// Every write access counts as a change, whether or not it changes a record, so that a reader
+// can tell cheaply that nothing can have changed since it looked; an assignment leaves a count
+// above both arrays' counts before it, so that no count either array had is met again.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -19,6 +23,7 @@ class LazyArray {
   LazyArray(const LazyArray& other) { *this = other; }
   LazyArray& operator=(const LazyArray& other) {
     if (this == &other) return *this;
+    changes_ = std::max(changes_, other.changes_) + 1;
     if (!other.data_) {
       data_.reset();
       return *this;
@@ -29,14 +34,23 @@ class LazyArray {
     data_ = std::move(copy);
     return *this;
   }
-  LazyArray(LazyArray&&) noexcept = default;
-  LazyArray& operator=(LazyArray&&) noexcept = default;
+  LazyArray(LazyArray&& other) noexcept : data_(std::move(other.data_)), changes_(other.changes_ + 1) { ++other.changes_; }
+  LazyArray& operator=(LazyArray&& other) noexcept {
+    if (this == &other) return *this;
+    data_ = std::move(other.data_);
+    changes_ = std::max(changes_, other.changes_) + 1;
+    ++other.changes_;
+    return *this;
+  }
 
   static constexpr size_t size() { return N; }
   // True once a write access has made the records.
   bool made() const { return data_ != nullptr; }
+  // Counts the write accesses and assignments so far: the same count means the same records.
+  unsigned long long changes() const { return changes_; }
 
   T& operator[](size_t i) {
+    ++changes_;
     std::vector<T>& v = Make();
     if (i >= v.size()) v.resize(i + 1);
     return v[i];
@@ -57,6 +71,7 @@ class LazyArray {
     return *data_;
   }
   std::vector<T>& All() {
+    ++changes_;
     std::vector<T>& v = Make();
     v.resize(N);
     return v;
@@ -66,6 +81,7 @@ class LazyArray {
     return fresh;
   }
   std::unique_ptr<std::vector<T>> data_;
+  unsigned long long changes_ = 0;
 };
 
 }  // namespace plat

@@ -98,6 +98,11 @@ struct SectionRecord {
     int64_t at = 0, samples = 0;
   };
   std::vector<Place> readLayout;
+  // What the layout was made from, beside it: while the frame records have had no write
+  // access since, and the frame length and the kind of records are the same, it still holds.
+  unsigned long long readLayoutChanges = 0;
+  int32_t readLayoutFrameLength = 0;
+  bool readLayoutElements = false;
   bool hasEvents = false;
   EventTable events;
   uint16_t avCount = 0;

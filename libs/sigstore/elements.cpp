@@ -3,6 +3,7 @@
 // source-derivation patterns (2720).
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "biofile.h"
 
@@ -202,7 +203,7 @@ int32_t WINAPI PSGFILESetFrameEleInfo(HBIOFILE handle, int32_t section, int32_t 
 int32_t WINAPI PSGFILEGetFrameEleInfo(HBIOFILE handle, int32_t section, int32_t item, int32_t element) {
   SectionRef r = LockSection(handle, section);
   if (!r || !EleItemValid(item) || element < 0 || element >= r.s->wave[6]) return 0;
-  const ChannelRecord& c = r.s->elements[element];
+  const ChannelRecord& c = std::as_const(*r.s).elements[element];
   return item == 1 ? c.flags : c.item[item];
 }
 
@@ -221,7 +222,7 @@ int32_t WINAPI PSGFILEGetFrameEleText(HBIOFILE handle, int32_t section, int32_t 
   out[0] = '\0';
   SectionRef r = LockSection(handle, section);
   if (!r || (item != 1 && item != 2) || element < 0 || element >= r.s->wave[6]) return 0;
-  const ChannelRecord& c = r.s->elements[element];
+  const ChannelRecord& c = std::as_const(*r.s).elements[element];
   return uint16_t(CopyCut(out, item == 1 ? c.label : c.unit, 63));
 }
 

@@ -8,6 +8,11 @@
 #include <utility>
 
 #include "biofile.h"
+#include "platform/cpuchoice.h"
+
+#if defined(__x86_64__) || defined(_M_X64)
+#include <immintrin.h>
+#endif
 
 namespace sigstore {
 namespace {
@@ -130,6 +135,9 @@ bool BeginRead(const BioFile& f, SectionRecord& s, int64_t base, int64_t valid) 
     s.readLayout[size_t(i)] = {at, per};
     at += per * 2;
   }
+  s.readLayoutChanges = records.changes();
+  s.readLayoutFrameLength = s.wave[3];
+  s.readLayoutElements = f.elementFile();
   s.readBase = base;
   s.readTotal = RecordedFrames(s);
   s.readRecordSize = int32_t(size);
@@ -167,12 +175,58 @@ int64_t PlaceInWindow(const BioFile& f, const SectionRecord& s, int32_t channel)
   const int n = FrameRecordCount(f, s);
   const auto& records = FrameRecords(f, s);
   bool same = s.readLayout.size() == size_t(n);
+  // Records untouched since the window was read still have the sizes it was read with.
+  if (same && records.changes() == s.readLayoutChanges && s.wave[3] == s.readLayoutFrameLength &&
+      f.elementFile() == s.readLayoutElements)
+    return s.readLayout[size_t(channel)].at;
   for (int i = 0; i < n && same; ++i) same = s.readLayout[size_t(i)].samples == FrameSamples(s, records[i]);
   if (same) return s.readLayout[size_t(channel)].at;
   if (FrameRecordSize(f, s) != s.readRecordSize && s.framesRead > 0) return -1;
   int64_t at = 24;
   for (int i = 0; i < channel; ++i) at += FrameSamples(s, records[i]) * 2;
   return at;
+}
+
+// Copies `runs` runs of `bytes` bytes each, one every `stride` bytes from `from`, one after
+// the other into out: a channel's share of each frame record of the window, in the build for
+// every processor and in one for processors with AVX2 (chosen at run time); both copy the
+// same bytes.
+void PlainRuns(uint8_t* out, const uint8_t* from, int64_t stride, int64_t bytes, int64_t runs) {
+  for (int64_t r = 0; r < runs; ++r, out += bytes, from += stride) std::memcpy(out, from, size_t(bytes));
+}
+
+#if defined(__x86_64__) || defined(_M_X64)
+// A run of 32 bytes or more goes in 32-byte moves, its last one ending at the run's end (it may
+// overlap the one before); shorter runs go through the plain copy.
+__attribute__((target("avx2"))) void WideRuns(uint8_t* out, const uint8_t* from, int64_t stride, int64_t bytes,
+                                              int64_t runs) {
+  if (bytes < 32) return PlainRuns(out, from, stride, bytes, runs);
+  for (int64_t r = 0; r < runs; ++r, out += bytes, from += stride) {
+    int64_t i = 0;
+    for (; i + 64 <= bytes; i += 64) {
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 32));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), a);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 32), b);
+    }
+    if (i + 32 <= bytes) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i)));
+      i += 32;
+    }
+    if (i < bytes)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + bytes - 32),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + bytes - 32)));
+  }
+}
+#endif
+
+using Wide = plat::ProcessorChoice<struct WideRunsBuild, plat::ProcessorHasAvx2>;
+
+void CopyRuns(uint8_t* out, const uint8_t* from, int64_t stride, int64_t bytes, int64_t runs) {
+#if defined(__x86_64__) || defined(_M_X64)
+  if (Wide::On()) return WideRuns(out, from, stride, bytes, runs);
+#endif
+  PlainRuns(out, from, stride, bytes, runs);
 }
 
 // Copies seconds x rate samples of a channel from the window, starting `from` seconds
@@ -193,21 +247,23 @@ int32_t CopyOut(BioFile& f, SectionRecord& s, int32_t channel, int16_t* out, int
   std::fill_n(out, size_t(lo), int16_t(0));
   if (hi > lo) {
     LoadSlots(f, s, (start + hi - 1) / per + 1);
-    const bool swap = (f.order() == plat::ByteOrder::Big) != (std::endian::native == std::endian::big);
     const uint8_t* records = s.readRecords.data() + at;
     const int64_t size = s.readRecordSize;
-    // Slot by slot: only the first run starts inside a frame; every later one is a whole
-    // frame's share.
-    int64_t slot = (start + lo) / per, within = (start + lo) % per;
-    for (int64_t k = lo; k < hi; ++slot, within = 0) {
+    // Only the first run may start inside a frame and only the last one end inside it; every
+    // run between is a whole frame's share.
+    int64_t slot = (start + lo) / per, within = (start + lo) % per, k = lo;
+    if (within > 0) {
       const int64_t n = std::min(per - within, hi - k);
-      const uint8_t* p = records + slot * size + within * 2;
-      int16_t* o = out + k;
-      std::memcpy(o, p, size_t(n) * 2);
-      if (swap)
-        for (int64_t q = 0; q < n; ++q) o[q] = int16_t(uint16_t(o[q]) << 8 | uint16_t(o[q]) >> 8);
-      k += n;
+      std::memcpy(out + k, records + slot * size + within * 2, size_t(n) * 2);
+      k += n, ++slot;
     }
+    if (const int64_t whole = (hi - k) / per; whole > 0) {
+      CopyRuns(reinterpret_cast<uint8_t*>(out + k), records + slot * size, size, per * 2, whole);
+      k += whole * per, slot += whole;
+    }
+    if (k < hi) std::memcpy(out + k, records + slot * size, size_t(hi - k) * 2);
+    if ((f.order() == plat::ByteOrder::Big) != (std::endian::native == std::endian::big))
+      for (int64_t q = lo; q < hi; ++q) out[q] = int16_t(uint16_t(out[q]) << 8 | uint16_t(out[q]) >> 8);
   }
   std::fill_n(out + hi, size_t(count - hi), int16_t(0));
   return int32_t(count);

@@ -322,9 +322,9 @@ int32_t WINAPI PSGFILESetFrameChInfo(HBIOFILE handle, int32_t section, int32_t i
 int32_t WINAPI PSGFILEGetFrameChInfo(HBIOFILE handle, int32_t section, int32_t item, int32_t channel) {
   SectionRef r = LockSection(handle, section);
   if (!r || channel < 0) return 0;
-  if (ChItemValid(item)) return channel < r.s->wave[2] ? GetChannelItem(r.s->channels[channel], item) : 0;
-  if (int m = MontageItem(item))
-    return channel < r.s->wave[7] ? GetChannelItem(r.s->montageChannels[channel], m) : 0;
+  const SectionRecord& s = *r.s;
+  if (ChItemValid(item)) return channel < s.wave[2] ? GetChannelItem(s.channels[channel], item) : 0;
+  if (int m = MontageItem(item)) return channel < s.wave[7] ? GetChannelItem(s.montageChannels[channel], m) : 0;
   return 0;
 }
 
@@ -349,7 +349,8 @@ int32_t WINAPI PSGFILEGetFrameChText(HBIOFILE handle, int32_t section, int32_t i
   const bool montage = item == 11 || item == 12;
   if (!montage && item != 1 && item != 2) return 0;
   if (channel >= (montage ? r.s->wave[7] : r.s->wave[2])) return 0;
-  const ChannelRecord& c = montage ? r.s->montageChannels[channel] : r.s->channels[channel];
+  const SectionRecord& s = *r.s;
+  const ChannelRecord& c = montage ? s.montageChannels[channel] : s.channels[channel];
   return uint16_t(CopyCut(out, (item == 1 || item == 11) ? c.label : c.unit, 63));
 }
 

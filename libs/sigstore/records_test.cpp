@@ -523,6 +523,70 @@ TEST_F(Records, ReadWindowEdgesGiveSilence) {
   SIGSTORECloseBioFile(h);
 }
 
+// Channel records changed between reading a window and copying from it: the window keeps
+// the layout it was read with while every channel keeps its frame size; otherwise a copy
+// takes the channels' places now, and nothing when the frame record would no longer have
+// the window's size.
+TEST_F(Records, ChannelsChangedAfterTheWindowWasRead) {
+  Layout l;
+  l.rates = {200, 100, 50};
+  l.frames = 3;
+  const std::string path = Path("changed.dat");
+  WriteRecording(path, l);
+  const auto bytes = LoadFile(path);
+  enum class Copy { ReadLayout, LayoutNow, Nothing };
+  struct Case {
+    const char* what;
+    std::function<void(HBIOFILE)> change;
+    Copy copy;
+  } cases[] = {
+      {"nothing changed", [](HBIOFILE) {}, Copy::ReadLayout},
+      {"a gain", [](HBIOFILE h) { PSGFILESetFrameChInfo(h, 0, 6, 0, 250); }, Copy::ReadLayout},
+      {"a label", [](HBIOFILE h) { PSGFILESetFrameChText(h, 0, 1, 1, "EEG"); }, Copy::ReadLayout},
+      {"a rate set as it was", [](HBIOFILE h) { PSGFILESetFrameChInfo(h, 0, 4, 2, 50); }, Copy::ReadLayout},
+      {"two rates swapped",
+       [](HBIOFILE h) {
+         PSGFILESetFrameChInfo(h, 0, 4, 0, 100);
+         PSGFILESetFrameChInfo(h, 0, 4, 1, 200);
+       },
+       Copy::LayoutNow},
+      {"a rate changed", [](HBIOFILE h) { PSGFILESetFrameChInfo(h, 0, 4, 2, 60); }, Copy::Nothing},
+      {"the frame length changed", [](HBIOFILE h) { PSGFILESetWaveInfo(h, 0, 3, 2); }, Copy::Nothing},
+  };
+  for (const Case& c : cases) {
+    HBIOFILE h = OpenForReading(path, 1);
+    ASSERT_NE(h, nullptr);
+    const int64_t first = PSGFILEGetWaveInfo(h, 0, 8), size = PSGFILEGetWaveInfo(h, 0, 5);
+    ASSERT_GT(PSGFILEReadFrameWave(h, 0, 1), 0);
+    // A first copy before the change, as a caller paging through the channels makes it.
+    std::vector<int16_t> out(400, -7777);
+    ASSERT_EQ(PSGFILEGetFrameWave(h, 0, 2, out.data()), 50) << c.what;
+    c.change(h);
+    for (int ch = 0; ch < 3; ++ch) {
+      std::vector<int32_t> rates;
+      for (int k = 0; k < 3; ++k)
+        rates.push_back(c.copy == Copy::ReadLayout ? l.rates[size_t(k)] : PSGFILEGetFrameChInfo(h, 0, 4, k));
+      int64_t at = 24;
+      for (int k = 0; k < ch; ++k) at += 2 * rates[size_t(k)];
+      const int32_t count = PSGFILEGetFrameChInfo(h, 0, 4, ch);
+      std::fill(out.begin(), out.end(), int16_t(-7777));
+      const int32_t got = PSGFILEGetFrameWave(h, 0, ch, out.data());
+      if (c.copy == Copy::Nothing) {
+        EXPECT_EQ(got, 0) << c.what << ", channel " << ch;
+        continue;
+      }
+      ASSERT_EQ(got, count) << c.what << ", channel " << ch;
+      // Frame 1 holds second 1: the window's first frame.
+      for (int32_t k = 0; k < count; ++k) {
+        const size_t b = size_t(first + size + at + 2 * k);
+        ASSERT_EQ(out[size_t(k)], int16_t(bytes[b + 1] << 8 | bytes[b])) << c.what << ", channel " << ch << ", sample " << k;
+      }
+      EXPECT_EQ(out[size_t(count)], -7777) << c.what;
+    }
+    SIGSTORECloseBioFile(h);
+  }
+}
+
 TEST_F(Records, FrameClockWrapsAtMidnight) {
   Layout l;
   l.rates = {1};
