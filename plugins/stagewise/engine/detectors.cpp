@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace stagewise {
 namespace {
 
@@ -214,6 +218,29 @@ int64_t RankLevelAD(const AUTOSTAGEINFO& info, const AUTOSTAGESLOT& slot, int32_
 // Samples that the wave scan passes in one step where the signal moves slowly.
 constexpr int32_t kWaveBlock = 8;
 
+// The first sample at or above level or at or below -level (level >= 1), count when none: a
+// quiet page is passed 16 samples a step.
+int32_t FirstBeyond(const int16_t* samples, int32_t count, int64_t level) {
+  // No 16-bit sample reaches a level above 32768 either way.
+  if (level > 32768) return count;
+  // x >= level is x > level - 1, and x <= -level is x < 1 - level, both bounds 16-bit.
+  const int16_t above = static_cast<int16_t>(level - 1), below = static_cast<int16_t>(1 - level);
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i up = _mm_set1_epi16(above), down = _mm_set1_epi16(below);
+  for (; i + 16 <= count; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i + 8));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi16(a, up), _mm_cmplt_epi16(a, down)),
+                                     _mm_or_si128(_mm_cmpgt_epi16(b, up), _mm_cmplt_epi16(b, down)));
+    if (_mm_movemask_epi8(hit) != 0) break;
+  }
+#endif
+  for (; i < count; ++i)
+    if (samples[i] > above || samples[i] < below) break;
+  return i;
+}
+
 int64_t DetectWaves(const AUTOSTAGEINFO& info, AUTOSTAGESLOT& slot, int32_t component, const int16_t* samples,
                     int32_t count, int32_t variant) {
   if (!StartRecords(slot, component)) return 0;
@@ -257,13 +284,8 @@ int64_t DetectWaves(const AUTOSTAGEINFO& info, AUTOSTAGESLOT& slot, int32_t comp
   int32_t i = 0;
   bool rising = false;
   if (capacity > 0) {
-    for (; i < count; ++i) {
-      if (samples[i] >= T) {
-        rising = true;
-        break;
-      }
-      if (samples[i] <= -T) break;
-    }
+    i = FirstBeyond(samples, count, T);
+    rising = i < count && samples[i] >= T;
   }
   // Slow waves (Delta's) move little within a few samples: a block whose whole range stays
   // within the level of the extreme so far cannot end the phase, and is passed in one step

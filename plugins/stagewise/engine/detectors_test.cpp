@@ -210,6 +210,44 @@ TEST(DetectWaves, SlowPagesTurnAtTheSamePointsAsSampleBySample) {
   }
 }
 
+// A page quiet just under the level (every sample +-19 against a level of 20), then waves whose
+// first sample reaches the level exactly, at places on and beside the scan's 16-sample steps:
+// the scan takes up the waves at that very sample, as the sample-by-sample scan does.
+TEST(DetectWaves, AQuietStartIsLeftAtTheFirstSampleThatReachesTheLevel) {
+  auto info = Record();
+  DeltaCond(info->cond[COMP_DELTA]);
+  info->cond[COMP_DELTA].RankMinLevel = 2;
+  info->cond[COMP_DELTA].MinFreq = 10;
+  info->cond[COMP_DELTA].MaxFreq = 300;
+  constexpr int32_t kLevel = 20;
+  for (const int32_t at : {0, 1, 7, 15, 16, 17, 31, 33, 4001, 5400})
+    for (const int sign : {1, -1}) {
+      SCOPED_TRACE(testing::Message() << "first reach at " << at << ", sign " << sign);
+      std::vector<int16_t> page(6000);
+      for (int32_t i = 0; i < at; ++i) page[static_cast<size_t>(i)] = static_cast<int16_t>(i % 2 ? kLevel - 1 : 1 - kLevel);
+      // From the level, waves of 80 units every 250 samples towards the other side.
+      for (int32_t i = at; i < 6000; ++i)
+        page[static_cast<size_t>(i)] = static_cast<int16_t>(
+            sign * (kLevel - std::lround(40 * (1 - std::cos(2 * stagewise_test::kPi * (i - at) / 250.0)))));
+      AUTOSTAGESLOT& s = info->slot[0];
+      DetectWaves(*info, s, COMP_DELTA, page.data(), 6000, 0);
+      const auto points = TurningPoints(page, kLevel);
+      ASSERT_FALSE(points.empty());
+      EXPECT_EQ(points.front().first, at);
+      const auto waves = Found(s, COMP_DELTA);
+      ASSERT_FALSE(waves.empty());
+      // From a trough at the level the first wave starts there; from a peak, at the trough after it.
+      EXPECT_EQ(waves.front().Start, sign < 0 ? at : points[1].first);
+      for (const AUTOSTAGEDETECT& w : waves) {
+        const auto trough = std::find(points.begin(), points.end(), std::make_pair(w.Start, w.Value1));
+        ASSERT_NE(trough, points.end()) << w.Start;
+        ASSERT_LT(trough + 2, points.end());
+        EXPECT_EQ(trough[1], std::make_pair(w.PeakPos, w.Value2));
+        EXPECT_EQ(trough[2], std::make_pair(w.End, w.Value3));
+      }
+    }
+}
+
 void KCond(AUTOSTAGECOMPCOND& c) {
   c = AUTOSTAGECOMPCOND{};
   c.Enable = 1;
