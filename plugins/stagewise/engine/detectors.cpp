@@ -193,18 +193,18 @@ void LearnNightLevel(const AUTOSTAGEINFO&, AUTOSTAGESLOT& slot, int32_t componen
   if (k < 0 || count <= 0) return;
   int64_t sum = 0;
   for (int32_t i = 0; i < count; ++i) sum += std::abs(int32_t{filtered[i]});
+  // The pages' figures are kept in order, so that the median page's is at hand.
   std::vector<int32_t>& band = slot.NightBand[k];
+  const int32_t figure = static_cast<int32_t>(sum / count);
   try {
-    band.push_back(static_cast<int32_t>(sum / count));
+    band.insert(std::upper_bound(band.begin(), band.end(), figure), figure);
   } catch (const std::bad_alloc&) {
     return;
   }
-  std::vector<int32_t> sorted = band;
-  const size_t mid = sorted.size() / 2;
-  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(mid), sorted.end());
+  const size_t mid = band.size() / 2;
   int64_t floor = 0;
   if (!LevelToAD(slot, kNightLevel[k].floor, &floor)) return;
-  slot.NightRankAD[k] = std::max<int64_t>(int64_t{sorted[mid]} * kNightLevel[k].tenths / 10, floor);
+  slot.NightRankAD[k] = std::max<int64_t>(int64_t{band[mid]} * kNightLevel[k].tenths / 10, floor);
 }
 
 int64_t RankLevelAD(const AUTOSTAGEINFO& info, const AUTOSTAGESLOT& slot, int32_t component) {

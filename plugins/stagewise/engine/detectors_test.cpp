@@ -495,6 +495,8 @@ TEST(NightLevel, FollowsTheMedianPageOfTheNight) {
       {"a quiet night", COMP_SPINDLE, {3}, 6},
       {"the median page, not the loudest", COMP_SPINDLE, {3, 20, 3}, 6},
       {"the median of an even count is the upper middle", COMP_SPINDLE, {2, 4}, 8},
+      {"pages out of order, twice the same", COMP_SPINDLE, {5, 1, 9, 1, 7, 3}, 10},
+      {"the middle of an odd count out of order", COMP_SPINDLE, {7, 3, 3, 6, 1}, 6},
       {"a flat night holds the floor", COMP_SPINDLE, {1, 1}, 5},
       {"a loud night keeps the file's level", COMP_SPINDLE, {12}, 15},
       {"theta of a quiet night", COMP_THETA, {4}, 18},

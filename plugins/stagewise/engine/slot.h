@@ -85,8 +85,9 @@ struct AUTOSTAGESLOT {
   float MeanAmp;     // physical units
   float PeakToPeak;  // physical units
   // The night's own levels of Spindle and Theta (LearnNightLevel): each page's mean rectified
-  // band amplitude (converter units) since the run began, and the rank level in converter
-  // units that their median gives (0 = none yet; the condition file's levels apply).
+  // band amplitude (converter units) since the run began, in ascending order, and the rank
+  // level in converter units that their median gives (0 = none yet; the condition file's
+  // levels apply).
   std::vector<int32_t> NightBand[2];
   int64_t NightRankAD[2] = {0, 0};
 };
