@@ -292,9 +292,17 @@ int64_t DetectWaves(const AUTOSTAGEINFO& info, AUTOSTAGESLOT& slot, int32_t comp
   // (the extreme taken at its first sample, as the sample-by-sample scan takes it).
   const bool blocks = pMin >= 4 * kWaveBlock;
   auto blockRange = [samples](int32_t at, int32_t* lo, int32_t* hi) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + at));
+    __m128i a = _mm_min_epi16(v, _mm_shuffle_epi32(v, 0x4E)), b = _mm_max_epi16(v, _mm_shuffle_epi32(v, 0x4E));
+    a = _mm_min_epi16(a, _mm_shuffle_epi32(a, 0xB1)), b = _mm_max_epi16(b, _mm_shuffle_epi32(b, 0xB1));
+    a = _mm_min_epi16(a, _mm_shufflelo_epi16(a, 0xB1)), b = _mm_max_epi16(b, _mm_shufflelo_epi16(b, 0xB1));
+    *lo = static_cast<int16_t>(_mm_cvtsi128_si32(a)), *hi = static_cast<int16_t>(_mm_cvtsi128_si32(b));
+#else
     int32_t a = samples[at], b = samples[at];
     for (int32_t k = 1; k < kWaveBlock; ++k) a = std::min<int32_t>(a, samples[at + k]), b = std::max<int32_t>(b, samples[at + k]);
     *lo = a, *hi = b;
+#endif
   };
   auto firstAt = [samples](int32_t at, int32_t value) {
     while (samples[at] != value) ++at;
