@@ -317,10 +317,14 @@ int64_t DetectWaves(const AUTOSTAGEINFO& info, AUTOSTAGESLOT& slot, int32_t comp
         if (lo < int64_t{std::max(candVal, hi)} - T) break;
         if (hi > candVal) candIdx = firstAt(i, hi), candVal = hi;
       }
+      // A sample below the extreme by more than the level is no new extreme (the level is at
+      // least 2), so the end is tested first and the extreme taken without a branch.
       for (; i < count; ++i) {
         const int32_t x = samples[i];
-        if (x > candVal) candIdx = i, candVal = x;
-        else if (x < candVal - T) break;
+        if (x < candVal - T) break;
+        const bool higher = x > candVal;
+        candIdx = higher ? i : candIdx;
+        candVal = higher ? x : candVal;
       }
       if (i >= count) break;
       peakIdx = candIdx, peakVal = candVal;
@@ -334,8 +338,10 @@ int64_t DetectWaves(const AUTOSTAGEINFO& info, AUTOSTAGESLOT& slot, int32_t comp
     }
     for (; i < count; ++i) {
       const int32_t x = samples[i];
-      if (x < candVal) candIdx = i, candVal = x;
-      else if (x > candVal + T) break;
+      if (x > candVal + T) break;
+      const bool lower = x < candVal;
+      candIdx = lower ? i : candIdx;
+      candVal = lower ? x : candVal;
     }
     if (i >= count) break;
     const int32_t t2 = candIdx, b2 = candVal;
