@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 #if defined(__SSE2__)
@@ -119,6 +120,37 @@ void MeasureMeanAmplitude(AUTOSTAGESLOT& slot, const int16_t* samples, int32_t c
   slot.MeanAmp = static_cast<float>(static_cast<double>(sum) / count * slot.CalEU / slot.CalVU);
 }
 
+namespace {
+
+// sums[0] = 0 and sums[k + 1] = in[0] + ... + in[k] for a page under 65,536 samples, whose sums
+// fit 32 bits: eight samples a step, each half's running sums in four lanes (two shifted adds)
+// carried on from the step before.
+void PrefixSums(const int16_t* in, int32_t count, int32_t* sums) {
+  int32_t i = 0, running = 0;
+  sums[0] = 0;
+#if defined(__SSE2__)
+  __m128i carry = _mm_setzero_si128();
+  for (; i + 8 <= count; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    const __m128i sign = _mm_srai_epi16(v, 15);
+    __m128i lo = _mm_unpacklo_epi16(v, sign), hi = _mm_unpackhi_epi16(v, sign);
+    lo = _mm_add_epi32(lo, _mm_slli_si128(lo, 4));
+    hi = _mm_add_epi32(hi, _mm_slli_si128(hi, 4));
+    lo = _mm_add_epi32(lo, _mm_slli_si128(lo, 8));
+    hi = _mm_add_epi32(hi, _mm_slli_si128(hi, 8));
+    lo = _mm_add_epi32(lo, carry);
+    hi = _mm_add_epi32(hi, _mm_shuffle_epi32(lo, 0xFF));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + i + 1), lo);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + i + 5), hi);
+    carry = _mm_shuffle_epi32(hi, 0xFF);
+  }
+  running = sums[i];
+#endif
+  for (; i < count; ++i) sums[i + 1] = running += in[i];
+}
+
+}  // namespace
+
 void RemoveDrift(const int16_t* in, int16_t* out, int32_t count, int32_t rate) {
   if (count <= 0) return;
   const int64_t half = std::max<int32_t>(rate, 1);
@@ -129,19 +161,25 @@ void RemoveDrift(const int16_t* in, int16_t* out, int32_t count, int32_t rate) {
     // exact one, and one that is no whole number lies at least 1 / width (over 2^-16) from
     // every whole number, so the truncated double is the integer quotient; the compiler runs
     // it over the middle of the page in vector lanes.
-    std::vector<int32_t> sum(static_cast<size_t>(count) + 1, 0);
-    for (int32_t i = 0; i < count; ++i) sum[static_cast<size_t>(i) + 1] = sum[static_cast<size_t>(i)] + in[i];
-    const int32_t* s = sum.data();
+    const std::unique_ptr<int32_t[]> sum(new int32_t[static_cast<size_t>(count) + 1]);
+    PrefixSums(in, count, sum.get());
+    const int32_t* s = sum.get();
     int64_t i = 0;
     auto one = [&](int64_t at, int64_t a, int64_t b) {
       const int32_t mean = static_cast<int32_t>(static_cast<double>(s[b] - s[a]) / static_cast<double>(b - a));
       out[at] = static_cast<int16_t>(std::clamp<int32_t>(int32_t{in[at]} - mean, INT16_MIN, INT16_MAX));
     };
     for (; i < n && (i - half < 0 || i + half + 1 > n); ++i) one(i, std::max<int64_t>(i - half, 0), std::min<int64_t>(i + half + 1, n));
-    const double width = static_cast<double>(2 * half + 1);
+    // The middle's windows share one width, so the quotient is a product with its reciprocal
+    // (within 2^-37 of the exact one) pushed 2^-30 away from zero: a whole-number quotient
+    // then truncates to itself from either side, and any other stays more than 2^-17 from
+    // the whole numbers around it, so the truncation is still the integer quotient.
+    const double reciprocal = 1.0 / static_cast<double>(2 * half + 1);
+    constexpr double kAway = 0x1p-30;
     const int32_t end = static_cast<int32_t>(n - half - 1), h = static_cast<int32_t>(half);
     for (int32_t k = static_cast<int32_t>(i); k <= end; ++k) {
-      const int32_t mean = static_cast<int32_t>(static_cast<double>(s[k + h + 1] - s[k - h]) / width);
+      const int32_t d = s[k + h + 1] - s[k - h];
+      const int32_t mean = static_cast<int32_t>(static_cast<double>(d) * reciprocal + (d < 0 ? -kAway : kAway));
       out[k] = static_cast<int16_t>(std::clamp<int32_t>(int32_t{in[k]} - mean, INT16_MIN, INT16_MAX));
     }
     for (i = std::max<int64_t>(i, end + 1); i < n; ++i) one(i, i - half, n);

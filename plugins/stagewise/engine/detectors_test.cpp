@@ -585,8 +585,10 @@ TEST(RemoveDrift, EachSampleLessItsWindowsTruncatedMean) {
         return static_cast<int16_t>(seed >> 16);
       },
   };
+  // At rate 24 (windows of 49) a product with the width's reciprocal puts a page at -32768
+  // just above its mean.
   for (int32_t count : {1, 2, 5, 401, 402, 1500}) {
-    for (int32_t rate : {0, 1, 3, 200, 100000}) {
+    for (int32_t rate : {0, 1, 3, 24, 200, 100000}) {
       for (size_t kind = 0; kind < std::size(kinds); ++kind) {
         SCOPED_TRACE(testing::Message() << count << " samples, rate " << rate << ", kind " << kind);
         std::vector<int16_t> in(static_cast<size_t>(count)), out(in.size());
@@ -595,5 +597,13 @@ TEST(RemoveDrift, EachSampleLessItsWindowsTruncatedMean) {
         EXPECT_EQ(out, expected(in, rate));
       }
     }
+  }
+  // The longest page on the 32-bit sums: every sample at a limit, or the two limits in turn.
+  for (size_t kind = 0; kind < 3; ++kind) {
+    SCOPED_TRACE(testing::Message() << "65,535 samples, kind " << kind);
+    std::vector<int16_t> in(65535), out(in.size());
+    for (size_t i = 0; i < in.size(); ++i) in[i] = kinds[kind](static_cast<int>(i));
+    RemoveDrift(in.data(), out.data(), 65535, 200);
+    EXPECT_EQ(out, expected(in, 200));
   }
 }
