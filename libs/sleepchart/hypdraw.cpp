@@ -14,12 +14,13 @@ void CentredText(HDC dc, const char* text, int l, int t, int r, int b) {
   DrawTextA(dc, text, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
 }
 
-void DrawRows(HDC dc, const HypInfo& r, const HypFrame& f, int labelLeft, int labelRight, int stageHalf) {
+void DrawRows(HDC dc, const HypInfo& r, const HypFrame& f, int labelLeft, int labelRight, int stageHalf,
+              int smallest) {
   // Every row gets its tick and its label. In a short graph the rows stand closer than a line
   // of text: the labels are then drawn in a copy of the font as high as the rows stand apart
-  // (capitals down to kSmallestRowLabel pixels), so that every stage can still be read off the
-  // axis; only below that size is a label that would overlap one already drawn left out.
-  constexpr int kSmallest = kSmallestRowLabel;
+  // (capitals down to `smallest` pixels), so that every stage can still be read off the axis;
+  // only below that size is a label that would overlap one already drawn left out.
+  const int kSmallest = std::max(smallest, 1);
   const int t = std::clamp<int>(r.topicEnable, 0, kTopics);
   int ys[kStages + kTopics], count = 0;
   for (int k = 0; k < kStages && k < r.maxStage; ++k)
@@ -134,7 +135,12 @@ extern "C" int32_t WINAPI NSLEEPCHARTDrawHypnoGraph(HHYPINFO h, int16_t monochro
   GetTextMetricsA(dc, &tm);
   const int th = tm.tmHeight, cw = tm.tmAveCharWidth;
   const int L = rect->left, T = rect->top, R = rect->right, B = rect->bottom;
-  const DrawnLayout d = DrawnHypLayout(*r, L, T, R, B, th, cw);
+  // A printer's pixels are smaller than the screen's: its smallest label is as high on paper.
+  // A page recorded against the screen (a metafile) tells its resolution by its font, which the
+  // printing library sized for the paper: the smallest label is 9/16 of its line, 1.5 mm with
+  // the pages' 16-pixel graph font at 150 dpi.
+  const int smallest = std::max(SmallestRowLabel(GetDeviceCaps(dc, LOGPIXELSY)), th * 9 / 16);
+  const DrawnLayout d = DrawnHypLayout(*r, L, T, R, B, th, cw, smallest);
   const HypFrame& f = d.frame;
   const int M = d.labelWidth, G = d.graphTop, H = f.topicBase - G;
 
@@ -153,7 +159,7 @@ extern "C" int32_t WINAPI NSLEEPCHARTDrawHypnoGraph(HHYPINFO h, int16_t monochro
     if (red) DeleteObject(red);
   }
   TextOutA(dc, L, T + 1, "Hypnogram", 9);
-  gdi::DrawRows(dc, *r, f, L, L + M, th);
+  gdi::DrawRows(dc, *r, f, L, L + M, th, smallest);
   gdi::DrawTicks(dc, TimeTicks(*r, f.axis, L + M, R - 1), G + H, G + H + 2);
   if (r->stageBuffer) {
     HypScene scene;

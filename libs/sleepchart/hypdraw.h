@@ -8,8 +8,10 @@
 namespace sleepchart::gdi {
 
 // Stage and topic rows: a tick from labelRight - 1 to labelRight + 5 and the short labels
-// centred in the label column [labelLeft, labelRight), each labelHalf pixels above and below.
-void DrawRows(HDC dc, const HypInfo& r, const HypFrame& f, int labelLeft, int labelRight, int stageHalf);
+// centred in the label column [labelLeft, labelRight), each labelHalf pixels above and below;
+// labels are drawn down to `smallest` pixels (see DrawRows in hypdraw.cpp).
+void DrawRows(HDC dc, const HypInfo& r, const HypFrame& f, int labelLeft, int labelRight, int stageHalf,
+              int smallest = kSmallestRowLabel);
 // Time ticks of 4 pixels rising from baseline, labels at labelY.
 void DrawTicks(HDC dc, const std::vector<HypTick>& ticks, int baseline, int labelY);
 // Transitions with the black pen, then the bars and marks: palette brushes (window), solid

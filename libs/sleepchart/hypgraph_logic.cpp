@@ -105,7 +105,12 @@ int32_t TopicRowY(const HypFrame& f, int topics, int u) {
   return f.topicBase - f.topicBand + (u + 1) * f.topicBand / (topics + 1);
 }
 
-int32_t TopicBand(const HypInfo& r, int32_t H, int topics, int32_t lineHeight, int32_t share) {
+int32_t SmallestRowLabel(int32_t dpi) {
+  return std::max<int32_t>(kSmallestRowLabel, int32_t((int64_t(kSmallestRowLabel) * std::clamp(dpi, 0, 9600) + 48) / 96));
+}
+
+int32_t TopicBand(const HypInfo& r, int32_t H, int topics, int32_t lineHeight, int32_t share, int32_t smallest,
+                  bool shared) {
   const int32_t own = std::max<int32_t>(share > 0 ? H / share : 0, 0);
   if (topics <= 0) return own;
   // t rows stand band / (t + 1) apart, and as far from the band's top and from its base.
@@ -122,10 +127,17 @@ int32_t TopicBand(const HypInfo& r, int32_t H, int topics, int32_t lineHeight, i
     last = pos[i];
   }
   const int32_t full = std::max<int32_t>(lineHeight, 0);
-  for (const int32_t line : {full, std::min(full, kSmallestRowLabel)}) {
+  const int32_t least = std::max<int32_t>(smallest, 1);
+  for (const int32_t line : {full, std::min(full, least)}) {
     const int32_t needed = (topics + 1) * line;
     if (needed <= own) return own;
     if (needed <= H / 2 && int64_t(H - needed) * gap / 90 >= line) return needed;
+    if (!shared || line != full) continue;
+    // The topic rows band / (t + 1) apart and the stage rows (H - band) * gap / 90 apart are
+    // as far apart as each other at band = H (t + 1) gap / (90 + (t + 1) gap).
+    const int64_t weight = int64_t(topics + 1) * gap;
+    const int32_t band = std::min<int32_t>(int32_t(int64_t(std::max(H, 0)) * weight / (90 + weight)), H / 2);
+    if (band / (topics + 1) >= least && int64_t(H - band) * gap / 90 >= least) return std::max(band, own);
   }
   return own;
 }
@@ -187,7 +199,8 @@ bool SleepPeriodX(const HypInfo& r, const HypAxis& axis, int32_t* xa, int32_t* x
   return true;
 }
 
-DrawnLayout DrawnHypLayout(const HypInfo& r, int32_t L, int32_t T, int32_t R, int32_t B, int32_t th, int32_t cw) {
+DrawnLayout DrawnHypLayout(const HypInfo& r, int32_t L, int32_t T, int32_t R, int32_t B, int32_t th, int32_t cw,
+                           int32_t smallest) {
   DrawnLayout d{};
   const int32_t M = r.leftSpaceChrN * cw;
   const int32_t below = 3 * th / 2;
@@ -199,8 +212,10 @@ DrawnLayout DrawnHypLayout(const HypInfo& r, int32_t L, int32_t T, int32_t R, in
   // A report shows the whole night, whatever part of it the windows show.
   f.axis = {L + M, W, WholeSpan(r), 0};
   f.rowTop = G;
-  // The topic rows take a sixth of the graph, more when their labels would overlap.
-  f.topicBand = TopicBand(r, H, t, th, 6);
+  // The topic rows take a sixth of the graph, more when their labels would overlap: on a
+  // strip too low for a line between all rows, the topic and stage rows share the graph alike,
+  // so that no label is drawn smaller than the others need.
+  f.topicBand = TopicBand(r, H, t, th, 6, smallest, true);
   f.rowHeight = t > 0 ? H - f.topicBand : H;
   f.topicBase = G + H;
   f.markHalf = H / ((t + 1) * 6) / 2;

@@ -56,14 +56,22 @@ struct HypFrame {
 
 int32_t StageRowY(const HypFrame& f, int stageIndex, const HypInfo& r);
 int32_t TopicRowY(const HypFrame& f, int topics, int u);
-// The smallest height (pixels of a capital) a row label of the hypnogram is drawn at: the axis
-// draws its labels smaller than its font where the rows stand closer than that font's line.
+// The smallest height (pixels of a capital) a row label of the hypnogram is drawn at on a screen
+// of 96 pixels an inch: the axis draws its labels smaller than its font where the rows stand
+// closer than that font's line.
 constexpr int32_t kSmallestRowLabel = 6;
+// The same smallest label on a device of dpi pixels an inch, the same size on paper as on the
+// screen (about 1.6 mm); never below kSmallestRowLabel pixels.
+int32_t SmallestRowLabel(int32_t dpi);
 // Height of the band of topic rows under a graph H high: its share of the graph (H / share),
 // more when the rows would stand closer than a line of text, so that every topic's label
 // fits, as long as that leaves the stage rows a line apart and takes at most half the graph;
 // when a line does not fit so, the rows get the smallest label's height apart on the same terms.
-int32_t TopicBand(const HypInfo& r, int32_t H, int topics, int32_t lineHeight, int32_t share);
+// Shared (the drawn hypnogram): where a line does not fit, the graph is first shared so that
+// the topic rows stand as far apart as the closest stage rows (at most half the graph), when
+// that leaves every row the smallest label's height or more.
+int32_t TopicBand(const HypInfo& r, int32_t H, int topics, int32_t lineHeight, int32_t share,
+                  int32_t smallest = kSmallestRowLabel, bool shared = false);
 
 struct HypLine {
   int32_t x, y0, y1;
@@ -84,7 +92,8 @@ void BuildScene(const HypInfo& r, const HypFrame& f, HypScene& out);
 bool SleepPeriodX(const HypInfo& r, const HypAxis& axis, int32_t* xa, int32_t* xb);
 
 // The hypnogram drawn into a caller's context (the printed report, HYPM_DRAW), laid out from
-// the context's text height th and average character width cw in the rectangle L, T, R, B.
+// the context's text height th and average character width cw in the rectangle L, T, R, B;
+// `smallest` is the smallest row label of the context (SmallestRowLabel of its resolution).
 struct DrawnLayout {
   HypFrame frame;
   int32_t labelWidth;            // M: the label column left of the graph
@@ -93,7 +102,8 @@ struct DrawnLayout {
   // graph. Inside the graph it would lie on the MT row (position 6 of 90) all night.
   int32_t barTop, barBottom;
 };
-DrawnLayout DrawnHypLayout(const HypInfo& r, int32_t L, int32_t T, int32_t R, int32_t B, int32_t th, int32_t cw);
+DrawnLayout DrawnHypLayout(const HypInfo& r, int32_t L, int32_t T, int32_t R, int32_t B, int32_t th, int32_t cw,
+                           int32_t smallest = kSmallestRowLabel);
 
 // ---- cursor, clicks and the scroll bar ----
 // x of the cursor for a graph of `width` pixels right of `left`.

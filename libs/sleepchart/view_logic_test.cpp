@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "hypgraph_logic.h"
 #include "panel_logic.h"
@@ -250,17 +252,41 @@ TEST(HypAxisTest, TheFactoryViewIsTheWholeRecord) {
   EXPECT_EQ(UpdateScrollMax(r), 0);
 }
 
+// The closest two labelled rows (stages and topics) of a drawn hypnogram's frame, and the
+// closest two topic rows (or the first topic row and the top of the topic band).
+struct RowGaps {
+  int32_t all, topics;
+};
+RowGaps ClosestRows(const HypInfo& r, const HypFrame& f, int topics) {
+  std::vector<int32_t> ys;
+  for (int k = 0; k < kStages && k < r.maxStage; ++k)
+    if (r.stages[k].type != 0) ys.push_back(StageRowY(f, k, r));
+  std::sort(ys.begin(), ys.end());
+  RowGaps g{1 << 20, 1 << 20};
+  int32_t above = f.topicBase - f.topicBand;
+  for (int u = 0; u < topics; ++u) {
+    const int32_t y = TopicRowY(f, topics, u);
+    g.topics = std::min(g.topics, y - above);
+    ys.push_back(above = y);
+  }
+  std::sort(ys.begin(), ys.end());
+  for (size_t i = 1; i < ys.size(); ++i) g.all = std::min(g.all, ys[i] - ys[i - 1]);
+  return g;
+}
+
 // Every topic row of the drawn hypnogram stands at least a line of text from the next one and
 // from the stage rows above, so that each label is drawn (a label that would overlap another is
-// left out), on every graph whose stage rows keep a line apart beside it; a strip too low for
-// both keeps the band's sixth, its stage rows as they were.
+// left out), on every graph whose stage rows keep a line apart beside it. A strip too low for
+// both shares its height between the stage and the topic rows alike, so that the closest rows
+// of both stand as far apart and every label has the same room; a strip too low even for the
+// smallest label that way keeps the band's sixth, its stage rows as they were.
 TEST(HypDrawnLayoutTest, TopicRowsStandALineApart) {
   Record rec;
   HypInfo& r = Of(rec);
   struct Case {
     int32_t th, cw, height;
   };
-  const Case cases[] = {{13, 6, 60}, {13, 6, 200}, {17, 8, 260}, {24, 11, 420}, {40, 18, 900}, {16, 8, 1200}};
+  const Case cases[] = {{13, 6, 60}, {13, 6, 200}, {16, 8, 150}, {20, 10, 240}, {17, 8, 260}, {24, 11, 420}, {40, 18, 900}, {16, 8, 1200}};
   for (const Case& c : cases) {
     for (int16_t topics : {1, 2, 3}) {
       r.topicEnable = topics;
@@ -272,7 +298,14 @@ TEST(HypDrawnLayoutTest, TopicRowsStandALineApart) {
       EXPECT_EQ(f.rowHeight, H - f.topicBand);
       // The factory's labelled stage rows stand 12 positions of 90 apart at the closest.
       if ((H - (topics + 1) * c.th) * 12 / 90 < c.th) {
-        EXPECT_EQ(f.topicBand, H / 6) << "a low strip: " << c.th << " " << topics;
+        const int32_t even = H * 12 / (90 + 12 * (topics + 1));  // both kinds of row alike
+        if (even < kSmallestRowLabel) {
+          EXPECT_EQ(f.topicBand, H / 6) << "a low strip: " << c.th << " " << topics;
+          continue;
+        }
+        const RowGaps g = ClosestRows(r, f, topics);
+        EXPECT_GE(g.all, even - 1) << "a low strip: " << c.th << " " << topics;
+        EXPECT_LE(std::abs(g.topics - g.all), 2) << c.th << " " << topics;
         continue;
       }
       int32_t above = f.topicBase - f.topicBand;  // the band's top, under the lowest stage row
@@ -283,6 +316,31 @@ TEST(HypDrawnLayoutTest, TopicRowsStandALineApart) {
       }
     }
   }
+}
+
+// A printed strip is laid out for its device: the report pages' strips (a line of the page's
+// graph font at 150 dpi, 16-20 pixels, and 150-240 pixels high) keep every stage and topic row
+// 1.5 mm (9 pixels) apart or more, where the smallest label's 6 pixels, a millimetre at that
+// resolution, was all the topic rows got. The smallest label keeps its size on paper: 6 pixels
+// on a screen of 96 dpi, about 1.6 mm at any resolution.
+TEST(HypDrawnLayoutTest, PrintedStripsGiveEveryRowItsLabelsRoom) {
+  struct Case {
+    int32_t th, cw, height;
+  };
+  const Case cases[] = {{16, 8, 150}, {16, 8, 170}, {20, 10, 180}, {20, 10, 240}, {64, 32, 600}};
+  for (const Case& c : cases) {
+    Record rec;
+    HypInfo& r = Of(rec);
+    ASSERT_EQ(r.topicEnable, 2) << "the factory's two topics";
+    const DrawnLayout d = DrawnHypLayout(r, 100, 50, 1700, 50 + c.height, c.th, c.cw);
+    const RowGaps g = ClosestRows(r, d.frame, 2);
+    EXPECT_GE(g.all, 9 * c.th / 16) << c.th << " " << c.height;
+    EXPECT_GE(g.topics, 9 * c.th / 16) << c.th << " " << c.height;
+  }
+  const struct {
+    int32_t dpi, smallest;
+  } devices[] = {{96, 6}, {72, 6}, {0, 6}, {120, 8}, {150, 9}, {300, 19}, {600, 38}, {1200, 75}};
+  for (const auto& d : devices) EXPECT_EQ(SmallestRowLabel(d.dpi), d.smallest) << d.dpi;
 }
 
 TEST(HypCursorTest, EpochUnderXIsClampedAndNeverDividesByZero) {

@@ -328,10 +328,12 @@ TEST_F(HypWindows, DrawingIntoADeviceContextMonochromeIsBlackOnly) {
   EXPECT_EQ(NSLEEPCHARTDrawHypnoGraph(nullptr, 0, nullptr, nullptr, 1), 0);
 }
 
-// The texts a drawing left in an enhanced metafile, with the height of the font each was drawn in.
+// The texts a drawing left in an enhanced metafile, with the height of the font each was drawn in
+// and the x where each begins.
 struct DrawnText {
   std::string text;
   int height;
+  int x;
 };
 int CALLBACK CollectTexts(HDC, HANDLETABLE* table, const ENHMETARECORD* rec, int objects, LPARAM data) {
   auto* out = reinterpret_cast<std::pair<std::vector<DrawnText>, std::vector<int>>*>(data);
@@ -353,21 +355,35 @@ int CALLBACK CollectTexts(HDC, HANDLETABLE* table, const ENHMETARECORD* rec, int
     } else {
       for (DWORD k = 0; k < t->emrtext.nChars; ++k) text += char(reinterpret_cast<const wchar_t*>(at)[k]);
     }
-    out->first.push_back({text, current});
+    out->first.push_back({text, current, int(t->emrtext.ptlReference.x)});
   }
   (void)table;
   return 1;
 }
 
 // A short hypnogram strip keeps a label for every stage and topic row, in a font no higher than
-// the rows stand apart (6 pixels at the least); a tall one keeps the caller's font. The lowest
-// strip keeps every stage's label and leaves out a topic's for which no 6 pixels are left.
+// the rows stand apart, and never smaller than 9/16 of the caller's line (6 pixels at the least):
+// on paper the page's font is sized for the paper, and a label smaller than that does not
+// read. A tall strip keeps the caller's font. The lowest strips leave out a label that would
+// run into the one above it, never two neighbouring stages' labels.
 TEST_F(HypWindows, EveryStageRowIsLabelledOnAShortStrip) {
   HHYPINFO h = Rec(960);
-  const char* const kLabels[] = {"MT", "W", "R", "1", "2", "3", "4", "Ar", "Af"};
+  const char* const kLabels[] = {"MT", "W", "R", "1", "2", "3", "4", "Ar", "Af"};  // top to bottom
   HFONT font = reinterpret_cast<HFONT>(PaneUtilSharedFont(PANEFONT_HANDLE, 2));
   LOGFONTA lf{};
   ASSERT_EQ(GetObjectA(font, sizeof lf, &lf), int(sizeof lf));
+  int line = 0, column = 0;  // the caller's line, and the label column's width
+  {
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(screen, font);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(screen, &tm);
+    line = tm.tmHeight;
+    column = 8 * tm.tmAveCharWidth;  // the factory's LeftSpaceChrN
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+  }
+  const int floor = std::max(6, line * 9 / 16);
   for (int height : {90, 120, 160, 240, 400}) {
     HDC ref = GetDC(nullptr);
     HDC dc = CreateEnhMetaFileA(ref, nullptr, nullptr, nullptr);
@@ -382,17 +398,21 @@ TEST_F(HypWindows, EveryStageRowIsLabelledOnAShortStrip) {
     EnumEnhMetaFile(nullptr, emf, CollectTexts, &drawn, nullptr);
     DeleteEnhMetaFile(emf);
     int smallest = 1000;
+    bool missed = false;
+    std::string shown;
     for (const char* label : kLabels) {
       bool found = false;
       for (const DrawnText& t : drawn.first)
-        if (t.text == label) {
+        if (t.text == label && t.x < rc.left + column * 3 / 4) {  // not an hour of the time axis
           found = true;
           if (t.height) smallest = std::min(smallest, t.height);
         }
-      const bool topic = label[0] == 'A';
-      if (height > 90 || !topic) EXPECT_TRUE(found) << "label " << label << " on a strip of " << height;
+      shown += found ? std::string(label) + " " : "- ";
+      if (height >= 160) EXPECT_TRUE(found) << "label " << label << " on a strip of " << height;
+      if (label[0] != 'A') EXPECT_FALSE(missed && !found) << "two stages unlabelled on a strip of " << height;
+      missed = !found;
     }
-    EXPECT_GE(smallest, 6) << height;
+    EXPECT_GE(smallest, floor) << height << ": " << shown;
     if (height >= 400) EXPECT_EQ(smallest, std::abs(int(lf.lfHeight))) << "a tall strip keeps the font";
   }
 }
