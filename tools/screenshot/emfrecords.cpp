@@ -1,13 +1,44 @@
 #include "emfrecords.h"
 
+#include <map>
+
 namespace {
 
+// The records read so far, and the fonts met on the way: their heights by object index and the
+// height of the one selected.
+struct Reader {
+  EmfRecords* r;
+  std::map<DWORD, int> fontHeights;
+  int fontHeight = 0;
+};
+
 int CALLBACK Collect(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM data) {
-  auto* r = reinterpret_cast<EmfRecords*>(data);
+  auto* reader = reinterpret_cast<Reader*>(data);
+  EmfRecords* r = reader->r;
   switch (rec->iType) {
     case EMR_POLYLINE: case EMR_POLYLINE16: ++r->polylines; break;
     case EMR_LINETO: ++r->lines; break;
     case EMR_CREATEPEN: r->pens.push_back(reinterpret_cast<const EMRCREATEPEN*>(rec)->lopn.lopnColor); break;
+    case EMR_EXTCREATEFONTINDIRECTW: {
+      const auto* f = reinterpret_cast<const EMREXTCREATEFONTINDIRECTW*>(rec);
+      const LONG h = f->elfw.elfLogFont.lfHeight;
+      reader->fontHeights[f->ihFont] = static_cast<int>(h < 0 ? -h : h);
+      break;
+    }
+    case EMR_SELECTOBJECT: {
+      const DWORD i = reinterpret_cast<const EMRSELECTOBJECT*>(rec)->ihObject;
+      if (i & 0x80000000u) {
+        if (i == (0x80000000u | SYSTEM_FONT) || i == (0x80000000u | DEFAULT_GUI_FONT) ||
+            i == (0x80000000u | ANSI_VAR_FONT) || i == (0x80000000u | ANSI_FIXED_FONT) ||
+            i == (0x80000000u | OEM_FIXED_FONT) || i == (0x80000000u | SYSTEM_FIXED_FONT) ||
+            i == (0x80000000u | DEVICE_DEFAULT_FONT))
+          reader->fontHeight = 0;
+      } else if (auto it = reader->fontHeights.find(i); it != reader->fontHeights.end()) {
+        reader->fontHeight = it->second;
+      }
+      break;
+    }
+    case EMR_DELETEOBJECT: reader->fontHeights.erase(reinterpret_cast<const EMRDELETEOBJECT*>(rec)->ihObject); break;
     case EMR_EXTTEXTOUTA: case EMR_EXTTEXTOUTW: {
       const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(rec);
       const char* base = reinterpret_cast<const char*>(rec);
@@ -26,6 +57,8 @@ int CALLBACK Collect(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM da
       }
       r->texts.push_back(s);
       r->localTexts.push_back(local);
+      r->textBounds.push_back(t->rclBounds);
+      r->textFontHeights.push_back(reader->fontHeight);
       break;
     }
     default: break;
@@ -55,7 +88,8 @@ bool EmfRecords::HasTextPart(const std::string& part) const {
 
 EmfRecords ReadEmfRecords(HENHMETAFILE emf) {
   EmfRecords r;
-  if (emf) EnumEnhMetaFile(nullptr, emf, Collect, &r, nullptr);
+  Reader reader{&r};
+  if (emf) EnumEnhMetaFile(nullptr, emf, Collect, &reader, nullptr);
   return r;
 }
 

@@ -12,6 +12,10 @@ struct EmfRecords {
   std::vector<std::string> texts;
   // The same texts in the process's code page (a Japanese page's wide texts as its bytes).
   std::vector<std::string> localTexts;
+  // Of each text: the bounds the metafile gives it and the height of its font (the absolute
+  // lfHeight of the font selected when it was drawn, 0 for a stock font).
+  std::vector<RECTL> textBounds;
+  std::vector<int> textFontHeights;
   // Every text, each followed by '|'.
   std::string AllTexts() const;
   // A local text that is text, or that holds part.

@@ -473,6 +473,53 @@ TEST_F(ReportTest, TheByPositionTablesAreTheNights) {
   EXPECT_NEAR(minutes, 200.05 - 11.5, 3.0) << all.substr(time, 40);
 }
 
+// Every page with a hypnogram block labels each of its rows (the factory's seven stages and two
+// topics) in letters that read on paper: at 150 dpi 10 pixels high or more, 1.7 mm. The labels
+// stand in the label column under the graph's title, left of the hour labels. The trend
+// summary (page 4) stacks the trend window's graphs in equal bands: its hypnogram band is too
+// low for nine labels and keeps those that do not run into each other.
+TEST_F(ReportTest, EveryHypnogramRowIsLabelledReadablyOnEveryPage) {
+  ChooseTheClinicsEmgTrend();
+  WriteClinicLayout(false);
+  const char* const kRows[] = {"MT", "W", "R", "1", "2", "3", "4", "Ar", "Af"};
+  int strips = 0;
+  for (bool portrait : {false, true}) {
+    Ini(printerIni_, "INKPRESS", "Orientation", portrait ? "1" : "2");
+    for (int32_t kind : {0, 1, 2, 3, 5, 6, 7, 8, 10}) {
+      HENHMETAFILE emf = Page(kind);
+      ASSERT_NE(emf, nullptr) << kind;
+      const EmfRecords r = RecordsOf(emf);
+      DeleteEnhMetaFile(emf);
+      for (size_t title = 0; title < r.texts.size(); ++title) {
+        if (r.texts[title] != "Hypnogram") continue;
+        ++strips;
+        // The label column is eight average characters wide, the title nine.
+        const RECTL& t = r.textBounds[title];
+        const LONG column = (t.right - t.left) * 8 / 9;
+        std::string missing, small;
+        for (const char* row : kRows) {
+          int found = 0, height = 0;
+          for (size_t i = 0; i < r.texts.size(); ++i) {
+            const RECTL& b = r.textBounds[i];
+            if (r.texts[i] != row || b.left < t.left - 1 || b.right > t.left + column || b.top < t.bottom - 2 ||
+                b.top > t.bottom + 600)
+              continue;
+            ++found;
+            height = r.textFontHeights[i];
+          }
+          if (found != 1) missing += std::string(row) + " ";
+          else if (height < 10) small += std::string(row) + "(" + std::to_string(height) + ") ";
+        }
+        const std::string page = (portrait ? "portrait page " : "landscape page ") + std::to_string(kind);
+        EXPECT_EQ(missing, "") << page << ": rows without their one label";
+        EXPECT_EQ(small, "") << page << ": labels under 10 pixels";
+      }
+    }
+  }
+  EXPECT_GE(strips, 10) << "the pages with a hypnogram";
+  Ini(printerIni_, "INKPRESS", "Orientation", "2");
+}
+
 // The EMG inhibition page of a night whose chin EMG trend the user chose, with a level: the
 // graph of that trend and the inhibition figures by stage.
 TEST_F(ReportTest, TheEmgInhibitionPageShowsTheChosenTrend) {
