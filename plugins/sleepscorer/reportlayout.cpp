@@ -117,7 +117,9 @@ void PlanTable(const ReportKeyReader& position, const char* key, bool greyFirstR
     first.bottom = static_cast<int32_t>(area.top + (int64_t(area.bottom) - area.top) / lines - 1);
     out.push_back(Area(ReportStep::kGreyRow, kTableFont, first));
   }
-  out.push_back(Area(ReportStep::kEdges, kTableFont, area));
+  // The grey first row closes the sleep table's top; the topic table, without one, is closed by
+  // a top edge of its own.
+  out.push_back(Area(greyFirstRow ? ReportStep::kEdges : ReportStep::kBox, kTableFont, area));
   WalkReportTable(text.data(), text.size(), area, rowDivisor, columns, out);
 }
 

@@ -30,10 +30,11 @@ using ReportKeyReader = std::function<int(const char* key, ReportRect& out)>;
 
 // One drawing step. Fonts are the job's report fonts 0-3.
 struct ReportStep {
-  enum Kind { kText, kGreyRow, kEdges, kHypnogram, kFreeTexts } kind;
+  // kEdges: the area's left, bottom and right edges; kBox: those and the top edge.
+  enum Kind { kText, kGreyRow, kEdges, kBox, kHypnogram, kFreeTexts } kind;
   int font;
   int32_t x, y;       // kText: the text's top-left
-  ReportRect rect;    // kGreyRow, kEdges, kHypnogram: the area
+  ReportRect rect;    // kGreyRow, kEdges, kBox, kHypnogram: the area
   std::string text;   // kText: the bytes; kFreeTexts: the free-text section
   int16_t monochrome; // kHypnogram
   int32_t scale;      // kHypnogram

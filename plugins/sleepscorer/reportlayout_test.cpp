@@ -232,7 +232,7 @@ TEST(ReportLayout, TopicTableBlock) {
   EXPECT_TRUE(steps.empty()) << "topics not enabled: no table even with its key";
   PlanTopicReportTable(keys.Reader(), true, "T\tU\r\nV\r\n", 2, steps);
   ASSERT_FALSE(steps.empty());
-  EXPECT_EQ(steps[0].kind, ReportStep::kEdges) << "no grey first row";
+  EXPECT_EQ(steps[0].kind, ReportStep::kBox) << "no grey first row: the top edge closes the table";
   EXPECT_EQ(Cells(steps), (std::vector<Cell>{{"T", 100, 1500}, {"U", 300, 1500}, {"V", 100, 1550}}));
   steps.clear();
   PlanTopicReportTable(keys.Reader(), true, "", 0, steps);

@@ -72,11 +72,13 @@ void Play(HDC dc, ReportJob job, const ReportSource& source, const RECT& page, i
         break;
       }
       case ReportStep::kEdges:
+      case ReportStep::kBox:
         SelectObject(dc, GetStockObject(BLACK_PEN));
         MoveToEx(dc, s.rect.left, s.rect.top - 1, nullptr);
         LineTo(dc, s.rect.left, s.rect.bottom);
         LineTo(dc, s.rect.right, s.rect.bottom);
         LineTo(dc, s.rect.right, s.rect.top - 1);
+        if (s.kind == ReportStep::kBox) LineTo(dc, s.rect.left, s.rect.top - 1);
         break;
       case ReportStep::kHypnogram: {
         const RECT r{s.rect.left, s.rect.top, s.rect.right, s.rect.bottom};

@@ -511,7 +511,8 @@ void PlanSleepTable(const ReportRect& a, const std::vector<int32_t>& columns, co
   const int64_t h = int64_t(a.bottom) - a.top;
   const int32_t divisor = topics ? 5 : lines;
   if (topics) {
-    out.push_back(Area(ReportStep::kEdges, kSleepFont, a));
+    // No grey row closes the topic table's top: it is framed on all four sides.
+    out.push_back(Area(ReportStep::kFrame, kSleepFont, a));
   } else {
     Frame(a, int32_t(h / lines), kSleepFont, out);
   }

@@ -101,7 +101,6 @@ struct ReportStep {
     kCell,        // text on one line at the top of rect, clipped to it, aligned
     kGreyBand,    // rect filled with the light grey stock brush (bottom included)
     kFrame,       // (L, T-1), (L, B), (R, B), (R, T-1), back: the black stock pen
-    kEdges,       // (L, T-1), (L, B), (R, B), (R, T-1): no top
     kLine,        // (L, T) to (R, B), black stock pen
     kGraph,       // graph block `block` in rect; arg: trace index or painter kind
     kFreeSection, // the printing library's page decorations of section `text`

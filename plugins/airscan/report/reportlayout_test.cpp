@@ -524,10 +524,10 @@ TEST(RespReportSleepTables, ColumnsRowsAndTheEx2Skips) {
   EXPECT_EQ(t[0].rect.right, 100 - 5);
   EXPECT_EQ(t[2 * 4 + 1].rect.right, 300 - 5) << "row 2 skips the third position";
   EXPECT_EQ(t[2 * 4 + 3].rect.right, 1000 - 5);
-  // topics: fifths of the rectangle, the sixth line below it, three edges only
+  // topics: fifths of the rectangle, the sixth line below it, framed on all four sides
   steps.clear();
   PlanSleepTable(area, cols, text.data(), text.size(), 7, true, false, steps);
-  EXPECT_EQ(steps[0].kind, ReportStep::kEdges);
+  EXPECT_EQ(steps[0].kind, ReportStep::kFrame);
   EXPECT_EQ(steps.back().rect.top, 700 * 6 / 5);
 }
 

@@ -231,11 +231,11 @@ void Play(HDC dc, HINKJOB job, const ReportSource& s, const RECT& page, const Re
         FillRect(dc, &f, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
         break;
       }
-      case ReportStep::kFrame: case ReportStep::kEdges: {
+      case ReportStep::kFrame: {
         SelectObject(dc, GetStockObject(BLACK_PEN));
         const POINT p[5] = {{r.left, r.top - 1}, {r.left, r.bottom}, {r.right, r.bottom}, {r.right, r.top - 1},
                             {r.left, r.top - 1}};
-        Polyline(dc, p, st.kind == ReportStep::kFrame ? 5 : 4);
+        Polyline(dc, p, 5);
         break;
       }
       case ReportStep::kLine:

@@ -109,7 +109,7 @@ void PlanTopicTable(const PageKeyReader& position, bool topicsInUse, const std::
                     PageSteps& out) {
   PageRect r{};
   if (!topicsInUse || lines <= 0 || position("TopicReportPos", r) < 2) return;
-  out.push_back(Step(PageStep::kEdges, 2, r));
+  out.push_back(Step(PageStep::kBox, 2, r));
   WalkPageTable(text.data(), text.size(), r, 5, PageTableColumns(position), out);
 }
 

@@ -30,6 +30,7 @@ struct PageStep {
     kCross,        // the same line with the pen the context had before the block
     kFrame,        // rect outlined with the thick pen
     kEdges,        // left, bottom and right edge of rect with the black stock pen (no top)
+    kBox,          // the same edges and the top one: rect closed with the black stock pen
     kHypnogram,    // the hypnogram in rect: flag 1 black and white, 0 colour; scale its line width
     kTrendBand,    // trend record `flag` draws itself in rect
     kFreeSection,  // the printing library draws the free items of section `text`
@@ -78,7 +79,8 @@ void WalkPageTable(const char* text, size_t size, const PageRect& area, int32_t 
 
 // The sleep report table (key SleepReportPos) of `lines` lines: grey header row, the edges, the
 // cells. The topic table (TopicReportPos) only when topics are in use and lines > 0, its lines
-// at fifths of the block. Both need 2 numbers in their key.
+// at fifths of the block, closed on all four sides (it has no grey row to close its top, and
+// stands apart below the hypnogram). Both need 2 numbers in their key.
 void PlanSleepTable(const PageKeyReader& position, const std::string& text, int32_t lines, PageSteps& out);
 void PlanTopicTable(const PageKeyReader& position, bool topicsInUse, const std::string& text, int32_t lines,
                     PageSteps& out);

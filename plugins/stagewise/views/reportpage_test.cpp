@@ -185,6 +185,13 @@ TEST(ReportPageTable, CellsGoToTheirColumnsAndAnExtraCellToTheLast) {
   PageSteps topics;
   PlanTopicTable(keys.reader(), false, "a\tb\r\n", 1, topics);
   EXPECT_TRUE(topics.empty());
+  // The topic table has no grey row to close its top: it is closed on all four sides.
+  keys.keys["TopicReportPos"] = {4, PageRect{100, 500, 600, 600}};
+  PlanTopicTable(keys.reader(), true, "a\tb\r\n", 1, topics);
+  ASSERT_FALSE(topics.empty());
+  EXPECT_EQ(topics[0].kind, PageStep::kBox);
+  EXPECT_EQ(Count(topics, PageStep::kEdges), 0);
+  EXPECT_EQ(topics[0].rect.top, 500);
 }
 
 TEST(ReportPageHypnogram, ColourModeAndTrendBands) {

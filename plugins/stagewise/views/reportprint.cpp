@@ -196,11 +196,13 @@ void Play(HDC dc, HINKJOB job, AUTOSTAGEINFO& info, const RECT& page, const char
         Rectangle(dc, r.left, r.top, r.right, r.bottom);
         break;
       case PageStep::kEdges:
+      case PageStep::kBox:
         SelectObject(dc, GetStockObject(BLACK_PEN));
         MoveToEx(dc, r.left, r.top - 1, nullptr);
         LineTo(dc, r.left, r.bottom);
         LineTo(dc, r.right, r.bottom);
         LineTo(dc, r.right, r.top - 1);
+        if (s.kind == PageStep::kBox) LineTo(dc, r.left, r.top - 1);
         break;
       case PageStep::kHypnogram:
         NSLEEPCHARTDrawHypnoGraph(info.hypnogram, static_cast<int16_t>(s.flag), dc, &r, s.scale);
