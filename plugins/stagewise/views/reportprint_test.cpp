@@ -496,17 +496,20 @@ TEST_F(StageReportPage, PicturesOfThePrintedPagesInBothLanguages) {
       DeleteEnhMetaFile(emf);
     }
   }
-  // The sleep summary on landscape paper, the factory printer setting.
+  // The sleep summary and the night periods' form on landscape paper, the factory printer setting.
   Ini(printerIni_, "INKPRESS", "Orientation", "2");
   for (bool japanese : {false, true}) {
     Prepare(japanese);
-    info_->reportForm = 0;
-    HENHMETAFILE emf = ReportToMetafile(owner_, *info_);
-    ASSERT_NE(emf, nullptr);
-    const std::string png =
-        Here() + "\\screenshots\\stagewise-report-sleep-summary-landscape" + (japanese ? "-JP.png" : "-EG.png");
-    EXPECT_TRUE(WriteEmfPng(emf, png, 1240)) << png;
-    DeleteEnhMetaFile(emf);
+    for (int form : {0, 14}) {
+      info_->reportForm = static_cast<int16_t>(form);
+      HENHMETAFILE emf = ReportToMetafile(owner_, *info_);
+      ASSERT_NE(emf, nullptr);
+      const std::string png = Here() + "\\screenshots\\stagewise-report-" +
+                              (form == 0 ? "sleep-summary" : "special1") + "-landscape" +
+                              (japanese ? "-JP.png" : "-EG.png");
+      EXPECT_TRUE(WriteEmfPng(emf, png, 1240)) << png;
+      DeleteEnhMetaFile(emf);
+    }
   }
   Ini(printerIni_, "INKPRESS", "Orientation", "1");
   // The preview as the Japanese user sees it (the last language prepared).
@@ -677,6 +680,35 @@ TEST_F(StageReportPage, NoTextMeetsAnotherOnAnyFormInEitherLanguage) {
       EXPECT_EQ(met, 0) << where;
     }
   }
+}
+
+// The night periods' form heads its table with the patient's name, the comment in the title's
+// font and the clinical note with the medication: on either paper and in either language each
+// of these lines stands clear of the one above it by a quarter of its height or more, as the
+// header's lines and the blocks below do (on landscape paper the comment sat on the clinical
+// note's line).
+TEST_F(StageReportPage, TheNightPeriodsHeadKeepsItsLinesApart) {
+  for (int orientation : {1, 2})
+    for (bool japanese : {false, true}) {
+      Ini(printerIni_, "INKPRESS", "Orientation", orientation == 1 ? "1" : "2");
+      Prepare(japanese);
+      const Page p = Form(14);
+      const std::string where = std::string(orientation == 1 ? "portrait " : "landscape ") + (japanese ? "JP" : "EG");
+      auto line = [&](const std::string& part) {
+        for (size_t i = 0; i < p.texts.size(); ++i)
+          if (p.texts[i].find(part) != std::string::npos) return p.bounds[i];
+        ADD_FAILURE() << where << ": no \"" << part << "\"";
+        return RECT{};
+      };
+      const RECT lines[] = {line(japanese ? "山田 太郎" : "Taro Yamada"),
+                            line(japanese ? "いびきの訴えあり" : "Snoring reported by partner"),
+                            line(japanese ? "当夜の睡眠薬なし" : "No hypnotics on the night")};
+      for (int k = 1; k < 3; ++k) {
+        const LONG height = lines[k].bottom - lines[k].top;
+        EXPECT_GE(lines[k].top - lines[k - 1].bottom, height / 4) << where << ": line " << k << " of the head";
+      }
+    }
+  Ini(printerIni_, "INKPRESS", "Orientation", "1");
 }
 
 TEST_F(StageReportPage, PreviewListsTitledFormsAndPrintsAndCopies) {
