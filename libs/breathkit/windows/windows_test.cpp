@@ -15,6 +15,7 @@
 
 #include "breathkit.h"
 #include "capture.h"
+#include "emfrecords.h"
 #include "wintest.h"
 #include "png.h"
 #include "paneutil.h"
@@ -345,6 +346,41 @@ TEST(RespGraph, TheUnitStandsClearOfTheTopScaleValue) {
   EXPECT_GT(unitRight, 0) << "the unit is written";
   EXPECT_LT(valueLeft, L - 3) << "the top value is written";
   EXPECT_LT(unitRight + 1, valueLeft) << "the unit runs into the top scale value";
+  DestroyWindow(host);
+  Codes();
+}
+
+// In the proportional face the strip labels are wider than the label column the graphs share:
+// each is drawn in the largest smaller size that fits ("Arousal" at more than five sixths of
+// the window's font, "C-Stokes" at more than two thirds, where the steps of five sixths and two
+// thirds drew them at those) and ends left of its strip's frame.
+TEST(RespGraph, AStripLabelTooWideForItsColumnKeepsAsMuchOfTheFontAsFits) {
+  Night n;
+  Fields(n.h).showArousal = Fields(n.h).showChs = 1;
+  HWND host = Host(700, 400);
+  HWND g = Make(RESPWNDCLASS_RESPGRAPH, host, {0, 0, 600, 300}, kId, n.h, 16);
+  SendMessageA(g, RVW_REFRESH, 0, 0);
+  SendMessageA(g, WM_COMMAND, 1154, 0);  // the image copy: the screen's drawing as a metafile
+  ASSERT_TRUE(OpenClipboard(host));
+  const EmfRecords r = ReadEmfRecords(static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE)));
+  CloseClipboard();
+  LOGFONTA lf{};
+  ASSERT_EQ(GetObjectA(Font(), sizeof lf, &lf), int(sizeof lf));
+  const int font = std::abs(int(lf.lfHeight));
+  const TEXTMETRICA tm = Metrics(Font());
+  const int L = 8 * tm.tmAveCharWidth + 2;
+  struct Label {
+    const char* text;
+    int least;  // percent of the window's font, exclusive
+    int height = 0;
+    LONG right = 0;
+  } labels[] = {{"Arousal", 83}, {"C-Stokes", 67}};
+  for (Label& l : labels) {
+    for (size_t i = 0; i < r.texts.size(); ++i)
+      if (r.texts[i] == l.text) l.height = r.textFontHeights[i], l.right = r.textBounds[i].right;
+    EXPECT_GT(100 * l.height, l.least * font) << l.text << ": " << l.height << " of " << font;
+    EXPECT_LE(l.right, L) << l.text << " runs into its strip's frame";
+  }
   DestroyWindow(host);
   Codes();
 }
