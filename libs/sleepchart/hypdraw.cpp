@@ -15,11 +15,11 @@ void CentredText(HDC dc, const char* text, int l, int t, int r, int b) {
 }
 
 void DrawRows(HDC dc, const HypInfo& r, const HypFrame& f, int labelLeft, int labelRight, int stageHalf,
-              int smallest) {
+              int smallest, int share) {
   // Every row gets its tick and its label. In a short graph the rows stand closer than a line
-  // of text: the labels are then drawn in a copy of the font as high as the rows stand apart
-  // (capitals down to `smallest` pixels), so that every stage can still be read off the axis;
-  // only below that size is a label that would overlap one already drawn left out.
+  // of text: the labels are then drawn in a copy of the font as high as `share` of the rows'
+  // spacing (capitals down to `smallest` pixels), so that every stage can still be read off the
+  // axis; only below that size is a label that would overlap one already drawn left out.
   const int kSmallest = std::max(smallest, 1);
   const int t = std::clamp<int>(r.topicEnable, 0, kTopics);
   int ys[kStages + kTopics], count = 0;
@@ -39,8 +39,9 @@ void DrawRows(HDC dc, const HypInfo& r, const HypFrame& f, int labelLeft, int la
   HGDIOBJ oldFont = nullptr;
   // Rows under half the smallest label apart leave room for a label or two whatever the size:
   // those keep the caller's font.
-  if (spacing < lineHeight && 2 * spacing >= kSmallest) {
-    const int want = std::max(spacing, kSmallest);
+  const int room = int(int64_t(spacing) * std::clamp(share, 1, 100) / 100);
+  if (room < lineHeight && 2 * spacing >= kSmallest) {
+    const int want = std::max(room, kSmallest);
     small = winskel::ScaledFont(dc, std::max((want * 100 + lineHeight - 1) / lineHeight, 1));
     if (small) {
       oldFont = SelectObject(dc, small);
@@ -138,7 +139,8 @@ extern "C" int32_t WINAPI NSLEEPCHARTDrawHypnoGraph(HHYPINFO h, int16_t monochro
   // A printer's pixels are smaller than the screen's: its smallest label is as high on paper.
   // A page recorded against the screen (a metafile) tells its resolution by its font, which the
   // printing library sized for the paper: the smallest label is 9/16 of its line, 1.5 mm with
-  // the pages' 16-pixel graph font at 150 dpi.
+  // the pages' 16-pixel graph font at 150 dpi. Above that the labels take three quarters of the
+  // rows' spacing, so that a page shown smaller (the preview) keeps a gap between them.
   const int smallest = std::max(SmallestRowLabel(GetDeviceCaps(dc, LOGPIXELSY)), th * 9 / 16);
   const DrawnLayout d = DrawnHypLayout(*r, L, T, R, B, th, cw, smallest);
   const HypFrame& f = d.frame;
@@ -159,7 +161,7 @@ extern "C" int32_t WINAPI NSLEEPCHARTDrawHypnoGraph(HHYPINFO h, int16_t monochro
     if (red) DeleteObject(red);
   }
   TextOutA(dc, L, T + 1, "Hypnogram", 9);
-  gdi::DrawRows(dc, *r, f, L, L + M, th, smallest);
+  gdi::DrawRows(dc, *r, f, L, L + M, th, smallest, 75);
   gdi::DrawTicks(dc, TimeTicks(*r, f.axis, L + M, R - 1), G + H, G + H + 2);
   if (r->stageBuffer) {
     HypScene scene;

@@ -9,9 +9,10 @@ namespace sleepchart::gdi {
 
 // Stage and topic rows: a tick from labelRight - 1 to labelRight + 5 and the short labels
 // centred in the label column [labelLeft, labelRight), each labelHalf pixels above and below;
-// labels are drawn down to `smallest` pixels (see DrawRows in hypdraw.cpp).
+// labels are drawn down to `smallest` pixels, and take `share` percent of the rows' spacing at
+// the most where that is less than the font's (see DrawRows in hypdraw.cpp).
 void DrawRows(HDC dc, const HypInfo& r, const HypFrame& f, int labelLeft, int labelRight, int stageHalf,
-              int smallest = kSmallestRowLabel);
+              int smallest = kSmallestRowLabel, int share = 100);
 // Time ticks of 4 pixels rising from baseline, labels at labelY.
 void DrawTicks(HDC dc, const std::vector<HypTick>& ticks, int baseline, int labelY);
 // Transitions with the black pen, then the bars and marks: palette brushes (window), solid
