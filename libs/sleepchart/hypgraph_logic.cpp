@@ -106,7 +106,8 @@ int32_t TopicRowY(const HypFrame& f, int topics, int u) {
 }
 
 int32_t SmallestRowLabel(int32_t dpi) {
-  return std::max<int32_t>(kSmallestRowLabel, int32_t((int64_t(kSmallestRowLabel) * std::clamp(dpi, 0, 9600) + 48) / 96));
+  const int64_t scaled = (int64_t(kSmallestRowLabel) * std::clamp(dpi, 0, 9600) + 48) / 96;
+  return std::max<int32_t>(kSmallestRowLabel, int32_t(scaled));
 }
 
 int32_t TopicBand(const HypInfo& r, int32_t H, int topics, int32_t lineHeight, int32_t share, int32_t smallest,

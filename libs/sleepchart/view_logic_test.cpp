@@ -286,7 +286,8 @@ TEST(HypDrawnLayoutTest, TopicRowsStandALineApart) {
   struct Case {
     int32_t th, cw, height;
   };
-  const Case cases[] = {{13, 6, 60}, {13, 6, 200}, {16, 8, 150}, {20, 10, 240}, {17, 8, 260}, {24, 11, 420}, {40, 18, 900}, {16, 8, 1200}};
+  const Case cases[] = {{13, 6, 60},  {13, 6, 200},  {16, 8, 150},  {20, 10, 240},
+                        {17, 8, 260}, {24, 11, 420}, {40, 18, 900}, {16, 8, 1200}};
   for (const Case& c : cases) {
     for (int16_t topics : {1, 2, 3}) {
       r.topicEnable = topics;
