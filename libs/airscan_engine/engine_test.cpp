@@ -470,6 +470,23 @@ TEST(AirscanReduction, LegSlicesCountOnlySamplesAboveTheLevel) {
   EXPECT_EQ(+slices[150].rightMean, 0) << "the next page's slices";
 }
 
+// The slices keep their measures in 16 bits: the extremes of 16-bit samples come back whole.
+TEST(AirscanReduction, LegSlicesHoldTheWholeRangeOfSixteenBitSamples) {
+  Night r({Channel(SIGNAL_EMG, "LL", 50)}, {{ROLE_LEGLEFT, "LL"}});
+  r.Setup();
+  r.b.s.legLevel1 = 50;
+  std::vector<int16_t> x(1500, 0);
+  for (size_t j = 0; j < 10; ++j) x[j] = INT16_MIN;                                  // slice 0
+  for (size_t j = 10; j < 20; ++j) x[j] = j % 2 ? int16_t(INT16_MAX) : int16_t(INT16_MIN);  // slice 1
+  r.Feed(0, x);
+  const auto& slices = r.b.s.sliceBlock;
+  EXPECT_EQ(+slices[0].leftMean, 32768);
+  EXPECT_EQ(+slices[0].leftPP, 0);
+  EXPECT_EQ(+slices[1].leftPP, 65535);
+  EXPECT_EQ(+slices[1].leftMean, 32767);
+  EXPECT_EQ(LegCode(slices[1], 0), 0);
+}
+
 TEST(AirscanReduction, AShortPageIsReducedOverItsWholeSecondsOnly) {
   Night r({Channel(SIGNAL_POSITION, "Pos", 10), Channel(SIGNAL_EEG, "C3", 256)}, {{ROLE_POSITION, "Pos"}, {ROLE_EEG1, "C3"}});
   r.Setup();

@@ -12,12 +12,8 @@ namespace {
 
 constexpr int32_t kSliceMs = 200;
 
-uint16_t CodeOf(const LegSliceRecord& r, int32_t side) { return side == 0 ? r.leftCode : r.rightCode; }
-void SetCode(LegSliceRecord& r, int32_t side, uint16_t code) {
-  if (side == 0) r.leftCode = code;
-  else r.rightCode = code;
-}
-bool Detected(const LegSliceRecord& r, int32_t side) { return (CodeOf(r, side) & 0x0F) != 0; }
+void SetCode(LegSliceRecord& r, int32_t side, uint16_t code) { SetLegCode(r, side, code); }
+bool Detected(const LegSliceRecord& r, int32_t side) { return (LegCode(r, side) & 0x0F) != 0; }
 
 }  // namespace
 
@@ -77,8 +73,6 @@ int32_t PlmDetectSide(RespEngineState& s, int32_t side, int32_t channel) {
     ++filled;
     int64_t base = filled <= 50 ? 0 : sum / 50;
     base = std::min(base, 5 * L);
-    if (side == 0) r.leftBase = int32_t(base);
-    else r.rightBase = int32_t(base);
     if (run == 0) base0 = base, t0 = t;
     const int64_t threshold = base0 + (run == 0 ? 6 : 2) * t0;
     if (pp >= threshold) {

@@ -175,7 +175,18 @@ TEST(AirscanRealCore, EveryRoleGivesTheSameRecordsInEveryBuild) {
     e.pageDone();
   }
   const uint64_t seconds = Hash(r.s.secondBlock.data(), r.s.secondBlock.size() * sizeof(RespSecondRecord));
-  const uint64_t slices = Hash(r.s.sliceBlock.data(), r.s.sliceBlock.size() * sizeof(LegSliceRecord));
+  // The slices in the 28-byte layout they were pinned in (codes, two bases, then each side's
+  // peak-to-peak value and mean as 32 bits), so that the value stays the measures' own.
+  std::vector<uint8_t> wide;
+  for (const LegSliceRecord& k : r.s.sliceBlock) {
+    const int32_t fields[6] = {0, 0, k.leftPP, k.rightPP, k.leftMean, k.rightMean};
+    const uint16_t codes[2] = {LegCode(k, 0), LegCode(k, 1)};
+    const auto* c = reinterpret_cast<const uint8_t*>(codes);
+    const auto* f = reinterpret_cast<const uint8_t*>(fields);
+    wide.insert(wide.end(), c, c + sizeof codes);
+    wide.insert(wide.end(), f, f + sizeof fields);
+  }
+  const uint64_t slices = Hash(wide.data(), wide.size());
   EXPECT_NE(+r.s.secondBlock[148].fftTotal[1], 0.0f);
   EXPECT_EQ(+r.s.secondBlock[149].fftTotal[1], 0.0f) << "its spectrum waits for a page that never comes";
   EXPECT_NE(+r.s.secondBlock[140].heartRate, 0);

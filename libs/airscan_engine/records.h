@@ -127,12 +127,15 @@ struct TrendTraceUse {
 constexpr int kTrendTraces = 18;
 
 #pragma pack(push, 1)
-// Five per second (200 ms each), slice k of second s is record 5 s + k.
+// Five per second (200 ms each), slice k of second s is record 5 s + k. The measures are of
+// 16-bit samples and are kept in 16 bits, which holds them exactly: a peak-to-peak value is
+// 0..65535, a mean absolute value 0..32768. A side's code is 0x101 (detected) or 0, kept as one
+// bit (LegCode). The leg detection's running base is its own working value and is not kept:
+// nothing reads it back, and a whole night of slices is 9 bytes a slice instead of 28.
 struct LegSliceRecord {
-  uint16_t leftCode, rightCode;
-  int32_t leftBase, rightBase;
-  int32_t leftPP, rightPP;
-  int32_t leftMean, rightMean;
+  uint16_t leftPP, rightPP;
+  uint16_t leftMean, rightMean;
+  uint8_t detected;  // bit 0 left, bit 1 right
 };
 // One breath cycle of the calibration: opening trough, peak, closing trough.
 struct RespCalCycle {
@@ -141,13 +144,20 @@ struct RespCalCycle {
   int32_t startValue, peakValue, endValue;
 };
 #pragma pack(pop)
-static_assert(sizeof(LegSliceRecord) == 28, "LegSliceRecord layout");
-static_assert(offsetof(LegSliceRecord, leftBase) == 4, "LegSliceRecord layout");
-static_assert(offsetof(LegSliceRecord, leftPP) == 12, "LegSliceRecord layout");
-static_assert(offsetof(LegSliceRecord, leftMean) == 20, "LegSliceRecord layout");
+static_assert(sizeof(LegSliceRecord) == 9, "LegSliceRecord layout");
 static_assert(sizeof(RespCalCycle) == 26, "RespCalCycle layout");
 static_assert(offsetof(RespCalCycle, startPos) == 2, "RespCalCycle layout");
 static_assert(offsetof(RespCalCycle, endValue) == 22, "RespCalCycle layout");
+
+// The code of a side (0 left, 1 right) of a slice: 0x101 detected, 0 not.
+inline uint16_t LegCode(const LegSliceRecord& r, int32_t side) {
+  return (r.detected >> (side == 0 ? 0 : 1)) & 1 ? uint16_t(0x101) : uint16_t(0);
+}
+// Sets the code of a side: any code with one of its low four bits set is a detection.
+inline void SetLegCode(LegSliceRecord& r, int32_t side, uint16_t code) {
+  const uint8_t bit = side == 0 ? 1 : 2;
+  r.detected = uint8_t((code & 0x0F) != 0 ? r.detected | bit : r.detected & ~bit);
+}
 
 // The calibration block of one respiratory role.
 struct RespCalBlock {

@@ -289,10 +289,12 @@ void Engine::LegSlices(int32_t role, const RespAnalyChannel& c, const int16_t* s
       hi = std::max<int32_t>(hi, x[j]);
     }
     const int32_t mean = counted ? int32_t(sum / counted) : 0;
+    // 16-bit samples: the peak-to-peak value fits 0..65535 and the mean 0..32768.
+    SetLegCode(slice, left ? 0 : 1, 0);
     if (left) {
-      slice.leftCode = 0, slice.leftPP = hi - lo, slice.leftMean = mean;
+      slice.leftPP = uint16_t(hi - lo), slice.leftMean = uint16_t(mean);
     } else {
-      slice.rightCode = 0, slice.rightPP = hi - lo, slice.rightMean = mean;
+      slice.rightPP = uint16_t(hi - lo), slice.rightMean = uint16_t(mean);
     }
   }
 }

@@ -527,7 +527,7 @@ struct LegNight : Night {
   }
   std::string Codes(int32_t side, int32_t from, int32_t to) {
     std::string out;
-    for (int32_t k = from; k <= to; ++k) out += ((side == 0 ? s.sliceBlock[size_t(k)].leftCode : s.sliceBlock[size_t(k)].rightCode) ? '1' : '.');
+    for (int32_t k = from; k <= to; ++k) out += LegCode(s.sliceBlock[size_t(k)], side) ? '1' : '.';
     return out;
   }
 };
@@ -572,7 +572,7 @@ TEST(AirscanLegs, BothLegsAtOnceMakeOneBilateralEvent) {
 TEST(AirscanLegs, ALegWithoutCalibrationIsSkipped) {
   LegNight n({{100, 4}});
   n.s.channels[ROLE_LEGLEFT].calEU = 0;
-  n.s.sliceBlock[100].leftCode = 0x101;
+  SetLegCode(n.s.sliceBlock[100], 0, 0x101);
   PlmDetectSide(n.s, 0, ROLE_LEGLEFT);
   EXPECT_EQ(n.Codes(0, 100, 103), "1...") << "left as it was";
   PlmDetectSide(n.s, 0, -1);
