@@ -104,7 +104,8 @@ Figures Run(demonight::Variant variant, int64_t seconds) {
   engine.runEnd();
   f.runEnd = bench::ThreadTime() - t0;
   f.total += f.runEnd;
-  f.blockBytes = s.secondBlock.size() * sizeof(RespSecondRecord) + s.sliceBlock.size() * sizeof(LegSliceRecord);
+  f.blockBytes = s.secondBlock.size() * sizeof(RespSecondRecord) + s.sliceBlock.size() * sizeof(LegSliceRecord) +
+                 (s.sliceCodes.size() + 3) / 4;
   f.respEvents = BRKITGetRespIndexCount(info), f.arousals = BRKITGetArousalIndexCount(info);
   f.plms = BRKITGetPLMsIndexCount(info), f.desaturations = BRKITGetSaO2IndexCount(info);
   engine.release();

@@ -52,6 +52,9 @@ class Engine {
   void Position(const RespAnalyChannel& c, const int16_t* samples, int32_t seconds);
   void ECG(const RespAnalyChannel& c, const int16_t* samples, int32_t seconds);
   void LegSlices(int32_t role, const RespAnalyChannel& c, const int16_t* samples, int32_t seconds);
+  // Without kept slices: the page's slices (from slice 5 x SecondCursor) into the leg detection,
+  // then the page's block emptied for the next.
+  void LegPageDone();
   void Flags(int32_t first, int32_t count, int32_t alphaPercent);
   void SmoothBreath();
   void DetectResp();

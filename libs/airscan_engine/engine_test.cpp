@@ -470,6 +470,58 @@ TEST(AirscanReduction, LegSlicesCountOnlySamplesAboveTheLevel) {
   EXPECT_EQ(+slices[150].rightMean, 0) << "the next page's slices";
 }
 
+// A run that keeps no slices takes each page's into the leg detection when the page is done, and
+// finds at the run end what a run keeping them all finds: movements that run over a page's end
+// and join across it, the last page fed without being done, the seconds that no page reached.
+TEST(AirscanLegs, ARunKeepingNoSlicesFindsTheSameMovements) {
+  struct Case {
+    const char* name;
+    int32_t pages;
+    bool lastDone;
+    std::vector<std::pair<int32_t, int32_t>> moves;  // (first sample, samples) at 50 Hz, both legs: left, right
+  };
+  const Case cases[] = {
+      {"within pages", 3, true, {{500, 40}, {2000, 30}, {3200, 60}}},
+      {"over a page's end, joined across it", 3, true, {{1470, 25}, {1510, 30}, {2980, 40}}},
+      {"last page not done", 3, false, {{600, 30}, {4440, 60}}},
+      {"a movement open at the last sample", 2, true, {{2960, 40}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> found[2];
+    std::string codes[2];
+    for (const bool keep : {true, false}) {
+      Night r({Channel(SIGNAL_EMG, "LL", 50), Channel(SIGNAL_EMG, "RL", 50)}, {{ROLE_LEGLEFT, "LL"}, {ROLE_LEGRIGHT, "RL"}},
+              8);
+      r.b.s.keepSlices = keep;
+      r.b.s.legLevel1 = r.b.s.legLevel2 = 20;
+      r.Setup();
+      for (int32_t page = 0; page < c.pages; ++page) {
+        for (int32_t side = 0; side < 2; ++side) {
+          std::vector<int16_t> x(1500);
+          for (size_t j = 0; j < x.size(); ++j) x[j] = int16_t(j % 2 ? 8 : -8);
+          for (size_t m = 0; m < c.moves.size(); ++m) {
+            // The right leg moves with every other movement of the left, a slice later.
+            if (side == 1 && m % 2) continue;
+            const int32_t from = c.moves[m].first + side * 10 - page * 1500;
+            for (int32_t j = std::max(from, 0); j < std::min(from + c.moves[m].second, 1500); ++j)
+              x[size_t(j)] = int16_t(j % 2 ? 400 : -400);
+          }
+          r.Feed(side, x);
+        }
+        if (page + 1 < c.pages || c.lastDone) r.Done();
+      }
+      EXPECT_EQ(r.b.s.sliceBlock.size(), keep ? size_t(5 * 241) : size_t(150)) << c.name;
+      Engine(r.b.s, r.b.ports()).runEnd();
+      found[keep] = r.b.resp.Calls("SetPLMsContData");
+      for (size_t k = 0; k < r.b.s.sliceCodes.size(); ++k)
+        codes[keep] += char('0' + (r.b.s.sliceCodes.Get(k, 0) ? 1 : 0) + (r.b.s.sliceCodes.Get(k, 1) ? 2 : 0));
+    }
+    EXPECT_FALSE(found[1].empty()) << c.name;
+    EXPECT_EQ(found[0], found[1]) << c.name;
+    EXPECT_EQ(codes[0], codes[1]) << c.name;
+  }
+}
+
 // The slices keep their measures in 16 bits: the extremes of 16-bit samples come back whole.
 TEST(AirscanReduction, LegSlicesHoldTheWholeRangeOfSixteenBitSamples) {
   Night r({Channel(SIGNAL_EMG, "LL", 50)}, {{ROLE_LEGLEFT, "LL"}});
@@ -484,7 +536,7 @@ TEST(AirscanReduction, LegSlicesHoldTheWholeRangeOfSixteenBitSamples) {
   EXPECT_EQ(+slices[0].leftPP, 0);
   EXPECT_EQ(+slices[1].leftPP, 65535);
   EXPECT_EQ(+slices[1].leftMean, 32767);
-  EXPECT_EQ(LegCode(slices[1], 0), 0);
+  EXPECT_EQ(r.b.s.sliceCodes.Get(1, 0), 0);
 }
 
 TEST(AirscanReduction, AShortPageIsReducedOverItsWholeSecondsOnly) {

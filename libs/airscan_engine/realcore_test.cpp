@@ -178,9 +178,10 @@ TEST(AirscanRealCore, EveryRoleGivesTheSameRecordsInEveryBuild) {
   // The slices in the 28-byte layout they were pinned in (codes, two bases, then each side's
   // peak-to-peak value and mean as 32 bits), so that the value stays the measures' own.
   std::vector<uint8_t> wide;
-  for (const LegSliceRecord& k : r.s.sliceBlock) {
+  for (size_t i = 0; i < r.s.sliceBlock.size(); ++i) {
+    const LegSliceRecord& k = r.s.sliceBlock[i];
     const int32_t fields[6] = {0, 0, k.leftPP, k.rightPP, k.leftMean, k.rightMean};
-    const uint16_t codes[2] = {LegCode(k, 0), LegCode(k, 1)};
+    const uint16_t codes[2] = {r.s.sliceCodes.Get(i, 0), r.s.sliceCodes.Get(i, 1)};
     const auto* c = reinterpret_cast<const uint8_t*>(codes);
     const auto* f = reinterpret_cast<const uint8_t*>(fields);
     wide.insert(wide.end(), c, c + sizeof codes);

@@ -129,13 +129,11 @@ constexpr int kTrendTraces = 18;
 #pragma pack(push, 1)
 // Five per second (200 ms each), slice k of second s is record 5 s + k. The measures are of
 // 16-bit samples and are kept in 16 bits, which holds them exactly: a peak-to-peak value is
-// 0..65535, a mean absolute value 0..32768. A side's code is 0x101 (detected) or 0, kept as one
-// bit (LegCode). The leg detection's running base is its own working value and is not kept:
-// nothing reads it back, and a whole night of slices is 9 bytes a slice instead of 28.
+// 0..65535, a mean absolute value 0..32768. The codes of the leg detection are kept beside the
+// slices (LegCodes).
 struct LegSliceRecord {
   uint16_t leftPP, rightPP;
   uint16_t leftMean, rightMean;
-  uint8_t detected;  // bit 0 left, bit 1 right
 };
 // One breath cycle of the calibration: opening trough, peak, closing trough.
 struct RespCalCycle {
@@ -144,20 +142,55 @@ struct RespCalCycle {
   int32_t startValue, peakValue, endValue;
 };
 #pragma pack(pop)
-static_assert(sizeof(LegSliceRecord) == 9, "LegSliceRecord layout");
+static_assert(sizeof(LegSliceRecord) == 8, "LegSliceRecord layout");
 static_assert(sizeof(RespCalCycle) == 26, "RespCalCycle layout");
 static_assert(offsetof(RespCalCycle, startPos) == 2, "RespCalCycle layout");
 static_assert(offsetof(RespCalCycle, endValue) == 22, "RespCalCycle layout");
 
-// The code of a side (0 left, 1 right) of a slice: 0x101 detected, 0 not.
-inline uint16_t LegCode(const LegSliceRecord& r, int32_t side) {
-  return (r.detected >> (side == 0 ? 0 : 1)) & 1 ? uint16_t(0x101) : uint16_t(0);
-}
-// Sets the code of a side: any code with one of its low four bits set is a detection.
-inline void SetLegCode(LegSliceRecord& r, int32_t side, uint16_t code) {
-  const uint8_t bit = side == 0 ? 1 : 2;
-  r.detected = uint8_t((code & 0x0F) != 0 ? r.detected | bit : r.detected & ~bit);
-}
+// The leg detection's code of every slice, two bits a slice (bit 0 left, bit 1 right): a side's
+// code is 0x101 (detected) or 0. (The detection's running base is its own working value and is
+// not kept: nothing reads it back.)
+class LegCodes {
+ public:
+  // n slices, every code 0 (std::bad_alloc without the memory).
+  void Assign(size_t n) {
+    bits_.assign((n + 3) / 4, 0);
+    n_ = n;
+  }
+  void Release() {
+    std::vector<uint8_t>().swap(bits_);
+    n_ = 0;
+  }
+  size_t size() const { return n_; }
+  // The code of side 0 (left) or 1 (right) of slice k.
+  uint16_t Get(size_t k, int32_t side) const { return bits_[k / 4] & Bit(k, side) ? uint16_t(0x101) : uint16_t(0); }
+  // A code with one of its low four bits set is a detection.
+  void Set(size_t k, int32_t side, uint16_t code) {
+    uint8_t& b = bits_[k / 4];
+    b = uint8_t((code & 0x0F) != 0 ? b | Bit(k, side) : b & ~Bit(k, side));
+  }
+
+ private:
+  static uint8_t Bit(size_t k, int32_t side) { return uint8_t(1u << (2 * (k % 4) + (side == 0 ? 0 : 1))); }
+  std::vector<uint8_t> bits_;
+  size_t n_ = 0;
+};
+
+// One side's leg detection part way through the slices (PlmDetectSide takes a kept block of
+// them in one go; a run that keeps no slices takes each page's when the page is done).
+struct LegDetect {
+  bool on = false, finished = false;
+  int32_t side = 0;
+  int64_t level = 0, minSlices = 0, maxSlices = 0, join = 0;
+  int64_t next = 0;  // the slice taken in next
+  // the detection
+  int64_t ring[50] = {};
+  int32_t ringNext = 0, filled = 0, run = 0;
+  int64_t sum = 0, t = 0, base0 = 0, t0 = 0;
+  // the length and joining, one slice behind
+  int32_t joinState = 0;
+  int64_t start = 0, end = 0, gap = 0;
+};
 
 // The calibration block of one respiratory role.
 struct RespCalBlock {
@@ -249,8 +282,14 @@ struct RespEngineState {
   EEGSpectrum eegSpectrum[2];
   std::vector<RespSecondRecord> secondBlock;
   int32_t secondCount = 0, secondCursor = 0;
+  // Every slice of the recording (kept for the re-analysis), or with keepSlices 0 the slices of
+  // the page being fed (slice 5 x SecondCursor first), each page taken into the leg detection
+  // when it is done: a run that is never analysed again needs no more.
   std::vector<LegSliceRecord> sliceBlock;
+  LegCodes sliceCodes;  // SliceCount codes
   int32_t sliceCount = 0, sliceCursor = 0;
+  bool keepSlices = true;
+  LegDetect legDetect[2];  // without kept slices: left and right
   HRDetector hrDetector;
   int32_t heartRate = 0;
   int32_t sao2LastMin = 0, sao2LastMax = 0;

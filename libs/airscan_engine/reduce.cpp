@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "libs/airscan_engine/detect.h"
 #include "libs/airscan_engine/engine.h"
 
 namespace airscan {
@@ -273,10 +274,13 @@ void Engine::LegSlices(int32_t role, const RespAnalyChannel& c, const int16_t* s
   int16_t* page = s_.rolePage[role].data();
   ports_.filters->LowCut(f, 0, samples, page, seconds * c.rate);
   const int32_t n = c.rate / 5;
+  const int64_t first = 5 * int64_t(s_.secondCursor);
   for (int32_t k = 0; k < 5 * seconds; ++k) {
-    const int64_t index = 5 * int64_t(s_.secondCursor) + k;
-    if (index < 0 || index >= int64_t(s_.sliceBlock.size())) break;
-    LegSliceRecord& slice = s_.sliceBlock[size_t(index)];
+    const int64_t index = first + k;
+    // Without kept slices the block holds the page's alone.
+    const int64_t place = s_.keepSlices ? index : k;
+    if (index < 0 || index >= int64_t(s_.sliceCodes.size()) || place >= int64_t(s_.sliceBlock.size())) break;
+    LegSliceRecord& slice = s_.sliceBlock[size_t(place)];
     const int16_t* x = page + int64_t(k) * c.rate / 5;
     int32_t lo = n > 0 ? x[0] : 0, hi = lo, counted = 0;
     int64_t sum = 0;
@@ -290,7 +294,7 @@ void Engine::LegSlices(int32_t role, const RespAnalyChannel& c, const int16_t* s
     }
     const int32_t mean = counted ? int32_t(sum / counted) : 0;
     // 16-bit samples: the peak-to-peak value fits 0..65535 and the mean 0..32768.
-    SetLegCode(slice, left ? 0 : 1, 0);
+    s_.sliceCodes.Set(size_t(index), left ? 0 : 1, 0);
     if (left) {
       slice.leftPP = uint16_t(hi - lo), slice.leftMean = uint16_t(mean);
     } else {
@@ -303,7 +307,20 @@ void Engine::pageDone() {
   TrendPageDone();
   if (s_.pageTime <= 0) return;
   Flags(s_.secondCursor, s_.pageTime, 80);
+  LegPageDone();
   s_.secondCursor = Clamp32(int64_t(s_.secondCursor) + s_.pageTime);
+}
+
+void Engine::LegPageDone() {
+  if (s_.keepSlices || s_.sliceBlock.empty()) return;
+  const int64_t first = 5 * int64_t(s_.secondCursor);
+  for (size_t k = 0; k < s_.sliceBlock.size(); ++k) {
+    const int64_t index = first + int64_t(k);
+    if (index < 0 || index >= int64_t(s_.sliceCodes.size())) break;
+    for (LegDetect& d : s_.legDetect)
+      if (d.next == index) LegDetectStep(d, s_.sliceCodes, s_.sliceBlock[k]);
+  }
+  std::fill(s_.sliceBlock.begin(), s_.sliceBlock.end(), LegSliceRecord{});
 }
 
 void Engine::secondFlagsAll() { Flags(0, s_.secondCount, 20); }

@@ -157,8 +157,22 @@ void Engine::DetectPLM() {
   if (s_.secondCursor <= 0 || s_.sliceBlock.empty()) return;
   const RespAutoCondition& k = s_.cond;
   RespPort& p = *ports_.resp;
-  if (s_.ChannelOf(ROLE_LEGLEFT)) PlmDetectSide(s_, 0, s_.roleChannel[ROLE_LEGLEFT]);
-  if (s_.ChannelOf(ROLE_LEGRIGHT)) PlmDetectSide(s_, 1, s_.roleChannel[ROLE_LEGRIGHT]);
+  if (s_.keepSlices) {
+    if (s_.ChannelOf(ROLE_LEGLEFT)) PlmDetectSide(s_, 0, s_.roleChannel[ROLE_LEGLEFT]);
+    if (s_.ChannelOf(ROLE_LEGRIGHT)) PlmDetectSide(s_, 1, s_.roleChannel[ROLE_LEGRIGHT]);
+  } else {
+    // The detection has followed the pages: the page fed since the last one done, then the
+    // slices that no page reached (zero, as in a kept block), and the last joining. (Once
+    // finished it is not run again: a re-analysis writes the movements the run found.)
+    LegPageDone();
+    const LegSliceRecord none{};
+    for (int32_t side = 0; side < 2; ++side) {
+      LegDetect& d = s_.legDetect[side];
+      if (!s_.ChannelOf(side == 0 ? ROLE_LEGLEFT : ROLE_LEGRIGHT) || !d.on || d.finished) continue;
+      while (d.next < int64_t(s_.sliceCodes.size())) LegDetectStep(d, s_.sliceCodes, none);
+      LegDetectFinish(d, s_.sliceCodes);
+    }
+  }
   PlmWriteEvents(s_, p);
   p.CalculatePLMsIndex();
   if (k.plmAutoDetectPattern) p.CheckAutoPLMsPattern(0, 0, TotalSeconds());

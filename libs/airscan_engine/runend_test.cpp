@@ -53,6 +53,7 @@ struct Night : Bench {
     s.secondBlock.assign(size_t(seconds), RespSecondRecord{});
     s.sliceCount = 5 * seconds;
     s.sliceBlock.assign(size_t(s.sliceCount), LegSliceRecord{});
+    s.sliceCodes.Assign(size_t(s.sliceCount));
     s.secondCursor = seconds;
     s.sampleRate = 200;
     s.totalPoints = seconds * 200;
@@ -527,7 +528,7 @@ struct LegNight : Night {
   }
   std::string Codes(int32_t side, int32_t from, int32_t to) {
     std::string out;
-    for (int32_t k = from; k <= to; ++k) out += LegCode(s.sliceBlock[size_t(k)], side) ? '1' : '.';
+    for (int32_t k = from; k <= to; ++k) out += s.sliceCodes.Get(size_t(k), side) ? '1' : '.';
     return out;
   }
 };
@@ -572,7 +573,7 @@ TEST(AirscanLegs, BothLegsAtOnceMakeOneBilateralEvent) {
 TEST(AirscanLegs, ALegWithoutCalibrationIsSkipped) {
   LegNight n({{100, 4}});
   n.s.channels[ROLE_LEGLEFT].calEU = 0;
-  SetLegCode(n.s.sliceBlock[100], 0, 0x101);
+  n.s.sliceCodes.Set(100, 0, 0x101);
   PlmDetectSide(n.s, 0, ROLE_LEGLEFT);
   EXPECT_EQ(n.Codes(0, 100, 103), "1...") << "left as it was";
   PlmDetectSide(n.s, 0, -1);

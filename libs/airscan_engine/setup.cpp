@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <new>
 
+#include "libs/airscan_engine/detect.h"
 #include "libs/airscan_engine/engine.h"
 
 namespace airscan {
@@ -131,13 +132,27 @@ void Engine::setup() {
   s_.secondCursor = 0;
   s_.sliceCount = 5 * s_.secondCount;
   s_.sliceCursor = 0;
+  s_.sliceCodes.Release();
+  // Kept slices cover the recording; else the block holds one page of them.
+  const int64_t held = s_.keepSlices ? s_.sliceCount : std::min<int64_t>(5 * int64_t(std::max(s_.pageTime, 0)), s_.sliceCount);
   try {
     s_.secondBlock.assign(size_t(s_.secondCount), RespSecondRecord{});
-    s_.sliceBlock.assign(size_t(s_.sliceCount), LegSliceRecord{});
+    s_.sliceBlock.assign(size_t(held), LegSliceRecord{});
+    s_.sliceCodes.Assign(size_t(s_.sliceCount));
   } catch (const std::bad_alloc&) {
     // Every user tests the blocks and skips its work without them.
     std::vector<RespSecondRecord>().swap(s_.secondBlock);
     std::vector<LegSliceRecord>().swap(s_.sliceBlock);
+    s_.sliceCodes.Release();
+  }
+  // Without kept slices the leg detection follows the pages, with the conditions and leg levels
+  // the run starts with.
+  for (int32_t side = 0; side < 2; ++side) {
+    LegDetect& d = s_.legDetect[side];
+    d = LegDetect{};
+    const int32_t role = side == 0 ? ROLE_LEGLEFT : ROLE_LEGRIGHT;
+    if (!s_.keepSlices && s_.cond.legEventEnable && !s_.sliceBlock.empty() && s_.ChannelOf(role))
+      LegDetectStart(d, s_, side, s_.roleChannel[role]);
   }
   for (int32_t t = 0; t < kTrendTraces; ++t) {
     const TrendTraceUse& trace = s_.traces[size_t(t)];
@@ -154,6 +169,8 @@ void Engine::release() {
   std::vector<RespSecondRecord>().swap(s_.secondBlock);
   s_.secondCount = s_.secondCursor = 0;
   std::vector<LegSliceRecord>().swap(s_.sliceBlock);
+  s_.sliceCodes.Release();
+  for (LegDetect& d : s_.legDetect) d = LegDetect{};
   s_.sliceCount = s_.sliceCursor = 0;
   ports_.resp->SetInfo(kDetectedSecondsItem, 0, 0);
 }

@@ -427,6 +427,9 @@ bool RunBatch(const BatchOptions& o, BatchResult* result, std::string* error) {
   airscan_plug::RespTrendBindTraces(*plug, info, false);
   airscan_plug::RespTrendEngineTraces(*plug);
   Engine engine(s, ports);
+  // The runner never analyses the night again: the leg slices go into the leg detection page by
+  // page instead of being kept for the whole recording.
+  s.keepSlices = false;
   s.runMode = RUN_ANALYSIS;
   engine.setup();
   engine.rolePages();
