@@ -55,11 +55,12 @@ int32_t ArousalScorePass(RespEngineState& s, RespPort& resp, int64_t from, int64
 // Leg movements of one side (0 left, 1 right) of the kept slices into their codes; nothing for a
 // negative channel. Returns 0.
 int32_t PlmDetectSide(RespEngineState& s, int32_t side, int32_t channel);
-// The same detection slice by slice: started for a side and its channel (left off, on false,
-// for a negative channel or one without a calibration), then every slice of the recording in
-// order, then finished after the last.
+// The same detection in parts: started for a side and its channel (left off, on false, for a
+// negative channel or one without a calibration), then given every slice of the recording in
+// order, `count` at a time (slice i of a part at slices[i x step]; a step of 0 gives one slice
+// for all), then finished after the last.
 void LegDetectStart(LegDetect& d, const RespEngineState& s, int32_t side, int32_t channel);
-void LegDetectStep(LegDetect& d, LegCodes& codes, const LegSliceRecord& slice);
+void LegDetectRun(LegDetect& d, LegCodes& codes, const LegSliceRecord* slices, size_t step, int64_t count);
 void LegDetectFinish(LegDetect& d, LegCodes& codes);
 // Left, right and bilateral movements written from the slices' codes. Returns 0.
 int32_t PlmWriteEvents(RespEngineState& s, RespPort& resp);

@@ -14,12 +14,25 @@ constexpr int32_t kSliceMs = 200;
 
 bool Detected(const LegCodes& codes, int64_t k, int32_t side) { return (codes.Get(size_t(k), side) & 0x0F) != 0; }
 
+// One side's codes through the block's raw bytes: the detection's state is held in locals over a
+// run, which stores through a typed pointer would make the compiler reload at every store.
+struct SideBits {
+  uint8_t* bits;
+  int32_t side;
+  bool Detected(int64_t k) const { return (bits[size_t(k) / 4] & LegCodes::Bit(size_t(k), side)) != 0; }
+  void Set(int64_t k, bool on) const {
+    uint8_t& b = bits[size_t(k) / 4];
+    const uint8_t bit = LegCodes::Bit(size_t(k), side);
+    b = uint8_t(on ? b | bit : b & ~bit);
+  }
+};
+
 // Length and joining of slice k: its code is final once the detection has taken in the slice
 // after it (which may clear it), and the joining writes only slices up to the one it is given,
 // so it follows the detection one slice behind.
-void JoinSlice(LegDetect& d, LegCodes& codes, int64_t k) {
+inline void JoinSlice(LegDetect& d, const SideBits& codes, int64_t k) {
   enum { IDLE, EVENT, GAP };
-  const bool det = Detected(codes, k, d.side);
+  const bool det = codes.Detected(k);
   switch (d.joinState) {
     case IDLE:
       if (det) d.start = d.end = k, d.joinState = EVENT;
@@ -34,10 +47,10 @@ void JoinSlice(LegDetect& d, LegCodes& codes, int64_t k) {
       } else if (d.gap > d.join) {
         const int64_t length = d.end - d.start + 1;
         if (length > d.maxSlices || length < d.minSlices)
-          for (int64_t j = d.start; j <= d.end; ++j) codes.Set(size_t(j), d.side, 0);
+          for (int64_t j = d.start; j <= d.end; ++j) codes.Set(j, false);
         d.start = d.end = k, d.joinState = EVENT;
       } else {
-        for (int64_t j = d.start; j <= k; ++j) codes.Set(size_t(j), d.side, 0x101);
+        for (int64_t j = d.start; j <= k; ++j) codes.Set(j, true);
         d.end = k, d.joinState = EVENT;
       }
       break;
@@ -61,40 +74,48 @@ void LegDetectStart(LegDetect& d, const RespEngineState& s, int32_t side, int32_
   d.t = d.level;
 }
 
-void LegDetectStep(LegDetect& d, LegCodes& codes, const LegSliceRecord& r) {
-  const int64_t k = d.next;
-  if (!d.on || d.finished || k >= int64_t(codes.size())) return;
+void LegDetectRun(LegDetect& state, LegCodes& codes, const LegSliceRecord* slices, size_t step, int64_t count) {
+  if (!state.on || state.finished) return;
+  count = std::min<int64_t>(count, int64_t(codes.size()) - state.next);
+  if (count <= 0) return;
+  LegDetect d = state;
+  const SideBits bits{codes.data(), d.side};
   const int64_t L = d.level;
-  // Detection: an adaptive threshold over the slices' peak-to-peak values.
-  codes.Set(size_t(k), d.side, 0);
-  const int64_t amp = d.side == 0 ? r.leftMean : r.rightMean;
-  const int64_t pp = d.side == 0 ? r.leftPP : r.rightPP;
-  d.sum += amp - d.ring[d.ringNext];
-  d.ring[d.ringNext] = amp;
-  d.ringNext = (d.ringNext + 1) % 50;
-  ++d.filled;
-  int64_t base = d.filled <= 50 ? 0 : d.sum / 50;
-  base = std::min(base, 5 * L);
-  if (d.run == 0) d.base0 = base, d.t0 = d.t;
-  const int64_t threshold = d.base0 + (d.run == 0 ? 6 : 2) * d.t0;
-  if (pp >= threshold) {
-    codes.Set(size_t(k), d.side, 0x101);
-    ++d.run;
-    d.t = (amp / 2 + L) / 2;
-  } else {
-    if (d.run < 2 && k > 0) codes.Set(size_t(k - 1), d.side, 0);  // a single slice is no movement
-    d.run = 0;
-    d.t = (d.t + L + amp) / 3;
+  for (int64_t i = 0; i < count; ++i) {
+    const int64_t k = d.next + i;
+    const LegSliceRecord& r = slices[size_t(i) * step];
+    // Detection: an adaptive threshold over the slices' peak-to-peak values.
+    bits.Set(k, false);
+    const int64_t amp = d.side == 0 ? r.leftMean : r.rightMean;
+    const int64_t pp = d.side == 0 ? r.leftPP : r.rightPP;
+    d.sum += amp - d.ring[d.ringNext];
+    d.ring[d.ringNext] = amp;
+    d.ringNext = (d.ringNext + 1) % 50;
+    ++d.filled;
+    int64_t base = d.filled <= 50 ? 0 : d.sum / 50;
+    base = std::min(base, 5 * L);
+    if (d.run == 0) d.base0 = base, d.t0 = d.t;
+    const int64_t threshold = d.base0 + (d.run == 0 ? 6 : 2) * d.t0;
+    if (pp >= threshold) {
+      bits.Set(k, true);
+      ++d.run;
+      d.t = (amp / 2 + L) / 2;
+    } else {
+      if (d.run < 2 && k > 0) bits.Set(k - 1, false);  // a single slice is no movement
+      d.run = 0;
+      d.t = (d.t + L + amp) / 3;
+    }
+    d.t = std::min(d.t, 4 * L);
+    if (d.filled > 50) d.filled = 51;
+    if (k > 0) JoinSlice(d, bits, k - 1);
   }
-  d.t = std::min(d.t, 4 * L);
-  if (d.filled > 50) d.filled = 51;
-  if (k > 0) JoinSlice(d, codes, k - 1);
-  ++d.next;
+  d.next += count;
+  state = d;
 }
 
 void LegDetectFinish(LegDetect& d, LegCodes& codes) {
   if (!d.on || d.finished) return;
-  if (d.next > 0) JoinSlice(d, codes, d.next - 1);
+  if (d.next > 0) JoinSlice(d, SideBits{codes.data(), d.side}, d.next - 1);
   d.finished = true;
 }
 
@@ -102,7 +123,7 @@ int32_t PlmDetectSide(RespEngineState& s, int32_t side, int32_t channel) {
   LegDetect d;
   LegDetectStart(d, s, side, channel);
   if (!d.on) return 0;
-  for (const LegSliceRecord& r : s.sliceBlock) LegDetectStep(d, s.sliceCodes, r);
+  LegDetectRun(d, s.sliceCodes, s.sliceBlock.data(), 1, int64_t(s.sliceBlock.size()));
   LegDetectFinish(d, s.sliceCodes);
   return 0;
 }

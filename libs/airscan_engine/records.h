@@ -169,9 +169,11 @@ class LegCodes {
     uint8_t& b = bits_[k / 4];
     b = uint8_t((code & 0x0F) != 0 ? b | Bit(k, side) : b & ~Bit(k, side));
   }
+  // The bytes, four slices each, and the bit of a slice's side in its byte.
+  uint8_t* data() { return bits_.data(); }
+  static uint8_t Bit(size_t k, int32_t side) { return uint8_t(1u << (2 * (k % 4) + (side == 0 ? 0 : 1))); }
 
  private:
-  static uint8_t Bit(size_t k, int32_t side) { return uint8_t(1u << (2 * (k % 4) + (side == 0 ? 0 : 1))); }
   std::vector<uint8_t> bits_;
   size_t n_ = 0;
 };

@@ -314,12 +314,8 @@ void Engine::pageDone() {
 void Engine::LegPageDone() {
   if (s_.keepSlices || s_.sliceBlock.empty()) return;
   const int64_t first = 5 * int64_t(s_.secondCursor);
-  for (size_t k = 0; k < s_.sliceBlock.size(); ++k) {
-    const int64_t index = first + int64_t(k);
-    if (index < 0 || index >= int64_t(s_.sliceCodes.size())) break;
-    for (LegDetect& d : s_.legDetect)
-      if (d.next == index) LegDetectStep(d, s_.sliceCodes, s_.sliceBlock[k]);
-  }
+  for (LegDetect& d : s_.legDetect)
+    if (d.next == first) LegDetectRun(d, s_.sliceCodes, s_.sliceBlock.data(), 1, int64_t(s_.sliceBlock.size()));
   std::fill(s_.sliceBlock.begin(), s_.sliceBlock.end(), LegSliceRecord{});
 }
 

@@ -169,7 +169,7 @@ void Engine::DetectPLM() {
     for (int32_t side = 0; side < 2; ++side) {
       LegDetect& d = s_.legDetect[side];
       if (!s_.ChannelOf(side == 0 ? ROLE_LEGLEFT : ROLE_LEGRIGHT) || !d.on || d.finished) continue;
-      while (d.next < int64_t(s_.sliceCodes.size())) LegDetectStep(d, s_.sliceCodes, none);
+      LegDetectRun(d, s_.sliceCodes, &none, 0, int64_t(s_.sliceCodes.size()) - d.next);
       LegDetectFinish(d, s_.sliceCodes);
     }
   }
