@@ -407,6 +407,31 @@ std::vector<int32_t> LevelLabelPlaces(const std::vector<int32_t>& ys, const std:
   return at;
 }
 
+std::vector<int32_t> LaneLabelPlaces(const std::vector<int32_t>& ys, int32_t lineHeight, int32_t top, int32_t bottom) {
+  std::vector<int32_t> at(ys.size(), kNoLabel);
+  if (ys.empty()) return at;
+  if (bottom < top) std::swap(top, bottom);
+  const int64_t h = std::max<int32_t>(lineHeight, 0), half = (h + 1) / 2;
+  const int64_t first = int64_t(top) + half, last = int64_t(bottom) - half;
+  std::vector<size_t> order(ys.size());
+  for (size_t i = 0; i < ys.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return ys[a] < ys[b]; });
+  if (first > last) {
+    at[order.front()] = int32_t((int64_t(top) + bottom) / 2);
+    return at;
+  }
+  bool any = false;
+  int64_t kept = 0;
+  for (size_t i : order) {
+    const int64_t y = std::clamp<int64_t>(ys[i], first, last);
+    if (any && y - kept < h) continue;
+    at[i] = int32_t(y);
+    any = true;
+    kept = y;
+  }
+  return at;
+}
+
 std::vector<LegendPlace> PlaceLegend(int32_t left, int32_t width, int32_t titleEnd, int32_t gap,
                                      const std::vector<LegendSpec>& entries) {
   std::vector<LegendPlace> out;

@@ -233,6 +233,15 @@ constexpr int32_t kNoLabel = INT32_MIN;
 std::vector<int32_t> LevelLabelPlaces(const std::vector<int32_t>& ys, const std::vector<bool>& hasLabel,
                                       int32_t lineHeight, int32_t top, int32_t bottom);
 
+// Where the value labels of one lane's scale lines are drawn (the y of each label's middle,
+// a label lineHeight high), so that each stays inside its own lane, between top and bottom
+// (the lane's baseline): a label whose line lies nearer the lane's edge than half a line moves
+// in, never across the edge into the lane beside it. The top value (the smallest y) always
+// keeps its label; a label that would come within a line of one kept above it is left out
+// (kNoLabel), its line keeping its tick. A lane lower than a line keeps the top value only,
+// in its middle.
+std::vector<int32_t> LaneLabelPlaces(const std::vector<int32_t>& ys, int32_t lineHeight, int32_t top, int32_t bottom);
+
 // ---- the title band --------------------------------------------------------------------------
 
 // One legend entry of a title band: its line starts at `at` per cent of the graph's width, is

@@ -448,6 +448,36 @@ TEST(ScaleLabels, EveryLevelRowKeepsItsName) {
   }
 }
 
+// The PLM graph's lanes: each lane's value labels stay inside the lane, so the top value of a
+// lower lane is never drawn across the baseline of the lane above it.
+TEST(ScaleLabels, LaneLabelsStayInsideTheirLane) {
+  struct Case {
+    std::vector<int32_t> ys;  // the top value's line first, then the middle one
+    int32_t lineHeight, top, bottom;
+    std::vector<int32_t> at;
+  };
+  const Case cases[] = {
+      // the printed lane: the top value moves down half a line, the middle stays
+      {{103, 130}, 20, 100, 157, {110, 130}},
+      // a lane for two lines only: the middle one would run into the top value
+      {{101, 115}, 20, 100, 130, {110, kNoLabel}},
+      // a lane lower than a line: the top value alone, in the middle
+      {{101, 104}, 13, 100, 108, {104, kNoLabel}},
+      // lines in any order
+      {{130, 103}, 20, 100, 157, {130, 110}},
+      {{}, 13, 0, 100, {}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<int32_t> at = LaneLabelPlaces(c.ys, c.lineHeight, c.top, c.bottom);
+    EXPECT_EQ(at, c.at);
+    for (int32_t y : at) {
+      if (y == kNoLabel || c.bottom - c.top < c.lineHeight) continue;
+      EXPECT_GE(y - (c.lineHeight + 1) / 2, c.top) << "above its lane";
+      EXPECT_LE(y + (c.lineHeight + 1) / 2, c.bottom) << "below its lane";
+    }
+  }
+}
+
 // The legend of a title band keeps its share of the width where the title leaves room; after a
 // title (and its unit) that reaches into it, each entry follows the one before it, and what no
 // longer fits in the graph is left out.

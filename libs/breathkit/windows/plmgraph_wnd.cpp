@@ -80,14 +80,19 @@ void DrawPlm(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
 
   DrawHourAxis(dc, r, g.x0, g.width, g.Baseline(2), m, print, g.bands.hours);
 
+  // Each lane's scale labels stay inside the lane: its top value, on the lane's top line, would
+  // otherwise reach over the baseline of the lane above and read as that lane's zero.
   for (int row = 0; row < 3; ++row) {
-    for (int k = 1; k <= 2; ++k) {
-      const int32_t y = g.Baseline(row) - g.R * k / 2;
+    std::vector<int32_t> ys;
+    for (int k = 2; k >= 1; --k) ys.push_back(g.Baseline(row) - g.R * k / 2);
+    const std::vector<int32_t> at = view::LaneLabelPlaces(ys, m.h, g.Top(row), g.Baseline(row));
+    for (int k = 2; k >= 1; --k) {
+      const int32_t y = ys[size_t(2 - k)];
       Line(dc, g.x0 - 3, y, g.x0 - 3 + m.a / 2, y, kBlack);
       Line(dc, g.x0, y, rect.right, y, kGrid);
-      if (!g.bands.scale) continue;
+      if (!g.bands.scale || at[size_t(2 - k)] == view::kNoLabel) continue;
       const std::string label = fmt::Format("%i", {int(s.minScale + (s.maxScale - s.minScale) * k / 2)});
-      TextRight(dc, g.x0 - 4, y, label.c_str());
+      TextRight(dc, g.x0 - 4, at[size_t(2 - k)], label.c_str());
     }
   }
 
