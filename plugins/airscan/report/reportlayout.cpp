@@ -473,7 +473,10 @@ void PlanReportTable(const ReportRect& area, const std::vector<int32_t>& columns
   Frame(a, rowHeight, font, out);
   std::vector<ReportTableCell> cells = TokenizeReportTable(text, size);
   FitRightAlignedColumns(cells, columns, width);
-  const size_t first = out.size();
+  // A fitted text keeps a margin from the cell's frame on the side it could reach: both sides
+  // of a centred text, the right of a left-aligned one (its left is the column's own).
+  const int32_t margin = std::max<int32_t>(1, lineHeight / 6);
+  std::vector<size_t> fitted;  // single-line fitted cells: their rows share one size
   for (size_t i = 0; i < cells.size(); ++i) {
     ReportTableCell& c = cells[i];
     if (size_t(c.column) + 1 >= columns.size() || c.text.empty()) continue;  // no right boundary
@@ -481,7 +484,8 @@ void PlanReportTable(const ReportRect& area, const std::vector<int32_t>& columns
     ReportRect r{columns[c.column] + 1, band.top + 1, columns[c.column + 1] - 1, band.bottom};
     if (c.align == CellAlign::Left) r.right = clipToColumn ? LeftCellRight(cells, i, columns, a.right) : a.right;
     if (scaled && c.align != CellAlign::Right) {
-      CellFit fit = FitTextCell(c.text, r.right - r.left, r.bottom - r.top + 1, lineHeight, scaled);
+      const int32_t room = r.right - r.left - (c.align == CellAlign::Centre ? 2 * margin : margin);
+      CellFit fit = FitTextCell(c.text, room, r.bottom - r.top + 1, lineHeight, scaled);
       if (fit.lines.size() == 2) {
         out.push_back(Cell(font, {r.left, r.top, r.right, r.top + lineHeight}, std::move(fit.lines[0]), c.align));
         out.push_back(Cell(font, {r.left, r.top + lineHeight, r.right, r.bottom}, std::move(fit.lines[1]), c.align));
@@ -489,20 +493,24 @@ void PlanReportTable(const ReportRect& area, const std::vector<int32_t>& columns
       }
       ReportStep s = Cell(font, r, std::move(c.text), c.align);
       s.percent = fit.percent;
+      fitted.push_back(out.size());
       out.push_back(std::move(s));
       continue;
     }
     out.push_back(Cell(font, r, std::move(c.text), c.align));
   }
-  // The smaller cells of one row share the smallest of their sizes: one heading row, one size.
+  // The texts of a row with a smaller cell all take the smallest size of the row: one heading
+  // row, one size (a heading that fits is drawn as small as its neighbour that had to shrink).
   std::map<int32_t, int32_t> least;
-  for (size_t i = first; i < out.size(); ++i)
+  for (size_t i : fitted)
     if (out[i].percent < 100) {
       auto [at, fresh] = least.emplace(out[i].rect.top, out[i].percent);
       if (!fresh) at->second = std::min(at->second, out[i].percent);
     }
-  for (size_t i = first; i < out.size(); ++i)
-    if (out[i].percent < 100) out[i].percent = least[out[i].rect.top];
+  for (size_t i : fitted) {
+    const auto at = least.find(out[i].rect.top);
+    if (at != least.end()) out[i].percent = at->second;
+  }
 }
 
 void PlanSleepTable(const ReportRect& a, const std::vector<int32_t>& columns, const char* text, size_t size,

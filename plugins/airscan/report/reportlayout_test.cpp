@@ -403,32 +403,45 @@ TEST(RespReportTables, HeadingsTooWideForTheirCellAreDrawnWhole) {
   PlanReportTable(area, columns, text.data(), text.size(), 3, 4, true, 0, plain, width);
   PlanReportTable(area, columns, text.data(), text.size(), 3, 4, true, 0, fitted, width, 0, scaled, 20);
   ASSERT_EQ(plain.size(), fitted.size());
-  int smaller = 0;
+  // The heading row is one size, the smallest that fits all its headings a margin (a sixth of a
+  // line: 3 units) clear of their frame on both sides; the figures and the title stay.
+  auto headingRow = [&](const ReportSteps& steps, int32_t* percent, bool widest) {
+    int n = 0;
+    *percent = -1;
+    for (const ReportStep& st : steps) {
+      if (st.kind != ReportStep::kCell || (st.text != "平均持続時間" && st.text != "回数")) continue;
+      ++n;
+      if (*percent < 0) *percent = st.percent;
+      EXPECT_EQ(st.percent, *percent) << "one heading row, one size: " << st.text;
+      if (st.text == "平均持続時間") {
+        EXPECT_LE(scaled(st.text, st.percent), st.rect.right - st.rect.left - 6) << "the margin kept";
+        if (widest) EXPECT_GT(scaled(st.text, st.percent + 6), st.rect.right - st.rect.left - 6) << "as large as fits";
+      }
+    }
+    return n;
+  };
   for (size_t i = 0; i < plain.size(); ++i) {
     const ReportStep &p = plain[i], &f = fitted[i];
     EXPECT_EQ(f.text, p.text);
     EXPECT_EQ(f.rect.left, p.rect.left);
     EXPECT_EQ(f.rect.top, p.rect.top);
     EXPECT_EQ(f.rect.right, p.rect.right);
-    if (f.kind == ReportStep::kCell && f.text == "平均持続時間") {
-      ++smaller;
-      EXPECT_EQ(f.percent, 83) << "100 units of room";
-      EXPECT_LE(scaled(f.text, f.percent), f.rect.right - f.rect.left);
-    } else {
-      EXPECT_EQ(f.percent, 100) << "what fits is drawn as before: " << f.text;
-    }
+    if (f.kind == ReportStep::kCell && f.text != "平均持続時間" && f.text != "回数" && f.text != " ")
+      EXPECT_EQ(f.percent, 100) << "the figures and the title as before: " << f.text;
   }
-  EXPECT_EQ(smaller, 6);
-  // The last column 90 units wide (88 of room): its heading needs 73 %, and the row's other smaller
-  // headings take that size too; the figures and the headings that fit stay.
+  int32_t wide = 0;
+  EXPECT_EQ(headingRow(fitted, &wide, true), 9);
+  EXPECT_LT(wide, 83) << "a heading filling its cell to the frame is smaller now";
+  // The last column 90 units wide (88 of room): its heading needs a smaller size still, and the
+  // whole row takes it.
   columns.back() -= 12;
   ReportSteps narrow;
   PlanReportTable(area, columns, text.data(), text.size(), 3, 4, true, 0, narrow, width, 0, scaled, 20);
-  for (const ReportStep& st : narrow) {
-    if (st.kind == ReportStep::kCell) {
-      EXPECT_EQ(st.percent, st.text == "平均持続時間" ? 73 : 100) << st.text;
-    }
-  }
+  int32_t least = 0;
+  EXPECT_EQ(headingRow(narrow, &least, false), 9);
+  EXPECT_LT(least, wide);
+  for (const ReportStep& st : narrow)
+    if (st.kind == ReportStep::kCell && st.align == CellAlign::Right) EXPECT_EQ(st.percent, 100) << st.text;
   // Rows two lines high: each long heading is two steps, one line under the other.
   ReportSteps tall;
   PlanReportTable({0, 0, columns.back(), 150}, columns, text.data(), text.size(), 3, 4, true, 0, tall, width, 0,
