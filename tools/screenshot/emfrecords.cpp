@@ -58,6 +58,7 @@ int CALLBACK Collect(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM da
       r->texts.push_back(s);
       r->localTexts.push_back(local);
       r->textBounds.push_back(t->rclBounds);
+      r->textAt.push_back(POINT{t->emrtext.ptlReference.x, t->emrtext.ptlReference.y});
       r->textFontHeights.push_back(reader->fontHeight);
       break;
     }

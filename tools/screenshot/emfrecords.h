@@ -16,6 +16,8 @@ struct EmfRecords {
   // lfHeight of the font selected when it was drawn, 0 for a stock font).
   std::vector<RECTL> textBounds;
   std::vector<int> textFontHeights;
+  // Where each text was drawn: its reference point.
+  std::vector<POINT> textAt;
   // Every text, each followed by '|'.
   std::string AllTexts() const;
   // A local text that is text, or that holds part.

@@ -164,7 +164,8 @@ void DrawBio(RESPINFO& r, int slot, uint16_t, const Metrics& m, HDC dc, const RE
   for (const std::string& l : labels) hasLabel.push_back(!l.empty());
   if (levelRows) {
     const int32_t top = rect.top + 1 + m.h + m.h / 2, bottom = rect.bottom - 1 - (m.h + 1) / 2;
-    const std::vector<int32_t> at = view::LevelLabelPlaces(ys, hasLabel, m.h, top, bottom);
+    // On paper labels a bare line apart read as one block: a quarter of a line between them.
+    const std::vector<int32_t> at = view::LevelLabelPlaces(ys, hasLabel, print ? m.h * 5 / 4 : m.h, top, bottom);
     for (size_t i = 0; i < ys.size(); ++i)
       scaleLine(ys[i], at[i] != view::kNoLabel ? labels[i] : std::string(), true, at[i]);
   } else {

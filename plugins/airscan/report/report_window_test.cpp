@@ -879,6 +879,58 @@ TEST_F(ReportTest, EveryPageGivesTheNightsFiguresAlike) {
   }
 }
 
+// The graph labels read as what they name: on the position page the level labels of rows a
+// line apart keep a quarter of a line between them (they read as one block at a bare line);
+// on the limb movement page each lane's top value stays inside its lane, nearer its own lane's
+// name than the name of the lane above (it read as that lane's zero, on its baseline).
+TEST_F(ReportTest, GraphLabelsKeepToTheirRowsAndLanes) {
+  WriteClinicLayout(false);
+  // The place and height of each text of a page.
+  struct Placed {
+    std::string text;
+    POINT at;
+    int height;
+  };
+  auto placed = [&](int32_t kind) {
+    HENHMETAFILE emf = Page(kind);
+    const EmfRecords r = RecordsOf(emf);
+    DeleteEnhMetaFile(emf);
+    std::vector<Placed> out;
+    for (size_t i = 0; i < r.localTexts.size() && i < r.textAt.size(); ++i)
+      out.push_back({r.localTexts[i], r.textAt[i], r.textFontHeights[i]});
+    return out;
+  };
+  auto all = [](const std::vector<Placed>& texts, const std::string& t) {
+    std::vector<Placed> out;
+    for (const Placed& p : texts)
+      if (p.text == t) out.push_back(p);
+    return out;
+  };
+  const std::vector<Placed> position = placed(2);
+  std::vector<Placed> levels;
+  for (const char* name : {"Up", "Right", "Supine", "Prone", "Left"})
+    for (const Placed& p : all(position, name)) levels.push_back(p);
+  ASSERT_EQ(levels.size(), 5u) << "the five level labels of the position graph";
+  std::sort(levels.begin(), levels.end(), [](const Placed& a, const Placed& b) { return a.at.y < b.at.y; });
+  for (size_t i = 1; i < levels.size(); ++i) {
+    ASSERT_GT(levels[i].height, 0) << levels[i].text << " at " << levels[i].at.y;
+    EXPECT_GE(levels[i].at.y - levels[i - 1].at.y, levels[i].height * 5 / 4)
+        << levels[i - 1].text << " and " << levels[i].text << " read as one block";
+  }
+  const std::vector<Placed> plm = placed(5);
+  const std::vector<Placed> names = {all(plm, "Left").at(0), all(plm, "Right").at(0), all(plm, "Both").at(0)};
+  std::vector<Placed> tops = all(plm, "10");
+  std::sort(tops.begin(), tops.end(), [](const Placed& a, const Placed& b) { return a.at.y < b.at.y; });
+  ASSERT_GE(tops.size(), 3u) << "each lane's top value";
+  for (size_t lane = 1; lane < 3; ++lane) {
+    const int own = std::abs(int(tops[lane].at.y - names[lane].at.y));
+    const int above = std::abs(int(tops[lane].at.y - names[lane - 1].at.y));
+    EXPECT_LT(own + tops[lane].height / 4, above) << names[lane].text << " lane's top value (at " << tops[lane].at.y
+                                                  << ") beside its own name (" << names[lane].at.y
+                                                  << ") rather than the one above (" << names[lane - 1].at.y << ")";
+  }
+}
+
 // The sleep summary with the report times in minutes and in seconds (the hypnogram's
 // ReportTimeMode 1 and 2), as a clinic that reads durations so prints it.
 TEST_F(ReportTest, PicturesOfTheSleepSummaryInMinutesAndSeconds) {
