@@ -137,6 +137,13 @@ class ReportNight {
     return BRKITGetInfo(resp_, RESPINFO_EMGTRENDSLOT, 0) == trace + 1;
   }
 
+  // The span of the report's SaO2 figures (ReportSaO2IndexMode: 0 the total sleep time, else
+  // the sleep period), handed over as the plug-in hands it before a report; the figures follow.
+  void SetSaO2IndexMode(int32_t mode) {
+    BRKITSetInfo(resp_, RESPINFO_REPORTSAO2INDEXMODE, 0, mode);
+    Recalculate();
+  }
+
  private:
   // The channel table and base rate the viewer hands the plug-in for the recording.
   bool ReadChannelTable(const char* recording, const char* viewerInf) {

@@ -235,6 +235,8 @@ class ReportTest : public ::testing::Test {
                                            AIRSCAN_VIEWER_INF);
     ASSERT_TRUE(night_->ok()) << "the native build writes the demo night's result: " << AIRSCAN_DEMO_RSP;
     hyp_ = night_->hyp();
+    // The plug-in's factory span of the SaO2 figures (ReportSaO2IndexMode 1: the sleep period).
+    night_->SetSaO2IndexMode(1);
     ASSERT_TRUE(night_->Lend(info_));
     trend_ = night_->trendWindow();
     Patients(false);
@@ -765,117 +767,155 @@ TEST_F(ReportTest, PicturesOfEveryPageKind) {
 TEST_F(ReportTest, EveryPageGivesTheNightsFiguresAlike) {
   ChooseTheClinicsEmgTrend();
   WriteClinicLayout(false);
-  std::map<int32_t, std::vector<std::string>> pages;
-  auto trimmed = [](std::string t) {
-    while (!t.empty() && t.front() == ' ') t.erase(t.begin());
-    while (!t.empty() && t.back() == ' ') t.pop_back();
-    return t;
-  };
-  for (int32_t kind : {0, 1, 2, 3, 4, 5, 6, 7, 8, 10}) {
-    HENHMETAFILE emf = Page(kind);
-    ASSERT_NE(emf, nullptr) << kind;
-    for (const std::string& t : RecordsOf(emf).texts)
-      if (!trimmed(t).empty()) pages[kind].push_back(trimmed(t));
-    DeleteEnhMetaFile(emf);
-  }
-  // The n-th text after a label on a page (occurrence -1: its last one); empty when missing.
-  auto after = [&](int32_t kind, const std::string& label, int n = 1, int occurrence = 0) {
-    const std::vector<std::string>& t = pages[kind];
-    std::vector<size_t> at;
-    for (size_t i = 0; i < t.size(); ++i)
-      if (t[i] == label) at.push_back(i);
-    const int k = occurrence < 0 ? int(at.size()) - 1 : occurrence;
-    if (k < 0 || k >= int(at.size()) || at[size_t(k)] + size_t(n) >= t.size()) return std::string();
-    return t[at[size_t(k)] + size_t(n)];
-  };
-  // The trend page's key figures are a table of columns: the labels under their title, then
-  // "Value" and the values in the same rows.
-  auto keyFigure = [&](const std::string& label) {
-    const std::vector<std::string>& t = pages[4];
-    const auto p = std::find(t.begin(), t.end(), label);
-    if (p == t.end()) return std::string();
-    const auto title = std::find(std::make_reverse_iterator(p), t.rend(), std::string("Key figures"));
-    const auto value = std::find(p, t.end(), std::string("Value"));
-    if (title == t.rend() || value == t.end()) return std::string();
-    const long row = long(p - title.base());
-    return value + 1 + row < t.end() ? *(value + 1 + row) : std::string();
-  };
-  auto low = [](const std::string& range) { return range.substr(0, range.find('-')); };
-  // m:ss (or h:mm:ss) as minutes to a tenth, the EMG page's form.
-  auto minutesOf = [](const std::string& clock) {
-    int a = 0, b = 0, c = 0;
-    const int n = std::sscanf(clock.c_str(), "%d:%d:%d", &a, &b, &c);
-    const double m = n == 3 ? a * 60 + b + c / 60.0 : n == 2 ? a + b / 60.0 : -1;
-    char t[32];
-    std::snprintf(t, sizeof t, "%.1f", m);
-    return std::string(t);
-  };
-  const double tst = std::strtod(minutesOf(after(1, "Total sleep time (TST)")).c_str(), nullptr);
-  ASSERT_GT(tst, 60) << "the sleep summary's total sleep time";
-  struct Same {
-    const char* what;
-    std::vector<std::string> values;  // one figure read off each page that gives it
-  };
-  const Same same[] = {
-      {"apnea+hypopnea index",
-       {after(0, "Apnea+Hypopnea index(%TST)"), after(2, "Apnea+Hypopnea index(%TST)"),
-        after(10, "Apnea+Hypopnea index(%TST)"), keyFigure("Apnea+Hypopnea index")}},
-      {"arousal index", {after(0, "Arousals Count/Index(Total)", 2), keyFigure("Arousal index")}},
-      {"PLM index", {after(5, "Total", 2, -1), keyFigure("PLM index")}},
-      {"SaO2 mean in sleep", {after(0, "SaO2 Mean(Sleep)"), after(3, "SaO2 Mean(Sleep)"), keyFigure("SaO2 mean (%)")}},
-      {"SaO2 lowest in sleep",
-       {low(after(0, "SaO2 Range(Sleep)")), low(after(3, "SaO2 Range(Sleep)")), keyFigure("SaO2 lowest (%)")}},
-      {"desaturations", {after(3, "Total Desaturation Count [3.0%]"), keyFigure("Desaturations")}},
-      {"REM % SPT", {after(1, "REM", 3), after(6, "REM"), after(6, "REM", 1, 1)}},
-      {"stage 1 % SPT", {after(1, "Stage 1", 3), after(6, "Stage 1")}},
-      {"stage 2 % SPT", {after(1, "Stage 2", 3), after(6, "Stage 2")}},
-      {"stage 3 % SPT", {after(1, "Stage 3", 3), after(6, "Stage 3")}},
-      {"stage 4 % SPT", {after(1, "Stage 4", 3), after(6, "Stage 4")}},
-      {"wake in the sleep period (min)", {minutesOf(after(1, "Wake")), after(8, "WAKE")}},
-      // The EMG page's hypnogram labels its MT row too: the stage table's is the last "MT".
-      {"MT (min)", {minutesOf(after(1, "MT")), after(8, "MT", 1, -1)}},
-  };
-  for (const Same& f : same) {
-    ASSERT_GE(f.values.size(), 2u) << f.what;
-    for (size_t k = 0; k < f.values.size(); ++k) {
-      EXPECT_FALSE(f.values[k].empty()) << f.what << ": page reading " << k << " found";
-      EXPECT_EQ(f.values[k], f.values[0]) << f.what << ": reading " << k;
+  // Both spans of the SaO2 figures: the total sleep time, and the sleep period (the factory's).
+  for (int32_t sao2Mode : {0, 1}) {
+    SCOPED_TRACE(sao2Mode == 0 ? "SaO2 figures over the total sleep time" : "SaO2 figures over the sleep period");
+    night_->SetSaO2IndexMode(sao2Mode);
+    std::map<int32_t, std::vector<std::string>> pages;
+    auto trimmed = [](std::string t) {
+      while (!t.empty() && t.front() == ' ') t.erase(t.begin());
+      while (!t.empty() && t.back() == ' ') t.pop_back();
+      return t;
+    };
+    for (int32_t kind : {0, 1, 2, 3, 4, 5, 6, 7, 8, 10}) {
+      HENHMETAFILE emf = Page(kind);
+      ASSERT_NE(emf, nullptr) << kind;
+      for (const std::string& t : RecordsOf(emf).texts)
+        if (!trimmed(t).empty()) pages[kind].push_back(trimmed(t));
+      DeleteEnhMetaFile(emf);
     }
-  }
-  // The indices are their counts per hour of the summary's total sleep time.
-  auto count = [&](int32_t kind, const char* label, int n) { return std::strtod(after(kind, label, n).c_str(), nullptr); };
-  struct PerHour {
-    const char* what;
-    double events, index;
-  } const perHour[] = {
-      {"apnea+hypopnea",
-       count(0, "Apneas(Total)", 1) + count(0, "Apneas(Total)", 4) + count(0, "Apneas(Total)", 7) +
-           count(0, "Hypopneas(Total)", 1) + count(0, "Hypopneas(Total)", 4) + count(0, "Hypopneas(Total)", 7),
-       count(0, "Apnea+Hypopnea index(%TST)", 1)},
-      {"arousal", count(0, "Arousals Count/Index(Total)", 1), count(0, "Arousals Count/Index(Total)", 2)},
-      {"PLM", std::strtod(after(5, "Total", 1, -1).c_str(), nullptr), std::strtod(after(5, "Total", 2, -1).c_str(), nullptr)},
-      {"desaturation (3 %)", count(3, "Total Desaturation Count [3.0%]", 1), count(3, "Desaturation Index (3%)", 1)},
-  };
-  for (const PerHour& f : perHour) {
-    EXPECT_GT(f.events, 0) << f.what;
-    EXPECT_NEAR(f.events * 60 / tst, f.index, 0.051) << f.what << ": " << f.events << " in " << tst << " min";
-  }
-  // The two position tables share the total sleep time between them.
-  EXPECT_NEAR(count(2, "Position Time(min)", 1) + std::strtod(after(2, "Position Time(min)", 1, 1).c_str(), nullptr), tst, 0.2);
-  // "Arousal" alone never heads a count: the topics table names its marks as marks.
-  for (const auto& [kind, texts] : pages)
-    for (size_t i = 0; i + 1 < texts.size(); ++i)
-      if (texts[i] == "Arousal") {
-        const char c = texts[i + 1][0];
-        EXPECT_FALSE(c >= '0' && c <= '9') << "page " << kind << ": \"Arousal\" beside " << texts[i + 1];
+    // The n-th text after a label on a page (occurrence -1: its last one); empty when missing.
+    auto after = [&](int32_t kind, const std::string& label, int n = 1, int occurrence = 0) {
+      const std::vector<std::string>& t = pages[kind];
+      std::vector<size_t> at;
+      for (size_t i = 0; i < t.size(); ++i)
+        if (t[i] == label) at.push_back(i);
+      const int k = occurrence < 0 ? int(at.size()) - 1 : occurrence;
+      if (k < 0 || k >= int(at.size()) || at[size_t(k)] + size_t(n) >= t.size()) return std::string();
+      return t[at[size_t(k)] + size_t(n)];
+    };
+    // The trend page's key figures are a table of columns: the labels under their title, then
+    // "Value" and the values in the same rows.
+    auto keyFigure = [&](const std::string& label) {
+      const std::vector<std::string>& t = pages[4];
+      const auto p = std::find(t.begin(), t.end(), label);
+      if (p == t.end()) return std::string();
+      const auto title = std::find(std::make_reverse_iterator(p), t.rend(), std::string("Key figures"));
+      const auto value = std::find(p, t.end(), std::string("Value"));
+      if (title == t.rend() || value == t.end()) return std::string();
+      const long row = long(p - title.base());
+      return value + 1 + row < t.end() ? *(value + 1 + row) : std::string();
+    };
+    auto low = [](const std::string& range) { return range.substr(0, range.find('-')); };
+    // m:ss (or h:mm:ss) as minutes to a tenth, the EMG page's form.
+    auto minutesOf = [](const std::string& clock) {
+      int a = 0, b = 0, c = 0;
+      const int n = std::sscanf(clock.c_str(), "%d:%d:%d", &a, &b, &c);
+      const double m = n == 3 ? a * 60 + b + c / 60.0 : n == 2 ? a + b / 60.0 : -1;
+      char t[32];
+      std::snprintf(t, sizeof t, "%.1f", m);
+      return std::string(t);
+    };
+    const double tst = std::strtod(minutesOf(after(1, "Total sleep time (TST)")).c_str(), nullptr);
+    ASSERT_GT(tst, 60) << "the sleep summary's total sleep time";
+    const double spt = std::strtod(minutesOf(after(1, "Sleep period time (SPT)")).c_str(), nullptr);
+    ASSERT_GE(spt, tst) << "the sleep summary's sleep period";
+    struct Same {
+      const char* what;
+      std::vector<std::string> values;  // one figure read off each page that gives it
+    };
+    const Same same[] = {
+        {"apnea+hypopnea index",
+         {after(0, "Apnea+Hypopnea index(%TST)"), after(2, "Apnea+Hypopnea index(%TST)"),
+          after(10, "Apnea+Hypopnea index(%TST)"), keyFigure("Apnea+Hypopnea index")}},
+        {"arousal index", {after(0, "Arousals Count/Index(Total)", 2), keyFigure("Arousal index")}},
+        {"PLM index", {after(5, "Total", 2, -1), keyFigure("PLM index")}},
+        {"SaO2 mean in sleep", {after(0, "SaO2 Mean(Sleep)"), after(3, "SaO2 Mean(Sleep)"), keyFigure("SaO2 mean (%)")}},
+        {"SaO2 lowest in sleep",
+         {low(after(0, "SaO2 Range(Sleep)")), low(after(3, "SaO2 Range(Sleep)")), keyFigure("SaO2 lowest (%)")}},
+        {"desaturations", {after(3, "Total Desaturation Count [3.0%]"), keyFigure("Desaturations")}},
+        {"REM % SPT", {after(1, "REM", 3), after(6, "REM"), after(6, "REM", 1, 1)}},
+        {"stage 1 % SPT", {after(1, "Stage 1", 3), after(6, "Stage 1")}},
+        {"stage 2 % SPT", {after(1, "Stage 2", 3), after(6, "Stage 2")}},
+        {"stage 3 % SPT", {after(1, "Stage 3", 3), after(6, "Stage 3")}},
+        {"stage 4 % SPT", {after(1, "Stage 4", 3), after(6, "Stage 4")}},
+        {"wake in the sleep period (min)", {minutesOf(after(1, "Wake")), after(8, "WAKE")}},
+        // The EMG page's hypnogram labels its MT row too: the stage table's is the last "MT".
+        {"MT (min)", {minutesOf(after(1, "MT")), after(8, "MT", 1, -1)}},
+    };
+    for (const Same& f : same) {
+      ASSERT_GE(f.values.size(), 2u) << f.what;
+      for (size_t k = 0; k < f.values.size(); ++k) {
+        EXPECT_FALSE(f.values[k].empty()) << f.what << ": page reading " << k << " found";
+        EXPECT_EQ(f.values[k], f.values[0]) << f.what << ": reading " << k;
       }
-  EXPECT_FALSE(after(1, "Arousal mark").empty()) << "the topics table's arousal marks";
-  // The EMG page's stage times leave the arousals out, and its title says so.
-  EXPECT_FALSE(after(8, "EMG Inhibitation Report (Arousal Event Reject)", 0).empty());
-  for (const char* stage : {"REM", "Stage 1", "Stage 2", "Stage 3", "Stage 4"}) {
-    const std::string emg = std::string(stage) == "REM" ? "REM" : std::string("ST") + stage[6];
-    EXPECT_LE(std::strtod(after(8, emg).c_str(), nullptr), std::strtod(minutesOf(after(1, stage)).c_str(), nullptr) + 0.05)
-        << stage;
+    }
+    // The indices are their counts per hour of the summary's total sleep time.
+    auto count = [&](int32_t kind, const char* label, int n) { return std::strtod(after(kind, label, n).c_str(), nullptr); };
+    struct PerHour {
+      const char* what;
+      double events, index;
+    } const perHour[] = {
+        {"apnea+hypopnea",
+         count(0, "Apneas(Total)", 1) + count(0, "Apneas(Total)", 4) + count(0, "Apneas(Total)", 7) +
+             count(0, "Hypopneas(Total)", 1) + count(0, "Hypopneas(Total)", 4) + count(0, "Hypopneas(Total)", 7),
+         count(0, "Apnea+Hypopnea index(%TST)", 1)},
+        {"arousal", count(0, "Arousals Count/Index(Total)", 1), count(0, "Arousals Count/Index(Total)", 2)},
+        {"PLM", std::strtod(after(5, "Total", 1, -1).c_str(), nullptr), std::strtod(after(5, "Total", 2, -1).c_str(), nullptr)},
+        {"desaturation (3 %)", count(3, "Total Desaturation Count [3.0%]", 1), count(3, "Desaturation Index (3%)", 1)},
+    };
+    for (const PerHour& f : perHour) {
+      // The desaturation index counts per hour of the span the SaO2 figures are given over.
+      const double hours = std::string(f.what).rfind("desaturation", 0) == 0 && sao2Mode != 0 ? spt : tst;
+      EXPECT_GT(f.events, 0) << f.what;
+      EXPECT_NEAR(f.events * 60 / hours, f.index, 0.051) << f.what << ": " << f.events << " in " << hours << " min";
+    }
+    EXPECT_FALSE(after(3, sao2Mode == 0 ? "Desaturation Summary(TST)" : "Desaturation Summary(SPT)", 0).empty());
+    // The SaO2 times: both pages with the oxygenation table name the span its Total counts, and
+    // the Total is that span's time: the total sleep time, NREM and REM together; or the sleep
+    // period, its wake and MT beside NREM and REM. Each band's minutes are cut down to whole
+    // ones, so a sum of the eight bands may lie up to 8 minutes short.
+    const char* const bands[8] = {"90-100 %", "80-89.9%", "70-79.9%", "60-69.9%",
+                                  "50-59.9%", "40-49.9%", "30-39.9%", "<30 %"};
+    const std::string caption = sao2Mode == 0 ? "(SaO2 Times Total: within the total sleep time)"
+                                              : "(SaO2 Times Total: within the sleep period, wake and MT included)";
+    for (int32_t kind : {0, 3}) {
+      EXPECT_FALSE(after(kind, caption, 0).empty()) << "page " << kind << " names the span of its SaO2 times";
+      double total = 0, nrem = 0, rem = 0;
+      for (const char* band : bands) {
+        ASSERT_FALSE(after(kind, band).empty()) << "page " << kind << ": " << band;
+        total += std::strtod(after(kind, band, 1).c_str(), nullptr);
+        nrem += std::strtod(after(kind, band, 3).c_str(), nullptr);
+        rem += std::strtod(after(kind, band, 5).c_str(), nullptr);
+      }
+      const double span = sao2Mode == 0 ? tst : spt;
+      EXPECT_LE(total, span + 0.05) << "page " << kind;
+      EXPECT_GE(total, span - 8) << "page " << kind << ": Total " << total << " over a span of " << span;
+      const double awake = sao2Mode == 0 ? 0.0
+                                         : std::strtod(minutesOf(after(1, "Wake")).c_str(), nullptr) +
+                                               std::strtod(minutesOf(after(1, "MT")).c_str(), nullptr);
+      EXPECT_NEAR(total - nrem - rem, awake, 8) << "page " << kind << ": Total " << total << ", NREM " << nrem
+                                                 << ", REM " << rem;
+      if (sao2Mode != 0) EXPECT_GT(total, nrem + rem) << "page " << kind << ": the wake in the sleep period counts";
+    }
+    // The two position tables share the total sleep time between them.
+    EXPECT_NEAR(count(2, "Position Time(min)", 1) + std::strtod(after(2, "Position Time(min)", 1, 1).c_str(), nullptr), tst, 0.2);
+    // "Arousal" alone never heads a count: the topics table names its marks as marks.
+    for (const auto& [kind, texts] : pages)
+      for (size_t i = 0; i + 1 < texts.size(); ++i)
+        if (texts[i] == "Arousal") {
+          const char c = texts[i + 1][0];
+          EXPECT_FALSE(c >= '0' && c <= '9') << "page " << kind << ": \"Arousal\" beside " << texts[i + 1];
+        }
+    EXPECT_FALSE(after(1, "Arousal mark").empty()) << "the topics table's arousal marks";
+    // The EMG page's stage times leave the arousals out, and its title says so.
+    EXPECT_FALSE(after(8, "EMG Inhibitation Report (Arousal Event Reject)", 0).empty());
+    for (const char* stage : {"REM", "Stage 1", "Stage 2", "Stage 3", "Stage 4"}) {
+      const std::string emg = std::string(stage) == "REM" ? "REM" : std::string("ST") + stage[6];
+      EXPECT_LE(std::strtod(after(8, emg).c_str(), nullptr), std::strtod(minutesOf(after(1, stage)).c_str(), nullptr) + 0.05)
+          << stage;
+    }
+
   }
 }
 

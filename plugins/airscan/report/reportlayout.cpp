@@ -513,6 +513,31 @@ void PlanReportTable(const ReportRect& area, const std::vector<int32_t>& columns
   }
 }
 
+std::string OxygenTotalCaption(int32_t sao2IndexMode, int32_t language) {
+  if (language == 1)
+    return sao2IndexMode == 0 ? "(酸素飽和度時間の全体: 総睡眠時間内)"
+                              : "(酸素飽和度時間の全体: 睡眠期間内、覚醒とMTを含む)";
+  return sao2IndexMode == 0 ? "(SaO2 Times Total: within the total sleep time)"
+                            : "(SaO2 Times Total: within the sleep period, wake and MT included)";
+}
+
+void PlanHeadingCaption(ReportSteps& out, size_t first, const ReportRect& area, const std::string& caption,
+                        const ReportScaledWidth& scaled, int32_t lineHeight) {
+  if (caption.empty() || !scaled) return;
+  size_t title = first;
+  while (title < out.size() && out[title].kind != ReportStep::kCell) ++title;
+  if (title >= out.size()) return;
+  const ReportStep& t = out[title];
+  const int32_t margin = std::max<int32_t>(1, lineHeight / 6);
+  const int32_t left = t.rect.left + scaled(t.text, t.percent) + 2 * margin, right = area.right - margin;
+  if (right <= left) return;
+  int32_t percent = 100;
+  while (percent > kSmallestCellPercent && scaled(caption, percent) > right - left) --percent;
+  ReportStep c = Cell(t.font, {left, t.rect.top, right, t.rect.bottom}, caption, CellAlign::Right);
+  c.percent = percent;
+  out.push_back(std::move(c));
+}
+
 void PlanSleepTable(const ReportRect& a, const std::vector<int32_t>& columns, const char* text, size_t size,
                     int32_t lines, bool topics, bool ex2, ReportSteps& out) {
   if (lines <= 0) return;

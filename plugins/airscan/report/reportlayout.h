@@ -227,6 +227,18 @@ void PlanReportTable(const ReportRect& area, const std::vector<int32_t>& columns
                      const ReportTextWidth& width = {}, int32_t maxRowHeight = 0, const ReportScaledWidth& scaled = {},
                      int32_t lineHeight = 0);
 
+// What the oxygenation table's "SaO2 Times" Total counts, said on the page (language 0
+// English, 1 Japanese): with sao2IndexMode 0 the total sleep time (Total = NREM + REM); with any
+// other value the sleep period, its wake and MT included (Total above NREM + REM).
+std::string OxygenTotalCaption(int32_t sao2IndexMode, int32_t language);
+
+// A caption in the heading band of the report table planned from out[first] on (its title the
+// first cell): right-aligned against the table's right edge, a margin of a sixth of a line clear
+// of the frame and of the title, in the table's font or the largest smaller size down to
+// kSmallestCellPercent that fits (clipped below that). Nothing without a title cell or caption.
+void PlanHeadingCaption(ReportSteps& out, size_t first, const ReportRect& area, const std::string& caption,
+                        const ReportScaledWidth& scaled, int32_t lineHeight);
+
 // A sleep table (font 2): cells at their column x with no alignment, row r at
 // T + r x h / divisor; heading band and frame (topics: the three edges only). ex2: the
 // column skips of SleepReportPosEx2 in its first six rows.

@@ -459,6 +459,56 @@ TEST(RespReportTables, HeadingsTooWideForTheirCellAreDrawnWhole) {
 // The event table clips its left cells where the next cell of the row with text begins: its
 // title and heading names run on over the empty cells after them, a row label stops at its
 // figures.
+// The oxygenation table names the span of its SaO2 times in its heading band: right-aligned
+// against the frame after the title, a margin clear of both, smaller where the band is short
+// of room. Widths: 10 units a byte, scaled with the font; text lines 20 high (margin 3).
+TEST(RespReportTables, TheOxygenationHeadingNamesTheSpanOfItsTotal) {
+  EXPECT_EQ(OxygenTotalCaption(0, 0), "(SaO2 Times Total: within the total sleep time)");
+  EXPECT_EQ(OxygenTotalCaption(1, 0), "(SaO2 Times Total: within the sleep period, wake and MT included)");
+  EXPECT_EQ(OxygenTotalCaption(2, 0), OxygenTotalCaption(1, 0)) << "any mode but 0 is the sleep period";
+  EXPECT_NE(OxygenTotalCaption(1, 1), OxygenTotalCaption(0, 1));
+  const ReportScaledWidth scaled = [](const std::string& t, int32_t percent) {
+    return int32_t(int64_t(t.size()) * 10 * percent / 100);
+  };
+  const std::string text = "Oxygenation Summary\r\nSaO2 Times\t@Total\t\r\n";
+  const std::string caption = "(Total: SPT)";  // 120 units
+  struct Case {
+    int32_t right;  // the table's right edge; columns at 0, 200 and the edge
+    int32_t left, percent;
+  };
+  const Case cases[] = {
+      {600, 197, 100},  // room: after the title (from 1, 190 units) and its margin (6)
+      {300, 197, 84},   // 100 units of room: the largest size that fits
+      {250, 197, kSmallestCellPercent},  // never below the smallest
+      {190, -1, 0},     // no room after the title: no caption
+  };
+  for (const Case& c : cases) {
+    const ReportRect area{0, 0, c.right, 60};
+    ReportSteps steps;
+    PlanReportTable(area, {0, 200, c.right}, text.data(), text.size(), 2, 4, false, 0, steps, {}, 0, scaled, 20);
+    const size_t before = steps.size();
+    PlanHeadingCaption(steps, 0, area, caption, scaled, 20);
+    if (c.left < 0) {
+      EXPECT_EQ(steps.size(), before) << c.right;
+      continue;
+    }
+    ASSERT_EQ(steps.size(), before + 1) << c.right;
+    const ReportStep& st = steps.back();
+    EXPECT_EQ(st.kind, ReportStep::kCell);
+    EXPECT_EQ(st.text, caption);
+    EXPECT_EQ(st.align, CellAlign::Right);
+    EXPECT_EQ(st.font, 4);
+    EXPECT_EQ(st.rect.left, c.left) << c.right;
+    EXPECT_EQ(st.rect.right, c.right - 3) << "a margin from the frame";
+    EXPECT_EQ(st.rect.top, 1) << "in the heading band";
+    EXPECT_EQ(st.percent, c.percent) << c.right;
+    if (c.percent > kSmallestCellPercent) EXPECT_LE(scaled(caption, st.percent), st.rect.right - st.rect.left);
+  }
+  ReportSteps none;
+  PlanHeadingCaption(none, 0, {0, 0, 600, 60}, caption, scaled, 20);
+  EXPECT_TRUE(none.empty()) << "no table, no caption";
+}
+
 TEST(RespReportTables, EventTableLeftCellsRunOnOverEmptyCells) {
   const std::string text =
       "Respiratory Event\r\nClassification\t\t\tObstructive\t\t\tCentral\r\n"

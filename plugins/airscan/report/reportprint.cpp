@@ -337,8 +337,15 @@ void DrawTable(PageDraw& d, ReportBlock b) {
       const SmallerCellFont smaller(dc, percent);
       return width(text);
     };
+    const size_t first = steps.size();
     PlanReportTable(area, columns, t.text.data(), t.text.size(), t.lines, font, b == ReportBlock::RespReport, fixed,
                     steps, width, static_cast<int32_t>(tm.tmHeight) * 3 / 2, scaled, static_cast<int32_t>(tm.tmHeight));
+    // Both spans of the SaO2 times are the layout's to choose: the heading says which one Total counts.
+    if (b == ReportBlock::Oxygen && t.lines > 0 && d.s.Resp())
+      PlanHeadingCaption(steps, first, area,
+                         OxygenTotalCaption(BRKITGetInfo(d.s.Resp(), RESPINFO_REPORTSAO2INDEXMODE, 0),
+                                            d.s.info->reportLanguage),
+                         scaled, static_cast<int32_t>(tm.tmHeight));
   };
   one(info.key, info.columnKey, 0);
   if (b == ReportBlock::Cpap) one("SleepCPAPReportPos", "SleepCPAPPos", 1);
