@@ -49,9 +49,22 @@ unsigned Brightness(uint32_t p) { return ((p >> 16 & 0xFF) * 77 + (p >> 8 & 0xFF
 
 struct Share {
   uint64_t r, g, b, n;
-  uint32_t darkest;
+  uint32_t darkest, lightest;
   unsigned dark;
+  int light;  // -1 while the share has no pixel that is not paper
+  bool paper;
 };
+
+// One channel of a frame pixel: the share's average moved away from its lightest pixel by
+// stretch / 2 (no further than its darkest pixel), so that a one-pixel line across a share of
+// stretch pixels shows at half its strength however far the page is made smaller.
+uint32_t Channel(uint64_t sum, uint64_t n, uint32_t light, uint32_t dark, int64_t stretch) {
+  const int64_t average = static_cast<int64_t>((sum + n / 2) / n);
+  const int64_t l = light, d = dark;
+  int64_t v = l - (l - average) * stretch / 2;
+  const int64_t lo = std::min(std::min(l, d), average), hi = std::max(std::max(l, d), average);
+  return static_cast<uint32_t>(std::clamp<int64_t>(v, std::max<int64_t>(lo, 0), std::min<int64_t>(hi, 255)));
+}
 
 // Frame rows from fy0 to fy1 of a shrink, the page's row y at rowAt(y): line holds the frame
 // row's shares while it is summed.
@@ -60,7 +73,7 @@ void ShrinkFrameRows(RowAt rowAt, const std::vector<Span>& cols, const std::vect
                      uint32_t* frame, std::vector<Share>& line) {
   const int frameWidth = static_cast<int>(cols.size());
   for (int fy = fy0; fy < fy1; ++fy) {
-    for (Share& s : line) s = Share{0, 0, 0, 0, 0xFFFFFF, 256};
+    for (Share& s : line) s = Share{0, 0, 0, 0, 0xFFFFFF, 0xFFFFFF, 256, -1, false};
     const Span ys = rows[static_cast<size_t>(fy)];
     for (int y = ys.first; y < ys.end; ++y) {
       const uint32_t* row = rowAt(y);
@@ -77,19 +90,23 @@ void ShrinkFrameRows(RowAt rowAt, const std::vector<Span>& cols, const std::vect
           r += p >> 16, g += p >> 8 & 0xFF, b += p & 0xFF;
           const unsigned v = Brightness(p);
           if (v < s.dark) s.dark = v, s.darkest = p;
+          if (static_cast<int>(v) > s.light) s.light = static_cast<int>(v), s.lightest = p;
         }
         const uint32_t n = static_cast<uint32_t>(xs.end - xs.first);
         s.r += r + white * 255, s.g += g + white * 255, s.b += b + white * 255, s.n += n;
+        if (white) s.paper = true;
       }
     }
     uint32_t* out = frame + static_cast<ptrdiff_t>(fy) * frameWidth;
     for (int fx = 0; fx < frameWidth; ++fx) {
       const Share& s = line[static_cast<size_t>(fx)];
-      auto half = [&](uint64_t sum, int shift) {
-        const uint32_t average = static_cast<uint32_t>((sum + s.n / 2) / s.n), darkest = s.darkest >> shift & 0xFF;
-        return ((average + darkest + 1) / 2) << shift;
+      const Span xs = cols[static_cast<size_t>(fx)];
+      const int64_t stretch = std::max({2, xs.end - xs.first, ys.end - ys.first});
+      const uint32_t light = s.paper || s.light < 0 ? 0xFFFFFF : s.lightest, dark = s.light < 0 ? 0xFFFFFF : s.darkest;
+      auto channel = [&](uint64_t sum, int shift) {
+        return Channel(sum, s.n, light >> shift & 0xFF, dark >> shift & 0xFF, stretch) << shift;
       };
-      out[fx] = half(s.r, 16) | half(s.g, 8) | half(s.b, 0);
+      out[fx] = channel(s.r, 16) | channel(s.g, 8) | channel(s.b, 0);
     }
   }
 }

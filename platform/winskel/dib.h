@@ -19,9 +19,12 @@ HBITMAP CreateTopDown32(HDC dc, int w, int h, void** bits, HANDLE section = null
 // A page picture (pageWidth by pageHeight pixels; row y at page + y * stride pixels, so a
 // negative stride walks a bottom-up picture) made frameWidth by frameHeight into frame (top
 // down, frameWidth pixels a row). Each frame pixel takes its own share of the page's rows and
-// columns (at least one of each) and shows half the share's average and half its darkest pixel
-// (by brightness): a one-pixel line anywhere in the share stays plainly seen in its own colour,
-// a share of one colour keeps that colour exactly, and a share holding no line stays paper.
+// columns (at least one of each) and shows the share's average, moved away from its lightest
+// pixel (by brightness) by half the share's larger side and never past its darkest pixel: a
+// one-pixel line anywhere in the share stays plainly seen in its own colour, at half its
+// strength or more, a share of one colour keeps that colour exactly, and a share holding no
+// line stays paper. A page made less than half its size is its plain area average, so that
+// small text keeps the gaps inside its letters (a 0 does not fill up into an 8).
 void ShrinkKeepingLines(const uint32_t* page, int pageWidth, int pageHeight, ptrdiff_t stride, uint32_t* frame,
                         int frameWidth, int frameHeight);
 

@@ -2,10 +2,11 @@
 // through the preview dialog's page messages into a frame a quarter (or a third) of its size,
 // and every line is still seen, the gaps between lines stay white, fills keep their colour and
 // the frame keeps its black border; pages of every picture kind come out the right way up, and
-// the shrink itself keeps a share's colour, its darkest pixel's weight and a frame bigger than
-// the page.
+// the shrink itself keeps a share's colour, stretches a line's share by the share's size, keeps
+// the weight of small figures and a frame bigger than the page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -302,17 +303,34 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PreviewPageKinds, ::testing::ValuesIn(kKinds)
   return n;
 });
 
-// The shrink on its own: a 4 by 2 page into 2 by 1, 2 by 1 into 5 by 1, and a bottom-up page
-// walked with a negative stride.
-TEST(ShrinkKeepingLines, SharesAverageHalfAndDarkestHalf) {
+// The shrink on its own: a 4 by 2 page into 2 by 1 (shares of 2 by 2: the plain average), 8 by
+// 4 into 2 by 1 (shares of 4 by 4: the average twice as far from the lightest pixel, never past
+// the darkest), 2 by 1 into 5 by 1, and a bottom-up page walked with a negative stride.
+TEST(ShrinkKeepingLines, SharesAverageStretchedByTheirSize) {
   const uint32_t grey = 0x808080, paper = 0xFFFFFF, peach = 0xFFE4CE, black = 0;
   {
     const uint32_t page[] = {peach, peach, paper, black, peach, peach, paper, paper};
     uint32_t frame[2] = {1, 1};
     winskel::ShrinkKeepingLines(page, 4, 2, 4, frame, 2, 1);
     EXPECT_EQ(frame[0], peach);  // one colour keeps it exactly
-    // average 191 (3 of paper, 1 of black), darkest 0: (191 + 0 + 1) / 2
-    EXPECT_EQ(frame[1], 0x606060u);
+    // average 191 (3 of paper, 1 of black): a page made half its size is its plain average
+    EXPECT_EQ(frame[1], 0xBFBFBFu);
+  }
+  {
+    // A black row over the first share and a lone black pixel in the second of a page a quarter
+    // its size: 255 - (255 - 191) x 2 = 127 for the row, 255 - (255 - 239) x 2 = 223 for the pixel.
+    std::vector<uint32_t> page(8 * 4, paper);
+    for (int x = 0; x < 4; ++x) page[size_t(8 + x)] = black;
+    page[size_t(2 * 8 + 6)] = black;
+    uint32_t frame[2] = {1, 1};
+    winskel::ShrinkKeepingLines(page.data(), 8, 4, 8, frame, 2, 1);
+    EXPECT_EQ(frame[0], 0x7F7F7Fu);
+    EXPECT_EQ(frame[1], 0xDFDFDFu);
+    // Three quarters black: stretched past the darkest pixel it would be below black, so it is black.
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 4; ++x) page[size_t(y * 8 + x)] = black;
+    winskel::ShrinkKeepingLines(page.data(), 8, 4, 8, frame, 2, 1);
+    EXPECT_EQ(frame[0], black);
   }
   {
     const uint32_t page[] = {grey, paper};
@@ -329,6 +347,37 @@ TEST(ShrinkKeepingLines, SharesAverageHalfAndDarkestHalf) {
     EXPECT_EQ(frame[0], black);
     EXPECT_EQ(frame[1], paper);
   }
+}
+
+// Small figures in a page made a little over half its size, as the 1024x768 preview makes a
+// landscape page (1753 pixels into 960): the figures keep their weight, so that they are not
+// drawn bold and a 0 does not fill up into an 8. The ink of the frame (its darkness summed)
+// over the text is the page's ink in the smaller area, within a fifth; the page's table text
+// is 20 pixels high.
+TEST(ShrinkKeepingLines, SmallFiguresKeepTheirWeight) {
+  constexpr int kW = 1753, kH = 60, kFrameW = 960, kFrameH = kH * kFrameW / kW;
+  Picture page(kW, kH);
+  HFONT font = CreateFontA(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, NONANTIALIASED_QUALITY, FIXED_PITCH,
+                           "Courier New");
+  ASSERT_NE(font, nullptr);
+  HGDIOBJ before = SelectObject(page.dc, font);
+  SetBkMode(page.dc, TRANSPARENT);
+  const char text[] = "0.0   100.0   460   348   106   Time(min)   90.3-96.9";
+  TextOutA(page.dc, 40, 20, text, int(sizeof text - 1));
+  SelectObject(page.dc, before);
+  DeleteObject(font);
+  GdiFlush();
+  std::vector<uint32_t> frame(size_t(kFrameW) * kFrameH, 1);
+  winskel::ShrinkKeepingLines(page.bits, kW, kH, kW, frame.data(), kFrameW, kFrameH);
+  auto darkness = [](uint32_t p) {
+    return 255.0 - ((p >> 16 & 0xFF) * 0.299 + (p >> 8 & 0xFF) * 0.587 + (p & 0xFF) * 0.114);
+  };
+  double onPage = 0, inFrame = 0;
+  for (size_t i = 0; i < size_t(kW) * kH; ++i) onPage += darkness(page.bits[i]);
+  for (uint32_t p : frame) inFrame += darkness(p);
+  ASSERT_GT(onPage, 255.0 * 500) << "the text was drawn";
+  const double scale = double(kW) * kH / (double(kFrameW) * kFrameH);
+  EXPECT_NEAR(inFrame * scale / onPage, 1.0, 0.2) << "the frame's ink against the page's";
 }
 
 }  // namespace
