@@ -41,8 +41,27 @@ void DrawRows(HDC dc, const HypInfo& r, const HypFrame& f, int labelLeft, int la
   // those keep the caller's font.
   const int room = int(int64_t(spacing) * std::clamp(share, 1, 100) / 100);
   if (room < lineHeight && 2 * spacing >= kSmallest) {
-    const int want = std::max(room, kSmallest);
-    small = winskel::ScaledFont(dc, std::max((want * 100 + lineHeight - 1) / lineHeight, 1));
+    const int want = std::max(room, kSmallest), full = lineHeight;
+    // The copy's height is truncated to whole units: a capital that comes out under the one
+    // wanted takes the next size up, as long as the rows keep it apart (a step a pixel of the
+    // font, within its size).
+    auto capitalAt = [&](int percent) {
+      HFONT f = winskel::ScaledFont(dc, percent);
+      if (!f) return 0;
+      HGDIOBJ before = SelectObject(dc, f);
+      const int c = capital(0);
+      SelectObject(dc, before);
+      DeleteObject(f);
+      return c;
+    };
+    int chosen = std::max((want * 100 + full - 1) / full, 1);
+    for (int percent = chosen, step = 0; step <= full && percent < 100; ++step, percent += std::max(100 / full, 1)) {
+      const int c = capitalAt(percent);
+      if (c <= 0 || (c > spacing && percent > chosen)) break;
+      chosen = percent;
+      if (c >= want) break;
+    }
+    small = winskel::ScaledFont(dc, chosen);
     if (small) {
       oldFont = SelectObject(dc, small);
       lineHeight = capital(want);

@@ -110,8 +110,7 @@ int32_t SmallestRowLabel(int32_t dpi) {
   return std::max<int32_t>(kSmallestRowLabel, int32_t(scaled));
 }
 
-int32_t TopicBand(const HypInfo& r, int32_t H, int topics, int32_t lineHeight, int32_t share, int32_t smallest,
-                  bool shared) {
+int32_t TopicBand(const HypInfo& r, int32_t H, int topics, int32_t lineHeight, int32_t share, int32_t smallest) {
   const int32_t own = std::max<int32_t>(share > 0 ? H / share : 0, 0);
   if (topics <= 0) return own;
   // t rows stand band / (t + 1) apart, and as far from the band's top and from its base.
@@ -133,7 +132,7 @@ int32_t TopicBand(const HypInfo& r, int32_t H, int topics, int32_t lineHeight, i
     const int32_t needed = (topics + 1) * line;
     if (needed <= own) return own;
     if (needed <= H / 2 && int64_t(H - needed) * gap / 90 >= line) return needed;
-    if (!shared || line != full) continue;
+    if (line != full) continue;
     // The topic rows band / (t + 1) apart and the stage rows (H - band) * gap / 90 apart are
     // as far apart as each other at band = H (t + 1) gap / (90 + (t + 1) gap).
     const int64_t weight = int64_t(topics + 1) * gap;
@@ -216,7 +215,7 @@ DrawnLayout DrawnHypLayout(const HypInfo& r, int32_t L, int32_t T, int32_t R, in
   // The topic rows take a sixth of the graph, more when their labels would overlap: on a
   // strip too low for a line between all rows, the topic and stage rows share the graph alike,
   // so that no label is drawn smaller than the others need.
-  f.topicBand = TopicBand(r, H, t, th, 6, smallest, true);
+  f.topicBand = TopicBand(r, H, t, th, 6, smallest);
   f.rowHeight = t > 0 ? H - f.topicBand : H;
   f.topicBase = G + H;
   f.markHalf = H / ((t + 1) * 6) / 2;

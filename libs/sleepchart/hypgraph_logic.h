@@ -63,15 +63,15 @@ constexpr int32_t kSmallestRowLabel = 6;
 // The same smallest label on a device of dpi pixels an inch, the same size on paper as on the
 // screen (about 1.6 mm); never below kSmallestRowLabel pixels.
 int32_t SmallestRowLabel(int32_t dpi);
-// Height of the band of topic rows under a graph H high: its share of the graph (H / share),
-// more when the rows would stand closer than a line of text, so that every topic's label
-// fits, as long as that leaves the stage rows a line apart and takes at most half the graph;
-// when a line does not fit so, the rows get the smallest label's height apart on the same terms.
-// Shared (the drawn hypnogram): where a line does not fit, the graph is first shared so that
-// the topic rows stand as far apart as the closest stage rows (at most half the graph), when
-// that leaves every row the smallest label's height or more.
+// Height of the band of topic rows under a graph H high, for the window and the drawn
+// hypnogram alike: its share of the graph (H / share), more when the rows would stand closer
+// than a line of text, so that every topic's label fits, as long as that leaves the stage rows
+// a line apart and takes at most half the graph. Where a line does not fit so, the graph is
+// shared so that the topic rows stand as far apart as the closest stage rows (at most half the
+// graph), when that leaves every row the smallest label's height or more; else the rows get
+// the smallest label's height apart on the first terms.
 int32_t TopicBand(const HypInfo& r, int32_t H, int topics, int32_t lineHeight, int32_t share,
-                  int32_t smallest = kSmallestRowLabel, bool shared = false);
+                  int32_t smallest = kSmallestRowLabel);
 
 struct HypLine {
   int32_t x, y0, y1;

@@ -87,7 +87,8 @@ void PaintHypnogram(HWND w, HDC dc, HypInfo& r, const HypView& v, bool fill) {
   f.axis = {M, GraphWidth(v), ViewSpan(r), r.viewStart};
   f.rowTop = top;
   f.topicBase = bottom;
-  // The topic rows take an eighth of the graph, more when their labels would overlap.
+  // The topic rows take an eighth of the graph, more when their labels would overlap; on a
+  // strip too low for a line between its rows, the stage and topic rows share it alike.
   f.topicBand = TopicBand(r, H, t, v.labelHeight, 8);
   f.markHalf = std::max(f.topicBand / (t + 1) / 2, 1);
   f.barNum = f.barDen = 1;

@@ -344,6 +344,34 @@ TEST(HypDrawnLayoutTest, PrintedStripsGiveEveryRowItsLabelsRoom) {
   for (const auto& d : devices) EXPECT_EQ(SmallestRowLabel(d.dpi), d.smallest) << d.dpi;
 }
 
+// The window's topic band (an eighth of its graph, the screen's smallest label) over graph
+// heights and label heights: where a line fits between all rows the band is the eighth or the
+// topics' lines, as it always was; on a graph too low for that the topic rows stand as far
+// apart as the closest stage rows (12 positions of 90), never as the smallest label alone.
+TEST(HypWindowLayoutTest, TopicRowsShareALowGraphWithTheStages) {
+  Record rec;
+  HypInfo& r = Of(rec);
+  ASSERT_EQ(r.topicEnable, 2) << "the factory's two topics";
+  for (int32_t line : {8, 9, 11, 13}) {
+    for (int32_t H = 40; H <= 400; H += 7) {
+      const int32_t band = TopicBand(r, H, 2, line, 8);
+      const std::string at = "H " + std::to_string(H) + " line " + std::to_string(line);
+      const int32_t lines = 3 * line;
+      if (lines <= H / 8) {
+        EXPECT_EQ(band, H / 8) << at;
+      } else if (lines <= H / 2 && (H - lines) * 12 / 90 >= line) {
+        EXPECT_EQ(band, lines) << at;
+      } else {
+        const int32_t topics = band / 3, stages = (H - band) * 12 / 90;
+        const int32_t even = H * 12 / (90 + 36);
+        if (even <= kSmallestRowLabel) continue;  // too low even so: the smallest labels
+        EXPECT_GE(std::min(topics, stages), even - 1) << at;
+        EXPECT_LE(std::abs(topics - stages), 1) << at;
+      }
+    }
+  }
+}
+
 TEST(HypCursorTest, EpochUnderXIsClampedAndNeverDividesByZero) {
   Record rec;
   HypInfo& r = Of(rec);

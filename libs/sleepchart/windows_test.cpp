@@ -329,20 +329,21 @@ TEST_F(HypWindows, DrawingIntoADeviceContextMonochromeIsBlackOnly) {
 }
 
 // The texts a drawing left in an enhanced metafile, with the height of the font each was drawn in
-// and the x where each begins.
+// (its logical font's lfHeight, and that made positive) and the point where each begins.
 struct DrawnText {
   std::string text;
   int height;
-  int x;
+  int x, y;
+  int lfHeight;
 };
 int CALLBACK CollectTexts(HDC, HANDLETABLE* table, const ENHMETARECORD* rec, int objects, LPARAM data) {
   auto* out = reinterpret_cast<std::pair<std::vector<DrawnText>, std::vector<int>>*>(data);
-  std::vector<int>& fonts = out->second;  // font height by object index
+  std::vector<int>& fonts = out->second;  // font lfHeight by object index
   if (fonts.size() < size_t(objects)) fonts.resize(size_t(objects), 0);
   static int current = 0;
   if (rec->iType == EMR_EXTCREATEFONTINDIRECTW) {
     const auto* f = reinterpret_cast<const EMREXTCREATEFONTINDIRECTW*>(rec);
-    if (f->ihFont < fonts.size()) fonts[f->ihFont] = std::abs(int(f->elfw.elfLogFont.lfHeight));
+    if (f->ihFont < fonts.size()) fonts[f->ihFont] = int(f->elfw.elfLogFont.lfHeight);
   } else if (rec->iType == EMR_SELECTOBJECT) {
     const DWORD i = reinterpret_cast<const EMRSELECTOBJECT*>(rec)->ihObject;
     if (i < fonts.size() && fonts[i]) current = fonts[i];
@@ -355,7 +356,8 @@ int CALLBACK CollectTexts(HDC, HANDLETABLE* table, const ENHMETARECORD* rec, int
     } else {
       for (DWORD k = 0; k < t->emrtext.nChars; ++k) text += char(reinterpret_cast<const wchar_t*>(at)[k]);
     }
-    out->first.push_back({text, current, int(t->emrtext.ptlReference.x)});
+    out->first.push_back(
+        {text, std::abs(current), int(t->emrtext.ptlReference.x), int(t->emrtext.ptlReference.y), current});
   }
   (void)table;
   return 1;
@@ -415,6 +417,90 @@ TEST_F(HypWindows, EveryStageRowIsLabelledOnAShortStrip) {
     EXPECT_GE(smallest, floor) << height << ": " << shown;
     if (height >= 400) EXPECT_EQ(smallest, std::abs(int(lf.lfHeight))) << "a tall strip keeps the font";
   }
+}
+
+// The capital height of `font` made lfHeight high (the height a row label's letters stand).
+int CapitalOf(HFONT font, int lfHeight) {
+  LOGFONTA lf{};
+  if (GetObjectA(font, sizeof lf, &lf) != int(sizeof lf)) return 0;
+  lf.lfHeight = lfHeight;
+  HFONT f = CreateFontIndirectA(&lf);
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(screen, f);
+  TEXTMETRICA tm{};
+  GetTextMetricsA(screen, &tm);
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  DeleteObject(f);
+  return tm.tmAscent - tm.tmInternalLeading;
+}
+
+// The trend windows' stage strips on the screen, in the graphs' font: on a strip too low for a
+// line between its rows the stage and topic rows stand alike apart, so that the two topic
+// rows are not squeezed under the stages and every label takes the rows' spacing (three
+// quarters of it at the least, 7 pixels or more where the rows stand 7 or more apart). A strip
+// with a line between its rows keeps the window's font and the topic rows a line apart. The
+// picture is read as the user copies it (the menu's picture copy).
+TEST_F(HypWindows, AShortWindowStripSpacesStageAndTopicRowsAlike) {
+  HHYPINFO h = Rec(960);
+  const char* const kLabels[] = {"MT", "W", "R", "1", "2", "3", "4", "Ar", "Af"};  // top to bottom
+  HFONT font = reinterpret_cast<HFONT>(PaneUtilSharedFont(PANEFONT_HANDLE, 14));
+  LOGFONTA lf{};
+  ASSERT_EQ(GetObjectA(font, sizeof lf, &lf), int(sizeof lf));
+  const int capital = CapitalOf(font, lf.lfHeight);
+  int column = 0;
+  {
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(screen, font);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(screen, &tm);
+    column = 8 * tm.tmAveCharWidth;  // the factory's LeftSpaceChrN
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+  }
+  for (int height : {117, 125, 140, 160, 200, 260, 400}) {
+    HWND g = CreateWindowExA(0, HYPCLASS_HYPNOGRAPH, "", WS_CHILD | WS_VISIBLE | 0x101, 0, 0, 500, height, host,
+                             reinterpret_cast<HMENU>(INT_PTR(kId)), nullptr, nullptr);
+    ASSERT_NE(g, nullptr);
+    SendMessageA(g, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+    Attach(g, h, host);
+    const Picture shown = Print(g);  // painted first, as the window on the screen is
+    if (height == 117) EXPECT_TRUE(shown.Save("hypnogram-strip-117-EG.png"));
+    SendMessageA(g, WM_COMMAND, 1357, 0);
+    std::pair<std::vector<DrawnText>, std::vector<int>> drawn;
+    ASSERT_TRUE(OpenClipboard(host));
+    if (auto emf = static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE)))
+      EnumEnhMetaFile(nullptr, emf, CollectTexts, &drawn, nullptr);
+    CloseClipboard();
+    DestroyWindow(g);
+    std::vector<const DrawnText*> rows;
+    for (const char* label : kLabels)
+      for (const DrawnText& t : drawn.first)
+        if (t.text == label && t.x < column * 3 / 4) {  // not an hour of the time axis
+          rows.push_back(&t);
+          break;
+        }
+    std::string at = "a strip " + std::to_string(height) + " high:";
+    for (const DrawnText* t : rows) at += " " + t->text + "@" + std::to_string(t->y) + "/" + std::to_string(t->lfHeight);
+    ASSERT_EQ(rows.size(), 9u) << at << ": every stage and topic row labelled";
+    // The rows' spacing, off the labels' tops (one font for all of them): the closest two
+    // stages, the lowest stage to the first topic and the two topics.
+    int stages = 1 << 20;
+    for (size_t i = 1; i < 7; ++i) stages = std::min(stages, rows[i]->y - rows[i - 1]->y);
+    const int topics = std::min(rows[7]->y - rows[6]->y, rows[8]->y - rows[7]->y);
+    const int spacing = std::min(stages, topics);
+    const int drawnCapital = CapitalOf(font, rows[0]->lfHeight ? rows[0]->lfHeight : lf.lfHeight);
+    if (spacing >= capital && rows[0]->height == std::abs(int(lf.lfHeight))) {
+      // A line between the rows: the window's font, the topic rows a line apart.
+      EXPECT_GE(topics, capital) << at;
+      continue;
+    }
+    EXPECT_LE(std::abs(topics - stages), 2) << at << ": the topic rows " << topics << " apart, the stages " << stages;
+    for (const DrawnText* t : rows) EXPECT_EQ(t->lfHeight, rows[0]->lfHeight) << at << ": " << t->text;
+    EXPECT_GE(drawnCapital, spacing * 3 / 4) << at << ": rows " << spacing << " apart";
+    if (spacing >= 7) EXPECT_GE(drawnCapital, 7) << at << ": rows " << spacing << " apart";
+  }
+  EXPECT_GT(capital, 7);
 }
 
 TEST_F(HypWindows, StagePanelEntersStagesAndNotifies) {
