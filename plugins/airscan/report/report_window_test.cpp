@@ -478,8 +478,8 @@ TEST_F(ReportTest, TheByPositionTablesAreTheNights) {
 // Every page with a hypnogram block labels each of its rows (the factory's seven stages and two
 // topics) in letters that read on paper: at 150 dpi 10 pixels high or more, 1.7 mm. The labels
 // stand in the label column under the graph's title, left of the hour labels. The trend
-// summary (page 4) stacks the trend window's graphs in equal bands: its hypnogram band is too
-// low for nine labels and keeps those that do not run into each other.
+// summary (page 4) stacks the trend window's graphs: its hypnogram band takes the height its
+// nine labels need from the other graphs.
 TEST_F(ReportTest, EveryHypnogramRowIsLabelledReadablyOnEveryPage) {
   ChooseTheClinicsEmgTrend();
   WriteClinicLayout(false);
@@ -487,7 +487,7 @@ TEST_F(ReportTest, EveryHypnogramRowIsLabelledReadablyOnEveryPage) {
   int strips = 0;
   for (bool portrait : {false, true}) {
     Ini(printerIni_, "INKPRESS", "Orientation", portrait ? "1" : "2");
-    for (int32_t kind : {0, 1, 2, 3, 5, 6, 7, 8, 10}) {
+    for (int32_t kind : {0, 1, 2, 3, 4, 5, 6, 7, 8, 10}) {
       HENHMETAFILE emf = Page(kind);
       ASSERT_NE(emf, nullptr) << kind;
       const EmfRecords r = RecordsOf(emf);

@@ -568,8 +568,49 @@ ReportRect TrendBand(const ReportRect& rect, int32_t n, int32_t i) {
   return ReportRect{rect.left, b.top, rect.right, b.bottom};
 }
 
+StripNeed PrintedStripNeed(int32_t lineHeight, int32_t stages, int32_t topics) {
+  const int32_t th = std::clamp<int32_t>(lineHeight, 1, 4096);
+  // The title above the graph (a line and 2), the time labels below (a line and a half); the
+  // stage rows stand like the factory's, one (stages + 1)th of the graph apart, the topic rows
+  // in a band of their own under them.
+  const int32_t rows = std::clamp<int32_t>(stages, 1, 9) + 1 + (topics > 0 ? std::min<int32_t>(topics, 16) + 1 : 0);
+  return {th + 2 + 3 * th / 2 + rows * (3 * th / 4), 4 * th};
+}
+
+namespace {
+// The bands of the stacked trend graph over rect: even, or the stage strip's want first.
+std::vector<ReportRect> TrendBands(const ReportRect& rect, const std::vector<TraceView>& traces, StripNeed strip) {
+  const int32_t n = int32_t(traces.size());
+  std::vector<ReportRect> bands;
+  for (int32_t i = 0; i < n; ++i) bands.push_back(TrendBand(rect, n, i));
+  int32_t hyp = -1;
+  for (int32_t i = 0; i < n && hyp < 0; ++i)
+    if (traces[size_t(i)].mode == TRACE_HYPNOGRAM && traces[size_t(i)].window) hyp = i;
+  const int64_t h = int64_t(rect.bottom) - rect.top;
+  if (hyp < 0 || n < 2 || strip.want <= 0 || h <= 0) return bands;
+  const int64_t even = h / n;
+  const int64_t want = std::min<int64_t>(strip.want, h - int64_t(n - 1) * std::max(strip.least, 0));
+  if (want <= even) return bands;
+  // The strip's band, then the others evenly over the rest, each band a unit above the next.
+  int64_t top = rect.top;
+  const int64_t rest = h - want;
+  for (int32_t i = 0, j = 0; i < n; ++i) {
+    int64_t next;
+    if (i == hyp) {
+      next = top + want;
+    } else {
+      next = top + (j + 1) * rest / (n - 1) - j * rest / (n - 1);
+      ++j;
+    }
+    bands[size_t(i)] = ReportRect{rect.left, int32_t(top), rect.right, int32_t(next - 1)};
+    top = next;
+  }
+  return bands;
+}
+}  // namespace
+
 void PlanGraph(ReportBlock block, const ReportKeyReader& position, const std::vector<TraceView>& traces,
-               int32_t emgSlot, bool dsaEnable, ReportSteps& out) {
+               int32_t emgSlot, bool dsaEnable, ReportSteps& out, StripNeed strip) {
   constexpr int kGraphFont = 5;
   auto graph = [&](const ReportRect& r, int32_t arg) {
     ReportStep s = Area(ReportStep::kGraph, kGraphFont, r);
@@ -592,13 +633,15 @@ void PlanGraph(ReportBlock block, const ReportKeyReader& position, const std::ve
     case B::EmgGraph:
       if (emgSlot - 1 >= 0 && emgSlot - 1 < n && traces[size_t(emgSlot - 1)].window) graph(r, emgSlot - 1);
       return;
-    case B::TrendGraph:
+    case B::TrendGraph: {
+      const std::vector<ReportRect> bands = TrendBands(r, traces, strip);
       for (int32_t i = 0; i < n; ++i) {
         const TraceView& t = traces[size_t(i)];
         if (!t.window || t.mode < 1 || t.mode > 10 || (t.mode == 9 && !dsaEnable)) continue;
-        graph(TrendBand(r, n, i), i);
+        graph(bands[size_t(i)], i);
       }
       return;
+    }
     default:
       for (int32_t i = 0; i < n; ++i)
         if (traces[size_t(i)].mode == info.arg && traces[size_t(i)].window) {

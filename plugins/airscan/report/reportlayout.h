@@ -249,6 +249,16 @@ void PlanSleepTable(const ReportRect& area, const std::vector<int32_t>& columns,
 
 // The bands of the stacked trend graph: band i of n over rect.
 ReportRect TrendBand(const ReportRect& rect, int32_t n, int32_t i);
+// What the stage strip of the stacked trend graph wants, in device units: `want` for its rows'
+// labels, while every other band keeps `least` (its title, hour labels and some plot); none
+// (0) leaves the bands equal.
+struct StripNeed {
+  int32_t want = 0, least = 0;
+};
+// The stage strip's need in a graph font lineHeight high, for `stages` stage rows and `topics`
+// topic rows: its title line and time labels, and each row three quarters of a line apart
+// (its labels' smallest size with a gap); every other graph keeps four lines.
+StripNeed PrintedStripNeed(int32_t lineHeight, int32_t stages, int32_t topics);
 
 // A used trace of the trend condition as the graph blocks see it.
 struct TraceView {
@@ -257,9 +267,12 @@ struct TraceView {
 };
 // A graph block (key of 4 numbers, font 5): kGraph steps with the trace index (trace graphs),
 // the painter's kind (histograms: 0 total, 1 NREM, 2 REM; other painters 0). emgSlot is
-// RESPINFO_EMGTRENDSLOT (the trace number + 1); DSA traces print only with dsaEnable.
+// RESPINFO_EMGTRENDSLOT (the trace number + 1); DSA traces print only with dsaEnable. In the
+// stacked trend graph the stage strip's band (a hypnogram trace) gets strip.want where that is
+// more than an even band, as far as every other band keeps strip.least; the others share the
+// rest evenly and keep their order.
 void PlanGraph(ReportBlock block, const ReportKeyReader& position, const std::vector<TraceView>& traces,
-               int32_t emgSlot, bool dsaEnable, ReportSteps& out);
+               int32_t emgSlot, bool dsaEnable, ReportSteps& out, StripNeed strip = {});
 
 // ---- report field ids and the report values CSV -------------------------------------------
 

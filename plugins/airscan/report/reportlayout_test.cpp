@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -102,6 +103,37 @@ TEST(RespReportBlocks, TextNeedsTwoValuesAndAGraphFour) {
   PlanGraph(ReportBlock::RespGraph, k.Reader(), traces, 0, false, steps);
   ASSERT_EQ(steps.size(), 1u);
   EXPECT_EQ(steps[0].arg, 2);  // the first respiration trace with a window
+}
+
+// The stage strip of the stacked trend graph takes the height its labels want from the other
+// bands, which share the rest evenly in their order and keep their least; a strip whose even
+// band is enough, or a block too low to give it more, leaves the bands equal.
+TEST(RespReportGraphs, TheStageStripTakesTheHeightItsLabelsWant) {
+  Keys k;
+  k.Box("TrendGraphPos", {0, 100, 1000, 900});  // 800 high: ten even bands of 80
+  std::vector<TraceView> traces(10, TraceView{TRACE_SAO2, true});
+  traces[0] = {TRACE_HYPNOGRAM, true};
+  const StripNeed need = PrintedStripNeed(16, 7, 2);
+  EXPECT_EQ(need.want, 18 + 24 + 11 * 12);
+  EXPECT_EQ(need.least, 64);
+  struct Case {
+    StripNeed strip;
+    int32_t first;  // the strip's band height
+  };
+  const Case cases[] = {{{}, 80}, {{60, 40}, 80}, {need, need.want}, {{400, 64}, 800 - 9 * 64}, {{900, 90}, 80}};
+  for (const Case& c : cases) {
+    ReportSteps steps;
+    PlanGraph(ReportBlock::TrendGraph, k.Reader(), traces, 0, false, steps, c.strip);
+    ASSERT_EQ(steps.size(), 10u);
+    EXPECT_EQ(steps[0].rect.bottom - steps[0].rect.top + 1, c.first) << c.strip.want;
+    for (size_t i = 1; i < steps.size(); ++i) {
+      EXPECT_EQ(steps[i].rect.top, steps[i - 1].rect.bottom + 1) << c.strip.want << " band " << i;
+      const int32_t h = steps[i].rect.bottom - steps[i].rect.top + 1;
+      EXPECT_GE(h, std::min(c.strip.least, 80)) << c.strip.want << " band " << i;
+      EXPECT_LE(std::abs(h - (800 - c.first) / 9), 1) << c.strip.want << " band " << i;
+    }
+    EXPECT_EQ(steps.back().rect.bottom, 899);
+  }
 }
 
 TEST(RespReportGraphs, StackedTrendBandsKeepTheirPlaces) {

@@ -373,8 +373,19 @@ void DrawGraph(PageDraw& d, ReportBlock b) {
   const int used = r.trend.useTrend > kTraces ? kTraces : r.trend.useTrend;
   for (int i = 0; i < used; ++i) traces.push_back({r.trend.traces[i].mode, TraceWindow(d.s, i) != nullptr});
   const int32_t emgSlot = d.s.Resp() ? BRKITGetInfo(d.s.Resp(), RESPINFO_EMGTRENDSLOT, 0) : 0;
+  // The stage strip of the stacked trend graph gets the height its rows' labels need in the
+  // graphs' font (an even tenth of the block labelled two to four of nine rows).
+  StripNeed strip;
+  if (HHYPINFO h = d.s.Hypno(); h && b == ReportBlock::TrendGraph) {
+    ink::DcState keep(d.dc);
+    ink::SelectJobFont(InkOf(d.s), d.job, d.dc, 5);
+    TEXTMETRICA tm{};
+    if (GetTextMetricsA(d.dc, &tm))
+      strip = PrintedStripNeed(tm.tmHeight, NSLEEPCHARTGetInfo(h, HYPINFO_MAXSTAGE, 0),
+                               NSLEEPCHARTGetInfo(h, HYPINFO_TOPICENABLE, 0));
+  }
   ReportSteps steps;
-  PlanGraph(b, KeyReader(d.s, d.section, d.page), traces, emgSlot, r.dsaSetupEnable != 0, steps);
+  PlanGraph(b, KeyReader(d.s, d.section, d.page), traces, emgSlot, r.dsaSetupEnable != 0, steps, strip);
   Play(d.dc, d.job, d.s, d.page, steps);
 }
 
