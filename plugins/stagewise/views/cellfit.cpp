@@ -10,7 +10,8 @@ int32_t Half(int32_t space) { return space / 2; }  // toward zero, as the blocks
 
 }  // namespace
 
-FittedCellText FitCellText(const std::string& text, const PageRect& cell, const TextMeasure& measure) {
+FittedCellText FitCellText(const std::string& text, const PageRect& cell, const TextMeasure& measure,
+                           bool withinHeight) {
   const int32_t width = cell.right - cell.left, height = cell.bottom - cell.top;
   const TextExtent whole = measure(text, 100);
   auto oneLine = [&](const TextExtent& m, int32_t percent) {
@@ -19,7 +20,17 @@ FittedCellText FitCellText(const std::string& text, const PageRect& cell, const 
   const int32_t blank = measure(" ", 100).width;
   // Room for a line: the cell less half a blank on either side (the blank of the font in use).
   auto room = [&](int32_t percent) { return width - measure(" ", percent).width; };
-  if (whole.width + blank <= width || text.empty()) return oneLine(whole, 100);
+  if (text.empty()) return oneLine(whole, 100);
+  // A line of a head stacked in rows lower than the font's line keeps within its own line:
+  // higher than its cell, it takes the largest smaller scale that fits the cell on one line.
+  if (withinHeight && whole.height > height && height > 0) {
+    for (int32_t percent = 95; percent >= kSmallestTextPercent; percent -= 5) {
+      const TextExtent m = measure(text, percent);
+      if (m.height <= height && m.width <= room(percent)) return oneLine(m, percent);
+    }
+    return oneLine(measure(text, kSmallestTextPercent), kSmallestTextPercent);
+  }
+  if (whole.width + blank <= width) return oneLine(whole, 100);
   for (int32_t percent = 100; percent >= kSmallestTextPercent; percent -= 5) {
     const TextExtent m = percent == 100 ? whole : measure(text, percent);
     if (percent < 100 && m.width <= room(percent)) return oneLine(m, percent);

@@ -38,6 +38,9 @@ constexpr int32_t kSmallestTextPercent = 50;
 // for each smaller scale (in steps of 5 percent) one line, two lines. Two lines need twice the
 // line height within the cell and break where plat::LineBreaks932 allows, the most even break
 // that fits winning. Each line is centred on its own, the lines together in the cell's height.
-FittedCellText FitCellText(const std::string& text, const PageRect& cell, const TextMeasure& measure);
+// withinHeight (a line of a head stacked in rows lower than a line): a text higher than the
+// cell takes the largest smaller scale at which it fits the cell on one line.
+FittedCellText FitCellText(const std::string& text, const PageRect& cell, const TextMeasure& measure,
+                           bool withinHeight = false);
 
 }  // namespace stagewise

@@ -71,6 +71,27 @@ TEST(FitCellText, FitsStayLargeTooWideBreakWhenTallEnoughElseShrink) {
   }
 }
 
+// A line of a head stacked in rows lower than a line keeps within its own cell's height: the
+// largest smaller scale that fits it on one line, centred; one that fits stays as it was.
+TEST(FitCellText, AHeadLineKeepsWithinItsHeight) {
+  struct Case {
+    const char* text;
+    PageRect cell;
+    int32_t percent, y;
+  };
+  const Case cases[] = {{"300 min -", {0, 0, 200, 14}, 70, 0},
+                        {"300 min -", {0, 10, 200, 30}, 100, 10},
+                        {"final awakening", {0, 0, 200, 17}, 85, 0},
+                        {"final awakening", {0, 0, 150, 19}, 90, 0},
+                        {"x", {0, 0, 100, 4}, kSmallestTextPercent, -3}};
+  for (const Case& c : cases) {
+    const FittedCellText fit = FitCellText(c.text, c.cell, Measure, true);
+    EXPECT_EQ(fit.percent, c.percent) << c.text << " " << c.cell.bottom;
+    ASSERT_EQ(fit.lines.size(), 1u);
+    EXPECT_EQ(fit.lines[0].y, c.y) << c.text << " " << c.cell.bottom;
+  }
+}
+
 // Every text that fits its cell is placed exactly as the blocks placed it before: measured as
 // one line at full size, x = left + (width - text width) / 2, y = top + (height - text height) / 2.
 TEST(FitCellText, WhatFitsIsPlacedAsBefore) {

@@ -334,9 +334,11 @@ void PlanMultiPeriodTable(const PageKeyReader& position, const MultiPeriodFigure
   for (int k = 0; k < 4; ++k) {
     const int32_t p0 = 40 + 15 * k, p1 = k == 3 ? 99 : 55 + 15 * k;
     if (k == 2) {
+      // Three lines in the two rows of the heads: each keeps within its third of them.
       for (int j = 0; j < 3; ++j) {
-        text(p0, p1, r.top + static_cast<int32_t>(H * (12 + 2 * j) / 66),
-             r.top + static_cast<int32_t>(H * (14 + 2 * j) / 66), l.late[j]);
+        const PageRect line{x(p0), r.top + static_cast<int32_t>(H * (12 + 2 * j) / 66), x(p1),
+                            r.top + static_cast<int32_t>(H * (14 + 2 * j) / 66)};
+        out.push_back(Step(PageStep::kCentred, 4, line, l.late[j], 0, 1));
       }
       continue;
     }

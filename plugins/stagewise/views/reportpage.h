@@ -39,7 +39,7 @@ struct PageStep {
   PageRect rect;
   std::string text;
   int32_t flag;  // kCentred: 1 red; kHypnogram: monochrome; kTrendBand: the trend record
-  int32_t scale; // kHypnogram
+  int32_t scale; // kHypnogram: its line width; kCentred: 1 the text keeps within rect's height
 };
 using PageSteps = std::vector<PageStep>;
 

@@ -168,9 +168,9 @@ void Play(HDC dc, HINKJOB job, AUTOSTAGEINFO& info, const RECT& page, const char
       }
       case PageStep::kCentred: {
         ScaledFonts fonts(dc);
-        const FittedCellText fit = FitCellText(s.text, s.rect, [&](const std::string& t, int32_t percent) {
-          return fonts.Measure(t, percent);
-        });
+        const FittedCellText fit = FitCellText(
+            s.text, s.rect, [&](const std::string& t, int32_t percent) { return fonts.Measure(t, percent); },
+            s.scale == 1);
         if (s.flag) SetTextColor(dc, RGB(255, 0, 0));
         fonts.Use(fit.percent);
         for (const PlacedLine& line : fit.lines)

@@ -707,6 +707,18 @@ TEST_F(StageReportPage, TheNightPeriodsHeadKeepsItsLinesApart) {
         const LONG height = lines[k].bottom - lines[k].top;
         EXPECT_GE(lines[k].top - lines[k - 1].bottom, height / 4) << where << ": line " << k << " of the head";
       }
+      // The table's head of three lines in two rows ("after onset, 300 min -, final
+      // awakening"): each line keeps clear of the next.
+      const RECT middle = line(japanese ? "300分-" : "300 min -");
+      const RECT last = line(japanese ? "最終覚醒" : "final awakening");
+      RECT first{};
+      for (size_t i = 0; i < p.texts.size(); ++i)
+        if (p.texts[i] == (japanese ? "入眠後" : "After onset") && p.bounds[i].left < middle.right &&
+            p.bounds[i].right > middle.left)
+          first = p.bounds[i];
+      EXPECT_LT(first.top, middle.top) << where << ": no first line over \"300\"";
+      EXPECT_GE(middle.top, first.bottom) << where << ": the head's first two lines run into each other";
+      EXPECT_GE(last.top, middle.bottom) << where << ": the head's last two lines run into each other";
     }
   Ini(printerIni_, "INKPRESS", "Orientation", "1");
 }
