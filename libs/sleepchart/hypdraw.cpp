@@ -39,12 +39,13 @@ void DrawRows(HDC dc, const HypInfo& r, const HypFrame& f, int labelLeft, int la
   HGDIOBJ oldFont = nullptr;
   // Rows under half the smallest label apart leave room for a label or two whatever the size:
   // those keep the caller's font.
-  const int room = int(int64_t(spacing) * std::clamp(share, 1, 100) / 100);
+  // A label keeps a pixel clear of the next row's at the least.
+  const int room = std::min(int(int64_t(spacing) * std::clamp(share, 1, 100) / 100), spacing - 1);
   if (room < lineHeight && 2 * spacing >= kSmallest) {
     const int want = std::max(room, kSmallest), full = lineHeight;
     // The copy's height is truncated to whole units: a capital that comes out under the one
-    // wanted takes the next size up, as long as the rows keep it apart (a step a pixel of the
-    // font, within its size).
+    // wanted takes the next size up, as long as it keeps clear of the next row's (a step a
+    // pixel of the font, within its size).
     auto capitalAt = [&](int percent) {
       HFONT f = winskel::ScaledFont(dc, percent);
       if (!f) return 0;
@@ -57,7 +58,7 @@ void DrawRows(HDC dc, const HypInfo& r, const HypFrame& f, int labelLeft, int la
     int chosen = std::max((want * 100 + full - 1) / full, 1);
     for (int percent = chosen, step = 0; step <= full && percent < 100; ++step, percent += std::max(100 / full, 1)) {
       const int c = capitalAt(percent);
-      if (c <= 0 || (c > spacing && percent > chosen)) break;
+      if (c <= 0 || (c >= spacing && percent > chosen)) break;
       chosen = percent;
       if (c >= want) break;
     }

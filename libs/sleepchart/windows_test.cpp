@@ -437,8 +437,9 @@ int CapitalOf(HFONT font, int lfHeight) {
 
 // The trend windows' stage strips on the screen, in the graphs' font: on a strip too low for a
 // line between its rows the stage and topic rows stand alike apart, so that the two topic
-// rows are not squeezed under the stages and every label takes the rows' spacing (three
-// quarters of it at the least, 7 pixels or more where the rows stand 7 or more apart). A strip
+// rows are not squeezed under the stages and every label takes the rows' spacing less a pixel
+// of gap (three quarters of it at the least, 7 pixels or more where the rows stand 8 or more
+// apart). A strip
 // with a line between its rows keeps the window's font and the topic rows a line apart. The
 // picture is read as the user copies it (the menu's picture copy).
 TEST_F(HypWindows, AShortWindowStripSpacesStageAndTopicRowsAlike) {
@@ -498,7 +499,8 @@ TEST_F(HypWindows, AShortWindowStripSpacesStageAndTopicRowsAlike) {
     EXPECT_LE(std::abs(topics - stages), 2) << at << ": the topic rows " << topics << " apart, the stages " << stages;
     for (const DrawnText* t : rows) EXPECT_EQ(t->lfHeight, rows[0]->lfHeight) << at << ": " << t->text;
     EXPECT_GE(drawnCapital, spacing * 3 / 4) << at << ": rows " << spacing << " apart";
-    if (spacing >= 7) EXPECT_GE(drawnCapital, 7) << at << ": rows " << spacing << " apart";
+    EXPECT_LT(drawnCapital, spacing) << at << ": labels that touch, rows " << spacing << " apart";
+    if (spacing >= 8) EXPECT_GE(drawnCapital, 7) << at << ": rows " << spacing << " apart";
   }
   EXPECT_GT(capital, 7);
 }
