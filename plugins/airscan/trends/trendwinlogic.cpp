@@ -28,9 +28,9 @@ TrendBox TrendTraceBox(int k, int used, int w, int h, int fontHeight) {
 }
 
 namespace {
-// A row label of the hypnogram reads from about 7 pixels a row (its labels shrink to 6-pixel
-// capitals where rows stand closer than a line).
-constexpr int kRowPitch = 7;
+// A row label of the hypnogram reads from about 8 pixels a row: 7-pixel capitals and a pixel
+// between them (its labels shrink where rows stand closer than a line, down to 6 pixels).
+constexpr int kRowPitch = 8;
 // Each box is 2 pixels lower than its pitch: the gap to the next.
 constexpr int kGap = 2;
 }  // namespace

@@ -71,19 +71,19 @@ std::vector<TraceNeed> FactoryNeeds() {
 }
 
 // The stage strip gets the height that puts every stage and topic row a label's height apart
-// (7 pixels a row under its title and time bands); the other graphs share the rest evenly and
+// (8 pixels a row under its title and time bands); the other graphs share the rest evenly and
 // keep at least their title band, half a line of plot and their hour labels, a text trace takes
 // its line. Where that does
 // not leave the others their least, the strip takes what does, never less than its even share.
 TEST(TrendWindow, TheStageStripGetsTheHeightItsRowLabelsNeed) {
   const std::vector<TraceNeed> needs = FactoryNeeds();
   const TraceNeed strip = needs[0];
-  EXPECT_EQ(strip.want, 2 + 2 * 18 + 7 * 8 + 7 * 3);
+  EXPECT_EQ(strip.want, 2 + 2 * 18 + 8 * 8 + 8 * 3);
   EXPECT_EQ(needs[2].want, 2 + 24 + 16 + 17 + 1) << "a graph: title band, a line of plot, hour labels";
   EXPECT_EQ(needs[2].least, 2 + 24 + 8 + 17 + 1) << "and at the least half a line of plot";
   const int font = 12;
   const int tall = TrendClientHeight(needs, font);
-  for (int h : {tall, tall + 200, 590, 1000 - 60, 1050 - 60}) {
+  for (int h : {tall, tall + 200, 620, 1000 - 60, 1050 - 60}) {
     const std::vector<TrendBox> b = TrendTraceBoxes(needs, 500, h, font);
     ASSERT_EQ(b.size(), needs.size());
     EXPECT_EQ(b[0].y, 2);
