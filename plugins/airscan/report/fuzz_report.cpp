@@ -6,14 +6,18 @@
 // the header, the free texts and user item tables, the page's blocks (half of them, as bit 3
 // chooses) or the tokenizer and the CSV columns, and bit 0 which blocks a free-form page lists.
 // Across inputs every key of the section is read; one input reads a part of them, so that a
-// run costs a few dozen key reads and the runs a second stay many.
+// run costs a few dozen key reads and the runs a second stay many. Only the layout's first 4 KB
+// are the file: the section read (PRINTCOND1) is about 1.6 KB in the factory layout, and a file
+// as long as the whole factory layout (12 KB) parsed in every run costs more than it finds.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "platform/fuzzing/scratch.h"
 #include "platform/inifile.h"
 #include "platform/inkpress/inklayout.h"
 #include "platform/mbcs.h"
@@ -23,15 +27,17 @@ using namespace airscan_plug;
 
 namespace {
 
+// In memory where it can be: a file on disk rewritten in every run waits for the disk. It goes
+// when the fuzzer ends.
 const std::string& LayoutPath() {
-  static const std::string path = [] {
-    char name[] = "/tmp/fuzz_report_XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd >= 0) close(fd);
-    return std::string(name);
-  }();
-  return path;
+  static const struct Scratch {
+    std::string path = fuzzing::ScratchPath("report", ".INF");
+    ~Scratch() { unlink(path.c_str()); }
+  } scratch;
+  return scratch.path;
 }
+
+constexpr size_t kMostLayoutBytes = 4096;
 
 void Check(bool ok) {
   if (!ok) std::abort();
@@ -46,10 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (split < size && data[split] != 0xFF) ++split;
   const char* text = reinterpret_cast<const char*>(data);
   const std::string& path = LayoutPath();
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    if (split < size) std::fwrite(data + split + 1, 1, size - split - 1, f);
-    std::fclose(f);
-  }
+  const size_t layout = split < size ? std::min(size - split - 1, kMostLayoutBytes) : 0;
+  if (!fuzzing::WriteScratch(path, data + split + (split < size), layout)) return 0;
   // The layout file is read once for all the keys of the run (it was written just now, so
   // without the scope every key would read it again).
   plat::IniReadScope readOnce;
