@@ -5,8 +5,10 @@
 #include "platform/inifile.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,32 +60,51 @@ uint32_t RefusedGetString(const char* section, const char* def, char* out, uint3
   return CopyDefault(def, out, size);
 }
 
-// Win32 counts ^Z (a DOS end-of-file mark) as a blank too.
-bool IsBlank(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x1A; }
+// What the name and blank rules need of each byte, looked up once per byte: its ASCII
+// upper-case form, whether it leads a double-byte character of code page 932, and whether it is
+// a blank (Win32 counts ^Z, a DOS end-of-file mark, as a blank too).
+struct ByteClasses {
+  unsigned char upper[256];
+  bool lead[256];
+  bool blank[256];
+};
+constexpr ByteClasses MakeByteClasses() {
+  ByteClasses t{};
+  for (int c = 0; c < 256; ++c) {
+    t.upper[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    t.lead[c] = IsLeadByte932(static_cast<uint8_t>(c));
+    t.blank[c] = c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x1A;
+  }
+  return t;
+}
+constexpr ByteClasses kBytes = MakeByteClasses();
+
+bool IsBlank(unsigned char c) { return kBytes.blank[c]; }
 
 std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
+  size_t from = 0, to = s.size();
+  while (from < to && IsBlank(static_cast<unsigned char>(s[from]))) ++from;
+  while (to > from && IsBlank(static_cast<unsigned char>(s[to - 1]))) --to;
+  return s.substr(from, to - from);
 }
 
 size_t CharLength(std::string_view s, size_t i) {
-  return (IsLeadByte932(static_cast<uint8_t>(s[i])) && i + 1 < s.size()) ? 2 : 1;
+  return (kBytes.lead[static_cast<unsigned char>(s[i])] && i + 1 < s.size()) ? 2 : 1;
 }
 
 // Names compare without ASCII case; a double-byte character compares exactly, because its
 // trail byte may look like a letter (0x8341 and 0x8361 are different characters).
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size();) {
-    size_t step = CharLength(a, i);
-    if (step == 2) {
+  if (a == b) return true;  // the common case: the caller spells the name as the file does
+  for (size_t i = 0; i < a.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(a[i]);
+    if (kBytes.lead[c] && i + 1 < a.size()) {
       if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
-    } else {
-      auto fold = [](unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; };
-      if (fold(static_cast<unsigned char>(a[i])) != fold(static_cast<unsigned char>(b[i]))) return false;
+      ++i;
+    } else if (kBytes.upper[c] != kBytes.upper[static_cast<unsigned char>(b[i])]) {
+      return false;
     }
-    i += step;
   }
   return true;
 }
@@ -190,23 +211,28 @@ ReadResult ReadWholeFile(const char* path, std::string& data, struct stat* st_ou
 }
 #endif
 
-// Lines without their terminator. A line ends at CR LF, at LF or at a CR alone, as the system
-// reads them: a CR that a NUL or another byte parts from its LF still ends its line.
-std::vector<std::string> SplitLines(const std::string& data) {
-  std::vector<std::string> lines;
+// Each line without its terminator, in order. A line ends at CR LF, at LF or at a CR alone, as
+// the system reads them: a CR that a NUL or another byte parts from its LF still ends its line.
+template <class Line>
+void ForEachLine(std::string_view data, Line&& line) {
   size_t start = 0;
   size_t cr = data.find('\r'), lf = data.find('\n');  // the next of each from start on
   while (start < data.size()) {
     if (cr < start) cr = data.find('\r', start);
     if (lf < start) lf = data.find('\n', start);
     const size_t end = std::min(cr, lf);
-    if (end == std::string::npos) {
-      lines.emplace_back(data, start, std::string::npos);
+    if (end == std::string_view::npos) {
+      line(data.substr(start));
       break;
     }
-    lines.emplace_back(data, start, end - start);
+    line(data.substr(start, end - start));
     start = end + (data[end] == '\r' && end + 1 < data.size() && data[end + 1] == '\n' ? 2 : 1);
   }
+}
+
+std::vector<std::string> SplitLines(const std::string& data) {
+  std::vector<std::string> lines;
+  ForEachLine(data, [&](std::string_view l) { lines.emplace_back(l); });
   return lines;
 }
 
@@ -214,13 +240,6 @@ struct SectionRange {
   size_t header = 0;  // index of the "[name]" line
   size_t end = 0;     // index of the next header, or the line count
 };
-
-std::vector<LineInfo> ClassifyAll(const std::vector<std::string>& lines) {
-  std::vector<LineInfo> info;
-  info.reserve(lines.size());
-  for (const std::string& line : lines) info.push_back(Classify(line));
-  return info;
-}
 
 // The name as SameName compares it: two names are the same when their folded names are equal.
 std::string FoldedName(std::string_view s) {
@@ -233,18 +252,20 @@ std::string FoldedName(std::string_view s) {
   return out;
 }
 
-// The first section of each name, by its folded name: a read of many keys looks each
-// section up at once instead of going over every line of the file for each key.
-std::unordered_map<std::string, SectionRange> IndexSections(const std::vector<LineInfo>& info) {
-  std::unordered_map<std::string, SectionRange> sections;
-  SectionRange* open = nullptr;  // the first of its name, waiting for its end
-  for (size_t i = 0; i < info.size(); ++i) {
-    if (info[i].kind != LineKind::kSection) continue;
-    if (open) open->end = i;
-    const auto placed = sections.try_emplace(FoldedName(info[i].name), SectionRange{i, info.size()});
-    open = placed.second ? &placed.first->second : nullptr;
+// FNV-1a over the seed and the name with its single-byte letters folded: names that SameName
+// takes as one hash alike.
+uint64_t NameHash(std::string_view name, uint64_t seed) {
+  uint64_t h = 14695981039346656037ull ^ seed;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (kBytes.lead[c] && i + 1 < name.size()) {
+      h = (h ^ c) * 1099511628211ull;
+      h = (h ^ static_cast<unsigned char>(name[++i])) * 1099511628211ull;
+    } else {
+      h = (h ^ kBytes.upper[c]) * 1099511628211ull;
+    }
   }
-  return sections;
+  return h ^ (h >> 29);
 }
 
 // Only the first section of a name is ever looked at; Wine's Win32 does the same.
@@ -262,72 +283,137 @@ std::optional<SectionRange> FindSection(const std::vector<LineInfo>& info, std::
   return std::nullopt;
 }
 
-std::optional<size_t> FindKey(const std::vector<LineInfo>& info, const SectionRange& range, std::string_view key) {
-  for (size_t i = range.header + 1; i < range.end; ++i)
-    if (info[i].kind == LineKind::kKey && SameName(info[i].name, key)) return i;
-  return std::nullopt;
-}
-
-// What a save keeps of its lines across its writes: each line's kind and the index of the
-// sections, so that a write finds its section at once and looks only at that section's lines,
-// instead of going over every line of the file.
+// What a save keeps of its lines across its writes: each line's kind, each key line's name hash
+// and the sections, so that a write finds its section at once and compares only the names
+// of that section's keys that hash alike, instead of going over every line of the file.
 struct LineIndex {
+  static constexpr size_t kNone = ~size_t{0};
   std::vector<LineKind> kinds;
-  std::unordered_map<std::string, SectionRange> sections;  // as IndexSections gives them
+  std::vector<uint64_t> names;  // NameHash(name, 0) of a key line, 0 for other lines
+  // The first section of each name, in the order of the file (so their ends are in order too),
+  // and where each is in that list by its folded name.
+  std::vector<SectionRange> ranges;
+  std::unordered_map<std::string, size_t> sections;
+  // The section the last write looked up, by its name as the caller gave it: a save writes
+  // key after key into one section.
+  std::string lastName;
+  size_t last = kNone;
 
   void Make(const std::vector<std::string>& lines) {
-    const std::vector<LineInfo> info = ClassifyAll(lines);
-    kinds.clear();
-    kinds.reserve(info.size());
-    for (const LineInfo& line : info) kinds.push_back(line.kind);
-    sections = IndexSections(info);
+    Forget();
+    kinds.reserve(lines.size());
+    names.reserve(lines.size());
+    size_t open = kNone;  // the first of its name, waiting for its end
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const LineInfo line = Classify(lines[i]);
+      kinds.push_back(line.kind);
+      names.push_back(line.kind == LineKind::kKey ? NameHash(line.name, 0) : 0);
+      if (line.kind != LineKind::kSection) continue;
+      if (open != kNone) ranges[open].end = i;
+      open = kNone;
+      if (sections.try_emplace(FoldedName(line.name), ranges.size()).second) {
+        open = ranges.size();
+        ranges.push_back(SectionRange{i, lines.size()});
+      }
+    }
   }
   void Forget() {
     kinds.clear();
+    names.clear();
+    ranges.clear();
     sections.clear();
+    last = kNone;
+  }
+  // The section of that (trimmed) name, or kNone.
+  size_t Find(std::string_view name) {
+    if (last != kNone && name == lastName) return last;
+    const auto found = sections.find(FoldedName(name));
+    if (found == sections.end()) return kNone;
+    lastName.assign(name);
+    return last = found->second;
   }
 };
 
 std::optional<size_t> FindKey(const std::vector<std::string>& lines, const LineIndex& index,
-                              const SectionRange& range, std::string_view key) {
+                              const SectionRange& range, std::string_view key, uint64_t hash) {
   for (size_t i = range.header + 1; i < range.end; ++i)
-    if (index.kinds[i] == LineKind::kKey && SameName(Classify(lines[i]).name, key)) return i;
+    if (index.names[i] == hash && index.kinds[i] == LineKind::kKey && SameName(Classify(lines[i]).name, key))
+      return i;
   return std::nullopt;
+}
+
+// A new key line of a name that cannot make it read as anything but a key line of that name
+// (no '=' in it, not opening a comment or a header) is known without reading it again.
+struct KnownKey {
+  bool known = false;
+  uint64_t hash = 0;
+};
+KnownKey KnownKeyLine(std::string_view name, uint64_t hash) {
+  const bool plain = !name.empty() && name.front() != '[' && name.front() != ';' &&
+                     name.find('=') == std::string_view::npos;
+  return KnownKey{plain, hash};
 }
 
 // Inserts new lines at index k and keeps the index with them: the section ranges move with
 // their lines. A section header at the end of the file opens its section there; any other
-// new line that reads as a section header makes the index again.
-void InsertLines(std::vector<std::string>& lines, LineIndex& index, size_t k,
-                 std::initializer_list<std::string> added) {
+// new line that reads as a section header makes the index again. The last of the added lines
+// is the key line that known tells of.
+template <size_t N>
+void InsertLines(std::vector<std::string>& lines, LineIndex& index, size_t k, std::array<std::string, N>&& added,
+                 KnownKey known) {
   const bool atEnd = k == lines.size();
   // Room for more lines is made ahead, so that a run of new keys at the end of the file moves
   // next to nothing.
-  if (lines.size() + added.size() > lines.capacity()) lines.reserve(2 * (lines.size() + added.size()));
-  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(k), added);
+  if (lines.size() + added.size() > lines.capacity()) {
+    lines.reserve(2 * (lines.size() + added.size()));
+    index.kinds.reserve(lines.capacity());
+    index.names.reserve(lines.capacity());
+  }
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(k), std::make_move_iterator(added.begin()),
+               std::make_move_iterator(added.end()));
   std::optional<LineInfo> opened;  // the new lines' one section header, first among them
   bool headers = false;
-  std::vector<LineKind> kinds;
   for (size_t i = k; i < k + added.size(); ++i) {
+    if (known.known && i + 1 == k + added.size()) {
+      index.kinds.insert(index.kinds.begin() + static_cast<std::ptrdiff_t>(i), LineKind::kKey);
+      index.names.insert(index.names.begin() + static_cast<std::ptrdiff_t>(i), known.hash);
+      continue;
+    }
     const LineInfo line = Classify(lines[i]);
-    kinds.push_back(line.kind);
+    index.kinds.insert(index.kinds.begin() + static_cast<std::ptrdiff_t>(i), line.kind);
+    index.names.insert(index.names.begin() + static_cast<std::ptrdiff_t>(i),
+                       line.kind == LineKind::kKey ? NameHash(line.name, 0) : 0);
     if (line.kind != LineKind::kSection) continue;
     if (i == k && !headers) opened = line;
     else opened.reset();
     headers = true;
   }
-  index.kinds.insert(index.kinds.begin() + static_cast<std::ptrdiff_t>(k), kinds.begin(), kinds.end());
   if (headers) {
-    if (atEnd && opened) index.sections.try_emplace(FoldedName(opened->name), SectionRange{k, lines.size()});
-    else index.Make(lines);
+    if (atEnd && opened) {
+      if (index.sections.try_emplace(FoldedName(opened->name), index.ranges.size()).second)
+        index.ranges.push_back(SectionRange{k, lines.size()});
+    } else {
+      index.Make(lines);
+    }
     return;
   }
-  // Key lines only: the section they went into ends later, the sections after it move.
-  for (auto& named : index.sections) {
-    SectionRange& r = named.second;
-    if (r.header >= k) r.header += added.size();
-    if (r.end >= k) r.end += added.size();
+  // Key lines only: the section they went into ends later, the sections after it move. The
+  // ends are in order, so only the sections from the first that ends at or after k change.
+  const auto from = std::lower_bound(index.ranges.begin(), index.ranges.end(), k,
+                                     [](const SectionRange& r, size_t at) { return r.end < at; });
+  for (auto r = from; r != index.ranges.end(); ++r) {
+    if (r->header >= k) r->header += added.size();
+    r->end += added.size();
   }
+}
+
+// "name=value", made at its length at once.
+std::string KeyLine(std::string_view name, const char* value) {
+  const size_t n = std::strlen(value);
+  std::string line;
+  line.reserve(name.size() + 1 + n);
+  line.append(name).append(1, '=').append(value, n);
+  return line;
 }
 
 // Applies one WritePrivateProfileString to the lines; false when they stay as they were.
@@ -338,7 +424,7 @@ bool Edit(std::vector<std::string>& lines, LineIndex& index, const char* section
   const std::string_view sec = Trim(section);
   if (index.kinds.size() != lines.size()) index.Make(lines);
   std::optional<SectionRange> range;
-  if (const auto found = index.sections.find(FoldedName(sec)); found != index.sections.end()) range = found->second;
+  if (const size_t found = index.Find(sec); found != LineIndex::kNone) range = index.ranges[found];
   struct Reclassify {
     LineIndex& index;
     ~Reclassify() { index.Forget(); }
@@ -350,34 +436,37 @@ bool Edit(std::vector<std::string>& lines, LineIndex& index, const char* section
                 lines.begin() + static_cast<std::ptrdiff_t>(range->end));
     return true;
   }
+  const std::string_view name = Trim(key);
+  const uint64_t hash = NameHash(name, 0);
   if (!value) {
     if (!range) return false;
-    std::optional<size_t> at = FindKey(lines, index, *range, Trim(key));
+    std::optional<size_t> at = FindKey(lines, index, *range, name, hash);
     if (!at) return false;
     Reclassify later{index};
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*at));
     return true;
   }
   if (!range) {
-    InsertLines(lines, index, lines.size(), {"[" + std::string(sec) + "]", std::string(Trim(key)) + "=" + value});
+    InsertLines(lines, index, lines.size(), std::array<std::string, 2>{"[" + std::string(sec) + "]", KeyLine(name, value)},
+                KnownKeyLine(name, hash));
     return true;
   }
-  if (std::optional<size_t> at = FindKey(lines, index, *range, Trim(key))) {
+  if (std::optional<size_t> at = FindKey(lines, index, *range, name, hash)) {
     // The key keeps the spelling it has in the file.
-    std::string line = std::string(Classify(lines[*at]).name) + "=" + value;
+    std::string line = KeyLine(Classify(lines[*at]).name, value);
     if (line == lines[*at]) return false;
     lines[*at] = std::move(line);
     index.kinds[*at] = Classify(lines[*at]).kind;
-    // A value can make the line read as a section header ("[a=b]"): the sections change.
+    // A value can make the line read as a section header ("[a=b]"): the sections change. Its
+    // name stays, and so does its hash.
     if (index.kinds[*at] != LineKind::kKey) index.Make(lines);
     return true;
   }
   // A new key goes after the section's last non-blank line, ahead of any blank lines
   // that separate it from the next section.
-  size_t after = range->header;
-  for (size_t i = range->header + 1; i < range->end; ++i)
-    if (index.kinds[i] != LineKind::kBlank) after = i;
-  InsertLines(lines, index, after + 1, {std::string(Trim(key)) + "=" + value});
+  size_t after = range->end - 1;
+  while (after > range->header && index.kinds[after] == LineKind::kBlank) --after;
+  InsertLines(lines, index, after + 1, std::array<std::string, 1>{KeyLine(name, value)}, KnownKeyLine(name, hash));
   return true;
 }
 
@@ -435,6 +524,69 @@ std::string_view Unquote(std::string_view v) {
   return v;
 }
 
+// The sections and key lines of a parsed file by name, so that a read of one key among many
+// finds its line at once instead of going over the file's lines: an open-addressed table of the
+// first section of each name and of the first key line of each name in each section.
+class NameIndex {
+ public:
+  static constexpr size_t kNone = ~size_t{0};
+
+  void Make(const std::vector<LineInfo>& info) {
+    size_t count = 0;
+    for (const LineInfo& line : info) count += line.kind != LineKind::kBlank;
+    size_t size = 8;
+    while (size < 2 * count) size *= 2;
+    slots_.assign(size, Slot{});
+    size_t header = kNone;
+    for (size_t i = 0; i < info.size(); ++i) {
+      if (info[i].kind == LineKind::kSection) {
+        header = i;
+        Place(info, i, kSection);
+      }
+      // Keys above the first section belong to none.
+      if (info[i].kind == LineKind::kKey && header != kNone) Place(info, i, header);
+    }
+  }
+
+  // The header line of the first section of that name, or kNone.
+  size_t Section(const std::vector<LineInfo>& info, std::string_view name) const {
+    return Find(info, name, kSection);
+  }
+  // The first key line of that name in the section whose header is that line, or kNone.
+  size_t Key(const std::vector<LineInfo>& info, size_t header, std::string_view name) const {
+    return Find(info, name, header);
+  }
+
+ private:
+  static constexpr size_t kSection = kNone - 1;  // the owner of a section's own slot
+  struct Slot {
+    size_t line = kNone;
+    size_t owner = kNone;  // the header line of a key's section, kSection for a section
+  };
+  // The first of a name keeps its slot.
+  void Place(const std::vector<LineInfo>& info, size_t line, size_t owner) {
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = NameHash(info[line].name, owner) & mask;; at = (at + 1) & mask) {
+      Slot& s = slots_[at];
+      if (s.line == kNone) {
+        s = Slot{line, owner};
+        return;
+      }
+      if (s.owner == owner && SameName(info[s.line].name, info[line].name)) return;
+    }
+  }
+  size_t Find(const std::vector<LineInfo>& info, std::string_view name, size_t owner) const {
+    if (slots_.empty()) return kNone;
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = NameHash(name, owner) & mask;; at = (at + 1) & mask) {
+      const Slot& s = slots_[at];
+      if (s.line == kNone) return kNone;
+      if (s.owner == owner && SameName(info[s.line].name, name)) return s.line;
+    }
+  }
+  std::vector<Slot> slots_;
+};
+
 uint32_t CopyValue(std::string_view v, char* out, uint32_t size) {
   size_t n = v.size() < size - 1 ? v.size() : size - 1;
   if (n) std::memcpy(out, v.data(), n);
@@ -475,9 +627,9 @@ uint32_t CopyList(const std::vector<std::string_view>& names, char* out, uint32_
 // layer drops the file's entry.
 struct Parsed {
   std::string data;
-  std::vector<std::string> lines;
-  std::vector<LineInfo> info;  // views into lines, which never move once parsed
-  std::unordered_map<std::string, SectionRange> sections;  // IndexSections(info)
+  std::vector<LineInfo> info;  // views into data, which never moves once parsed
+  NameIndex names;
+  uint64_t serial = 0;  // this parse among all parses
   dev_t dev = 0;
   ino_t ino = 0;
   off_t size = 0;
@@ -485,15 +637,62 @@ struct Parsed {
   bool recent = false;
 };
 
+std::atomic<uint64_t> g_parses{0};
+
 // The read scope of this thread (IniReadScope): 0 outside one.
 thread_local uint64_t t_readScope = 0;
 thread_local int t_readScopeDepth = 0;
 std::atomic<uint64_t> g_readScopes{0};
 
+// Every drop of a parse counts here, so that what a read scope keeps of a file is known to be
+// still the file's parse.
+std::atomic<uint64_t> g_drops{0};
+
+// The file this thread's read scope read last, kept with its parse until the scope ends: a load
+// reads key after key of one file, and this finds its parse without a lock.
+struct ScopeFile {
+  uint64_t scope = 0;
+  uint64_t drops = 0;
+  std::shared_ptr<const Parsed> parsed;
+  char path[kMaxPath + 1] = {};
+};
+thread_local ScopeFile t_scopeFile;
+
 class ParsedFiles {
  public:
   // The file parsed, or nullptr when it is missing or cannot be read.
   std::shared_ptr<const Parsed> Get(const char* path) {
+    const uint64_t drops = g_drops.load(std::memory_order_acquire);
+    std::shared_ptr<const Parsed> parsed = Load(path);
+    const size_t length = std::strlen(path);
+    if (t_readScope && parsed && length <= kMaxPath) {
+      t_scopeFile.scope = t_readScope;
+      t_scopeFile.drops = drops;
+      t_scopeFile.parsed = parsed;
+      std::memcpy(t_scopeFile.path, path, length + 1);
+    }
+    return parsed;
+  }
+
+  // The parse this thread's read scope keeps of the file, or nullptr.
+  static const Parsed* InScope(const char* path) {
+    if (!t_readScope || t_scopeFile.scope != t_readScope || !t_scopeFile.parsed ||
+        t_scopeFile.drops != g_drops.load(std::memory_order_acquire) || std::strcmp(t_scopeFile.path, path) != 0)
+      return nullptr;
+    return t_scopeFile.parsed.get();
+  }
+
+  void Drop(const char* path) {
+    std::lock_guard<std::mutex> hold(lock_);
+    g_drops.fetch_add(1, std::memory_order_acq_rel);
+    if (Entry* e = Find(path)) {
+      e->path.clear();
+      e->parsed.reset();
+    }
+  }
+
+ private:
+  std::shared_ptr<const Parsed> Load(const char* path) {
     // Inside the caller's read scope a file read once serves the rest of it (a save through
     // this layer drops the entry, so the scope still sees its own saves).
     if (t_readScope) {
@@ -531,9 +730,9 @@ class ParsedFiles {
       e->scope = t_readScope;
       return e->parsed;
     }
-    parsed->lines = SplitLines(parsed->data);
-    parsed->info = ClassifyAll(parsed->lines);
-    parsed->sections = IndexSections(parsed->info);
+    ForEachLine(parsed->data, [&](std::string_view line) { parsed->info.push_back(Classify(line)); });
+    parsed->names.Make(parsed->info);
+    parsed->serial = ++g_parses;
     parsed->dev = read.st_dev;
     parsed->ino = read.st_ino;
     parsed->size = read.st_size;
@@ -547,15 +746,6 @@ class ParsedFiles {
     return parsed;
   }
 
-  void Drop(const char* path) {
-    std::lock_guard<std::mutex> hold(lock_);
-    if (Entry* e = Find(path)) {
-      e->path.clear();
-      e->parsed.reset();
-    }
-  }
-
- private:
   struct Entry {
     std::string path;
     std::shared_ptr<const Parsed> parsed;
@@ -577,9 +767,14 @@ class ParsedFiles {
     const struct timespec& last = st.st_mtim.tv_sec > st.st_ctim.tv_sec ? st.st_mtim : st.st_ctim;
     return now.tv_sec - last.tv_sec < 2;
   }
+  // A load reads key after key of one file: the entry found last is looked at first.
   Entry* Find(const char* path) {
-    for (Entry& e : entries_)
-      if (e.parsed && e.path == path) return &e;
+    if (entries_[last_].parsed && entries_[last_].path == path) return &entries_[last_];
+    for (size_t i = 0; i < kEntries; ++i)
+      if (entries_[i].parsed && entries_[i].path == path) {
+        last_ = i;
+        return &entries_[i];
+      }
     return nullptr;
   }
   // A free entry, else the one used longest ago.
@@ -598,6 +793,7 @@ class ParsedFiles {
 
   std::mutex lock_;
   Entry entries_[kEntries];
+  size_t last_ = 0;
   uint64_t clock_ = 0;
 };
 
@@ -607,15 +803,41 @@ ParsedFiles& Files() {
 }
 
 // The value as Win32 reads it, or nothing when the file, the section or the key is missing
-// (a key line without '=' counts as missing).
-std::optional<std::string> LookUp(const char* section, const char* key, const char* path) {
-  std::shared_ptr<const Parsed> file = Files().Get(path);
-  if (!file) return std::nullopt;
-  const auto range = file->sections.find(FoldedName(Trim(section)));
-  if (range == file->sections.end()) return std::nullopt;
-  std::optional<size_t> at = FindKey(file->info, range->second, Trim(key));
-  if (!at || !file->info[*at].has_value) return std::nullopt;
-  return std::string(Unquote(file->info[*at].value));
+// (a key line without '=' counts as missing); file holds what the value is in.
+std::optional<std::string_view> LookUp(const char* section, const char* key, const char* path,
+                                       std::shared_ptr<const Parsed>& file) {
+  const Parsed* parsed = ParsedFiles::InScope(path);
+  if (!parsed) {
+    file = Files().Get(path);
+    parsed = file.get();
+  }
+  if (!parsed) return std::nullopt;
+  // A load reads key after key of one section: the section last looked up on this thread is
+  // known again by its name as the caller gave it.
+  struct LastSection {
+    uint64_t serial = 0;
+    size_t header = 0;
+    size_t size = 0;
+    char name[48];
+  };
+  thread_local LastSection last;
+  const std::string_view name = Trim(section);
+  size_t header;
+  if (last.serial == parsed->serial && name == std::string_view(last.name, last.size)) {
+    header = last.header;
+  } else {
+    header = parsed->names.Section(parsed->info, name);
+    if (name.size() <= sizeof last.name) {
+      last.serial = parsed->serial;
+      last.header = header;
+      last.size = name.size();
+      std::memcpy(last.name, name.data(), name.size());
+    }
+  }
+  if (header == NameIndex::kNone) return std::nullopt;
+  const size_t at = parsed->names.Key(parsed->info, header, Trim(key));
+  if (at == NameIndex::kNone || !parsed->info[at].has_value) return std::nullopt;
+  return Unquote(parsed->info[at].value);
 }
 
 // Read-modify-write of one file must not interleave with another thread's.
@@ -627,7 +849,8 @@ std::recursive_mutex& WriteLock() {
 uint32_t GetStringNative(const char* section, const char* key, const char* def, char* out, uint32_t size,
                          const char* path) {
   if (section && key) {
-    std::optional<std::string> value = LookUp(section, key, path);
+    std::shared_ptr<const Parsed> file;
+    const std::optional<std::string_view> value = LookUp(section, key, path, file);
     return value ? CopyValue(*value, out, size) : CopyDefault(def, out, size);
   }
 
@@ -654,7 +877,8 @@ uint32_t GetStringNative(const char* section, const char* key, const char* def, 
 }
 
 uint32_t GetIntNative(const char* section, const char* key, int32_t def, const char* path) {
-  std::optional<std::string> value = LookUp(section, key, path);
+  std::shared_ptr<const Parsed> file;
+  const std::optional<std::string_view> value = LookUp(section, key, path, file);
   if (!value || value->empty()) return static_cast<uint32_t>(def);
   // An optional sign and the leading decimal digits; "102abc" is 102, "abc" and "0x10" are 0.
   // Out-of-range values wrap modulo 2^32 as on Windows.
@@ -711,7 +935,9 @@ IniReadScope::IniReadScope() {
   if (t_readScopeDepth++ == 0) t_readScope = ++g_readScopes;
 }
 IniReadScope::~IniReadScope() {
-  if (--t_readScopeDepth == 0) t_readScope = 0;
+  if (--t_readScopeDepth != 0) return;
+  t_readScope = 0;
+  t_scopeFile.parsed.reset();
 }
 
 #endif

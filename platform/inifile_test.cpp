@@ -662,6 +662,102 @@ TEST(IniFile, ReadScopesSeeTheirOwnSavesAndLaterEveryChange) {
   }
 }
 
+// A file of many sections read key by key, as a load reads it: each read answers the first key
+// of its name (in any case) in the first section of its name, a key of another section or of a
+// later section of the same name is not read, and a read scope answers as single reads do.
+TEST(IniFile, ManySectionsReadTheFirstKeyOfTheFirstSection) {
+  TempFolder tmp;
+  ASSERT_FALSE(tmp.path().empty());
+  const fs::path file = tmp.path() / "many.ini";
+  const std::string path = file.string();
+  struct Read {
+    std::string section, key, want;  // want "-" for the default
+  };
+  std::vector<Read> reads;
+  std::string text = "Top=above\r\n";
+  constexpr int kSections = 20, kKeys = 12;
+  for (int s = 0; s < kSections; ++s) {
+    const std::string section = "GRAPH" + std::to_string(s + 1);
+    text += "[" + section + "]\r\n";
+    for (int k = 0; k < kKeys; ++k) {
+      const std::string key = "Key" + std::to_string(k);
+      const std::string value = std::to_string(s) + "-" + std::to_string(k);
+      text += key + "=" + value + "\r\n";
+      // Read in another case now and then, and as the section spells it.
+      reads.push_back({k % 5 == 0 ? "graph" + std::to_string(s + 1) : section, k % 3 ? key : "KEY" + std::to_string(k),
+                       value});
+    }
+    // A second key of a name that is there already, a key without '=' and a comment.
+    text += "key1=second\r\nBare\r\n;Key" + std::to_string(kKeys) + "=comment\r\n";
+    reads.push_back({section, "Bare", "-"});
+    reads.push_back({section, "Key" + std::to_string(kKeys), "-"});
+    // A key of the section before is not this section's.
+    if (s > 0) reads.push_back({section, "Only" + std::to_string(s - 1), "-"});
+    text += "Only" + std::to_string(s) + "=" + std::to_string(s) + "\r\n";
+    reads.push_back({section, "only" + std::to_string(s), std::to_string(s)});
+    // Every fourth section an earlier one again (in another case), with a key of its own.
+    if (s % 4 == 3) {
+      text += "[graph" + std::to_string(s - 2) + "]\r\nKey0=again\r\nLater=1\r\n";
+      reads.push_back({"GRAPH" + std::to_string(s - 2), "Later", "-"});
+    }
+  }
+  reads.push_back({"GRAPH1", "Top", "-"});
+  reads.push_back({"GRAPH" + std::to_string(kSections + 1), "Key0", "-"});
+  WriteBytes(file, text);
+
+  for (const bool scoped : {false, true, false}) {
+    std::optional<plat::IniReadScope> scope;
+    if (scoped) scope.emplace();
+    for (const Read& r : reads) {
+      char v[32] = {};
+      plat::IniGetString(r.section.c_str(), r.key.c_str(), "-", v, sizeof v, path.c_str());
+      EXPECT_EQ(v, r.want) << (scoped ? "in a read scope: " : "") << "[" << r.section << "] " << r.key;
+      const uint32_t n = plat::IniGetInt(r.section.c_str(), r.key.c_str(), -7, path.c_str());
+      if (r.want == "-") EXPECT_EQ(n, uint32_t(-7)) << "[" << r.section << "] " << r.key;
+    }
+  }
+}
+
+// A save of keys into many sections in turn, new and old, earlier and later in the file, gives
+// the bytes that the same writes made one at a time give (on Windows, the system's own).
+TEST(IniFile, SaveIntoManySectionsGivesTheBytesOfSingleWrites) {
+  TempFolder tmp;
+  ASSERT_FALSE(tmp.path().empty());
+  std::string before;
+  for (int s = 0; s < 6; ++s) before += "[S" + std::to_string(s) + "]\r\nA=" + std::to_string(s) + "\r\n";
+  before += "[s2]\r\nA=hidden\r\n";
+  struct Write {
+    std::string section, key;
+    std::optional<std::string> value;
+  };
+  std::vector<Write> writes;
+  for (int round = 0; round < 3; ++round)
+    for (int s = 11; s >= 0; s -= 1 + round) {
+      const std::string section = (s % 2 ? "s" : "S") + std::to_string(s);
+      for (int k = 0; k < 4; ++k) writes.push_back({section, "K" + std::to_string(k), std::to_string(round * 10 + k)});
+      writes.push_back({section, "A", "new" + std::to_string(round)});
+      if (round == 1) writes.push_back({section, "K1", std::nullopt});
+    }
+  writes.push_back({"S4", "", std::nullopt});
+  writes.push_back({"S3", "A", "last"});
+  const fs::path single = tmp.path() / "single.ini", many = tmp.path() / "many.ini";
+  WriteBytes(single, before);
+  WriteBytes(many, before);
+  auto value = [](const Write& w) { return w.value ? w.value->c_str() : nullptr; };
+  auto key = [](const Write& w) { return w.key.empty() ? nullptr : w.key.c_str(); };
+  for (const Write& w : writes)
+    ASSERT_TRUE(plat::IniWriteString(w.section.c_str(), key(w), value(w), single.string().c_str()));
+  plat::IniSave save(many.string().c_str());
+  for (const Write& w : writes) ASSERT_TRUE(save.Write(w.section.c_str(), key(w), value(w)));
+  ASSERT_TRUE(save.Commit());
+  const std::optional<std::string> got = ReadBytes(many), want = ReadBytes(single);
+  ASSERT_TRUE(got && want);
+  EXPECT_TRUE(*got == *want) << "saved  " << Printable(*got) << "\nsingle " << Printable(*want);
+  char v[16] = {};
+  plat::IniGetString("s3", "a", "", v, sizeof v, many.string().c_str());
+  EXPECT_STREQ(v, "last");
+}
+
 #ifndef _WIN32
 // Natively a save replaces the file whole: a reader that opened the old file keeps seeing
 // it complete, and the file's permissions carry over to the new one.
