@@ -13,8 +13,15 @@ namespace stagewise {
 
 class RunRecord {
  public:
-  RunRecord() { Renew(); }
-  ~RunRecord() { Renew(); }
+  // A record renewed at the end of the run before is new already.
+  RunRecord() {
+    if (!Fresh()) Renew();
+    Fresh() = false;
+  }
+  ~RunRecord() {
+    Renew();
+    Fresh() = true;
+  }
   RunRecord(const RunRecord&) = delete;
   RunRecord& operator=(const RunRecord&) = delete;
   AUTOSTAGEINFO* get() const { return Slot().get(); }
@@ -25,6 +32,10 @@ class RunRecord {
   static const std::unique_ptr<AUTOSTAGEINFO>& Slot() {
     static const std::unique_ptr<AUTOSTAGEINFO> record = AllocAutoStageInfo(nullptr);
     return record;
+  }
+  static bool& Fresh() {
+    static bool fresh = false;
+    return fresh;
   }
   static void Renew() {
     static const std::unique_ptr<AUTOSTAGEINFO> made = AllocAutoStageInfo(nullptr);  // as a new one is

@@ -77,33 +77,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* body = size > 8 ? data + 8 : data;
   constexpr size_t kMostFileBytes = 2048;
   const size_t n = size > 8 ? std::min(size - 8, kMostFileBytes) : 0;
-  // The first part is the condition file (and its numbered set 1), the rest the settings file
-  // and the report layout file: each reader looks for its own sections there.
+  // The first part is the condition file (and its numbered set 1, when the run reads that set),
+  // the rest the settings file, which is the report layout file too: each reader looks for its
+  // own sections there (one file of those bytes is parsed once for both).
   const size_t cond = n ? split % (n + 1) : 0;
-  if (!fuzzing::WriteScratch(folder + "NHYPAUTO.INF", body, cond) ||
-      !fuzzing::WriteScratch(folder + "NHYPAUTO1.INF", body, cond) ||
-      !fuzzing::WriteScratch(folder + "STAGEWISE.INI", body + cond, n - cond) ||
-      !fuzzing::WriteScratch(folder + "ASTAGERPTX.INF", body + cond, n - cond))
+  const char* const files[] = {"NHYPAUTO.INF", "STAGEWISE.INI", set == 1 ? "NHYPAUTO1.INF" : nullptr};
+  if (!fuzzing::WriteScratch(folder + files[0], body, cond) ||
+      !fuzzing::WriteScratch(folder + files[1], body + cond, n - cond) ||
+      (files[2] && !fuzzing::WriteScratch(folder + files[2], body, cond)))
     return 0;
 
   // The run's parses leave the settings layer's cache with the run: the files go and a read of
   // each drops its entry. A parse kept for the next run is memory that run seems to leak when
   // its own input is the smaller, and libFuzzer runs such an input again to look for the leak.
   struct Forget {
+    const char* const* files;
     ~Forget() {
-      for (const char* name : {"NHYPAUTO.INF", "NHYPAUTO1.INF", "STAGEWISE.INI", "ASTAGERPTX.INF"}) {
-        const std::string path = folder + name;
+      for (int i = 0; i < 3; ++i) {
+        if (!files[i]) continue;
+        const std::string path = folder + files[i];
         unlink(path.c_str());
         plat::IniGetInt("x", "x", 0, path.c_str());
       }
     }
-  } forget;
+  } forget{files};
   // The files were written just now: the readers of one run parse each of them once (the
   // trend save goes through the same layer, and the read-back sees it at once).
   plat::IniReadScope readOnce;
   const RunRecord info;
   if (!SetSettingsFolder(*info, folder.c_str())) return 0;
-  std::snprintf(info->reportLayoutFile, kPathSize, "%sASTAGERPTX.INF", folder.c_str());
+  std::snprintf(info->reportLayoutFile, kPathSize, "%s", info->stagewiseIni);
   info->AutoCondExtend = set;
   info->epochTime = info->trendViewTime = 1;  // as the readers leave them at the least
   if (readers == 1 || readers == 3) ReadStageSettings(*info);
