@@ -177,19 +177,17 @@ endfunction()
 
 # somnara_on_screen(<program> <WIDTHxHEIGHT> <filter>): the tests of a Wine program that <filter>
 # names (the pictures of windows that fit their screen) once more on a screen of that size, as
-# the CTest entry <program>.<WIDTHxHEIGHT> (cmake/wine-run; the run itself is on 1024x768). The
-# entry takes the program's own desktop resource as the program does.
+# the CTest entry <program>.<WIDTHxHEIGHT> (cmake/wine-run; the run itself is on 1024x768). A
+# screen of another size is the whole prefix's, so the entry takes the prefix of the "screens"
+# resource, which no other test uses.
 function(somnara_on_screen program size filter)
   if(NOT TEST ${program})
     return()
   endif()
   set(test ${program}.${size})
   add_test(NAME ${test} COMMAND ${program} --gtest_brief=1 --gtest_filter=${filter} WORKING_DIRECTORY ${SOMNARA_BIN})
-  get_test_property(${program} RESOURCE_GROUPS groups)
-  if(groups)
-    somnara_own_desktop(${test})
-  endif()
-  set_tests_properties(${test} PROPERTIES TIMEOUT 300 ENVIRONMENT_MODIFICATION "SOMNARA_SCREEN_SIZE=set:${size}")
+  set_tests_properties(${test} PROPERTIES TIMEOUT 300 RESOURCE_GROUPS "screens:1" ENVIRONMENT_MODIFICATION
+                                          "SOMNARA_SCREEN_SIZE=set:${size}")
 endfunction()
 
 # somnara_uses_demo_night(<test> ...): Wine tests that open the native build's demo night, read
