@@ -15,6 +15,7 @@
 
 #include "breathkit.h"
 #include "capture.h"
+#include "emfrecords.h"
 #include "gdicanvas.h"
 #include "wintest.h"
 #include "paneutil.h"
@@ -364,23 +365,7 @@ TEST(BioGraph, CopiesPutOnePictureOrOneTextOnTheClipboard) {
   DestroyWindow(host);
 }
 
-int CALLBACK CollectTexts(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM data) {
-  auto* texts = reinterpret_cast<std::vector<std::string>*>(data);
-  if (rec->iType == EMR_EXTTEXTOUTA || rec->iType == EMR_EXTTEXTOUTW) {
-    const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(rec);
-    const char* at = reinterpret_cast<const char*>(rec) + t->emrtext.offString;
-    std::string text;
-    for (DWORD k = 0; k < t->emrtext.nChars; ++k)
-      text += rec->iType == EMR_EXTTEXTOUTA ? at[k] : char(reinterpret_cast<const wchar_t*>(at)[k]);
-    texts->push_back(text);
-  }
-  return 1;
-}
-std::vector<std::string> MetafileTexts(HENHMETAFILE emf) {
-  std::vector<std::string> texts;
-  if (emf) EnumEnhMetaFile(nullptr, emf, CollectTexts, &texts, nullptr);
-  return texts;
-}
+std::vector<std::string> MetafileTexts(HENHMETAFILE emf) { return ReadEmfRecords(emf).texts; }
 
 // Every value graph names its axis's unit after its title, on the screen (its picture copied as
 // the user copies it) and on paper: SaO2, CPAP and the heart rate theirs, the chin EMG and the

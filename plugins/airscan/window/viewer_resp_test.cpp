@@ -27,6 +27,7 @@
 #include "app/somnara/viewer.h"
 #include "breathkit.h"
 #include "capture.h"
+#include "emfrecords.h"
 #include "plugin.h"
 #include "plugins/airscan/debug/debugwnd_viewer.h"
 #include "plugins/airscan/window/testdialogs.h"
@@ -105,19 +106,6 @@ std::string TestFolder() {
   return folder;
 }
 
-int CALLBACK CollectTexts(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM data) {
-  auto* texts = reinterpret_cast<std::vector<std::string>*>(data);
-  if (rec->iType == EMR_EXTTEXTOUTA || rec->iType == EMR_EXTTEXTOUTW) {
-    const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(rec);
-    const char* at = reinterpret_cast<const char*>(rec) + t->emrtext.offString;
-    std::string text;
-    for (DWORD k = 0; k < t->emrtext.nChars; ++k)
-      text += rec->iType == EMR_EXTTEXTOUTA ? at[k] : char(reinterpret_cast<const wchar_t*>(at)[k]);
-    texts->push_back(text);
-  }
-  return 1;
-}
-
 // Every stage and topic row of the trend window's stage strip has its label: the strip's picture
 // copied as the user copies it (its menu's picture copy), read back as the metafile's texts.
 void ExpectEveryStripRowLabelled(HWND trend, HHYPINFO h, const std::string& at) {
@@ -132,8 +120,7 @@ void ExpectEveryStripRowLabelled(HWND trend, HHYPINFO h, const std::string& at) 
   SendMessageA(strip, WM_COMMAND, 1357, 0);
   std::vector<std::string> texts;
   ASSERT_TRUE(OpenClipboard(nullptr));
-  if (auto emf = static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE)))
-    EnumEnhMetaFile(nullptr, emf, CollectTexts, &texts, nullptr);
+  if (auto emf = static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE))) texts = ReadEmfRecords(emf).texts;
   CloseClipboard();
   std::vector<std::string> want;
   auto add = [&](int32_t type, int index) {
@@ -309,7 +296,9 @@ void CALLBACK AnswerPreview(HWND, UINT, UINT_PTR, DWORD) {
   if (!d || !IsWindowVisible(d)) return;
   ++g_previews;
   UpdateWindow(d);
-  if (!g_previewPicture.empty()) EXPECT_TRUE(CaptureWindowTree(d, g_previewPicture)) << g_previewPicture;
+  if (!g_previewPicture.empty()) {
+    EXPECT_TRUE(CaptureWindowTree(d, g_previewPicture)) << g_previewPicture;
+  }
   g_previewPicture.clear();
   PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
 }
@@ -736,7 +725,7 @@ bool FocusOn(HWND control) {
 
 TEST_F(Respiration, TabMovesThroughTheChannelPanelAndTheDebugWindow) {
   if (GetFileAttributesA(DemoNight().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no demo night";
-  const std::string night = folder_.Path() + "\NIGHT1.DAT";
+  const std::string night = folder_.Path() + "\\NIGHT1.DAT";
   ASSERT_TRUE(CopyFileA(DemoNight().c_str(), night.c_str(), FALSE));
   HWND w = Open(0);
   ASSERT_NE(w, nullptr);
