@@ -332,11 +332,9 @@ int32_t TextWidth(HDC dc, const char* text) {
   return size.cx;
 }
 
-// The text at x, y, in the font selected in dc or, where it would reach past right, in five
-// sixths or two thirds of it (the smallest where neither fits).
-void TextWithin(HDC dc, int32_t x, int32_t y, int32_t right, const char* text) {
+void TextWithin(HDC dc, int32_t x, int32_t y, int32_t right, const char* text, std::initializer_list<int> percents) {
   std::optional<winskel::ScaledFontScope> smaller;
-  for (int percent : {83, 67}) {
+  for (int percent : percents) {
     if (x + TextWidth(dc, text) <= right) break;
     smaller.reset();  // each step is a share of the dc's own font, not of the step before
     smaller.emplace(dc, percent);

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "breathkit.h"
@@ -137,9 +138,11 @@ int32_t TitleAndUnit(HDC dc, const RECT& rect, int32_t G, const Metrics& m, cons
                      bool print = false, int32_t clearOf = INT32_MAX);
 // The width of a text in the device context's font.
 int32_t TextWidth(HDC dc, const char* text);
-// The text at x, y, in the device context's font or, where it would reach past right, in a
-// smaller copy of it (five sixths, then two thirds).
-void TextWithin(HDC dc, int32_t x, int32_t y, int32_t right, const char* text);
+// The text at x, y, in the device context's font or, where it would reach past right, in the
+// first of the smaller copies of it (percents of the font, largest first) that fits, the last
+// where none does (by default five sixths, then two thirds).
+void TextWithin(HDC dc, int32_t x, int32_t y, int32_t right, const char* text,
+                std::initializer_list<int> percents = {83, 67});
 // A row of axis labels drawn left to right: a label that would start less than a space after
 // the end of the last one drawn is left out (its tick stays), so that crowded labels, or the
 // last one pushed inside against the graph's right edge, never run together.

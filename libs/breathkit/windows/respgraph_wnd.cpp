@@ -3,12 +3,11 @@
 // and Pes strips above, the hour axis below, and the cursor and the apnoea alarm line over it.
 #include <algorithm>
 #include <cstring>
-#include <optional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "graphframe.h"
-#include "platform/winskel/fonts.h"
 #include "platform/winskel/winskel.h"
 #include "libs/breathkit/record/record.h"
 #include "libs/breathkit/record/textfmt.h"
@@ -24,20 +23,10 @@ const char* const kStripLabels[kStrips] = {"Arousal", "C-Stokes", "Pes"};
 constexpr int32_t kStripLabelIndent = 3;  // a strip label from the graph's left edge
 const char* const kRowLabels[6] = {"OA", "CA", "MA", "OH", "CH", "MH"};
 
-// A strip label at x, y in the font selected in dc or, where it would reach past right, in the
-// largest of its sizes in steps of a twentieth down to two thirds that fits (the smallest where
-// none does): a proportional face makes "C-Stokes" wider than the label column the graphs share,
-// and the next size down from the whole font is then as near the other labels' as the column
-// allows, not two thirds of them.
-void StripLabel(HDC dc, int32_t x, int32_t y, int32_t right, const char* text) {
-  std::optional<winskel::ScaledFontScope> smaller;
-  for (int percent : {95, 90, 85, 80, 75, 70, 67}) {
-    if (x + TextWidth(dc, text) <= right) break;
-    smaller.reset();  // each step is a share of the dc's own font
-    smaller.emplace(dc, percent);
-  }
-  Text(dc, x, y, text);
-}
+// A strip label too wide for the label column the graphs share (a proportional face makes
+// "C-Stokes" wider) takes the largest of its sizes in steps of a twentieth down to two thirds
+// that fits, so that it stays as near the other labels' size as the column allows.
+constexpr std::initializer_list<int> kStripLabelSizes = {95, 90, 85, 80, 75, 70, 67};
 
 // Where the parts of the picture lie in a rectangle.
 struct Rows {
@@ -191,7 +180,7 @@ void DrawResp(RESPINFO& r, int slot, uint16_t layout, const Metrics& m, HDC dc, 
     if (g.top[k] < 0 || (print && layout == 1 && k != kArousalStrip)) continue;
     // A label wider than the label column (a proportional face) takes a smaller font rather than
     // running into its strip's frame.
-    StripLabel(dc, rect.left + kStripLabelIndent, g.top[k], g.x0 - 3, kStripLabels[k]);
+    TextWithin(dc, rect.left + kStripLabelIndent, g.top[k], g.x0 - 3, kStripLabels[k], kStripLabelSizes);
   }
 
   // 10. The events.
