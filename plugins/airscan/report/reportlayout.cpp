@@ -118,6 +118,9 @@ const char* const kPageTitles[] = {"Respiration Summary", "Sleep Report Summary"
                                    "Desaturation Summary", "Trend Summary", "Periodic limb Movement Summary",
                                    "HR Summary", "CPAP Titration Summary", "EMG Inhibition Summary"};
 
+// A fitted text keeps this margin from its cell's frame.
+int32_t CellMargin(int32_t lineHeight) { return std::max<int32_t>(1, lineHeight / 6); }
+
 }  // namespace
 
 // ---- sections ------------------------------------------------------------------------------
@@ -475,7 +478,7 @@ void PlanReportTable(const ReportRect& area, const std::vector<int32_t>& columns
   FitRightAlignedColumns(cells, columns, width);
   // A fitted text keeps a margin from the cell's frame on the side it could reach: both sides
   // of a centred text, the right of a left-aligned one (its left is the column's own).
-  const int32_t margin = std::max<int32_t>(1, lineHeight / 6);
+  const int32_t margin = CellMargin(lineHeight);
   std::vector<size_t> fitted;  // single-line fitted cells: their rows share one size
   for (size_t i = 0; i < cells.size(); ++i) {
     ReportTableCell& c = cells[i];
@@ -528,7 +531,7 @@ void PlanHeadingCaption(ReportSteps& out, size_t first, const ReportRect& area, 
   while (title < out.size() && out[title].kind != ReportStep::kCell) ++title;
   if (title >= out.size()) return;
   const ReportStep& t = out[title];
-  const int32_t margin = std::max<int32_t>(1, lineHeight / 6);
+  const int32_t margin = CellMargin(lineHeight);
   const int32_t left = t.rect.left + scaled(t.text, t.percent) + 2 * margin, right = area.right - margin;
   if (right <= left) return;
   int32_t percent = 100;
